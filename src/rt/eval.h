@@ -1,0 +1,65 @@
+#pragma once
+// The expression evaluator: text to tree to value.
+//
+// Everything that evaluates text goes through here: index keys, filters,
+// locate conditions, callbacks named in text, the installer's scripts and
+// expressions over saved variables.  Compile once, evaluate many times.
+// Text reaches only registered functions and existing variables.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "rt/value.h"
+
+namespace rt {
+
+struct Node;
+
+class Expr {
+public:
+    Expr() = default;
+    const std::string& text() const { return text_; }
+    bool empty() const { return !root_; }
+    // Evaluates the compiled tree; rt::Error on a run-time fault.
+    Value eval() const;
+
+private:
+    friend Expr compile(std::string_view text);
+    std::string text_;
+    std::shared_ptr<const Node> root_;
+};
+
+// Compiles text; rt::Error naming the text and the position on a fault.
+Expr compile(std::string_view text);
+// Compiles and evaluates once.
+Value evaluate(std::string_view text);
+
+// A field of a table reached from an expression.
+class FieldBinding {
+public:
+    virtual ~FieldBinding() = default;
+    virtual Value get() = 0;
+    virtual void put(const Value& v) = 0;
+};
+
+// The table engine plugs this in so that expressions can read fields:
+// `alias->field`, `(alias)->field` and bare field names.
+class FieldResolver {
+public:
+    virtual ~FieldResolver() = default;
+    // Binds alias->field, alias given in text.  nullptr when there is no such
+    // area or field at bind time (the evaluator then reports an error).
+    // Called when the expression is compiled for a literal alias, or at
+    // evaluation for a computed one.
+    virtual std::unique_ptr<FieldBinding> bind(std::string_view alias, std::string_view field) = 0;
+    // A bare name: a binding to the field of that name in whatever area is
+    // current at evaluation time, or nullptr when the current area has no
+    // field of that name at compile time (the name is then a variable).
+    virtual std::unique_ptr<FieldBinding> bindCurrent(std::string_view field) = 0;
+};
+
+void setFieldResolver(FieldResolver* resolver);
+FieldResolver* fieldResolver();
+
+}  // namespace rt

@@ -1,0 +1,74 @@
+#pragma once
+// Functions reached by name: one case-insensitive registry for the process.
+//
+// A callable takes its arguments as rt::Args.  Arguments are 0-based here;
+// the system's own numbering (1-based) is kept in comments where it matters.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rt/value.h"
+
+namespace rt {
+
+// The arguments of one call.  A slot is a value of its own, a reference to
+// the caller's variable (written through by ref()), or a skipped argument
+// (as in F(a,,c)).
+class Args {
+public:
+    Args() = default;
+    Args(std::initializer_list<Value> values);
+
+    void push(Value v);
+    void pushRef(Value* var);  // by reference: writes reach *var
+    void pushSkipped();
+
+    // The number of argument slots the caller wrote, skipped ones included
+    // (the platform's PCOUNT()).
+    size_t size() const { return slots_.size(); }
+    // Whether argument i was given at all (not skipped and within size()).
+    bool passed(size_t i) const;
+    bool byRef(size_t i) const;
+
+    // Argument i; nil when not passed.
+    const Value& operator[](size_t i) const;
+    // Writable argument i: the caller's variable when passed by reference,
+    // else this call's own copy.  i must be < size().
+    Value& ref(size_t i);
+
+private:
+    struct Slot {
+        Value own;
+        Value* var = nullptr;
+        bool passed = true;
+    };
+    std::vector<Slot> slots_;
+};
+
+using Function = std::function<Value(Args&)>;
+
+class Functions {
+public:
+    // Adds or replaces the function of this name.
+    void add(std::string_view name, Function fn);
+    bool exists(std::string_view name) const;
+    // nullptr when no function has this name.
+    const Function* find(std::string_view name) const;
+    // Calls the function; rt::Error when no function has this name.
+    Value call(std::string_view name, Args& args) const;
+    Value call(std::string_view name, std::initializer_list<Value> args = {}) const;
+    // Every registered name, in upper case, sorted.
+    std::vector<std::string> names() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+    Impl& impl() const;
+};
+
+// The process's registry.
+Functions& functions();
+
+}  // namespace rt
