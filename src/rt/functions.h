@@ -37,6 +37,10 @@ public:
     // Writable argument i: the caller's variable when passed by reference,
     // else this call's own copy.  i must be < size().
     Value& ref(size_t i);
+    // The arguments from `from` on, references and skipped ones kept (EVAL
+    // hands its further arguments to the block this way).
+    Args slice(size_t from) const;
+    void reserve(size_t n) { slots_.reserve(n); }
 
 private:
     struct Slot {
@@ -44,7 +48,29 @@ private:
         Value* var = nullptr;
         bool passed = true;
     };
-    std::vector<Slot> slots_;
+    // Most calls pass few arguments: those live inside the Args, so that a
+    // call from a compiled expression allocates nothing for them.
+    class Slots {
+    public:
+        size_t size() const { return n_; }
+        Slot& operator[](size_t i) { return i < kInline ? in_[i] : more_[i - kInline]; }
+        const Slot& operator[](size_t i) const { return i < kInline ? in_[i] : more_[i - kInline]; }
+        void push_back(Slot s) {
+            if (n_ < kInline) in_[n_] = std::move(s);
+            else more_.push_back(std::move(s));
+            ++n_;
+        }
+        void reserve(size_t n) {
+            if (n > kInline) more_.reserve(n - kInline);
+        }
+
+    private:
+        static constexpr size_t kInline = 4;
+        Slot in_[kInline];
+        std::vector<Slot> more_;
+        size_t n_ = 0;
+    };
+    Slots slots_;
 };
 
 using Function = std::function<Value(Args&)>;

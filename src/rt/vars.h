@@ -53,6 +53,15 @@ public:
     void popFrame();
     size_t depth() const;
 
+    // A name interned once, for callers that look the same name up many
+    // times (the evaluator binds each variable of an expression to its
+    // symbol when it compiles).  Symbols live as long as the Variables.
+    struct Symbol;
+    Symbol* symbol(std::string_view name);
+    const std::string& symbolName(const Symbol* s) const;
+    Value* find(Symbol* s);
+    Value& assign(Symbol* s, Value v);
+
 private:
     struct Impl;
     Impl* impl_;

@@ -1,0 +1,141 @@
+#include "family/xml_tree.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "out/xml_export.h"
+#include "out/xml_template.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/path.h"
+
+namespace family {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct XmlState {
+    std::unique_ptr<out::XmlTree> tree;
+    std::string templateDir;
+    std::string lastError;
+};
+
+XmlState& state() {
+    static XmlState s;
+    return s;
+}
+
+// A template path relative to the template directory: backslashes become
+// slashes, and no component may climb out of the directory.
+std::optional<fs::path> templateHostPath(std::string_view dosPath) {
+    XmlState& s = state();
+    bool relative = !dosPath.empty() && dosPath[0] != '\\' && dosPath[0] != '/' &&
+                    !(dosPath.size() > 1 && dosPath[1] == ':');
+    if (!relative || s.templateDir.empty()) return fs::path(rt::Path::toHost(dosPath));
+    fs::path rel;
+    std::string part;
+    std::string text = rt::cp852ToUtf8(dosPath);
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\\' || text[i] == '/') {
+            if (part == "..") return std::nullopt;
+            if (!part.empty() && part != ".") rel /= part;
+            part.clear();
+        } else {
+            part += text[i];
+        }
+    }
+    return fs::path(s.templateDir) / rel;
+}
+
+std::string textArg(rt::Args& a, size_t i) { return a[i].isText() ? a[i].asText() : std::string(); }
+
+}  // namespace
+
+bool IE_INIT(int) {
+    state().tree = std::make_unique<out::XmlTree>();
+    return true;
+}
+
+bool IE_ADDNODE(std::string_view name) {
+    auto* t = openXmlTree();
+    return t && t->addNode(name);
+}
+
+bool IE_CHILDNODE() {
+    auto* t = openXmlTree();
+    return t && t->childNode();
+}
+
+bool IE_ADDELEM(std::string_view name, const rt::Value& value, int maxLength) {
+    auto* t = openXmlTree();
+    return t && t->addElement(name, value, maxLength);
+}
+
+bool IE_PARENTNODE() {
+    auto* t = openXmlTree();
+    return t && t->parentNode();
+}
+
+std::string IE_NAME() {
+    auto* t = openXmlTree();
+    return t ? t->currentName() : std::string();
+}
+
+bool IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view) {
+    XmlState& s = state();
+    s.lastError.clear();
+    if (!s.tree) {
+        s.lastError = "no declaration tree is open";
+        return false;
+    }
+    try {
+        auto tmplFile = templateHostPath(templatePath);
+        if (!tmplFile) {
+            s.lastError = "the template path leaves the template directory";
+            return false;
+        }
+        auto tmpl = out::XmlTemplate::load(*tmplFile, &s.lastError);
+        if (!tmpl) return false;
+        fs::path target = rt::Path::toHost(targetPath);
+        return out::exportXml(*s.tree, *tmpl, target, &s.lastError);
+    } catch (const rt::Error& e) {
+        s.lastError = e.what();
+        return false;
+    }
+}
+
+void IE_DESTROY() { state().tree.reset(); }
+
+const std::string& lastXmlError() { return state().lastError; }
+
+out::XmlTree* openXmlTree() { return state().tree.get(); }
+
+void setXmlTemplateDir(std::string hostDir) { state().templateDir = std::move(hostDir); }
+
+void registerXmlTree(rt::Functions& f) {
+    f.add("IE_INIT", [](rt::Args& a) -> rt::Value {
+        return IE_INIT(a[0].isNumber() ? static_cast<int>(a[0].asNum()) : 30);
+    });
+    f.add("IE_ADDNODE", [](rt::Args& a) -> rt::Value {
+        return a[0].isText() && IE_ADDNODE(a[0].asText());
+    });
+    f.add("IE_CHILDNODE", [](rt::Args&) -> rt::Value { return IE_CHILDNODE(); });
+    f.add("IE_ADDELEM", [](rt::Args& a) -> rt::Value {
+        int len = a[2].isNumber() ? static_cast<int>(a[2].asNum()) : -1;
+        return a[0].isText() && IE_ADDELEM(a[0].asText(), a[1], len);
+    });
+    f.add("IE_PARENTNODE", [](rt::Args&) -> rt::Value { return IE_PARENTNODE(); });
+    f.add("IE_NAME", [](rt::Args&) -> rt::Value { return IE_NAME(); });
+    f.add("IE_EXPORT", [](rt::Args& a) -> rt::Value {
+        if (!a[0].isText() || !a[1].isText()) return false;
+        return IE_EXPORT(a[0].asText(), a[1].asText(), textArg(a, 3));
+    });
+    f.add("IE_DESTROY", [](rt::Args&) -> rt::Value {
+        IE_DESTROY();
+        return rt::Value();
+    });
+}
+
+}  // namespace family

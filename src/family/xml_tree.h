@@ -1,0 +1,53 @@
+#pragma once
+// The family's XML writer as the declaration writer and its tree helpers
+// call it: one open tree at a time (the family's "temporary base"), built
+// node by node and exported through an edition's template.  Thin fronts over
+// out::XmlTree and out::exportXml; the by-name functions are IE_INIT,
+// IE_ADDNODE, IE_CHILDNODE, IE_ADDELEM, IE_PARENTNODE, IE_NAME, IE_EXPORT
+// and IE_DESTROY.
+
+#include <string>
+#include <string_view>
+
+#include "out/xml_tree.h"
+#include "rt/functions.h"
+#include "rt/value.h"
+
+namespace family {
+
+// Opens a new, empty tree in place of any open one.  The argument (the
+// family's size of its temporary base) means nothing to us.  True.
+bool IE_INIT(int size = 30);
+// Adds a node under the current position.  False without an open tree or
+// for a malformed name.
+bool IE_ADDNODE(std::string_view name);
+// Moves into the node just added.
+bool IE_CHILDNODE();
+// Adds an element with its value; `maxLength` -1 for none.
+bool IE_ADDELEM(std::string_view name, const rt::Value& value, int maxLength = -1);
+// Moves to the enclosing node.
+bool IE_PARENTNODE();
+// The name of the current position ("" at the top or without a tree).
+std::string IE_NAME();
+// Writes the tree through the template into the target file (both DOS
+// paths; a relative template path is taken in the template directory).
+// The version text is accepted as the family passes it and not used: the
+// edition's schema variant is in the tree (the builders write it).  False,
+// with no file written, when the template or the tree cannot be written.
+bool IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view version = {});
+// Releases the tree.
+void IE_DESTROY();
+
+// Why the last IE_EXPORT failed (for the log of a test or a support call).
+const std::string& lastXmlError();
+// The open tree, nullptr when none.
+out::XmlTree* openXmlTree();
+
+// The host directory that holds the folder "xml" of the templates (the
+// installation's data directory).  Unset, a relative template path is taken
+// against the current directory.
+void setXmlTemplateDir(std::string hostDir);
+
+void registerXmlTree(rt::Functions& f);
+
+}  // namespace family

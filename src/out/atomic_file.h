@@ -1,0 +1,51 @@
+#pragma once
+// Writing a file so that it is either wholly there or not changed at all.
+//
+// Declarations, PDF copies and print files are written to a fresh temporary
+// file in the target's directory and renamed over the target only once every
+// byte is on disk, so a full disk or a crash never leaves a torn file under
+// the name the user or the tax office will open.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace out {
+
+// Writes data to path atomically.  On failure nothing is left behind (no
+// temporary file, the old target untouched), error tells why.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data,
+                         std::string* error = nullptr);
+
+// Copies an existing file to path atomically (same rules).
+bool copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::string* error = nullptr);
+
+// A temporary file beside a target, renamed over the target by commit() and
+// removed by the destructor when not committed.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::filesystem::path target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file; false (error set) when it cannot.
+    bool open(std::string* error = nullptr);
+    bool isOpen() const { return fd_ >= 0; }
+    bool write(std::string_view data, std::string* error = nullptr);
+    // Flushes, closes and renames over the target.
+    bool commit(std::string* error = nullptr);
+    // Closes and removes the temporary file.
+    void discard();
+
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& tempPath() const { return temp_; }
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+};
+
+}  // namespace out

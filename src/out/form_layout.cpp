@@ -1,0 +1,198 @@
+#include "out/form_layout.h"
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace out {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits a line into words; a word may hold a quoted part with blanks
+// (text="Rok podatkowy").  False when a quote is not closed.
+bool splitWords(std::string_view line, std::vector<std::string>& words) {
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        std::string w;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+            if (line[i] == '"') {
+                size_t close = line.find('"', i + 1);
+                if (close == std::string_view::npos) return false;
+                w.append(line.substr(i + 1, close - i - 1));
+                i = close + 1;
+            } else {
+                w += line[i++];
+            }
+        }
+        words.push_back(std::move(w));
+    }
+    return true;
+}
+
+bool toNumber(std::string_view s, double& out) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool toInt(std::string_view s, int& out) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+const std::map<std::string, FieldKind, std::less<>> kKinds = {
+    {"text", FieldKind::Text}, {"amount", FieldKind::Amount}, {"tick", FieldKind::Tick},
+    {"comb", FieldKind::Comb}, {"label", FieldKind::Label},   {"line", FieldKind::Line},
+    {"rect", FieldKind::Rect},
+};
+
+bool takesCell(FieldKind k) {
+    return k == FieldKind::Text || k == FieldKind::Amount || k == FieldKind::Tick || k == FieldKind::Comb;
+}
+
+// The keys each kind cannot do without.
+std::vector<std::string> requiredKeys(FieldKind k) {
+    switch (k) {
+    case FieldKind::Text: return {"x", "y"};
+    case FieldKind::Amount: return {"x", "y", "w"};
+    case FieldKind::Tick: return {"x", "y", "opt"};
+    case FieldKind::Comb: return {"x", "y", "pitch", "n"};
+    case FieldKind::Label: return {"x", "y", "text"};
+    case FieldKind::Line: return {"x", "y", "x2", "y2"};
+    case FieldKind::Rect: return {"x", "y", "w", "h"};
+    }
+    return {};
+}
+
+}  // namespace
+
+const FormPage* FormLayout::page(int number) const {
+    for (const auto& p : pages)
+        if (p.number == number) return &p;
+    return nullptr;
+}
+
+std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* error) {
+    FormLayout layout;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) -> std::optional<FormLayout> {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    FormPage* current = nullptr;
+    std::set<int> seen;
+    while (!text.empty()) {
+        ++lineNo;
+        size_t nl = text.find('\n');
+        std::string_view line = trim(text.substr(0, nl));
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> words;
+        if (!splitWords(line, words)) return fail("a quote is not closed");
+        const std::string& key = words[0];
+        if (key == "size") {
+            if (words.size() != 3 || !toNumber(words[1], layout.widthMm) ||
+                !toNumber(words[2], layout.heightMm) || layout.widthMm <= 0 || layout.heightMm <= 0)
+                return fail("size needs a width and a height in mm");
+            continue;
+        }
+        if (key == "font") {
+            std::string_view rest = trim(line.substr(4));
+            if (rest.empty()) return fail("font needs a family name");
+            layout.font = std::string(rest);
+            continue;
+        }
+        if (key == "page") {
+            int n = 0;
+            if (words.size() != 2 || !toInt(words[1], n) || n < 1) return fail("page needs its number");
+            if (!seen.insert(n).second) return fail("page " + words[1] + " given twice");
+            layout.pages.push_back(FormPage{n, {}});
+            current = &layout.pages.back();
+            continue;
+        }
+        auto kind = kKinds.find(key);
+        if (kind == kKinds.end()) return fail("unknown line '" + key + "'");
+        if (!current) return fail("a field before the first page line");
+        FormField f;
+        f.kind = kind->second;
+        size_t i = 1;
+        if (takesCell(f.kind)) {
+            if (words.size() < 2 || !toInt(words[1], f.cell) || f.cell < 1)
+                return fail(key + " needs its cell number");
+            i = 2;
+        }
+        std::set<std::string> given;
+        for (; i < words.size(); ++i) {
+            const std::string& w = words[i];
+            size_t eq = w.find('=');
+            if (eq == std::string::npos) return fail("'" + w + "' is not key=value");
+            std::string k = w.substr(0, eq), v = w.substr(eq + 1);
+            if (!given.insert(k).second) return fail(k + " given twice");
+            bool ok = true;
+            if (k == "x") ok = toNumber(v, f.x);
+            else if (k == "y") ok = toNumber(v, f.y);
+            else if (k == "w") ok = toNumber(v, f.w) && f.w >= 0;
+            else if (k == "h") ok = toNumber(v, f.h) && f.h >= 0;
+            else if (k == "x2") ok = toNumber(v, f.x2);
+            else if (k == "y2") ok = toNumber(v, f.y2);
+            else if (k == "size") ok = toNumber(v, f.size) && f.size > 0;
+            else if (k == "gx") ok = toNumber(v, f.gx) && f.gx >= 0;
+            else if (k == "gw") ok = toNumber(v, f.gw) && f.gw >= 0;
+            else if (k == "opt") ok = toInt(v, f.option) && f.option >= 0;
+            else if (k == "pitch") ok = toNumber(v, f.pitch) && f.pitch > 0;
+            else if (k == "n") ok = toInt(v, f.boxes) && f.boxes > 0;
+            else if (k == "width") ok = toNumber(v, f.lineWidth) && f.lineWidth > 0;
+            else if (k == "text") f.text = v;
+            else if (k == "bold") {
+                ok = v == "0" || v == "1";
+                f.bold = v == "1";
+            } else if (k == "align") {
+                if (v == "left" || v == "L") f.align = Align::Left;
+                else if (v == "center" || v == "C") f.align = Align::Center;
+                else if (v == "right" || v == "R") f.align = Align::Right;
+                else ok = false;
+            } else {
+                return fail("unknown key " + k);
+            }
+            if (!ok) return fail("bad value of " + k + ": " + v);
+        }
+        for (const auto& k : requiredKeys(f.kind))
+            if (!given.count(k)) return fail(key + " needs " + k);
+        if (f.kind == FieldKind::Text && f.align != Align::Left && f.w <= 0)
+            return fail("a centred or right-aligned text needs its width");
+        current->fields.push_back(std::move(f));
+    }
+    if (layout.pages.empty()) {
+        lineNo = 0;
+        return fail("the layout has no page");
+    }
+    return layout;
+}
+
+std::optional<FormLayout> FormLayout::load(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read layout " + file.string();
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string why;
+    auto l = parse(ss.str(), &why);
+    if (!l && error) *error = file.string() + ": " + why;
+    return l;
+}
+
+}  // namespace out

@@ -1,0 +1,262 @@
+#include "out/form_renderer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cstdio>
+#include <memory>
+
+#include "out/atomic_file.h"
+#include "out/xml_export.h"
+#include "rt/codepage.h"
+
+namespace out {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPtPerMm = 72.0 / 25.4;
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+std::string trimBoth(std::string s) {
+    s = rtrim(std::move(s));
+    size_t b = s.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+const rt::Value& cellAt(const rt::Array& cells, int n) {
+    static const rt::Value nil;
+    return n >= 1 && static_cast<size_t>(n) <= cells.size() ? cells[static_cast<size_t>(n) - 1] : nil;
+}
+
+// "1234567" -> "1 234 567"; a leading "-" stays in front.
+std::string groupThousands(const std::string& digits) {
+    std::string sign, d = digits;
+    if (!d.empty() && d[0] == '-') {
+        sign = "-";
+        d.erase(0, 1);
+    }
+    std::string out;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (i > 0 && (d.size() - i) % 3 == 0) out += ' ';
+        out += d[i];
+    }
+    return sign + out;
+}
+
+// UTF-8 characters of a text, one string each.
+std::vector<std::string> utf8Chars(const std::string& s) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < s.size()) {
+        size_t start = pos;
+        rt::decodeUtf8(s, pos);
+        out.push_back(s.substr(start, pos - start));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string formCellText(const rt::Value& v) {
+    switch (v.type()) {
+    case rt::Value::Type::Text:
+        return rt::cp852ToUtf8(rtrim(v.asText()));
+    case rt::Value::Type::Number: {
+        auto t = formatXmlNumber(v.asNum(), -1);
+        if (!t) return "***";
+        std::string s = *t;
+        size_t dot = s.find('.');
+        if (dot != std::string::npos) s[dot] = ',';
+        return s;
+    }
+    case rt::Value::Type::Date: {
+        rt::Date d = v.asDate();
+        if (d.empty()) return {};
+        int y, m, dd;
+        d.ymd(y, m, dd);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", dd, m, y);
+        return buf;
+    }
+    case rt::Value::Type::Logical:
+        return v.asBool() ? "X" : "";
+    default:
+        return {};
+    }
+}
+
+AmountParts formAmountParts(const rt::Value& v) {
+    if (v.isText()) return {trimBoth(rt::cp852ToUtf8(v.asText())), {}};
+    if (!v.isNumber()) return {};
+    auto t = formatXmlNumber(v.asNum(), 2);
+    if (!t) return {"***", {}};
+    size_t dot = t->find('.');
+    return {groupThousands(t->substr(0, dot)), t->substr(dot + 1)};
+}
+
+std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells) {
+    std::vector<FormMark> marks;
+    auto text = [&](const FormField& f, double x, double w, Align a, std::string s) {
+        if (s.empty()) return;
+        FormMark m;
+        m.x = x;
+        m.y = f.y;
+        m.w = w;
+        m.size = f.size;
+        m.bold = f.bold;
+        m.align = a;
+        m.text = std::move(s);
+        marks.push_back(std::move(m));
+    };
+    for (const FormField& f : page.fields) {
+        const rt::Value& v = cellAt(cells, f.cell);
+        switch (f.kind) {
+        case FieldKind::Text:
+            text(f, f.x, f.w, f.align, formCellText(v));
+            break;
+        case FieldKind::Amount: {
+            AmountParts p = formAmountParts(v);
+            if (f.gx < 0 && !p.grosze.empty()) p.zloty += "," + p.grosze, p.grosze.clear();
+            text(f, f.x, f.w, Align::Right, p.zloty);
+            if (f.gx >= 0) text(f, f.gx, f.gw, f.gw > 0 ? Align::Center : Align::Left, p.grosze);
+            break;
+        }
+        case FieldKind::Tick:
+            if (v.isText() && trimBoth(v.asText()) == "@" + std::to_string(f.option))
+                text(f, f.x, 0, Align::Center, "X");
+            break;
+        case FieldKind::Comb: {
+            // Characters beyond the comb are still written, past its end:
+            // a form that shows too much is better than one that hides data.
+            auto chars = utf8Chars(trimBoth(formCellText(v)));
+            for (size_t i = 0; i < chars.size(); ++i)
+                text(f, f.x + f.pitch * static_cast<double>(i) + f.pitch / 2, 0, Align::Center, chars[i]);
+            break;
+        }
+        case FieldKind::Label:
+            text(f, f.x, f.w, f.align, f.text);
+            break;
+        case FieldKind::Line: {
+            FormMark m;
+            m.kind = FormMark::Kind::Line;
+            m.x = f.x, m.y = f.y, m.x2 = f.x2, m.y2 = f.y2, m.lineWidth = f.lineWidth;
+            marks.push_back(m);
+            break;
+        }
+        case FieldKind::Rect: {
+            FormMark m;
+            m.kind = FormMark::Kind::Rect;
+            m.x = f.x, m.y = f.y, m.w = f.w, m.h = f.h, m.lineWidth = f.lineWidth;
+            marks.push_back(m);
+            break;
+        }
+        }
+    }
+    return marks;
+}
+
+namespace {
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+struct SurfaceFree {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextFree {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+void drawText(cairo_t* cr, const std::string& font, const FormMark& m) {
+    cairo_select_font_face(cr, font.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           m.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    double size = m.size;
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, m.text.c_str(), &ext);
+    double width = m.w * kPtPerMm;
+    // A value wider than its box is set smaller so that all of it shows.
+    if (width > 0 && ext.x_advance > width) {
+        size = size * width / ext.x_advance;
+        cairo_set_font_size(cr, size);
+        cairo_text_extents(cr, m.text.c_str(), &ext);
+    }
+    double x = m.x * kPtPerMm;
+    if (m.align == Align::Center) x += (width - ext.x_advance) / 2;
+    else if (m.align == Align::Right) x += width - ext.x_advance;
+    cairo_move_to(cr, x, m.y * kPtPerMm);
+    cairo_show_text(cr, m.text.c_str());
+}
+
+}  // namespace
+
+bool renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
+                   const std::vector<fs::path>& targets, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    std::vector<const FormPage*> pages;
+    if (options.pages.empty()) {
+        for (const auto& p : layout.pages) pages.push_back(&p);
+    } else {
+        for (int n : options.pages) {
+            const FormPage* p = layout.page(n);
+            if (!p) return fail("the form has no page " + std::to_string(n));
+            pages.push_back(p);
+        }
+    }
+
+    std::string pdf;
+    {
+        std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_pdf_surface_create_for_stream(
+            appendToString, &pdf, layout.widthMm * kPtPerMm, layout.heightMm * kPtPerMm));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+            return fail("cannot start the PDF");
+        if (!options.title.empty())
+            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                           rt::cp852ToUtf8(options.title).c_str());
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vevevez");
+        std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
+        for (const FormPage* page : pages) {
+            cairo_set_source_rgb(cr.get(), 0, 0, 0);
+            for (const FormMark& m : formMarks(*page, cells)) {
+                switch (m.kind) {
+                case FormMark::Kind::Text:
+                    drawText(cr.get(), layout.font, m);
+                    break;
+                case FormMark::Kind::Line:
+                    cairo_set_line_width(cr.get(), m.lineWidth * kPtPerMm);
+                    cairo_move_to(cr.get(), m.x * kPtPerMm, m.y * kPtPerMm);
+                    cairo_line_to(cr.get(), m.x2 * kPtPerMm, m.y2 * kPtPerMm);
+                    cairo_stroke(cr.get());
+                    break;
+                case FormMark::Kind::Rect:
+                    cairo_set_line_width(cr.get(), m.lineWidth * kPtPerMm);
+                    cairo_rectangle(cr.get(), m.x * kPtPerMm, m.y * kPtPerMm, m.w * kPtPerMm, m.h * kPtPerMm);
+                    cairo_stroke(cr.get());
+                    break;
+                }
+            }
+            cairo_show_page(cr.get());
+        }
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+            return fail(std::string("drawing the form failed: ") + cairo_status_to_string(cairo_status(cr.get())));
+        cr.reset();
+        cairo_surface_finish(surface.get());
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+            return fail("writing the PDF failed");
+    }
+    for (const auto& t : targets)
+        if (!writeFileAtomically(t, pdf, error)) return false;
+    return true;
+}
+
+}  // namespace out

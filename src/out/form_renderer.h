@@ -1,0 +1,59 @@
+#pragma once
+// The official form as a PDF: a layout (form_layout.h) filled from a run's
+// box vector, drawn with cairo in the DejaVu fonts (cairo embeds only the
+// glyphs used).  Texts go from code page 852 to UTF-8.
+//
+// What goes on a page is worked out first, as marks (formMarks), and only
+// then drawn; the marks are what the tests look at.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "out/form_layout.h"
+#include "rt/value.h"
+
+namespace out {
+
+// One thing drawn on a page.
+struct FormMark {
+    enum class Kind { Text, Line, Rect } kind = Kind::Text;
+    double x = 0, y = 0;    // mm; for text the baseline's anchor (see align)
+    double w = 0, h = 0;    // text: the width it must fit in (0: any); rect size
+    double x2 = 0, y2 = 0;  // line end
+    double size = 10;       // points
+    bool bold = false;
+    Align align = Align::Left;  // left: x is the start; center: the middle of w; right: x + w is the end
+    double lineWidth = 0.3;
+    std::string text;       // UTF-8
+};
+
+// The cell's value as a form shows it: a text right-trimmed in UTF-8; a
+// number whole when it is, else with two decimals and a comma; a date as
+// dd.mm.yyyy; a true logical as "X"; nil, false and arrays as nothing.
+std::string formCellText(const rt::Value& v);
+
+// An amount split for the złoty and grosze boxes ("1 234" and "05").  A cell
+// that holds text is taken as already laid out: the whole text, no grosze.
+struct AmountParts {
+    std::string zloty, grosze;
+};
+AmountParts formAmountParts(const rt::Value& v);
+
+// The marks of one page filled from the box vector (1-based cells: cell n is
+// cells[n - 1]; a cell beyond the vector is empty).
+std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells);
+
+struct FormRenderOptions {
+    std::string title;       // the PDF's title
+    std::vector<int> pages;  // pages to draw, in this order; empty: every page of the layout
+};
+
+// Draws the chosen pages and writes the same PDF to every target (the print
+// file, the PDF copy), each atomically.  False with error set when a page is
+// not in the layout, cairo fails or a file cannot be written; no target is
+// then left half written.
+bool renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
+                   const std::vector<std::filesystem::path>& targets, std::string* error = nullptr);
+
+}  // namespace out

@@ -1,0 +1,44 @@
+#pragma once
+// Printing one official form: the layout of its template code filled from
+// the run's box vector, written as a PDF into the print directory, handed to
+// the spooler when one is configured, and copied to the PDF-copy path when
+// the run asks for one.  The family's template printer (DRUKUJ_DEKLARACJE)
+// is a thin front over printOfficialForm; its page chooser answer comes in
+// as `pages`.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "out/spooler.h"
+#include "rt/value.h"
+
+namespace out {
+
+struct OfficialFormRequest {
+    std::string code;                 // template code, "M25": the layout data/forms/M25.txt
+    std::string title;                // the form's title as stored (code page 852)
+    std::filesystem::path layoutDir;  // the folder of the layouts (data/forms)
+    std::filesystem::path printDir;   // where the printed form is kept
+    std::optional<std::filesystem::path> pdfCopy;  // the PDF copy's full path, when asked for
+    std::vector<int> pages;           // the pages to print; empty: all
+    SpoolerConfig spooler;
+};
+
+// The template printer's result codes: 0 is "printed".
+enum OfficialFormResult : int {
+    kFormPrinted = 0,
+    kFormNoLayout = 1,       // the layout is missing or malformed
+    kFormNotWritten = 2,     // the PDF could not be drawn or written
+    kFormNotSpooled = 3,     // written and kept, but the spooler refused it
+    kFormCopyNotWritten = 4, // printed, but the PDF copy could not be written
+};
+
+// Prints the form; the printed file is <printDir>/<code>-<n>.pdf with the
+// first free number n, so that the forms of one run do not replace each
+// other.  Returns one of the codes above; error tells why when not 0.
+int printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells,
+                      std::string* error = nullptr, std::filesystem::path* printed = nullptr);
+
+}  // namespace out

@@ -1,0 +1,105 @@
+#include "out/print_device.h"
+
+namespace out {
+
+namespace fs = std::filesystem;
+
+PrintSettings PrintSettings::fromDeviceValues(const rt::Value& devLl, const rt::Value& devLp,
+                                              const rt::Value& devSs, const rt::Value& pEject) {
+    auto count = [](const rt::Value& v) {
+        if (!v.isNumber() || !(v.asNum() > 0)) return 0;
+        return v.asNum() > 100000 ? 100000 : static_cast<int>(v.asNum());
+    };
+    PrintSettings s;
+    s.pageLength = count(devLl);
+    s.pageWidth = count(devLp);
+    if (devSs.isText()) s.pageEnd = devSs.asText();
+    s.ejectAtClose = pEject.isLogical() && pEject.asBool();
+    return s;
+}
+
+std::string PrintDevice::fileName(std::string_view rapFile) {
+    while (!rapFile.empty() && rapFile.front() == ' ') rapFile.remove_prefix(1);
+    while (!rapFile.empty() && rapFile.back() == ' ') rapFile.remove_suffix(1);
+    std::string name;
+    for (unsigned char c : rapFile) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_';
+        name += ok ? static_cast<char>(c) : '_';
+    }
+    if (name.empty()) name = "PRINT";
+    return name + ".prn";
+}
+
+PrintDevice::PrintDevice(fs::path path, PrintSettings settings)
+    : path_(std::move(path)), settings_(std::move(settings)) {}
+
+std::unique_ptr<PrintDevice> PrintDevice::open(const fs::path& printDir, std::string_view rapFile,
+                                               PrintSettings settings, std::string* error) {
+    std::unique_ptr<PrintDevice> dev(new PrintDevice(printDir / fileName(rapFile), std::move(settings)));
+    dev->file_ = std::make_unique<AtomicFile>(dev->path_);
+    if (!dev->file_->open(error)) return nullptr;
+    return dev;
+}
+
+PrintDevice::~PrintDevice() { close(); }
+
+bool PrintDevice::put(std::string_view bytes) {
+    if (!file_ || failed_) return false;
+    if (!file_->write(bytes, &error_)) failed_ = true;
+    return !failed_;
+}
+
+bool PrintDevice::oneLine(std::string_view text) {
+    if (settings_.pageLength > 0 && row_ >= settings_.pageLength && !eject()) return false;
+    if (!put(text) || !put("\r\n")) return false;
+    ++row_;
+    return true;
+}
+
+bool PrintDevice::line(std::string_view text) {
+    for (;;) {
+        size_t nl = text.find('\n');
+        std::string_view one = text.substr(0, nl);
+        if (!one.empty() && one.back() == '\r') one.remove_suffix(1);
+        if (!oneLine(one)) return false;
+        if (nl == std::string_view::npos) return true;
+        text.remove_prefix(nl + 1);
+        if (text.empty()) return true;  // a closing line feed ends the last line
+    }
+}
+
+bool PrintDevice::lineAt(int row, int col, std::string_view text) {
+    if (row < 1) row = 1;
+    if (col < 0) col = 0;
+    if (row <= row_ && !eject()) return false;
+    while (row_ < row - 1)
+        if (!oneLine({})) return false;
+    std::string s(static_cast<size_t>(col), ' ');
+    s.append(text);
+    return oneLine(s);
+}
+
+bool PrintDevice::eject() {
+    if (!put(settings_.pageEnd)) return false;
+    ++page_;
+    row_ = 0;
+    return true;
+}
+
+bool PrintDevice::close(std::string* error) {
+    if (!file_) return true;
+    bool ok = !failed_;
+    if (ok && settings_.ejectAtClose && row_ > 0) ok = eject();
+    std::unique_ptr<AtomicFile> f = std::move(file_);
+    if (ok) {
+        ok = f->commit(&error_);
+    } else {
+        f->discard();
+    }
+    if (ok && settings_.spooler.configured()) ok = spoolFile(settings_.spooler, path_, &error_);
+    if (!ok && error) *error = error_;
+    return ok;
+}
+
+}  // namespace out

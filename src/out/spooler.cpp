@@ -1,0 +1,82 @@
+#include "out/spooler.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace out {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool safeName(const std::string& s) {
+    if (s.empty() || s[0] == '-') return false;
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+}  // namespace
+
+std::vector<std::string> spoolerArgs(const SpoolerConfig& cfg, const fs::path& file) {
+    if (!cfg.configured()) return {};
+    std::vector<std::string> args{cfg.command};
+    if (!cfg.printer.empty()) {
+        if (!safeName(cfg.printer)) return {};
+        std::string base = fs::path(cfg.command).filename().string();
+        if (base == "lp") {
+            args.push_back("-d");
+            args.push_back(cfg.printer);
+        } else if (base == "lpr") {
+            args.push_back("-P");
+            args.push_back(cfg.printer);
+        }
+    }
+    // An absolute path never begins with "-", so it cannot read as an option.
+    std::error_code ec;
+    fs::path abs = fs::absolute(file, ec);
+    if (ec) return {};
+    args.push_back(abs.string());
+    return args;
+}
+
+bool spoolFile(const SpoolerConfig& cfg, const fs::path& file, std::string* error) {
+    std::vector<std::string> args = spoolerArgs(cfg, file);
+    if (args.empty()) {
+        if (error) *error = "the print spooler is not configured usably";
+        return false;
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        if (error) *error = "cannot start " + cfg.command + ": " + std::strerror(rc);
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            if (error) *error = "lost the print spooler: " + std::string(std::strerror(errno));
+            return false;
+        }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (error) *error = cfg.command + " did not accept the print";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace out

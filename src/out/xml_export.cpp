@@ -1,0 +1,192 @@
+#include "out/xml_export.h"
+
+#include <memory>
+
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include "out/atomic_file.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/money.h"
+
+namespace out {
+
+namespace {
+
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
+struct DocFree {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+
+class Renderer {
+public:
+    Renderer(const XmlTemplate& tmpl, std::string* error) : tmpl_(tmpl), error_(error) {}
+
+    std::optional<std::string> run(const XmlTree& tree) {
+        doc_.reset(xmlNewDoc(X("1.0")));
+        root_ = xmlNewDocNode(doc_.get(), nullptr, X(tmpl_.root), nullptr);
+        xmlDocSetRootElement(doc_.get(), root_);
+        if (!tmpl_.defaultNamespace.empty())
+            defaultNs_ = xmlNewNs(root_, X(tmpl_.defaultNamespace), nullptr);
+        for (const auto& ns : tmpl_.namespaces) xmlNewNs(root_, X(ns.uri), X(ns.prefix));
+        if (!placeName(root_, tmpl_.root)) return std::nullopt;
+        for (const auto& a : tmpl_.attrs)
+            if (!setAttr(root_, a.name, a.value)) return std::nullopt;
+
+        const XmlNode& top = tree.top();
+        const XmlNode* inner = &top;
+        if (top.children.size() == 1 && !top.children[0]->isElement &&
+            top.children[0]->tag == tmpl_.root) {
+            inner = top.children[0].get();
+            for (const auto& a : inner->attrs)
+                if (!setAttr(root_, a.name, rt::cp852ToUtf8(a.value))) return std::nullopt;
+        }
+        if (!addChildren(root_, *inner)) return std::nullopt;
+
+        xmlBufferPtr buf = xmlBufferCreate();
+        if (!buf) return fail("out of memory");
+        xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
+        if (!ctx) {
+            xmlBufferFree(buf);
+            return fail("cannot start the XML writer");
+        }
+        long rc = xmlSaveTree(ctx, root_);
+        xmlSaveClose(ctx);
+        std::string body(reinterpret_cast<const char*>(xmlBufferContent(buf)),
+                         static_cast<size_t>(xmlBufferLength(buf)));
+        xmlBufferFree(buf);
+        if (rc < 0) return fail("the XML writer failed");
+        while (!body.empty() && body.back() == '\n') body.pop_back();
+        return tmpl_.prolog + "\n" + body + "\n";
+    }
+
+private:
+    std::optional<std::string> fail(const std::string& why) {
+        if (error_) *error_ = why;
+        return std::nullopt;
+    }
+
+    // Gives an element its namespace: a prefixed name needs the prefix
+    // declared by the template; others take the default namespace.
+    bool placeName(xmlNode* node, const std::string& name) {
+        size_t colon = name.find(':');
+        if (colon == std::string::npos) {
+            xmlSetNs(node, defaultNs_);
+            return true;
+        }
+        std::string prefix = name.substr(0, colon);
+        xmlNs* ns = xmlSearchNs(doc_.get(), root_, X(prefix));
+        if (!ns) {
+            fail("element " + name + " uses an undeclared prefix");
+            return false;
+        }
+        std::string local = name.substr(colon + 1);
+        xmlNodeSetName(node, X(local));
+        xmlSetNs(node, ns);
+        return true;
+    }
+
+    bool setAttr(xmlNode* node, const std::string& name, const std::string& utf8) {
+        size_t colon = name.find(':');
+        if (colon == std::string::npos) {
+            if (xmlHasProp(node, X(name))) {
+                fail("attribute " + name + " given twice");
+                return false;
+            }
+            return xmlNewProp(node, X(name), X(utf8)) != nullptr;
+        }
+        std::string prefix = name.substr(0, colon);
+        xmlNs* ns = xmlSearchNs(doc_.get(), root_, X(prefix));
+        if (!ns) {
+            fail("attribute " + name + " uses an undeclared prefix");
+            return false;
+        }
+        return xmlNewNsProp(node, ns, X(name.substr(colon + 1)), X(utf8)) != nullptr;
+    }
+
+    // A node that holds nothing but one element of its own name and
+    // attributes is the block the builders wrap elements in.
+    static const XmlNode& collapse(const XmlNode& n) {
+        if (!n.isElement && n.children.size() == 1) {
+            const XmlNode& only = *n.children[0];
+            if (only.isElement && only.tag == n.tag && only.attrs == n.attrs) return only;
+        }
+        return n;
+    }
+
+    bool addChildren(xmlNode* parent, const XmlNode& from) {
+        for (const auto& childPtr : from.children) {
+            const XmlNode& n = collapse(*childPtr);
+            xmlNode* el = xmlNewDocNode(doc_.get(), nullptr, X(n.tag), nullptr);
+            xmlAddChild(parent, el);
+            if (!placeName(el, n.tag)) return false;
+            for (const auto& a : n.attrs)
+                if (!setAttr(el, a.name, rt::cp852ToUtf8(a.value))) return false;
+            if (n.isElement) {
+                std::string text;
+                std::optional<ParsedValue> tagged;
+                if (n.content.kind == XmlContent::Kind::Text && tmpl_.valueCarriesAttributes(n.tag))
+                    tagged = parseAttributeValue(n.content.text);
+                if (tagged) {
+                    for (const auto& a : tagged->attrs)
+                        if (!setAttr(el, a.name, rt::cp852ToUtf8(a.value))) return false;
+                    text = rt::cp852ToUtf8(tagged->content);
+                } else if (n.content.kind == XmlContent::Kind::Number) {
+                    auto t = formatXmlNumber(n.content.number, tmpl_.placesFor(n.tag));
+                    if (!t) {
+                        fail("element " + n.tag + ": number out of range");
+                        return false;
+                    }
+                    text = *t;
+                } else {
+                    text = rt::cp852ToUtf8(n.content.text);
+                }
+                // A text node's content is raw; the writer escapes it.
+                if (!text.empty()) xmlAddChild(el, xmlNewDocText(doc_.get(), X(text)));
+            } else if (!addChildren(el, n)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const XmlTemplate& tmpl_;
+    std::string* error_;
+    DocPtr doc_;
+    xmlNode* root_ = nullptr;
+    xmlNs* defaultNs_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::string> formatXmlNumber(double v, int places) {
+    // Amounts are rounded as money: to the grosz, half away from zero, on
+    // the number's decimal text (rt::Money), never on its binary fraction.
+    rt::Money m;
+    try {
+        m = rt::Money::fromDouble(v);
+    } catch (const rt::Error&) {
+        return std::nullopt;
+    }
+    // The plain rule: a number that is whole to the grosz is written whole.
+    if (places < 0) places = m.groszePart() == 0 ? 0 : 2;
+    if (places == 0) return std::to_string(m.roundToZloty().zloty());
+    return m.toString();
+}
+
+std::optional<std::string> renderXml(const XmlTree& tree, const XmlTemplate& tmpl, std::string* error) {
+    Renderer r(tmpl, error);
+    return r.run(tree);
+}
+
+bool exportXml(const XmlTree& tree, const XmlTemplate& tmpl, const std::filesystem::path& target,
+               std::string* error) {
+    auto text = renderXml(tree, tmpl, error);
+    if (!text) return false;
+    return writeFileAtomically(target, *text, error);
+}
+
+}  // namespace out

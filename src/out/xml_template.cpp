@@ -1,0 +1,216 @@
+#include "out/xml_template.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include <libxml/tree.h>
+
+namespace out {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first blank-separated word.
+std::string_view word(std::string_view& rest) {
+    rest = trim(rest);
+    size_t end = rest.find_first_of(" \t");
+    std::string_view w = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : trim(rest.substr(end));
+    return w;
+}
+
+bool validName(std::string_view n) {
+    std::string s(n);
+    return !s.empty() && xmlValidateName(reinterpret_cast<const xmlChar*>(s.c_str()), 0) == 0;
+}
+bool validNCName(std::string_view n) {
+    std::string s(n);
+    return !s.empty() && xmlValidateNCName(reinterpret_cast<const xmlChar*>(s.c_str()), 0) == 0;
+}
+
+bool lowerEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The prolog must be an XML declaration that leaves the document in UTF-8,
+// since that is what the exporter writes.
+bool validProlog(std::string_view p) {
+    if (p.substr(0, 6) != "<?xml " || p.size() < 8 || p.substr(p.size() - 2) != "?>") return false;
+    size_t e = p.find("encoding=");
+    if (e == std::string_view::npos) return true;
+    std::string_view v = p.substr(e + 9);
+    if (v.empty() || (v[0] != '"' && v[0] != '\'')) return false;
+    size_t close = v.find(v[0], 1);
+    if (close == std::string_view::npos) return false;
+    return lowerEquals(v.substr(1, close - 1), "utf-8");
+}
+
+}  // namespace
+
+namespace {
+
+// A range pattern "P_142-165": the prefix, then two numbers; false when the
+// pattern is not one.
+bool splitRange(std::string_view pattern, std::string_view& prefix, long& lo, long& hi) {
+    size_t dash = pattern.rfind('-');
+    if (dash == std::string_view::npos || dash + 1 >= pattern.size()) return false;
+    size_t start = dash;
+    while (start > 0 && pattern[start - 1] >= '0' && pattern[start - 1] <= '9') --start;
+    if (start == dash) return false;
+    std::string_view a = pattern.substr(start, dash - start), b = pattern.substr(dash + 1);
+    auto ra = std::from_chars(a.data(), a.data() + a.size(), lo);
+    auto rb = std::from_chars(b.data(), b.data() + b.size(), hi);
+    if (ra.ec != std::errc() || ra.ptr != a.data() + a.size() || rb.ec != std::errc() ||
+        rb.ptr != b.data() + b.size() || lo > hi)
+        return false;
+    prefix = pattern.substr(0, start);
+    return !prefix.empty();
+}
+
+bool matches(std::string_view pattern, std::string_view element) {
+    if (!pattern.empty() && pattern.back() == '*')
+        return element.substr(0, pattern.size() - 1) == pattern.substr(0, pattern.size() - 1);
+    std::string_view prefix;
+    long lo = 0, hi = 0;
+    if (splitRange(pattern, prefix, lo, hi)) {
+        if (element.substr(0, prefix.size()) != prefix) return false;
+        std::string_view num = element.substr(prefix.size());
+        long n = 0;
+        auto r = std::from_chars(num.data(), num.data() + num.size(), n);
+        return !num.empty() && num[0] != '0' && r.ec == std::errc() && r.ptr == num.data() + num.size() &&
+               n >= lo && n <= hi;
+    }
+    return element == pattern;
+}
+
+}  // namespace
+
+int XmlTemplate::placesFor(std::string_view element) const {
+    for (const auto& d : decimals)
+        for (const auto& n : d.names)
+            if (matches(n, element)) return d.places;
+    return -1;
+}
+
+bool XmlTemplate::valueCarriesAttributes(std::string_view element) const {
+    for (const auto& n : attrValueElements)
+        if (n == element) return true;
+    return false;
+}
+
+std::optional<XmlTemplate> XmlTemplate::parse(std::string_view text, std::string* error) {
+    XmlTemplate t;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) -> std::optional<XmlTemplate> {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    // A UTF-8 byte-order mark is tolerated at the very start.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    while (!text.empty()) {
+        ++lineNo;
+        size_t nl = text.find('\n');
+        std::string_view line = trim(text.substr(0, nl));
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (line.empty() || line[0] == '#') continue;
+        std::string_view rest = line;
+        std::string_view key = word(rest);
+        if (key == "header") {
+            t.header = std::string(rest);
+        } else if (key == "prolog") {
+            if (!validProlog(rest)) return fail("prolog must be an XML declaration in UTF-8");
+            t.prolog = std::string(rest);
+        } else if (key == "root") {
+            std::string_view n = word(rest);
+            if (!validName(n) || !rest.empty()) return fail("root needs one element name");
+            t.root = std::string(n);
+        } else if (key == "xmlns") {
+            if (rest.empty() || rest.find_first_of(" \t\"<>") != std::string_view::npos)
+                return fail("xmlns needs one namespace name");
+            t.defaultNamespace = std::string(rest);
+        } else if (key.substr(0, 6) == "xmlns:") {
+            std::string_view prefix = key.substr(6);
+            if (!validNCName(prefix) || prefix.substr(0, 3) == "xml")
+                return fail("bad namespace prefix");
+            if (rest.empty() || rest.find_first_of(" \t\"<>") != std::string_view::npos)
+                return fail("xmlns:" + std::string(prefix) + " needs one namespace name");
+            for (const auto& ns : t.namespaces)
+                if (ns.prefix == prefix) return fail("prefix declared twice");
+            t.namespaces.push_back({std::string(prefix), std::string(rest)});
+        } else if (key == "attr") {
+            std::string_view n = word(rest);
+            if (!validName(n)) return fail("attr needs a name and a value");
+            t.attrs.push_back({std::string(n), std::string(rest)});
+        } else if (key == "decimals") {
+            std::string_view p = word(rest);
+            if (p != "0" && p != "2") return fail("decimals must be 0 or 2");
+            Decimals d;
+            d.places = p[0] - '0';
+            while (!rest.empty()) {
+                std::string_view n = word(rest);
+                std::string_view bare = n.back() == '*' ? n.substr(0, n.size() - 1) : n;
+                std::string_view prefix;
+                long lo = 0, hi = 0;
+                if (splitRange(n, prefix, lo, hi)) bare = prefix;
+                if (!bare.empty() && !validName(bare)) return fail("bad element name in decimals");
+                d.names.emplace_back(n);
+            }
+            if (d.names.empty()) return fail("decimals names no element");
+            t.decimals.push_back(std::move(d));
+        } else if (key == "attrvalue") {
+            if (rest.empty()) return fail("attrvalue names no element");
+            while (!rest.empty()) {
+                std::string_view n = word(rest);
+                if (!validName(n)) return fail("bad element name in attrvalue");
+                t.attrValueElements.emplace_back(n);
+            }
+        } else {
+            return fail("unknown directive '" + std::string(key) + "'");
+        }
+    }
+    if (t.root.empty()) {
+        lineNo = 0;
+        return fail("the template names no root element");
+    }
+    for (const auto& a : t.attrs) {
+        size_t colon = a.name.find(':');
+        if (colon == std::string::npos) continue;
+        std::string prefix = a.name.substr(0, colon);
+        bool declared = prefix == "xml";
+        for (const auto& ns : t.namespaces) declared = declared || ns.prefix == prefix;
+        if (!declared) {
+            lineNo = 0;
+            return fail("attribute " + a.name + " uses an undeclared prefix");
+        }
+    }
+    return t;
+}
+
+std::optional<XmlTemplate> XmlTemplate::load(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read template " + file.string();
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string why;
+    auto t = parse(ss.str(), &why);
+    if (!t && error) *error = file.string() + ": " + why;
+    return t;
+}
+
+}  // namespace out

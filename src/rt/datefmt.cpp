@@ -1,0 +1,124 @@
+#include "rt/datefmt.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "rt/settings.h"
+
+namespace rt {
+
+namespace {
+char lowerc(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+std::string dateToText(Date d, std::string_view format) {
+    int y = 0, m = 0, dd = 0;
+    d.ymd(y, m, dd);
+    std::string out;
+    for (size_t i = 0; i < format.size();) {
+        char c = lowerc(format[i]);
+        if (c != 'd' && c != 'm' && c != 'y') {
+            out += format[i++];
+            continue;
+        }
+        size_t j = i;
+        while (j < format.size() && lowerc(format[j]) == c) ++j;
+        size_t n = j - i;
+        i = j;
+        if (d.empty()) {
+            out.append(n, ' ');
+            continue;
+        }
+        int v = c == 'd' ? dd : c == 'm' ? m : y;
+        if (c == 'y' && n < 4) v %= 100;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%0*d", static_cast<int>(std::min<size_t>(n, 8)), v);
+        std::string s = buf;
+        if (s.size() > n) s = s.substr(s.size() - n);
+        out += s;
+    }
+    return out;
+}
+
+Date textToDate(std::string_view text, std::string_view format, int epoch) {
+    // The order of day, month and year in the format.
+    char order[3];
+    int k = 0;
+    for (size_t i = 0; i < format.size() && k < 3;) {
+        char c = lowerc(format[i]);
+        if (c == 'd' || c == 'm' || c == 'y') {
+            order[k++] = c;
+            while (i < format.size() && lowerc(format[i]) == c) ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (k != 3) return Date{};
+    // Number groups of the text, in order.
+    long vals[3] = {0, 0, 0};
+    int lens[3] = {0, 0, 0};
+    int g = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (!digit(text[i])) {
+            if (text[i] != ' ' && text[i] != '.' && text[i] != '/' && text[i] != '-') return Date{};
+            ++i;
+            continue;
+        }
+        if (g == 3) return Date{};
+        long v = 0;
+        int n = 0;
+        while (i < text.size() && digit(text[i])) {
+            if (n < 9) v = v * 10 + (text[i] - '0');
+            ++n;
+            ++i;
+        }
+        vals[g] = v;
+        lens[g] = n;
+        ++g;
+    }
+    if (g != 3) return Date{};
+    int y = 0, m = 0, d = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (vals[i] > 9999) return Date{};
+        if (order[i] == 'd') d = static_cast<int>(vals[i]);
+        else if (order[i] == 'm') m = static_cast<int>(vals[i]);
+        else {
+            long yy = vals[i];
+            if (lens[i] <= 2) {
+                yy += static_cast<long>(epoch) / 100 * 100;
+                if (yy < epoch) yy += 100;
+            }
+            if (yy > 9999) return Date{};
+            y = static_cast<int>(yy);
+        }
+    }
+    return Date::fromYmd(y, m, d);
+}
+
+std::string dtoc(Date d) { return dateToText(d, settings().dateFormat); }
+Date ctod(std::string_view text) { return textToDate(text, settings().dateFormat, settings().epoch); }
+
+std::string dtos(Date d) {
+    if (d.empty()) return std::string(8, ' ');
+    int y, m, dd;
+    d.ymd(y, m, dd);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, dd);
+    return buf;
+}
+
+Date stod(std::string_view text) {
+    if (text.size() < 8) return Date{};
+    int v[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    size_t p = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < widths[i]; ++j, ++p) {
+            if (!digit(text[p])) return Date{};
+            v[i] = v[i] * 10 + (text[p] - '0');
+        }
+    return Date::fromYmd(v[0], v[1], v[2]);
+}
+
+}  // namespace rt

@@ -1,0 +1,418 @@
+// Evaluation of the compiled tree.
+
+#include "rt/eval.h"
+
+#include <cmath>
+
+#include "rt/eval_nodes.h"
+#include "rt/ops.h"
+
+namespace rt {
+
+namespace {
+FieldResolver* g_resolver = nullptr;
+
+// The stack budget shared by every evaluation in progress: the heights of
+// the trees being evaluated add up, and nested calls are counted, so that a
+// block or macro that calls itself ends in an error, not a crash.
+constexpr int kBudget = 3000;
+constexpr int kMaxCalls = 200;
+thread_local int t_used = 0;
+thread_local int t_calls = 0;
+}  // namespace
+
+void setFieldResolver(FieldResolver* resolver) { g_resolver = resolver; }
+FieldResolver* fieldResolver() { return g_resolver; }
+
+void Node::fail(const std::string& msg) const {
+    throw ev::PositionedError(ev::located(src ? *src : std::string(), pos, msg));
+}
+
+Value Node::modify(ev::Env*, ev::Mod, const Value&, bool) const { fail("cannot assign to this expression"); }
+
+namespace ev {
+
+DepthGuard::DepthGuard(int weight) : weight_(weight) {
+    if (t_used + weight_ > kBudget || t_calls + 1 > kMaxCalls)
+        throw Error("evaluation nested too deeply (a block or macro calling itself?)");
+    t_used += weight_;
+    ++t_calls;
+}
+DepthGuard::~DepthGuard() {
+    t_used -= weight_;
+    --t_calls;
+}
+
+#define WRAP(body)                          \
+    try {                                   \
+        body;                               \
+    } catch (const PositionedError&) {      \
+        throw;                              \
+    } catch (const Error& e) {              \
+        fail(e.what());                     \
+    }
+
+namespace {
+
+Value apply(Mod op, const Value& cur, const Value& rhs) {
+    switch (op) {
+    case Mod::Set: return rhs;
+    case Mod::Add: return add(cur, rhs);
+    case Mod::Sub: return sub(cur, rhs);
+    case Mod::Mul: return mul(cur, rhs);
+    case Mod::Div: return div(cur, rhs);
+    case Mod::Mod: return mod(cur, rhs);
+    case Mod::Pow: return power(cur, rhs);
+    }
+    return rhs;
+}
+
+Value modifyAt(Value& loc, Mod op, const Value& rhs, bool post) {
+    if (op == Mod::Set) {
+        loc = rhs;
+        return loc;
+    }
+    Value nv = apply(op, loc, rhs);
+    if (post) {
+        Value old = std::move(loc);
+        loc = std::move(nv);
+        return old;
+    }
+    loc = std::move(nv);
+    return loc;
+}
+
+Value modifyField(FieldBinding& b, Mod op, const Value& rhs, bool post) {
+    if (op == Mod::Set) {
+        b.put(rhs);
+        return rhs;
+    }
+    Value old = b.get();
+    Value nv = apply(op, old, rhs);
+    b.put(nv);
+    return post ? old : nv;
+}
+
+bool asCondition(const Node* n, const Value& v, const char* what) {
+    if (!v.isLogical()) n->fail(std::string(what) + ": logical value expected, " + typeName(v.type()) + " given");
+    return v.asBool();
+}
+
+// A code block made by evaluating {|...| ...}: keeps its tree and the
+// environment it was made in.
+class BlockValue : public Callable {
+public:
+    BlockValue(std::shared_ptr<const Program> prog, const BlockNode* node, std::shared_ptr<Env> env)
+        : prog_(std::move(prog)), node_(node), env_(std::move(env)) {}
+
+    Value call(Args& args) override {
+        DepthGuard guard(node_->height);
+        Env* env = env_.get();
+        std::shared_ptr<Env> own;
+        if (node_->params > 0) {
+            own = std::make_shared<Env>();
+            own->parent = env_;
+            own->locals.resize(static_cast<size_t>(node_->params));
+            for (size_t i = 0; i < own->locals.size(); ++i) own->locals[i] = args[i];
+            env = own.get();
+        }
+        Value r;
+        for (const Node* b : node_->body) r = b->eval(env);
+        return r;
+    }
+
+private:
+    std::shared_ptr<const Program> prog_;
+    const BlockNode* node_;
+    std::shared_ptr<Env> env_;
+};
+
+}  // namespace
+
+// ---- names -------------------------------------------------------------------
+
+Value* LocalNode::slot(Env* env) const {
+    for (int i = 0; i < up && env; ++i) env = env->parent.get();
+    if (!env || index >= static_cast<int>(env->locals.size())) fail("block parameter not available: " + name);
+    return &env->locals[static_cast<size_t>(index)];
+}
+
+Value LocalNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
+    WRAP(return modifyAt(*slot(env), op, rhs, post));
+}
+
+Value VarNode::eval(Env*) const {
+    Value* v = vars().find(sym);
+    if (!v) fail("variable does not exist: " + name);
+    return *v;
+}
+
+Value* VarNode::varRef(Env*) const { return vars().find(sym); }
+
+const Value* VarNode::peek(Env*) const {
+    Value* v = vars().find(sym);
+    if (!v) fail("variable does not exist: " + name);
+    return v;
+}
+
+Value VarNode::modify(Env*, Mod op, const Value& rhs, bool post) const {
+    if (op == Mod::Set) return vars().assign(sym, rhs);
+    Value* v = vars().find(sym);
+    if (!v) fail("variable does not exist: " + name);
+    WRAP(return modifyAt(*v, op, rhs, post));
+}
+
+FieldBinding& FieldNode::bound() const {
+    if (!binding) {
+        FieldResolver* r = fieldResolver();
+        std::string shown = current ? field : alias + "->" + field;
+        if (!r) fail("no table for field " + shown);
+        WRAP(binding = current ? r->bindCurrent(field) : r->bind(alias, field));
+        if (!binding) fail("unknown field: " + shown);
+    }
+    return *binding;
+}
+
+Value FieldNode::eval(Env*) const {
+    FieldBinding& b = bound();
+    WRAP(return b.get());
+}
+
+Value FieldNode::modify(Env*, Mod op, const Value& rhs, bool post) const {
+    FieldBinding& b = bound();
+    WRAP(return modifyField(b, op, rhs, post));
+}
+
+FieldBinding& DynFieldNode::bound(Env* env) const {
+    Value a = aliasExpr->eval(env);
+    std::string alias;
+    if (a.isText()) {
+        alias = a.asText();
+        while (!alias.empty() && alias.back() == ' ') alias.pop_back();
+    } else if (a.isNumber() && std::isfinite(a.asNum())) {
+        alias = std::to_string(static_cast<long long>(a.asNum()));
+    } else {
+        fail(std::string("alias must be text, ") + typeName(a.type()) + " given");
+    }
+    if (!binding || alias != lastAlias) {
+        binding.reset();
+        FieldResolver* r = fieldResolver();
+        if (!r) fail("no table for field " + alias + "->" + field);
+        WRAP(binding = r->bind(alias, field));
+        if (!binding) fail("unknown field: " + alias + "->" + field);
+        lastAlias = alias;
+    }
+    return *binding;
+}
+
+Value DynFieldNode::eval(Env* env) const {
+    FieldBinding& b = bound(env);
+    WRAP(return b.get());
+}
+
+Value DynFieldNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
+    FieldBinding& b = bound(env);
+    WRAP(return modifyField(b, op, rhs, post));
+}
+
+Value& SubscriptNode::element(Env* env, ArrayRef& hold) const {
+    Value a = base->eval(env);
+    if (!a.isArray()) fail(std::string("subscript of a ") + typeName(a.type()) + ", array expected");
+    hold = a.arrayRef();
+    Value i = index->eval(env);
+    if (!i.isNumber()) fail(std::string("array index must be a number, ") + typeName(i.type()) + " given");
+    double d = i.asNum();
+    if (!(d >= 1 && d < static_cast<double>(hold->size()) + 1))
+        fail("array index out of bounds: " + (std::isfinite(d) ? std::to_string(static_cast<long long>(d)) : std::string("?")) +
+             " of " + std::to_string(hold->size()));
+    return (*hold)[static_cast<size_t>(d) - 1];
+}
+
+Value SubscriptNode::eval(Env* env) const {
+    ArrayRef hold;
+    return element(env, hold);
+}
+
+Value SubscriptNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
+    ArrayRef hold;
+    Value& e = element(env, hold);
+    WRAP(return modifyAt(e, op, rhs, post));
+}
+
+// ---- macros ------------------------------------------------------------------
+
+std::shared_ptr<Program> MacroNode::program(Env* env) const {
+    std::string text;
+    if (sym) {
+        Value* v = vars().find(sym);
+        if (!v) fail("variable does not exist: " + name);
+        if (!v->isText()) fail("macro variable " + name + " holds a " + typeName(v->type()) + ", text expected");
+        text = v->asText() + suffix;
+    } else {
+        Value v = textExpr->eval(env);
+        if (!v.isText()) fail(std::string("macro of a ") + typeName(v.type()) + ", text expected");
+        text = v.asText();
+    }
+    if (!compiled || text != lastText) {
+        std::shared_ptr<Program> p;
+        WRAP(p = parseProgram(text));
+        compiled = std::move(p);
+        lastText = std::move(text);
+    }
+    return compiled;  // a copy: the tree lives while it runs even if the text changes meanwhile
+}
+
+Value MacroNode::eval(Env* env) const {
+    std::shared_ptr<Program> p = program(env);
+    WRAP(DepthGuard g(p->depth); return p->root->eval(nullptr));
+}
+
+Value MacroNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
+    std::shared_ptr<Program> p = program(env);
+    if (!p->root->assignable()) fail("cannot assign to macro text \"" + p->text + "\"");
+    WRAP(DepthGuard g(p->depth); return p->root->modify(nullptr, op, rhs, post));
+}
+
+// ---- operators ---------------------------------------------------------------
+
+Value BinaryNode::eval(Env* env) const {
+    // Operands that are stored values are used in place; the left one only
+    // when nothing evaluated after it can change it.
+    Value xs, ys;
+    const Value* xp = peekLeft ? a->peek(env) : nullptr;
+    if (!xp) {
+        xs = a->eval(env);
+        xp = &xs;
+    }
+    const Value* yp = b->peek(env);
+    if (!yp) {
+        ys = b->eval(env);
+        yp = &ys;
+    }
+    const Value& x = *xp;
+    const Value& y = *yp;
+    WRAP(switch (op) {
+        case Bin::Add: return add(x, y);
+        case Bin::Sub: return sub(x, y);
+        case Bin::Mul: return mul(x, y);
+        case Bin::Div: return div(x, y);
+        case Bin::Mod: return mod(x, y);
+        case Bin::Pow: return power(x, y);
+        case Bin::Eq: return Value(equal(x, y));
+        case Bin::ExactEq: return Value(exactEqual(x, y));
+        case Bin::Ne: return Value(!equal(x, y));
+        case Bin::Lt: return Value(compare(x, y) < 0);
+        case Bin::Le: return Value(compare(x, y) <= 0);
+        case Bin::Gt: return Value(compare(x, y) > 0);
+        case Bin::Ge: return Value(compare(x, y) >= 0);
+        case Bin::In: return Value(contains(x, y));
+    });
+    return Value();
+}
+
+Value AndNode::eval(Env* env) const {
+    const char* what = isOr ? ".OR." : ".AND.";
+    bool x = asCondition(this, a->eval(env), what);
+    if (isOr ? x : !x) return Value(x);
+    return Value(asCondition(this, b->eval(env), what));
+}
+
+Value UnaryNode::eval(Env* env) const {
+    Value x = a->eval(env);
+    WRAP(switch (op) {
+        case '-': return negate(x);
+        case '!': return logicalNot(x);
+        default:
+            if (!x.isNumber()) throw Error(std::string("type mismatch: +") + typeName(x.type()));
+            return x;
+    });
+}
+
+Value AssignNode::eval(Env* env) const {
+    Value r = rhs->eval(env);
+    return target->modify(env, op, r, false);
+}
+
+Value IncDecNode::eval(Env* env) const {
+    return target->modify(env, inc ? Mod::Add : Mod::Sub, Value(1.0), post);
+}
+
+Value CallNode::eval(Env* env) const {
+    const Function* f = fn;
+    if (!f) {
+        f = functions().find(name);
+        if (!f) fail("unknown function: " + name);
+        fn = f;
+    }
+    Args call;
+    for (const Arg& a : args) {
+        if (!a.node) {
+            call.pushSkipped();
+        } else if (a.byRef) {
+            Value* v = a.node->varRef(env);
+            if (!v) a.node->fail("only an existing variable can be passed by reference");
+            call.pushRef(v);
+        } else {
+            call.push(a.node->eval(env));
+        }
+    }
+    try {
+        return (*f)(call);
+    } catch (const PositionedError&) {
+        throw;
+    } catch (const Error& e) {
+        std::string msg = e.what();
+        if (msg.compare(0, name.size(), name) != 0) msg = name + ": " + msg;
+        fail(msg);
+    }
+}
+
+Value IifNode::eval(Env* env) const {
+    return asCondition(this, cond->eval(env), "IIF") ? a->eval(env) : b->eval(env);
+}
+
+Value ArrayNode::eval(Env* env) const {
+    auto arr = std::make_shared<Array>();
+    arr->reserve(items.size());
+    for (const Node* n : items) arr->push_back(n->eval(env));
+    return Value(std::move(arr));
+}
+
+Value ListNode::eval(Env* env) const {
+    Value r;
+    for (const Node* n : items) r = n->eval(env);
+    return r;
+}
+
+Value BlockNode::eval(Env* env) const {
+    std::shared_ptr<Env> captured = env ? env->shared_from_this() : nullptr;
+    return Value(BlockRef(std::make_shared<BlockValue>(program->shared_from_this(), this, std::move(captured))));
+}
+
+}  // namespace ev
+
+// ---- the public face -----------------------------------------------------------
+
+Expr compile(std::string_view text) {
+    std::shared_ptr<ev::Program> p = ev::parseProgram(text);
+    Expr e;
+    e.text_ = p->text;
+    e.root_ = std::shared_ptr<const Node>(p, p->root);
+    return e;
+}
+
+Value Expr::eval() const {
+    if (!root_) return Value();
+    ev::DepthGuard guard(root_->height);
+    try {
+        return root_->eval(nullptr);
+    } catch (const ev::PositionedError&) {
+        throw;
+    } catch (const Error& e) {
+        throw Error(ev::located(text_, 0, e.what()));
+    }
+}
+
+Value evaluate(std::string_view text) { return compile(text).eval(); }
+
+}  // namespace rt

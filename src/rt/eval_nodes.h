@@ -1,0 +1,237 @@
+#pragma once
+// The evaluator's tree (private to the evaluator's files).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rt/error.h"
+#include "rt/eval.h"
+#include "rt/functions.h"
+#include "rt/value.h"
+#include "rt/vars.h"
+
+namespace rt {
+
+namespace ev {
+
+// The locals of one running code block: its parameters, and a link to the
+// block it was created in, so that an inner block sees outer parameters.
+struct Env : std::enable_shared_from_this<Env> {
+    std::shared_ptr<Env> parent;
+    std::vector<Value> locals;
+};
+
+// One compiled text: owns every node of its tree.
+struct Program : std::enable_shared_from_this<Program> {
+    std::string text;
+    std::vector<std::unique_ptr<Node>> nodes;
+    const Node* root = nullptr;
+    int depth = 0;  // the deepest path of the tree, for the run-time budget
+};
+
+// An error that already names its text and position; passes unchanged
+// through the nodes above the one that raised it.
+class PositionedError : public Error {
+public:
+    explicit PositionedError(const std::string& what) : Error(what) {}
+};
+
+std::string located(const std::string& text, size_t pos, const std::string& msg);
+
+// Run-time nesting budget: block calls, macros and nested evaluations.
+class DepthGuard {
+public:
+    explicit DepthGuard(int weight);
+    ~DepthGuard();
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int weight_;
+};
+
+enum class Mod : uint8_t { Set, Add, Sub, Mul, Div, Mod, Pow };
+
+std::shared_ptr<Program> parseProgram(std::string_view text);
+
+}  // namespace ev
+
+struct Node {
+    uint32_t pos = 0;
+    int height = 1;  // the longest path down from here, for the stack budget
+    const std::string* src = nullptr;
+
+    virtual ~Node() = default;
+    virtual Value eval(ev::Env* env) const = 0;
+    // Assignment targets: variables, block parameters, fields, elements,
+    // macros naming one of these.
+    virtual bool assignable() const { return false; }
+    // Applies op with rhs to the target and stores the result; returns the
+    // new value, or the old one when post is set (x++).
+    virtual Value modify(ev::Env* env, ev::Mod op, const Value& rhs, bool post) const;
+    // The variable itself, for passing by reference; nullptr when the node is
+    // not a variable.
+    virtual Value* varRef(ev::Env* env) const { return nullptr; }
+    // The stored value itself, without a copy, for nodes that hold or name
+    // one (constants, variables, block parameters); nullptr otherwise.
+    virtual const Value* peek(ev::Env* env) const { return nullptr; }
+    // Evaluating it runs no code that could change or release a variable.
+    virtual bool pure() const { return false; }
+
+    [[noreturn]] void fail(const std::string& msg) const;
+};
+
+}  // namespace rt
+
+namespace rt::ev {
+
+struct ConstNode : Node {
+    Value value;
+    Value eval(Env*) const override { return value; }
+    const Value* peek(Env*) const override { return &value; }
+    bool pure() const override { return true; }
+};
+
+struct LocalNode : Node {
+    int up = 0, index = 0;
+    std::string name;
+    Value* slot(Env* env) const;
+    Value eval(Env* env) const override { return *slot(env); }
+    bool assignable() const override { return true; }
+    Value modify(Env* env, Mod op, const Value& rhs, bool post) const override;
+    Value* varRef(Env* env) const override { return slot(env); }
+    const Value* peek(Env* env) const override { return slot(env); }
+    bool pure() const override { return true; }
+};
+
+struct VarNode : Node {
+    Variables::Symbol* sym = nullptr;
+    std::string name;
+    Value eval(Env*) const override;
+    bool assignable() const override { return true; }
+    Value modify(Env* env, Mod op, const Value& rhs, bool post) const override;
+    Value* varRef(Env* env) const override;
+    const Value* peek(Env* env) const override;
+    bool pure() const override { return true; }
+};
+
+// alias->field with the alias in the text, or a bare name that was a field
+// of the current area when compiled (alias empty, current set).
+struct FieldNode : Node {
+    std::string alias, field;
+    bool current = false;
+    mutable std::unique_ptr<FieldBinding> binding;
+    FieldBinding& bound() const;
+    Value eval(Env*) const override;
+    bool pure() const override { return true; }
+    bool assignable() const override { return true; }
+    Value modify(Env* env, Mod op, const Value& rhs, bool post) const override;
+};
+
+// (expression)->field: the alias is computed at each evaluation.
+struct DynFieldNode : Node {
+    const Node* aliasExpr = nullptr;
+    std::string field;
+    mutable std::string lastAlias;
+    mutable std::unique_ptr<FieldBinding> binding;
+    FieldBinding& bound(Env* env) const;
+    Value eval(Env* env) const override;
+    bool assignable() const override { return true; }
+    Value modify(Env* env, Mod op, const Value& rhs, bool post) const override;
+};
+
+struct SubscriptNode : Node {
+    const Node* base = nullptr;
+    const Node* index = nullptr;
+    Value& element(Env* env, ArrayRef& hold) const;
+    Value eval(Env* env) const override;
+    bool assignable() const override { return true; }
+    Value modify(Env* env, Mod op, const Value& rhs, bool post) const override;
+};
+
+// &name, &name.suffix, &(expression): the text is compiled when it changes.
+struct MacroNode : Node {
+    Variables::Symbol* sym = nullptr;  // &name
+    std::string name, suffix;
+    const Node* textExpr = nullptr;    // &(expression)
+    mutable std::string lastText;
+    mutable std::shared_ptr<Program> compiled;
+    std::shared_ptr<Program> program(Env* env) const;
+    Value eval(Env* env) const override;
+    bool assignable() const override { return true; }
+    Value modify(Env* env, Mod op, const Value& rhs, bool post) const override;
+};
+
+enum class Bin : uint8_t { Add, Sub, Mul, Div, Mod, Pow, Eq, ExactEq, Ne, Lt, Le, Gt, Ge, In };
+
+struct BinaryNode : Node {
+    Bin op;
+    bool peekLeft = false;  // the right operand is pure: the left need not be copied
+    const Node* a = nullptr;
+    const Node* b = nullptr;
+    Value eval(Env* env) const override;
+};
+
+struct AndNode : Node {
+    bool isOr = false;
+    const Node* a = nullptr;
+    const Node* b = nullptr;
+    Value eval(Env* env) const override;
+};
+
+struct UnaryNode : Node {
+    char op = '-';  // '-', '+', '!'
+    const Node* a = nullptr;
+    Value eval(Env* env) const override;
+};
+
+struct AssignNode : Node {
+    Mod op = Mod::Set;
+    const Node* target = nullptr;
+    const Node* rhs = nullptr;
+    Value eval(Env* env) const override;
+};
+
+struct IncDecNode : Node {
+    bool inc = true, post = false;
+    const Node* target = nullptr;
+    Value eval(Env* env) const override;
+};
+
+struct CallNode : Node {
+    struct Arg {
+        const Node* node = nullptr;  // nullptr: skipped
+        bool byRef = false;
+    };
+    std::string name;
+    mutable const Function* fn = nullptr;
+    std::vector<Arg> args;
+    Value eval(Env* env) const override;
+};
+
+struct IifNode : Node {
+    const Node* cond = nullptr;
+    const Node* a = nullptr;
+    const Node* b = nullptr;
+    Value eval(Env* env) const override;
+};
+
+struct ArrayNode : Node {
+    std::vector<const Node*> items;
+    Value eval(Env* env) const override;
+};
+
+struct ListNode : Node {
+    std::vector<const Node*> items;
+    Value eval(Env* env) const override;
+};
+
+struct BlockNode : Node {
+    int params = 0;
+    std::vector<const Node*> body;
+    const Program* program = nullptr;
+    Value eval(Env* env) const override;
+};
+
+}  // namespace rt::ev

@@ -1,0 +1,298 @@
+// Saved-variables files: our own byte layout (docs/SAVED_VARIABLES.md),
+// read whole and checked before anything changes, written atomically.
+
+#include "rt/memfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "rt/error.h"
+#include "rt/vars.h"
+
+namespace rt {
+namespace {
+
+constexpr char kMagic[4] = {'X', 'P', 'F', '\x1A'};
+constexpr uint16_t kVersion = 1;
+constexpr size_t kHeaderSize = 16;
+constexpr size_t kTrailerSize = 4;
+
+uint32_t crc32(const unsigned char* p, size_t n) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void putU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+void putLE(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A bounds-checked reader over the file's bytes.
+class Reader {
+public:
+    Reader(std::string_view bytes, size_t pos, size_t end) : b_(bytes), pos_(pos), end_(end) {}
+    uint64_t le(int n) {
+        need(static_cast<size_t>(n));
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i);
+        pos_ += static_cast<size_t>(n);
+        return v;
+    }
+    std::string_view take(size_t n) {
+        need(n);
+        std::string_view s = b_.substr(pos_, n);
+        pos_ += n;
+        return s;
+    }
+    size_t pos() const { return pos_; }
+
+private:
+    void need(size_t n) {
+        if (end_ - pos_ < n) throw Error("saved-variables file is damaged: a record runs past its end");
+    }
+    std::string_view b_;
+    size_t pos_;
+    size_t end_;
+};
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+bool storable(const Value& v) { return v.isText() || v.isNumber() || v.isLogical() || v.isDate(); }
+
+[[noreturn]] void ioError(const std::string& what, const std::string& path) {
+    throw Error(what + " " + path + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+std::string encodeSavedVariables(const std::vector<SavedVariable>& vars) {
+    std::string body;
+    for (const SavedVariable& sv : vars) {
+        if (sv.name.empty()) throw Error("a saved variable needs a name");
+        if (sv.name.size() > 0xFFFF) throw Error("variable name too long to save: " + sv.name.substr(0, 40));
+        const Value& v = sv.value;
+        putU8(body, static_cast<uint8_t>(v.typeLetter()));
+        if (!storable(v)) throw Error("variable " + sv.name + " cannot be saved: " + typeName(v.type()));
+        putLE(body, sv.name.size(), 2);
+        body += sv.name;
+        switch (v.type()) {
+            case Value::Type::Text:
+                if (v.asText().size() > 0xFFFFFFFFu) throw Error("text too long to save in " + sv.name);
+                putLE(body, v.asText().size(), 4);
+                body += v.asText();
+                break;
+            case Value::Type::Number: {
+                double d = v.asNum();
+                uint64_t bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                putLE(body, bits, 8);
+                break;
+            }
+            case Value::Type::Logical: putU8(body, v.asBool() ? 1 : 0); break;
+            case Value::Type::Date: putLE(body, static_cast<uint32_t>(v.asDate().day), 4); break;
+            default: break;
+        }
+    }
+    if (body.size() > 0xFFFFFFFFu - kHeaderSize - kTrailerSize) throw Error("too much to save in one file");
+    std::string out(kMagic, sizeof kMagic);
+    putLE(out, kVersion, 2);
+    putLE(out, 0, 2);  // flags, none defined
+    putLE(out, vars.size(), 4);
+    putLE(out, body.size(), 4);
+    out += body;
+    putLE(out, crc32(reinterpret_cast<const unsigned char*>(out.data()), out.size()), 4);
+    return out;
+}
+
+std::vector<SavedVariable> decodeSavedVariables(std::string_view bytes) {
+    if (bytes.size() < kHeaderSize + kTrailerSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        throw Error("not a saved-variables file");
+    Reader head(bytes, sizeof kMagic, kHeaderSize);
+    uint64_t version = head.le(2);
+    uint64_t flags = head.le(2);
+    uint64_t count = head.le(4);
+    uint64_t length = head.le(4);
+    if (version != kVersion || flags != 0)
+        throw Error("saved-variables file of an unknown version " + std::to_string(version));
+    if (length != bytes.size() - kHeaderSize - kTrailerSize)
+        throw Error("saved-variables file is damaged: its length does not match (cut short?)");
+    size_t end = kHeaderSize + static_cast<size_t>(length);
+    Reader tail(bytes, end, bytes.size());
+    uint32_t stored = static_cast<uint32_t>(tail.le(4));
+    if (stored != crc32(reinterpret_cast<const unsigned char*>(bytes.data()), end))
+        throw Error("saved-variables file is damaged: checksum mismatch");
+
+    // A record takes at least 5 bytes (type, name length, a one-byte name,
+    // a logical), so the count is bounded by the length before anything is
+    // reserved.
+    if (count > length / 5) throw Error("saved-variables file is damaged: bad record count");
+    std::vector<SavedVariable> out;
+    out.reserve(static_cast<size_t>(count));
+    std::set<std::string> seen;
+    Reader r(bytes, kHeaderSize, end);
+    for (uint64_t i = 0; i < count; ++i) {
+        char type = static_cast<char>(r.le(1));
+        size_t nameLen = static_cast<size_t>(r.le(2));
+        if (nameLen == 0) throw Error("saved-variables file is damaged: a variable without a name");
+        std::string name(r.take(nameLen));
+        if (!seen.insert(lowerAscii(name)).second)
+            throw Error("saved-variables file is damaged: variable " + name + " stored twice");
+        Value v;
+        switch (type) {
+            case 'C': v = Value(std::string(r.take(static_cast<size_t>(r.le(4))))); break;
+            case 'N': {
+                uint64_t bits = r.le(8);
+                double d;
+                std::memcpy(&d, &bits, sizeof d);
+                v = Value(d);
+                break;
+            }
+            case 'L': {
+                uint64_t b = r.le(1);
+                if (b > 1) throw Error("saved-variables file is damaged: bad logical in " + name);
+                v = Value(b == 1);
+                break;
+            }
+            case 'D': {
+                int32_t day = static_cast<int32_t>(static_cast<uint32_t>(r.le(4)));
+                if (day < 0) throw Error("saved-variables file is damaged: bad date in " + name);
+                v = Value(Date{day});
+                break;
+            }
+            default: throw Error("saved-variables file is damaged: unknown type of " + name);
+        }
+        out.push_back({std::move(name), std::move(v)});
+    }
+    if (r.pos() != end) throw Error("saved-variables file is damaged: bytes after the last record");
+    return out;
+}
+
+std::vector<SavedVariable> readSavedVariablesFile(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) ioError("cannot open saved-variables file", hostPath);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) ioError("cannot read saved-variables file", hostPath);
+    try {
+        return decodeSavedVariables(bytes);
+    } catch (const Error& e) {
+        throw Error(std::string(e.what()) + ": " + hostPath);
+    }
+}
+
+void writeSavedVariablesFile(const std::string& hostPath, const std::vector<SavedVariable>& vars) {
+    const std::string bytes = encodeSavedVariables(vars);
+    // The temporary file lives beside the target so the rename stays on one
+    // file system and is atomic.
+    std::string tmpl = hostPath + ".XXXXXX";
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) ioError("cannot write saved-variables file", hostPath);
+    struct Cleanup {
+        std::string path;
+        int fd;
+        bool done = false;
+        ~Cleanup() {
+            if (fd >= 0) ::close(fd);
+            if (!done) ::unlink(path.c_str());
+        }
+    } guard{tmpl, fd};
+
+    // mkstemp makes the file private; give it the mode the target has (or
+    // the usual mode of a new file) so other users of the data still read it.
+    struct stat st;
+    mode_t mode;
+    if (::stat(hostPath.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+
+    size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ioError("cannot write saved-variables file", hostPath);
+        }
+        off += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) ioError("cannot write saved-variables file", hostPath);
+    int rc = ::close(guard.fd);
+    guard.fd = -1;
+    if (rc != 0) ioError("cannot write saved-variables file", hostPath);
+    if (::rename(tmpl.c_str(), hostPath.c_str()) != 0) ioError("cannot write saved-variables file", hostPath);
+    guard.done = true;
+    // Make the rename itself durable; the file is complete either way, so a
+    // failure here is not reported.
+    size_t slash = hostPath.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+size_t saveVariables(Variables& vars, const std::string& hostPath, SaveFilter filter, std::string_view pattern) {
+    std::vector<SavedVariable> out;
+    vars.forEachVisible([&](const std::string& name, Value& v) {
+        if (!storable(v)) return;
+        if (filter == SaveFilter::Like && !likeMatch(pattern, name)) return;
+        if (filter == SaveFilter::Except && likeMatch(pattern, name)) return;
+        out.push_back({name, v});
+    });
+    writeSavedVariablesFile(hostPath, out);
+    return out.size();
+}
+
+size_t restoreVariables(Variables& vars, const std::string& hostPath, RestoreMode mode) {
+    // Everything is read and checked before the first variable changes.
+    std::vector<SavedVariable> saved = readSavedVariablesFile(hostPath);
+
+    if (mode == RestoreMode::Replace) {
+        // Releasing a private shows an older one of the same name, so go
+        // round until nothing is visible; each round peels at least one
+        // layer (a private or the public of each name), and the bound only
+        // guards against a release that removes nothing.
+        for (size_t round = 0;; ++round) {
+            std::vector<std::string> names;
+            vars.forEachVisible([&](const std::string& name, Value&) { names.push_back(name); });
+            if (names.empty()) break;
+            if (round > vars.depth() + 1000) throw Error("variables could not be released for " + hostPath);
+            for (const std::string& n : names) vars.release(n);
+        }
+    }
+    // A visible variable, public or private of any frame, takes the stored
+    // value in its own scope, so the parameters declared by the outer
+    // procedures keep their scope; one that is not visible becomes a private
+    // of the newest frame.
+    for (SavedVariable& sv : saved) vars.assign(sv.name, std::move(sv.value));
+    return saved.size();
+}
+
+}  // namespace rt

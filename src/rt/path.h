@@ -1,0 +1,71 @@
+#pragma once
+// DOS paths at the edge of the host file system.
+//
+// The system and the family speak DOS paths: drive letters, backslashes,
+// any case ("C:\SYS_TOR\VOVOR.INI", "..\x.mem", "vevevez.plt").  The host
+// sees them through toHost: a drive letter is replaced by the directory the
+// configuration maps it to, backslashes become slashes, and every component
+// that exists on disk is matched case-insensitively against what is there
+// (the family's files are named in any case); the tail that does not exist
+// yet is kept as written, so a file about to be created gets the name the
+// program gave it.  A path on a mapped drive never leaves that drive's root
+// through "..": the root is the boundary.
+//
+// Texts are code-page-852 bytes; host names are UTF-8.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// The drive configuration of the process.
+class Paths {
+public:
+    // Maps a drive letter (any case) to a host directory.
+    void mapDrive(char letter, std::string hostRoot);
+    void unmapDrive(char letter);
+    void clear();
+    // The host directory of a drive; nullopt when it is not mapped.
+    std::optional<std::string> driveRoot(char letter) const;
+    // The drive that a path beginning with "\" (no letter) is on.  Without
+    // one such a path is taken from the host root.
+    void setCurrentDrive(char letter);
+    std::optional<char> currentDrive() const;
+
+private:
+    std::map<char, std::string> drives_;
+    std::optional<char> current_;
+};
+
+Paths& paths();
+
+struct Path {
+    // The host path of a DOS path (see the file comment).  Relative paths
+    // are taken against the current directory and returned relative, as
+    // given.  rt::Error for an unmapped drive letter, a path that leaves a
+    // mapped drive's root, an empty path or one holding a NUL byte.
+    static std::string toHost(std::string_view dosPath);
+
+    // Joins a directory and a name with one backslash between them ("" and
+    // a directory ending in "\" or "/" or ":" take none).
+    static std::string join(std::string_view dir, std::string_view name);
+    // The extension of the last component with its dot (".DBF"); "" when
+    // it has none.  A leading dot alone (".mem") is the whole name, not an
+    // extension.
+    static std::string extension(std::string_view path);
+    // The last component (after the last "\", "/" or drive ":").
+    static std::string baseName(std::string_view path);
+    // The last component without its extension.
+    static std::string stem(std::string_view path);
+    // Everything before the last component, separator included ("C:\X\").
+    static std::string directory(std::string_view path);
+    // The path with `ext` (".xpf") added when its last component has no
+    // extension; unchanged otherwise.
+    static std::string withDefaultExtension(std::string_view path, std::string_view ext);
+    // The path with its extension replaced (or added).
+    static std::string withExtension(std::string_view path, std::string_view ext);
+};
+
+}  // namespace rt

@@ -1,0 +1,92 @@
+#include "rt/value.h"
+
+#include "rt/error.h"
+
+namespace rt {
+
+const char* typeName(Value::Type t) {
+    switch (t) {
+    case Value::Type::Nil: return "nil";
+    case Value::Type::Logical: return "logical";
+    case Value::Type::Number: return "number";
+    case Value::Type::Text: return "text";
+    case Value::Type::Date: return "date";
+    case Value::Type::Array: return "array";
+    case Value::Type::Block: return "block";
+    }
+    return "?";
+}
+
+namespace {
+[[noreturn]] void mismatch(Value::Type want, Value::Type got) {
+    throw Error(std::string("type mismatch: ") + typeName(want) + " expected, " + typeName(got) +
+                " given");
+}
+}  // namespace
+
+Value Value::array(size_t n) { return Value(std::make_shared<Array>(n)); }
+Value Value::array(std::vector<Value> items) {
+    return Value(std::make_shared<Array>(std::move(items)));
+}
+
+bool Value::asBool() const {
+    if (auto p = std::get_if<bool>(&v_)) return *p;
+    mismatch(Type::Logical, type());
+}
+double Value::asNum() const {
+    if (auto p = std::get_if<double>(&v_)) return *p;
+    mismatch(Type::Number, type());
+}
+const std::string& Value::asText() const {
+    if (auto p = std::get_if<std::string>(&v_)) return *p;
+    mismatch(Type::Text, type());
+}
+std::string& Value::asText() {
+    if (auto p = std::get_if<std::string>(&v_)) return *p;
+    mismatch(Type::Text, type());
+}
+Date Value::asDate() const {
+    if (auto p = std::get_if<Date>(&v_)) return *p;
+    mismatch(Type::Date, type());
+}
+Array& Value::asArray() const {
+    if (auto p = std::get_if<ArrayRef>(&v_)) return **p;
+    mismatch(Type::Array, type());
+}
+const ArrayRef& Value::arrayRef() const {
+    if (auto p = std::get_if<ArrayRef>(&v_)) return *p;
+    mismatch(Type::Array, type());
+}
+const BlockRef& Value::asBlock() const {
+    if (auto p = std::get_if<BlockRef>(&v_)) return *p;
+    mismatch(Type::Block, type());
+}
+
+char Value::typeLetter() const {
+    switch (type()) {
+    case Type::Nil: return 'U';
+    case Type::Logical: return 'L';
+    case Type::Number: return 'N';
+    case Type::Text: return 'C';
+    case Type::Date: return 'D';
+    case Type::Array: return 'A';
+    case Type::Block: return 'B';
+    }
+    return 'U';
+}
+
+bool Value::identical(const Value& other) const {
+    if (type() != other.type()) return false;
+    switch (type()) {
+    case Type::Nil: return true;
+    case Type::Logical: return std::get<bool>(v_) == std::get<bool>(other.v_);
+    case Type::Number: return std::get<double>(v_) == std::get<double>(other.v_);
+    case Type::Text: return std::get<std::string>(v_) == std::get<std::string>(other.v_);
+    case Type::Date: return std::get<Date>(v_) == std::get<Date>(other.v_);
+    case Type::Array: return std::get<ArrayRef>(v_) == std::get<ArrayRef>(other.v_);
+    case Type::Block: return std::get<BlockRef>(v_) == std::get<BlockRef>(other.v_);
+    }
+    return false;
+}
+
+}  // namespace rt

@@ -1,0 +1,187 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "out/form_layout.h"
+#include "out/form_renderer.h"
+#include "out/official_form.h"
+#include "rt/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+fs::path dataDir() { return fs::path(TORVELA_SOURCE_DIR) / "tests" / "out" / "data"; }
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("out_pdf_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+out::FormLayout testLayout() {
+    std::string err;
+    auto l = out::FormLayout::load(dataDir() / "form_test.txt", &err);
+    EXPECT_TRUE(l) << err;
+    return l ? *l : out::FormLayout{};
+}
+
+// A box vector as a form run fills it (1-based cells).
+rt::Array sampleCells() {
+    rt::Array cells(50);
+    cells[1 - 1] = "1234567890";
+    cells[2 - 1] = "2024";
+    cells[4 - 1] = "@2";
+    cells[6 - 1] = rt::fromBackquote("Z`ak & Syn Spo`l`ka   ");
+    cells[18 - 1] = rt::fromBackquote("Ws`ciekl`y");
+    cells[34 - 1] = 1234567.05;
+    cells[38 - 1] = -0.5;
+    cells[46 - 1] = 1234;
+    return cells;
+}
+
+std::vector<std::string> texts(const std::vector<out::FormMark>& marks) {
+    std::vector<std::string> t;
+    for (const auto& m : marks)
+        if (m.kind == out::FormMark::Kind::Text) t.push_back(m.text);
+    return t;
+}
+
+// Occurrences of "/Type /Page" that are pages, not the page tree.
+int pdfPages(const std::string& pdf) {
+    int n = 0;
+    for (size_t pos = pdf.find("/Type /Page"); pos != std::string::npos; pos = pdf.find("/Type /Page", pos + 1))
+        if (pdf.compare(pos, 12, "/Type /Pages") != 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(FormRenderer, MarksHoldTheCellValues) {
+    auto layout = testLayout();
+    auto cells = sampleCells();
+    auto page1 = texts(out::formMarks(*layout.page(1), cells));
+    std::vector<std::string> want = {
+        "PIT-11 (test)", "Źak & Syn Spółka", "2024",
+        "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",  // the comb, one digit a box
+        "X",                                               // only option 2 is ticked
+        "1 234 567", "05",                                 // złoty and grosze boxes
+        "-0,50",                                           // an amount without a grosze box
+    };
+    EXPECT_EQ(page1, want);
+    auto page2 = texts(out::formMarks(*layout.page(2), cells));
+    EXPECT_EQ(page2, (std::vector<std::string>{"Wściekły", "1234"}));
+
+    // The tick sits where option 2 is drawn.
+    for (const auto& m : out::formMarks(*layout.page(1), cells))
+        if (m.text == "X") EXPECT_EQ(m.x, 40);
+
+    // A short vector leaves the missing cells empty.
+    EXPECT_EQ(texts(out::formMarks(*layout.page(2), rt::Array(3))), std::vector<std::string>{});
+}
+
+TEST(FormRenderer, CellForms) {
+    EXPECT_EQ(out::formCellText(rt::Value(12.5)), "12,50");
+    EXPECT_EQ(out::formCellText(rt::Value(12)), "12");
+    EXPECT_EQ(out::formCellText(rt::Value(rt::Date::fromYmd(2024, 3, 7))), "07.03.2024");
+    EXPECT_EQ(out::formCellText(rt::Value(true)), "X");
+    EXPECT_EQ(out::formCellText(rt::Value()), "");
+    auto p = out::formAmountParts(rt::Value(-1234.5));
+    EXPECT_EQ(p.zloty, "-1 234");
+    EXPECT_EQ(p.grosze, "50");
+    p = out::formAmountParts(rt::Value(" 1 234,00 "));  // already laid out by the run
+    EXPECT_EQ(p.zloty, "1 234,00");
+    EXPECT_EQ(p.grosze, "");
+}
+
+TEST(FormRenderer, WritesOnePdfToEveryTarget) {
+    TempDir dir;
+    auto layout = testLayout();
+    out::FormRenderOptions opt;
+    opt.title = rt::fromBackquote("PIT-11 wzo`r nr (25)");
+    std::string err;
+    fs::path print = dir.path / "M25.pdf", copy = dir.path / "Kowalski_Jan_PIT-11.pdf";
+    ASSERT_TRUE(out::renderFormPdf(layout, sampleCells(), opt, {print, copy}, &err)) << err;
+    std::string pdf = readFile(print);
+    EXPECT_EQ(pdf, readFile(copy));
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 16), std::string::npos);
+    EXPECT_EQ(pdfPages(pdf), 2);
+    EXPECT_NE(pdf.find("DejaVuSans"), std::string::npos);  // the font is embedded
+
+    // The page chooser's answer: only page 2.
+    opt.pages = {2};
+    ASSERT_TRUE(out::renderFormPdf(layout, sampleCells(), opt, {print}, &err)) << err;
+    EXPECT_EQ(pdfPages(readFile(print)), 1);
+
+    // A page the form does not have: nothing written.
+    opt.pages = {3};
+    fs::path none = dir.path / "none.pdf";
+    EXPECT_FALSE(out::renderFormPdf(layout, sampleCells(), opt, {none}, &err));
+    EXPECT_FALSE(fs::exists(none));
+}
+
+TEST(FormLayout, RefusesMalformedLayouts) {
+    const char* bad[] = {
+        "text 1 x=1 y=1\n",                       // a field before any page
+        "page 1\ntext x=1 y=1\n",                 // no cell
+        "page 1\ntext 0 x=1 y=1\n",               // cells count from 1
+        "page 1\namount 3 x=1 y=1\n",             // no width
+        "page 1\ntick 3 x=1 y=1\n",               // no option
+        "page 1\ntext 3 x=1 y=1 align=right\n",   // right-aligned needs a width
+        "page 1\ntext 3 x=1 y=1 q=2\n",
+        "page 1\nlabel x=1 y=1 text=\"open\n",
+        "page 1\npage 1\n",
+        "size 0 297\npage 1\n",
+        "# nothing\n",
+    };
+    for (const char* text : bad) EXPECT_FALSE(out::FormLayout::parse(text)) << text;
+}
+
+TEST(OfficialForm, PrintKeepsEachFormAndWritesTheCopy) {
+    TempDir dir;
+    out::OfficialFormRequest req;
+    req.code = "form_test";
+    req.title = "PIT-11";
+    req.layoutDir = dataDir();
+    req.printDir = dir.path;
+    req.pdfCopy = dir.path / "Kowalski_Jan_12345678901_PIT-11.pdf";
+    req.pages = {1};
+    std::string err;
+    fs::path printed;
+    ASSERT_EQ(out::printOfficialForm(req, sampleCells(), &err, &printed), out::kFormPrinted) << err;
+    EXPECT_EQ(printed, dir.path / "form_test-001.pdf");
+    EXPECT_EQ(readFile(printed), readFile(*req.pdfCopy));
+    EXPECT_EQ(pdfPages(readFile(printed)), 1);
+
+    // The next form of the run does not replace the first.
+    req.pdfCopy.reset();
+    ASSERT_EQ(out::printOfficialForm(req, sampleCells(), &err, &printed), out::kFormPrinted) << err;
+    EXPECT_EQ(printed, dir.path / "form_test-002.pdf");
+
+    // A copy that cannot be written is reported, the print stays.
+    req.pdfCopy = dir.path / "missing" / "x.pdf";
+    EXPECT_EQ(out::printOfficialForm(req, sampleCells(), &err, &printed), out::kFormCopyNotWritten);
+    EXPECT_TRUE(fs::exists(printed));
+
+    req.code = "M99";  // no such layout
+    EXPECT_EQ(out::printOfficialForm(req, sampleCells(), &err), out::kFormNoLayout);
+    req.code = "..\\form_test";
+    EXPECT_EQ(out::printOfficialForm(req, sampleCells(), &err), out::kFormNoLayout);
+}

@@ -1,0 +1,155 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "out/print_device.h"
+#include "out/spooler.h"
+#include "rt/value.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("out_print_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+}  // namespace
+
+TEST(PrintDevice, FileNameFromRapFile) {
+    EXPECT_EQ(out::PrintDevice::fileName("PIT11"), "PIT11.prn");
+    EXPECT_EQ(out::PrintDevice::fileName("PIT-4  "), "PIT-4.prn");
+    EXPECT_EQ(out::PrintDevice::fileName("rozlicz "), "rozlicz.prn");
+    EXPECT_EQ(out::PrintDevice::fileName("..\\x/y"), "___x_y.prn");
+    EXPECT_EQ(out::PrintDevice::fileName("   "), "PRINT.prn");
+}
+
+TEST(PrintDevice, PagesLinesAndEjects) {
+    TempDir dir;
+    out::PrintSettings s;
+    s.pageLength = 3;
+    s.ejectAtClose = true;
+    std::string err;
+    auto dev = out::PrintDevice::open(dir.path, "PIT-8AR ", s, &err);
+    ASSERT_TRUE(dev) << err;
+    // Bytes go as given: an 852 letter, a 437 frame corner, emphasis codes.
+    ASSERT_TRUE(dev->line("\x1b" "E" "Pl\x88" "atnik" "\x1b" "F"));
+    ASSERT_TRUE(dev->line("a\r\nb\n"));  // two lines; the page is now full
+    ASSERT_TRUE(dev->line("\xDA\xC4\xBF"));  // starts page 2 by itself
+    EXPECT_EQ(dev->page(), 2);
+    ASSERT_TRUE(dev->lineAt(3, 4, "x"));     // row 3 of page 2
+    ASSERT_TRUE(dev->lineAt(2, 0, "y"));     // above: a new page first
+    EXPECT_EQ(dev->page(), 3);
+    ASSERT_TRUE(dev->eject());
+    ASSERT_TRUE(dev->line("last"));
+    EXPECT_FALSE(fs::exists(dir.path / "PIT-8AR.prn"));  // not there until closed
+    ASSERT_TRUE(dev->close(&err)) << err;
+    EXPECT_EQ(readFile(dir.path / "PIT-8AR.prn"),
+              "\x1b" "EPl\x88" "atnik\x1b" "F\r\na\r\nb\r\n\f"
+              "\xDA\xC4\xBF\r\n\r\n    x\r\n\f"
+              "\r\ny\r\n\f"
+              "last\r\n\f");
+    EXPECT_TRUE(dev->close());  // a second close does nothing
+}
+
+TEST(PrintDevice, NoEjectAtCloseAndRaiiClose) {
+    TempDir dir;
+    {
+        out::PrintSettings s;  // no page length, p_eject false, own page end
+        s.pageEnd = "<FF>";
+        auto dev = out::PrintDevice::open(dir.path, "PIT11", s);
+        ASSERT_TRUE(dev);
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(dev->line("l"));
+        ASSERT_TRUE(dev->eject());
+        ASSERT_TRUE(dev->line("m"));
+    }  // closed by its destructor
+    EXPECT_EQ(readFile(dir.path / "PIT11.prn"), "l\r\nl\r\nl\r\nl\r\nl\r\n<FF>m\r\n");
+}
+
+TEST(PrintDevice, MissingDirectoryFailsToOpen) {
+    TempDir dir;
+    std::string err;
+    EXPECT_FALSE(out::PrintDevice::open(dir.path / "none", "PIT11", {}, &err));
+    EXPECT_FALSE(err.empty());
+}
+
+TEST(Spooler, ArgumentVectorsNeverThroughAShell) {
+    fs::path f = "/tmp/a b;rm -rf x.prn";
+    EXPECT_EQ(out::spoolerArgs({"lp", "HP 1"}, f),
+              (std::vector<std::string>{"lp", "-d", "HP 1", f.string()}));
+    EXPECT_EQ(out::spoolerArgs({"/usr/bin/lpr", "hp"}, f),
+              (std::vector<std::string>{"/usr/bin/lpr", "-P", "hp", f.string()}));
+    EXPECT_EQ(out::spoolerArgs({"lp", ""}, f), (std::vector<std::string>{"lp", f.string()}));
+    EXPECT_TRUE(out::spoolerArgs({"lp", "-oevil"}, f).empty());  // would read as an option
+    EXPECT_TRUE(out::spoolerArgs({"", "hp"}, f).empty());
+    // A relative file is passed absolute, so it cannot start with "-".
+    auto args = out::spoolerArgs({"lp", ""}, "-x.prn");
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[1].front(), '/');
+}
+
+TEST(Spooler, CloseHandsTheFileToTheSpooler) {
+    TempDir dir;
+    // A stand-in spooler that records its arguments, one per line.  It lives
+    // in the build tree: a temporary directory may not allow running files.
+    fs::path bin = fs::path(TORVELA_BINARY_DIR) / ("out_spool_" + std::to_string(::getpid()));
+    fs::create_directories(bin);
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() { fs::remove_all(p); }
+    } cleanup{bin};
+    fs::path fake = bin / "lp";
+    fs::path log = dir.path / "args.log";
+    {
+        std::ofstream sh(fake);
+        sh << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log.string() << "'; done\n";
+    }
+    ::chmod(fake.c_str(), 0755);
+    out::PrintSettings s;
+    s.spooler = {fake.string(), "biuro"};
+    auto dev = out::PrintDevice::open(dir.path, "PIT11", s);
+    ASSERT_TRUE(dev);
+    ASSERT_TRUE(dev->line("x"));
+    std::string err;
+    ASSERT_TRUE(dev->close(&err)) << err;
+    EXPECT_EQ(readFile(log), "-d\nbiuro\n" + (dir.path / "PIT11.prn").string() + "\n");
+
+    // A spooler that fails: the print stays in the directory, close says so.
+    s.spooler = {"/bin/false", ""};
+    dev = out::PrintDevice::open(dir.path, "PIT4", s);
+    ASSERT_TRUE(dev && dev->line("y"));
+    EXPECT_FALSE(dev->close(&err));
+    EXPECT_TRUE(fs::exists(dir.path / "PIT4.prn"));
+}
+
+TEST(PrintDevice, SettingsFromTheDeviceVariables) {
+    auto s = out::PrintSettings::fromDeviceValues(rt::Value(66), rt::Value(136), rt::Value("\x0c\x1b@"), rt::Value(true));
+    EXPECT_EQ(s.pageLength, 66);
+    EXPECT_EQ(s.pageWidth, 136);
+    EXPECT_EQ(s.pageEnd, "\x0c\x1b@");
+    EXPECT_TRUE(s.ejectAtClose);
+    // Declared without a value, as the runs leave them before the choice.
+    s = out::PrintSettings::fromDeviceValues({}, {}, {}, rt::Value(false));
+    EXPECT_EQ(s.pageLength, 0);
+    EXPECT_EQ(s.pageEnd, "\f");
+    EXPECT_FALSE(s.ejectAtClose);
+    EXPECT_EQ(out::PrintSettings::fromDeviceValues(rt::Value(-3), {}, {}, {}).pageLength, 0);
+}

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "rt/error.h"
+#include "rt/eval.h"
+#include "rt/functions.h"
+#include "rt/settings.h"
+#include "rt/vars.h"
+
+using namespace rt;
+
+namespace {
+
+// A table engine stand-in: areas of named fields held in maps.
+class FakeTables : public FieldResolver {
+public:
+    std::map<std::string, std::map<std::string, Value>> areas;
+    std::string current = "OSOBY";
+    int binds = 0;
+
+    struct Binding : FieldBinding {
+        FakeTables* t;
+        std::string alias, field;  // alias empty: the current area at each access
+        Value& slot() { return t->areas[alias.empty() ? t->current : alias][field]; }
+        Value get() override { return slot(); }
+        void put(const Value& v) override { slot() = v; }
+    };
+
+    std::unique_ptr<FieldBinding> make(std::string alias, std::string_view field) {
+        auto b = std::make_unique<Binding>();
+        b->t = this;
+        b->alias = std::move(alias);
+        b->field = std::string(field);
+        ++binds;
+        return b;
+    }
+    std::unique_ptr<FieldBinding> bind(std::string_view alias, std::string_view field) override {
+        std::string a(alias);
+        for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        auto it = areas.find(a);
+        if (it == areas.end() || !it->second.count(std::string(field))) return nullptr;
+        return make(a, field);
+    }
+    std::unique_ptr<FieldBinding> bindCurrent(std::string_view field) override {
+        auto it = areas.find(current);
+        if (it == areas.end() || !it->second.count(std::string(field))) return nullptr;
+        return make("", field);
+    }
+};
+
+class Eval : public ::testing::Test {
+protected:
+    PrivateFrame frame;
+    SettingsGuard keep;
+    Value run(const std::string& text) { return evaluate(text); }
+    std::string errorOf(const std::string& text) {
+        try {
+            evaluate(text);
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+};
+
+TEST_F(Eval, LiteralsAndPrecedence) {
+    struct Case {
+        const char* text;
+        double want;
+    } cases[] = {
+        {"1+2*3", 7},          {"(1+2)*3", 9},       {"2**3**2", 64},      {"2^3", 8},
+        {"-2^2", 4},           {"10-4-3", 3},        {"7%4", 3},           {"-7%4", -3},
+        {"10/4", 2.5},         {".5+1.", 1.5},       {"(1, 2, 3)", 3},     {"1+-1", 0},
+        {"LEN({1,{2,3},4})", 3}, {"{1,{2,3}}[2][1]", 2}, {"{1,{2,3}}[2,2]", 3},
+    };
+    for (auto& c : cases) EXPECT_DOUBLE_EQ(run(c.text).asNum(), c.want) << c.text;
+}
+
+TEST_F(Eval, LogicalOperatorsAndShortCircuit) {
+    struct Case {
+        const char* text;
+        bool want;
+    } cases[] = {
+        {".T. .AND. .F.", false}, {".t. .or. .f.", true}, {".Y.", true}, {".N.", false},
+        {"!.T.", false},          {".NOT. 1 = 2", true},  {"1 < 2 .AND. 2 < 3", true},
+        {".F. .AND. UNDEFINED_FN()", false}, {".T. .OR. nosuchvar", true},
+        {"IIF(.T., .T., nosuchvar)", true}, {"IF(.T., .T.,)", true}, {"EMPTY(IF(.F.,, 1-1))", true},  {"'ab' $ 'xaby'", true}, {"NIL == NIL", true},
+        {"'abc' = 'ab'", true}, {"'ab' = 'abc'", false}, {"'abc' == 'ab'", false},
+        {"'abc' != 'ab'", false}, {"'abc' <> 'x'", true}, {"'abc' # 'abc'", false},
+        {"'b' > 'abc'", true}, {"1 = NIL", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(run(c.text).asBool(), c.want) << c.text;
+}
+
+TEST_F(Eval, ExactSettingChangesEqualsOnTexts) {
+    settings().exact = true;
+    EXPECT_FALSE(run("'abc' = 'ab'").asBool());
+    EXPECT_TRUE(run("'ab  ' = 'ab'").asBool());
+    EXPECT_FALSE(run("'ab  ' == 'ab'").asBool());
+}
+
+TEST_F(Eval, TextsInAllQuotes) {
+    EXPECT_EQ(run("\"a'b\" + 'c\"d' + [e]").asText(), "a'bc\"de");
+    vars().declarePrivate("arr", Value::array({Value(5)}));
+    EXPECT_EQ(run("arr[1]").asNum(), 5);
+}
+
+TEST_F(Eval, VariablesAssignmentAndIncrements) {
+    vars().declarePrivate("x", Value(1));
+    EXPECT_EQ(run("x := x + 1").asNum(), 2);
+    EXPECT_EQ(run("x += 3").asNum(), 5);
+    EXPECT_EQ(run("x++").asNum(), 5);
+    EXPECT_EQ(run("x").asNum(), 6);
+    EXPECT_EQ(run("--x").asNum(), 5);
+    EXPECT_EQ(run("x *= 2, x /= 5, x").asNum(), 2);
+    EXPECT_EQ(run("M->x + MEMVAR->x").asNum(), 4);
+    // Assigning an unknown name creates a private in the newest frame.
+    EXPECT_FALSE(vars().exists("fresh"));
+    run("fresh := 'new'");
+    EXPECT_EQ(vars().get("fresh").asText(), "new");
+    run("a := {1, {2, 3}}, a[2][1] := 20, a[2,2] += 10");
+    EXPECT_EQ(run("a[2][1] + a[2][2]").asNum(), 33);
+    // `=` stays a comparison.
+    EXPECT_FALSE(run("x = 3").asBool());
+    EXPECT_EQ(run("x").asNum(), 2);
+}
+
+TEST_F(Eval, BlocksWithParametersAndClosures) {
+    EXPECT_EQ(run("EVAL({|a, b| a * 10 + b}, 4, 2)").asNum(), 42);
+    EXPECT_EQ(run("EVAL({|| 1, 2, 3})").asNum(), 3);
+    EXPECT_TRUE(run("EVAL({|a| a}) == NIL").asBool());
+    // An inner block sees the outer block's parameter after the outer returned.
+    EXPECT_EQ(run("EVAL(EVAL({|n| {|m| n + m}}, 5), 1)").asNum(), 6);
+    // Parameters hide variables of the same name; the block sees variables
+    // visible when it runs.
+    vars().declarePrivate("k", Value(100));
+    Value b = run("{|k| k + base}");
+    vars().declarePrivate("base", Value(7));
+    Args args{Value(1)};
+    EXPECT_EQ(b.asBlock()->call(args).asNum(), 8);
+    // A parameter can be assigned inside its block.
+    EXPECT_EQ(run("EVAL({|p| p := p * 2, p + 1}, 5)").asNum(), 11);
+    EXPECT_EQ(run("VALTYPE({|| 1})").asText(), "B");
+}
+
+TEST_F(Eval, ByReferenceArguments) {
+    functions().add("TEST_BUMP", [](Args& a) -> Value {
+        a.ref(0) = Value(a[0].asNum() + 1);
+        return Value(a.byRef(0));
+    });
+    functions().add("TEST_COUNT", [](Args& a) -> Value {
+        std::string s;
+        for (size_t i = 0; i < a.size(); ++i) s += a.passed(i) ? 'p' : '-';
+        return Value(s);
+    });
+    vars().declarePrivate("n", Value(1));
+    EXPECT_TRUE(run("TEST_BUMP(@n)").asBool());
+    EXPECT_EQ(vars().get("n").asNum(), 2);
+    EXPECT_FALSE(run("TEST_BUMP(n)").asBool());
+    EXPECT_EQ(vars().get("n").asNum(), 2);
+    EXPECT_EQ(run("EVAL({|v| TEST_BUMP(@v), v}, 10)").asNum(), 11);
+    EXPECT_EQ(run("TEST_COUNT(1,,3)").asText(), "p-p");
+    EXPECT_EQ(run("TEST_COUNT()").asText(), "");
+    EXPECT_EQ(run("TEST_COUNT(,)").asText(), "--");
+    EXPECT_NE(errorOf("TEST_BUMP(@nosuch)").find("variable"), std::string::npos);
+}
+
+TEST_F(Eval, Macros) {
+    vars().declarePrivate("expr", Value("2+3"));
+    vars().declarePrivate("nm", Value("target"));
+    vars().declarePrivate("target", Value(1));
+    vars().declarePrivate("pre", Value("tar"));
+    EXPECT_EQ(run("&expr * 2").asNum(), 10);
+    EXPECT_EQ(run("&nm.").asNum(), 1);
+    EXPECT_EQ(run("&pre.get").asNum(), 1);
+    run("&nm := 9");
+    EXPECT_EQ(vars().get("target").asNum(), 9);
+    EXPECT_EQ(run("&('tar' + 'get')").asNum(), 9);
+    // A compiled macro follows the variable when its text changes.
+    Expr e = compile("&expr");
+    EXPECT_EQ(e.eval().asNum(), 5);
+    vars().get("expr") = Value("'x'");
+    EXPECT_EQ(e.eval().asText(), "x");
+}
+
+TEST_F(Eval, RunawayRecursionIsAnError) {
+    vars().declarePrivate("self", Value("&self"));
+    EXPECT_THROW(run("&self"), Error);
+    vars().declarePrivate("b", Value());
+    run("b := {|| EVAL(b)}");
+    EXPECT_THROW(run("EVAL(b)"), Error);
+    std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
+    EXPECT_THROW(run(deep), Error);
+    std::string chain = "1";
+    for (int i = 0; i < 5000; ++i) chain += "+1";
+    EXPECT_THROW(run(chain), Error);
+    std::string nots(5000, '!');
+    EXPECT_THROW(run(nots + ".T."), Error);
+}
+
+TEST_F(Eval, ErrorsNameTheTextAndPosition) {
+    struct Case {
+        const char* text;
+        const char* part;
+    } cases[] = {
+        {"1 +", "unexpected end of text in \"1 +\" at position 4"},
+        {"1 + )", "unexpected ')' in \"1 + )\" at position 5"},
+        {"'abc", "unterminated text"},
+        {"1 + 'a'", "type mismatch: number + text in \"1 + 'a'\" at position 3"},
+        {"nosuchvar + 1", "variable does not exist: NOSUCHVAR in \"nosuchvar + 1\" at position 1"},
+        {"NOSUCHFN(1)", "unknown function: NOSUCHFN"},
+        {"SUBSTR(1, 2)", "SUBSTR: argument 1: text expected, number given"},
+        {"{1,2}[3]", "array index out of bounds: 3 of 2"},
+        {"1/0", "division by zero"},
+        {"5 := 3", "cannot assign"},
+        {"IIF(1, 2, 3)", "logical value expected"},
+        {"1 .AND. .T.", "logical value expected"},
+        {"a->b", "no table for field A->B"},
+        {"x ~ y", "unexpected character '~'"},
+        {"DATE() - 'x'", "type mismatch: date - text"},
+        {"'a' < 1", "type mismatch"},
+    };
+    for (auto& c : cases) EXPECT_NE(errorOf(c.text).find(c.part), std::string::npos) << c.text << " -> " << errorOf(c.text);
+}
+
+TEST_F(Eval, FailedStatementsLeaveVariablesAsTheyWere) {
+    vars().declarePrivate("keep", Value(1));
+    EXPECT_THROW(run("keep := 1 + 'x'"), Error);
+    EXPECT_EQ(vars().get("keep").asNum(), 1);
+    EXPECT_THROW(run("keep +"), Error);
+    EXPECT_EQ(vars().get("keep").asNum(), 1);
+}
+
+TEST_F(Eval, FieldsThroughTheResolver) {
+    FakeTables t;
+    t.areas["OSOBY"] = {{"NAZWISKO", Value("Kowalski  ")}, {"NR", Value(5)}};
+    t.areas["PLACE"] = {{"KWOTA", Value(100)}};
+    setFieldResolver(&t);
+    struct Reset {
+        ~Reset() { setFieldResolver(nullptr); }
+    } reset;
+    EXPECT_EQ(run("TRIM(nazwisko) + '!'").asText(), "Kowalski!");
+    EXPECT_EQ(run("placE->kwota + osoby->nr").asNum(), 105);
+    EXPECT_EQ(run("('PLACE')->kwota").asNum(), 100);
+    vars().declarePrivate("al", Value("place "));
+    EXPECT_EQ(run("(al)->kwota").asNum(), 100);
+    EXPECT_EQ(run("FIELD->nr").asNum(), 5);
+    run("place->kwota := 250, nr += 1");
+    EXPECT_EQ(t.areas["PLACE"]["KWOTA"].asNum(), 250);
+    EXPECT_EQ(t.areas["OSOBY"]["NR"].asNum(), 6);
+    // A bare name that is no field is a variable.
+    vars().declarePrivate("kwota", Value(1));
+    EXPECT_EQ(run("kwota").asNum(), 1);
+    // Fields bind once, at compile time.
+    Expr e = compile("place->kwota * 2");
+    int before = t.binds;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(e.eval().asNum(), 500);
+    EXPECT_EQ(t.binds, before);
+    EXPECT_NE(errorOf("place->nosuch").find("unknown field: PLACE->NOSUCH"), std::string::npos);
+    EXPECT_NE(errorOf("M->kwota := 3, kwota").find("no error"), std::string::npos);
+}
+
+TEST_F(Eval, CompiledOnceEvaluatedMany) {
+    vars().declarePrivate("i", Value(0));
+    Expr e = compile("i := i + 1");
+    for (int k = 0; k < 5; ++k) e.eval();
+    EXPECT_EQ(vars().get("i").asNum(), 5);
+    EXPECT_EQ(e.text(), "i := i + 1");
+    EXPECT_TRUE(Expr().empty());
+    EXPECT_TRUE(Expr().eval().isNil());
+}
+
+TEST_F(Eval, BreakLeavesThroughEvaluation) {
+    try {
+        run("1 + BREAK('why')");
+        FAIL();
+    } catch (const Break& b) {
+        EXPECT_EQ(b.value().asText(), "why");
+    }
+}
+
+TEST_F(Eval, TypeOfTexts) {
+    vars().declarePrivate("t", Value("x"));
+    struct Case {
+        const char* text;
+        const char* want;
+    } cases[] = {
+        {"TYPE('t')", "C"},      {"TYPE('nosuch')", "U"}, {"TYPE('1+')", "U"},
+        {"TYPE('DATE()')", "D"}, {"TYPE('{}')", "A"},     {"TYPE('.T.')", "L"},
+        {"TYPE('1 + \"a\"')", "U"}, {"TYPE('NIL')", "U"},  {"TYPE('{||1}')", "B"},
+    };
+    for (auto& c : cases) EXPECT_EQ(run(c.text).asText(), c.want) << c.text;
+}
+
+}  // namespace

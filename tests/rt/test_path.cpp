@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "rt/error.h"
+#include "rt/path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A drive tree with names in mixed case, mapped to C: and D:.
+class PathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/rt_path_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ + "/c/Sys_Tor/EXE");
+        fs::create_directories(root_ + "/c/data/Firma1");
+        fs::create_directories(root_ + "/d");
+        std::ofstream(root_ + "/c/Sys_Tor/VOVOR.ini") << "x";
+        std::ofstream(root_ + "/c/data/Firma1/Main.DBF") << "x";
+        std::ofstream(root_ + "/c/data/Firma1/main.dbf") << "y";  // two in different case
+        std::ofstream(root_ + "/c/data/kasa.DBF") << "x";
+        std::ofstream(root_ + "/c/data/Firma1/Z\xC5\x81\xC3\x93TY.txt") << "x";  // ZŁÓTY in UTF-8
+        old_ = fs::current_path();
+        fs::current_path(root_ + "/c/data");
+        rt::paths().clear();
+        rt::paths().mapDrive('c', root_ + "/c/");
+        rt::paths().mapDrive('D', root_ + "/d");
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        rt::paths().clear();
+        fs::remove_all(root_);
+    }
+    std::string root_;
+    fs::path old_;
+};
+
+TEST_F(PathTest, MapsDrivesAndMatchesCaseOnDisk) {
+    struct Case {
+        const char* dos;
+        std::string host;  // relative to root_ unless it starts with '.'
+    };
+    const Case cases[] = {
+        {"C:\\SYS_TOR\\vovor.INI", "/c/Sys_Tor/VOVOR.ini"},
+        {"c:/sys_tor/exe/wersja.xpf", "/c/Sys_Tor/EXE/wersja.xpf"},       // new file keeps its name
+        {"C:\\SYS_TOR\\NOWY\\Plik.Txt", "/c/Sys_Tor/NOWY/Plik.Txt"},     // missing directory and tail
+        {"C:\\data\\firma1\\MAIN.dbf", "/c/data/Firma1/Main.DBF"},       // two spellings: the first by bytes
+        {"C:\\data\\firma1\\Main.DBF", "/c/data/Firma1/Main.DBF"},       // exact wins
+        {"C:\\data\\.\\firma1\\..\\KASA.dbf", "/c/data/kasa.DBF"},
+        {"C:\\", "/c/"},
+        {"C:", "/c"},
+        {"d:\\x", "/d/x"},
+        {"C:\\data\\firma1\\z\x88\xA2ty.TXT", "/c/data/Firma1/Z\xC5\x81\xC3\x93TY.txt"},  // 852 letters
+        {"C:\\sys_tor\\vovor.ini\\x", "/c/Sys_Tor/VOVOR.ini/x"},  // below a file: kept as given
+    };
+    for (const Case& c : cases) EXPECT_EQ(rt::Path::toHost(c.dos), root_ + c.host) << c.dos;
+}
+
+TEST_F(PathTest, RelativePathsAgainstTheCurrentDirectory) {
+    EXPECT_EQ(rt::Path::toHost("KASA.DBF"), "kasa.DBF");
+    EXPECT_EQ(rt::Path::toHost("firma1\\MAIN.dbf"), "Firma1/Main.DBF");
+    EXPECT_EQ(rt::Path::toHost(".\\FIRMA1\\"), "Firma1/");
+    EXPECT_EQ(rt::Path::toHost("..\\SYS_TOR\\vovor.ini"), "../Sys_Tor/VOVOR.ini");
+    EXPECT_EQ(rt::Path::toHost("x\\..\\..\\..\\y"), "../../y");
+    EXPECT_EQ(rt::Path::toHost("."), ".");
+}
+
+TEST_F(PathTest, DriveRootIsTheBoundary) {
+    const char* refused[] = {"C:\\..", "C:\\..\\etc\\passwd", "C:\\data\\..\\..\\x", "c:..\\c\\x",
+                             "D:\\a\\..\\..\\d\\x"};
+    for (const char* p : refused) EXPECT_THROW(rt::Path::toHost(p), rt::Error) << p;
+    EXPECT_EQ(rt::Path::toHost("C:\\data\\..\\data\\.."), root_ + "/c");
+    EXPECT_THROW(rt::Path::toHost("E:\\x"), rt::Error);   // not mapped
+    EXPECT_THROW(rt::Path::toHost(""), rt::Error);
+    EXPECT_THROW(rt::Path::toHost(std::string("C:\\a\0b", 6)), rt::Error);
+    // Without a current drive a rooted path is the host's; with one it is
+    // that drive's, bounded by its root.
+    EXPECT_EQ(rt::Path::toHost("\\tmp\\..\\tmp"), "/tmp");
+    rt::paths().setCurrentDrive('c');
+    EXPECT_EQ(rt::Path::toHost("\\SYS_TOR"), root_ + "/c/Sys_Tor");
+    EXPECT_THROW(rt::Path::toHost("\\..\\x"), rt::Error);
+    EXPECT_THROW(rt::paths().mapDrive('1', "/x"), rt::Error);
+}
+
+TEST_F(PathTest, OddInputNeitherCrashesNorEscapes) {
+    // Whatever the text, the answer is a path below the drive root or an
+    // rt::Error.
+    const std::string odd[] = {"C:\\\\\\", "C:////..//..", "C:\\...\\x", std::string("C:\\\xFF\x80\xA5"),
+                               "C:" + std::string(5000, '\\'), "C:" + std::string(3000, 'a'),
+                               "C:\\" + std::string(200, 'x') + "\\..\\..", ":", "C", "\\\\server\\share"};
+    for (const std::string& p : odd) {
+        try {
+            std::string host = rt::Path::toHost(p);
+            if (p.size() > 1 && p[1] == ':') {
+                EXPECT_EQ(host.rfind(root_ + "/c", 0), 0u) << p;
+            }
+        } catch (const rt::Error&) {
+        }
+    }
+    EXPECT_EQ(rt::Path::toHost("C:\\...\\x"), root_ + "/c/.../x");  // "..." is an ordinary name
+}
+
+TEST(PathText, Helpers) {
+    struct Case {
+        const char* path;
+        const char* base;
+        const char* ext;
+        const char* dir;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {"C:\\SYS\\VOVOR.INI", "VOVOR.INI", ".INI", "C:\\SYS\\", "VOVOR"},
+        {"vevevez.plt", "vevevez.plt", ".plt", "", "vevevez"},
+        {"C:x.dbf", "x.dbf", ".dbf", "C:", "x"},
+        {"a.b\\tor_tmp", "tor_tmp", "", "a.b\\", "tor_tmp"},
+        {"dir/.mem", ".mem", "", "dir/", ".mem"},
+        {"..", "..", "", "", ".."},
+        {"x.tar.gz", "x.tar.gz", ".gz", "", "x.tar"},
+        {"C:\\DIR\\", "", "", "C:\\DIR\\", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rt::Path::baseName(c.path), c.base) << c.path;
+        EXPECT_EQ(rt::Path::extension(c.path), c.ext) << c.path;
+        EXPECT_EQ(rt::Path::directory(c.path), c.dir) << c.path;
+        EXPECT_EQ(rt::Path::stem(c.path), c.stem) << c.path;
+    }
+    EXPECT_EQ(rt::Path::withDefaultExtension("tor_tmp", ".xpf"), "tor_tmp.xpf");
+    EXPECT_EQ(rt::Path::withDefaultExtension("wersja.mem", ".xpf"), "wersja.mem");
+    EXPECT_EQ(rt::Path::withDefaultExtension("a.b\\tor_tmp", ".xpf"), "a.b\\tor_tmp.xpf");
+    EXPECT_EQ(rt::Path::withExtension("x.mem", ".xpf"), "x.xpf");
+    EXPECT_EQ(rt::Path::withExtension("x", ".xpf"), "x.xpf");
+    EXPECT_EQ(rt::Path::join("C:\\DANE\\", "vevevez.plt"), "C:\\DANE\\vevevez.plt");
+    EXPECT_EQ(rt::Path::join("C:\\DANE", "\\vevevez.plt"), "C:\\DANE\\vevevez.plt");
+    EXPECT_EQ(rt::Path::join("C:", "x"), "C:x");
+    EXPECT_EQ(rt::Path::join("", "x"), "x");
+}
+
+}  // namespace
