@@ -142,18 +142,17 @@ Value LocalNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
 }
 
 Value VarNode::eval(Env*) const {
-    Value* v = vars().find(sym);
-    if (!v) fail("variable does not exist: " + name);
-    return *v;
+    if (Value* v = vs->find(sym)) return *v;
+    if (!lateField) {
+        if (FieldResolver* r = fieldResolver()) WRAP(lateField = r->bindCurrent(name));
+    }
+    if (!lateField) fail("variable does not exist: " + name);
+    WRAP(return lateField->get());
 }
 
 Value* VarNode::varRef(Env*) const { return vars().find(sym); }
 
-const Value* VarNode::peek(Env*) const {
-    Value* v = vars().find(sym);
-    if (!v) fail("variable does not exist: " + name);
-    return v;
-}
+const Value* VarNode::peek(Env*) const { return vs->find(sym); }
 
 Value VarNode::modify(Env*, Mod op, const Value& rhs, bool post) const {
     if (op == Mod::Set) return vars().assign(sym, rhs);
@@ -189,8 +188,11 @@ FieldBinding& DynFieldNode::bound(Env* env) const {
     if (a.isText()) {
         alias = a.asText();
         while (!alias.empty() && alias.back() == ' ') alias.pop_back();
-    } else if (a.isNumber() && std::isfinite(a.asNum())) {
-        alias = std::to_string(static_cast<long long>(a.asNum()));
+    } else if (a.isNumber()) {
+        // A work-area number.
+        double n = a.asNum();
+        if (!(n >= 0 && n <= 65535)) fail("work area number out of range");
+        alias = std::to_string(static_cast<int>(n));
     } else {
         fail(std::string("alias must be text, ") + typeName(a.type()) + " given");
     }
@@ -223,7 +225,7 @@ Value& SubscriptNode::element(Env* env, ArrayRef& hold) const {
     if (!i.isNumber()) fail(std::string("array index must be a number, ") + typeName(i.type()) + " given");
     double d = i.asNum();
     if (!(d >= 1 && d < static_cast<double>(hold->size()) + 1))
-        fail("array index out of bounds: " + (std::isfinite(d) ? std::to_string(static_cast<long long>(d)) : std::string("?")) +
+        fail("array index out of bounds: " + (std::fabs(d) < 1e15 ? std::to_string(static_cast<long long>(d)) : std::string("?")) +
              " of " + std::to_string(hold->size()));
     return (*hold)[static_cast<size_t>(d) - 1];
 }
@@ -278,19 +280,30 @@ Value MacroNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
 Value BinaryNode::eval(Env* env) const {
     // Operands that are stored values are used in place; the left one only
     // when nothing evaluated after it can change it.
-    Value xs, ys;
-    const Value* xp = peekLeft ? a->peek(env) : nullptr;
-    if (!xp) {
-        xs = a->eval(env);
-        xp = &xs;
+    if (peekLeft)
+        if (const Value* xp = a->peek(env)) return withLeft(env, *xp);
+    Value x = a->eval(env);
+    return withLeft(env, x);
+}
+
+Value BinaryNode::withLeft(Env* env, const Value& x) const {
+    if (const Value* yp = b->peek(env)) return combine(x, *yp);
+    Value y = b->eval(env);
+    return combine(x, y);
+}
+
+Value BinaryNode::combine(const Value& x, const Value& y) const {
+    if (op == Bin::Add && x.isText() && y.isText()) {
+        // The usual key: texts joined.
+        const std::string& l = x.asText();
+        const std::string& r = y.asText();
+        if (l.size() + r.size() <= kMaxTextLength) {
+            std::string out;
+            out.reserve(l.size() + r.size());
+            out.append(l).append(r);
+            return Value(std::move(out));
+        }
     }
-    const Value* yp = b->peek(env);
-    if (!yp) {
-        ys = b->eval(env);
-        yp = &ys;
-    }
-    const Value& x = *xp;
-    const Value& y = *yp;
     WRAP(switch (op) {
         case Bin::Add: return add(x, y);
         case Bin::Sub: return sub(x, y);

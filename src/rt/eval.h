@@ -5,6 +5,17 @@
 // locate conditions, callbacks named in text, the installer's scripts and
 // expressions over saved variables.  Compile once, evaluate many times.
 // Text reaches only registered functions and existing variables.
+//
+// Names: a block parameter first; then a field of the current area when the
+// resolver knows one at compile time; else a variable (M->x and MEMVAR->x
+// always), and, when no variable of that name exists at evaluation, a field
+// of the current area bound then.  alias->field binds when compiled (again
+// at evaluation while it fails), (expr)->field at each evaluation when the
+// alias text changes; FIELD->x is the current area's field.  Functions are
+// bound when compiled (again at evaluation while unknown).  Errors are
+// rt::Error naming the text and the 1-based position; nesting is limited
+// (200 levels in the text, a budget for blocks and macros calling
+// themselves).
 
 #include <memory>
 #include <string>

@@ -106,8 +106,12 @@ struct LocalNode : Node {
 };
 
 struct VarNode : Node {
+    Variables* vs = nullptr;  // the process's variables, looked up once
     Variables::Symbol* sym = nullptr;
     std::string name;
+    // A name that was no field when compiled and is no variable when read
+    // may be a field of a table opened since: bound then, and kept.
+    mutable std::unique_ptr<FieldBinding> lateField;
     Value eval(Env*) const override;
     bool assignable() const override { return true; }
     Value modify(Env* env, Mod op, const Value& rhs, bool post) const override;
@@ -171,6 +175,8 @@ struct BinaryNode : Node {
     const Node* a = nullptr;
     const Node* b = nullptr;
     Value eval(Env* env) const override;
+    Value withLeft(Env* env, const Value& x) const;
+    Value combine(const Value& x, const Value& y) const;
 };
 
 struct AndNode : Node {

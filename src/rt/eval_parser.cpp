@@ -515,7 +515,8 @@ private:
 
     const Node* variable(const std::string& id, uint32_t pos) {
         auto* n = make<VarNode>(pos);
-        n->sym = vars().symbol(id);
+        n->vs = &vars();
+        n->sym = n->vs->symbol(id);
         n->name = id;
         return n;
     }
@@ -548,7 +549,7 @@ private:
                 } else if (is(Tok::At)) {
                     ++k_;
                     uint32_t ap = cur().pos;
-                    const Node* target = is(Tok::Ident) ? nullptr : nullptr;
+                    const Node* target = nullptr;
                     if (is(Tok::Ident)) {
                         std::string nm = cur().text;
                         ++k_;

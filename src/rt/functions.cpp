@@ -15,18 +15,15 @@ Args::Args(std::initializer_list<Value> values) {
     for (const Value& v : values) slots_.push_back(Slot{v, nullptr, true});
 }
 
-void Args::push(Value v) { slots_.push_back(Slot{std::move(v), nullptr, true}); }
 void Args::pushRef(Value* var) { slots_.push_back(Slot{Value(), var, var != nullptr}); }
 void Args::pushSkipped() { slots_.push_back(Slot{Value(), nullptr, false}); }
 
 bool Args::passed(size_t i) const { return i < slots_.size() && slots_[i].passed; }
 bool Args::byRef(size_t i) const { return i < slots_.size() && slots_[i].var != nullptr; }
 
-const Value& Args::operator[](size_t i) const {
+const Value& Args::nilValue() {
     static const Value nil;
-    if (i >= slots_.size()) return nil;
-    const Slot& s = slots_[i];
-    return s.var ? *s.var : s.own;
+    return nil;
 }
 
 Value& Args::ref(size_t i) {

@@ -21,7 +21,7 @@ public:
     Args() = default;
     Args(std::initializer_list<Value> values);
 
-    void push(Value v);
+    void push(Value v) { slots_.pushValue(std::move(v)); }
     void pushRef(Value* var);  // by reference: writes reach *var
     void pushSkipped();
 
@@ -33,7 +33,11 @@ public:
     bool byRef(size_t i) const;
 
     // Argument i; nil when not passed.
-    const Value& operator[](size_t i) const;
+    const Value& operator[](size_t i) const {
+        if (i >= slots_.size()) return nilValue();
+        const Slot& s = slots_[i];
+        return s.var ? *s.var : s.own;
+    }
     // Writable argument i: the caller's variable when passed by reference,
     // else this call's own copy.  i must be < size().
     Value& ref(size_t i);
@@ -43,6 +47,7 @@ public:
     void reserve(size_t n) { slots_.reserve(n); }
 
 private:
+    static const Value& nilValue();
     struct Slot {
         Value own;
         Value* var = nullptr;
@@ -58,6 +63,15 @@ private:
         void push_back(Slot s) {
             if (n_ < kInline) in_[n_] = std::move(s);
             else more_.push_back(std::move(s));
+            ++n_;
+        }
+        void pushValue(Value&& v) {
+            if (n_ < kInline) {
+                in_[n_].own = std::move(v);
+            } else {
+                more_.emplace_back();
+                more_.back().own = std::move(v);
+            }
             ++n_;
         }
         void reserve(size_t n) {

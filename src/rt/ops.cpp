@@ -174,7 +174,8 @@ Value logicalNot(const Value& a) {
 }
 
 bool contains(const Value& a, const Value& b) {
-    if (a.isText() && b.isText()) return b.asText().find(a.asText()) != std::string::npos;
+    // An empty text occurs nowhere, as AT("", s) is 0.
+    if (a.isText() && b.isText()) return !a.asText().empty() && b.asText().find(a.asText()) != std::string::npos;
     mismatch("$", a, b);
 }
 

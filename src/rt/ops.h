@@ -47,7 +47,7 @@ Value mod(const Value& a, const Value& b);  // the % operator (sign of the divid
 Value power(const Value& a, const Value& b);
 Value negate(const Value& a);
 Value logicalNot(const Value& a);
-// `a $ b`: a occurs in b.
+// `a $ b`: a occurs in b (an empty a never does).
 bool contains(const Value& a, const Value& b);
 
 // Text - text as the platform does it.

@@ -29,37 +29,19 @@ Value Value::array(std::vector<Value> items) {
     return Value(std::make_shared<Array>(std::move(items)));
 }
 
-bool Value::asBool() const {
-    if (auto p = std::get_if<bool>(&v_)) return *p;
-    mismatch(Type::Logical, type());
-}
-double Value::asNum() const {
-    if (auto p = std::get_if<double>(&v_)) return *p;
-    mismatch(Type::Number, type());
-}
-const std::string& Value::asText() const {
-    if (auto p = std::get_if<std::string>(&v_)) return *p;
-    mismatch(Type::Text, type());
-}
-std::string& Value::asText() {
-    if (auto p = std::get_if<std::string>(&v_)) return *p;
-    mismatch(Type::Text, type());
-}
-Date Value::asDate() const {
-    if (auto p = std::get_if<Date>(&v_)) return *p;
-    mismatch(Type::Date, type());
-}
+void Value::mismatch(Type want) const { rt::mismatch(want, type()); }
+
 Array& Value::asArray() const {
     if (auto p = std::get_if<ArrayRef>(&v_)) return **p;
-    mismatch(Type::Array, type());
+    mismatch(Type::Array);
 }
 const ArrayRef& Value::arrayRef() const {
     if (auto p = std::get_if<ArrayRef>(&v_)) return *p;
-    mismatch(Type::Array, type());
+    mismatch(Type::Array);
 }
 const BlockRef& Value::asBlock() const {
     if (auto p = std::get_if<BlockRef>(&v_)) return *p;
-    mismatch(Type::Block, type());
+    mismatch(Type::Block);
 }
 
 char Value::typeLetter() const {

@@ -81,11 +81,26 @@ public:
     bool isBlock() const { return type() == Type::Block; }
 
     // Typed access; each throws rt::Error naming the expected type on a mismatch.
-    bool asBool() const;
-    double asNum() const;
-    const std::string& asText() const;
-    std::string& asText();
-    Date asDate() const;
+    bool asBool() const {
+        if (auto p = std::get_if<bool>(&v_)) return *p;
+        mismatch(Type::Logical);
+    }
+    double asNum() const {
+        if (auto p = std::get_if<double>(&v_)) return *p;
+        mismatch(Type::Number);
+    }
+    const std::string& asText() const {
+        if (auto p = std::get_if<std::string>(&v_)) return *p;
+        mismatch(Type::Text);
+    }
+    std::string& asText() {
+        if (auto p = std::get_if<std::string>(&v_)) return *p;
+        mismatch(Type::Text);
+    }
+    Date asDate() const {
+        if (auto p = std::get_if<Date>(&v_)) return *p;
+        mismatch(Type::Date);
+    }
     Array& asArray() const;
     const ArrayRef& arrayRef() const;
     const BlockRef& asBlock() const;
@@ -98,6 +113,7 @@ public:
     bool identical(const Value& other) const;
 
 private:
+    [[noreturn]] void mismatch(Type want) const;
     std::variant<std::monostate, bool, double, std::string, Date, ArrayRef, BlockRef> v_;
 };
 

@@ -12,6 +12,12 @@
 #include "rt/settings.h"
 #include "rt/vars.h"
 
+// Arrays are shared by reference count; an array made to hold itself
+// (AADD(a, a)) is a cycle that stays until the process ends, which the text
+// may legitimately build.  Leak reports would flag every such text, so this
+// target checks memory safety and errors only.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     rt::SettingsGuard keepSettings;

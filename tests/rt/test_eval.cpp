@@ -257,6 +257,12 @@ TEST_F(Eval, FieldsThroughTheResolver) {
     int before = t.binds;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(e.eval().asNum(), 500);
     EXPECT_EQ(t.binds, before);
+    // A name that became a field after compiling (a table opened since) is
+    // read from the table when no variable has it.
+    Expr late = compile("latef + 1");
+    EXPECT_THROW(late.eval(), Error);
+    t.areas["OSOBY"]["LATEF"] = Value(3);
+    EXPECT_EQ(late.eval().asNum(), 4);
     EXPECT_NE(errorOf("place->nosuch").find("unknown field: PLACE->NOSUCH"), std::string::npos);
     EXPECT_NE(errorOf("M->kwota := 3, kwota").find("no error"), std::string::npos);
 }

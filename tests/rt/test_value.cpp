@@ -81,7 +81,7 @@ TEST(Operators, TextArithmetic) {
     EXPECT_EQ(sub(Value("ab  "), Value("cd")).asText(), "abcd  ");
     EXPECT_EQ(sub(Value("  "), Value("x ")).asText(), "x   ");
     EXPECT_TRUE(contains(Value("b"), Value("abc")));
-    EXPECT_TRUE(contains(Value(""), Value("abc")));
+    EXPECT_FALSE(contains(Value(""), Value("abc")));
     EXPECT_FALSE(contains(Value("abcd"), Value("abc")));
 }
 

@@ -1,0 +1,108 @@
+#include "algorithms/engine.h"
+
+#include "algorithms/component_value.h"
+
+namespace algorithms {
+
+Engine::Engine(AlgorithmRows& rows, PayrollArchive& archive, ItemNames* names)
+    : rowSource_(rows), archive_(archive), names_(names) {}
+
+const std::vector<AlgorithmRow>& Engine::rowsOf(std::string_view key) {
+    auto it = rows_.find(std::string(key));
+    if (it != rows_.end()) return it->second;
+    std::vector<AlgorithmRow> rows;
+    rowSource_.rowsOf(key, rows);
+    return rows_.emplace(std::string(key), std::move(rows)).first->second;
+}
+
+void Engine::switchEmployee(const Employee& e) {
+    // The archive vector counts back from the employee's open month, so the
+    // last archived month belongs to what identifies the kept records.
+    if (haveEmployee_ && e.nrPrac == employee_.nrPrac && e.miesArc == employee_.miesArc &&
+        e.rokArc == employee_.rokArc)
+        return;
+    items_.clear();
+    periods_.clear();
+    employee_ = e;
+    haveEmployee_ = true;
+}
+
+const ArchiveVector* Engine::archiveOf(const Employee& e, std::string_view kod) {
+    switchEmployee(e);
+    auto [it, fresh] = items_.try_emplace(std::string(kod));
+    if (fresh) it->second.found = archive_.vectorOf(e, kod, it->second.v);
+    return it->second.found ? &it->second.v : nullptr;
+}
+
+rt::Money Engine::skladnik(const AlgorithmRow& row, const Employee& e, OpenMonth open) {
+    if (row.isNumber()) return numberOverPeriod(row);
+    return itemOverPeriod(row, open, archiveOf(e, row.kod));
+}
+
+rt::Money Engine::mojSkladnik(const AlgorithmRow& row, const Employee& e, const CallContext& ctx) {
+    if (row.isNumber()) {
+        double depth = singlePeriodDepth(ctx.mies, e.miesArc, e.rokArc, ctx.kavData.year(),
+                                         ctx.kavData.month());
+        return numberForSinglePeriod(row, depth, ctx.zaglarch);
+    }
+    switchEmployee(e);
+    std::string k = row.kod;
+    k += '\x01';
+    k += std::to_string(ctx.mies);
+    auto [it, fresh] = periods_.try_emplace(std::move(k));
+    if (fresh) it->second = archive_.periodOf(e, row.kod, ctx);
+    if (!it->second) return {};
+    return row.adds() ? *it->second : -*it->second;
+}
+
+std::vector<rt::Money> Engine::skladnik2(const AlgorithmRow& row, const Employee& e, OpenMonth open) {
+    if (row.isNumber()) return componentVector(row, open, nullptr);
+    return componentVector(row, open, archiveOf(e, row.kod));
+}
+
+rt::Money Engine::value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx,
+                        OpenMonth open) {
+    return ctx.czyAlgorytm ? skladnik(row, e, open) : mojSkladnik(row, e, ctx);
+}
+
+rt::Money Engine::kwota(const Employee& e, const CallContext& ctx, std::string_view key) {
+    OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, ctx.kavData.year());
+    if (open.tooOld()) return {};
+    rt::Money sum;
+    for (const AlgorithmRow& row : rowsOf(key)) sum += value(row, e, ctx, open);
+    return sum;
+}
+
+std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const CallContext& ctx,
+                                                        std::string_view key) {
+    OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, ctx.kavData.year());
+    if (open.tooOld()) return std::nullopt;
+    const std::vector<AlgorithmRow>& rows = rowsOf(key);
+    std::vector<Component> out;
+    if (rows.empty()) {
+        out.push_back(Component{});
+        return out;
+    }
+    out.reserve(rows.size());
+    for (const AlgorithmRow& row : rows)
+        out.push_back(Component{value(row, e, ctx, open), names_ ? names_->nameOf(row.kod) : std::string()});
+    return out;
+}
+
+MonthlyAmounts Engine::kwota2(const Employee& e, const CallContext& ctx, std::string_view key) {
+    MonthlyAmounts out;
+    OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, ctx.kavData.year());
+    if (open.tooOld()) return out;
+    const std::vector<AlgorithmRow>& rows = rowsOf(key);
+    if (rows.empty()) return out;
+    if (!ctx.czyAlgorytm) {
+        rt::Money sum;
+        for (const AlgorithmRow& row : rows) sum += mojSkladnik(row, e, ctx);
+        out.sum = sum;
+        return out;
+    }
+    for (const AlgorithmRow& row : rows) addAligned(out.months, skladnik2(row, e, open));
+    return out;
+}
+
+}  // namespace algorithms

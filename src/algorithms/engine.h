@@ -1,0 +1,92 @@
+#pragma once
+// The box amount engine: the amount of one form box for one employee, as a
+// sum (KWOTA), as the list of its components with their item names (KWOTA
+// with the breakdown flag) or month by month (KWOTA2).
+//
+// One Engine serves one form run.  The algorithm table cannot change while a
+// run holds it (every writer opens it exclusively), so the rows of a key are
+// read once per run and kept; the archive records of the current employee are
+// read once per employee and kept until the next employee is asked for.  A
+// run asks every box of every employee, so this turns a table seek per box
+// and component into one per distinct key and per distinct item.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "algorithms/engine_sources.h"
+#include "rt/money.h"
+
+namespace algorithms {
+
+// One component in the breakdown of a box.
+struct Component {
+    rt::Money value;
+    std::string name;  // trimmed item name; "" for a number or an unknown item
+
+    friend bool operator==(const Component&, const Component&) = default;
+};
+
+// The month-by-month result: `months` in single-period-off mode (possibly
+// empty, possibly longer than twelve: callers check), or `sum` when the
+// run's czy_algorytm is false and the key has rows.
+struct MonthlyAmounts {
+    std::vector<rt::Money> months;
+    std::optional<rt::Money> sum;
+};
+
+class Engine {
+public:
+    Engine(AlgorithmRows& rows, PayrollArchive& archive, ItemNames* names = nullptr);
+
+    // The signed sum of the key's components; 0 when the key has no row or
+    // the employee's open month lies two or more years before the working
+    // year (then the table is not read).
+    rt::Money kwota(const Employee& e, const CallContext& ctx, std::string_view key);
+
+    // One component per row in table order (zero values included); one
+    // (0, "") when the key has no row; nullopt when the employee's archive
+    // is too old, where the caller gets the plain number 0.
+    std::optional<std::vector<Component>> breakdown(const Employee& e, const CallContext& ctx,
+                                                    std::string_view key);
+
+    // The key's components month by month, aligned at their first elements;
+    // empty when the archive is too old or the key has no row.
+    MonthlyAmounts kwota2(const Employee& e, const CallContext& ctx, std::string_view key);
+
+    // Values of one row, as the by-name SKLADNIK, MOJ_SKLADNIK and SKLADNIK2
+    // give them for the current row of the table.
+    rt::Money skladnik(const AlgorithmRow& row, const Employee& e, OpenMonth open);
+    rt::Money mojSkladnik(const AlgorithmRow& row, const Employee& e, const CallContext& ctx);
+    std::vector<rt::Money> skladnik2(const AlgorithmRow& row, const Employee& e, OpenMonth open);
+
+    // The rows of a key as this run keeps them.
+    const std::vector<AlgorithmRow>& rowsOf(std::string_view key);
+
+    // Drops what is kept: the rows after the table was changed, the
+    // employee's records after the archive was.
+    void forgetRows() { rows_.clear(); }
+    void forgetEmployee() { items_.clear(); periods_.clear(); haveEmployee_ = false; }
+
+private:
+    struct Item {
+        bool found = false;
+        ArchiveVector v;
+    };
+    rt::Money value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx, OpenMonth open);
+    const ArchiveVector* archiveOf(const Employee& e, std::string_view kod);
+    void switchEmployee(const Employee& e);
+
+    AlgorithmRows& rowSource_;
+    PayrollArchive& archive_;
+    ItemNames* names_;
+    std::unordered_map<std::string, std::vector<AlgorithmRow>> rows_;
+    Employee employee_;
+    bool haveEmployee_ = false;
+    std::unordered_map<std::string, Item> items_;
+    std::unordered_map<std::string, std::optional<rt::Money>> periods_;
+};
+
+}  // namespace algorithms

@@ -1,0 +1,35 @@
+#include "algorithms/run_engine.h"
+
+#include "db/work_areas.h"
+
+namespace algorithms {
+
+namespace {
+RunEngine* innermost = nullptr;
+}
+
+RunEngine::RunEngine(const CallContext& ctx)
+    : engine_(rows_, archive_, &names_), ctx_(ctx), outer_(innermost) {
+    innermost = this;
+}
+
+RunEngine::~RunEngine() { innermost = outer_; }
+
+RunEngine* RunEngine::current() { return innermost; }
+
+rt::Money RunEngine::kwota(const CallContext& ctx, std::string_view key) {
+    db::AreaGuard keep;
+    return engine_.kwota(currentEmployee(), ctx, key);
+}
+
+std::optional<std::vector<Component>> RunEngine::breakdown(const CallContext& ctx, std::string_view key) {
+    db::AreaGuard keep;
+    return engine_.breakdown(currentEmployee(), ctx, key);
+}
+
+MonthlyAmounts RunEngine::kwota2(const CallContext& ctx, std::string_view key) {
+    db::AreaGuard keep;
+    return engine_.kwota2(currentEmployee(), ctx, key);
+}
+
+}  // namespace algorithms

@@ -1,0 +1,131 @@
+#include "algorithms/table_sources.h"
+
+#include <cmath>
+
+#include "db/work_areas.h"
+#include "family/payroll.h"
+#include "rt/error.h"
+#include "rt/vars.h"
+
+namespace algorithms {
+
+namespace {
+
+db::Table& openArea(std::string_view alias) {
+    db::Table* t = db::areas().find(alias);
+    if (!t || !t->isOpen()) throw rt::Error("alias " + std::string(alias) + " does not exist");
+    return *t;
+}
+
+int number(const rt::Value& v) {
+    if (!v.isNumber()) return 0;
+    double d = v.asNum();
+    return std::isfinite(d) ? static_cast<int>(d) : 0;
+}
+
+std::string text(const rt::Value& v) { return v.isText() ? v.asText() : std::string(); }
+
+// Field positions of a table, looked up once for the table as opened.
+template <size_t N>
+struct FieldPositions {
+    const db::Table* table = nullptr;
+    std::string path;
+    std::array<size_t, N> at{};
+
+    const std::array<size_t, N>& of(db::Table& t, const std::array<const char*, N>& names) {
+        if (table != &t || path != t.path()) {
+            for (size_t i = 0; i < N; ++i) at[i] = static_cast<size_t>(t.fieldIndexOrThrow(names[i]));
+            table = &t;
+            path = t.path();
+        }
+        return at;
+    }
+};
+
+std::array<const char*, 8> kRowFields = {"POZYCJA", "ZNAK", "KOD", "S_LUB_L",
+                                         "MIES_POCZ", "ROK_POCZ", "MIES_KONC", "ROK_KONC"};
+
+AlgorithmRow readRow(db::Table& t, const std::array<size_t, 8>& f) {
+    AlgorithmRow r;
+    r.pozycja = text(t.get(f[0]));
+    r.znak = text(t.get(f[1]));
+    r.kod = text(t.get(f[2]));
+    r.sLubL = text(t.get(f[3]));
+    r.miesPocz = number(t.get(f[4]));
+    r.rokPocz = number(t.get(f[5]));
+    r.miesKonc = number(t.get(f[6]));
+    r.rokKonc = number(t.get(f[7]));
+    return r;
+}
+
+FieldPositions<8> rowFields;
+
+}  // namespace
+
+void TableRows::rowsOf(std::string_view key, std::vector<AlgorithmRow>& out) {
+    db::Table& t = openArea("algorytm");
+    const auto& f = rowFields.of(t, kRowFields);
+    // A soft seek lands on the first key at or above the requested text; the
+    // walk then keeps only keys that begin with it, byte for byte, so the
+    // key's trailing blanks select as strictly as its other characters.
+    t.seek(rt::Value(std::string(key)), true);
+    for (; !t.eof(); t.skip(1)) {
+        AlgorithmRow r = readRow(t, f);
+        if (!keyMatches(r.pozycja, key)) break;
+        out.push_back(std::move(r));
+    }
+}
+
+AlgorithmRow currentRow() {
+    db::Table& t = openArea("algorytm");
+    return readRow(t, rowFields.of(t, kRowFields));
+}
+
+db::Table* TableArchive::seek(const Employee& e, std::string_view kod) {
+    db::Table& t = openArea("archiw");
+    std::string k = e.nrPrac;
+    k.append(kod);
+    return t.seek(rt::Value(std::move(k)), false) ? &t : nullptr;
+}
+
+bool TableArchive::vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out) {
+    db::Table* t = seek(e, kod);
+    if (!t) return false;
+    out = family::archiveVector(*t, e.rokArc, e.miesArc);
+    return true;
+}
+
+std::optional<rt::Money> TableArchive::periodOf(const Employee& e, std::string_view kod, const CallContext& ctx) {
+    db::Table* t = seek(e, kod);
+    if (!t) return std::nullopt;
+    // A period beyond any archive (a damaged `_mies`) holds no value.
+    if (!(ctx.mies > -1e6 && ctx.mies < 1e6)) return rt::Money();
+    return family::archiveValueBack(*t, ctx.kavData, static_cast<int>(ctx.mies));
+}
+
+std::string CatalogueNames::nameOf(std::string_view kod) {
+    rt::Value* kody = rt::vars().find("dplac_kod");
+    rt::Value* nazwy = rt::vars().find("dplac_nazwa");
+    if (!kody || !kody->isArray() || !nazwy || !nazwy->isArray()) return {};
+    const rt::Array& k = kody->asArray();
+    const rt::Array& n = nazwy->asArray();
+    for (size_t i = 0; i < k.size(); ++i) {
+        if (!k[i].isText() || k[i].asText() != kod) continue;
+        if (i >= n.size() || !n[i].isText()) return {};
+        std::string_view s = n[i].asText();
+        size_t b = s.find_first_not_of(' ');
+        if (b == std::string_view::npos) return {};
+        size_t e = s.find_last_not_of(' ');
+        return std::string(s.substr(b, e - b + 1));
+    }
+    return {};
+}
+
+Employee currentEmployee() {
+    db::Table& t = openArea("main");
+    static FieldPositions<3> fields;
+    const auto& f = fields.of(t, {"NR_PRAC", "MIES_ARC", "ROK_ARC"});
+    return Employee{text(t.get(f[0])), number(t.get(f[1])), number(t.get(f[2]))};
+}
+
+}  // namespace algorithms

@@ -1,0 +1,43 @@
+#pragma once
+// The engine's sources over the run's open work areas: the rows of a key
+// from `algorytm` (ordered by pozycja), the employee's records from `archiw`
+// (ordered by nr_prac + kod), the employee from the current record of `main`
+// and the item names from the catalogue arrays `dplac_kod` / `dplac_nazwa`
+// that DANEPLAC(1) fills.  None of them selects another work area.
+
+#include "algorithms/engine_sources.h"
+
+namespace db {
+class Table;
+}
+
+namespace algorithms {
+
+class TableRows : public AlgorithmRows {
+public:
+    void rowsOf(std::string_view key, std::vector<AlgorithmRow>& out) override;
+};
+
+class TableArchive : public PayrollArchive {
+public:
+    bool vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out) override;
+    std::optional<rt::Money> periodOf(const Employee& e, std::string_view kod, const CallContext& ctx) override;
+
+private:
+    // Positions `archiw` on the employee's record of the item; nullptr when
+    // there is none.
+    db::Table* seek(const Employee& e, std::string_view kod);
+};
+
+class CatalogueNames : public ItemNames {
+public:
+    std::string nameOf(std::string_view kod) override;
+};
+
+// The current record of `main`; an employee with no archive (blank fields)
+// when main stands at the end of the table.
+Employee currentEmployee();
+// The current row of `algorytm`.
+AlgorithmRow currentRow();
+
+}  // namespace algorithms

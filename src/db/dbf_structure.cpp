@@ -1,0 +1,184 @@
+#include "db/dbf_structure.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "rt/error.h"
+
+namespace db {
+
+std::string upperName(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+bool DbfHeader::hasMemo() const {
+    for (const auto& f : fields)
+        if (f.type == 'M') return true;
+    return false;
+}
+
+int DbfHeader::find(std::string_view name) const {
+    std::string u = upperName(name);
+    while (!u.empty() && u.back() == ' ') u.pop_back();
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == u) return static_cast<int>(i);
+    return -1;
+}
+
+void normalizeFields(std::vector<FieldDef>& fields) {
+    if (fields.empty()) throw rt::Error("A table needs at least one field");
+    if (fields.size() > 1023) throw rt::Error("Too many fields");
+    size_t off = 1;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        auto& f = fields[i];
+        f.name = upperName(f.name);
+        while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
+        if (f.name.empty() || f.name.size() > 10)
+            throw rt::Error("Field name \"" + f.name + "\" must have 1 to 10 characters");
+        for (char c : f.name)
+            if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+                throw rt::Error("Field name \"" + f.name + "\" holds a character that is not allowed");
+        if (f.name[0] >= '0' && f.name[0] <= '9') throw rt::Error("Field name \"" + f.name + "\" begins with a digit");
+        for (size_t j = 0; j < i; ++j)
+            if (fields[j].name == f.name) throw rt::Error("Field \"" + f.name + "\" is named twice");
+        f.type = static_cast<char>(upperName(std::string(1, f.type))[0]);
+        switch (f.type) {
+            case 'C':
+                if (f.len < 1 || f.len > 65535) throw rt::Error("Field " + f.name + ": width must be 1 to 65535");
+                f.dec = 0;
+                break;
+            case 'N':
+            case 'F':
+                f.type = 'N';
+                if (f.len < 1 || f.len > 20) throw rt::Error("Field " + f.name + ": width must be 1 to 20");
+                if (f.dec < 0 || (f.dec > 0 && f.dec > f.len - 2))
+                    throw rt::Error("Field " + f.name + ": decimals do not fit the width");
+                break;
+            case 'D': f.len = 8; f.dec = 0; break;
+            case 'L': f.len = 1; f.dec = 0; break;
+            case 'M': f.len = 10; f.dec = 0; break;
+            default: throw rt::Error("Field " + f.name + ": type " + std::string(1, f.type) + " is not supported");
+        }
+        f.offset = off;
+        off += static_cast<size_t>(f.len);
+    }
+    if (off > 65535) throw rt::Error("The record is longer than 65535 bytes");
+}
+
+namespace {
+void put16(std::string& s, size_t at, uint32_t v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& s, size_t at, uint32_t v) {
+    put16(s, at, v & 0xFFFF);
+    put16(s, at + 2, v >> 16);
+}
+uint32_t get16(std::string_view s, size_t at) {
+    return static_cast<uint8_t>(s[at]) | (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8);
+}
+uint32_t get32(std::string_view s, size_t at) { return get16(s, at) | (get16(s, at + 2) << 16); }
+}  // namespace
+
+std::string encodeHeader(const DbfHeader& h) {
+    size_t hlen = 32 + 32 * h.fields.size() + 1;
+    std::string s(hlen, '\0');
+    s[0] = static_cast<char>(h.version);
+    int y = h.year, m = h.month, d = h.day;
+    if (y == 0) {
+        std::time_t t = std::time(nullptr);
+        std::tm tm {};
+        localtime_r(&t, &tm);
+        y = tm.tm_year + 1900;
+        m = tm.tm_mon + 1;
+        d = tm.tm_mday;
+    }
+    s[1] = static_cast<char>(y % 100);
+    s[2] = static_cast<char>(m);
+    s[3] = static_cast<char>(d);
+    put32(s, 4, h.recCount);
+    put16(s, 8, static_cast<uint32_t>(hlen));
+    put16(s, 10, h.recordLen);
+    s[29] = static_cast<char>(h.language);
+    for (size_t i = 0; i < h.fields.size(); ++i) {
+        const auto& f = h.fields[i];
+        size_t at = 32 + 32 * i;
+        std::memcpy(&s[at], f.name.data(), std::min<size_t>(f.name.size(), 10));
+        s[at + 11] = f.type;
+        put32(s, at + 12, static_cast<uint32_t>(f.offset));
+        if (f.type == 'C' && f.len > 255) {
+            // The long character field: width's high byte in the decimals.
+            s[at + 16] = static_cast<char>(f.len & 0xFF);
+            s[at + 17] = static_cast<char>(f.len >> 8);
+        } else {
+            s[at + 16] = static_cast<char>(f.len);
+            s[at + 17] = static_cast<char>(f.dec);
+        }
+    }
+    s[hlen - 1] = 0x0D;
+    return s;
+}
+
+DbfHeader decodeHeader(std::string_view b, const std::string& file) {
+    auto bad = [&](const std::string& why) { return rt::Error("Table " + file + " is damaged: " + why); };
+    if (b.size() < 32) throw bad("the header is shorter than 32 bytes");
+    DbfHeader h;
+    h.version = static_cast<uint8_t>(b[0]);
+    uint8_t v = h.version & 0x07;
+    if (v != 0x03 && h.version != 0x30 && h.version != 0x31)
+        throw bad("not a dBASE III table (version byte " + std::to_string(h.version) + ")");
+    h.year = static_cast<uint8_t>(b[1]);
+    h.month = static_cast<uint8_t>(b[2]);
+    h.day = static_cast<uint8_t>(b[3]);
+    h.recCount = get32(b, 4);
+    h.headerLen = static_cast<uint16_t>(get16(b, 8));
+    h.recordLen = static_cast<uint16_t>(get16(b, 10));
+    h.language = static_cast<uint8_t>(b[29]);
+    if (h.headerLen < 65) throw bad("header length " + std::to_string(h.headerLen) + " is too small");
+    if (h.recordLen < 2) throw bad("record length " + std::to_string(h.recordLen) + " is too small");
+    if (b.size() < h.headerLen) throw bad("the file ends inside the header");
+    size_t off = 1;
+    for (size_t at = 32; at + 32 <= h.headerLen; at += 32) {
+        if (b[at] == 0x0D) break;
+        FieldDef f;
+        const char* nm = b.data() + at;
+        size_t n = 0;
+        while (n < 11 && nm[n] != '\0') ++n;
+        f.name = upperName(std::string_view(nm, std::min<size_t>(n, 10)));
+        while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
+        f.type = static_cast<char>(upperName(std::string(1, b[at + 11]))[0]);
+        f.len = static_cast<uint8_t>(b[at + 16]);
+        f.dec = static_cast<uint8_t>(b[at + 17]);
+        if (f.type == 'C') {
+            f.len += f.dec * 256;
+            f.dec = 0;
+        }
+        if (f.type == 'F') f.type = 'N';
+        if (f.name.empty()) throw bad("field " + std::to_string(h.fields.size() + 1) + " has no name");
+        switch (f.type) {
+            case 'C': break;
+            case 'N':
+                if (f.len < 1 || f.len > 20 || f.dec >= f.len) throw bad("field " + f.name + " has width " +
+                                                                        std::to_string(f.len) + "," + std::to_string(f.dec));
+                break;
+            case 'D': if (f.len != 8) throw bad("date field " + f.name + " is not 8 wide"); break;
+            case 'L': if (f.len != 1) throw bad("logical field " + f.name + " is not 1 wide"); break;
+            case 'M': if (f.len != 10) throw bad("memo field " + f.name + " is not 10 wide"); break;
+            default: throw bad("field " + f.name + " has the unknown type " + std::string(1, f.type));
+        }
+        if (f.len < 1) throw bad("field " + f.name + " has width 0");
+        f.offset = off;
+        off += static_cast<size_t>(f.len);
+        h.fields.push_back(std::move(f));
+    }
+    if (h.fields.empty()) throw bad("no fields");
+    if (off != h.recordLen)
+        throw bad("the fields make " + std::to_string(off) + " bytes but the record length is " +
+                  std::to_string(h.recordLen));
+    return h;
+}
+
+}  // namespace db

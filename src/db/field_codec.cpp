@@ -1,0 +1,165 @@
+#include "db/field_codec.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "rt/error.h"
+
+namespace db {
+
+std::string formatNumber(double v, int len, int dec, std::string_view name) {
+    auto fail = [&]() {
+        return rt::Error("The number " + std::to_string(v) + " does not fit the field " + std::string(name) + " (" +
+                         std::to_string(len) + "," + std::to_string(dec) + ")");
+    };
+    if (!std::isfinite(v)) throw fail();
+    // Round half away from zero on the decimal value the double stands for:
+    // 1.005 held as 1.00499999... is still 1.01, as the user typed it.
+    double scale = std::pow(10.0, dec);
+    double s = v * scale;
+    double r = std::round(s + std::copysign(std::fabs(s) * 8 * DBL_EPSILON, s));
+    if (std::fabs(r) >= 1e19) throw fail();
+    if (r == 0) r = 0;  // no "-0.00"
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", dec, r / scale);
+    std::string t = buf;
+    if (t == "-0" || t.find_first_not_of("-0.") == std::string::npos) {
+        if (t[0] == '-') t.erase(0, 1);
+    }
+    if (static_cast<int>(t.size()) > len) throw fail();
+    return std::string(static_cast<size_t>(len) - t.size(), ' ') + t;
+}
+
+double parseNumber(std::string_view text) {
+    // The common case by hand: blanks, a sign, up to 15 digits with a point.
+    // An integer over a power of ten is exact in both and the division is
+    // correctly rounded, so this gives strtod's double.
+    {
+        static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        size_t i = 0, n = text.size();
+        while (i < n && text[i] == ' ') ++i;
+        bool neg = false;
+        if (i < n && text[i] == '-') {
+            neg = true;
+            ++i;
+        }
+        int64_t v = 0;
+        int digits = 0, dec = -1;
+        bool ok = i < n;
+        for (; i < n; ++i) {
+            char c = text[i];
+            if (c >= '0' && c <= '9') {
+                v = v * 10 + (c - '0');
+                ++digits;
+                if (dec >= 0) ++dec;
+            } else if (c == '.' && dec < 0) {
+                dec = 0;
+            } else {
+                ok = false;
+                break;
+            }
+        }
+        if (ok && digits > 0 && digits <= 15) {
+            double d = static_cast<double>(v);
+            if (dec > 0) d /= kPow10[dec];
+            return neg && v != 0 ? -d : d;
+        }
+        if (ok && digits == 0 && !neg) return 0.0;
+    }
+    char buf[32];
+    size_t n = 0;
+    for (char c : text) {
+        if (c == ' ' && n == 0) continue;
+        if (n + 1 >= sizeof buf) break;
+        buf[n++] = c;
+    }
+    buf[n] = '\0';
+    if (n == 0) return 0.0;
+    char* end = nullptr;
+    double d = std::strtod(buf, &end);
+    if (!std::isfinite(d)) return 0.0;
+    return d;
+}
+
+std::string dateToText(rt::Date d) {
+    if (d.empty()) return std::string(8, ' ');
+    int y, m, dd;
+    d.ymd(y, m, dd);
+    if (y < 0 || y > 9999) throw rt::Error("The date is out of the range a table can hold");
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, dd);
+    return buf;
+}
+
+rt::Date dateFromText(std::string_view s) {
+    if (s.size() < 8) return {};
+    int v[8];
+    for (int i = 0; i < 8; ++i) {
+        if (s[i] < '0' || s[i] > '9') return {};
+        v[i] = s[i] - '0';
+    }
+    int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+    int m = v[4] * 10 + v[5];
+    int d = v[6] * 10 + v[7];
+    return rt::Date::fromYmd(y, m, d);
+}
+
+rt::Value decodeField(const FieldDef& f, const char* p) {
+    switch (f.type) {
+        case 'C': return rt::Value(std::string(p, static_cast<size_t>(f.len)));
+        case 'N': return rt::Value(parseNumber(std::string_view(p, static_cast<size_t>(f.len))));
+        case 'D': return rt::Value(dateFromText(std::string_view(p, 8)));
+        case 'L': return rt::Value(p[0] == 'T' || p[0] == 't' || p[0] == 'Y' || p[0] == 'y');
+        default: return rt::Value(std::string());
+    }
+}
+
+rt::Value blankValue(const FieldDef& f) {
+    switch (f.type) {
+        case 'C': return rt::Value(std::string(static_cast<size_t>(f.len), ' '));
+        case 'N': return rt::Value(0.0);
+        case 'D': return rt::Value(rt::Date{});
+        case 'L': return rt::Value(false);
+        default: return rt::Value(std::string());
+    }
+}
+
+void encodeField(const FieldDef& f, const rt::Value& v, char* p) {
+    auto mismatch = [&]() {
+        return rt::Error(std::string("Type mismatch: field ") + f.name + " (" + f.type + ") cannot take a " +
+                         rt::typeName(v.type()));
+    };
+    size_t len = static_cast<size_t>(f.len);
+    switch (f.type) {
+        case 'C': {
+            if (!v.isText()) throw mismatch();
+            const std::string& s = v.asText();
+            size_t n = std::min(len, s.size());
+            std::memcpy(p, s.data(), n);
+            std::memset(p + n, ' ', len - n);
+            break;
+        }
+        case 'N': {
+            if (!v.isNumber()) throw mismatch();
+            std::string t = formatNumber(v.asNum(), f.len, f.dec, f.name);
+            std::memcpy(p, t.data(), len);
+            break;
+        }
+        case 'D': {
+            if (!v.isDate()) throw mismatch();
+            std::string t = dateToText(v.asDate());
+            std::memcpy(p, t.data(), 8);
+            break;
+        }
+        case 'L':
+            if (!v.isLogical()) throw mismatch();
+            p[0] = v.asBool() ? 'T' : 'F';
+            break;
+        default: throw rt::Error("Field " + f.name + " is a memo field");
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,740 @@
+#include "db/ntx_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rt/error.h"
+
+namespace db {
+
+namespace {
+
+constexpr size_t kMaxDepth = 48;
+
+uint16_t rd16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t rd32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void wr16(unsigned char* p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v & 0xFF);
+    p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+}
+void wr32(unsigned char* p, uint32_t v) {
+    wr16(p, v & 0xFFFF);
+    wr16(p + 2, v >> 16);
+}
+
+uint16_t maxItemsFor(uint16_t keySize) {
+    int m = (1024 - 2) / (keySize + 10) - 1;
+    if (m & 1) --m;
+    return static_cast<uint16_t>(m);
+}
+
+std::string encodeHeaderBytes(const NtxInfo& info, uint16_t version, uint32_t root, uint16_t maxItems) {
+    std::string h(NtxIndex::kPage, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(h.data());
+    wr16(p + 0, 6);
+    wr16(p + 2, version);
+    wr32(p + 4, root);
+    wr32(p + 8, 0);
+    wr16(p + 12, info.keySize + 8u);
+    wr16(p + 14, info.keySize);
+    wr16(p + 16, info.keyDec);
+    wr16(p + 18, maxItems);
+    wr16(p + 20, maxItems / 2u);
+    std::memcpy(p + 22, info.keyExpr.data(), std::min<size_t>(info.keyExpr.size(), 255));
+    p[278] = info.unique ? 1 : 0;
+    p[280] = info.descend ? 1 : 0;
+    return h;
+}
+
+}  // namespace
+
+// Holds the index's lock byte for one operation of a table opened shared and
+// picks up changes made by other users since the last operation.
+class NtxIndex::SharedOp {
+public:
+    SharedOp(NtxIndex& ix, bool forWrite) : ix_(ix) { ix_.syncShared(forWrite); }
+    ~SharedOp() { ix_.endShared(); }
+
+private:
+    NtxIndex& ix_;
+};
+
+NtxIndex::~NtxIndex() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void NtxIndex::close() {
+    if (!file_.isOpen()) return;
+    if (writable_ && !shared_) flush();
+    file_.close();
+    cache_.clear();
+    stack_.clear();
+}
+
+void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e) {
+    const size_t ks = info.keySize;
+    if (ks < 1 || ks > 256) throw rt::Error("Index key of " + std::to_string(ks) + " bytes is not allowed (1 to 256)");
+    const uint16_t maxItems = maxItemsFor(info.keySize);
+    const size_t n = e.size();
+    if (n > 0xFFFFFFF0u) throw rt::Error("Too many keys");
+
+    // Sort by an 8-byte big-endian prefix first so that most comparisons
+    // never touch the key bytes themselves.
+    struct Item {
+        uint64_t p0, p1;
+        uint32_t rec;
+        uint32_t idx;
+    };
+    std::vector<Item> items(n);
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char* k = reinterpret_cast<const unsigned char*>(e.keys.data()) + i * ks;
+        uint64_t p0 = 0, p1 = 0;
+        for (size_t b = 0; b < 8; ++b) p0 = (p0 << 8) | (b < ks ? k[b] : 0);
+        for (size_t b = 8; b < 16; ++b) p1 = (p1 << 8) | (b < ks ? k[b] : 0);
+        items[i] = {p0, p1, e.recs[i], static_cast<uint32_t>(i)};
+    }
+    const char* keys = e.keys.data();
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.p0 != b.p0) return a.p0 < b.p0;
+        if (a.p1 != b.p1) return a.p1 < b.p1;
+        if (ks > 16) {
+            int c = std::memcmp(keys + static_cast<size_t>(a.idx) * ks + 16, keys + static_cast<size_t>(b.idx) * ks + 16,
+                                ks - 16);
+            if (c != 0) return c < 0;
+        }
+        return a.rec < b.rec;
+    });
+
+    FileHandle f;
+    if (!f.open(path, FileHandle::Mode::Create)) throw rt::Error("Cannot create the index file " + path);
+
+    // Pages are written in order as they fill; a buffer of them keeps the
+    // writes large.
+    uint32_t nextPage = 1;
+    std::string buf;
+    uint64_t bufStart = NtxIndex::kPage;
+    auto emit = [&](const std::vector<uint32_t>& itemIdx, const std::vector<uint32_t>& children) -> uint32_t {
+        uint32_t off = nextPage++ * NtxIndex::kPage;
+        size_t at = buf.size();
+        buf.resize(at + NtxIndex::kPage, '\0');
+        auto* p = reinterpret_cast<unsigned char*>(buf.data()) + at;
+        size_t cnt = itemIdx.size();
+        wr16(p, static_cast<uint32_t>(cnt));
+        size_t first = 2 + 2 * (maxItems + 1u);
+        for (size_t i = 0; i <= maxItems; ++i) wr16(p + 2 + 2 * i, static_cast<uint32_t>(first + i * (ks + 8)));
+        for (size_t i = 0; i <= cnt; ++i) {
+            unsigned char* it = p + first + i * (ks + 8);
+            wr32(it, children.empty() ? 0 : children[i]);
+            if (i < cnt) {
+                const Item& src = items[itemIdx[i]];
+                wr32(it + 4, src.rec);
+                std::memcpy(it + 8, keys + static_cast<size_t>(src.idx) * ks, ks);
+            }
+        }
+        if (buf.size() >= 256 * NtxIndex::kPage) {
+            f.writeAt(bufStart, buf.data(), buf.size());
+            bufStart += buf.size();
+            buf.clear();
+        }
+        return off;
+    };
+
+    // Level by level: the entries of a level are spread evenly over as few
+    // pages as hold them, the entry between two pages going up a level.
+    std::vector<uint32_t> level(n);
+    for (size_t i = 0; i < n; ++i) level[i] = static_cast<uint32_t>(i);
+    std::vector<uint32_t> children;  // empty at the leaves; else level.size() + 1
+    uint32_t root = 0;
+    for (;;) {
+        size_t s = level.size();
+        if (s <= maxItems) {
+            root = emit(level, children);
+            break;
+        }
+        size_t pages = (s + 1 + maxItems) / (maxItems + 1u);
+        size_t inPages = s - (pages - 1);
+        size_t base = inPages / pages, extra = inPages % pages;
+        std::vector<uint32_t> upItems, upChildren;
+        size_t a = 0;
+        std::vector<uint32_t> pi, pc;
+        for (size_t j = 0; j < pages; ++j) {
+            size_t k = base + (j < extra ? 1 : 0);
+            pi.assign(level.begin() + static_cast<long>(a), level.begin() + static_cast<long>(a + k));
+            if (!children.empty())
+                pc.assign(children.begin() + static_cast<long>(a), children.begin() + static_cast<long>(a + k + 1));
+            else
+                pc.clear();
+            uint32_t off = emit(pi, pc);
+            upChildren.push_back(off);
+            a += k;
+            if (j + 1 < pages) upItems.push_back(level[a++]);
+        }
+        level.swap(upItems);
+        children.swap(upChildren);
+    }
+    if (!buf.empty()) f.writeAt(bufStart, buf.data(), buf.size());
+    std::string head = encodeHeaderBytes(info, 1, root, maxItems);
+    f.writeAt(0, head.data(), head.size());
+}
+
+bool NtxIndex::open(const std::string& path, bool writable, bool shared, std::string& message) {
+    close();
+    if (!file_.open(path, writable ? FileHandle::Mode::ReadWrite : FileHandle::Mode::ReadOnly)) {
+        message = "Cannot open the index file " + path + ": " + std::strerror(file_.error());
+        return false;
+    }
+    writable_ = writable;
+    shared_ = shared;
+    try {
+        if (shared_) file_.waitLock(lockbase::kIndex, 1, false);
+        readHeader();
+        if (shared_) file_.unlock(lockbase::kIndex, 1);
+    } catch (...) {
+        file_.close();
+        throw;
+    }
+    gen_++;
+    return true;
+}
+
+void NtxIndex::readHeader() {
+    unsigned char h[NtxIndex::kPage];
+    size_t got = file_.readAt(0, h, sizeof h);
+    auto bad = [&](const std::string& why) { return rt::Error("Index " + file_.path() + " is damaged: " + why); };
+    if (got < 282) throw bad("the header is incomplete");
+    uint64_t size = file_.size();
+    uint16_t sig = rd16(h);
+    if ((sig & 0xFF) != 6 && (sig & 0xFF) != 7) throw bad("not an NTX index");
+    version_ = rd16(h + 2);
+    root_ = rd32(h + 4);
+    uint16_t itemSize = rd16(h + 12);
+    info_.keySize = rd16(h + 14);
+    info_.keyDec = rd16(h + 16);
+    maxItems_ = rd16(h + 18);
+    halfPage_ = rd16(h + 20);
+    if (info_.keySize < 1 || info_.keySize > 256) throw bad("key size " + std::to_string(info_.keySize));
+    if (itemSize != info_.keySize + 8) throw bad("item size does not match the key size");
+    if (maxItems_ < 2 || 2u + (maxItems_ + 1u) * (info_.keySize + 10u) > kPage) throw bad("page capacity");
+    halfPage_ = static_cast<uint16_t>(maxItems_ / 2);
+    size_t n = 0;
+    while (n < 256 && h[22 + n] != 0) ++n;
+    info_.keyExpr.assign(reinterpret_cast<const char*>(h + 22), n);
+    while (!info_.keyExpr.empty() && info_.keyExpr.back() == ' ') info_.keyExpr.pop_back();
+    if (info_.keyExpr.empty()) throw bad("no key expression");
+    info_.unique = h[278] != 0;
+    info_.descend = h[280] != 0;
+    fileEnd_ = static_cast<uint32_t>(std::min<uint64_t>(size / kPage * kPage, 0xFFFFFC00u));
+    if (root_ < kPage || root_ % kPage != 0 || root_ >= fileEnd_) throw bad("the root page lies outside the file");
+}
+
+void NtxIndex::writeHeader() {
+    unsigned char h[24];
+    version_ = static_cast<uint16_t>(version_ + 1);
+    wr16(h, 6);
+    wr16(h + 2, version_);
+    wr32(h + 4, root_);
+    wr32(h + 8, 0);
+    file_.writeAt(0, h, 12);
+    headerDirty_ = false;
+}
+
+void NtxIndex::syncShared(bool forWrite) {
+    if (!shared_) return;
+    if (lockDepth_++ > 0) return;
+    file_.waitLock(lockbase::kIndex, 1, forWrite && writable_);
+    unsigned char h[8];
+    file_.readExact(0, h, 8);
+    uint16_t v = rd16(h + 2);
+    // Another user's change always moves the counter (and only a change
+    // can grow the file), so an unchanged counter means our pages stand.
+    if (v != version_ || rd32(h + 4) != root_) {
+        cache_.clear();
+        gen_++;
+        readHeader();
+    }
+}
+
+void NtxIndex::endShared() {
+    if (!shared_) return;
+    if (--lockDepth_ > 0) return;
+    file_.unlock(lockbase::kIndex, 1);
+}
+
+void NtxIndex::markChanged() { gen_++; }
+
+void NtxIndex::dropCache() {
+    flush();
+    cache_.clear();
+}
+
+void NtxIndex::trimCache() {
+    if (cache_.size() <= kCachePages) return;
+    flush();
+    // Leaves go first: the inner pages are few and every seek passes them.
+    // The pages of the cursor's path stay.
+    auto onPath = [&](uint32_t off) {
+        for (const auto& pos : stack_)
+            if (pos.page == off) return true;
+        return false;
+    };
+    const size_t target = kCachePages / 2;
+    for (int pass = 0; pass < 2 && cache_.size() > target; ++pass) {
+        for (auto it = cache_.begin(); it != cache_.end() && cache_.size() > target;) {
+            bool leaf = it->second->child[0] == 0;
+            if ((pass == 1 || leaf) && !onPath(it->first))
+                it = cache_.erase(it);
+            else
+                ++it;
+        }
+    }
+}
+
+NtxIndex::Page& NtxIndex::page(uint32_t off) {
+    auto it = cache_.find(off);
+    if (it != cache_.end()) return *it->second;
+    auto bad = [&](const std::string& why) {
+        return rt::Error("Index " + file_.path() + " is damaged: page " + std::to_string(off) + " " + why);
+    };
+    if (off < kPage || off % kPage != 0 || off >= fileEnd_) throw bad("lies outside the file");
+    unsigned char b[kPage];
+    file_.readExact(off, b, kPage);
+    auto p = std::make_unique<Page>();
+    p->off = off;
+    p->count = rd16(b);
+    if (p->count > maxItems_) throw bad("holds too many keys");
+    const size_t ks = info_.keySize;
+    p->child.resize(p->count + 1u);
+    p->rec.resize(p->count);
+    p->keys.resize(p->count * ks);
+    for (size_t i = 0; i <= p->count; ++i) {
+        uint16_t io = rd16(b + 2 + 2 * i);
+        if (io < 2 || io + ks + 8 > kPage) throw bad("has an item outside the page");
+        uint32_t c = rd32(b + io);
+        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_ || c == off)) throw bad("points outside the file");
+        p->child[i] = c;
+        if (i < p->count) {
+            p->rec[i] = rd32(b + io + 4);
+            std::memcpy(&p->keys[i * ks], b + io + 8, ks);
+        }
+    }
+    Page& ref = *p;
+    cache_[off] = std::move(p);
+    return ref;
+}
+
+NtxIndex::Page& NtxIndex::newPage() {
+    auto p = std::make_unique<Page>();
+    p->off = fileEnd_;
+    fileEnd_ += kPage;
+    p->child.assign(1, 0);
+    p->dirty = true;
+    Page& ref = *p;
+    cache_[ref.off] = std::move(p);
+    return ref;
+}
+
+void NtxIndex::writePage(const Page& p) {
+    unsigned char b[kPage];
+    std::memset(b, 0, sizeof b);
+    const size_t ks = info_.keySize;
+    wr16(b, p.count);
+    size_t first = 2 + 2 * (maxItems_ + 1u);
+    for (size_t i = 0; i <= maxItems_; ++i) wr16(b + 2 + 2 * i, static_cast<uint32_t>(first + i * (ks + 8)));
+    for (size_t i = 0; i <= p.count; ++i) {
+        unsigned char* it = b + first + i * (ks + 8);
+        wr32(it, p.child[i]);
+        if (i < p.count) {
+            wr32(it + 4, p.rec[i]);
+            std::memcpy(it + 8, &p.keys[i * ks], ks);
+        }
+    }
+    file_.writeAt(p.off, b, kPage);
+}
+
+void NtxIndex::flush() {
+    if (!file_.isOpen() || !writable_) return;
+    bool any = headerDirty_;
+    if (beforeWrite_) beforeWrite_();
+    // Lower offsets first keeps the writes mostly sequential.
+    std::vector<Page*> dirty;
+    for (auto& [off, p] : cache_)
+        if (p->dirty) dirty.push_back(p.get());
+    std::sort(dirty.begin(), dirty.end(), [](const Page* a, const Page* b) { return a->off < b->off; });
+    for (Page* p : dirty) {
+        writePage(*p);
+        p->dirty = false;
+        any = true;
+    }
+    if (any) writeHeader();
+}
+
+int NtxIndex::compareAt(const Page& p, size_t i, std::string_view key, uint32_t rec, bool useRec) const {
+    int c = std::memcmp(p.keys.data() + i * info_.keySize, key.data(), key.size());
+    if (c != 0) return c;
+    if (!useRec) return 0;
+    if (p.rec[i] < rec) return -1;
+    if (p.rec[i] > rec) return 1;
+    return 0;
+}
+
+bool NtxIndex::normalizeForward() {
+    while (!stack_.empty()) {
+        Pos& t = stack_.back();
+        if (t.idx < page(t.page).count) return true;
+        stack_.pop_back();
+    }
+    return false;
+}
+
+bool NtxIndex::normalizeBackward() {
+    while (!stack_.empty()) {
+        Pos& t = stack_.back();
+        if (t.idx > 0) {
+            t.idx--;
+            return true;
+        }
+        stack_.pop_back();
+    }
+    return false;
+}
+
+bool NtxIndex::lowerBound(std::string_view key, uint32_t rec, bool useRec) {
+    stack_.clear();
+    uint32_t off = root_;
+    for (;;) {
+        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        Page& p = page(off);
+        size_t lo = 0, hi = p.count;
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (compareAt(p, mid, key, rec, useRec) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        stack_.push_back({off, static_cast<uint16_t>(lo)});
+        uint32_t c = p.child[lo];
+        if (c == 0) break;
+        off = c;
+    }
+    cursorGen_ = gen_;
+    return normalizeForward();
+}
+
+bool NtxIndex::first() {
+    SharedOp op(*this, false);
+    trimCache();
+    stack_.clear();
+    uint32_t off = root_;
+    for (;;) {
+        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        stack_.push_back({off, 0});
+        uint32_t c = page(off).child[0];
+        if (c == 0) break;
+        off = c;
+    }
+    cursorGen_ = gen_;
+    return normalizeForward();
+}
+
+bool NtxIndex::last() {
+    SharedOp op(*this, false);
+    trimCache();
+    stack_.clear();
+    uint32_t off = root_;
+    for (;;) {
+        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        Page& p = page(off);
+        stack_.push_back({off, p.count});
+        uint32_t c = p.child[p.count];
+        if (c == 0) break;
+        off = c;
+    }
+    cursorGen_ = gen_;
+    return normalizeBackward();
+}
+
+bool NtxIndex::seek(std::string_view key, uint32_t rec) {
+    SharedOp op(*this, false);
+    trimCache();
+    if (key.size() > info_.keySize) key = key.substr(0, info_.keySize);
+    return lowerBound(key, rec, rec > 0 && key.size() == info_.keySize);
+}
+
+bool NtxIndex::cursorValid() {
+    SharedOp op(*this, false);
+    return !stack_.empty() && cursorGen_ == gen_;
+}
+
+bool NtxIndex::next() {
+    SharedOp op(*this, false);
+    trimCache();
+    if (stack_.empty()) return false;
+    stack_.back().idx++;
+    uint32_t c = page(stack_.back().page).child[stack_.back().idx];
+    while (c != 0) {
+        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        stack_.push_back({c, 0});
+        c = page(c).child[0];
+    }
+    return normalizeForward();
+}
+
+bool NtxIndex::prev() {
+    SharedOp op(*this, false);
+    trimCache();
+    if (stack_.empty()) return false;
+    uint32_t c = page(stack_.back().page).child[stack_.back().idx];
+    while (c != 0) {
+        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        Page& p = page(c);
+        stack_.push_back({c, p.count});
+        c = p.child[p.count];
+    }
+    return normalizeBackward();
+}
+
+std::string NtxIndex::currentKey() {
+    if (stack_.empty()) return {};
+    const Page& p = page(stack_.back().page);
+    return p.keys.substr(stack_.back().idx * static_cast<size_t>(info_.keySize), info_.keySize);
+}
+
+uint32_t NtxIndex::currentRec() {
+    if (stack_.empty()) return 0;
+    return page(stack_.back().page).rec[stack_.back().idx];
+}
+
+void NtxIndex::insert(std::string_view key, uint32_t rec) {
+    if (!writable_) throw rt::Error("Index " + file_.path() + " is read-only");
+    SharedOp op(*this, true);
+    trimCache();
+    const size_t ks = info_.keySize;
+    std::string k(key.substr(0, std::min(key.size(), ks)));
+    k.resize(ks, ' ');
+    // Path down to the leaf where the entry belongs.
+    std::vector<Pos> path;
+    uint32_t off = root_;
+    for (;;) {
+        if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        Page& p = page(off);
+        size_t lo = 0, hi = p.count;
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (compareAt(p, mid, k, rec, true) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        path.push_back({off, static_cast<uint16_t>(lo)});
+        if (p.child[lo] == 0) break;
+        off = p.child[lo];
+    }
+    {
+        Page& leaf = page(path.back().page);
+        size_t i = path.back().idx;
+        leaf.keys.insert(i * ks, k);
+        leaf.rec.insert(leaf.rec.begin() + static_cast<long>(i), rec);
+        leaf.child.insert(leaf.child.begin() + static_cast<long>(i), 0u);
+        leaf.count++;
+        leaf.dirty = true;
+    }
+    for (size_t level = path.size(); level-- > 0;) {
+        Page& p = page(path[level].page);
+        if (p.count <= maxItems_) break;
+        size_t mid = p.count / 2;
+        std::string upKey = p.keys.substr(mid * ks, ks);
+        uint32_t upRec = p.rec[mid];
+        Page& q = newPage();
+        q.count = static_cast<uint16_t>(p.count - mid - 1);
+        q.keys = p.keys.substr((mid + 1) * ks);
+        q.rec.assign(p.rec.begin() + static_cast<long>(mid + 1), p.rec.end());
+        q.child.assign(p.child.begin() + static_cast<long>(mid + 1), p.child.end());
+        p.keys.resize(mid * ks);
+        p.rec.resize(mid);
+        p.child.resize(mid + 1);
+        p.count = static_cast<uint16_t>(mid);
+        p.dirty = true;
+        if (level == 0) {
+            Page& r = newPage();
+            r.count = 1;
+            r.keys = upKey;
+            r.rec = {upRec};
+            r.child = {p.off, q.off};
+            root_ = r.off;
+            headerDirty_ = true;
+        } else {
+            Page& parent = page(path[level - 1].page);
+            size_t j = path[level - 1].idx;
+            parent.keys.insert(j * ks, upKey);
+            parent.rec.insert(parent.rec.begin() + static_cast<long>(j), upRec);
+            parent.child.insert(parent.child.begin() + static_cast<long>(j + 1), q.off);
+            parent.count++;
+            parent.dirty = true;
+        }
+    }
+    markChanged();
+    if (shared_) flush();
+}
+
+void NtxIndex::remove(std::string_view key, uint32_t rec) {
+    if (!writable_) throw rt::Error("Index " + file_.path() + " is read-only");
+    SharedOp op(*this, true);
+    trimCache();
+    const size_t ks = info_.keySize;
+    std::string k(key.substr(0, std::min(key.size(), ks)));
+    k.resize(ks, ' ');
+    std::vector<Pos> path;
+    uint32_t off = root_;
+    bool found = false;
+    for (;;) {
+        if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        Page& p = page(off);
+        size_t lo = 0, hi = p.count;
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (compareAt(p, mid, k, rec, true) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        path.push_back({off, static_cast<uint16_t>(lo)});
+        if (lo < p.count && compareAt(p, lo, k, rec, true) == 0) {
+            found = true;
+            break;
+        }
+        if (p.child[lo] == 0) break;
+        off = p.child[lo];
+    }
+    if (!found) return;
+    Page& hit = page(path.back().page);
+    size_t i = path.back().idx;
+    if (hit.child[i] == 0) {
+        hit.keys.erase(i * ks, ks);
+        hit.rec.erase(hit.rec.begin() + static_cast<long>(i));
+        hit.child.erase(hit.child.begin() + static_cast<long>(i));
+        hit.count--;
+        hit.dirty = true;
+    } else {
+        // An inner entry is replaced by its predecessor, the last entry of
+        // the rightmost leaf of its left subtree.
+        uint32_t c = hit.child[i];
+        for (;;) {
+            if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+            Page& p = page(c);
+            path.push_back({c, p.count});
+            if (p.child[p.count] == 0) break;
+            c = p.child[p.count];
+        }
+        Page& leaf = page(path.back().page);
+        if (leaf.count == 0) throw rt::Error("Index " + file_.path() + " is damaged: an empty page; rebuild it");
+        size_t li = leaf.count - 1u;
+        std::memcpy(&hit.keys[i * ks], &leaf.keys[li * ks], ks);
+        hit.rec[i] = leaf.rec[li];
+        hit.dirty = true;
+        leaf.keys.resize(li * ks);
+        leaf.rec.pop_back();
+        leaf.child.pop_back();
+        leaf.count--;
+        leaf.dirty = true;
+        path.back().idx = leaf.count;
+    }
+    fixUnderflow(path);
+    markChanged();
+    if (shared_) flush();
+}
+
+void NtxIndex::fixUnderflow(std::vector<Pos>& path) {
+    const size_t ks = info_.keySize;
+    const size_t minKeys = halfPage_;
+    for (size_t level = path.size(); level-- > 0;) {
+        Page& n = page(path[level].page);
+        if (level == 0) {
+            if (n.count == 0 && n.child[0] != 0) {
+                root_ = n.child[0];
+                headerDirty_ = true;
+            }
+            return;
+        }
+        if (n.count >= minKeys) return;
+        Page& parent = page(path[level - 1].page);
+        size_t ci = path[level - 1].idx;
+        if (ci > parent.count || parent.child[ci] != n.off) return;  // not a tree we can mend here
+        if (ci > 0) {
+            Page& l = page(parent.child[ci - 1]);
+            if (l.count > minKeys) {
+                size_t last = l.count - 1u;
+                n.keys.insert(0, parent.keys.substr((ci - 1) * ks, ks));
+                n.rec.insert(n.rec.begin(), parent.rec[ci - 1]);
+                n.child.insert(n.child.begin(), l.child[l.count]);
+                n.count++;
+                std::memcpy(&parent.keys[(ci - 1) * ks], &l.keys[last * ks], ks);
+                parent.rec[ci - 1] = l.rec[last];
+                l.keys.resize(last * ks);
+                l.rec.pop_back();
+                l.child.pop_back();
+                l.count--;
+                n.dirty = parent.dirty = l.dirty = true;
+                return;
+            }
+        }
+        if (ci < parent.count) {
+            Page& r = page(parent.child[ci + 1]);
+            if (r.count > minKeys) {
+                n.keys.append(parent.keys, ci * ks, ks);
+                n.rec.push_back(parent.rec[ci]);
+                n.child.push_back(r.child[0]);
+                n.count++;
+                std::memcpy(&parent.keys[ci * ks], &r.keys[0], ks);
+                parent.rec[ci] = r.rec[0];
+                r.keys.erase(0, ks);
+                r.rec.erase(r.rec.begin());
+                r.child.erase(r.child.begin());
+                r.count--;
+                n.dirty = parent.dirty = r.dirty = true;
+                return;
+            }
+        }
+        // Merge with a sibling; the page on the right is dropped (left
+        // unused in the file until the index is rebuilt).
+        size_t sep;
+        Page* left;
+        Page* right;
+        if (ci > 0) {
+            sep = ci - 1;
+            left = &page(parent.child[ci - 1]);
+            right = &n;
+        } else if (ci < parent.count) {
+            sep = ci;
+            left = &n;
+            right = &page(parent.child[ci + 1]);
+        } else {
+            return;
+        }
+        if (left->count + right->count + 1u > maxItems_) return;
+        left->keys.append(parent.keys, sep * ks, ks);
+        left->rec.push_back(parent.rec[sep]);
+        left->keys += right->keys;
+        left->rec.insert(left->rec.end(), right->rec.begin(), right->rec.end());
+        left->child.insert(left->child.end(), right->child.begin(), right->child.end());
+        left->count = static_cast<uint16_t>(left->count + right->count + 1);
+        left->dirty = true;
+        right->count = 0;
+        right->keys.clear();
+        right->rec.clear();
+        right->child.assign(1, 0);
+        right->dirty = true;
+        parent.keys.erase(sep * ks, ks);
+        parent.rec.erase(parent.rec.begin() + static_cast<long>(sep));
+        parent.child.erase(parent.child.begin() + static_cast<long>(sep + 1));
+        parent.count--;
+        parent.dirty = true;
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,139 @@
+#pragma once
+// One index order in the NTX layout: a 1024-byte header (key expression,
+// key size and decimals, page capacity, root page) and 1024-byte B-tree pages.
+// A page holds a count, a table of item offsets and the items; an item is
+// the left child page, the record number and the key bytes; the item after
+// the last key carries only the rightmost child.  Entries are ordered by key
+// bytes, equal keys by record number.
+//
+// Pages go through a bounded cache.  In a table opened shared the header's
+// update counter tells when another user changed the tree: the cache is
+// dropped and the cursor must be set again from the current record.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/file_handle.h"
+
+namespace db {
+
+struct NtxInfo {
+    std::string keyExpr;
+    uint16_t keySize = 0;
+    uint16_t keyDec = 0;
+    bool unique = false;
+    bool descend = false;
+};
+
+// Sorted entries handed to a bulk build: keys laid end to end, keySize each.
+struct NtxEntries {
+    std::string keys;
+    std::vector<uint32_t> recs;
+    size_t size() const { return recs.size(); }
+};
+
+class NtxIndex {
+public:
+    static constexpr uint32_t kPage = 1024;
+
+    NtxIndex() = default;
+    ~NtxIndex();
+    NtxIndex(const NtxIndex&) = delete;
+    NtxIndex& operator=(const NtxIndex&) = delete;
+
+    // Sorts the entries (key bytes, then record number) and writes a whole
+    // new index file from them, bottom up.  rt::Error when it cannot.
+    static void build(const std::string& path, const NtxInfo& info, NtxEntries& entries);
+
+    // Opens an index file and checks its header.  false with a message when
+    // the file cannot be opened; rt::Error when it is damaged.
+    bool open(const std::string& path, bool writable, bool shared, std::string& message);
+    void close();
+    const NtxInfo& info() const { return info_; }
+    const std::string& path() const { return file_.path(); }
+
+    // Cursor.  Each returns false at the end (or the start) of the order.
+    bool first();
+    bool last();
+    // The first entry whose key begins with or is above `key` (a prefix of at
+    // most keySize bytes); with rec > 0 and a full key, the first entry at or
+    // above (key, rec).
+    bool seek(std::string_view key, uint32_t rec = 0);
+    bool next();
+    bool prev();
+    bool positioned() const { return !stack_.empty(); }
+    // Whether the cursor still stands where it was left: false after another
+    // user or this handle changed the tree since.
+    bool cursorValid();
+    std::string currentKey();
+    uint32_t currentRec();
+
+    // Entry maintenance.  A remove of an entry that is not there does nothing.
+    void insert(std::string_view key, uint32_t rec);
+    void remove(std::string_view key, uint32_t rec);
+    // Writes the changed pages, then the header.
+    void flush();
+
+    // Called before pages go to the file, so the table can write its
+    // pending records first (records, then index entries).
+    void setBeforeWrite(std::function<void()> fn) { beforeWrite_ = std::move(fn); }
+
+    // The cap on cached pages (the memory bound of scans and seeks).
+    static constexpr size_t kCachePages = 4096;
+
+private:
+    struct Page {
+        uint32_t off = 0;
+        uint16_t count = 0;
+        std::vector<uint32_t> child;  // count + 1
+        std::vector<uint32_t> rec;    // count
+        std::string keys;             // count * keySize
+        bool dirty = false;
+    };
+    struct Pos {
+        uint32_t page;
+        uint16_t idx;
+    };
+
+    Page& page(uint32_t off);
+    Page& newPage();
+    void writePage(const Page& p);
+    void dropCache();
+    void trimCache();
+    void readHeader();
+    void writeHeader();
+    void syncShared(bool forWrite);
+    void endShared();
+    bool normalizeForward();
+    bool normalizeBackward();
+    bool lowerBound(std::string_view key, uint32_t rec, bool exactRec);
+    int compareAt(const Page& p, size_t i, std::string_view key, uint32_t rec, bool useRec) const;
+    void fixUnderflow(std::vector<Pos>& path);
+    void markChanged();
+
+    class SharedOp;
+
+    FileHandle file_;
+    NtxInfo info_;
+    uint16_t maxItems_ = 0;
+    uint16_t halfPage_ = 0;
+    uint16_t version_ = 0;
+    uint32_t root_ = 0;
+    uint32_t fileEnd_ = 0;  // where the next new page goes
+    bool writable_ = false;
+    bool shared_ = false;
+    bool headerDirty_ = false;
+    int lockDepth_ = 0;
+    uint64_t gen_ = 1;
+    uint64_t cursorGen_ = 0;
+    std::vector<Pos> stack_;
+    std::function<void()> beforeWrite_;
+    std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+};
+
+}  // namespace db

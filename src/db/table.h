@@ -1,0 +1,244 @@
+#pragma once
+// One work area's open table: the DBF file and its memo file, the order list
+// of up to ten NTX files, the record pointer with its bof/eof/found flags, a
+// filter, relations to child areas, locate, and the locks.
+//
+// Changes go to a record buffer and reach the file when the pointer moves,
+// on commit, unlock or close: first the record, then the index entries, then
+// the header.  In a table opened shared every change needs the record (or
+// the file) locked, as the platform demands.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/dbf_structure.h"
+#include "db/file_handle.h"
+#include "db/key_codec.h"
+#include "db/memo_file.h"
+#include "db/ntx_index.h"
+#include "db/page_cache.h"
+#include "rt/eval.h"
+#include "rt/value.h"
+
+namespace db {
+
+class WorkAreas;
+
+enum class OpenMode { Shared, Exclusive, ReadOnly };
+
+// An expression evaluated with the table's area current: a C++ closure or a
+// text compiled by the runtime's evaluator.
+struct Expression {
+    std::function<rt::Value()> fn;
+    std::string text;
+
+    Expression() = default;
+    Expression(std::function<rt::Value()> f, std::string t = {}) : fn(std::move(f)), text(std::move(t)) {}
+    // Compiles the text; rt::Error naming it when it does not compile.
+    static Expression compile(std::string_view text);
+    explicit operator bool() const { return static_cast<bool>(fn); }
+};
+
+class Table {
+public:
+    Table(WorkAreas* owner, int area);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Creates a table (and its memo file when it has memo fields); an
+    // existing file is replaced.  rt::Error on a bad structure or when the
+    // file cannot be written.
+    static void create(const std::string& path, std::vector<FieldDef> fields);
+
+    // Opens the table; false with a message when the file is missing, held
+    // exclusively by another user (or, for an exclusive open, open at all),
+    // or damaged.
+    bool open(const std::string& path, const std::string& alias, OpenMode mode, std::string& message);
+    void close();
+    bool isOpen() const { return dbf_.isOpen(); }
+
+    const std::string& alias() const { return alias_; }
+    const std::string& path() const { return path_; }
+    int area() const { return area_; }
+    OpenMode mode() const { return mode_; }
+    bool shared() const { return mode_ != OpenMode::Exclusive; }
+
+    // ---- structure -------------------------------------------------------
+    const std::vector<FieldDef>& fields() const { return hdr_.fields; }
+    size_t fieldCount() const { return hdr_.fields.size(); }
+    // 0-based position of a field (case-insensitive), -1 when none.
+    int fieldIndex(std::string_view name) const;
+    int fieldIndexOrThrow(std::string_view name) const;
+
+    // ---- navigation ------------------------------------------------------
+    void goTop();
+    void goBottom();
+    void goTo(uint32_t rec);
+    void skip(long n = 1);
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool found() const { return found_; }
+    uint32_t recNo() const { return recno_; }
+    uint32_t recCount();
+
+    // ---- fields (0-based positions) ---------------------------------------
+    rt::Value get(size_t i);
+    rt::Value get(std::string_view name) { return get(static_cast<size_t>(fieldIndexOrThrow(name))); }
+    void put(size_t i, const rt::Value& v);
+    void put(std::string_view name, const rt::Value& v) { put(static_cast<size_t>(fieldIndexOrThrow(name)), v); }
+    // The bytes of a field as stored (for N fields the digits, so amounts can
+    // be read exactly).
+    std::string fieldText(size_t i);
+    // Stores a numeric field from its decimal text ("-1234.5"), re-aligned to
+    // the field's decimals without going through a double.  rt::Error when
+    // the text is not a number or does not fit.
+    void putNumberText(size_t i, std::string_view text);
+    bool deleted() const;
+
+    // ---- records -----------------------------------------------------------
+    // Appends a blank record and makes it current; in a shared table it is
+    // locked (other record locks are released).  false when the append lock
+    // cannot be had.
+    bool appendBlank();
+    void deleteRecord();
+    void recall();
+    // Both need the table opened exclusively; they rebuild the file through a
+    // temporary file and a rename, then rebuild every open index.
+    void pack();
+    void zap();
+    // Writes the pending change and flushes the indexes and the header.
+    void commit();
+
+    // ---- locks -------------------------------------------------------------
+    // RLOCK: releases this area's other record locks, locks the current one.
+    bool rlock();
+    // Adds the lock of one record to those held.
+    bool lockRecord(uint32_t rec);
+    bool flock();
+    void unlock();
+    void unlockRecord(uint32_t rec);
+    bool isLocked(uint32_t rec) const;
+    std::vector<uint32_t> lockedRecords() const;
+
+    // ---- orders -------------------------------------------------------------
+    // Builds an index file from the key and makes it the only open order.
+    void createIndex(const std::string& path, const Expression& key);
+    void createIndex(const std::string& path, std::string_view keyText) { createIndex(path, compile(keyText)); }
+    // Compiles a text with this table's area selected, so that its bare
+    // field names bind to this table's fields.
+    Expression compile(std::string_view text);
+    // Adds an index file to the order list (at most ten); the first one added
+    // becomes the controlling order.  false with a message when it cannot be
+    // opened; rt::Error when it is damaged or its key does not compile.
+    bool addIndex(const std::string& path, std::string& message);
+    void clearIndexes();
+    size_t orderCount() const { return orders_.size(); }
+    // 0 is record order.  By name: the file's base name, any case.
+    void setOrder(int n);
+    bool setOrder(std::string_view name);
+    int order() const { return order_; }
+    std::string orderKey(int n) const;   // "" when none
+    std::string orderName(int n) const;  // "" when none
+    void reindex();
+
+    // Seeks on the controlling order; without one, rt::Error.  A text shorter
+    // than the key finds the first key that begins with it.  Not found: the
+    // record pointer goes to end of file, or with `soft` to the next greater
+    // key.
+    bool seek(const rt::Value& key, bool soft);
+    bool seek(const rt::Value& key);  // soft from the settings
+
+    // ---- filter, relations, locate -----------------------------------------
+    void setFilter(const Expression& cond);
+    void clearFilter();
+    const std::string& filterText() const { return filter_.text; }
+    void setRelation(int childArea, const Expression& key);
+    void clearRelations();
+    // Drops the relations into an area that is being closed.
+    void dropRelationsTo(int childArea);
+    size_t relationCount() const { return relations_.size(); }
+    std::string relationText(size_t i) const;
+    int relationArea(size_t i) const;
+    // Searches from the first record (or from the current one with `rest`)
+    // for the first visible record where cond is true; eof when none.
+    bool locate(const Expression& cond, bool rest = false);
+    // Goes on from the record after the current one with the last condition.
+    bool continueLocate();
+
+    // Moves the children of this area's relations to match the current record.
+    void syncRelations();
+    // Writes a pending change of the record buffer.
+    void flush();
+
+private:
+    struct Order;
+    struct Relation {
+        int child;
+        Expression key;
+    };
+
+    void readRecord(uint32_t rec);
+    void loadPhantom();
+    bool visible();
+    bool stepForward();
+    bool stepBackward();
+    void settle(bool forward);
+    void positionCursor(Order& o);
+    std::string keyOf(Order& o);
+    void beginChange();
+    void requireWritable();
+    void refreshCount();
+    void writeHeaderCount();
+    uint64_t recOffset(uint32_t rec) const { return hdr_.headerLen + static_cast<uint64_t>(rec - 1) * hdr_.recordLen; }
+    void openOrder(std::unique_ptr<Order> o);
+    void buildOrder(Order& o, const std::string& hostPath);
+    rt::Value evalHere(const Expression& e);
+    void rebuildFile(bool keepRecords);
+    std::string resolveIndexPath(const std::string& path, bool mustExist) const;
+    void invalidateCache() { cache_.clear(); }
+    // Writes through the page cache.
+    void writeData(uint64_t off, const char* data, size_t n);
+    // Writes the appended records still held back (exclusive tables only).
+    void flushPending();
+
+    WorkAreas* owner_;
+    int area_;
+    std::string path_;
+    std::string alias_;
+    OpenMode mode_ = OpenMode::Shared;
+    FileHandle dbf_;
+    MemoFile memo_;
+    DbfHeader hdr_;
+    std::unordered_map<std::string, int> fieldMap_;
+    uint32_t count_ = 0;
+    uint32_t recno_ = 1;
+    bool bof_ = true, eof_ = true, found_ = false;
+    std::string rec_;
+    bool dirty_ = false;
+    bool appended_ = false;  // the buffer is a new record not yet indexed
+    bool appendWritten_ = false;  // ... and already in the file
+    bool headerDirty_ = false;
+    std::vector<std::string> oldKeys_;
+    std::vector<std::unique_ptr<Order>> orders_;
+    int order_ = 0;
+    Expression filter_;
+    std::vector<Relation> relations_;
+    Expression locate_;
+    std::vector<uint32_t> locks_;
+    bool fileLocked_ = false;
+    // Pages of the table file, used while the table is open exclusively.
+    PageCache cache_;
+    // Records appended to an exclusive table go out in large writes.
+    std::string pend_;
+    uint64_t pendOff_ = 0;
+    bool inRelation_ = false;
+};
+
+}  // namespace db

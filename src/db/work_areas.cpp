@@ -1,0 +1,142 @@
+#include "db/work_areas.h"
+
+#include "db/dbf_structure.h"
+#include "rt/error.h"
+#include "rt/path.h"
+
+namespace db {
+
+void installFieldResolver();  // field_resolver.cpp
+
+WorkAreas::WorkAreas() { areas_.resize(kMaxAreas + 1); }
+
+WorkAreas::~WorkAreas() {
+    try {
+        closeAll();
+    } catch (...) {
+    }
+}
+
+void WorkAreas::select(int area) {
+    if (area == 0) area = freeArea();
+    if (area < 1 || area > kMaxAreas) throw rt::Error("Work area " + std::to_string(area) + " does not exist");
+    current_ = area;
+}
+
+void WorkAreas::select(std::string_view alias) {
+    int a = areaOf(alias);
+    if (a == 0) throw rt::Error("Alias " + upperName(alias) + " does not exist");
+    current_ = a;
+}
+
+int WorkAreas::areaOf(std::string_view alias) const {
+    std::string u = upperName(alias);
+    while (!u.empty() && u.back() == ' ') u.pop_back();
+    while (!u.empty() && u.front() == ' ') u.erase(0, 1);
+    if (u.empty()) return 0;
+    for (int i = 1; i <= kMaxAreas; ++i)
+        if (areas_[static_cast<size_t>(i)] && areas_[static_cast<size_t>(i)]->alias() == u) return i;
+    // The platform's single letters A to J name areas 1 to 10.
+    if (u.size() == 1 && u[0] >= 'A' && u[0] <= 'J') {
+        int a = u[0] - 'A' + 1;
+        if (areas_[static_cast<size_t>(a)]) return a;
+    }
+    return 0;
+}
+
+int WorkAreas::freeArea() const {
+    for (int i = 1; i <= kMaxAreas; ++i)
+        if (!areas_[static_cast<size_t>(i)]) return i;
+    throw rt::Error("All work areas are in use");
+}
+
+Table* WorkAreas::at(int area) {
+    if (area < 1 || area > kMaxAreas) return nullptr;
+    return areas_[static_cast<size_t>(area)].get();
+}
+
+Table& WorkAreas::cur() {
+    Table* t = at(current_);
+    if (!t) throw rt::Error("No table is in use in work area " + std::to_string(current_));
+    return *t;
+}
+
+bool WorkAreas::use(const std::string& path, std::string_view alias, OpenMode mode, std::string* message, int area) {
+    std::string msg;
+    if (area < 0) {
+        area = freeArea();
+        current_ = area;
+    } else if (area == 0) {
+        area = current_;
+    }
+    close(area);
+    std::string a = upperName(alias);
+    while (!a.empty() && a.back() == ' ') a.pop_back();
+    if (a.empty()) {
+        try {
+            a = upperName(rt::Path::stem(rt::Path::withDefaultExtension(path, ".dbf")));
+        } catch (const rt::Error& e) {
+            a.clear();
+        }
+    }
+    bool ok = true;
+    for (int i = 1; i <= kMaxAreas && ok; ++i)
+        if (i != area && areas_[static_cast<size_t>(i)] && areas_[static_cast<size_t>(i)]->alias() == a) {
+            msg = "Alias " + a + " is already in use";
+            ok = false;
+        }
+    if (ok) {
+        auto t = std::make_unique<Table>(this, area);
+        ok = t->open(path, a, mode, msg);
+        if (ok) areas_[static_cast<size_t>(area)] = std::move(t);
+    }
+    netErr_ = !ok;
+    generation_++;
+    if (message) *message = msg;
+    return ok;
+}
+
+void WorkAreas::close(int area) {
+    Table* t = at(area);
+    if (!t) return;
+    // Relations from other areas into this one go with it.
+    std::unique_ptr<Table> gone = std::move(areas_[static_cast<size_t>(area)]);
+    generation_++;
+    for (auto& other : areas_)
+        if (other) other->dropRelationsTo(area);
+    gone->close();
+}
+
+void WorkAreas::closeAll() {
+    std::exception_ptr failure;
+    for (int i = 1; i <= kMaxAreas; ++i) {
+        try {
+            close(i);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void WorkAreas::warn(const std::string& message) {
+    warnings_.push_back(message);
+    if (hook_) hook_(message);
+}
+
+std::vector<std::string> WorkAreas::takeWarnings() {
+    std::vector<std::string> w;
+    w.swap(warnings_);
+    return w;
+}
+
+WorkAreas& areas() {
+    static WorkAreas* instance = [] {
+        auto* w = new WorkAreas();
+        installFieldResolver();
+        return w;
+    }();
+    return *instance;
+}
+
+}  // namespace db

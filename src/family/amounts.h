@@ -1,0 +1,41 @@
+#pragma once
+// Amount services of the family: whole złoty and grosze of an amount, the
+// statutory rounding, and laying a value out with a picture.
+//
+// Amounts reach these services as numbers (doubles from numeric fields and
+// expressions) and are taken into rt::Money at once, so the split and the
+// rounding are exact.
+
+#include <string>
+#include <string_view>
+
+#include "rt/money.h"
+#include "rt/value.h"
+
+namespace family {
+
+// E_INT: the whole złoty of an amount, cut toward zero (-1.25 gives -1).
+rt::Money eInt(rt::Money amount);
+// DAJ_GROSZE: the grosze that remain, with the amount's sign (-1.25 gives
+// -25), so that eInt(a) + dajGrosze(a)/100 is a again for every amount.
+// For amounts of zero and above this is the 0..99 the forms print.
+int dajGrosze(rt::Money amount);
+
+// LICZ_ZAOKR(amount, kind): kind 1 rounds to whole złoty, below 50 grosze
+// down and from 50 up (mirrored for negative amounts); any other kind keeps
+// the amount to the grosz.
+rt::Money liczZaokr(rt::Money amount, int kind = 1);
+
+// E_TRANSFOR(value, picture): the value laid out with a picture, the
+// platform's way: numeric pictures ("999 999 999.99"), text templates
+// ("99-999", with "@R" the template's other characters are inserted rather
+// than laid over), "!" to upper case.  A value that does not fit a numeric
+// picture shows as asterisks.
+std::string eTransfor(const rt::Value& value, std::string_view picture);
+
+// _PRZESUN(text, width, fill): the text right-aligned in the width, the
+// gap filled with the first character of `fill` (blanks when it is empty);
+// a longer text keeps its first `width` characters.
+std::string przesun(std::string_view text, int width, std::string_view fill);
+
+}  // namespace family

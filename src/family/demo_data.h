@@ -1,0 +1,32 @@
+#pragma once
+// The bundled demo data set: a complete family data set and configuration
+// made from code (the program's default when no other root is given, and
+// the fixture of the tests).
+
+#include <string>
+
+namespace family {
+
+struct DemoOptions {
+    // Employees of the first enterprise; the first thirty are the cases the
+    // forms meet (dismissed, foreigners, a resident abroad, under 26, each
+    // cost option, no tax data, contract workers), the rest are ordinary
+    // employees for benchmarks.
+    int employees = 30;
+    // Months of payroll archive, ending with December 2022 (at most 24).
+    int months = 24;
+};
+
+// The working date of the demo configuration: the archive is closed up to
+// December 2022, so the annual forms for 2022 are the ones to run.
+inline constexpr const char* kDemoWorkDate = "2023-01-20";
+
+// Builds the data set under the host directory `hostDir` (the root that
+// drive C: maps to): "SYS_TOR\VOVOR.INI", the system directory "VOVOR"
+// with the shared tables, and the enterprises' directories below it.  An
+// existing data set there is replaced table by table.  Maps drive C: to
+// `hostDir` and leaves the working context set to the demo's.  Returns ""
+// on success, else what went wrong.
+std::string makeDemo(const std::string& hostDir, const DemoOptions& options = {});
+
+}  // namespace family

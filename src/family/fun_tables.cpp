@@ -1,0 +1,158 @@
+#include "family/fun_tables.h"
+
+#include <map>
+
+#include "db/work_areas.h"
+#include "family/data_model.h"
+#include "family/table_sets.h"
+#include "rt/error.h"
+
+namespace family {
+
+namespace {
+
+std::map<std::string, TaxTable> g_tables;
+bool g_prepared = false;
+
+std::string key(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    std::string k(s);
+    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return k;
+}
+
+rt::Money money(db::Table& t, const char* field) {
+    auto m = rt::Money::tryParse(t.fieldText(static_cast<size_t>(t.fieldIndexOrThrow(field))));
+    return m ? *m : rt::Money();
+}
+
+}  // namespace
+
+void appendFunTables(const std::vector<TaxTable>& tables) {
+    db::Table& t = db::areas().cur();
+    auto putMoney = [&](const char* f, rt::Money m) {
+        t.putNumberText(static_cast<size_t>(t.fieldIndexOrThrow(f)), m.toString());
+    };
+    for (const auto& tab : tables) {
+        int lp = 0;
+        for (const auto& r : tab.rows) {
+            if (!t.appendBlank()) throw rt::Error("FUN_TABL: no room for a new record");
+            t.put("NAZWA", rt::Value(tab.name));
+            t.put("OPIS", rt::Value(tab.description));
+            t.put("LP", rt::Value(++lp));
+            putMoney("OD", r.from);
+            putMoney("STAWKA", rt::Money::fromGrosze(r.rateBp));
+            putMoney("PODATEK", r.taxAtFrom);
+            putMoney("ULGA", r.reliefAtFrom);
+            putMoney("ULGA_DO", r.reliefAtNext);
+        }
+    }
+    t.commit();
+}
+
+bool storeFunTable(const TaxTable& table) {
+    std::string name = key(table.name);
+    if (name.empty() || table.rows.empty()) return false;
+    const TableDef* def = findTable("FUN_TABL");
+    if (locationDir(def->location).empty()) return false;
+    auto& wa = db::areas();
+    db::AreaGuard guard;
+    std::string msg;
+    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::Exclusive, &msg, -1)) return false;
+    int area = wa.current();
+    bool ok = true;
+    try {
+        db::Table& t = wa.cur();
+        for (const auto& o : def->orders) {
+            std::string m;
+            if (!t.addIndex(indexPath(*def, o), m)) break;
+        }
+        for (t.goTop(); !t.eof(); t.skip(1)) {
+            rt::Value n = t.get("NAZWA");
+            if (n.isText() && key(n.asText()) == name) t.deleteRecord();
+        }
+        t.pack();
+        TaxTable copy = table;
+        copy.name = name;
+        appendFunTables({copy});
+    } catch (const rt::Error&) {
+        ok = false;
+    }
+    wa.close(area);
+    if (ok && g_prepared) initFunTabl();
+    return ok;
+}
+
+bool initFunTabl() {
+    const TableDef* def = findTable("FUN_TABL");
+    if (locationDir(def->location).empty()) return false;
+    auto& wa = db::areas();
+    db::AreaGuard guard;
+    std::string msg;
+    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::ReadOnly, &msg, -1)) return false;
+    int area = wa.current();
+    std::map<std::string, TaxTable> tables;
+    try {
+        db::Table& t = wa.cur();
+        // Record order is the order of writing; rows are sorted by LP below.
+        std::map<std::string, std::map<int, ScaleRow>> rows;
+        for (t.goTop(); !t.eof(); t.skip(1)) {
+            rt::Value n = t.get("NAZWA");
+            std::string name = key(n.isText() ? n.asText() : "");
+            if (name.empty()) continue;
+            TaxTable& tab = tables[name];
+            tab.name = name;
+            rt::Value o = t.get("OPIS");
+            if (tab.description.empty() && o.isText()) tab.description = o.asText();
+            ScaleRow r;
+            r.from = money(t, "OD");
+            r.rateBp = static_cast<int>(money(t, "STAWKA").grosze());
+            r.taxAtFrom = money(t, "PODATEK");
+            r.reliefAtFrom = money(t, "ULGA");
+            r.reliefAtNext = money(t, "ULGA_DO");
+            rt::Value lp = t.get("LP");
+            rows[name][lp.isNumber() ? static_cast<int>(lp.asNum()) : 0] = r;
+        }
+        for (auto& [name, byLp] : rows)
+            for (auto& [lp, r] : byLp) tables[name].rows.push_back(r);
+    } catch (const rt::Error&) {
+        wa.close(area);
+        return false;
+    }
+    wa.close(area);
+    if (tables.empty()) return false;
+    g_tables = std::move(tables);
+    g_prepared = true;
+    return true;
+}
+
+void relFunTabl() {
+    g_tables.clear();
+    g_prepared = false;
+}
+
+const TaxTable* preparedTable(std::string_view name) {
+    auto it = g_tables.find(key(name));
+    return it == g_tables.end() ? nullptr : &it->second;
+}
+
+std::vector<std::pair<std::string, std::string>> preparedTableNames() {
+    std::vector<std::pair<std::string, std::string>> v;
+    for (const auto& [name, t] : g_tables) v.emplace_back(name, t.description);
+    return v;
+}
+
+std::optional<rt::Money> obliczFt(std::string_view table, rt::Money amount) {
+    bool temporary = false;
+    if (!g_prepared) {
+        if (!initFunTabl()) return std::nullopt;
+        temporary = true;
+    }
+    std::optional<rt::Money> r;
+    if (const TaxTable* t = preparedTable(table)) r = taxOn(*t, amount);
+    if (temporary) relFunTabl();
+    return r;
+}
+
+}  // namespace family

@@ -1,0 +1,76 @@
+#include "family/identifiers.h"
+
+#include "rt/value.h"
+
+namespace family {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool allDigits(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return !s.empty();
+}
+
+}  // namespace
+
+std::string digitsOf(std::string_view text) {
+    std::string d;
+    for (char c : text)
+        if (c >= '0' && c <= '9') d.push_back(c);
+    return d;
+}
+
+bool peselValid(std::string_view pesel) {
+    std::string_view p = trimmed(pesel);
+    if (p.size() != 11 || !allDigits(p)) return false;
+    static const int w[10] = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) sum += (p[static_cast<size_t>(i)] - '0') * w[i];
+    if ((10 - sum % 10) % 10 != p[10] - '0') return false;
+    int yy = (p[0] - '0') * 10 + (p[1] - '0');
+    int mm = (p[2] - '0') * 10 + (p[3] - '0');
+    int dd = (p[4] - '0') * 10 + (p[5] - '0');
+    int century;
+    if (mm >= 81 && mm <= 92) century = 1800, mm -= 80;
+    else if (mm >= 1 && mm <= 12) century = 1900;
+    else if (mm >= 21 && mm <= 32) century = 2000, mm -= 20;
+    else if (mm >= 41 && mm <= 52) century = 2100, mm -= 40;
+    else if (mm >= 61 && mm <= 72) century = 2200, mm -= 60;
+    else return false;
+    return rt::Date::valid(century + yy, mm, dd);
+}
+
+bool nipValid(std::string_view nip) {
+    std::string_view n = trimmed(nip);
+    // Only digits and hyphens; a hyphen neither first nor last.
+    if (n.empty() || n.front() == '-' || n.back() == '-') return false;
+    for (char c : n)
+        if (!(c == '-' || (c >= '0' && c <= '9'))) return false;
+    std::string d = digitsOf(n);
+    if (d.size() != 10) return false;
+    static const int w[9] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
+    int sum = 0;
+    for (int i = 0; i < 9; ++i) sum += (d[static_cast<size_t>(i)] - '0') * w[i];
+    int r = sum % 11;
+    return r != 10 && r == d[9] - '0';
+}
+
+bool vpesel(std::string_view pesel) { return trimmed(pesel).empty() || peselValid(pesel); }
+bool vnip(std::string_view nip) { return trimmed(nip).empty() || nipValid(nip); }
+
+std::string dajNip(std::string_view nip) {
+    if (nipValid(nip)) {
+        std::string d = digitsOf(nip);
+        return d.substr(0, 3) + "-" + d.substr(3, 3) + "-" + d.substr(6, 2) + "-" + d.substr(8, 2);
+    }
+    return std::string(trimmed(nip));
+}
+
+}  // namespace family

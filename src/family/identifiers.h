@@ -1,0 +1,28 @@
+#pragma once
+// PESEL and NIP: the real checksums, and the NIP text that forms show.
+
+#include <string>
+#include <string_view>
+
+namespace family {
+
+// A PESEL: eleven digits, a real birth date in the first six (the month
+// carries the century: +80 for 18xx, +0 19xx, +20 20xx, +40 21xx, +60 22xx)
+// and the check digit of weights 1-3-7-9.
+bool peselValid(std::string_view pesel);
+// A NIP: ten digits (hyphens between them allowed), check digit of weights
+// 6-5-7-2-3-4-5-6-7 modulo 11; a remainder of 10 is never a valid NIP.
+bool nipValid(std::string_view nip);
+
+// VPESEL(value, mode) / VNIP(value, mode): what an input field accepts: a
+// blank field (no number kept) or a valid number.
+bool vpesel(std::string_view pesel);
+bool vnip(std::string_view nip);
+
+// DAJ_NIP: a valid NIP as "123-456-78-90"; anything else trimmed as stored.
+std::string dajNip(std::string_view nip);
+
+// The digits of a text, in order (hyphens and blanks dropped).
+std::string digitsOf(std::string_view text);
+
+}  // namespace family

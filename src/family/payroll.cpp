@@ -1,0 +1,302 @@
+#include "family/payroll.h"
+
+#include "db/work_areas.h"
+#include "family/context.h"
+#include "family/data_model.h"
+#include "family/table_sets.h"
+#include "rt/error.h"
+#include "rt/vars.h"
+
+namespace family {
+
+namespace {
+
+std::string trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string padRight(std::string_view s, size_t w) {
+    std::string r(s.substr(0, w));
+    r.resize(w, ' ');
+    return r;
+}
+
+std::string padLeft(std::string_view s, size_t w) {
+    std::string t = trim(s);
+    if (t.size() >= w) return t.substr(t.size() - w);
+    return std::string(w - t.size(), ' ') + t;
+}
+
+int intField(db::Table& t, std::string_view name) {
+    rt::Value v = t.get(name);
+    return v.isNumber() ? static_cast<int>(v.asNum()) : 0;
+}
+
+rt::Money moneyField(db::Table& t, int index) {
+    auto m = rt::Money::tryParse(t.fieldText(static_cast<size_t>(index)));
+    return m ? *m : rt::Money();
+}
+
+std::string textField(db::Table& t, std::string_view name) {
+    rt::Value v = t.get(name);
+    return v.isText() ? v.asText() : std::string();
+}
+
+// Closes an area this module opened for itself, when the guard goes.
+struct TempArea {
+    int area = 0;
+    ~TempArea() {
+        if (area) db::areas().close(area);
+    }
+};
+
+// The table of an alias, opening the family table shared for the call when
+// no area holds it.
+db::Table* useTable(const char* logical, TempArea& temp) {
+    const TableDef* def = findTable(logical);
+    if (!def) return nullptr;
+    auto& wa = db::areas();
+    if (db::Table* t = wa.find(def->alias)) return t;
+    if (locationDir(def->location).empty()) return nullptr;
+    db::AreaGuard guard;
+    std::string msg;
+    if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) return nullptr;
+    temp.area = wa.current();
+    db::Table& t = wa.cur();
+    for (const auto& o : def->orders) {
+        std::string m;
+        if (!t.addIndex(indexPath(*def, o), m)) return &t;  // no order: seeks fail, reads work
+    }
+    if (t.orderCount()) t.setOrder(1);
+    return &t;
+}
+
+}  // namespace
+
+rt::Money archiveValue(db::Table& archiw, int year, int month) {
+    if (archiw.eof()) return rt::Money();
+    int anchor = monthIndex(intField(archiw, "ROK"), intField(archiw, "MIES"));
+    int k = anchor - monthIndex(year, month) + 1;
+    if (k < 1 || k > kArchiveMonths) return rt::Money();
+    char name[8];
+    std::snprintf(name, sizeof name, "M%02d", k);
+    return moneyField(archiw, archiw.fieldIndexOrThrow(name));
+}
+
+void lastArchivedMonth(db::Table& archiw, int& year, int& month) {
+    year = intField(archiw, "ROK");
+    month = intField(archiw, "MIES");
+    db::Table* main = db::areas().find("main");
+    if (!main || main->eof()) return;
+    std::string nr = textField(archiw, "NR_PRAC");
+    if (textField(*main, "NR_PRAC") != nr) return;
+    int y = intField(*main, "ROK_ARC"), m = intField(*main, "MIES_ARC");
+    if (y > 0 && m >= 1 && m <= 12) year = y, month = m;
+}
+
+std::array<rt::Money, 25> archiveVector(db::Table& archiw, int lastYear, int lastMonth) {
+    std::array<rt::Money, 25> v{};
+    if (archiw.eof()) return v;
+    int open = monthIndex(lastYear, lastMonth) + 1;
+    for (int i = 0; i < 25; ++i) {
+        int m = open - i;
+        v[static_cast<size_t>(i)] = archiveValue(archiw, m / 12, m % 12 + 1);
+    }
+    return v;
+}
+
+rt::Money archiveValueBack(db::Table& archiw, rt::Date workDate, int period) {
+    if (workDate.empty()) return rt::Money();
+    int m = monthIndex(workDate.year(), workDate.month()) - period;
+    return archiveValue(archiw, m / 12, m % 12 + 1);
+}
+
+int danePlac(int n) {
+    const TableDef* def = findTable("DANEPLAC");
+    auto& wa = db::areas();
+    db::Table* t = wa.find(def->alias);
+    if (!t) {
+        if (locationDir(def->location).empty()) return -1;
+        db::AreaGuard guard;
+        std::string msg;
+        if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) return -1;
+        t = &wa.cur();
+        for (const auto& o : def->orders) {
+            std::string m;
+            if (!t->addIndex(indexPath(*def, o), m)) break;
+        }
+    }
+    std::vector<PayrollItem> items;
+    {
+        // Read in code order, then leave the area on "SKROT" for pickers.
+        t->setOrder("DANEPLAC");
+        for (t->goTop(); !t->eof(); t->skip(1)) {
+            PayrollItem it;
+            it.kod = textField(*t, "KOD");
+            it.skrot = textField(*t, "SKROT");
+            it.nazwa = textField(*t, "NAZWA");
+            it.rodzaj = intField(*t, "RODZAJ");
+            rt::Value w = t->get("WEJSCIE");
+            it.wejscie = w.isLogical() && w.asBool();
+            if (n == 15 && !it.wejscie) continue;
+            items.push_back(std::move(it));
+        }
+        t->setOrder("SKROT");
+        t->goTop();
+    }
+    rt::Array kod, skrot, nazwa;
+    for (const auto& it : items) {
+        kod.push_back(rt::Value(it.kod));
+        skrot.push_back(rt::Value(it.skrot));
+        nazwa.push_back(rt::Value(it.nazwa));
+    }
+    auto& v = rt::vars();
+    v.declarePublic("dplac_kod") = rt::Value::array(std::move(kod));
+    v.declarePublic("dplac_skrot") = rt::Value::array(std::move(skrot));
+    v.declarePublic("dplac_nazwa") = rt::Value::array(std::move(nazwa));
+    return static_cast<int>(items.size());
+}
+
+int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year) {
+    std::string k = trim(kod);
+    if (k.empty() || k.size() > 2 || trim(nrPrac).empty()) return 1;
+    std::string nr = padLeft(nrPrac, 5);
+    db::AreaGuard guard;
+    if (month == 0 || year == 0) {
+        // The employee's open month.
+        TempArea tm;
+        db::Table* main = useTable("MAIN", tm);
+        int y = 0, m = 0;
+        if (main) {
+            if (main->eof() || textField(*main, "NR_PRAC") != nr) {
+                uint32_t keep = main->recNo();
+                int ord = main->order();
+                main->setOrder(1);
+                if (main->seek(rt::Value(nr), false)) y = intField(*main, "ROK_ARC"), m = intField(*main, "MIES_ARC");
+                main->setOrder(ord);
+                if (!tm.area) main->goTo(keep);
+            } else {
+                y = intField(*main, "ROK_ARC");
+                m = intField(*main, "MIES_ARC");
+            }
+        }
+        if (y > 0 && m >= 1 && m <= 12) {
+            int open = monthIndex(y, m) + 1;
+            year = open / 12;
+            month = open % 12 + 1;
+        } else {
+            rt::Date d = currentContext().workDate;
+            if (d.empty()) return 1;
+            year = d.year();
+            month = d.month();
+        }
+    }
+    if (month < 1 || month > 12 || year < 1900 || year > 9999) return 1;
+    TempArea td;
+    db::Table* dw = useTable("DANE_WE", td);
+    if (!dw) return 2;
+    char key[32];
+    std::snprintf(key, sizeof key, "%s%-2s%4d%2d", nr.c_str(), k.c_str(), year, month);
+    int ord = dw->order();
+    dw->setOrder(1);
+    bool found = dw->seek(rt::Value(std::string(key)), false);
+    dw->setOrder(ord);
+    if (found) {
+        if (dw->shared() && !dw->rlock()) return 3;
+    } else {
+        if (!dw->appendBlank()) return 3;
+        dw->put("NR_PRAC", rt::Value(nr));
+        dw->put("KOD", rt::Value(padRight(k, 2)));
+        dw->put("ROK", rt::Value(year));
+        dw->put("MIES", rt::Value(month));
+        dw->put("ZRODLO", rt::Value("VEVEVEZ "));
+    }
+    dw->putNumberText(static_cast<size_t>(dw->fieldIndexOrThrow("KWOTA")), amount.toString());
+    if (!currentContext().workDate.empty()) dw->put("DATA_WPR", rt::Value(currentContext().workDate));
+    dw->commit();
+    dw->unlock();
+    return 0;
+}
+
+bool spolka(std::string_view przeds, int year) {
+    db::AreaGuard guard;
+    TempArea tw;
+    db::Table* w = useTable("WLASNOSC", tw);
+    if (!w) return true;
+    std::string code = padRight(trim(przeds), 4);
+    uint32_t keep = w->recNo();
+    int ord = w->order();
+    w->setOrder(1);
+    bool natural = false;
+    std::string owner;
+    if (w->seek(rt::Value(code), false)) {
+        for (; !w->eof() && textField(*w, "PRZEDS") == code; w->skip(1)) {
+            int from = intField(*w, "ROK_OD"), to = intField(*w, "ROK_DO");
+            if (from <= year && (to == 0 || year <= to)) {
+                rt::Value f = w->get("FIZYCZNA");
+                natural = f.isLogical() && f.asBool();
+                owner = textField(*w, "NR_PODAT");
+                break;
+            }
+        }
+    }
+    w->setOrder(ord);
+    if (!tw.area) w->goTo(keep);
+    if (!natural) return true;
+    if (db::Table* p = db::areas().find("podatnik")) {
+        int pord = p->order();
+        p->setOrder(1);
+        p->seek(rt::Value(owner), false);
+        p->setOrder(pord);
+    }
+    return false;
+}
+
+std::string tStatus(int status) {
+    if (db::Table* t = db::areas().find("status")) {
+        uint32_t keep = t->recNo();
+        char key[8];
+        std::snprintf(key, sizeof key, "%2d", status);
+        std::string r;
+        if (t->orderCount() && t->seek(rt::Value(std::string(key)), false)) r = trim(textField(*t, "NAZWA"));
+        t->goTo(keep);
+        if (!r.empty()) return r;
+    }
+    switch (status) {
+        case 0: return "zwolniony";
+        case 1: return "zatrudniony";
+        case 2: return "urlop wychowawczy";
+        case 3: return "urlop bezpl`atny";
+        default: return "status " + std::to_string(status);
+    }
+}
+
+bool findRecSl(std::string_view dictionary, std::string_view code, std::string_view table) {
+    (void)dictionary;
+    std::string c = trim(code);
+    if (c.empty()) return false;
+    const TableDef* def = findTable(table);
+    db::Table* t = def ? db::areas().find(def->alias) : db::areas().find(trim(table));
+    if (!t || !t->orderCount()) return false;
+    int ord = t->order();
+    t->setOrder(1);
+    // The key field's width: the first field of the first order's key.
+    std::string keyField = def ? def->orders.front().key : "SKROT";
+    int fi = t->fieldIndex(keyField);
+    size_t width = fi >= 0 ? static_cast<size_t>(t->fields()[static_cast<size_t>(fi)].len) : c.size();
+    bool found = c.size() <= width && t->seek(rt::Value(padRight(c, width)), false);
+    t->setOrder(ord);
+    return found;
+}
+
+bool inicjuj(bool local) {
+    auto& v = rt::vars();
+    v.declarePublic("kav_siec") = rt::Value(!local);
+    for (const char* n : {"dplac_kod", "dplac_skrot", "dplac_nazwa"})
+        if (!v.exists(n)) v.declarePublic(n, rt::Value::array());
+    return true;
+}
+
+}  // namespace family

@@ -1,0 +1,370 @@
+#include "family/screen/employee_pickers.h"
+
+#include <algorithm>
+#include <set>
+
+#include "db/work_areas.h"
+#include "family/screen/args.h"
+#include "family/screen/family_dialogs.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/list_box.h"
+#include "family/screen/palette.h"
+#include "family/screen/register.h"
+#include "family/screen/screen_port.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
+#include "rt/error.h"
+#include "rt/eval.h"
+#include "rt/vars.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
+
+namespace family::screen {
+
+namespace key = tui::key;
+
+namespace {
+
+// The name of MAIN's order by employee number, which the key-list walk both
+// sets as the order and evaluates as the key of a record.
+const char* kKeyOrder = "NR_PRAC";
+
+std::string fieldString(db::Table& t, const char* name) {
+    int i = t.fieldIndex(name);
+    if (i < 0) return std::string();
+    rt::Value v = t.get(static_cast<size_t>(i));
+    return v.isText() ? v.asText() : std::string();
+}
+
+std::string cell(std::string s, size_t width) {
+    s = trim(s);
+    s.resize(width, ' ');
+    return s;
+}
+
+struct Row {
+    uint32_t rec;
+    std::string text;
+};
+
+// The employees of MAIN in its current order, as the picker shows them.
+std::vector<Row> employeeRows(db::Table& t, const std::vector<std::string>& extra, bool alpha) {
+    std::vector<Row> rows;
+    uint32_t keep = t.recNo();
+    t.goTop();
+    while (!t.eof()) {
+        std::string nr = cell(fieldString(t, "NR_PRAC"), 5);
+        std::string name = cell(fieldString(t, "NAZWISKO"), 20) + " " + cell(fieldString(t, "IMIE"), 12);
+        std::string line = alpha ? disp(name) + " " + nr : nr + " " + disp(name);
+        for (const auto& f : extra) {
+            int i = t.fieldIndex(f);
+            if (i < 0) continue;
+            rt::Value v = t.get(static_cast<size_t>(i));
+            std::string s;
+            if (v.isText()) s = v.asText();
+            else if (v.isNumber()) s = std::to_string(static_cast<long long>(v.asNum()));
+            else if (v.isLogical()) s = v.asBool() ? "T" : "N";
+            line += " " + cell(disp(s), 8);
+        }
+        rows.push_back({t.recNo(), line});
+        t.skip(1);
+    }
+    if (keep) t.goTo(keep);
+    return rows;
+}
+
+// MAIN open for the length of a picker: the set is opened here only when
+// the caller has not opened it.
+class MainOpen {
+public:
+    MainOpen() {
+        if (db::areas().areaOf("main") == 0) {
+            opened_ = openSet("MAIN", "S");
+        }
+    }
+    ~MainOpen() {
+        if (opened_) closeSet("MAIN");
+    }
+    db::Table* table() { return db::areas().find("main"); }
+
+private:
+    bool opened_ = false;
+};
+
+bool alphaOrder() {
+    rt::Value* v = rt::vars().find("kav_alfa");
+    return v && v->isLogical() && v->asBool();
+}
+
+void callHook(const char* name, std::initializer_list<rt::Value> args) {
+    if (rt::functions().exists(name)) rt::functions().call(name, args);
+}
+
+// Assigns a range variable: the visible one (the program declares them in
+// its main procedure), or a public when there is none.
+void setRangeVar(const char* name, rt::Value v) {
+    if (rt::Value* p = rt::vars().find(name)) *p = std::move(v);
+    else rt::vars().declarePublic(name, std::move(v));
+}
+
+struct PickerLayout {
+    int top = 3, left = 1, bottom = 21, right = 46;
+};
+
+// Keys of the marking picker; the chosen records in list order (empty after
+// Esc).  Used by GEN_PLACE and by the key-list range choice.
+std::vector<uint32_t> markEmployees(db::Table& t, const std::string& title, std::vector<uint32_t>* order,
+                                    const std::function<void()>& onMoveHook,
+                                    const std::function<bool(int k, uint32_t rec)>& extraKey) {
+    bool alpha = alphaOrder();
+    std::vector<Row> rows = employeeRows(t, {}, alpha);
+    if (rows.empty()) return {};
+    PickerLayout L;
+    ui::SetGuard set(35);
+    FamilyWindow win(-2, L.top - 1, L.left - 1, L.bottom + 1, L.right + 1, title, 35);
+    std::set<uint32_t> marked;
+    std::vector<uint32_t> markOrder;
+    ui::ListSpec s;
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back((marked.count(r.rec) ? "\xFB" : " ") + r.text);
+        return out;
+    };
+    s.items = texts();
+    s.top = L.top;
+    s.left = L.left;
+    s.bottom = L.bottom;
+    s.right = L.right;
+    s.set = 35;
+    s.typedSearch = true;
+    s.onMove = [&](int cur) {
+        t.goTo(rows[cur - 1].rec);
+        if (onMoveHook) onMoveHook();
+    };
+    s.onKey = [&](int k, int cur) -> int {
+        uint32_t rec = rows[cur - 1].rec;
+        if (k == key::Space || k == key::Ins) {
+            if (marked.erase(rec)) {
+                markOrder.erase(std::remove(markOrder.begin(), markOrder.end(), rec), markOrder.end());
+            } else {
+                marked.insert(rec);
+                markOrder.push_back(rec);
+            }
+            s.items = texts();
+            if (cur < static_cast<int>(rows.size())) tui::putKey(key::Down);
+            return 3;
+        }
+        if (k == '+') {
+            for (const auto& r : rows)
+                if (marked.insert(r.rec).second) markOrder.push_back(r.rec);
+            s.items = texts();
+            return 3;
+        }
+        if (k == '-') {
+            marked.clear();
+            markOrder.clear();
+            s.items = texts();
+            return 3;
+        }
+        if (extraKey && extraKey(k, rec)) {
+            s.items = texts();
+            return 3;
+        }
+        return -1;
+    };
+    showStatus(disp("Spacja-Zaznacz  +/- Wszyscy/Nikt  Enter-Wykonaj  Esc-Koniec"));
+    int cur = 1;
+    int chosen = ui::runList(s, &cur);
+    restoreStatus();
+    if (chosen == 0) return {};
+    if (order) *order = markOrder;
+    if (marked.empty()) return {rows[chosen - 1].rec};
+    std::vector<uint32_t> out;
+    for (const auto& r : rows)
+        if (marked.count(r.rec)) out.push_back(r.rec);
+    return out;
+}
+
+}  // namespace
+
+std::string pickEmployee(const std::string& startKey, const std::vector<std::string>& extraFields) {
+    db::Table* t = db::areas().find("main");
+    if (!t) return startKey;
+    db::AreaGuard guard;
+    db::areas().select("main");
+    bool alpha = t->order() == 2;
+    std::vector<Row> rows = employeeRows(*t, extraFields, alpha);
+    if (rows.empty()) {
+        ui::port::setLastKey(key::Esc);
+        return startKey;
+    }
+    int start = 1;
+    if (!trim(startKey).empty() && startKey != "    0" && t->order() > 0) {
+        uint32_t keep = t->recNo();
+        if (t->seek(rt::Value(startKey), true) && !t->eof()) {
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].rec == t->recNo()) start = static_cast<int>(i) + 1;
+        }
+        t->goTo(keep);
+    }
+    PickerLayout L;
+    L.right = 78;
+    ui::SetGuard set(35);
+    FamilyWindow win(-2, L.top - 1, L.left - 1, L.bottom + 1, L.right + 1, "Wybierz pracownika", 35);
+    ui::ListSpec s;
+    for (const auto& r : rows) s.items.push_back(r.text);
+    s.top = L.top;
+    s.left = L.left;
+    s.bottom = L.bottom;
+    s.right = L.right;
+    s.start = start;
+    s.set = 35;
+    showStatus(disp("Enter-Wybo`r  Esc-Koniec"));
+    int cur = start;
+    int chosen = ui::runList(s, &cur);
+    restoreStatus();
+    if (chosen == 0) return startKey;
+    t->goTo(rows[chosen - 1].rec);
+    std::string keyText = t->order() > 0 ? t->orderKey(t->order()) : std::string();
+    if (keyText.empty()) return fieldString(*t, "NR_PRAC");
+    db::areas().select("main");
+    rt::Value k = rt::evaluate(keyText);
+    return k.isText() ? k.asText() : fieldString(*t, "NR_PRAC");
+}
+
+void generateForEmployees(const std::string& title, const rt::Value& step, const rt::Value& end,
+                          const rt::Value& name, bool original) {
+    rt::PrivateFrame frame;
+    rt::Value& stop = rt::vars().declarePrivate("___przerwanie", rt::Value(false));
+    (void)stop;
+    auto stopped = [] {
+        rt::Value* v = rt::vars().find("___przerwanie");
+        return v && v->isLogical() && v->asBool();
+    };
+    db::Table* t = db::areas().find("main");
+    if (t) {
+        db::areas().select("main");
+        callHook("USTAW_BYLA_RAMA", {});
+        auto preview = [] { callHook("ADRES_WYP", {6, 0}); };
+        auto extraKey = [&](int k, uint32_t) {
+            if (k == key::F3 && rt::functions().exists("DAJ_OKRESY")) {
+                db::Table* m2 = db::areas().find("main_2");
+                if (m2) {
+                    db::AreaGuard g;
+                    db::areas().select("main_2");
+                    m2->seek(rt::Value(fieldString(*t, "NR_PRAC")), false);
+                }
+                callHook("DAJ_OKRESY", {5, 5});
+                return true;
+            }
+            if (k == key::F4 && original && rt::functions().exists("_USTAL_PUNKT")) {
+                callHook("_USTAL_PUNKT", {name});
+                return true;
+            }
+            return false;
+        };
+        while (!stopped()) {
+            std::vector<uint32_t> chosen = markEmployees(*t, title, nullptr, preview, extraKey);
+            if (chosen.empty()) break;
+            for (uint32_t rec : chosen) {
+                if (stopped()) break;
+                db::areas().select("main");
+                t->goTo(rec);
+                if (step.isBlock()) {
+                    rt::Args none;
+                    step.asBlock()->call(none);
+                }
+            }
+            callHook("USTAW_BYLA_RAMA", {});
+        }
+    }
+    if (end.isBlock()) {
+        rt::Args none;
+        end.asBlock()->call(none);
+    }
+}
+
+void chooseRange() {
+    std::vector<std::string> options = {disp("Wszyscy pracownicy"), disp("Lista wybranych pracowniko`w"),
+                                        disp("Jeden pracownik"), disp("Wybo`r przy kaz`dym wydruku")};
+    int current = 1;
+    if (rt::Value* v = rt::vars().find("ky_zakres"); v && v->isNumber()) current = static_cast<int>(v->asNum());
+    int k;
+    {
+        ui::SetGuard set(36);
+        FamilyWindow win(-2, 8, 24, 13, 55, "Zakres pracowniko`w", 36);
+        ui::ListSpec s;
+        for (const auto& o : options) s.items.push_back(" " + o);
+        s.top = 9;
+        s.left = 25;
+        s.bottom = 12;
+        s.right = 54;
+        s.start = std::clamp(current, 1, 4);
+        s.set = 36;
+        k = ui::runList(s);
+    }
+    if (k == 0) return;
+    if (k == 1 || k == 4) {
+        setRangeVar("ky_zakres", rt::Value(k));
+        setRangeVar("ky_tab", rt::Value(false));
+        setRangeVar("ky_index", rt::Value(std::string()));
+        return;
+    }
+    MainOpen main;
+    db::Table* t = main.table();
+    if (!t) {
+        message(disp("Nie mox`na otworzyc` bazy pracowniko`w."), 37);
+        return;
+    }
+    db::AreaGuard guard;
+    db::areas().select("main");
+    if (k == 3) {
+        std::string nr = pickEmployee("    0", {});
+        if (ui::port::lastKey() == key::Esc) return;
+        setRangeVar("ky_zakres", rt::Value(3));
+        setRangeVar("ky_tab", rt::Value(fieldString(*t, "NR_PRAC")));
+        setRangeVar("ky_index", rt::Value(std::string()));
+        (void)nr;
+        return;
+    }
+    std::vector<uint32_t> order;
+    std::vector<uint32_t> chosen = markEmployees(*t, "Lista pracowniko`w", &order, nullptr, nullptr);
+    if (chosen.empty()) return;
+    if (order.empty()) order = chosen;
+    rt::Value list = rt::Value::array(0);
+    uint32_t keep = t->recNo();
+    for (uint32_t rec : order) {
+        t->goTo(rec);
+        list.asArray().push_back(rt::Value(fieldString(*t, "NR_PRAC")));
+    }
+    if (keep) t->goTo(keep);
+    rt::vars().declarePublic("ky_lista");
+    *rt::vars().find("ky_lista") = list;
+    setRangeVar("ky_zakres", rt::Value(2));
+    setRangeVar("ky_tab", rt::Value(std::string("ky_lista")));
+    setRangeVar("ky_index", rt::Value(std::string(kKeyOrder)));
+}
+
+void registerEmployeePickers(rt::Functions& f) {
+    // WYB_PRAC(start key, row, col, extra field names).
+    f.add("WYB_PRAC", [](rt::Args& a) -> rt::Value {
+        std::vector<std::string> extra;
+        if (a.passed(3) && a[3].isArray())
+            for (const auto& e : a[3].asArray())
+                if (e.isText()) extra.push_back(e.asText());
+        return rt::Value(pickEmployee(text(a, 0), extra));
+    });
+    // GEN_PLACE(name, row, col, step, end, oryginal, title).
+    f.add("GEN_PLACE", [](rt::Args& a) -> rt::Value {
+        std::string title = isText(a, 6) ? a[6].asText() : std::string("Wybierz pracowniko`w");
+        generateForEmployees(title, a.passed(3) ? a[3] : rt::Value(), a.passed(4) ? a[4] : rt::Value(),
+                             a.passed(0) ? a[0] : rt::Value(), truth(a, 5));
+        return rt::Value();
+    });
+    f.add("WYB_ZAKRES", [](rt::Args&) -> rt::Value {
+        chooseRange();
+        return rt::Value();
+    });
+}
+
+}  // namespace family::screen

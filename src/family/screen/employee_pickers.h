@@ -1,0 +1,30 @@
+#pragma once
+// The family's employee pickers: WYB_PRAC (one employee of MAIN), the
+// range choice that sets `ky_zakres`, `ky_tab` and `ky_index`, and
+// GEN_PLACE (the interactive picker that runs a closure per employee).
+
+#include <string>
+#include <vector>
+
+#include "rt/value.h"
+
+namespace family::screen {
+
+// The range choice of the menu.
+void chooseRange();
+
+// WYB_PRAC: the picker over MAIN from `startKey`, showing the named extra
+// fields; returns the chosen key (MAIN stays on that employee) or the start
+// key after Esc (the last key is then Esc).
+std::string pickEmployee(const std::string& startKey, const std::vector<std::string>& extraFields);
+
+// GEN_PLACE: lets the user mark employees, then positions MAIN on each in
+// turn and evaluates `step` there; stops choosing once the private
+// `___przerwanie` is true; evaluates `end` once after the last one.  A
+// break inside a closure is not caught here.  F3 opens DAJ_OKRESY for the
+// employee under the bar, and with `original` F4 opens _USTAL_PUNKT(name),
+// when the program has them.
+void generateForEmployees(const std::string& storedTitle, const rt::Value& step, const rt::Value& end,
+                          const rt::Value& name = rt::Value(), bool original = false);
+
+}  // namespace family::screen

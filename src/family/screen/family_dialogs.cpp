@@ -1,0 +1,144 @@
+// The family's messages and questions, by name: KOM3, DECYZJA, DECYZJA_1,
+// _ALERT, _ALERT_1, the keyboard helpers and the stop check.
+
+#include "family/screen/family_dialogs.h"
+
+#include "family/screen/args.h"
+#include "family/screen/dialogs.h"
+#include "family/screen/register.h"
+#include "family/screen/screen_port.h"
+#include "tui/keys.h"
+
+namespace family::screen {
+
+namespace key = tui::key;
+
+void message(const std::vector<std::string>& lines, bool list, int row, int col, int set) {
+    ui::MessageSpec m;
+    m.list = list;
+    m.lines = lines;
+    m.set = set;
+    if (row > 0) m.row = row;
+    if (col > 0) m.col = col;
+    if (!list && m.lines.empty()) m.lines.push_back(std::string());
+    for (auto& l : m.lines) l = ui::cut74(l);
+    ui::messageBox(m);
+}
+
+void message(const std::string& displayText, int set) { message({displayText}, false, 0, 0, set); }
+
+bool decide(bool yes, const std::string& question, const std::vector<std::string>& comment, bool commentIsList) {
+    ui::ChoiceSpec c;
+    c.question = question;
+    c.buttons = {"Tak", "Nie"};
+    c.start = yes ? 1 : 2;
+    c.hasComment = !comment.empty();
+    c.commentIsList = commentIsList;
+    for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
+    if (c.comment.size() > 14) c.comment.resize(14);
+    c.title = "Pytanie";
+    return ui::choiceBox(c) == 1;
+}
+
+int choose(const std::string& question, const std::vector<std::string>& options, int start, bool escGivesFirst,
+           const std::vector<std::string>& comment, bool commentIsList) {
+    ui::ChoiceSpec c;
+    c.question = question;
+    for (const auto& o : options) c.buttons.push_back(trim(o));
+    c.start = start;
+    c.escGivesFirst = escGivesFirst;
+    c.hasComment = !comment.empty();
+    c.commentIsList = commentIsList;
+    for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
+    if (c.comment.size() > 14) c.comment.resize(14);
+    int r = ui::choiceBox(c);
+    if (r < 0) {
+        message(disp("Bl`a`d przekazania parametru \"OPTIONS\" !"), 37);
+        return 0;
+    }
+    return r;
+}
+
+bool stopRequested(const std::string& storedQuestion) {
+    int k = ui::port::pendingKey();
+    if (k == 0) ui::port::setLastKey(0);
+    if (k != key::Esc) return false;
+    std::string q = storedQuestion.empty() ? std::string("Czy przerwac` wykonywanie ?") : storedQuestion;
+    return decide(false, disp(q), {}, false);
+}
+
+namespace {
+
+std::vector<std::string> commentOf(const rt::Args& a, size_t i, bool& list) {
+    list = false;
+    if (!a.passed(i)) return {};
+    return displayLines(a[i], list);
+}
+
+std::vector<std::string> optionTexts(const rt::Value& v) {
+    std::vector<std::string> out;
+    if (!v.isArray()) return out;
+    for (const auto& e : v.asArray()) out.push_back(e.isText() ? disp(trim(e.asText())) : std::string("???"));
+    return out;
+}
+
+rt::Value alert(rt::Args& a, bool escGivesFirst) {
+    if (!a.passed(1) || !a[1].isArray()) {
+        message(disp("Bl`a`d przekazania parametru \"_OPTIONS\" !"), 37);
+        return rt::Value(0);
+    }
+    bool list = false;
+    std::vector<std::string> comment = commentOf(a, 4, list);
+    std::string q = isText(a, 0) ? disp(trim(a[0].asText())) : std::string();
+    return rt::Value(choose(q, optionTexts(a[1]), inum(a, 2, 1), escGivesFirst, comment, list));
+}
+
+}  // namespace
+
+void registerDialogs(rt::Functions& f) {
+    // KOM3(message[, row, column[, n]]): waits for a key; the key that closed
+    // the box is the last key.
+    f.add("KOM3", [](rt::Args& a) -> rt::Value {
+        bool list = false;
+        std::vector<std::string> lines;
+        if (a.passed(0) && (a[0].isText() || a[0].isArray())) {
+            lines = displayLines(a[0], list);
+        } else {
+            lines = {disp("Chwilowo nie okres`lone.")};
+        }
+        message(lines, list, inum(a, 1), inum(a, 2), 38);
+        return rt::Value();
+    });
+    // DECYZJA / DECYZJA_1(default, question[, row, column[, comment]]): true
+    // for "Tak"; Esc answers no and leaves 27 as the last key.
+    auto decyzja = [](rt::Args& a) -> rt::Value {
+        bool list = false;
+        std::vector<std::string> comment = commentOf(a, 4, list);
+        return rt::Value(decide(truth(a, 0), isText(a, 1) ? disp(trim(a[1].asText())) : std::string(), comment, list));
+    };
+    f.add("DECYZJA", decyzja);
+    f.add("DECYZJA_1", decyzja);
+    // _ALERT(question, options, start[, czy_esc[, comment]]): 0 on Esc, or 1
+    // when a fourth argument is given; _ALERT_1 is the same call made with
+    // the fourth argument always present.
+    f.add("_ALERT", [](rt::Args& a) { return alert(a, a.passed(3)); });
+    f.add("_ALERT_1", [](rt::Args& a) { return alert(a, true); });
+
+    f.add("CLEAR_KEYBOARD", [](rt::Args&) -> rt::Value {
+        ui::port::clearKeyboard();
+        return rt::Value();
+    });
+    // E_INKEY(): takes a waiting key without waiting.  With none waiting the
+    // last key becomes 0, so that an Esc answered long before is not read
+    // as a fresh stop request.
+    f.add("E_INKEY", [](rt::Args&) -> rt::Value {
+        int k = ui::port::pendingKey();
+        if (k == 0) ui::port::setLastKey(0);
+        return rt::Value(k);
+    });
+    // PRZERWANIE(question): true when the user pressed Esc and confirms the
+    // stop.
+    f.add("PRZERWANIE", [](rt::Args& a) -> rt::Value { return rt::Value(stopRequested(text(a, 0))); });
+}
+
+}  // namespace family::screen

@@ -1,0 +1,26 @@
+#pragma once
+// The family's message and question boxes as typed C++ calls, for the rest
+// of the screen side (the by-name calls are thin readers over these).
+// Texts are in display form.
+
+#include <string>
+#include <vector>
+
+namespace family::screen {
+
+// A message box that waits for a key; row/col 0 centre it.
+void message(const std::vector<std::string>& lines, bool list, int row, int col, int set = 38);
+void message(const std::string& displayText, int set = 38);
+
+// Yes or no; Esc answers no (the last key tells it apart).
+bool decide(bool yes, const std::string& question, const std::vector<std::string>& comment = {},
+            bool commentIsList = true);
+
+// One of the options; 0 on Esc (1 when escGivesFirst).
+int choose(const std::string& question, const std::vector<std::string>& options, int start = 1,
+           bool escGivesFirst = false, const std::vector<std::string>& comment = {}, bool commentIsList = true);
+
+// The stop check of long walks: a waiting Esc asks whether to stop.
+bool stopRequested(const std::string& storedQuestion = {});
+
+}  // namespace family::screen

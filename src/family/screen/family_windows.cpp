@@ -1,0 +1,99 @@
+#include "family/screen/family_windows.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "family/screen/window.h"
+#include "rt/codepage.h"
+
+namespace family::screen {
+
+namespace {
+
+// A family handle: "#", eight digits of the window's number, then the core
+// handle.  The live list keeps the number and region of every open window in
+// the order they were opened.
+struct Live {
+    long id;
+    int top, left, bottom, right;
+};
+
+struct State {
+    long next = 1;
+    std::vector<Live> live;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool overlaps(const Live& a, const Live& b) {
+    return !(a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top);
+}
+
+bool parseId(std::string_view h, long& id) {
+    if (h.size() < 9 + 8 || h[0] != '#') return false;
+    id = 0;
+    for (size_t i = 1; i <= 8; ++i) {
+        if (h[i] < '0' || h[i] > '9') return false;
+        id = id * 10 + (h[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string openFamilyWindow(int type, int top, int left, int bottom, int right, const std::string& storedTitle,
+                             int set) {
+    ui::WindowSpec w;
+    w.type = type;
+    w.top = top;
+    w.left = left;
+    w.bottom = bottom;
+    w.right = right;
+    w.title = rt::fromBackquote(storedTitle);
+    w.set = (set >= 32 && set <= 39) ? set : 0;
+    std::string core = ui::openWindow(w);
+    Live l{state().next++, 0, 0, 0, 0};
+    ui::handleRegion(core, l.top, l.left, l.bottom, l.right);
+    state().live.push_back(l);
+    // Windows that stay on the screen for good (a preview frame) are never
+    // closed; keep the list from growing without end by forgetting the
+    // oldest, whose saved screens are long painted over.
+    if (state().live.size() > 256) state().live.erase(state().live.begin());
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%08ld", l.id % 100000000L);
+    return buf + core;
+}
+
+bool familyWindowOpen(std::string_view handle) {
+    long id;
+    if (!parseId(handle, id)) return false;
+    for (const auto& l : state().live)
+        if (l.id == id) return true;
+    return false;
+}
+
+void closeFamilyWindow(std::string_view handle) {
+    long id;
+    if (!parseId(handle, id)) return;
+    auto& live = state().live;
+    size_t at = live.size();
+    for (size_t i = 0; i < live.size(); ++i)
+        if (live[i].id == id) at = i;
+    if (at == live.size()) return;  // closed already, or never ours
+    Live closing = live[at];
+    ui::closeWindow(handle.substr(9));
+    // Windows opened later over the same cells were painted away with it;
+    // their saved screens are stale now, so they can no longer be closed.
+    std::vector<Live> keep(live.begin(), live.begin() + static_cast<long>(at));
+    for (size_t i = at + 1; i < live.size(); ++i)
+        if (!overlaps(live[i], closing)) keep.push_back(live[i]);
+    live = std::move(keep);
+}
+
+void resetFamilyWindows() { state() = State(); }
+
+}  // namespace family::screen

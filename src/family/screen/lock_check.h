@@ -1,0 +1,28 @@
+#pragma once
+// The family's entry lock check: two users of the same working directory
+// must not run the same entry (an algorithm editor, a run that writes the
+// payroll input) at once.  Each entry kind is one byte of the lock file
+// "blokada.lck" in the working directory, write-locked (POSIX byte-range
+// lock) while the entry runs; the lock goes when the menu call that took it
+// returns, or when the process ends, whichever comes first.
+
+#include <string>
+
+namespace family::screen {
+
+// True when another process holds entry n (the caller must not run); false
+// when this process now holds it.  dir: the working directory (host path).
+bool entryLocked(int n, const std::string& hostDir);
+// Gives back every entry this process holds.
+void releaseEntryLocks();
+
+// RAII: entry locks taken during a menu call are given back after it.
+class EntryLockScope {
+public:
+    EntryLockScope() = default;
+    ~EntryLockScope() { releaseEntryLocks(); }
+    EntryLockScope(const EntryLockScope&) = delete;
+    EntryLockScope& operator=(const EntryLockScope&) = delete;
+};
+
+}  // namespace family::screen

@@ -1,0 +1,22 @@
+#pragma once
+// The family's in-place option editors as typed calls.
+
+#include <string>
+#include <vector>
+
+namespace family::screen {
+
+// Chooses among texts at (row, col), starting on `current`; the keys that
+// end the choice (Enter, Esc, Up, Down, Tab, PgUp, PgDn, Ctrl-W) stay the
+// last key.  Returns the chosen position.
+int chooseInPlace(int row, int col, const std::vector<std::string>& texts, int current);
+
+// INC_OPCJE: moves the option (1..count) by the last key; true when the
+// dialog is to end (Esc, Ctrl-W, PgUp, PgDn, Enter on the last option).
+bool nextOption(int& option, int count, int lastKey);
+
+// MENU: a framed pop-up menu at (row, col) (negative: under the cursor);
+// the chosen row or 0.
+int popupMenu(const std::vector<std::string>& rows, int row, int col, int start);
+
+}  // namespace family::screen

@@ -1,0 +1,193 @@
+#include "family/screen/palette.h"
+
+#include <algorithm>
+
+#include "family/screen/screen_port.h"
+
+namespace ui {
+
+namespace {
+
+// Six pairs per set, written as "fg/bg" so the tables read as they are kept.
+ColourSet makeSet(std::initializer_list<const char*> pairs) {
+    ColourSet s;
+    size_t i = 0;
+    for (const char* p : pairs) {
+        std::string_view pv(p);
+        size_t slash = pv.find('/');
+        s[i++] = std::string(pv.substr(0, slash));
+        s[i++] = std::string(pv.substr(slash + 1));
+    }
+    return s;
+}
+
+const std::array<ColourSet, 8>& colourSets() {
+    static const std::array<ColourSet, 8> sets = {
+        makeSet({"N/BG", "BG/BG", "BG/BG", "BG+/BG", "W+/BG", "N/W*"}),
+        makeSet({"W+/N*", "W+/N*", "W+/N*", "W+/N*", "W+/N*", "W+/N*"}),
+        makeSet({"W/B", "W/B", "W/B", "W+/B", "W/B", "W/B"}),
+        makeSet({"W/B", "N/W", "W/B", "W+/B", "W+/B", "N/W*"}),
+        makeSet({"N+/W", "GR+/B", "W/N*", "N/W", "N/W", "W+/N"}),
+        makeSet({"W/R", "W/R", "W/R", "W/R", "W+/R", "N/W*"}),
+        makeSet({"N/B*", "N/BG*", "N/W", "W+/B*", "W+/B*", "N/W*"}),
+        makeSet({"N/RB", "N/BG*", "N/W", "W+/B*", "W+/RB", "N/W*"}),
+    };
+    return sets;
+}
+
+const std::array<ColourSet, 8>& monoSets() {
+    static const ColourSet other = makeSet({"W/N", "N/W", "N/W", "+W/N", "+W/N", "N/W*"});
+    static const std::array<ColourSet, 8> sets = {
+        makeSet({"W/N", "N/W", "N/W", "W/N", "W/N", "N/W"}),
+        makeSet({"N/W", "N/W", "N/W", "N/W", "W/W", "W/W"}),
+        makeSet({"W/N", "W/N", "W/N", "+W/N", "+W/N", "N/W*"}),
+        other, other, other, other, other,
+    };
+    return sets;
+}
+
+struct State {
+    Palette palette = monoPalette("1", 1, 0);
+    int set = 32;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+int setOrCurrent(int set) {
+    return (set >= 32 && set <= 39) ? set : state().set;
+}
+
+std::string trimmed(std::string_view s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return "";
+    size_t e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// Callers only pass elements 1..12; anything else reads as an empty colour
+// rather than past the set.
+const std::string& element(const ColourSet& s, int i) {
+    static const std::string empty;
+    return (i >= 1 && i <= 12) ? s[i - 1] : empty;
+}
+
+}  // namespace
+
+const ColourSet& Palette::set(int n) const {
+    int idx = n - 32;
+    if (idx < 0 || idx > 7) idx = 0;
+    return sets[idx];
+}
+
+Palette colourPalette(std::string_view suffix, int shadow, int frameStyle) {
+    return Palette{"KOLOR" + std::string(suffix), colourSets(), shadow, frameStyle};
+}
+
+Palette monoPalette(std::string_view suffix, int shadow, int frameStyle) {
+    return Palette{"BIALOCZARNA" + std::string(suffix), monoSets(), shadow, frameStyle};
+}
+
+Palette& currentPalette() { return state().palette; }
+int currentSet() { return state().set; }
+
+std::string loadPalette(std::string_view wanted, bool colourDisplay) {
+    std::string name = trimmed(wanted);
+    if (name.empty()) name = "KOLOR0";
+    Palette p;
+    if (!colourDisplay) {
+        if (name == "BIALOCZARNA1") {
+            p = monoPalette("1", 0, 1);
+        } else {
+            name = "BIALOCZARNA0";
+            p = monoPalette("0", 0, 0);
+        }
+    } else if (name == "BIALOCZARNA0") {
+        p = monoPalette("0", 0, 0);
+    } else if (name == "BIALOCZARNA1") {
+        p = monoPalette("1", 0, 1);
+    } else if (name == "KOLOR1") {
+        p = colourPalette("1", 1, 1);
+    } else if (name == "KOLOR2") {
+        p = colourPalette("2", 0, 0);
+    } else if (name == "KOLOR3") {
+        p = colourPalette("3", 0, 1);
+    } else {
+        name = "KOLOR0";
+        p = colourPalette("0", 1, 0);
+    }
+    state().palette = std::move(p);
+    state().set = 32;
+    setScreenColour(normalString());
+    return name;
+}
+
+std::string normalString(int set) {
+    const ColourSet& s = currentPalette().set(setOrCurrent(set));
+    return s[0] + "/" + s[1] + "," + s[2] + "/" + s[3] + ",,," + s[4] + "/" + s[5];
+}
+
+std::string normalStdString(int set) {
+    const ColourSet& s = currentPalette().set(setOrCurrent(set));
+    return s[0] + "/" + s[1] + "," + s[2] + "/" + s[3] + ",,," + s[0] + "/" + s[1];
+}
+
+std::string specialMenuString(int set) {
+    const ColourSet& s = currentPalette().set(setOrCurrent(set));
+    return s[0] + "/" + s[1] + "," + s[2] + "/" + s[3] + ",,," + s[6] + "/" + s[7];
+}
+
+std::string boldString(int set) {
+    const ColourSet& s = currentPalette().set(setOrCurrent(set));
+    return s[6] + "/" + s[7];
+}
+
+std::string pairString(int set, int p) {
+    const ColourSet& s = currentPalette().set(setOrCurrent(set));
+    return element(s, p) + "/" + element(s, p + 1);
+}
+
+std::string singleColour(int set, int p) {
+    return element(currentPalette().set(setOrCurrent(set)), p);
+}
+
+std::string inverseString(int set, int p) {
+    const ColourSet& s = currentPalette().set(setOrCurrent(set));
+    std::string bg = element(s, p + 1);
+    std::string fg = element(s, p);
+    std::replace(bg.begin(), bg.end(), '*', '+');
+    std::replace(fg.begin(), fg.end(), '+', '*');
+    return bg + "/" + fg;
+}
+
+const std::string& screenColour() { return port::colour(); }
+
+std::string setScreenColour(const std::string& colour) {
+    std::string prev = port::colour();
+    port::setColour(colour);
+    return prev;
+}
+
+ColourState selectSet(int n, const std::string* colour) {
+    ColourState before{state().set, port::colour()};
+    if (n != 0) {
+        state().set = n;
+        if (!colour) setScreenColour(normalString(n));
+    }
+    if (colour) setScreenColour(*colour);
+    return before;
+}
+
+void restoreColourState(const ColourState& s) {
+    state().set = s.set;
+    setScreenColour(s.colour);
+}
+
+void resetPaletteState() {
+    state() = State();
+    port::setColour("W/N,N/W,,,N/W");
+}
+
+}  // namespace ui

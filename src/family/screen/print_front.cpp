@@ -1,0 +1,188 @@
+// The family's text-print device, by name: the device choice WYB_URZ, the
+// device routines DEV_OPEN, DEV_LINIA, DEV_EJECT, DEV_CLOSE, and the page
+// chooser KTORA_STRONA.  The pages go through the print device of the
+// output layer into a file of the print directory named from `rap_file`.
+
+#include "family/screen/print_front.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "family/context.h"
+#include "family/screen/args.h"
+#include "family/screen/family_dialogs.h"
+#include "family/screen/register.h"
+#include "family/screen/text_viewer.h"
+#include "out/print_device.h"
+#include "rt/error.h"
+#include "rt/path.h"
+#include "rt/vars.h"
+
+namespace family::screen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct State {
+    std::unique_ptr<out::PrintDevice> dev;
+    int kind = 0;  // urzadzenie of the open device
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+rt::Value var(const char* name) {
+    rt::Value* v = rt::vars().find(name);
+    return v ? *v : rt::Value();
+}
+
+std::string textVar(const char* name) {
+    rt::Value v = var(name);
+    return v.isText() ? v.asText() : std::string();
+}
+
+// Assigns a variable the run declared; creates none of its own.
+void setVisible(const char* name, rt::Value v) {
+    if (rt::Value* p = rt::vars().find(name)) *p = std::move(v);
+}
+
+}  // namespace
+
+std::string printDirectory() {
+    std::string dir = trim(textVar("kav_wydruki"));
+    if (dir.empty()) {
+        std::string spec = trim(textVar("_path_spec"));
+        dir = rt::Path::join(spec, "WYDRUKI");
+    }
+    return dir;
+}
+
+out::SpoolerConfig spoolerConfig() {
+    out::SpoolerConfig c;
+    c.command = trim(textVar("p_spooler"));
+    c.printer = trim(textVar("p_drukarka"));
+    if (!c.command.empty()) return c;
+    // The family's configuration: [TORVELA] SPOOLER and DRUKARKA of its INI
+    // file, read when the device opens so that a change needs no restart.
+    try {
+        std::ifstream in(rt::Path::toHost(kIniFile), std::ios::binary);
+        if (!in) return c;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        IniData ini;
+        int bad = 0;
+        if (!parseIni(text, ini, bad)) return c;
+        auto sec = ini.find("TORVELA");
+        if (sec == ini.end()) return c;
+        if (auto it = sec->second.find("SPOOLER"); it != sec->second.end()) c.command = trim(it->second);
+        if (auto it = sec->second.find("DRUKARKA"); it != sec->second.end()) c.printer = trim(it->second);
+    } catch (const rt::Error&) {
+        // no drive C: mapped: no configuration, no spooler
+    }
+    return c;
+}
+
+bool chooseDevice() {
+    int k = choose(disp("Wybierz urza`dzenie wydruku"), {"Drukarka", "Plik dyskowy", "Ekran"}, 1);
+    if (k == 0) return false;
+    // 2 printer, 3 disk file: both carry the printer's emphasis sequences;
+    // 1 the screen, which shows the plain text.
+    int kind = (k == 1) ? 2 : (k == 2) ? 3 : 1;
+    setVisible("urzadzenie", rt::Value(kind));
+    rt::Value wide = var("p_10_cali");
+    setVisible("dev_lp", rt::Value((wide.isLogical() && wide.asBool()) ? 136 : 80));
+    setVisible("dev_ll", rt::Value(kind == 1 ? 0 : 66));
+    setVisible("dev_ss", rt::Value(std::string("\f")));
+    return true;
+}
+
+bool openDevice(std::string* error) {
+    State& s = state();
+    if (s.dev) s.dev->close();
+    s.dev.reset();
+    out::PrintSettings ps;
+    rt::Value ll = var("dev_ll"), lp = var("dev_lp"), ss = var("dev_ss"), ej = var("p_eject"), kind = var("urzadzenie");
+    ps.pageLength = ll.isNumber() ? static_cast<int>(ll.asNum()) : 0;
+    ps.pageWidth = lp.isNumber() ? static_cast<int>(lp.asNum()) : 80;
+    if (ss.isText()) ps.pageEnd = ss.asText();
+    ps.ejectAtClose = ej.isLogical() && ej.asBool();
+    s.kind = kind.isNumber() ? static_cast<int>(kind.asNum()) : 0;
+    if (s.kind == 2) ps.spooler = spoolerConfig();
+    std::string host;
+    try {
+        host = rt::Path::toHost(printDirectory());
+    } catch (const rt::Error& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(host, ec);
+    std::string rap = textVar("rap_file");
+    s.dev = out::PrintDevice::open(host, rap, ps, error);
+    return s.dev != nullptr;
+}
+
+bool deviceLine(const std::string& bytes) { return state().dev && state().dev->line(bytes); }
+bool deviceEject() { return state().dev && state().dev->eject(); }
+
+bool closeDevice(std::string* error) {
+    State& s = state();
+    if (!s.dev) return true;
+    bool ok = s.dev->close(error);
+    fs::path file = s.dev->path();
+    int kind = s.kind;
+    s.dev.reset();
+    if (ok && kind == 1) {
+        std::ifstream in(file, std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        showText(all, disp("Podgla`d wydruku"));
+    }
+    return ok;
+}
+
+const out::PrintDevice* openPrintDevice() { return state().dev.get(); }
+
+int choosePage(int& page, const std::string& displayTitle, int pages) {
+    if (pages < 1) pages = 1;
+    std::vector<std::string> options;
+    for (int i = 1; i <= pages && i <= 9; ++i) options.push_back("Strona " + std::to_string(i));
+    int start = (page >= 1 && page <= static_cast<int>(options.size())) ? page : 1;
+    int k = choose(displayTitle.empty() ? disp("Kto`ra strona ?") : displayTitle, options, start, false,
+                   {disp("Wybierz strone` do wydruku (Esc - rezygnacja)")}, true);
+    if (k > 0) page = k;
+    return k;
+}
+
+void registerPrintDevice(rt::Functions& f) {
+    f.add("WYB_URZ", [](rt::Args&) -> rt::Value { return rt::Value(chooseDevice()); });
+    f.add("DEV_OPEN", [](rt::Args&) -> rt::Value {
+        std::string err;
+        bool ok = openDevice(&err);
+        if (!ok) message({disp("Nie mox`na otworzyc` urza`dzenia wydruku."), err}, true, 0, 0, 37);
+        return rt::Value(ok);
+    });
+    f.add("DEV_LINIA", [](rt::Args& a) -> rt::Value {
+        return rt::Value(deviceLine(isText(a, 0) ? a[0].asText() : std::string()));
+    });
+    f.add("DEV_EJECT", [](rt::Args&) -> rt::Value { return rt::Value(deviceEject()); });
+    f.add("DEV_CLOSE", [](rt::Args&) -> rt::Value {
+        std::string err;
+        bool ok = closeDevice(&err);
+        if (!ok) message({disp("Wydruk nie zostal` przekazany do drukarki."), err}, true, 0, 0, 37);
+        return rt::Value(ok);
+    });
+    // KTORA_STRONA(@page, title, pages, flag): the page to print; 0 when the
+    // user gives up (the page variable then keeps its value).
+    f.add("KTORA_STRONA", [](rt::Args& a) -> rt::Value {
+        int page = inum(a, 0, 1);
+        int k = choosePage(page, isText(a, 1) ? disp(trim(a[1].asText())) : std::string(), inum(a, 2, 1));
+        if (k > 0 && a.size() > 0 && a.byRef(0)) a.ref(0) = rt::Value(page);
+        return rt::Value(k);
+    });
+}
+
+}  // namespace family::screen

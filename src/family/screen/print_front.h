@@ -1,0 +1,37 @@
+#pragma once
+// The family's text-print device as typed calls (the by-name DEV_ routines
+// are thin readers over these).  The run's device variables (`urzadzenie`,
+// `dev_ll`, `dev_lp`, `dev_ss`, `rap_file`, `p_eject`) are read by name.
+
+#include <string>
+
+#include "out/spooler.h"
+
+namespace out {
+class PrintDevice;
+}
+
+namespace family::screen {
+
+// The print directory (DOS): `kav_wydruki` when the context names one,
+// otherwise "WYDRUKI" below `_path_spec`.
+std::string printDirectory();
+// The spooler: `p_spooler` and `p_drukarka` when the context sets them,
+// else SPOOLER and DRUKARKA of the [TORVELA] section of the family's INI
+// file; none when neither names one.
+out::SpoolerConfig spoolerConfig();
+
+// WYB_URZ: the user picks printer (2), disk file (3) or screen (1); the
+// run's device variables are set.  false when the user gives up.
+bool chooseDevice();
+bool openDevice(std::string* error = nullptr);
+bool deviceLine(const std::string& bytes);
+bool deviceEject();
+// Closes the device (the screen device then shows the pages).
+bool closeDevice(std::string* error = nullptr);
+const out::PrintDevice* openPrintDevice();
+
+// KTORA_STRONA: the page chosen (page updated) or 0.
+int choosePage(int& page, const std::string& displayTitle, int pages);
+
+}  // namespace family::screen

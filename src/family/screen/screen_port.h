@@ -1,0 +1,69 @@
+#pragma once
+// The few screen and keyboard operations that the window, dialog and menu
+// code needs, in one narrow place over the platform's screen layer, so that
+// the window core does not care how the screen is driven (a terminal or the
+// headless back end of the tests).
+
+#include <string>
+#include <string_view>
+
+namespace ui::port {
+
+constexpr int kRows = 25;
+constexpr int kCols = 80;
+
+// The screen's colour string (five fields); later writes without a colour
+// of their own use its first field, inputs its second and fifth.
+void setColour(const std::string& colour);
+const std::string& colour();
+
+// Writes code-page-852 text at (row, col), cut at the screen's edge; an
+// empty colour means the current standard colour.
+void put(int row, int col, std::string_view text, const std::string& colour = {});
+// The same in the enhanced (second) field of the current colour string.
+void putEnhanced(int row, int col, std::string_view text);
+// Fills a rectangle with blanks in the colour (the current standard colour
+// when empty).
+void fill(int top, int left, int bottom, int right, const std::string& colour = {});
+
+// A rectangle's cells as bytes (character, attribute, row by row), clipped
+// to the screen; restore writes them back over the same rectangle.
+std::string save(int top, int left, int bottom, int right);
+void restore(int top, int left, int bottom, int right, std::string_view cells);
+// Sets the attribute of every cell of a rectangle, keeping the characters.
+void paintAttribute(int top, int left, int bottom, int right, unsigned char attr);
+
+// The character (852) at a cell; blank outside the screen.
+char charAt(int row, int col);
+// The attribute at a cell.
+unsigned char attrAt(int row, int col);
+// The text of one row, for tests and status lines.
+std::string rowText(int row);
+
+int cursorRow();
+int cursorCol();
+void setCursor(int row, int col);
+// The cursor shape: 0 hidden, other values shown.
+int cursorShape();
+void setCursorShape(int shape);
+
+// Brings the terminal up to date (no-op headless).
+void flush();
+
+// Keyboard.  waitKey waits without a limit (seconds < 0), returns 0 when
+// nothing came within the limit; the key read becomes the last key.
+int waitKey(double seconds = -1);
+// Takes a pending key without waiting; 0 when none.
+int pendingKey();
+int lastKey();
+void setLastKey(int key);
+void pushKey(int key);        // after what is in the buffer
+void replaceKeys(int key);    // the buffer becomes this one key
+void clearKeyboard();         // reads every pending key; the last key stays the last read
+bool keysPending();
+
+// The title of the terminal window.
+void setTitle(std::string_view title);
+const std::string& title();
+
+}  // namespace ui::port

@@ -1,0 +1,326 @@
+// The family's tax-office routines, by name: the picker for the office
+// field (F1_SKARB), settling the field's office (USTAW_SKARB), the editor of
+// the office table (EDIT_SKARB) and the bank picker (WSKAZ_BANK).
+
+#include <algorithm>
+
+#include "db/work_areas.h"
+#include "family/screen/args.h"
+#include "family/screen/family_dialogs.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/palette.h"
+#include "family/screen/record_picker.h"
+#include "family/screen/register.h"
+#include "family/screen/screen_port.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
+#include "rt/error.h"
+#include "rt/path.h"
+#include "rt/vars.h"
+#include "tui/browse.h"
+#include "tui/db_browse.h"
+#include "tui/get.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+
+namespace family::screen {
+
+namespace key = tui::key;
+
+namespace {
+
+std::string field(db::Table& t, const char* name) {
+    int i = t.fieldIndex(name);
+    if (i < 0) return std::string();
+    rt::Value v = t.get(static_cast<size_t>(i));
+    return v.isText() ? v.asText() : std::string();
+}
+
+// SKARBOWY open for the length of a routine: opened here only when the
+// caller has not.
+class OfficesOpen {
+public:
+    OfficesOpen() {
+        if (db::areas().areaOf("skarbowy") == 0) opened_ = openSet("SKARBOWY", "S");
+    }
+    ~OfficesOpen() {
+        if (opened_) closeSet("SKARBOWY");
+    }
+    db::Table* table() { return db::areas().find("skarbowy"); }
+
+private:
+    bool opened_ = false;
+};
+
+void setVisible(const char* name, rt::Value v) {
+    if (rt::Value* p = rt::vars().find(name)) *p = std::move(v);
+    else rt::vars().assign(name, std::move(v));
+}
+
+// The office field being edited: its Get inside a read, otherwise the
+// variable `skarb` of the taxpayer screen.
+std::string officeFieldValue() {
+    if (tui::Get* g = tui::activeGet()) {
+        rt::Value v = g->bufferValue();
+        if (v.isText()) return v.asText();
+    }
+    rt::Value* v = rt::vars().find("skarb");
+    return (v && v->isText()) ? v->asText() : std::string();
+}
+
+void setOfficeField(const std::string& name) {
+    if (tui::Get* g = tui::activeGet()) {
+        g->varPut(rt::Value(name));
+        g->updateBuffer();
+        g->display();
+        return;
+    }
+    if (rt::Value* v = rt::vars().find("skarb"); v && v->isText()) {
+        std::string s = name;
+        if (v->asText().size() > s.size()) s.resize(v->asText().size(), ' ');
+        *v = rt::Value(s);
+    }
+}
+
+bool pickOffice(db::Table& t) {
+    db::AreaGuard guard;
+    db::areas().select("skarbowy");
+    RecordPick p;
+    p.table = &t;
+    p.row = [&t] { return field(t, "SKARBOWY") + "  " + disp(trim(field(t, "NAZWA"))); };
+    p.top = 4;
+    p.left = 6;
+    p.bottom = 20;
+    p.right = 74;
+    p.storedTitle = "Urze`dy skarbowe";
+    return pickRecord(p) != 0;
+}
+
+std::string upperTrim(const std::string& s) { return rt::upper852(trim(s)); }
+
+struct OfficeFields {
+    const char* field;
+    const char* label;
+    const char* picture;
+};
+
+const OfficeFields kOfficeFields[] = {
+    {"SKARBOWY", "Kod urze`du w systemie", "@!"},
+    {"NAZWA", "Nazwa", "@S44"},
+    {"KOD_URZEDU", "Kod urze`du (e-deklaracje)", "9999"},
+    {"ULICA", "Ulica", ""},
+    {"NR_D", "Nr domu", ""},
+    {"KOD", "Kod pocztowy", "99-999"},
+    {"MIASTO", "Miejscowos`c`", ""},
+    {"KONTO", "Konto bankowe", "@S32"},
+};
+
+// Edits the current office (or a new one); true when saved.
+bool editOffice(db::Table& t, bool append) {
+    std::vector<rt::Value> values;
+    std::vector<const OfficeFields*> shown;
+    for (const auto& f : kOfficeFields) {
+        int i = t.fieldIndex(f.field);
+        if (i < 0) continue;
+        shown.push_back(&f);
+        rt::Value v = append ? rt::Value() : t.get(static_cast<size_t>(i));
+        if (!v.isText()) v = rt::Value(std::string(t.fields()[static_cast<size_t>(i)].len, ' '));
+        values.push_back(v);
+    }
+    ui::SetGuard set(38);
+    int bottom = 6 + static_cast<int>(shown.size()) + 1;
+    FamilyWindow win(-2, 5, 2, bottom, 77, append ? "Nowy urza`d skarbowy" : "Urza`d skarbowy", 38);
+    tui::GetList list;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        int row = 6 + static_cast<int>(i);
+        ui::port::put(row, 4, disp(shown[i]->label), ui::pairString(38, 1));
+        list.add(tui::Get::bind(row, 32, values[i], shown[i]->field, shown[i]->picture));
+    }
+    list.display();
+    int shape = ui::port::cursorShape();
+    ui::port::setCursorShape(tui::CursorNormal);
+    tui::readModal(list);
+    ui::port::setCursorShape(shape);
+    if (tui::lastKey() == key::Esc) return false;
+    if (append) {
+        if (!t.appendBlank()) {
+            message(disp("Nie mox`na dopisac` urze`du (baza zaje`ta)."), 37);
+            return false;
+        }
+    } else if (!t.rlock()) {
+        message(disp("Urza`d jest wl`as`nie zmieniany przez innego ux`ytkownika."), 37);
+        return false;
+    }
+    for (size_t i = 0; i < shown.size(); ++i) t.put(shown[i]->field, values[i]);
+    t.commit();
+    t.unlock();
+    return true;
+}
+
+std::string hostPathOf(const std::string& dos) {
+    try {
+        return rt::Path::toHost(dos);
+    } catch (const rt::Error&) {
+        return std::string();
+    }
+}
+
+}  // namespace
+
+std::string pickBank() {
+    rt::Value* spec = rt::vars().find("_path_spec");
+    std::string dir = (spec && spec->isText()) ? trim(spec->asText()) : std::string();
+    std::string host = hostPathOf(rt::Path::join(dir, "kasa.dbf"));
+    if (host.empty()) return std::string();
+    db::AreaGuard guard;
+    std::string err;
+    if (!db::areas().use(host, "kasa_bank", db::OpenMode::ReadOnly, &err, -1)) {
+        message({disp("Nie mox`na otworzyc` bazy banko`w."), err}, true, 0, 0, 37);
+        return std::string();
+    }
+    db::Table* t = db::areas().find("kasa_bank");
+    std::string result;
+    RecordPick p;
+    p.table = t;
+    p.row = [t] {
+        std::string s;
+        for (size_t i = 0; i < t->fieldCount() && s.size() < 66; ++i) {
+            rt::Value v = t->get(i);
+            if (v.isText()) s += disp(trim(v.asText())) + "  ";
+        }
+        return s;
+    };
+    p.top = 5;
+    p.left = 4;
+    p.bottom = 19;
+    p.right = 76;
+    p.storedTitle = "Banki";
+    if (pickRecord(p)) {
+        result = field(*t, "KONTO");
+        if (trim(result).empty()) result = field(*t, "NAZWA");
+    }
+    db::areas().close(t->area());
+    return result;
+}
+
+void editOffices(bool bank) {
+    OfficesOpen open;
+    db::Table* t = open.table();
+    if (!t) {
+        message(disp("Nie mox`na otworzyc` bazy urze`do`w skarbowych."), 37);
+        return;
+    }
+    db::AreaGuard guard;
+    db::areas().select("skarbowy");
+    ui::SetGuard set(35);
+    FamilyWindow win(2, 0, 0, 22, 79, "Urze`dy skarbowe", 35);
+    std::string help = "Ins-Dopisz  Enter-Zmien`  Del-Usun`  " + std::string(bank ? "F2-Bank  " : "") + "Esc-Koniec";
+    showStatus(disp(help));
+    tui::Browse b(1, 1, 21, 78, tui::tableSource(t->area()));
+    b.headSep = "\xC4\xC2\xC4";
+    b.colSep = " \xB3 ";
+    b.columns.push_back({"Kod", [t] { return t->get("SKARBOWY"); }, "", 5});
+    b.columns.push_back({"Nazwa", [t] { return rt::Value(disp(field(*t, "NAZWA"))); }, "", 44});
+    b.columns.push_back({disp("Kod urze`du"), [t] { return t->get("KOD_URZEDU"); }, "", 11});
+    t->goTop();
+    tui::dbEdit(b, [&](int mode, int) -> int {
+        if (mode != tui::BrowseException && mode != tui::BrowseEmpty) return tui::BrowseContinue;
+        int k = tui::lastKey();
+        if (k == key::Esc || k == key::CtrlW) return tui::BrowseAbort;
+        if (k == key::Ins) return editOffice(*t, true) ? tui::BrowseRefresh : tui::BrowseContinue;
+        if (t->eof()) return tui::BrowseContinue;
+        if (k == key::Enter) return editOffice(*t, false) ? tui::BrowseRefresh : tui::BrowseContinue;
+        if (k == key::Del) {
+            if (!decide(false, disp("Czy usuna`c` urza`d ") + trim(disp(field(*t, "NAZWA"))) + " ?")) return tui::BrowseContinue;
+            if (!t->rlock()) {
+                message(disp("Urza`d jest wl`as`nie zmieniany przez innego ux`ytkownika."), 37);
+                return tui::BrowseContinue;
+            }
+            t->deleteRecord();
+            t->commit();
+            t->unlock();
+            t->skip(1);
+            if (t->eof()) t->goBottom();
+            return tui::BrowseRefresh;
+        }
+        if (k == key::F2 && bank) {
+            // The program hands the bank choice over as its closure.
+            std::string konto;
+            if (rt::Value* blk = rt::vars().find("_F2_BankBlok"); blk && blk->isBlock()) {
+                rt::Args none;
+                rt::Value r = blk->asBlock()->call(none);
+                if (r.isText()) konto = r.asText();
+            } else {
+                konto = pickBank();
+            }
+            if (!trim(konto).empty() && t->fieldIndex("KONTO") >= 0) {
+                if (t->rlock()) {
+                    t->put("KONTO", rt::Value(konto));
+                    t->commit();
+                    t->unlock();
+                }
+            }
+            return tui::BrowseRefresh;
+        }
+        return tui::BrowseContinue;
+    });
+    restoreStatus();
+}
+
+void registerTaxOffices(rt::Functions& f) {
+    // F1_SKARB(text): the office picker for the office field being edited;
+    // the field gets the office's name and `kod_skarb` its code.
+    f.add("F1_SKARB", [](rt::Args&) -> rt::Value {
+        OfficesOpen open;
+        db::Table* t = open.table();
+        if (!t) return rt::Value(false);
+        if (!pickOffice(*t)) return rt::Value(false);
+        setOfficeField(field(*t, "NAZWA"));
+        setVisible("kod_skarb", rt::Value(field(*t, "SKARBOWY")));
+        return rt::Value(true);
+    });
+    // USTAW_SKARB(-): settles the office of the field: the office of that
+    // name, or the one the user picks; `kod_skarb` holds its code after.
+    f.add("USTAW_SKARB", [](rt::Args&) -> rt::Value {
+        OfficesOpen open;
+        db::Table* t = open.table();
+        std::string current;
+        if (rt::Value* nr = rt::vars().find("_nr_skarb"); nr && nr->isText()) current = nr->asText();
+        if (!t) {
+            setVisible("kod_skarb", rt::Value(current));
+            return rt::Value(false);
+        }
+        db::AreaGuard guard;
+        db::areas().select("skarbowy");
+        std::string wanted = upperTrim(officeFieldValue());
+        uint32_t keep = t->eof() ? 0 : t->recNo();
+        bool found = false;
+        if (!wanted.empty()) {
+            for (t->goTop(); !t->eof(); t->skip(1))
+                if (upperTrim(field(*t, "NAZWA")) == wanted) {
+                    found = true;
+                    break;
+                }
+        }
+        if (!found) {
+            if (keep) t->goTo(keep);
+            found = pickOffice(*t);
+        }
+        if (found) {
+            setOfficeField(field(*t, "NAZWA"));
+            setVisible("kod_skarb", rt::Value(field(*t, "SKARBOWY")));
+        } else {
+            setVisible("kod_skarb", rt::Value(current));
+        }
+        return rt::Value(found);
+    });
+    f.add("EDIT_SKARB", [](rt::Args& a) -> rt::Value {
+        editOffices(truth(a, 0));
+        return rt::Value();
+    });
+    f.add("WSKAZ_BANK", [](rt::Args&) -> rt::Value { return rt::Value(pickBank()); });
+}
+
+}  // namespace family::screen

@@ -1,0 +1,62 @@
+#pragma once
+// Framed windows over saved screen regions, shadows, the desktop and
+// centring: the window core under both the family's _ROZWIN/ZWIN and the
+// console library's ROZWIN/ZWIN.  A front decides its frame characters and
+// the handle it gives out; the core always saves and restores the region.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// Eight frame characters: top-left, top-right, bottom-left, bottom-right,
+// top line, bottom line, left side, right side.
+struct FrameChars {
+    std::string single;  // type 1
+    std::string titled;  // type 2 (title bar on the top row)
+};
+
+// Code-page-852 line frames.
+const FrameChars& boxFrames();
+
+struct WindowSpec {
+    int type = 1;            // 1 single, 2 title bar, negative: with shadow, other: 2 without bar
+    int top = 0, left = 0, bottom = 0, right = 0;
+    std::string title;       // display text (already converted); empty: none
+    int set = 0;             // colour set 32..39; 0: the current one
+    bool explode = false;    // opening animation
+    const FrameChars* frames = nullptr;  // nullptr: boxFrames()
+};
+
+// Opens the window and returns the console-format handle: four coordinates
+// of the saved region in two characters each, then the saved cells.  The
+// colour state is left as it was.
+std::string openWindow(const WindowSpec& spec);
+
+// Restores the region of a handle made by openWindow; anything else (empty,
+// too short, cells that do not fit) leaves the screen alone.
+void closeWindow(std::string_view handle);
+
+// The region of a handle; false when it is no handle.
+bool handleRegion(std::string_view handle, int& top, int& left, int& bottom, int& right);
+
+// The shadow of a window (the window's own corners): one row below, two
+// columns right, never on rows 23-24 nor past column 79.  draw: nullopt lets
+// the palette's shadow flag decide.
+void castShadow(int top, int left, int bottom, int right, std::optional<bool> draw = std::nullopt);
+
+// Clears the whole screen in pair 1 of the set (32 when 0); pattern > 0 also
+// lays the tiled maker's pattern.  The cursor stays; the screen colour ends
+// as the normal string of the current set.
+void clearDesktop(int pattern = 0, int set = 32);
+
+// The text centred in width (cut to the width, first characters kept); the
+// odd blank goes to the right.
+std::string centred(std::string_view text, int width);
+
+// A text cut to 74 characters as message and choice boxes show them: longer
+// ones become their first 70 characters and " ...".
+std::string cut74(std::string_view text);
+
+}  // namespace ui

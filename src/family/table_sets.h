@@ -1,0 +1,63 @@
+#pragma once
+// Table sets: the family's tables opened together by logical name, each in
+// a work area of its own under its alias, and closed together by the
+// set's first name.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "family/data_model.h"
+
+namespace family {
+
+// The DOS directory of a table's location in the current working context
+// ("" before INI_FIRM).
+std::string locationDir(Location loc);
+// The DOS path of a table's data file and of one of its index files.
+std::string tablePath(const TableDef& def);
+std::string indexPath(const TableDef& def, const OrderDef& order);
+
+// The names of a list ("MAIN | SLOWNIK |ZAKLAD "): split at "|", trimmed,
+// upper case; empty pieces dropped.
+std::vector<std::string> splitTableList(std::string_view list);
+
+// _OPEN(list, modes) and _OPEN_SET: opens every table of the list, one
+// mode letter each ("S" shared, "E" exclusive; a lower-case letter is the
+// same open for reading only; a missing letter opens shared), in a new
+// work area under its alias, with its orders (order 1 controlling).  A
+// missing index file is built first.  A table whose alias is already open
+// counts as open and stays out of the set.  True when all are open, the
+// first table then selected; false when any cannot be opened, with every
+// table of the set that was opened closed again and the reason kept for
+// lastOpenError() and handed to the message hook.
+bool openSet(std::string_view list, std::string_view modes);
+// _CLOSE_SET(first name): closes every table of the set opened under that
+// first name; with no such set, the table of that alias when open.
+void closeSet(std::string_view firstName);
+// Every set still open is closed (the program's end).
+void closeAllSets();
+
+// _BASE_EXIST(name): whether the data file of the table exists.
+bool baseExist(std::string_view logical);
+// _APPE_BLAN(): a blank record appended to the current table, locked and
+// current; false when it cannot be.
+bool appendBlank();
+// _REC_LOCK(): locks the current record of the current table.
+bool recLock();
+// REINDEKS(.., name): rebuilds the index files of a table that is closed
+// (opened exclusively for the rebuild); false when it cannot be opened.
+bool reindex(std::string_view logical);
+
+// Creates a table of the data set in `dosDir` with its index files (an
+// existing table is replaced).  rt::Error when it cannot be written.
+void createTable(const TableDef& def, const std::string& dosDir);
+
+// The reason of the last failed open (stored notation of Polish letters).
+const std::string& lastOpenError();
+// Where the messages of failed opens go (the screen side shows them).
+void setMessageHook(std::function<void(const std::vector<std::string>&)> hook);
+void reportMessage(const std::vector<std::string>& lines);
+
+}  // namespace family

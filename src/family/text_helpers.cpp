@@ -1,0 +1,104 @@
+#include "family/text_helpers.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "rt/error.h"
+#include "rt/path.h"
+
+namespace fs = std::filesystem;
+
+namespace family {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::string rownajL(std::string_view text, int width) {
+    if (width <= 0) return "";
+    std::string s(text.substr(0, static_cast<size_t>(width)));
+    s.resize(static_cast<size_t>(width), ' ');
+    return s;
+}
+
+std::string centr(std::string_view text, int width) {
+    if (width <= 0) return "";
+    std::string_view t = trimmed(text);
+    size_t w = static_cast<size_t>(width);
+    if (t.size() >= w) return std::string(t.substr(0, w));
+    size_t left = (w - t.size()) / 2;
+    std::string s(left, ' ');
+    s += t;
+    s.resize(w, ' ');
+    return s;
+}
+
+std::string czyscText(std::string_view name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) continue;
+        switch (c) {
+            case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+                continue;
+            default: break;
+        }
+        if (c == '.' && (out.empty() || out.back() == '.')) continue;
+        out.push_back(static_cast<char>(c));
+    }
+    std::string_view t = trimmed(out);
+    // Trimming may leave a leading dot behind a blank ("  .x"): drop it too.
+    while (!t.empty() && (t.front() == '.' || t.front() == ' ')) t.remove_prefix(1);
+    if (t.empty()) return std::string(1, '_');
+    return std::string(t);
+}
+
+bool sprawdzKat(std::string_view dosDir) {
+    std::string_view d = trimmed(dosDir);
+    if (d.empty()) return false;
+    std::string host;
+    try {
+        host = rt::Path::toHost(d);
+    } catch (const rt::Error&) {
+        return false;
+    }
+    std::error_code ec;
+    if (fs::is_directory(host, ec)) return true;
+    fs::create_directories(host, ec);
+    return fs::is_directory(host, ec);
+}
+
+bool longCopy(std::string_view dir1, std::string_view name1, std::string_view dir2,
+              std::string_view name2) {
+    std::string src, dst;
+    try {
+        src = rt::Path::toHost(rt::Path::join(trimmed(dir1), czyscText(name1)));
+        dst = rt::Path::toHost(rt::Path::join(trimmed(dir2), czyscText(name2)));
+    } catch (const rt::Error&) {
+        return false;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(src, ec)) return false;
+    if (fs::equivalent(src, dst, ec)) return true;
+    std::string tmp = dst + ".~cp";
+    fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    fs::rename(tmp, dst, ec);
+    if (ec) {
+        std::error_code ec2;
+        fs::remove(tmp, ec2);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace family

@@ -1,0 +1,32 @@
+#include "shell/declaration/tree_helpers.h"
+
+#include <string>
+
+#include "family/xml_tree.h"
+#include "shell/declaration/common.h"
+
+namespace shell::decl {
+
+bool vaAddNode(std::string_view name) {
+    bool ok = family::IE_ADDNODE(name) && family::IE_CHILDNODE();
+    if (!ok) kom3({"We`zel`: " + std::string(name.substr(0, 10)) + ", bl`a`d dodania we`zl`a!"});
+    return ok;
+}
+
+bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, bool bare) {
+    bool ok = bare || vaAddNode(name);
+    if (ok) {
+        ok = family::IE_ADDELEM(name, value, maxLength);
+        if (!ok) kom3({"Element: " + trim(name) + " bl`ad zapisu"});
+    }
+    if (!bare && ok) ok = vaParentNode();
+    return ok;
+}
+
+bool vaParentNode() {
+    bool ok = family::IE_PARENTNODE();
+    if (!ok) kom3({"Element: " + family::IE_NAME(), "Bl`a`d przejs`cia do wezl`a nadrze`dnego!"});
+    return ok;
+}
+
+}  // namespace shell::decl

@@ -1,0 +1,17 @@
+#pragma once
+// VA_ADDNODE, VA_ADDELEM, VA_PARENTNODE: the only way the builders touch
+// the open declaration tree.  Each step is checked and a failed one shown,
+// so a builder stops at the first false.
+
+#include <string_view>
+
+#include "rt/value.h"
+
+namespace shell::decl {
+
+bool vaAddNode(std::string_view name);
+// With `bare` false the element is wrapped in a node of its own name.
+bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, bool bare = false);
+bool vaParentNode();
+
+}  // namespace shell::decl

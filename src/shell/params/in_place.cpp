@@ -1,0 +1,67 @@
+#include "shell/params/in_place.h"
+
+#include "family/screen/option_editors.h"
+#include "family/screen/palette.h"
+#include "family/screen/screen_port.h"
+#include "rt/codepage.h"
+#include "tui/colour.h"
+#include "tui/get.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+
+namespace shell::params {
+
+const std::vector<std::string>& yesNoTexts() {
+    static const std::vector<std::string> t{"Tak", "Nie"};
+    return t;
+}
+
+void chooseNumber(int row, int col, int& value, const std::vector<std::string>& texts) {
+    int chosen = family::screen::chooseInPlace(row, col, texts, value);
+    if (tui::lastKey() != tui::key::Esc) value = chosen;
+}
+
+void chooseYesNo(int row, int col, bool& value) {
+    int chosen = family::screen::chooseInPlace(row, col, yesNoTexts(), value ? 1 : 2);
+    if (tui::lastKey() != tui::key::Esc) value = chosen == 1;
+}
+
+void editText(int row, int col, rt::Value& value, const std::string& picture,
+              std::function<bool(const rt::Value&)> check) {
+    rt::Value work = value;
+    // The family's in-place editor reports its field as "ZMIENNA".
+    auto get = tui::Get::bind(row, col, work, "ZMIENNA", picture);
+    const std::string& colours = ui::screenColour();
+    auto enh = tui::parseColourPair(tui::colourField(colours, 1));
+    auto uns = tui::parseColourPair(tui::colourField(colours, 4));
+    if (enh) get->setColours(uns ? *uns : *enh, *enh);
+    if (check) get->valid = [check](tui::Get& g) { return check(g.bufferValue()); };
+    tui::GetList list;
+    list.add(get);
+    int shape = ui::port::cursorShape();
+    ui::port::setCursorShape(tui::CursorNormal);
+    tui::readModal(list);
+    ui::port::setCursorShape(shape);
+    if (tui::lastKey() != tui::key::Esc) value = work;
+}
+
+bool nextOption(int& option, int count) { return family::screen::nextOption(option, count, tui::lastKey()); }
+
+void say(int row, int col, const std::string& displayText) { ui::port::put(row, col, displayText); }
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+std::string fit(const std::string& s, size_t width) {
+    std::string r = s.substr(0, width);
+    r.resize(width, ' ');
+    return r;
+}
+
+}  // namespace shell::params

@@ -1,0 +1,39 @@
+#pragma once
+// The family's in-place option editing as the parameter screens use it:
+// a choice among texts (WYBOR_OP), a text edited in place (READ_PAR) and
+// the move between options (INC_OPCJE), over typed working copies.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rt/value.h"
+
+namespace shell::params {
+
+// The texts "Tak" and "Nie" of every yes-or-no choice.
+const std::vector<std::string>& yesNoTexts();
+
+// A number chosen among display texts at (row, col); unchanged when the
+// choice is left with Esc.
+void chooseNumber(int row, int col, int& value, const std::vector<std::string>& texts);
+// A logical chosen as "Tak" (true) or "Nie"; unchanged after Esc.
+void chooseYesNo(int row, int col, bool& value);
+
+// Edits `value` (a text) in place with the picture; with a check, the
+// field is left (other than by Esc) only when the check answers true for
+// the edited text.  Esc leaves `value` as it was.
+void editText(int row, int col, rt::Value& value, const std::string& picture = {},
+              std::function<bool(const rt::Value&)> check = {});
+
+// INC_OPCJE over the last key: true when the dialog is to end.
+bool nextOption(int& option, int count);
+
+// Writes a display text at (row, col) in the current colour.
+void say(int row, int col, const std::string& displayText);
+
+// Blanks removed at both ends / padded or cut to a width.
+std::string trim(const std::string& s);
+std::string fit(const std::string& s, size_t width);
+
+}  // namespace shell::params

@@ -1,0 +1,74 @@
+#include "shell/startup/parameter_file.h"
+
+#include <filesystem>
+
+#include "family/screen/family_dialogs.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/memfile.h"
+#include "rt/path.h"
+#include "rt/vars.h"
+
+namespace shell {
+
+namespace {
+
+// The host path of the file; "" when `_path_spec` is unusable (no company
+// loaded, an unmapped drive), in which case there is nothing to read and
+// nowhere to write.
+std::string hostPath() {
+    std::string dos = parameterFilePath();
+    if (dos.empty()) return {};
+    try {
+        return rt::Path::toHost(dos);
+    } catch (const rt::Error&) {
+        return {};
+    }
+}
+
+void tell(const std::string& storedFirst, const std::string& detail) {
+    std::vector<std::string> lines{rt::fromBackquote(storedFirst)};
+    if (!detail.empty()) lines.push_back(detail.substr(0, 70));
+    family::screen::message(lines, true, 0, 0, 37);
+}
+
+}  // namespace
+
+std::string parameterFilePath() {
+    rt::Value* spec = rt::vars().find("_path_spec");
+    if (!spec || !spec->isText()) return {};
+    return spec->asText() + kParameterFileName;
+}
+
+bool saveParameters() {
+    std::string host = hostPath();
+    if (host.empty()) {
+        tell("Nie mox`na zapisac` parametro`w: nieznany katalog danych.", {});
+        return false;
+    }
+    try {
+        rt::saveVariables(rt::vars(), host, rt::SaveFilter::Like, "pl_*");
+        return true;
+    } catch (const rt::Error& e) {
+        tell("Nie mox`na zapisac` parametro`w do pliku vevevez.plt", e.what());
+        return false;
+    }
+}
+
+size_t restoreParameters() {
+    std::string host = hostPath();
+    if (host.empty()) return 0;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(host, ec)) return 0;
+    try {
+        return rt::restoreVariables(rt::vars(), host, rt::RestoreMode::Additive);
+    } catch (const rt::Error& e) {
+        // A cut or damaged file is refused whole (nothing changed); working
+        // on with the defaults beats not starting at all, but the user must
+        // know that the saved choices were not taken.
+        tell("Plik parametro`w vevevez.plt jest uszkodzony - przyje`to wartos`ci domys`lne", e.what());
+        return 0;
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+#pragma once
+// The key-script language of headless runs (--keys FILE):
+//
+//   "text"      types the text (UTF-8, turned into code page 852); inside
+//               it a backslash before a quote or a backslash escapes it
+//   ENTER ESC   key names, case-insensitive: ENTER ESC TAB SHIFT-TAB BS
+//               (BACKSPACE) INS DEL HOME END PGUP PGDN CTRL-PGUP CTRL-PGDN
+//               UP DOWN LEFT RIGHT CTRL-LEFT CTRL-RIGHT CTRL-HOME CTRL-END
+//               SPACE F1..F12 SHIFT-F1..F10 CTRL-F1..F10 ALT-F1..F10
+//               CTRL-A..CTRL-Z ALT-A..ALT-Z ALT-0..ALT-9
+//   13  -1      a bare number is a key code
+//   DOWN*3      a key (or a quoted text) repeated
+//   POLL ESC    the next key may also be taken by a timed wait or a look
+//               without waiting (INKEY(0.1), INKEY()); other script keys
+//               wait for a wait without a limit
+//   SNAP        appends the screen, as it is when the next key is asked
+//               for, to the screen file
+//   # ...       a comment to the end of the line
+//
+// An unknown word is an error that names it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tui {
+
+struct ScriptItem {
+    enum Kind { Key, Snap } kind = Key;
+    int key = 0;
+    bool poll = false;
+};
+
+// rt::Error naming the token (and its line) on a fault.
+std::vector<ScriptItem> parseKeyScript(std::string_view text);
+
+// The code of a key name ("ENTER", "ctrl-w", "F2"); false when unknown.
+bool keyByName(std::string_view name, int& code);
+
+}  // namespace tui

@@ -1,0 +1,212 @@
+#include "tui/screen.h"
+
+#include <algorithm>
+
+#include "tui/backend.h"
+#include "tui/glyphs.h"
+
+namespace tui {
+
+namespace {
+const ColourAttrs kDefaultAttrs = ColourAttrs::parse("W/N,N/W,N/N,N/N,N/W", ColourAttrs());
+}
+
+Screen::Screen() {
+    colours_.text = "W/N,N/W,N/N,N/N,N/W";
+    colours_.attrs = kDefaultAttrs;
+}
+
+Screen& screen() {
+    static Screen s;
+    return s;
+}
+
+Cell Screen::at(int row, int col) const {
+    if (!inside(row, col)) return Cell{};
+    return cells_[row][col];
+}
+
+void Screen::changed() {
+    if (dispCount_ == 0 && backend_) backend_->present(*this);
+}
+
+void Screen::put(int row, int col, std::string_view text, Attr a) {
+    if (row >= 0 && row < kRows) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            long c = static_cast<long>(col) + static_cast<long>(i);
+            if (c >= kCols) break;
+            if (c < 0) continue;
+            cells_[row][c] = Cell{static_cast<uint8_t>(text[i]), a};
+        }
+    }
+    curRow_ = row;
+    curCol_ = col + static_cast<int>(text.size());
+    changed();
+}
+
+void Screen::say(int row, int col, std::string_view text, std::string_view colour) {
+    auto a = parseColourPair(colourField(colour, 0));
+    put(row, col, text, a ? *a : colours_.attrs[Standard]);
+}
+
+void Screen::fill(int top, int left, int bottom, int right, uint8_t ch, Attr a) {
+    int t = std::max(top, 0), l = std::max(left, 0);
+    int b = std::min(bottom, kRows - 1), r = std::min(right, kCols - 1);
+    for (int y = t; y <= b; ++y)
+        for (int x = l; x <= r; ++x) cells_[y][x] = Cell{ch, a};
+    changed();
+}
+
+void Screen::paint(int top, int left, int bottom, int right, Attr a) {
+    int t = std::max(top, 0), l = std::max(left, 0);
+    int b = std::min(bottom, kRows - 1), r = std::min(right, kCols - 1);
+    for (int y = t; y <= b; ++y)
+        for (int x = l; x <= r; ++x) cells_[y][x].attr = a;
+    changed();
+}
+
+void Screen::box(int top, int left, int bottom, int right, std::string_view frame, Attr a) {
+    if (bottom < top || right < left) return;
+    std::string f(frame.substr(0, std::min<size_t>(frame.size(), 9)));
+    if (f.size() < 8) f.resize(8, ' ');
+    auto set = [&](int y, int x, char ch) {
+        if (inside(y, x)) cells_[y][x] = Cell{static_cast<uint8_t>(ch), a};
+    };
+    DispGuard guard;
+    if (f.size() == 9 && bottom - top >= 2 && right - left >= 2)
+        fill(top + 1, left + 1, bottom - 1, right - 1, static_cast<uint8_t>(f[8]), a);
+    for (int x = left + 1; x < right; ++x) {
+        set(top, x, f[1]);
+        set(bottom, x, f[5]);
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        set(y, left, f[7]);
+        set(y, right, f[3]);
+    }
+    set(top, left, f[0]);
+    set(top, right, f[2]);
+    set(bottom, right, f[4]);
+    set(bottom, left, f[6]);
+    curRow_ = top + 1;
+    curCol_ = left + 1;
+    changed();
+}
+
+void Screen::scroll(int top, int left, int bottom, int right, int n, Attr a) {
+    int t = std::max(top, 0), l = std::max(left, 0);
+    int b = std::min(bottom, kRows - 1), r = std::min(right, kCols - 1);
+    if (b < t || r < l) return;
+    int h = b - t + 1;
+    if (n == 0 || n >= h || -n >= h) {
+        fill(t, l, b, r, ' ', a);
+        return;
+    }
+    if (n > 0) {
+        for (int y = t; y <= b - n; ++y)
+            for (int x = l; x <= r; ++x) cells_[y][x] = cells_[y + n][x];
+        for (int y = b - n + 1; y <= b; ++y)
+            for (int x = l; x <= r; ++x) cells_[y][x] = Cell{' ', a};
+    } else {
+        int m = -n;
+        for (int y = b; y >= t + m; --y)
+            for (int x = l; x <= r; ++x) cells_[y][x] = cells_[y - m][x];
+        for (int y = t; y < t + m; ++y)
+            for (int x = l; x <= r; ++x) cells_[y][x] = Cell{' ', a};
+    }
+    changed();
+}
+
+void Screen::clear() {
+    for (auto& row : cells_) row.fill(Cell{' ', colours_.attrs[Standard]});
+    curRow_ = 0;
+    curCol_ = 0;
+    changed();
+}
+
+std::string Screen::save(int top, int left, int bottom, int right) const {
+    std::string out;
+    if (bottom < top || right < left) return out;
+    // Coordinates come from callers' arithmetic; keep an absurd rectangle
+    // from asking for gigabytes.
+    long rows = std::min<long>(static_cast<long>(bottom) - top + 1, 4 * kRows);
+    long cols = std::min<long>(static_cast<long>(right) - left + 1, 4 * kCols);
+    out.reserve(static_cast<size_t>(rows * cols * 2));
+    for (long y = 0; y < rows; ++y)
+        for (long x = 0; x < cols; ++x) {
+            Cell c = at(static_cast<int>(top + y), static_cast<int>(left + x));
+            out.push_back(static_cast<char>(c.ch));
+            out.push_back(static_cast<char>(c.attr));
+        }
+    return out;
+}
+
+void Screen::restore(int top, int left, int bottom, int right, std::string_view bytes) {
+    if (bottom < top || right < left) return;
+    // The same bounds as save(), so that what it gave back fits again.
+    long rows = std::min<long>(static_cast<long>(bottom) - top + 1, 4 * kRows);
+    long cols = std::min<long>(static_cast<long>(right) - left + 1, 4 * kCols);
+    size_t cells = bytes.size() / 2;
+    for (size_t i = 0; i < cells; ++i) {
+        long y = top + static_cast<long>(i) / cols;
+        long x = left + static_cast<long>(i) % cols;
+        if (y >= top + rows) break;
+        if (inside(static_cast<int>(y), static_cast<int>(x)))
+            cells_[y][x] = Cell{static_cast<uint8_t>(bytes[2 * i]), static_cast<Attr>(bytes[2 * i + 1])};
+    }
+    changed();
+}
+
+void Screen::setCursor(int row, int col) {
+    curRow_ = row;
+    curCol_ = col;
+    changed();
+}
+
+void Screen::setCursorShape(int shape) {
+    shape_ = shape;
+    changed();
+}
+
+std::string Screen::setColour(std::string_view text) {
+    std::string prev = colours_.text;
+    colours_.attrs = ColourAttrs::parse(text, colours_.attrs);
+    colours_.text = std::string(text);
+    return prev;
+}
+
+void Screen::dispEnd() {
+    if (dispCount_ > 0) --dispCount_;
+    changed();
+}
+
+bool Screen::colourDisplay() const { return backend_ ? backend_->colourDisplay() : true; }
+
+void Screen::refresh() {
+    if (backend_) backend_->present(*this);
+}
+
+void Screen::setBackend(Backend* b) {
+    backend_ = b;
+    dispCount_ = 0;
+    changed();
+}
+
+std::string Screen::rowBytes(int row) const {
+    std::string s(kCols, ' ');
+    if (row < 0 || row >= kRows) return s;
+    for (int x = 0; x < kCols; ++x) s[x] = static_cast<char>(cells_[row][x].ch);
+    return s;
+}
+
+std::string Screen::rowUtf8(int row) const { return displayUtf8(rowBytes(row)); }
+
+std::string Screen::textUtf8() const {
+    std::string out;
+    for (int y = 0; y < kRows; ++y) {
+        out += rowUtf8(y);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace tui

@@ -1,0 +1,186 @@
+// The box amount engine over a small fixture: sums, breakdowns, month-by-month
+// vectors, the single-period mode and what a run keeps between calls.
+#include <gtest/gtest.h>
+
+#include "algorithms/engine.h"
+#include "memory_sources.h"
+
+namespace algorithms {
+namespace {
+
+using testing::bit;
+using testing::bits;
+using testing::row;
+using M = rt::Money;
+
+M zl(int64_t z) { return M::fromZloty(z); }
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx.kavData = rt::Date::fromYmd(2026, 3, 15);
+        ctx.zaglarch = 24;
+        archive.addItem("00001", "01");       // factor 1
+        archive.addItem("00001", "02", 1000); // factor 1000: tells the items apart
+        names.names = {{"01", "Wynagrodzenie zasadnicze"}, {"02", "Premia"}};
+    }
+    Employee emp(int miesArc, int rokArc, const char* nr = "00001") { return Employee{nr, miesArc, rokArc}; }
+
+    testing::MemoryRows rows;
+    testing::MemoryArchive archive;
+    testing::MemoryNames names;
+    Engine engine{rows, archive, &names};
+    CallContext ctx;
+};
+
+TEST_F(EngineTest, SumsTheComponentsOfAKey) {
+    rows.add(row("50511", "+", "01", "WZ", 1, 1, 12, 1));
+    rows.add(row("50511", "-", "02", "PR", 1, 1, 12, 1));
+    rows.add(row("50511", "+", "  ", "100", 7, 0, 6, 1));
+    rows.add(row("50511", "+", "09", "XX", 1, 1, 12, 1));  // no archive record: 0
+    // Open month July of the working year: January..July (the open month
+    // itself included) are indexes 7..1.
+    EXPECT_EQ(engine.kwota(emp(6, 2026), ctx, "50511  "), bits(1, 7) - bits(1, 7, 1000) + zl(1200));
+}
+
+TEST_F(EngineTest, KeysWithACommonPrefix) {
+    rows.add(row(" 21", "+", "01", "W", 1, 1, 1, 1));
+    rows.add(row(" 211", "+", "02", "P", 1, 1, 1, 1));
+    rows.add(row("4011", "+", "01", "W", 1, 1, 1, 1));
+    rows.add(row("40111", "+", "02", "P", 1, 1, 1, 1));
+    rows.add(row("*****", "+", "01", "W", 1, 1, 1, 1));
+    Employee e = emp(12, 2026);  // open January of the next year: January is index 13
+    struct Case {
+        const char* key;
+        M expected;
+    } cases[] = {
+        {" 21  ", bit(13)},                       // five characters: not " 211"
+        {" 21", bit(13) + bit(13, 1000)},         // a shorter key takes both
+        {"4011   ", bit(13)},                     // seven characters: exactly that key
+        {"4011", bit(13) + bit(13, 1000)},
+        {"40111  ", bit(13, 1000)},
+        {"5051   ", M()},
+        {"*", bit(13)},                           // the legacy row only through its own key
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine.kwota(e, ctx, c.key), c.expected) << '"' << c.key << '"';
+}
+
+TEST_F(EngineTest, ArchiveTooOldIsAPlainZero) {
+    rows.add(row("50511", "+", "  ", "100", 1, 1, 12, 1));
+    Employee old = emp(11, 2024);
+    EXPECT_EQ(engine.kwota(old, ctx, "50511  "), M());
+    EXPECT_FALSE(engine.breakdown(old, ctx, "50511  ").has_value());
+    EXPECT_TRUE(engine.kwota2(old, ctx, "50511  ").months.empty());
+    EXPECT_EQ(rows.reads, 0) << "the table is not read for a too old archive";
+    // December two years back opens January of the year before: still valued.
+    EXPECT_EQ(engine.kwota(emp(12, 2024), ctx, "50511  "), zl(1200));
+}
+
+TEST_F(EngineTest, BreakdownListsEveryComponentInTableOrder) {
+    rows.add(row("50621", "+", "02", "PR", 1, 1, 1, 1));
+    rows.add(row("50621", "+", "  ", "50", 1, 1, 2, 1));
+    rows.add(row("50621", "+", "01", "WZ", 2, 1, 2, 1));  // after the open month: 0, still listed
+    rows.add(row("50621", "+", "77", "XX", 1, 1, 1, 1));  // not in the catalogue
+    auto b = engine.breakdown(emp(1, 2026), ctx, "50621  ");  // open February
+    ASSERT_TRUE(b.has_value());
+    std::vector<Component> expected = {
+        {bit(2, 1000), "Premia"}, {zl(100), ""}, {bit(1), "Wynagrodzenie zasadnicze"}, {M(), ""}};
+    EXPECT_EQ(*b, expected);
+
+    auto none = engine.breakdown(emp(1, 2026), ctx, "50631  ");
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(*none, std::vector<Component>{Component{}});
+}
+
+TEST_F(EngineTest, MonthByMonth) {
+    struct Case {
+        const char* what;
+        std::vector<AlgorithmRow> rows;
+        Employee e;
+        std::vector<M> expected;
+    };
+    const Employee janNext{"00001", 12, 2026};  // open January of the next year: January is index 13
+    std::vector<M> twelve;
+    for (int i = 13; i >= 2; --i) twelve.push_back(bit(i));
+    std::vector<M> nineteen;
+    for (int i = 19; i >= 1; --i) nineteen.push_back(bit(i));
+    std::vector<M> twoComponents = twelve;
+    for (int k = 0; k < 6; ++k) twoComponents[k] += bit(13 - k, 1000);
+    std::vector<M> byPosition = twelve;
+    for (int k = 0; k < 6; ++k) byPosition[k] += bit(7 - k, 1000);  // July lands on January
+    std::vector<M> withNumber = twelve;
+    withNumber[0] += zl(600);
+    std::vector<M> negated;
+    for (M m : twelve) negated.push_back(-m);
+
+    Case cases[] = {
+        {"open January: January only", {row("4011", "+", "01", "W", 1, 1, 12, 1)}, {"00001", 12, 2025}, {bit(1)}},
+        {"open January of the next year: twelve months", {row("4011", "+", "01", "W", 1, 1, 12, 1)}, janNext, twelve},
+        {"open July: nineteen months, more than twelve",
+         {row("4011", "+", "01", "W", 1, 0, 12, 1)}, {"00001", 6, 2026}, nineteen},
+        {"two periods of different length",
+         {row("4011", "+", "01", "W", 1, 1, 12, 1), row("4011", "+", "02", "P", 1, 1, 6, 1)}, janNext, twoComponents},
+        {"aligned by position: the July component starts at element 1",
+         {row("4011", "+", "01", "W", 1, 1, 12, 1), row("4011", "+", "02", "P", 7, 1, 12, 1)}, janNext, byPosition},
+        {"a number adds its whole value to element 1",
+         {row("4011", "+", "01", "W", 1, 1, 12, 1), row("4011", "+", "  ", "50", 1, 1, 12, 1)}, janNext, withNumber},
+        {"minus negates", {row("4011", "-", "01", "W", 1, 1, 12, 1)}, janNext, negated},
+        {"only item without a record", {row("4011", "+", "09", "X", 1, 1, 12, 1)}, janNext, {}},
+        {"no row", {}, janNext, {}},
+        {"reversed item period", {row("4011", "+", "01", "W", 6, 1, 3, 1)}, janNext, {}},
+        {"reversed number period", {row("4011", "+", "  ", "5", 6, 1, 3, 1)}, janNext, {zl(-10)}},
+    };
+    for (const Case& c : cases) {
+        testing::MemoryRows rs;
+        for (const AlgorithmRow& r : c.rows) rs.add(r);
+        Engine eng(rs, archive);
+        MonthlyAmounts got = eng.kwota2(c.e, ctx, "4011   ");
+        EXPECT_FALSE(got.sum.has_value()) << c.what;
+        EXPECT_EQ(got.months, c.expected) << c.what;
+    }
+}
+
+TEST_F(EngineTest, SinglePeriodMode) {
+    rows.add(row(" 21", "+", "01", "W", 1, 1, 12, 1));
+    rows.add(row(" 21", "-", "02", "P", 1, 1, 12, 1));
+    rows.add(row(" 21", "-", "  ", "40", 5, 1, 3, 1));  // the period is not read: counted once, unsigned
+    ctx.czyAlgorytm = false;
+    ctx.mies = 1;  // the fixture's period value of `_mies` 1 is element 2
+    Employee e = emp(2, 2026);  // working date March: `_mies` 1 is February, depth 1
+    M expected = bit(2) - bit(2, 1000) + zl(40);
+    EXPECT_EQ(engine.kwota(e, ctx, " 21  "), expected);
+    MonthlyAmounts m = engine.kwota2(e, ctx, " 21  ");
+    ASSERT_TRUE(m.sum.has_value());
+    EXPECT_EQ(*m.sum, expected);
+    EXPECT_TRUE(m.months.empty());
+    EXPECT_FALSE(engine.kwota2(e, ctx, " 99  ").sum.has_value()) << "no row: the empty array";
+
+    ctx.mies = 0;  // the open month itself: depth 0, the number adds nothing
+    EXPECT_EQ(engine.kwota(e, ctx, " 21  "), bit(1) - bit(1, 1000));
+}
+
+TEST_F(EngineTest, RowsOncePerKeyRecordsOncePerEmployee) {
+    rows.add(row("50511", "+", "01", "W", 1, 1, 12, 1));
+    rows.add(row("50514", "+", "01", "W", 1, 1, 12, 1));
+    rows.add(row("50514", "+", "02", "P", 1, 1, 12, 1));
+    archive.addItem("00002", "01", 7);
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50511  "), bit(1));
+        EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50514  "), bit(1) + bit(1, 1000));
+    }
+    EXPECT_EQ(rows.reads, 2);
+    EXPECT_EQ(archive.vectorReads, 2);
+
+    // The next employee reads its own records; the rows stay.
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50514  "), bit(1, 7));
+    EXPECT_EQ(archive.vectorReads, 4);
+    EXPECT_EQ(rows.reads, 2);
+
+    // A key with and without its trailing blanks are two keys.
+    rows.add(row("505141", "+", "02", "P", 1, 1, 12, 1));
+    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50514"), bit(1) + bit(1, 1000) + bit(1, 1000));
+    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50514  "), bit(1) + bit(1, 1000));
+}
+
+}  // namespace
+}  // namespace algorithms

@@ -1,0 +1,279 @@
+// NTX orders: building, seeking, walking in key order and keeping every key
+// current while records change.
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "db_fixture.h"
+#include "rt/error.h"
+
+using namespace dbtest;
+using db::OpenMode;
+
+namespace {
+
+std::vector<uint32_t> recsInOrder(db::Table& t) {
+    std::vector<uint32_t> out;
+    for (t.goTop(); !t.eof(); t.skip()) out.push_back(t.recNo());
+    return out;
+}
+std::vector<uint32_t> recsBackwards(db::Table& t) {
+    std::vector<uint32_t> out;
+    for (t.goBottom(); !t.bof() && !t.eof(); t.skip(-1)) out.push_back(t.recNo());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DbTest, SeekExactAndSoftOnTextNumberAndDateKeys) {
+    auto& t = make("k", {F("NR", 'C', 5), F("AMT", 'N', 8, 2), F("DAY", 'D')});
+    struct Row {
+        const char* nr;
+        double amt;
+        int y, m, d;
+    } rows[] = {{"   10", 15.5, 2023, 5, 1}, {"    2", -3.25, 2021, 1, 31}, {"   10", -100, 2024, 12, 1},
+                {"  300", 0, 2022, 6, 15}, {"   40", 7, 2020, 2, 29}};
+    for (const auto& r : rows) {
+        t.appendBlank();
+        t.put("NR", rt::Value(r.nr));
+        t.put("AMT", rt::Value(r.amt));
+        t.put("DAY", rt::Value(rt::Date::fromYmd(r.y, r.m, r.d)));
+    }
+    t.createIndex(path("bynr"), "NR");
+    t.createIndex(path("byamt"), "AMT");
+    t.createIndex(path("byday"), "DAY");
+    t.clearIndexes();
+    std::string msg;
+    for (const char* f : {"bynr", "byamt", "byday"}) ASSERT_TRUE(t.addIndex(path(f), msg)) << msg;
+    EXPECT_EQ(t.order(), 1);
+
+    struct Case {
+        const char* order;
+        rt::Value key;
+        bool soft;
+        bool found;
+        uint32_t rec;  // 0: end of file
+    } cases[] = {
+        {"BYNR", rt::Value("   10"), false, true, 1},    // equal keys: the lower record first
+        {"bynr", rt::Value("   1"), false, true, 1},     // a shorter text matches a key that begins with it
+        {"bynr", rt::Value("   11"), false, false, 0},
+        {"bynr", rt::Value("   11"), true, false, 5},    // soft: the next greater key
+        {"bynr", rt::Value("99999"), true, false, 0},
+        {"byamt", rt::Value(-100), false, true, 3},
+        {"byamt", rt::Value(-3.25), false, true, 2},
+        {"byamt", rt::Value(0.0), false, true, 4},
+        {"byamt", rt::Value(-50), true, false, 2},
+        {"byamt", rt::Value(8), true, false, 1},
+        {"byday", rt::Value(rt::Date::fromYmd(2020, 2, 29)), false, true, 5},
+        {"byday", rt::Value(rt::Date::fromYmd(2022, 1, 1)), true, false, 4},
+        {"byday", rt::Value(rt::Date::fromYmd(2025, 1, 1)), true, false, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(t.setOrder(c.order)) << c.order;
+        EXPECT_EQ(t.seek(c.key, c.soft), c.found) << c.order;
+        EXPECT_EQ(t.found(), c.found);
+        if (c.rec == 0) {
+            EXPECT_TRUE(t.eof()) << c.order;
+        } else {
+            EXPECT_FALSE(t.eof()) << c.order;
+            EXPECT_EQ(t.recNo(), c.rec) << c.order;
+        }
+    }
+    t.setOrder(2);
+    EXPECT_EQ(recsInOrder(t), (std::vector<uint32_t>{3, 2, 4, 5, 1}));
+    EXPECT_EQ(recsBackwards(t), (std::vector<uint32_t>{1, 5, 4, 2, 3}));
+    EXPECT_THROW(t.seek(rt::Value("x"), false), rt::Error);  // a text on a numeric order
+    EXPECT_EQ(t.orderName(3), "BYDAY");
+    EXPECT_EQ(t.orderKey(1), "NR");
+    t.setOrder(0);
+    EXPECT_THROW(t.seek(rt::Value("x"), false), rt::Error);
+    EXPECT_EQ(recsInOrder(t), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(t.setOrder("nosuch"));
+}
+
+TEST_F(DbTest, SoftSeekComesFromTheSettingAndSkipsHiddenRows) {
+    auto& t = make("s", {F("K", 'C', 3)});
+    for (const char* k : {"aaa", "bbb", "bbb", "ccc"}) {
+        t.appendBlank();
+        t.put("K", rt::Value(k));
+    }
+    t.createIndex(path("s"), "K");
+    t.goTo(2);
+    t.deleteRecord();
+    rt::settings().deleted = true;
+    EXPECT_TRUE(t.seek(rt::Value("bbb")));
+    EXPECT_EQ(t.recNo(), 3u);
+    t.goTo(3);
+    t.deleteRecord();
+    EXPECT_FALSE(t.seek(rt::Value("bbb")));
+    EXPECT_TRUE(t.eof());
+    rt::settings().softseek = true;
+    EXPECT_FALSE(t.seek(rt::Value("bbb")));
+    EXPECT_EQ(t.recNo(), 4u);
+}
+
+// Random appends, key changes, deletions and recalls against a model: every
+// walk in key order must match the sorted model, equal keys in record order.
+TEST_F(DbTest, KeysStayCurrentThroughEveryChange) {
+    for (int width : {4, 200}) {  // 200: two keys a page, so the tree is deep
+        db::areas().closeAll();
+        auto& t = make("r" + std::to_string(width), {F("K", 'C', width), F("V", 'N', 6)});
+        t.createIndex(path("r" + std::to_string(width)), "K");
+        std::mt19937 rng(width);
+        std::vector<std::string> model;  // by record number - 1
+        auto key = [&] { return std::string(1, static_cast<char>('a' + rng() % 6)) + std::to_string(rng() % 50); };
+        for (int step = 0; step < 1500; ++step) {
+            int op = static_cast<int>(rng() % 10);
+            if (op < 5 || model.empty()) {
+                t.appendBlank();
+                std::string k = key();
+                t.put("K", rt::Value(k));
+                k.resize(static_cast<size_t>(width), ' ');
+                model.push_back(k);
+            } else if (op < 9) {
+                uint32_t r = static_cast<uint32_t>(rng() % model.size()) + 1;
+                t.goTo(r);
+                std::string k = key();
+                t.put("K", rt::Value(k));
+                k.resize(static_cast<size_t>(width), ' ');
+                model[r - 1] = k;
+            } else {
+                t.goTo(static_cast<uint32_t>(rng() % model.size()) + 1);
+                t.put("V", rt::Value(static_cast<int>(rng() % 1000)));  // not a key field
+                if (rng() % 2) t.deleteRecord(); else t.recall();
+            }
+        }
+        std::vector<std::pair<std::string, uint32_t>> want;
+        for (size_t i = 0; i < model.size(); ++i) want.push_back({model[i], static_cast<uint32_t>(i + 1)});
+        std::sort(want.begin(), want.end());
+        std::vector<uint32_t> wantRecs;
+        for (auto& w : want) wantRecs.push_back(w.second);
+        EXPECT_EQ(recsInOrder(t), wantRecs) << width;
+        std::vector<uint32_t> back(wantRecs.rbegin(), wantRecs.rend());
+        EXPECT_EQ(recsBackwards(t), back) << width;
+        // Seek each distinct key: lands on its first record.
+        for (size_t i = 0; i < want.size(); i += 37) {
+            size_t first = i;
+            while (first > 0 && want[first - 1].first == want[i].first) --first;
+            ASSERT_TRUE(t.seek(rt::Value(want[i].first), false));
+            EXPECT_EQ(t.recNo(), want[first].second);
+        }
+        // The file on disk says the same after a reopen, and after a reindex.
+        db::areas().closeAll();
+        std::string msg;
+        ASSERT_TRUE(db::areas().use(path("r" + std::to_string(width)), "", OpenMode::Exclusive, &msg)) << msg;
+        auto& r = db::areas().cur();
+        ASSERT_TRUE(r.addIndex(path("r" + std::to_string(width) + ".ntx"), msg)) << msg;
+        EXPECT_EQ(recsInOrder(r), wantRecs);
+        r.reindex();
+        EXPECT_EQ(recsInOrder(r), wantRecs);
+        // Now take them all out again, key by key.
+        for (uint32_t rec = 1; rec <= model.size(); ++rec) {
+            r.goTo(rec);
+            r.put("K", rt::Value("zz"));
+        }
+        r.setOrder(1);
+        EXPECT_TRUE(r.seek(rt::Value("zz"), false));
+        EXPECT_EQ(r.recNo(), 1u);
+        EXPECT_EQ(recsInOrder(r).size(), model.size());
+    }
+}
+
+TEST_F(DbTest, SkippingInKeyOrderFollowsAChangedKey) {
+    auto& t = make("c", {F("K", 'C', 2)});
+    for (const char* k : {"b", "d", "f"}) {
+        t.appendBlank();
+        t.put("K", rt::Value(k));
+    }
+    t.createIndex(path("c"), "K");
+    t.seek(rt::Value("b"), false);
+    t.put("K", rt::Value("e"));  // moves between d and f
+    t.skip();
+    EXPECT_EQ(t.get("K").asText(), "f ");
+    t.skip(-2);
+    EXPECT_EQ(t.get("K").asText(), "d ");
+}
+
+TEST_F(DbTest, ComputedAndNumericKeysUseTheEvaluator) {
+    auto& t = make("x", {F("NR", 'C', 5), F("ROK", 'N', 4), F("MIES", 'N', 2), F("KWOTA", 'N', 12, 2)});
+    struct R { const char* nr; int rok, mies; double kw; } rows[] = {
+        {"    1", 2023, 12, 10}, {"    1", 2023, 2, -5}, {"    2", 2022, 7, 1e8}, {"    1", 2024, 1, 0.01}};
+    for (auto& r : rows) {
+        t.appendBlank();
+        t.put("NR", rt::Value(r.nr));
+        t.put("ROK", rt::Value(r.rok));
+        t.put("MIES", rt::Value(r.mies));
+        t.put("KWOTA", rt::Value(r.kw));
+    }
+    t.createIndex(path("x1"), "NR+STR(ROK,4)+STR(MIES,2)");
+    EXPECT_EQ(recsInOrder(t), (std::vector<uint32_t>{2, 1, 4, 3}));
+    EXPECT_TRUE(t.seek(rt::Value("    12023"), false));
+    EXPECT_EQ(t.recNo(), 2u);
+    t.createIndex(path("x2"), "KWOTA");
+    EXPECT_EQ(recsInOrder(t), (std::vector<uint32_t>{2, 4, 1, 3}));
+    t.createIndex(path("x3"), "ROK*100+MIES");
+    EXPECT_TRUE(t.seek(rt::Value(202207), false));
+    EXPECT_EQ(t.recNo(), 3u);
+    EXPECT_THROW(t.createIndex(path("x4"), "NR+"), rt::Error);
+    EXPECT_THROW(t.createIndex(path("x5"), "NOSUCH(NR)"), rt::Error);
+}
+
+TEST_F(DbTest, AtMostTenOrdersAndDamagedIndexesAreErrors) {
+    auto& t = make("o", {F("K", 'C', 2)});
+    t.appendBlank();
+    t.createIndex(path("o0"), "K");
+    t.clearIndexes();
+    std::string msg;
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(t.addIndex(path("o0.ntx"), msg));
+    EXPECT_THROW(t.addIndex(path("o0.ntx"), msg), rt::Error);
+    t.clearIndexes();
+    EXPECT_FALSE(t.addIndex(path("missing"), msg));
+    EXPECT_FALSE(msg.empty());
+    for (int cut : {0, 100, 1024, 1500}) {
+        std::ifstream in(path("o0.ntx"), std::ios::binary);
+        std::string b((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(path("bad.ntx"), std::ios::binary) << b.substr(0, static_cast<size_t>(cut));
+        bool threw = false;
+        try {
+            if (t.addIndex(path("bad.ntx"), msg)) {
+                t.goTop();
+            }
+        } catch (const rt::Error&) {
+            threw = true;
+        }
+        EXPECT_TRUE(threw) << cut;
+        t.clearIndexes();
+    }
+}
+
+// More pages than the index keeps in memory: seeks, walks and key changes
+// go on correctly while pages are dropped and read again.
+TEST_F(DbTest, IndexLargerThanItsPageCache) {
+    auto& t = make("big", {F("K", 'C', 200)});
+    const int n = 9000;  // two keys a page: some 6000 pages
+    for (int i = 0; i < n; ++i) {
+        t.appendBlank();
+        t.put("K", rt::Value(std::to_string((i * 7919) % n)));
+    }
+    t.createIndex(path("big"), "K");
+    for (int i = 0; i < n; i += 97) {
+        ASSERT_TRUE(t.seek(rt::Value(std::to_string(i)), false)) << i;
+        EXPECT_EQ(t.get("K").asText().substr(0, std::to_string(i).size()), std::to_string(i));
+    }
+    for (uint32_t r = 1; r <= static_cast<uint32_t>(n); r += 3) {
+        t.goTo(r);
+        t.put("K", rt::Value("x" + std::to_string(r)));
+    }
+    size_t seen = 0;
+    std::string prev;
+    for (t.goTop(); !t.eof(); t.skip()) {
+        std::string k = t.get("K").asText();
+        EXPECT_LE(prev, k);
+        prev = k;
+        ++seen;
+    }
+    EXPECT_EQ(seen, static_cast<size_t>(n));
+    EXPECT_TRUE(t.seek(rt::Value("x4"), false));
+    EXPECT_EQ(t.recNo(), 4u);
+}

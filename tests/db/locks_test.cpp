@@ -1,0 +1,202 @@
+// Shared and exclusive opens and record locks between two processes, and
+// between two handles of one process.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+
+#include "db_fixture.h"
+#include "rt/error.h"
+
+using namespace dbtest;
+using db::OpenMode;
+
+namespace {
+
+// Runs fn in a child process (which opens tables of its own: inherited
+// handles would share this process's locks) and returns its exit code.
+int inChild(const std::function<int()>& fn) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int rc = 99;
+        try {
+            rc = fn();
+        } catch (...) {
+            rc = 98;
+        }
+        _exit(rc);  // no destructors: the parent's tables are not ours to close
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool openIn(const std::string& p, const char* alias, OpenMode m) {
+    return db::areas().use(p, alias, m, nullptr, -1);
+}
+
+}  // namespace
+
+TEST_F(DbTest, OpenModesExcludeEachOtherAcrossProcesses) {
+    db::Table::create(path("t.dbf"), {F("A", 'C', 3)});
+    std::string p = path("t.dbf");
+    struct Case {
+        OpenMode mine, theirs;
+        bool theyGetIn;
+    } cases[] = {
+        {OpenMode::Exclusive, OpenMode::Shared, false},
+        {OpenMode::Exclusive, OpenMode::Exclusive, false},
+        {OpenMode::Exclusive, OpenMode::ReadOnly, false},
+        {OpenMode::Shared, OpenMode::Shared, true},
+        {OpenMode::Shared, OpenMode::ReadOnly, true},
+        {OpenMode::Shared, OpenMode::Exclusive, false},
+        {OpenMode::ReadOnly, OpenMode::Exclusive, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(openIn(p, "MINE", c.mine));
+        int rc = inChild([&] { return openIn(p, "THEIRS", c.theirs) ? 1 : 0; });
+        EXPECT_EQ(rc, c.theyGetIn ? 1 : 0) << static_cast<int>(c.mine) << "/" << static_cast<int>(c.theirs);
+        // Two handles in this process behave as two users too.
+        EXPECT_EQ(openIn(p, "AGAIN", c.theirs), c.theyGetIn);
+        db::areas().closeAll();
+    }
+    int rc = inChild([&] { return openIn(p, "THEIRS", OpenMode::Exclusive) ? 1 : 0; });
+    EXPECT_EQ(rc, 1);  // nobody holds it now
+}
+
+TEST_F(DbTest, RecordAndFileLocksAcrossProcesses) {
+    auto& t = make("l", {F("A", 'C', 3)}, OpenMode::Shared);
+    std::string p = path("l.dbf");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(t.appendBlank());
+        t.put("A", rt::Value(std::to_string(i)));
+    }
+    t.unlock();
+    t.goTo(2);
+    ASSERT_TRUE(t.rlock());
+    // Theirs: record 2 refused, record 1 free, the file refused.
+    auto probe = [&] {
+        return inChild([&] {
+            if (!openIn(p, "THEIRS", OpenMode::Shared)) return 10;
+            auto& o = db::areas().cur();
+            int r = 0;
+            o.goTo(2);
+            if (o.rlock()) r |= 1;
+            o.goTo(1);
+            if (o.rlock()) r |= 2;
+            o.unlock();
+            if (o.flock()) r |= 4;
+            return r;
+        });
+    };
+    EXPECT_EQ(probe(), 2);
+    // Writing needs the lock.
+    t.goTo(1);
+    EXPECT_THROW(t.put("A", rt::Value("x")), rt::Error);
+    t.goTo(2);
+    t.put("A", rt::Value("new"));
+    t.unlock();
+    EXPECT_EQ(probe(), 1 | 2 | 4);
+    // What they wrote under a lock we read at once; standing on the record
+    // while they change it, our lock brings their change in before ours.
+    t.goTo(3);
+    EXPECT_EQ(t.get("A").asText(), "2  ");
+    int rc = inChild([&] {
+        if (!openIn(p, "THEIRS", OpenMode::Shared)) return 10;
+        auto& o = db::areas().cur();
+        o.goTo(3);
+        if (!o.rlock()) return 11;
+        o.put("A", rt::Value("zzz"));
+        o.unlock();
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(t.rlock());
+    EXPECT_EQ(t.get("A").asText(), "zzz");
+    t.unlock();
+    t.goTo(2);
+    EXPECT_EQ(t.get("A").asText(), "new");
+    ASSERT_TRUE(t.flock());
+    EXPECT_EQ(probe(), 0);
+    t.unlock();
+}
+
+TEST_F(DbTest, ConcurrentAppendsAndKeysFromTwoProcesses) {
+    auto& t = make("ap", {F("WHO", 'C', 1), F("N", 'N', 5)}, OpenMode::Exclusive);
+    t.createIndex(path("ap"), "WHO+STR(N,5)");
+    db::areas().closeAll();
+    std::string p = path("ap.dbf");
+    auto writer = [&](const char* who) {
+        return [&, who] {
+            if (!openIn(p, "W", OpenMode::Shared)) return 10;
+            auto& o = db::areas().cur();
+            std::string msg;
+            if (!o.addIndex(path("ap.ntx"), msg)) return 11;
+            for (int i = 0; i < 150; ++i) {
+                if (!o.appendBlank()) return 12;
+                o.put("WHO", rt::Value(who));
+                o.put("N", rt::Value(i));
+                o.unlock();
+            }
+            o.close();
+            return 0;
+        };
+    };
+    pid_t a = fork();
+    if (a == 0) _exit(writer("a")());
+    pid_t b = fork();
+    if (b == 0) _exit(writer("b")());
+    int sa = 0, sb = 0;
+    waitpid(a, &sa, 0);
+    waitpid(b, &sb, 0);
+    ASSERT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0);
+    ASSERT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0);
+    ASSERT_TRUE(openIn(p, "R", OpenMode::Exclusive));
+    auto& r = db::areas().cur();
+    EXPECT_EQ(r.recCount(), 300u);
+    EXPECT_TRUE(db::areas().takeWarnings().empty());
+    std::string msg;
+    ASSERT_TRUE(r.addIndex(path("ap.ntx"), msg));
+    std::vector<std::string> keys;
+    for (r.goTop(); !r.eof(); r.skip()) keys.push_back(r.get("WHO").asText() + std::to_string(int(r.get("N").asNum())));
+    ASSERT_EQ(keys.size(), 300u);
+    EXPECT_EQ(keys.front(), "a0");
+    EXPECT_EQ(keys[150], "b0");
+    EXPECT_EQ(keys.back(), "b149");
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 300u);
+}
+
+TEST_F(DbTest, TwoHandlesSeeEachOthersKeysAndLocks) {
+    auto& t = make("two", {F("K", 'C', 4)});
+    for (const char* k : {"aaaa", "bbbb", "cccc"}) {
+        t.appendBlank();
+        t.put("K", rt::Value(k));
+    }
+    t.createIndex(path("two"), "K");
+    db::areas().closeAll();
+    std::string msg;
+    auto& w = db::areas();
+    ASSERT_TRUE(w.use(path("two"), "one", OpenMode::Shared, &msg, 1)) << msg;
+    ASSERT_TRUE(w.use(path("two"), "other", OpenMode::Shared, &msg, 2)) << msg;
+    auto& a = *w.at(1);
+    auto& b = *w.at(2);
+    ASSERT_TRUE(a.addIndex(path("two.ntx"), msg));
+    ASSERT_TRUE(b.addIndex(path("two.ntx"), msg));
+    ASSERT_TRUE(b.seek(rt::Value("bbbb"), false));
+    ASSERT_TRUE(a.seek(rt::Value("bbbb"), false));
+    ASSERT_TRUE(a.rlock());
+    EXPECT_FALSE(b.rlock());
+    a.put("K", rt::Value("zzzz"));
+    a.appendBlank();  // releases the lock on record 2, locks record 4
+    a.put("K", rt::Value("abcd"));
+    a.unlock();
+    EXPECT_FALSE(b.seek(rt::Value("bbbb"), false));
+    EXPECT_TRUE(b.seek(rt::Value("zzzz"), false));
+    EXPECT_EQ(b.recNo(), 2u);
+    EXPECT_TRUE(b.rlock());
+    std::vector<std::string> keys;
+    for (b.goTop(); !b.eof(); b.skip()) keys.push_back(b.get("K").asText());
+    EXPECT_EQ(keys, (std::vector<std::string>{"aaaa", "abcd", "cccc", "zzzz"}));
+    EXPECT_EQ(b.recCount(), 4u);
+}

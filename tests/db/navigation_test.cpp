@@ -1,0 +1,192 @@
+// Moving through a table: boundaries, blanks at end of file, hidden deleted
+// rows, filters and locate.
+#include "db_fixture.h"
+#include "rt/error.h"
+
+using namespace dbtest;
+using db::OpenMode;
+
+namespace {
+
+db::Table& numbers(DbTest& t, const std::vector<int>& values, db::Table& tab) {
+    for (int v : values) {
+        tab.appendBlank();
+        tab.put("N", rt::Value(v));
+        tab.put("C", rt::Value("r" + std::to_string(v)));
+    }
+    tab.goTop();
+    return tab;
+}
+
+std::vector<int> walk(db::Table& t) {
+    std::vector<int> out;
+    for (t.goTop(); !t.eof(); t.skip()) out.push_back(static_cast<int>(t.get("N").asNum()));
+    return out;
+}
+std::vector<int> walkBack(db::Table& t) {
+    std::vector<int> out;
+    for (t.goBottom(); !t.bof(); t.skip(-1)) {
+        out.push_back(static_cast<int>(t.get("N").asNum()));
+        if (out.size() > 100) break;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DbTest, EmptyTableIsAtBothEnds) {
+    auto& t = make("e", {F("N", 'N', 4), F("C", 'C', 5), F("D", 'D'), F("L", 'L'), F("M", 'M')});
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 0) t.goTop();
+        if (pass == 1) t.goBottom();
+        if (pass == 2) t.skip(-1);
+        EXPECT_TRUE(t.eof());
+        EXPECT_TRUE(t.bof());
+        EXPECT_EQ(t.recNo(), 1u);
+    }
+    EXPECT_EQ(t.recCount(), 0u);
+    // At end of file the fields read as blanks of their type.
+    EXPECT_EQ(t.get("C").asText(), "     ");
+    EXPECT_EQ(t.get("N").asNum(), 0);
+    EXPECT_TRUE(t.get("D").asDate().empty());
+    EXPECT_FALSE(t.get("L").asBool());
+    EXPECT_EQ(t.get("M").asText(), "");
+    t.put("C", rt::Value("x"));  // ignored at end of file, as the platform does
+    EXPECT_EQ(t.recCount(), 0u);
+}
+
+TEST_F(DbTest, SkipStopsAtTheEnds) {
+    auto& t = make("s", {F("N", 'N', 4), F("C", 'C', 5)});
+    numbers(*this, {1, 2, 3}, t);
+    EXPECT_FALSE(t.bof());
+    t.skip(-1);
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t.recNo(), 1u);
+    t.skip(2);
+    EXPECT_EQ(t.recNo(), 3u);
+    t.skip();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.recNo(), 4u);
+    EXPECT_EQ(t.get("C").asText(), "     ");
+    t.skip();
+    EXPECT_TRUE(t.eof());
+    t.skip(-1);
+    EXPECT_FALSE(t.eof());
+    EXPECT_EQ(t.recNo(), 3u);
+    t.skip(10);
+    EXPECT_TRUE(t.eof());
+    t.skip(-10);
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t.recNo(), 1u);
+    t.goTo(2);
+    EXPECT_EQ(t.get("N").asNum(), 2);
+    t.goTo(99);
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(walk(t), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(walkBack(t), (std::vector<int>{3, 2, 1}));
+}
+
+TEST_F(DbTest, DeletedRowsAreHiddenWhileTheSettingIsOn) {
+    auto& t = make("d", {F("N", 'N', 4), F("C", 'C', 5)});
+    numbers(*this, {1, 2, 3, 4, 5}, t);
+    for (uint32_t r : {1u, 3u, 5u}) {
+        t.goTo(r);
+        t.deleteRecord();
+    }
+    t.goTo(1);
+    EXPECT_TRUE(t.deleted());
+    EXPECT_EQ(walk(t), (std::vector<int>{1, 2, 3, 4, 5}));
+    rt::settings().deleted = true;
+    EXPECT_EQ(walk(t), (std::vector<int>{2, 4}));
+    EXPECT_EQ(walkBack(t), (std::vector<int>{4, 2}));
+    t.goTop();
+    t.skip(-1);
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t.recNo(), 2u);
+    t.goTo(3);
+    t.recall();
+    EXPECT_EQ(walk(t), (std::vector<int>{2, 3, 4}));
+    for (uint32_t r : {2u, 3u, 4u}) {
+        t.goTo(r);
+        t.deleteRecord();
+    }
+    t.goTop();
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+}
+
+TEST_F(DbTest, PackAndZapRebuildTheFile) {
+    auto& t = make("p", {F("N", 'N', 4), F("C", 'C', 5), F("M", 'M')});
+    numbers(*this, {1, 2, 3, 4}, t);
+    t.goTo(4);
+    t.put("M", rt::Value("kept memo"));
+    t.goTo(2);
+    t.deleteRecord();
+    t.pack();
+    EXPECT_EQ(t.recCount(), 3u);
+    EXPECT_EQ(walk(t), (std::vector<int>{1, 3, 4}));
+    t.goBottom();
+    EXPECT_EQ(t.get("M").asText(), "kept memo");
+    t.zap();
+    EXPECT_EQ(t.recCount(), 0u);
+    EXPECT_TRUE(t.eof());
+    t.appendBlank();
+    t.put("N", rt::Value(7));
+    db::areas().closeAll();
+    std::string msg;
+    ASSERT_TRUE(db::areas().use(path("p.dbf"), "", OpenMode::Shared, &msg)) << msg;
+    EXPECT_EQ(walk(db::areas().cur()), (std::vector<int>{7}));
+    EXPECT_THROW(db::areas().cur().pack(), rt::Error);  // shared: refused
+}
+
+TEST_F(DbTest, FilterAndLocateTakeClosuresAndTexts) {
+    auto& t = make("f", {F("N", 'N', 4), F("C", 'C', 5)});
+    numbers(*this, {5, 8, 2, 9, 4}, t);
+    t.setFilter(db::Expression([&] { return rt::Value(t.get("N").asNum() > 4); }, "n > 4"));
+    EXPECT_EQ(walk(t), (std::vector<int>{5, 8, 9}));
+    EXPECT_EQ(walkBack(t), (std::vector<int>{9, 8, 5}));
+    t.setFilter(t.compile("N < 5 .OR. C = 'r9'"));
+    EXPECT_EQ(walk(t), (std::vector<int>{2, 9, 4}));
+    EXPECT_EQ(t.filterText(), "N < 5 .OR. C = 'r9'");
+    t.clearFilter();
+    EXPECT_TRUE(t.locate(t.compile("N > 6")));
+    EXPECT_EQ(t.recNo(), 2u);
+    EXPECT_TRUE(t.found());
+    EXPECT_TRUE(t.continueLocate());
+    EXPECT_EQ(t.recNo(), 4u);
+    EXPECT_FALSE(t.continueLocate());
+    EXPECT_TRUE(t.eof());
+    EXPECT_FALSE(t.found());
+    // From the first record even when standing on the last.
+    t.goBottom();
+    EXPECT_TRUE(t.locate(t.compile("C = 'r5'")));
+    EXPECT_EQ(t.recNo(), 1u);
+    EXPECT_THROW(t.compile("N >"), rt::Error);
+    EXPECT_THROW(t.locate(t.compile("N")), rt::Error);  // not a logical
+}
+
+TEST_F(DbTest, AreasAliasesAndTheGuard) {
+    make("one", {F("A", 'C', 3)});
+    make("two", {F("B", 'C', 3)});
+    auto& w = db::areas();
+    EXPECT_EQ(w.current(), 2);
+    EXPECT_EQ(w.areaOf("ONE"), 1);
+    EXPECT_EQ(w.areaOf("Two"), 2);
+    EXPECT_EQ(w.areaOf("three"), 0);
+    {
+        db::AreaGuard g;
+        w.select("one");
+        EXPECT_EQ(w.cur().alias(), "ONE");
+    }
+    EXPECT_EQ(w.current(), 2);
+    EXPECT_THROW(w.select("nope"), rt::Error);
+    std::string msg;
+    EXPECT_FALSE(w.use(path("one.dbf"), "two", OpenMode::Shared, &msg, -1));  // alias taken
+    EXPECT_FALSE(w.use(path("missing.dbf"), "", OpenMode::Shared, &msg, 5));
+    EXPECT_TRUE(w.netErr());
+    EXPECT_EQ(w.at(5), nullptr);
+    w.close(1);
+    EXPECT_EQ(w.areaOf("one"), 0);
+    w.select(1);
+    EXPECT_THROW(w.cur(), rt::Error);
+}

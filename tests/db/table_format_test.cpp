@@ -1,0 +1,213 @@
+// The DBF and DBT layouts: structures, field values, numbers, memos, and
+// damaged files.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "db/field_codec.h"
+#include "db_fixture.h"
+#include "rt/error.h"
+
+using namespace dbtest;
+using db::OpenMode;
+
+namespace {
+
+std::string readFile(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void writeFile(const std::string& p, const std::string& s) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << s;
+}
+
+}  // namespace
+
+TEST_F(DbTest, EveryFieldTypeSurvivesReopen) {
+    auto& t = make("all", {F("NAME", 'C', 20), F("AMOUNT", 'N', 12, 2), F("BORN", 'D'), F("ACTIVE", 'L'),
+                           F("NOTE", 'M'), F("COUNT", 'N', 5)});
+    ASSERT_TRUE(t.appendBlank());
+    t.put("name", rt::Value("Pl\xA5tnik \x86"));  // code page 852 bytes kept as they are
+    t.put("amount", rt::Value(-1234.56));
+    t.put("born", rt::Value(rt::Date::fromYmd(1975, 2, 28)));
+    t.put("active", rt::Value(true));
+    t.put("note", rt::Value(std::string(700, 'x') + "\r\nend"));
+    t.put("count", rt::Value(42));
+    ASSERT_TRUE(t.appendBlank());
+    db::areas().closeAll();
+
+    std::string msg;
+    ASSERT_TRUE(db::areas().use(path("ALL.DBF"), "", OpenMode::Shared, &msg)) << msg;
+    auto& r = db::areas().cur();
+    EXPECT_EQ(r.alias(), "ALL");
+    ASSERT_EQ(r.fieldCount(), 6u);
+    EXPECT_EQ(r.fields()[1].len, 12);
+    EXPECT_EQ(r.fields()[1].dec, 2);
+    EXPECT_EQ(r.fields()[4].type, 'M');
+    EXPECT_EQ(r.recCount(), 2u);
+    EXPECT_EQ(r.get("NAME").asText(), std::string("Pl\xA5tnik \x86") + std::string(11, ' '));
+    EXPECT_DOUBLE_EQ(r.get("AMOUNT").asNum(), -1234.56);
+    EXPECT_EQ(r.fieldText(1), "    -1234.56");
+    EXPECT_EQ(r.get("BORN").asDate(), rt::Date::fromYmd(1975, 2, 28));
+    EXPECT_TRUE(r.get("ACTIVE").asBool());
+    EXPECT_EQ(r.get("NOTE").asText(), std::string(700, 'x') + "\r\nend");
+    EXPECT_EQ(r.get(5).asNum(), 42);
+    r.skip();
+    EXPECT_EQ(r.get("NOTE").asText(), "");
+    EXPECT_TRUE(r.get("BORN").asDate().empty());
+    EXPECT_FALSE(r.get("ACTIVE").asBool());
+}
+
+TEST_F(DbTest, HeaderBytesFollowDbase3) {
+    auto& t = make("h", {F("A", 'C', 3), F("N", 'N', 4, 1)});
+    t.appendBlank();
+    t.put("a", rt::Value("xy"));
+    t.put("n", rt::Value(2.5));
+    db::areas().closeAll();
+    std::string b = readFile(path("h.dbf"));
+    ASSERT_EQ(b.size(), 32u + 64 + 1 + 8 + 1);
+    EXPECT_EQ(static_cast<uint8_t>(b[0]), 0x03);
+    EXPECT_EQ(b[4], 1);                        // one record
+    EXPECT_EQ(static_cast<uint8_t>(b[8]), 97);  // header length
+    EXPECT_EQ(b[10], 8);                       // record length
+    EXPECT_EQ(b.substr(32, 1), "A");
+    EXPECT_EQ(b[43], 'C');
+    EXPECT_EQ(b[96], 0x0D);
+    EXPECT_EQ(b.substr(97, 8), " xy  2.5");
+    EXPECT_EQ(b.back(), 0x1A);
+}
+
+TEST_F(DbTest, NumbersAreWrittenRoundedAndNeverCut) {
+    struct Case {
+        double v;
+        int len, dec;
+        const char* text;  // nullptr: does not fit
+    } cases[] = {
+        {0, 5, 2, " 0.00"},          {1.005, 6, 2, "  1.01"},   {-1.005, 6, 2, " -1.01"},
+        {1234.565, 8, 2, " 1234.57"}, {-0.001, 6, 2, "  0.00"},  {99999, 5, 0, "99999"},
+        {100000, 5, 0, nullptr},     {-9999, 5, 0, "-9999"},    {-10000, 5, 0, nullptr},
+        {999.995, 6, 2, nullptr},    {12.5, 4, 0, "  13"},      {0.1 + 0.2, 4, 2, "0.30"},
+    };
+    for (const auto& c : cases) {
+        if (c.text) {
+            EXPECT_EQ(db::formatNumber(c.v, c.len, c.dec), c.text) << c.v;
+        } else {
+            EXPECT_THROW(db::formatNumber(c.v, c.len, c.dec), rt::Error) << c.v;
+        }
+    }
+    auto& t = make("n", {F("N", 'N', 6, 2)});
+    t.appendBlank();
+    t.put("n", rt::Value(12.34));
+    EXPECT_THROW(t.put("n", rt::Value(1000.0)), rt::Error);
+    EXPECT_EQ(t.fieldText(0), " 12.34");  // the failed write changed nothing
+    t.putNumberText(0, "-5.1");
+    EXPECT_EQ(t.fieldText(0), " -5.10");
+    EXPECT_THROW(t.putNumberText(0, "1.234"), rt::Error);
+    EXPECT_THROW(t.putNumberText(0, "12a"), rt::Error);
+    EXPECT_THROW(t.put("n", rt::Value("12")), rt::Error);
+}
+
+TEST_F(DbTest, MemoRewriteKeepsOthersIntact) {
+    auto& t = make("m", {F("ID", 'N', 3), F("TXT", 'M')});
+    for (int i = 1; i <= 3; ++i) {
+        t.appendBlank();
+        t.put("id", rt::Value(i));
+        t.put("txt", rt::Value(std::string(static_cast<size_t>(100 * i), static_cast<char>('a' + i))));
+    }
+    t.goTo(2);
+    t.put("txt", rt::Value(std::string(2000, 'Z')));  // grows: moves to the end
+    t.goTo(3);
+    t.put("txt", rt::Value("short"));  // shrinks: stays in place
+    t.goTo(1);
+    t.put("txt", rt::Value(""));
+    db::areas().closeAll();
+    std::string msg;
+    ASSERT_TRUE(db::areas().use(path("m"), "", OpenMode::ReadOnly, &msg)) << msg;
+    auto& r = db::areas().cur();
+    EXPECT_EQ(r.get("TXT").asText(), "");
+    r.skip();
+    EXPECT_EQ(r.get("TXT").asText(), std::string(2000, 'Z'));
+    r.skip();
+    EXPECT_EQ(r.get("TXT").asText(), "short");
+    EXPECT_THROW(r.put("txt", rt::Value("x")), rt::Error);  // read-only
+}
+
+TEST_F(DbTest, BadStructuresAreRefused) {
+    EXPECT_THROW(db::Table::create(path("x.dbf"), {F("A", 'C', 0)}), rt::Error);
+    EXPECT_THROW(db::Table::create(path("x.dbf"), {F("A", 'X', 3)}), rt::Error);
+    EXPECT_THROW(db::Table::create(path("x.dbf"), {F("A", 'C', 3), F("a", 'N', 3)}), rt::Error);
+    EXPECT_THROW(db::Table::create(path("x.dbf"), {F("TOOLONGNAME1", 'C', 3)}), rt::Error);
+    EXPECT_THROW(db::Table::create(path("x.dbf"), {F("N", 'N', 3, 2)}), rt::Error);
+    EXPECT_THROW(db::Table::create(path("x.dbf"), {}), rt::Error);
+}
+
+TEST_F(DbTest, HeaderCountDisagreeingWithSizeUsesTheFile) {
+    auto& t = make("c", {F("A", 'C', 4)});
+    for (int i = 0; i < 5; ++i) {
+        t.appendBlank();
+        t.put("a", rt::Value(std::to_string(i)));
+    }
+    db::areas().closeAll();
+    std::string b = readFile(path("c.dbf"));
+    for (uint8_t count : {2, 9}) {
+        b[4] = static_cast<char>(count);
+        writeFile(path("c.dbf"), b);
+        db::areas().takeWarnings();
+        std::string msg;
+        ASSERT_TRUE(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+        EXPECT_EQ(db::areas().cur().recCount(), 5u);
+        auto w = db::areas().takeWarnings();
+        ASSERT_EQ(w.size(), 1u);
+        EXPECT_NE(w[0].find("holds 5"), std::string::npos) << w[0];
+        db::areas().closeAll();
+    }
+    // Closing an exclusive open put the true count back in the header.
+    EXPECT_EQ(readFile(path("c.dbf"))[4], 5);
+    // A record cut short at the end is not a record.
+    b = readFile(path("c.dbf"));
+    writeFile(path("c.dbf"), b.substr(0, b.size() - 3));
+    std::string msg;
+    ASSERT_TRUE(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+    EXPECT_EQ(db::areas().cur().recCount(), 4u);
+    EXPECT_EQ(db::areas().takeWarnings().size(), 1u);
+}
+
+TEST_F(DbTest, DamagedFilesAreRefusedWithAMessage) {
+    make("d", {F("A", 'C', 4), F("M", 'M')});
+    db::areas().cur().appendBlank();
+    db::areas().cur().put("m", rt::Value("memo"));
+    db::areas().closeAll();
+    std::string good = readFile(path("d.dbf"));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"short header", good.substr(0, 20)},
+        {"cut in descriptors", good.substr(0, 50)},
+        {"record length lies", [&] { auto s = good; s[10] = 99; return s; }()},
+        {"unknown type", [&] { auto s = good; s[32 + 11] = 'Q'; return s; }()},
+        {"not a table", std::string(200, 'z')},
+    };
+    for (const auto& c : cases) {
+        writeFile(path("d.dbf"), c.bytes);
+        std::string msg;
+        EXPECT_FALSE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive, &msg)) << c.what;
+        EXPECT_FALSE(msg.empty()) << c.what;
+        EXPECT_TRUE(db::areas().netErr());
+    }
+    // A memo pointer beyond the memo file is an error on the read that meets it.
+    std::string s = good;
+    size_t at = s.size() - 1 - 10;
+    s.replace(at, 10, "     99999");
+    writeFile(path("d.dbf"), s);
+    std::string msg;
+    ASSERT_TRUE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+    EXPECT_THROW(db::areas().cur().get("M"), rt::Error);
+    db::areas().closeAll();
+    ::unlink(path("d.dbt").c_str());
+    writeFile(path("d.dbf"), good);
+    EXPECT_FALSE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive, &msg));
+}

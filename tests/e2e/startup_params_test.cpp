@@ -1,0 +1,212 @@
+// The start-up and the parameter screens end to end: the demo data set,
+// the real start-up, the screens driven by keys, "vevevez.plt" on disk.
+
+#include <filesystem>
+
+#include "startup_fixture.h"
+
+namespace {
+
+rt::Date ymd(int y, int m, int d) { return rt::Date::fromYmd(y, m, d); }
+
+TEST_F(StartedProgram, NoSavedFileGivesDefaultsByTheSystemDate) {
+    start();
+    EXPECT_FALSE(paramFileExists());
+    EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));
+    EXPECT_EQ(var("pl_d_k").asDate(), ymd(2020, 12, 31));
+    EXPECT_EQ(var("pl_d_i").asDate(), ymd(2021, 1, 5));
+    EXPECT_EQ(var("pl_d_r").asDate(), ymd(2021, 1, 5));
+    EXPECT_EQ(number("pl_sposob"), 1);
+    EXPECT_FALSE(var("pl_objasnij").asBool());
+    EXPECT_TRUE(var("pl_pit4").asBool());
+    EXPECT_TRUE(var("pl_wyd_org").asBool());
+    EXPECT_EQ(text("pl_roznica"), "  ");
+    EXPECT_EQ(text("pl_edkat"), "");
+    EXPECT_EQ(number("pl_przelp4"), 0);
+    EXPECT_EQ(number("pl_przelkw"), 1);
+    EXPECT_EQ(text("pl_urzad"), std::string(35, ' '));
+    EXPECT_EQ(text("pl_bank"), std::string(120, ' '));
+    EXPECT_EQ(text("pl_tabela"), "");
+    EXPECT_EQ(text("pl_nazwisko"), std::string(40, ' '));
+    EXPECT_EQ(text("pl_up_stanowisko"), std::string(30, ' '));
+    EXPECT_EQ(number("pl_12_2020"), 2);
+    // The picker and range defaults, and the family's context values.
+    EXPECT_EQ(number("ky_zakres"), 1);
+    EXPECT_FALSE(var("ky_tab").asBool());
+    EXPECT_EQ(text("ky_index"), "");
+    EXPECT_EQ(text("kav_pic_n2"), std::string(15, '!'));
+    EXPECT_EQ(text("pustykod"), "\xFF\xFF\xFF");
+    EXPECT_TRUE(var("poz").isNil());
+    EXPECT_EQ(number("p_ile_zakl"), 1);
+    EXPECT_FALSE(var("modyfikacja").asBool());
+    EXPECT_EQ(text("wyr_on"), text("dev_b_on"));
+    EXPECT_TRUE(var("_path_vovor").isText());
+}
+
+TEST_F(StartedProgram, ParametersLeftWithEnterAreSavedAndRestoredAtTheNextStart) {
+    start();
+    headless_->setScreenFile(snapFile());
+    keys("SNAP RIGHT RIGHT ENTER "   // option 1: fill in always
+         "RIGHT ENTER ENTER "        // 2, 3: PIT-4R no, PIT-8AR yes
+         "RIGHT ENTER "              // 4: only the first page
+         "RIGHT ENTER RIGHT ENTER "  // 5: do not ask, 6: print zeros
+         "ENTER RIGHT ENTER "        // 7: unchanged, 8: PDF yes
+         "RIGHT RIGHT ENTER "        // 9: always
+         "\"EDEKLTEST\" ENTER "       // 10: a directory that does not exist yet
+         "SNAP RIGHT RIGHT ENTER "   // 11: always
+         "RIGHT ENTER");             // 12: "???.??", Enter on the last ends
+    call("PAR_PODAT");
+
+    std::string shown = snaps();
+    EXPECT_NE(shown.find("Parametry wydruku deklaracji:"), std::string::npos);
+    EXPECT_NE(shown.find("6.Czy umożliwić wydruk danych na PIT-4 z algorytmów ?"), std::string::npos);
+    EXPECT_NE(shown.find(" Nie wystawiać"), std::string::npos);
+
+    // The directory was made because declarations are to be written.
+    EXPECT_TRUE(std::filesystem::is_directory("EDEKLTEST"));
+    ASSERT_TRUE(paramFileExists());
+    EXPECT_EQ(stored("pl_sposob").asNum(), 3);
+    EXPECT_EQ(stored("pl_przelp4").asNum(), 2);
+    EXPECT_EQ(stored("pl_edkat").asText(), "EDEKLTEST" + std::string(55, ' '));
+    // Every pl_ variable goes into the file, the untouched ones too.
+    EXPECT_EQ(stored("pl_d_p").asDate(), ymd(2020, 1, 1));
+    EXPECT_EQ(stored("pl_roznica").asText(), "  ");
+
+    start();
+    EXPECT_EQ(number("pl_sposob"), 3);
+    EXPECT_FALSE(var("pl_pit4").asBool());
+    EXPECT_TRUE(var("pl_pit8ab").asBool());
+    EXPECT_EQ(number("pl_strony"), 2);
+    EXPECT_FALSE(var("pl_pytaj_nr").asBool());
+    EXPECT_TRUE(var("pl_dekl_zero").asBool());
+    EXPECT_FALSE(var("pl_czy_alg").asBool());
+    EXPECT_TRUE(var("pl_org_pdf").asBool());
+    EXPECT_EQ(number("pl_edekl"), 3);
+    EXPECT_EQ(text("pl_edkat").size(), 64u);
+    EXPECT_EQ(number("pl_przelp4"), 2);
+    EXPECT_EQ(number("pl_przelkw"), 2);
+}
+
+TEST_F(StartedProgram, ParametersLeftWithEscAreNotKept) {
+    start();
+    keys("RIGHT ENTER RIGHT ENTER RIGHT ESC");
+    call("PAR_PODAT");
+    EXPECT_FALSE(paramFileExists());
+    EXPECT_EQ(number("pl_sposob"), 1);
+    EXPECT_TRUE(var("pl_pit4").asBool());
+    EXPECT_TRUE(var("pl_pit8ab").asBool());
+}
+
+TEST_F(StartedProgram, TheDirectoryIsNotCheckedWhenNoDeclarationsAreMade) {
+    start();
+    // Option 9 stays on "never": an impossible directory is still taken.
+    keys("ENTER*9 \"/dev/null/x\" ENTER ESC");
+    call("PAR_PODAT");
+    EXPECT_FALSE(paramFileExists());
+    keys("ENTER*9 \"/dev/null/x\" ENTER ENTER ENTER");
+    call("PAR_PODAT");
+    EXPECT_EQ(stored("pl_edkat").asText().substr(0, 11), "/dev/null/x");
+}
+
+TEST_F(StartedProgram, AnOlderFileKeepsItsTypesUntilTheScreenConvertsThem) {
+    start();
+    rt::writeSavedVariablesFile(paramHostPath(), {{"pl_sposob", rt::Value(true)},
+                                                  {"pl_edekl", rt::Value(3)},
+                                                  {"pl_imie", rt::Value("Anna")},
+                                                  {"pl_d_p", rt::Value(ymd(2019, 2, 1))},
+                                                  {"pl_edkat", rt::Value(7)}});
+    start();
+    ASSERT_TRUE(var("pl_sposob").isLogical());
+    EXPECT_TRUE(var("pl_sposob").asBool());
+    EXPECT_EQ(number("pl_edekl"), 3);
+    EXPECT_EQ(text("pl_imie"), "Anna");
+    EXPECT_EQ(var("pl_d_p").asDate(), ymd(2019, 2, 1));
+    EXPECT_EQ(var("pl_d_k").asDate(), ymd(2020, 12, 31));  // not in the file
+    EXPECT_EQ(text("pl_nazwisko"), std::string(40, ' '));
+
+    headless_->setScreenFile(snapFile());
+    keys("SNAP ENTER*9 SNAP ENTER*3");
+    call("PAR_PODAT");
+    std::string shown = snaps();
+    EXPECT_NE(shown.find(" wypełniać po zapytaniu"), std::string::npos);
+    EXPECT_NE(shown.find("EDEKLAR"), std::string::npos);  // a number falls back
+    EXPECT_EQ(number("pl_sposob"), 2);
+    EXPECT_EQ(stored("pl_sposob").asNum(), 2);
+    EXPECT_EQ(stored("pl_edkat").asText(), "EDEKLAR" + std::string(57, ' '));
+    EXPECT_EQ(stored("pl_przelp4").asNum(), 0);
+}
+
+TEST_F(StartedProgram, ADamagedFileLeavesTheDefaults) {
+    start();
+    {
+        std::ofstream out(paramHostPath(), std::ios::binary);
+        out << "not a saved-variables file";
+    }
+    keys("ENTER");  // the message
+    start();
+    EXPECT_EQ(headless_->keysLeft(), 0u);
+    EXPECT_EQ(number("pl_sposob"), 1);
+    EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));
+}
+
+TEST_F(StartedProgram, PeriodDatesOfTwoYearsAreRefused) {
+    start();
+    headless_->setScreenFile(snapFile());
+    keys("\"01012020\" ENTER \"31122021\" ENTER ENTER "  // years differ
+         "SNAP ENTER "                                 // the message
+         "ENTER \"31122020\" ENTER \"15012021\" ENTER");
+    call("DATY");
+    EXPECT_NE(snaps().find("Lata w datach nr 1. i 2. muszą być identyczne !"), std::string::npos);
+    EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));
+    EXPECT_EQ(var("pl_d_k").asDate(), ymd(2020, 12, 31));
+    EXPECT_EQ(var("pl_d_i").asDate(), ymd(2021, 1, 15));
+    EXPECT_EQ(stored("pl_d_i").asDate(), ymd(2021, 1, 15));
+}
+
+TEST_F(StartedProgram, PeriodDatesLeftWithEscAreKeptOnlyWhenEditingGoesOn) {
+    start();
+    // Esc, then Esc on the question: nothing changes, nothing is saved.
+    keys("\"01032020\" ENTER ESC ESC");
+    call("DATY");
+    EXPECT_FALSE(paramFileExists());
+    EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));
+    // Esc, then yes: the typed value is still there and is saved.
+    keys("\"01032020\" ENTER ESC ENTER ENTER ENTER ENTER");
+    call("DATY");
+    EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 3, 1));
+    EXPECT_EQ(stored("pl_d_p").asDate(), ymd(2020, 3, 1));
+}
+
+TEST_F(StartedProgram, SigningPersonsAreCutAndTrimmed) {
+    start();
+    rt::vars().assign("pl_imie", std::string("Aleksandra-Magdalena-Zofia"));  // 26 from an older file
+    keys("ENTER \"  Kowalska\" ENTER \"Kierownik\" ENTER");
+    call("PARAM_DK", {1});
+    EXPECT_EQ(text("pl_imie"), "Aleksandra-Magdalena");
+    EXPECT_EQ(text("pl_nazwisko"), "Kowalska");
+    EXPECT_EQ(text("pl_stanowisko"), "Kierownik");
+    EXPECT_EQ(stored("pl_nazwisko").asText(), "Kowalska");
+    // The other person stays as it was.
+    EXPECT_EQ(text("pl_up_nazwisko"), std::string(40, ' '));
+
+    keys("\"Jan\" ESC");  // Esc keeps what the other fields hold and saves
+    call("PARAM_DK", {2});
+    EXPECT_EQ(text("pl_up_imie"), "");
+    EXPECT_EQ(stored("pl_up_nazwisko").asText(), "");
+}
+
+TEST_F(StartedProgram, CovidMonthsAreSavedEvenWhenLeftWithEsc) {
+    start();
+    keys("DOWN RIGHT DOWN ESC");  // April to "Tak", then Esc
+    call("PARAM_DK", {3});
+    EXPECT_EQ(number("pl_03_2020"), 2);
+    EXPECT_EQ(number("pl_04_2020"), 1);
+    EXPECT_EQ(stored("pl_04_2020").asNum(), 1);
+    EXPECT_EQ(stored("pl_12_2020").asNum(), 2);
+
+    std::filesystem::remove(paramHostPath());
+    call("PARAM_DK", {7});  // no such group: an empty window, then the save
+    EXPECT_EQ(stored("pl_04_2020").asNum(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The built program itself, headless: it starts on a data set, runs a
+// parameter screen from the menu's quick entry, saves, and ends when the
+// user leaves.  Skipped when the program has not been built.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "family/demo_data.h"
+#include "rt/codepage.h"
+#include "rt/memfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(VevevezProgram, StartsChangesAParameterKeepsItAndEnds) {
+    const fs::path program = fs::path(TORVELA_BINARY_DIR) / "apps" / "vevevez" / "vevevez";
+    if (!fs::exists(program)) GTEST_SKIP() << "vevevez is not built";
+    const fs::path dir = fs::temp_directory_path() / ("vevevez_program_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(family::makeDemo((dir / "root").string()), "");
+    {
+        std::ofstream k(dir / "keys.txt");
+        k << "\"PAR_PODAT\" ENTER\n"
+             "RIGHT ENTER ENTER*11\n"  // option 1 to "after asking", the rest as they are
+             "SNAP\n"
+             "ESC LEFT ENTER\n";       // leave the menu, answer yes
+    }
+    // The key script bounds the run; the time limit only guards the test.
+    std::string cmd = "timeout 60 '" + program.string() + "' --root '" + (dir / "root").string() + "' --keys '" +
+                      (dir / "keys.txt").string() + "' --screen '" + (dir / "screen.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::ifstream in(dir / "screen.txt");
+    std::stringstream screen;
+    screen << in.rdbuf();
+    EXPECT_NE(screen.str().find("System TORVELA - vevevez"), std::string::npos);
+
+    const fs::path plt = dir / "root" / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "vevevez.plt";
+    ASSERT_TRUE(fs::exists(plt));
+    bool found = false;
+    for (const auto& v : rt::readSavedVariablesFile(plt.string())) {
+        if (rt::upper852(v.name) == "PL_SPOSOB") {
+            found = true;
+            EXPECT_EQ(v.value.asNum(), 2);
+        }
+    }
+    EXPECT_TRUE(found);
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// The demo data set made by the same code as make_demo, opened and used
+// through the family's table sets and payroll services.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "db/work_areas.h"
+#include "family/context.h"
+#include "family/demo_data.h"
+#include "family/fun_tables.h"
+#include "family/payroll.h"
+#include "family/register_data.h"
+#include "family/table_sets.h"
+#include "family/text_helpers.h"
+#include "rt/functions.h"
+#include "rt/path.h"
+#include "rt/vars.h"
+
+namespace fs = std::filesystem;
+using rt::Money;
+
+namespace {
+
+std::string g_root;
+
+class DataSet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_root = (fs::temp_directory_path() / ("family_demo_" + std::to_string(getpid()))).string();
+        fs::remove_all(g_root);
+        family::DemoOptions o;
+        o.employees = 30;
+        o.months = 24;
+        ASSERT_EQ(family::makeDemo(g_root, o), "");
+        family::registerFamilyData(rt::functions());
+    }
+    static void TearDownTestSuite() {
+        family::closeAllSets();
+        db::areas().closeAll();
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(g_root);
+    }
+    void SetUp() override {
+        family::setFamilyRoot(g_root);
+        ASSERT_EQ(family::iniFirm(), "");
+    }
+    void TearDown() override {
+        family::closeAllSets();
+        family::relFunTabl();
+    }
+};
+
+double call(const char* name, std::initializer_list<rt::Value> args) {
+    rt::Value v = rt::functions().call(name, args);
+    return v.isNumber() ? v.asNum() : -999999;
+}
+
+TEST_F(DataSet, WorkingContextFromTheConfiguration) {
+    auto& v = rt::vars();
+    EXPECT_EQ(v.get("p_przds").asText(), "0001");
+    EXPECT_EQ(v.get("p_zkld").asText(), "0001");
+    EXPECT_EQ(v.get("kav_data").asDate(), rt::Date::fromYmd(2023, 1, 20));
+    EXPECT_EQ(v.get("_path_spec").asText(), "C:\\VOVOR\\PRZEDS\\0001\\SPEC\\");
+    EXPECT_EQ(v.get("p_lpt").asNum(), 10);
+    EXPECT_EQ(v.get("dev_b_on").asText(), "\x1b" "E");
+    EXPECT_EQ(v.get("zaglarch").asNum(), 24);
+    EXPECT_EQ(v.get("esc").asNum(), 27);
+    // The relative folder "SPEC\" is `_path_spec`.
+    EXPECT_TRUE(fs::exists(rt::Path::toHost("SPEC\\ALGORYTM.DBF")));
+}
+
+TEST_F(DataSet, EverySetAPartNamesOpensAndClosesWhole) {
+    struct Case { const char* list; const char* modes; };
+    const Case cases[] = {
+        {"MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ", "SSSsSSSSSS"},
+        {"MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ", "SSSsSSSSSSSS"},
+        {"MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY", "SSSsSSSSSSS"},
+        {"MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ", "SSSSsSSSSSSS"},
+        {"MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ", "SSSSsSSSSSSSS"},
+        {"MAIN | SLOWNIK | STATUS | PODATNIK | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC", "SSsSSSSS"},
+        {"MAIN | MIRTMAIN | SLOWNIK | PRZEDS | ZAKLAD | MAIN_2 | SKARBOWY | SL_KRAJ", "SSSSSSSS"},
+        {"ALGORYTM | ARCH_ALG", "EE"},
+        {"ALGORYTM", "E"},
+        {"ARCH_ALG", "E"},
+        {"SLOWNIK", "E"},
+        {"SL_KRAJ", "S"},
+    };
+    auto& wa = db::areas();
+    for (const auto& c : cases) {
+        auto names = family::splitTableList(c.list);
+        ASSERT_TRUE(family::openSet(c.list, c.modes)) << c.list << ": " << family::lastOpenError();
+        for (const auto& n : names) EXPECT_NE(wa.areaOf(family::findTable(n)->alias), 0) << n;
+        // The first table is selected, on its first order.
+        EXPECT_EQ(wa.current(), wa.areaOf(family::findTable(names.front())->alias));
+        family::closeSet(names.front());
+        for (const auto& n : names) EXPECT_EQ(wa.areaOf(family::findTable(n)->alias), 0) << n;
+    }
+}
+
+TEST_F(DataSet, AFailedOpenLeavesNothingOfTheSetOpen) {
+    auto& wa = db::areas();
+    EXPECT_FALSE(family::openSet("MAIN | SLOWNIK | NIEMA_TAKIEJ", "SSS"));
+    EXPECT_EQ(wa.areaOf("main"), 0);
+    EXPECT_EQ(wa.areaOf("sl"), 0);
+    EXPECT_FALSE(family::lastOpenError().empty());
+    // A table already open counts as open and stays out of the new set:
+    // closing that set leaves it to its own.
+    ASSERT_TRUE(family::openSet("SL_KRAJ", "S"));
+    ASSERT_TRUE(family::openSet("MAIN | SL_KRAJ", "SS"));
+    family::closeSet("MAIN");
+    EXPECT_EQ(wa.areaOf("main"), 0);
+    EXPECT_NE(wa.areaOf("sl_kraj"), 0);
+    family::closeSet("SL_KRAJ");
+    EXPECT_EQ(wa.areaOf("sl_kraj"), 0);
+}
+
+TEST_F(DataSet, MissingIndexIsRebuilt) {
+    fs::path idx = rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\MAIN2.NTX");
+    fs::remove(idx);
+    EXPECT_TRUE(family::reindex("MAIN"));
+    EXPECT_TRUE(fs::exists(idx));
+    fs::remove(idx);
+    ASSERT_TRUE(family::openSet("MAIN", "S"));
+    EXPECT_TRUE(fs::exists(idx));
+    family::closeSet("MAIN");
+    EXPECT_TRUE(family::baseExist("MIRTMAIN"));
+    EXPECT_FALSE(family::baseExist("NIEMA"));
+}
+
+TEST_F(DataSet, ArchiveVectorStartsWithTheOpenMonth) {
+    ASSERT_TRUE(family::openSet("MAIN | ARCHIW", "SS"));
+    auto& wa = db::areas();
+    rt::PrivateFrame frame;
+    rt::vars().declarePrivate("tablica", rt::Value::array(25));
+    struct Case { const char* nr; const char* kod; int index; double value; };
+    const Case cases[] = {
+        {"    1", "01", 1, 0},        // January 2023, the open month: nothing yet
+        {"    1", "01", 2, 6500},     // December 2022
+        {"    1", "01", 3, 4333.33},  // November 2022 (ten days of sickness)
+        {"    1", "01", 25, 6500},    // January 2021
+        {"    1", "18", 14, 43.76},   // December 2021
+        {"    9", "01", 1, 0},        // dismissed in June 2022: July is the open month
+        {"    9", "01", 2, 6100},     // June 2022
+    };
+    for (const auto& c : cases) {
+        db::Table* main = wa.find("main");
+        ASSERT_TRUE(main->seek(rt::Value(c.nr), false));
+        db::Table* ar = wa.find("archiw");
+        ASSERT_TRUE(ar->seek(rt::Value(std::string(c.nr) + c.kod), false)) << c.nr << c.kod;
+        rt::functions().call("POB_RC_AR", {rt::Value("tablica")});
+        const rt::Array& t = rt::vars().get("tablica").asArray();
+        ASSERT_EQ(t.size(), 25u);
+        EXPECT_DOUBLE_EQ(t[static_cast<size_t>(c.index - 1)].asNum(), c.value) << c.nr << " " << c.kod << " " << c.index;
+    }
+    // POB_AR counts months back from the working date (January 2023).
+    db::Table* main = wa.find("main");
+    ASSERT_TRUE(main->seek(rt::Value("    1"), false));
+    ASSERT_TRUE(wa.find("archiw")->seek(rt::Value("    101"), false));
+    EXPECT_DOUBLE_EQ(call("POB_AR", {1, false}), 6500);
+    EXPECT_DOUBLE_EQ(call("POB_AR", {2, false}), 4333.33);
+    EXPECT_DOUBLE_EQ(call("POB_AR", {0, false}), 0);
+    EXPECT_DOUBLE_EQ(call("POB_AR", {30, false}), 0);
+}
+
+TEST_F(DataSet, PayrollInputIsReplacedNotAdded) {
+    ASSERT_TRUE(family::openSet("MAIN | DANE_WE", "SS"));
+    EXPECT_EQ(call("CHG_SKL", {"40", "", "    1", 100.5, 0, 0, false, true}), 0);
+    EXPECT_EQ(call("CHG_SKL", {"40", "", "    1", -200.25, 0, 0, false, true}), 0);
+    EXPECT_EQ(call("CHG_SKL", {"40", "", "    2", 7.0, 0, 0, false, true}), 0);
+    EXPECT_EQ(call("CHG_SKL", {"", "", "    2", 7.0, 0, 0, false, true}), 1);
+    db::Table* dw = db::areas().find("dane_we");
+    int rows = 0;
+    for (dw->goTop(); !dw->eof(); dw->skip(1)) {
+        ++rows;
+        if (dw->get("NR_PRAC").asText() == "    1") {
+            EXPECT_EQ(dw->fieldText(static_cast<size_t>(dw->fieldIndex("KWOTA"))), "     -200.25");
+            EXPECT_EQ(dw->get("MIES").asNum(), 1);  // the open month, January 2023
+            EXPECT_EQ(dw->get("ROK").asNum(), 2023);
+        }
+    }
+    EXPECT_EQ(rows, 2);
+}
+
+TEST_F(DataSet, PayerKindAndOwner) {
+    ASSERT_TRUE(family::openSet("PODATNIK | WLASNOSC", "SS"));
+    EXPECT_TRUE(family::spolka("0001", 2022));
+    EXPECT_FALSE(family::spolka("0002", 2022));
+    EXPECT_EQ(db::areas().find("podatnik")->get("NAZWISKO").asText().substr(0, 9), "Sl`owik  ");
+    EXPECT_TRUE(family::spolka("0002", 2005));  // before the owner's years
+    EXPECT_TRUE(family::spolka("0009", 2022));
+}
+
+TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
+    fs::path ini = rt::Path::toHost(family::kIniFile);
+    std::string saved;
+    {
+        std::ifstream in(ini, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string changed = saved;
+    changed.replace(changed.find("PRZEDS=0001"), 11, "PRZEDS=0002");
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
+    std::string err = family::iniFirm();
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
+    ASSERT_EQ(err, "");
+    EXPECT_EQ(rt::vars().get("_path_vovor").asText(), "C:\\VOVOR\\PRZEDS\\0002\\");
+    ASSERT_TRUE(family::openSet("MAIN | PODATNIK | WLASNOSC | ZAKLAD", "SSSS"));
+    EXPECT_EQ(db::areas().find("main")->recCount(), 4u);
+    EXPECT_FALSE(rt::functions().call("SPOLKA", {rt::vars().get("p_przds"), false, 2022}).asBool());
+    EXPECT_EQ(db::areas().find("podatnik")->get("IMIE1").asText().substr(0, 7), "Ryszard");
+    family::closeSet("MAIN");
+    // A plant the enterprise does not have is refused at start.
+    changed.replace(changed.find("ZAKLAD=0001"), 11, "ZAKLAD=0007");
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
+    err = family::iniFirm();
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
+    EXPECT_NE(err.find("0007"), std::string::npos) << err;
+}
+
+TEST_F(DataSet, CatalogueDictionariesAndStatus) {
+    EXPECT_EQ(call("DANEPLAC", {1}), 30);
+    EXPECT_EQ(rt::vars().get("dplac_kod").asArray().size(), 30u);
+    EXPECT_EQ(rt::vars().get("dplac_kod").asArray()[0].asText(), "01");
+    EXPECT_EQ(db::areas().find("daneplac")->orderName(db::areas().find("daneplac")->order()), "SKROT");
+    EXPECT_EQ(call("DANEPLAC", {15}), 3);
+    db::areas().close(db::areas().areaOf("daneplac"));
+
+    ASSERT_TRUE(family::openSet("SL_KRAJ | STATUS", "Ss"));
+    EXPECT_TRUE(family::findRecSl("KRAJ", "DE", "SL_KRAJ"));
+    EXPECT_EQ(db::areas().find("sl_kraj")->get("NAZWA").asText().substr(0, 6), "Niemcy");
+    EXPECT_FALSE(family::findRecSl("KRAJ", "XX", "SL_KRAJ"));
+    EXPECT_FALSE(family::findRecSl("KRAJ", "", "SL_KRAJ"));
+    EXPECT_FALSE(family::findRecSl("KRAJ", "DEU", "SL_KRAJ"));
+    EXPECT_EQ(family::tStatus(0), "zwolniony");
+    EXPECT_EQ(family::tStatus(4), "umowa cywilnoprawna");
+}
+
+TEST_F(DataSet, IncomeTaxFromTheStoredTables) {
+    EXPECT_TRUE(rt::functions().call("INIT_FUN_TABL", {}).asBool());
+    EXPECT_DOUBLE_EQ(call("OBLICZ_FT", {"SKALA2022", 130000.0}), 14000);
+    EXPECT_DOUBLE_EQ(call("OBLICZ_FT", {"skala2018 ", 100000.0}), 19664.09);
+    EXPECT_DOUBLE_EQ(call("OBLICZ_FT", {"SKALA2020", 13000.0}), 1684.88);
+    EXPECT_DOUBLE_EQ(call("OBLICZ_FT", {"NIEMA", 13000.0}), 0);
+    rt::functions().call("REL_FUN_TABL", {});
+    rt::functions().call("REL_FUN_TABL", {});  // harmless twice
+    EXPECT_EQ(family::obliczFt("SKALA2023", Money::fromGrosze(5000000)), Money::fromGrosze(240000));
+    // An edited table replaces the stored one, and only that one.
+    family::TaxTable flat{"SKALA2023", "Test", {{Money(), 1000, Money(), Money(), Money()}}};
+    ASSERT_TRUE(family::storeFunTable(flat));
+    EXPECT_EQ(family::obliczFt("SKALA2023", Money::fromGrosze(5000000)), Money::fromGrosze(500000));
+    EXPECT_EQ(family::obliczFt("SKALA2022", Money::fromGrosze(13000000)), Money::fromGrosze(1400000));
+    for (const auto& t : family::statutoryTables())
+        if (t.name == "SKALA2023") ASSERT_TRUE(family::storeFunTable(t));
+}
+
+TEST_F(DataSet, DirectoriesAndCopiesStayWhereTheyAreSent) {
+    EXPECT_TRUE(family::sprawdzKat("C:\\EDEKL\\2022\\PDF"));
+    EXPECT_TRUE(fs::is_directory(rt::Path::toHost("C:\\EDEKL\\2022\\PDF")));
+    std::ofstream(rt::Path::toHost("C:\\EDEKL\\2022\\KOWJAP11.xml")) << "<a/>";
+    EXPECT_TRUE(family::longCopy("C:\\EDEKL\\2022\\", "KOWJAP11.xml", "C:\\EDEKL\\2022\\",
+                                 "Kowalski_Jan_44051401359_PIT-11.xml"));
+    EXPECT_TRUE(fs::exists(rt::Path::toHost("C:\\EDEKL\\2022\\Kowalski_Jan_44051401359_PIT-11.xml")));
+    // A name that tries to climb out lands in the directory it was sent to.
+    EXPECT_TRUE(family::longCopy("C:\\EDEKL\\2022\\", "KOWJAP11.xml", "C:\\EDEKL\\2022\\", "..\\..\\x.xml"));
+    EXPECT_TRUE(fs::exists(rt::Path::toHost("C:\\EDEKL\\2022\\x.xml")));
+    EXPECT_FALSE(fs::exists(rt::Path::toHost("C:\\x.xml")));
+    EXPECT_FALSE(family::longCopy("C:\\EDEKL\\2022\\", "brak.xml", "C:\\EDEKL\\2022\\", "y.xml"));
+}
+
+TEST(Configuration, MissingOrDamagedIsAMessage) {
+    fs::path root = fs::temp_directory_path() / ("family_cfg_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "SYS_TOR");
+    family::setFamilyRoot(root.string());
+    family::WorkingContext c;
+    std::string err = family::loadContext(c, rt::Date::fromYmd(2023, 1, 1));
+    EXPECT_NE(err.find("VOVOR.INI"), std::string::npos) << err;
+    struct Case { const char* text; const char* needle; };
+    const Case cases[] = {
+        {"[Default]\nSYSTEM=C:\\VOVOR\n[TORVELA\nPRZEDS=1\n", "wiersz 3"},
+        {"[Default]\nSYSTEM=C:\\VOVOR\n[TORVELA]\nPRZEDS=0001\nZAKLAD=0001\nDATA=2023-02-30\n", "DATA"},
+        {"[Default]\nSYSTEM=C:\\VOVOR\n[TORVELA]\nPRZEDS=0001\nZAKLAD=0001\nP_LPT=x\n", "P_LPT"},
+        {"[Default]\n[TORVELA]\nPRZEDS=0001\nZAKLAD=0001\n", "SYSTEM"},
+        {"[Default]\nSYSTEM=C:\\VOVOR\n[TORVELA]\nPRZEDS=0001\nZAKLAD=0001\n", "C:\\VOVOR\\"},
+        {"\x01\x02garbage", "wiersz 1"},
+        {"[Default]\nSYSTEM=C:\\\n[TORVELA]\nPRZEDS=0001\nZAKLAD=0001\n", "PRZEDS\\0001"},
+    };
+    for (const auto& k : cases) {
+        std::ofstream(root / "SYS_TOR" / "VOVOR.INI", std::ios::trunc) << k.text;
+        err = family::loadContext(c, rt::Date::fromYmd(2023, 1, 1));
+        EXPECT_NE(err.find(k.needle), std::string::npos) << k.text << " -> " << err;
+    }
+    fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The family's windows, colours and question boxes: results and last key
+// for the keys a user presses.
+
+#include "screen_fixture.h"
+
+#include "tui/keys.h"
+
+namespace {
+
+namespace key = tui::key;
+
+class ScreenDialogs : public ScreenTest {};
+
+TEST_F(ScreenDialogs, WindowRestoresScreenAndStaleHandlesAreHarmless) {
+    std::string before = screenText();
+    rt::Value outer = call("_ROZWIN", {-2, 5, 10, 10, 40, "Okno", 38});
+    ASSERT_TRUE(outer.isText());
+    EXPECT_NE(screenText(), before);
+    EXPECT_TRUE(screenHas("Okno"));
+    std::string withOuter = screenText();
+    rt::Value inner = call("_ROZWIN", {1, 6, 12, 8, 30, "", 36});
+    call("ZWIN", {inner});
+    EXPECT_EQ(screenText(), withOuter);
+    call("ZWIN", {inner});  // closed already: nothing happens
+    EXPECT_EQ(screenText(), withOuter);
+    call("ZWIN", {outer});
+    EXPECT_EQ(screenText(), before);
+
+    // An inner window still open when its outer one closes goes with it;
+    // closing it afterwards must not paint its stale saved screen back.
+    outer = call("_ROZWIN", {2, 3, 3, 20, 60, "A", 38});
+    inner = call("_ROZWIN", {2, 5, 5, 10, 30, "B", 38});
+    call("ZWIN", {outer});
+    call("ZWIN", {inner});
+    EXPECT_EQ(screenText(), before);
+    call("ZWIN", {""});
+    call("ZWIN", {12});
+    call("ZWIN", {"garbage that is no handle"});
+    EXPECT_EQ(screenText(), before);
+}
+
+TEST_F(ScreenDialogs, ColourSetsAndStrings) {
+    EXPECT_EQ(call("K_SET_ZESTAW", {38}).asNum(), 32);
+    EXPECT_EQ(tui::screen().colour(), "N/B*,N/BG*,,,N/W");
+    EXPECT_EQ(call("K_BOLD", {0}).asText(), "W+/B*");
+    EXPECT_EQ(call("K_BOLD", {0, 36}).asText(), "N/W");
+    EXPECT_EQ(tui::screen().colour(), "N/B*,N/BG*,,,N/W");  // K_BOLD(0, ...) switches nothing
+    call("K_BOLD");
+    EXPECT_EQ(tui::screen().colour().substr(0, 5), "W+/B*");
+    call("K_NORM");
+    EXPECT_EQ(tui::screen().colour(), "N/B*,N/BG*,,,N/W");
+    EXPECT_EQ(call("K_SET_KOLOR", {0, 39, 11}).asText(), "N/W*");
+    EXPECT_EQ(call("K_SET_KOLOR", {0, 36, 1, 22}).asText(), "W");
+    EXPECT_EQ(call("K_INV", {0, 36, 1}).asText(), "W/N*");
+    EXPECT_EQ(call("K_SET_ZESTAW", {32}).asNum(), 38);
+    EXPECT_EQ(call("K_SET_ZESTAW").asNum(), 32);  // no argument: nothing changes
+}
+
+TEST_F(ScreenDialogs, StatusLineNumbersTextsAndRestore) {
+    call("STATLINE", {"Pierwsza"});
+    call("STATLINE", {"Druga s`wieca"});
+    EXPECT_EQ(row(24), "Druga świeca");
+    call("STATLINE", {-1});
+    EXPECT_EQ(row(24), "Pierwsza");
+    call("STATLINE", {0});
+    EXPECT_EQ(row(24), "");
+    call("STATLINE", {-1});
+    EXPECT_EQ(row(24), "Pierwsza");
+    call("STATLINE", {30, false});
+    EXPECT_NE(row(24), "");
+}
+
+struct DecisionCase {
+    const char* keys;
+    bool start;
+    bool answer;
+    int lastKey;
+};
+
+TEST_F(ScreenDialogs, DecisionAnswersAndLastKey) {
+    const DecisionCase cases[] = {
+        {"ENTER", true, true, key::Enter},
+        {"ENTER", false, false, key::Enter},
+        {"ESC", true, false, key::Esc},
+        {"RIGHT ENTER", true, false, key::Enter},
+        {"LEFT ENTER", false, true, key::Enter},
+        {"RIGHT RIGHT ENTER", true, true, key::Enter},  // wraps
+        {"\"n\"", true, false, key::Enter},             // sole match taken at once
+        {"\"T\"", false, true, key::Enter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        keys(c.keys);
+        std::string before = screenText();
+        for (const char* name : {"DECYZJA", "DECYZJA_1"}) {
+            if (std::string(name) == "DECYZJA_1") keys(c.keys);
+            rt::Value r = call(name, {c.start, "Czy kontynuowac` ?", 0, 0, rt::Value::array({"Komentarz"})});
+            EXPECT_EQ(r.asBool(), c.answer);
+            EXPECT_EQ(tui::lastKey(), c.lastKey);
+            EXPECT_EQ(screenText(), before);
+        }
+        EXPECT_EQ(keysLeft(), 0u);
+    }
+}
+
+struct AlertCase {
+    const char* keys;
+    bool fourth;
+    int result;
+};
+
+TEST_F(ScreenDialogs, ChoiceBoxResults) {
+    const AlertCase cases[] = {
+        {"ENTER", false, 2},          // starts on the third argument
+        {"ESC", false, 0},
+        {"ESC", true, 1},             // any fourth argument: Esc is the first
+        {"HOME ENTER", false, 1},
+        {"END ENTER", false, 3},
+        {"RIGHT RIGHT ENTER", false, 1},
+        {"\"d\"", false, 2},          // typed letter: the only "D..." accepted
+        {"\"k\" ENTER", false, 3},      // two "K...": moves to the next, does not accept
+        {"\"k\" \"k\" ENTER", false, 1},  // and on round to the first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        keys(c.keys);
+        rt::Args args{"Co zrobic` ?", rt::Value::array({"Kopia", "Dalej", "Koniec"}), 2};
+        if (c.fourth) args.push(true);
+        EXPECT_EQ(call("_ALERT", args).asNum(), c.result);
+    }
+    keys("ESC");
+    EXPECT_EQ(call("_ALERT_1", {"Pytanie", rt::Value::array({"Jeden", "Dwa"}), 2, true}).asNum(), 1);
+}
+
+TEST_F(ScreenDialogs, ChoiceBoxRefusesNonArrayOptionsWithAMessage) {
+    keys("ENTER");  // the refusal message waits for a key
+    EXPECT_EQ(call("_ALERT", {"Pytanie", "nie tablica"}).asNum(), 0);
+    EXPECT_EQ(keysLeft(), 0u);
+}
+
+TEST_F(ScreenDialogs, MessageWaitsForAKeyAndRestores) {
+    std::string before = screenText();
+    keys("SNAP SPACE");
+    call("KOM3", {rt::Value::array({"Pierwsza linia", "Druga"}), 0, 0, 3});
+    EXPECT_EQ(tui::lastKey(), key::Space);
+    EXPECT_EQ(screenText(), before);
+    keys("ESC");
+    call("KOM3", {"Jeden tekst"});
+    EXPECT_EQ(tui::lastKey(), key::Esc);
+}
+
+TEST_F(ScreenDialogs, KeyboardPollAndStopCheck) {
+    // E_INKEY with nothing waiting clears a stale Esc.
+    keys("ESC");
+    tui::waitKey();
+    EXPECT_EQ(tui::lastKey(), key::Esc);
+    EXPECT_EQ(call("E_INKEY").asNum(), 0);
+    EXPECT_EQ(tui::lastKey(), 0);
+    EXPECT_FALSE(call("PRZERWANIE", {""}).asBool());
+
+    // A waiting Esc asks; "Tak" stops, "Nie" goes on.
+    tui::putKey(key::Esc);
+    keys("\"t\"");
+    EXPECT_TRUE(call("PRZERWANIE", {""}).asBool());
+    tui::putKey(key::Esc);
+    keys("ENTER");  // the question starts on "Nie"
+    EXPECT_FALSE(call("PRZERWANIE", {""}).asBool());
+
+    tui::putKey('a');
+    tui::putKey('b');
+    call("CLEAR_KEYBOARD");
+    EXPECT_EQ(tui::lastKey(), 'b');
+    EXPECT_FALSE(tui::keysPending());
+}
+
+}  // namespace

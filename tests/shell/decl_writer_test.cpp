@@ -1,0 +1,276 @@
+// The electronic-declaration writer: dispatch, file names, the year
+// directory, and whole declarations written through a builder of our own.
+
+#include "decl_fixture.h"
+
+#include "db/table.h"
+#include "shell/declaration/dispatch_table.h"
+#include "shell/declaration/file_names.h"
+
+namespace decltest {
+namespace {
+
+using shell::decl::findDeclarationRow;
+
+// A builder as the form editions write them: only the VA_ helpers, each
+// step guarded by the one before.  `decl_fail` makes it give up halfway.
+rt::Value testBuilder(rt::Args& a) {
+    auto& f = rt::functions();
+    auto va = [&f](const char* name, std::initializer_list<rt::Value> args) {
+        rt::Value r = f.call(name, args);
+        return r.isLogical() && r.asBool();
+    };
+    const std::string type = a[0].asText();
+    const int edition = static_cast<int>(a[1].asNum());
+    const rt::Array& dane = rt::vars().get("dane").asArray();
+    auto text = [&dane](size_t i) { return dane[i - 1].isText() ? dane[i - 1].asText() : std::string(); };
+
+    bool ok = va("VA_ADDNODE", {"Deklaracja"}) && va("VA_ADDNODE", {"Naglowek"}) &&
+              va("VA_ADDELEM", {"KodFormularza",
+                                "kodSystemowy=\"" + type + " (" + std::to_string(edition) +
+                                    ")\" wersjaSchemy=\"1-0T\">" + type,
+                                95, true}) &&
+              va("VA_ADDELEM", {"Rok", text(2), 4, true}) && va("VA_PARENTNODE", {});
+    rt::Value* fail = rt::vars().find("decl_fail");
+    if (ok && fail && fail->isLogical() && fail->asBool()) return false;
+    ok = ok && va("VA_ADDNODE", {"Podmiot"}) && va("VA_ADDELEM", {"Nazwa", text(6), 240}) &&
+         va("VA_ADDELEM", {"P_10", 1234.5, 14, true}) && va("VA_PARENTNODE", {}) && va("VA_PARENTNODE", {});
+    return ok;
+}
+
+class WriterTest : public DeclTest {
+protected:
+    void SetUp() override {
+        DeclTest::SetUp();
+        for (const char* name : {"EDP11_25", "EDP40_22", "EDP4R_05"}) rt::functions().add(name, testBuilder);
+        cell(2, "2024");
+        cell(6, "Kowalski & Syn <sp. j.>");
+        employee("Kowalski", "Jan", "85010112345");
+    }
+    static void employee(const std::string& surname, const std::string& first, const std::string& pesel) {
+        cell(18, surname);
+        cell(19, first);
+        cell(21, pesel);
+    }
+    bool edekl(const std::string& type, double edition) { return call("EDEKL", {type, edition}).asBool(); }
+    std::string edfname(const std::string& type, bool shortName, const std::string& surname = "Nazwisko",
+                        const std::string& first = "Imie", const std::string& id = "PESEL") {
+        return call("EDFNAME", {type, shortName, surname, first, id}).asText();
+    }
+};
+
+TEST(DeclDispatch, EveryEditionHasItsBuilderAndTemplate) {
+    struct Case {
+        const char* type;
+        int edition;
+        const char* builder;
+        const char* tmpl;
+        bool perEmployee, foreignId;
+    } cases[] = {
+        {"PIT-4R", 5, "EDP4R_05", "PIT4R_05", false, false},   {"PIT-4R", 11, "EDP4R_11", "PIT4R_11", false, false},
+        {"PIT-8AR", 3, "EDP8AR_03", "PIT8AR03", false, false}, {"PIT-8AR", 6, "EDP8AR_06", "PIT8AR06", false, false},
+        {"PIT-8AR", 7, "EDP8AR_07", "PIT8AR07", false, false}, {"PIT-8AR", 10, "EDP8AR_10", "PIT8AR10", false, false},
+        {"PIT-11", 18, "EDP11_18", "PIT11_18", true, false},   {"PIT-11", 21, "EDP11_21", "PIT11_21", true, false},
+        {"PIT-11", 22, "EDP11_22", "PIT11_22", true, true},    {"PIT-11", 24, "EDP11_24", "PIT11_24", true, true},
+        {"PIT-11", 27, "EDP11_27", "PIT11_27", true, true},    {"PIT-40", 20, "EDP40_20", "PIT40_20", true, false},
+        {"PIT-40", 22, "EDP40_22", "PIT40_22", true, false},   {"PIT-8C", 7, "EDP8C_07", "PIT8C_07", true, false},
+        {"PIT-8C", 9, "EDP8C_09", "PIT8C_09", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.edition));
+        auto row = findDeclarationRow(c.type, c.edition);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->builder, c.builder);
+        EXPECT_EQ(row->templateName, c.tmpl);
+        EXPECT_EQ(row->perEmployee, c.perEmployee);
+        EXPECT_EQ(row->foreignId, c.foreignId);
+        // Every template the table names is installed.
+        EXPECT_TRUE(fs::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + c.tmpl + ".txt"));
+    }
+    EXPECT_EQ(shell::decl::declarationRows().size(), 30u);
+}
+
+TEST_F(WriterTest, PairsWithoutARowLeaveNoTrace) {
+    const std::pair<const char*, double> pairs[] = {{"PIT-11", 17}, {"PIT-40", 19}, {"PIT-40", 21}, {"PIT-4R", 4},
+                                                    {"PIT-4R", 12}, {"pit-11", 25}, {"PIT-11 ", 25}, {"PIT-4", 17},
+                                                    {"PIT-11", 25.5},
+                                                    // a row whose builder this program does not hold (yet)
+                                                    {"PIT-8C", 8}};
+    for (auto [type, edition] : pairs) {
+        SCOPED_TRACE(std::string(type) + " " + std::to_string(edition));
+        // No key is fed: a message would run the script out and throw.
+        EXPECT_FALSE(edekl(type, edition));
+        EXPECT_FALSE(fs::exists(host("EDEKLAR")));
+        EXPECT_TRUE(filesWritten().empty());
+    }
+}
+
+TEST_F(WriterTest, WritesTheDeclarationUnderItsLongNameOnly) {
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    EXPECT_EQ(filesWritten(), std::vector<std::string>{"EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"});
+    std::string expected = readFile(dataDir() + "/PIT11_25_expected.xml");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(readFile(host("EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml")), expected);
+}
+
+TEST_F(WriterTest, ForeignIdentifierReplacesThePeselWhereTheEditionHasIt) {
+    cell(126, "DE-778899");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    ASSERT_TRUE(edekl("PIT-40", 22));  // PIT-40 always names the PESEL
+    EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-40.xml",
+                                                        "EDEKLAR/2024/Kowalski_Jan_DE-778899_PIT-11.xml"}));
+    cell(126, "   ");  // blank: the PESEL again
+    employee("Nowak", "Anna", "90020254321");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    EXPECT_TRUE(fs::exists(host("EDEKLAR/2024/Nowak_Anna_90020254321_PIT-11.xml")));
+}
+
+TEST_F(WriterTest, FileNames) {
+    struct Case {
+        const char* type;
+        bool shortName;
+        const char* surname;
+        const char* first;
+        const char* id;
+        const char* expected;
+    } cases[] = {
+        {"PIT-11", true, " Kowalski ", " Jan", "85010112345", "KowJaP11"},
+        {"PIT-40", true, "Kowalski", "Jan", "85010112345", "KowJaP40"},
+        {"PIT-8C", true, "Kowalski", "Jan", "85010112345", "KowJaP8C"},
+        {"PIT-11", true, "Li", "J", "85010112345", "LiJP11"},
+        {"PIT-11", false, "Kowalski  ", "Jan  ", "85010112345", "Kowalski_Jan_85010112345_PIT-11"},
+        {"PIT-8C", false, "Li", "Jan", "X-1 ", "Li_Jan_X-1 _PIT-8C"},
+        {"PIT-4", true, "Kowalski", "Jan", "1", "????"},
+        {"PIT-4", false, "Kowalski", "Jan", "1", "????"},
+        {"PIT-4R", true, "x", "y", "z", "___1PT4"},
+        {"PIT-8AR", true, "x", "y", "z", "___1PT8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(edfname(c.type, c.shortName, c.surname, c.first, c.id), c.expected);
+    }
+    rt::vars().get("p_przds") = rt::Value("12");
+    EXPECT_EQ(edfname("PIT-8AR", true), "__12PT8");
+    // The private of the call is gone after it.
+    EXPECT_FALSE(rt::vars().exists("IdentPrzed"));
+}
+
+TEST_F(WriterTest, EmployerDeclarationTakesTheEnterpriseShortName) {
+    const std::string dbf = host("przeds.dbf").string();
+    db::FieldDef skrot;
+    skrot.name = "SKROT";
+    skrot.type = 'C';
+    skrot.len = 20;
+    db::Table::create(dbf, {skrot});
+    ASSERT_TRUE(db::areas().use(dbf, "przeds", db::OpenMode::Exclusive, nullptr, -1));
+    db::Table& t = db::areas().cur();
+    ASSERT_TRUE(t.appendBlank());
+    t.put("skrot", rt::Value("FIRMA"));
+
+    EXPECT_EQ(edfname("PIT-8AR", false), "FIRMAPIT-8AR");
+    ASSERT_TRUE(edekl("PIT-4R", 5));
+    EXPECT_TRUE(fs::exists(host("EDEKLAR/2024/FIRMAPIT-4R.xml")));
+    EXPECT_FALSE(fs::exists(host("EDEKLAR/2024/___1PT4.xml")));
+}
+
+TEST_F(WriterTest, BuilderFailureWritesNothing) {
+    rt::vars().declarePrivate("decl_fail", true);
+    EXPECT_FALSE(edekl("PIT-11", 25));
+    EXPECT_TRUE(filesWritten().empty());
+    EXPECT_FALSE(fs::exists(host("EDEKLAR/2024")));
+    // The tree was released: the next declaration starts from nothing.
+    EXPECT_EQ(family::openXmlTree(), nullptr);
+}
+
+TEST_F(WriterTest, ExportFailureIsShownAndWritesNothing) {
+    // The edition's template is not installed where the exporter looks.
+    rt::functions().add("EDP11_26", testBuilder);
+    keys("SNAP ENTER");
+    EXPECT_FALSE(edekl("PIT-11", 26));
+    EXPECT_NE(snaps().find("XML dla wzorca: PIT11_26"), std::string::npos) << snaps();
+    EXPECT_TRUE(filesWritten().empty());
+    EXPECT_EQ(family::openXmlTree(), nullptr);
+}
+
+TEST_F(WriterTest, CollidingShortNamesNeverOverwriteADeclaration) {
+    // Two employees of one run with the same short name: both long files.
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    employee("Kowalczyk", "Janina", "86020212345");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Janina_86020212345_PIT-11.xml",
+                                                        "EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"}));
+}
+
+TEST_F(WriterTest, FailedCopyIsReportedAndTheShortFileKept) {
+    // A directory standing where the long file goes makes the copy fail.
+    fs::create_directories(host("EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"));
+    keys("SNAP ENTER");
+    EXPECT_FALSE(edekl("PIT-11", 25));
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_NE(snaps().find("KowJaP11.xml"), std::string::npos) << snaps();
+    ASSERT_TRUE(fs::exists(host("EDEKLAR/2024/KowJaP11.xml")));
+    const std::string kept = readFile(host("EDEKLAR/2024/KowJaP11.xml"));
+    EXPECT_NE(kept.find("2024"), std::string::npos);
+
+    // The next employee with the same short name writes beside it.
+    employee("Kowalczyk", "Janina", "86020212345");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    EXPECT_EQ(readFile(host("EDEKLAR/2024/KowJaP11.xml")), kept);
+    EXPECT_TRUE(fs::exists(host("EDEKLAR/2024/Kowalczyk_Janina_86020212345_PIT-11.xml")));
+    EXPECT_FALSE(fs::exists(host("EDEKLAR/2024/KowJaP~1.xml")));
+}
+
+TEST_F(WriterTest, NamesFromTableDataStayInTheYearDirectory) {
+    employee("..\\..\\evil", "a/b", "..");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    for (const auto& f : filesWritten()) EXPECT_EQ(f.rfind("EDEKLAR/2024/", 0), 0u) << f;
+    EXPECT_EQ(filesWritten().size(), 1u);
+}
+
+TEST_F(WriterTest, MissingRootDirectoryIsShown) {
+    rt::vars().get("pl_edkat") = rt::Value("   ");
+    keys("SNAP ENTER");
+    EXPECT_FALSE(edekl("PIT-11", 25));
+    EXPECT_NE(snaps().find("E-deklaracja: PIT-11"), std::string::npos);
+    EXPECT_TRUE(filesWritten().empty());
+}
+
+TEST_F(WriterTest, YearDirectory) {
+    fs::create_directories(host("EDEKLAR"));  // the writer makes sure of the root first
+    std::string dir;
+    ASSERT_TRUE(shell::decl::katRok(2020, dir));
+    EXPECT_EQ(dir, "E:\\EDEKLAR\\2020\\");
+    EXPECT_TRUE(fs::is_directory(host("EDEKLAR/2020")));
+
+    rt::vars().get("pl_edkat") = rt::Value(" E:\\EDEKLAR\\ ");
+    rt::Args args;
+    rt::Value out;
+    args.push(2021);
+    args.pushRef(&out);
+    args.push("PDF");
+    EXPECT_TRUE(call("KAT_ROK", args).asBool());
+    EXPECT_EQ(out.asText(), "E:\\EDEKLAR\\2021\\PDF\\");
+    EXPECT_TRUE(fs::is_directory(host("EDEKLAR/2021/PDF")));
+}
+
+TEST_F(WriterTest, YearDirectoryFailuresAreShownAndNeverTheDiskRoot) {
+    // A blank root is refused, not taken as "\2020".
+    rt::vars().get("pl_edkat") = rt::Value("");
+    std::string dir;
+    keys("SNAP ENTER");
+    EXPECT_FALSE(shell::decl::katRok(2020, dir));
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_FALSE(fs::exists("/2020"));
+
+    // A long path is shown by its last 42 characters.
+    const std::string longRoot = "E:\\brak\\abcdefghijklmnopqrstuvwxyz0123456789";
+    rt::vars().get("pl_edkat") = rt::Value(longRoot);
+    keys("SNAP ENTER");
+    EXPECT_FALSE(shell::decl::katRok(2020, dir));
+    EXPECT_EQ(dir, longRoot + "\\2020\\");
+    const std::string shown = "..." + dir.substr(dir.size() - 42);
+    EXPECT_NE(snaps().find(shown), std::string::npos) << snaps();
+}
+
+}  // namespace
+}  // namespace decltest

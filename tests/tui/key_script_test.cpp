@@ -1,0 +1,116 @@
+// The key-script language and the headless back end's key delivery.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "fixture.h"
+#include "rt/error.h"
+#include "tui/key_script.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
+
+namespace {
+
+using tuitest::Headless;
+
+std::vector<int> keysOf(const std::string& script) {
+    std::vector<int> out;
+    for (auto& i : tui::parseKeyScript(script))
+        if (i.kind == tui::ScriptItem::Key) out.push_back(i.key);
+    return out;
+}
+
+TEST(KeyScript, NamesTextNumbersAndRepeats) {
+    EXPECT_EQ(keysOf("ENTER esc Tab shift-tab BS INS DEL HOME END PGUP PGDN CTRL-PGUP CTRL-PGDN"),
+              (std::vector<int>{13, 27, 9, 271, 8, 22, 7, 1, 6, 18, 3, 31, 30}));
+    EXPECT_EQ(keysOf("UP DOWN LEFT RIGHT CTRL-LEFT CTRL-RIGHT CTRL-HOME CTRL-END CTRL-W"),
+              (std::vector<int>{5, 24, 19, 4, 26, 2, 29, 23, 23}));
+    EXPECT_EQ(keysOf("F1 F2 F3 F4 F8 F9 F10 F11 F12"), (std::vector<int>{28, -1, -2, -3, -7, -8, -9, -40, -41}));
+    EXPECT_EQ(keysOf("ALT-A ALT-Z ALT-1 SHIFT-F1 CTRL-F10 ALT-F2"), (std::vector<int>{286, 300, 376, -10, -29, -31}));
+    EXPECT_EQ(keysOf("\"ab\" 13 -8 # a comment ENTER\n DOWN*3 \"x\"*2"),
+              (std::vector<int>{'a', 'b', 13, -8, 24, 24, 24, 'x', 'x'}));
+    // Typed UTF-8 arrives as code page 852.
+    EXPECT_EQ(keysOf("\"ąŁ\\\"\""), (std::vector<int>{0xA5, 0x9D, '"'}));
+}
+
+TEST(KeyScript, BadTokensAreNamed) {
+    try {
+        tui::parseKeyScript("ENTER\nDOWN ENTRE");
+        FAIL() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("\"ENTRE\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(tui::parseKeyScript("\"open"), rt::Error);
+    EXPECT_THROW(tui::parseKeyScript("DOWN*"), rt::Error);
+    EXPECT_THROW(tui::parseKeyScript("\"€\""), rt::Error);  // not in code page 852
+}
+
+class HeadlessKeys : public Headless {};
+
+TEST_F(HeadlessKeys, TimedWaitsTakeOnlyBufferedAndPollKeys) {
+    h->feed("\"a\" POLL ESC \"b\"");
+    EXPECT_EQ(tui::inkey(), 0);      // a look without waiting leaves script keys alone
+    EXPECT_EQ(tui::inkey(0.1), 0);   // so does a timed wait
+    EXPECT_EQ(tui::waitKey(), 'a');
+    EXPECT_EQ(tui::inkey(0.01), 27);  // marked POLL
+    tui::putKey('z');
+    EXPECT_EQ(tui::inkey(), 'z');    // the buffer comes first
+    EXPECT_EQ(tui::lastKey(), 'z');
+    EXPECT_EQ(tui::waitKey(), 'b');
+    EXPECT_THROW(tui::waitKey(), tui::KeysExhausted);
+}
+
+TEST_F(HeadlessKeys, KeyboardBufferReplaceAddDrain) {
+    tui::putKey('1');
+    tui::putKey('2');
+    tui::putKey(' ', true);
+    EXPECT_EQ(tui::nextKey(), ' ');
+    tui::keyboard("xy");
+    EXPECT_EQ(tui::lastKey(), 0);  // pushing does not change the last key
+    tui::drainKeys();
+    EXPECT_EQ(tui::lastKey(), 'y');
+    EXPECT_FALSE(tui::keysPending());
+    tui::keyboard("q");
+    tui::clearKeys();
+    EXPECT_EQ(tui::lastKey(), 'y');
+}
+
+TEST_F(HeadlessKeys, SnapWritesTheScreenFile) {
+    std::string path = ::testing::TempDir() + "tui_snap_screen.txt";
+    h->setScreenFile(path);
+    h->feed("SNAP \"a\" SNAP \"b\"");
+    EXPECT_EQ(tui::inkey(0.01), 0);  // a timed wait neither takes the key nor snaps
+    tui::screen().say(1, 2, rt::utf8ToCp852("Wynik: żółw"));
+    EXPECT_EQ(tui::waitKey(), 'a');
+    tui::screen().say(2, 2, "second");
+    EXPECT_EQ(tui::waitKey(), 'b');
+    h->shutdown();
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    EXPECT_NE(text.find("=== SNAP 1 ===\n\n  Wynik: żółw\n\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("=== SNAP 2 ===\n\n  Wynik: żółw\n  second\n"), std::string::npos);
+    EXPECT_NE(text.find("=== EXIT ==="), std::string::npos);
+    std::remove(path.c_str());
+}
+
+TEST_F(HeadlessKeys, HandlersRunInWaitStatesOnly) {
+    int runs = 0;
+    std::string seenVar;
+    tui::setKey(tui::key::F2, [&](const tui::KeyContext& c) {
+        ++runs;
+        seenVar = c.readVar;
+    });
+    h->feed("F2 \"x\" F2");
+    EXPECT_EQ(tui::waitKeyHandled(), 'x');
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(tui::waitKey(), tui::key::F2);  // INKEY does not run handlers
+    EXPECT_EQ(runs, 1);
+    tui::setKey(tui::key::F2, tui::KeyHandler());
+    EXPECT_FALSE(tui::hasKeyHandler(tui::key::F2));
+}
+
+}  // namespace

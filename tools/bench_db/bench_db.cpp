@@ -1,0 +1,230 @@
+// Measures the table engine on a payroll-archive-like table and does the
+// same work in SQLite on the same rows, plus a raw read of the DBF file as
+// the physical limit, and prints each ratio.
+//
+//   bench_db [rows] [directory]      rows default 1000000
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "db/work_areas.h"
+#include "rt/error.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+struct Row {
+    std::string nr, kod, opis;
+    int rok, mies;
+    double kwota;
+};
+
+// The archive grows month by month: every employee gets a few items each
+// month, so record order is by month and the index order by employee.
+std::vector<Row> makeRows(size_t n) {
+    std::vector<Row> rows;
+    rows.reserve(n);
+    std::mt19937 rng(12345);
+    size_t employees = std::max<size_t>(1, n / 120);
+    int month = 0;
+    while (rows.size() < n) {
+        for (size_t e = 1; e <= employees && rows.size() < n; ++e) {
+            int items = 2 + static_cast<int>(rng() % 4);
+            for (int i = 0; i < items && rows.size() < n; ++i) {
+                char nr[24], kod[16];
+                std::snprintf(nr, sizeof nr, "%5zu", e);
+                std::snprintf(kod, sizeof kod, "%02d", static_cast<int>(rng() % 60));
+                rows.push_back({nr, kod, "wyplata", 2015 + month / 12, 1 + month % 12,
+                                static_cast<double>(rng() % 1000000) / 100.0});
+            }
+        }
+        ++month;
+    }
+    return rows;
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
+    std::string dir = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "bench_db").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::vector<Row> rows = makeRows(n);
+    std::mt19937 rng(777);
+    const size_t seeks = std::min<size_t>(100000, n * 10);
+    std::vector<size_t> probes(seeks);
+    for (auto& p : probes) p = rng() % n;
+    const char* key = "NR_PRAC+KOD+STR(ROK,4)+STR(MIES,2)";
+    std::printf("rows %zu, random seeks %zu, key %s\n\n", n, seeks, key);
+
+    // ---- our engine
+    double tAppend, tIndex, tSeek, tScanIdx, tScanRec, tRaw;
+    double sumIdx = 0, sumRec = 0;
+    size_t hits = 0;
+    try {
+        std::vector<db::FieldDef> f = {{"NR_PRAC", 'C', 5}, {"KOD", 'C', 2}, {"ROK", 'N', 4}, {"MIES", 'N', 2},
+                                       {"KWOTA", 'N', 12, 2}, {"OPIS", 'C', 10}, {"DATA", 'D'}};
+        db::Table::create(dir + "/archiw.dbf", f);
+        auto& w = db::areas();
+        std::string msg;
+        if (!w.use(dir + "/archiw.dbf", "ARCHIW", db::OpenMode::Exclusive, &msg)) {
+            std::fprintf(stderr, "%s\n", msg.c_str());
+            return 1;
+        }
+        db::Table& t = w.cur();
+        const size_t cNr = 0, cKod = 1, cRok = 2, cMies = 3, cKw = 4, cOpis = 5, cData = 6;
+        auto t0 = Clock::now();
+        for (const auto& r : rows) {
+            t.appendBlank();
+            t.put(cNr, rt::Value(r.nr));
+            t.put(cKod, rt::Value(r.kod));
+            t.put(cRok, rt::Value(r.rok));
+            t.put(cMies, rt::Value(r.mies));
+            t.put(cKw, rt::Value(r.kwota));
+            t.put(cOpis, rt::Value(r.opis));
+            t.put(cData, rt::Value(rt::Date::fromYmd(r.rok, r.mies, 28)));
+        }
+        t.commit();
+        tAppend = since(t0);
+
+        t0 = Clock::now();
+        t.createIndex(dir + "/archiw.ntx", key);
+        tIndex = since(t0);
+
+        t0 = Clock::now();
+        for (size_t p : probes) {
+            if (t.seek(rt::Value(rows[p].nr + rows[p].kod), false)) {
+                ++hits;
+                sumIdx += t.get(cKw).asNum();
+            }
+        }
+        tSeek = since(t0);
+
+        sumIdx = 0;
+        t0 = Clock::now();
+        for (t.goTop(); !t.eof(); t.skip()) sumIdx += t.get(cKw).asNum();
+        tScanIdx = since(t0);
+
+        t.setOrder(0);
+        t0 = Clock::now();
+        for (t.goTop(); !t.eof(); t.skip()) sumRec += t.get(cKw).asNum();
+        tScanRec = since(t0);
+        w.closeAll();
+
+        // The physical limit: the file read sequentially, one byte of each
+        // record touched.
+        t0 = Clock::now();
+        int fd = ::open((dir + "/archiw.dbf").c_str(), O_RDONLY);
+        std::vector<char> buf(1 << 20);
+        size_t touched = 0;
+        ssize_t got;
+        while ((got = ::read(fd, buf.data(), buf.size())) > 0)
+            for (ssize_t i = 0; i < got; i += 40) touched += static_cast<unsigned char>(buf[static_cast<size_t>(i)]);
+        ::close(fd);
+        tRaw = since(t0);
+        if (touched == 1) std::printf(" ");
+    } catch (const rt::Error& e) {
+        std::fprintf(stderr, "engine: %s\n", e.what());
+        return 1;
+    }
+
+    // ---- SQLite on the same rows
+    double sInsert, sIndex, sSeek, sScanIdx, sScanRec;
+    double sSum = 0;
+    size_t sHits = 0;
+    {
+        sqlite3* db = nullptr;
+        check(sqlite3_open((dir + "/archiw.sqlite").c_str(), &db), db, "open");
+        check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr), db, "pragma");
+        check(sqlite3_exec(db, "CREATE TABLE archiw(nr_prac TEXT, kod TEXT, rok INTEGER, mies INTEGER, kwota REAL, "
+                               "opis TEXT, data TEXT)", nullptr, nullptr, nullptr), db, "create");
+        sqlite3_stmt* ins = nullptr;
+        check(sqlite3_prepare_v2(db, "INSERT INTO archiw VALUES(?,?,?,?,?,?,?)", -1, &ins, nullptr), db, "prepare");
+        auto t0 = Clock::now();
+        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+        char date[16];
+        for (const auto& r : rows) {
+            sqlite3_bind_text(ins, 1, r.nr.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins, 2, r.kod.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int(ins, 3, r.rok);
+            sqlite3_bind_int(ins, 4, r.mies);
+            sqlite3_bind_double(ins, 5, r.kwota);
+            sqlite3_bind_text(ins, 6, r.opis.c_str(), -1, SQLITE_STATIC);
+            std::snprintf(date, sizeof date, "%04d%02d28", r.rok, r.mies);
+            sqlite3_bind_text(ins, 7, date, -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(ins), db, "insert");
+            sqlite3_reset(ins);
+        }
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+        sqlite3_finalize(ins);
+        sInsert = since(t0);
+
+        t0 = Clock::now();
+        check(sqlite3_exec(db, "CREATE INDEX ix ON archiw(nr_prac, kod, rok, mies)", nullptr, nullptr, nullptr), db, "index");
+        sIndex = since(t0);
+
+        sqlite3_stmt* q = nullptr;
+        check(sqlite3_prepare_v2(db, "SELECT kwota FROM archiw WHERE nr_prac=? AND kod=? "
+                                     "ORDER BY nr_prac, kod, rok, mies LIMIT 1", -1, &q, nullptr), db, "prepare");
+        t0 = Clock::now();
+        for (size_t p : probes) {
+            sqlite3_bind_text(q, 1, rows[p].nr.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(q, 2, rows[p].kod.c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(q) == SQLITE_ROW) {
+                ++sHits;
+                sSum += sqlite3_column_double(q, 0);
+            }
+            sqlite3_reset(q);
+        }
+        sSeek = since(t0);
+        sqlite3_finalize(q);
+
+        auto scan = [&](const char* sql) {
+            sqlite3_stmt* s = nullptr;
+            check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, "prepare");
+            auto t1 = Clock::now();
+            while (sqlite3_step(s) == SQLITE_ROW) sSum += sqlite3_column_double(s, 0);
+            sqlite3_finalize(s);
+            return since(t1);
+        };
+        sScanIdx = scan("SELECT kwota FROM archiw ORDER BY nr_prac, kod, rok, mies");
+        sScanRec = scan("SELECT kwota FROM archiw");
+        sqlite3_close(db);
+    }
+    if (sHits != hits) std::printf("warning: %zu hits here, %zu in SQLite\n", hits, sHits);
+
+    std::printf("%-28s %10s %10s %8s\n", "work", "engine s", "sqlite s", "ratio");
+    auto line = [](const char* what, double a, double b) { std::printf("%-28s %10.3f %10.3f %8.2f\n", what, a, b, a / b); };
+    line("append / insert", tAppend, sInsert);
+    line("index build", tIndex, sIndex);
+    line("random seeks", tSeek, sSeek);
+    line("scan in index order", tScanIdx, sScanIdx);
+    line("scan in record order", tScanRec, sScanRec);
+    std::printf("\n%-28s %10.3f\n", "raw read of the DBF", tRaw);
+    std::printf("%-28s %10.2f   (goal <= 2)\n", "index scan / raw read", tScanIdx / tRaw);
+    std::printf("%-28s %10.2f   (goal <= 2)\n", "record scan / raw read", tScanRec / tRaw);
+    std::printf("%-28s %10.2f   (goal <= 1)\n", "seeks / sqlite lookups", tSeek / sSeek);
+    std::printf("%-28s %10.2f   (goal <= 1.5)\n", "index build / sqlite", tIndex / sIndex);
+    std::printf("(checksums %.2f %.2f)\n", sumIdx, sumRec);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,56 @@
+// make_demo: builds the demo family data set in a directory.
+//
+//   make_demo DIR
+//   make_demo --employees N --months M DIR     (a large set for benchmarks)
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "family/demo_data.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: make_demo [--employees N] [--months M] DIR\n");
+    return 2;
+}
+
+bool number(const char* s, int lo, int hi, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (!end || *end || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    family::DemoOptions opt;
+    std::string dir;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--employees" && i + 1 < argc) {
+            if (!number(argv[++i], 1, 99999, opt.employees)) return usage();
+        } else if (a == "--months" && i + 1 < argc) {
+            if (!number(argv[++i], 1, 24, opt.months)) return usage();
+        } else if (!a.empty() && a[0] != '-' && dir.empty()) {
+            dir = a;
+        } else {
+            return usage();
+        }
+    }
+    if (dir.empty()) return usage();
+    auto t0 = std::chrono::steady_clock::now();
+    std::string err = family::makeDemo(dir, opt);
+    if (!err.empty()) {
+        std::fprintf(stderr, "make_demo: %s\n", err.c_str());
+        return 1;
+    }
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("demo data set made in %s (%d employees, %d months, %.2f s)\n", dir.c_str(), opt.employees,
+                opt.months, s);
+    return 0;
+}
