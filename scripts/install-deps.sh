@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev googletest
   libncursesw5-dev libxml2-dev libcairo2-dev fonts-dejavu-core
-  libsqlite3-dev python3 python3-dbf tmux
+  libsqlite3-dev python3 python3-dbf tmux poppler-utils
 )
 
 missing=()
@@ -27,4 +27,5 @@ fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/install-deps.log 2>&1 \
+  || { tail -n 30 /tmp/install-deps.log >&2; exit 1; }

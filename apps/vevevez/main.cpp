@@ -18,6 +18,8 @@
 #include "family/register_data.h"
 #include "family/screen/register.h"
 #include "family/xml_tree.h"
+#include "forms/pit11/pit11_run.h"
+#include "forms/pit11/template_printer.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "shell/declaration/register.h"
@@ -26,12 +28,6 @@
 #include "tui/functions.h"
 #include "tui/start.h"
 
-// The form families register their runs themselves; each one that is
-// built is handed the registry here.
-#if __has_include("forms/pit11/pit11_run.h")
-#include "forms/pit11/pit11_run.h"
-#define VEVEVEZ_PIT11 1
-#endif
 
 namespace {
 
@@ -49,9 +45,7 @@ void registerAll(rt::Functions& f) {
     algorithms::registerAlgorithms(f);
     shell::registerDeclarationServices(f);
     shell::registerShell(f);
-#ifdef VEVEVEZ_PIT11
     forms::pit11::registerPit11(f);
-#endif
 }
 
 }  // namespace
@@ -88,6 +82,7 @@ int main(int argc, char** argv) {
         tui::Session ui = tui::start(rc, rest.data());
         registerAll(rt::functions());
         family::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
+        forms::pit11::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
         family::setFamilyRoot(root);
         shell::appsys();
         shell::runMain();  // ends the process through the family's program end

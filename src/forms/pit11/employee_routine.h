@@ -1,0 +1,61 @@
+#pragma once
+// OLD_DRUKUJ of the PIT-11 editions 25 to 27: one employee's information in
+// three stages sharing one job record: the box amounts, the taxpayer's
+// data with the checks, and the output (official form or e-declaration).
+
+#include <array>
+#include <string>
+
+#include "forms/pit11/edition_table.h"
+#include "rt/money.h"
+#include "rt/value.h"
+
+namespace forms::pit11 {
+
+inline constexpr int kRows = 19;  // `ile_poz`
+
+// The employee's amounts as the engine gives them (złoty with grosze, not
+// rounded); indices 1..19 as the run's row arrays count them.
+struct BoxAmounts {
+    using Row = std::array<rt::Money, kRows + 1>;  // [0] unused
+    Row przychod{}, koszty{}, dochod{}, zaliczka{}, dochZwol{};
+    rt::Money spolecz, spolecz26, spolP8788, zdrPO, zdrPO26, zdrP8788;
+    rt::Money przyZw, przyZwSty, przyZwP87, przyZwP88, przyZwP86;
+    std::array<rt::Money, 4> przychF{};  // three slots and their total
+    std::array<std::string, 3> rodzajF{};
+    rt::Money pRzychod, kOszty, zAliczka, dOchzwol;
+    bool groszeInAdvances = false;
+};
+
+// Computes every amount of the employee on whom MAIN stands (KWOTA of the
+// run's engine, or of a fresh one outside a run).
+BoxAmounts computeAmounts();
+
+struct EmployeeJob {
+    const Pit11Edition* edition = nullptr;
+    bool czyKorekta = false;
+    int area = 0;         // the work area current on entry
+    int pozTabRodz = 1;   // 1..7 in the list of identification kinds
+    bool saDane = false;
+    rt::Money zagrSp, zagrZdr;
+    BoxAmounts amounts;
+};
+
+// Stage 1: amounts into the cells, the grosze warning, the signatories,
+// the tax office and the purpose.
+void boxAmountsStage(EmployeeJob& job);
+// Stage 2: the employee window, the all-zero skip, taxpayer data, checks.
+// Returns false when the routine leaves early (`result` then holds what it
+// returns: true after the all-zero skip, nil when the countries table could
+// not be opened).
+bool taxpayerStage(EmployeeJob& job, rt::Value& result);
+// Stage 3: the output; the routine's result.
+bool outputStage(EmployeeJob& job);
+
+// The whole routine for the employee on whom MAIN stands.
+rt::Value oldDrukuj(const Pit11Edition& edition, bool czyKorekta);
+
+// The list of identification kinds (stored notation), position 1..7.
+const std::array<const char*, 7>& identificationKinds();
+
+}  // namespace forms::pit11

@@ -1,0 +1,84 @@
+// Stage 3 of the per-employee routine: the official form with its optional
+// PDF copy (originals), or the electronic declaration (no originals).
+
+#include <cstdlib>
+
+#include "db/work_areas.h"
+#include "family/text_helpers.h"
+#include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_support.h"
+#include "forms/pit11/template_printer.h"
+#include "rt/vars.h"
+#include "shell/declaration/declaration_writer.h"
+#include "shell/declaration/file_names.h"
+
+namespace forms::pit11 {
+namespace {
+
+void stopPicker() {
+    if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
+}
+
+int printOriginal(const EmployeeJob& job) {
+    setVar("pl_wyd_org", true);
+    setCell(1, removeHyphens(cellText(1)));
+    if (cell(120).isText()) setCell(120, removeHyphens(cellText(120)));
+    const Pit11Edition& ed = *job.edition;
+    if (!varBool("pl_org_pdf")) return printForm(ed.formCode, ed.title, std::nullopt);
+
+    std::optional<std::string> target;
+    std::string dir;
+    if (family::sprawdzKat(varText("pl_edkat")) &&
+        shell::decl::katRok(static_cast<double>(std::atoi(cellText(2).c_str())), dir, "PDF")) {
+        std::string name = family::czyscText(
+            shell::decl::edfname("PIT-11", false, cellText(18), trim(cellText(19)), cellText(21)) + ".pdf");
+        target = dir + name;
+    }
+    return printForm(ed.formCode, ed.title, target);
+}
+
+void makeDeclaration(const EmployeeJob& job) {
+    double edekl = varNum("pl_edekl");
+    if (!(edekl == 3 || (edekl == 2 && decyzja("DECYZJA", true, "Utworzyc` E-deklaracje?", 11, 15)))) return;
+    rt::Array& d = dane();
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
+    // A stored kind outside the list has no code; it goes as "0" (none).
+    int pos = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 ? job.pozTabRodz : 1;
+    setCell(127, std::string(1, identificationKinds()[pos - 1][0]));
+    setCell(128, fieldText("main_2", "krajnrid"));
+    shell::decl::edekl("PIT-11", job.edition->number);
+}
+
+}  // namespace
+
+bool outputStage(EmployeeJob& job) {
+    int zwrot = 0;
+    if (job.saDane) {
+        if (varNum("komunikat") == 1) {
+            stopPicker();
+        } else if (varBool("oryginal")) {
+            zwrot = printOriginal(job);
+        } else {
+            makeDeclaration(job);
+        }
+    } else if (varNum("ky_zakres") != 3 &&
+               decyzja("DECYZJA", false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?", 11, 15)) {
+        setVar("komunikat", 1);
+        stopPicker();
+    }
+    db::areas().select(job.area);
+    if (rt::Value* okno = rt::vars().find("okno")) callByName("ZWIN", {*okno});
+    return zwrot == 0;
+}
+
+rt::Value oldDrukuj(const Pit11Edition& edition, bool czyKorekta) {
+    EmployeeJob job;
+    job.edition = &edition;
+    job.czyKorekta = czyKorekta;
+    boxAmountsStage(job);
+    rt::Value early;
+    if (!taxpayerStage(job, early)) return early;
+    return outputStage(job);
+}
+
+}  // namespace forms::pit11

@@ -1,0 +1,22 @@
+#pragma once
+// The PIT-11 run of editions 25 to 27 (PIT11_25, PIT11_26, PIT11_27): one
+// run skeleton, the edition chosen by the row it is given.
+
+#include "forms/pit11/edition_table.h"
+#include "forms/pit11/walks.h"
+#include "rt/functions.h"
+#include "rt/value.h"
+
+namespace forms::pit11 {
+
+// The run for `oryginal` as the menu passed it (anything but a logical
+// counts as false).  The employees go through the edition's walks to
+// `routine` (by default the edition's OLD_DRUKUJ).
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginal);
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const EmployeeRoutine& routine);
+
+// PIT11_25..27 (the menu's runs), EDP11_25..27 (the writer's builders)
+// and USTAW_NR_STRONY by name.
+void registerPit11(rt::Functions& f);
+
+}  // namespace forms::pit11

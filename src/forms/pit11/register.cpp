@@ -1,0 +1,33 @@
+// The PIT-11 editions 25 to 27 by name: the menu's runs, the writer's
+// builders, and the routines the older editions' modules reach.
+
+#include "forms/pit11/edition_table.h"
+#include "forms/pit11/employee_routine.h"
+#include "forms/pit11/page_start.h"
+#include "forms/pit11/pit11_run.h"
+#include "forms/pit11/xml_builder.h"
+#include "rt/vars.h"
+
+namespace forms::pit11 {
+
+void registerPit11(rt::Functions& f) {
+    for (const Pit11Edition* e = editionsBegin(); e != editionsEnd(); ++e) {
+        f.add(e->runName, [e](rt::Args& a) -> rt::Value {
+            runPit11(*e, a[0]);
+            return rt::Value();
+        });
+        // One builder under three names: the edition comes only as NrWzoru.
+        f.add(e->builderName, [](rt::Args& a) -> rt::Value {
+            std::string type = a[0].isText() ? a[0].asText() : std::string();
+            int edition = a[1].isNumber() ? static_cast<int>(a[1].asNum()) : 0;
+            return buildDeclaration(type, edition);
+        });
+    }
+    f.add("USTAW_NR_STRONY", [](rt::Args& a) -> rt::Value {
+        rt::Value* p = rt::vars().find("pl_strony");
+        double plStrony = p && p->isNumber() ? p->asNum() : 1;
+        return firstPage(plStrony, a[0].isNumber() ? a[0].asNum() : 0);
+    });
+}
+
+}  // namespace forms::pit11

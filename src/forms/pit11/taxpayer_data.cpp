@@ -1,0 +1,261 @@
+// Stage 2 of the per-employee routine: the employee window, the all-zero
+// skip, the foreign contributions, the taxpayer's identity, address,
+// residence and cost option, and the checks before any output.
+
+#include <algorithm>
+
+#include "db/work_areas.h"
+#include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_support.h"
+#include "rt/datefmt.h"
+#include "rt/functions.h"
+#include "rt/vars.h"
+#include "shell/declaration/data_checks.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+
+namespace forms::pit11 {
+namespace {
+
+using rt::Money;
+
+const char* kStopEmployees = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
+const std::string kNoData = std::string(49, ' ') + ".";
+
+void askStop() {
+    if (decyzja("DECYZJA", false, kStopEmployees, 11, 15)) setVar("komunikat", 1);
+}
+
+void closeWindow(const EmployeeJob& job) {
+    db::areas().select(job.area);
+    rt::Value* okno = rt::vars().find("okno");
+    if (okno) callByName("ZWIN", {*okno});
+}
+
+bool allZero(const EmployeeJob& job) {
+    const BoxAmounts& a = job.amounts;
+    bool zero = a.pRzychod.isZero() && a.kOszty.isZero() && a.zAliczka.isZero() && a.dOchzwol.isZero() &&
+                a.przychF[3].isZero();
+    if (zero && job.edition && job.edition->zeroTestWithBoxG)
+        zero = a.przyZwSty.isZero() && a.przyZwP86.isZero();
+    return zero;
+}
+
+// The foreign contributions entered for this employee only.
+void extraDataWindow(EmployeeJob& job) {
+    rt::Value okno1 = callByName("_ROZWIN", {-2, 11, 6, 16, 76, "Skl`adki spol`eczne i zdrowotne zagraniczne", 38});
+    rt::Value kolor = callByName("K_SET_ZESTAW", {38});
+    tui::Screen& s = tui::screen();
+    s.say(13, 8, display("Pracownik:  "));
+    rt::Value bold = callByName("K_BOLD", {0, 38});
+    std::string who = fieldTrim("main", "imie") + "  " + fieldTrim("main", "nazwisko");
+    if (bold.isText()) s.say(13, 23, display(who), bold.asText());
+    else s.say(13, 23, display(who));
+    rt::Value sp = 0.0, zdr = 0.0;
+    std::string l1 = display("Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):");
+    std::string l2 = display("Skl`adki zdrowotne zagraniczne (art.27b ust.1 pkt 2 ustawy):");
+    s.say(14, 8, l1);
+    s.say(15, 8, l2);
+    tui::GetList list;
+    list.add(tui::Get::bind(14, 8 + static_cast<int>(l1.size()) + 1, sp, "ZAGR_SP", "9999.99"));
+    list.add(tui::Get::bind(15, 8 + static_cast<int>(l2.size()) + 1, zdr, "ZAGR_ZDR", "9999.99"));
+    list.display();
+    tui::readModal(list);
+    job.zagrSp = sp.isNumber() ? Money::fromDouble(sp.asNum()) : Money();
+    job.zagrZdr = zdr.isNumber() ? Money::fromDouble(zdr.asNum()) : Money();
+    callByName("K_SET_ZESTAW", {kolor});
+    callByName("ZWIN", {okno1});
+}
+
+// The name of a country code in the run's lookup lists; nullopt when the
+// dictionary did not have it.
+std::optional<std::string> countryName(const std::string& code) {
+    rt::Value* codes = rt::vars().find("tab_kod_kr");
+    rt::Value* names = rt::vars().find("tab_kraj");
+    if (!codes || !names || !codes->isArray() || !names->isArray()) return std::nullopt;
+    const rt::Array& c = codes->asArray();
+    const rt::Array& n = names->asArray();
+    for (size_t i = 0; i < c.size() && i < n.size(); ++i)
+        if (c[i].isText() && c[i].asText() == code && n[i].isText()) return n[i].asText();
+    return std::nullopt;
+}
+
+void lookUpCountry(const std::string& code) {
+    if (!truthy(callByName("FIND_REC_SL", {"KRAJ", code, "SL_KRAJ"}))) return;
+    rt::Value* codes = rt::vars().find("tab_kod_kr");
+    rt::Value* names = rt::vars().find("tab_kraj");
+    if (!codes || !names || !codes->isArray() || !names->isArray()) return;
+    codes->asArray().emplace_back(display(fieldTrim("sl_kraj", "skrot")));
+    names->asArray().emplace_back(display(fieldText("sl_kraj", "nazwa")));
+}
+
+}  // namespace
+
+const std::array<const char*, 7>& identificationKinds() {
+    static const std::array<const char*, 7> kinds = {
+        "0-brak", "1-numer identyfikacyjny TIN", "2-numer ubezpieczeniowy", "3-paszport",
+        "4-urze`dowy dokument stwierdzaja`cy tox`samos`c`", "8-inny rodzaj identyfikacji podatkowej",
+        "9-inny dokument potwierdzaja`cy tox`samos`c`"};
+    return kinds;
+}
+
+bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
+    // 1. The employee window stays until the routine ends.
+    setVar("okno", callByName("_ROZWIN", {-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38}));
+    {
+        rt::Value bold = callByName("K_BOLD", {0, 38});
+        std::string who = display(fieldText("main", "imie") + " " + fieldText("main", "nazwisko") + " " +
+                                  fieldText("main", "nr_prac"));
+        if (bold.isText()) tui::screen().say(8, 18, who, bold.asText());
+        else tui::screen().say(8, 18, who);
+    }
+    setVar("kolor", callByName("K_SET_ZESTAW", {38}));
+
+    bool stopped = false;
+    if (lastKey() == kEsc) {
+        askStop();
+        stopped = varNum("komunikat") == 1;
+    }
+    if (!stopped) {
+        // 3. All-zero skip.
+        if (!varBool("czy_zerowe") && allZero(job)) {
+            closeWindow(job);
+            result = true;
+            return false;
+        }
+        // 4. Extra data.
+        double plSposob = varNum("pl_sposob");
+        int sposob = 2;
+        if (plSposob == 3 || (plSposob == 2 && decyzja("DECYZJA_1", true, "Czy wypel`nic` dane dodatkowe ?", 11, 0)))
+            sposob = 1;
+        setVar("sposob", sposob);
+        // 5.
+        callByName("E_INKEY", {});
+        if (lastKey() == kEsc) askStop();
+    }
+    job.zagrSp = Money();
+    job.zagrZdr = Money();
+    if (varNum("sposob") == 1) extraDataWindow(job);
+
+    // 7. Contributions.
+    const BoxAmounts& a = job.amounts;
+    setPair(104, a.spolecz + job.zagrSp);
+    setPair(106, job.zagrSp);
+    setPair(179, a.spolecz + job.zagrSp);
+    setPair(181, a.spolecz26);
+    setPair(183, a.spolP8788);
+    setPair(108, a.zdrPO + job.zagrZdr);
+    setPair(110, job.zagrZdr);
+    setPair(185, a.zdrPO + job.zagrZdr);
+    setPair(187, a.zdrPO26);
+    setPair(189, a.zdrP8788);
+    // 8. Income net of costs.
+    const std::pair<int, int> net[] = {{42, 1}, {158, 15}, {54, 4}, {73, 7}, {167, 13}, {174, 14}, {87, 9}, {99, 11}};
+    for (auto [c, i] : net) setPair(c, a.dochod[i]);
+    // 9.
+    setCell(116, std::string(fieldBool("main_2", "pitr") ? "@1" : "@2"));
+    // 10. Identity.
+    setCell(17, callByName("DAJ_NIP", {fieldText("main_2", "nr_nip")}));
+    setCell(18, fieldTrim("main", "nazwisko"));
+    setCell(19, fieldTrim("main", "imie"));
+    rt::Value birth = field("main_2", "data_ur");
+    rt::Date bd = birth.isDate() ? birth.asDate() : rt::Date();
+    if (varBool("oryginal")) setCell(20, bd);
+    else setCell(20, rt::dtoc(bd));
+    setCell(21, fieldText("main_2", "nr_pesel"));
+    bool drukNip = fieldBool("main_2", "druk_nip");
+    setCell(120, drukNip ? cell(17) : cell(21));
+    setCell(121, std::string(drukNip ? "" : "________________________"));
+    setCell(122, std::string(drukNip ? "____________" : ""));
+
+    // 11. Countries.
+    if (db::areas().areaOf("sl_kraj") == 0 && !truthy(callByName("_OPEN", {"SL_KRAJ", "S"}))) {
+        closeWindow(job);
+        result = rt::Value();
+        return false;
+    }
+    std::string kraj = fieldTrim("main_2", "kraj_kod");
+    std::string podKodKraju = kraj.empty() ? "PL" : kraj;
+    setVar("pod_kod_kraju", podKodKraju);
+    lookUpCountry(podKodKraju);
+    std::string krajNrId = fieldText("main_2", "krajnrid");
+    lookUpCountry(krajNrId);
+    callByName("_CLOSE_SET", {"SL_KRAJ"});
+    db::areas().select(job.area);
+
+    // 12. Address.  A code the dictionary lacks leaves the country cell
+    // empty, so the address check reports it.
+    bool polish = podKodKraju == "PL";
+    setCell(22, trim(countryName(podKodKraju).value_or("")));
+    setCell(23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
+    setCell(24, polish ? fieldTrim("main_2", "powiat") : std::string());
+    setCell(25, polish ? fieldTrim("main_2", "gmina") : std::string());
+    setCell(26, fieldTrim("main_2", polish ? "ulica" : "street"));
+    setCell(27, fieldTrim("main_2", polish ? "nr_domu" : "house_no"));
+    setCell(28, fieldTrim("main_2", polish ? "nr_mieszk" : "flat_no"));
+    setCell(29, fieldTrim("main_2", polish ? "miasto" : "city"));
+    setCell(30, fieldTrim("main_2", polish ? "kod" : "zipcode"));
+    setCell(31, polish ? fieldTrim("main_2", "poczta") : std::string());
+
+    // 13. Residence and foreign identification.
+    double rezydent = fieldNum("main_2", "rezydent");
+    if (rezydent == 0 || rezydent == 1) {
+        setCell(125, std::string("@1"));
+        setCell(126, std::string());
+        setCell(127, kNoData);
+        setCell(128, kNoData);
+    } else if (rezydent == 2) {
+        setCell(125, std::string("@2"));
+        setCell(126, fieldTrim("main_2", "zagrnrid"));
+        std::optional<std::string> issuer = countryName(krajNrId);
+        bool known = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 && issuer;
+        if (!cellText(126).empty() && !blank(krajNrId) && known) {
+            setCell(127, display(identificationKinds()[job.pozTabRodz - 1]).substr(2));
+            setCell(128, trim(*issuer));
+        } else {
+            setCell(127, kNoData);
+            setCell(128, kNoData);
+        }
+    } else {
+        kom3(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
+        setVar("komunikat", 1);
+    }
+
+    // 14. Cost option.
+    double koszty = fieldNum("main_2", "koszty");
+    std::string c32 = "@", c33 = "@";
+    if (koszty == 1) c32 = "@1";
+    else if (koszty == 2) c32 = "@2";
+    else if (koszty == 3) c33 = "@1";
+    else if (koszty == 4) c33 = "@2";
+    setCell(32, c32);
+    setCell(33, c33);
+    if (koszty == 5 && varNum("komunikat") != 1) {
+        bool stop = decyzja("DECYZJA", true, "Czy przerwac` wydruk?", 0, 0,
+                            lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
+                                   "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
+                                   "kto`rych nie mox`na zaznaczyc` na PIT-11."}));
+        setVar("komunikat", stop ? 1 : 2);
+    }
+    // 15.
+    if (lastKey() == kEsc) askStop();
+
+    // 16. Checks, all three, each with its own message.
+    const std::string addrHead = "Brak wymaganych danych adresowych podatnika. Sprawdz`:";
+    rt::Value& d = rt::vars().get("dane");
+    if ((rezydent == 0 || rezydent == 1) && polish)
+        job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {26, 28, 31}, addrHead,
+                                                "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu.");
+    else
+        job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {23, 24, 25, 26, 28, 31}, addrHead,
+                                                "kraj, kod, miejscowos`c`, nr domu.");
+    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
+        job.saDane = false;
+    if (koszty == 0) {
+        kom3(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
+        job.saDane = false;
+    }
+    return true;
+}
+
+}  // namespace forms::pit11

@@ -1,0 +1,150 @@
+#include "forms/pit11/walks.h"
+
+#include <cctype>
+
+#include "db/work_areas.h"
+#include "forms/pit11/run_support.h"
+#include "rt/error.h"
+#include "rt/functions.h"
+#include "rt/vars.h"
+
+namespace forms::pit11 {
+namespace {
+
+const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
+
+bool originalsOnWindowsPrinter() { return varNum("p_lpt") == 10 && varBool("oryginal"); }
+
+db::Table& mainTable() {
+    db::Table* t = db::areas().find("main");
+    if (!t) throw rt::Error("PIT-11: the employee table is not open");
+    return *t;
+}
+
+}  // namespace
+
+bool includedEmployee() {
+    double status = fieldNum("main", "status");
+    return status > 0 || varBool("zwolniony");
+}
+
+int askRepeatOrStop() {
+    rt::Value st = callByName("_TSTATUS", {fieldNum("main", "status")});
+    std::string status = st.isText() ? st.asText() : std::string();
+    rt::Args a;
+    a.push(std::string("Czy drukowac` deklaracje` dla kolejnego pracownika ?"));
+    a.push(lines({"Tak", "Powto`rz", "Przerwij"}));
+    a.push(1);
+    a.pushSkipped();
+    a.push(lines({"Poprzednio drukowana deklaracja dla pracownika:",
+                  fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
+    rt::Value r = rt::functions().call("_ALERT", a);
+    return r.isNumber() ? static_cast<int>(r.asNum()) : 0;
+}
+
+void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
+    rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
+    if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
+    else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
+    db::Table& main = mainTable();
+    db::areas().select("main");
+    main.goTop();
+    try {
+        while (!main.eof()) {
+            if (lastKey() == kEsc) {
+                if (decyzja("DECYZJA", false, kStopAll)) setVar("komunikat", 1);
+            } else if (includedEmployee()) {
+                routine(czyKorekta);
+                if (originalsOnWindowsPrinter()) {
+                    int answer = varBool("pl_org_pdf") ? 1 : askRepeatOrStop();
+                    if (answer == 0 || answer == 3) return;
+                    if (answer == 2) continue;
+                }
+            }
+            if (varNum("komunikat") == 1) return;
+            db::areas().select("main");
+            main.skip(1);
+        }
+    } catch (const rt::Break&) {
+        // A deep stop below the walk ends it; the run closes normally.
+    }
+}
+
+void infoOld2(const EmployeeRoutine& routine, bool czyKorekta) {
+    db::Table& main = mainTable();
+    db::areas().select("main");
+    std::string index = varText("ky_index");
+    // The family names the order by its key expression ("NR_PRAC") as well
+    // as by its name; either selects it.
+    if (!index.empty() && !main.setOrder(std::string_view(index))) {
+        std::string want = trim(index);
+        for (auto& ch : want) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (int n = 1; !main.orderKey(n).empty(); ++n) {
+            std::string key = trim(main.orderKey(n));
+            for (auto& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (key == want) {
+                main.setOrder(n);
+                break;
+            }
+        }
+    }
+    db::Expression keyExpr;
+    if (!index.empty()) keyExpr = main.compile(index);
+    std::string listName = varText("ky_tab");
+    for (size_t i = 1;; ++i) {
+        rt::Value* list = listName.empty() ? nullptr : rt::vars().find(listName);
+        if (!list || !list->isArray() || i > list->asArray().size()) return;
+        rt::Value key = list->asArray()[i - 1];
+        db::areas().select("main");
+        main.seek(key, false);
+        auto sameKey = [&]() {
+            if (main.eof() || !keyExpr) return false;
+            rt::Value k = keyExpr.fn();
+            return k.isText() && key.isText() ? k.asText() == key.asText() : k.identical(key);
+        };
+        while (sameKey()) {
+            if (includedEmployee()) {
+                routine(czyKorekta);
+                if (originalsOnWindowsPrinter() && !varBool("pl_wyd_org")) {
+                    int answer = askRepeatOrStop();
+                    if (answer == 0 || answer == 3) return;
+                    if (answer == 2) continue;
+                }
+            }
+            db::areas().select("main");
+            main.skip(1);
+            if (varNum("komunikat") == 1) return;
+        }
+    }
+}
+
+void infoOld3(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
+    db::Table& main = mainTable();
+    db::areas().select("main");
+    int oldIndex = main.order();
+    main.setOrder(1);
+    struct Restore {
+        db::Table& t;
+        int order;
+        ~Restore() { t.setOrder(order); }
+    } restore{main, oldIndex};
+    if (varNum("ky_zakres") != 4) {
+        main.goTop();
+        rt::Value* key = rt::vars().find("ky_tab");
+        if (!key || !main.seek(*key, false)) return;
+    }
+    if (!includedEmployee()) return;
+    for (;;) {
+        routine(czyKorekta);
+        db::areas().select("main");
+        if (!(generator && originalsOnWindowsPrinter())) return;
+        int answer = askRepeatOrStop();
+        if (answer == 0 || answer == 3) {
+            if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
+            return;
+        }
+        if (answer != 2) return;
+    }
+}
+
+}  // namespace forms::pit11

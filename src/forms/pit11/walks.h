@@ -1,0 +1,29 @@
+#pragma once
+// The employee walks of the PIT-11 runs: all employees (INFO_OLD1), the
+// employees of a key list (INFO_OLD2), one employee (INFO_OLD3, also the
+// picker's step).  They read the run's variables by name (`zwolniony`,
+// `komunikat`, `oryginal`, `ky_tab`, `ky_index`, `ky_zakres`, `p_lpt`,
+// `pl_org_pdf`, `pl_wyd_org`, `___przerwanie`) and hand each included
+// employee to the edition's per-employee routine, so that the older
+// editions reuse them with a routine of their own.
+
+#include <functional>
+
+namespace forms::pit11 {
+
+// The edition's OLD_DRUKUJ(czy_korekta): MAIN selected and positioned on
+// the employee; it returns with MAIN selected on the same employee.
+using EmployeeRoutine = std::function<bool(bool czyKorekta)>;
+
+// Whether the current MAIN record is processed: employed, or dismissed
+// (status 0 or below) with `zwolniony` true.
+bool includedEmployee();
+
+void infoOld1(const EmployeeRoutine& routine, bool czyKorekta);
+void infoOld2(const EmployeeRoutine& routine, bool czyKorekta);
+void infoOld3(const EmployeeRoutine& routine, bool czyKorekta, bool generator = false);
+
+// The repeat/stop question after an original: 1 next, 2 again, 3 or 0 stop.
+int askRepeatOrStop();
+
+}  // namespace forms::pit11

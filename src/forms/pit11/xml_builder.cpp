@@ -1,0 +1,268 @@
+#include "forms/pit11/xml_builder.h"
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "forms/pit11/run_support.h"
+#include "rt/money.h"
+#include "shell/declaration/tree_helpers.h"
+
+namespace forms::pit11 {
+namespace {
+
+using shell::decl::vaAddElem;
+using shell::decl::vaAddNode;
+using shell::decl::vaParentNode;
+
+// One builder call: every step runs only while the ones before succeeded.
+class Builder {
+public:
+    bool ok = true;
+
+    void node(const char* name) {
+        if (ok) ok = vaAddNode(name);
+    }
+    void up() {
+        if (ok) ok = vaParentNode();
+    }
+    // Texts of the tables keep Polish letters in the stored notation; the
+    // declaration carries the letters themselves (_P, which leaves letters
+    // already converted as they are).
+    void elem(const std::string& name, const rt::Value& v, int maxLen, bool bare) {
+        if (ok) ok = vaAddElem(name, v.isText() ? rt::Value(display(v.asText())) : v, maxLen, bare);
+    }
+    // A required datum: the message and a failed build when it is empty.
+    void required(const std::string& name, const std::string& value, int maxLen, bool bare, const char* missing) {
+        if (!ok) return;
+        if (blank(value)) {
+            kom3(lines({missing, "Plik nie zostanie zapisany!"}), 11, 15);
+            ok = false;
+            return;
+        }
+        elem(name, value, maxLen, bare);
+    }
+    void optional(const std::string& name, const std::string& value, int maxLen) {
+        if (ok && !blank(value)) elem(name, value, maxLen, false);
+    }
+};
+
+// dd?mm?yyyy -> yyyy-mm-dd by position.
+std::string isoDate(const std::string& d) {
+    auto sub = [&d](size_t from, size_t n) { return from < d.size() ? d.substr(from, n) : std::string(); };
+    return sub(6, 4) + "-" + sub(3, 2) + "-" + sub(0, 2);
+}
+
+std::string dateCell(size_t i) {
+    const rt::Value& v = cell(i);
+    if (v.isText()) return v.asText();
+    if (v.isDate() && !v.asDate().empty()) {
+        int y, m, dd;
+        v.asDate().ymd(y, m, dd);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", dd, m, y);
+        return buf;
+    }
+    return {};
+}
+
+// The digit after "@" in a tick cell; nullopt without one.
+std::optional<int> tickDigit(size_t i) {
+    std::string t = cellText(i);
+    if (t.size() >= 2 && t[0] == '@' && t[1] >= '0' && t[1] <= '9') return t[1] - '0';
+    return std::nullopt;
+}
+
+bool numeric(size_t i) { return cell(i).isNumber(); }
+// The amount of a pair (whole złoty, grosze), exact; nullopt when either
+// cell is not a number.
+std::optional<rt::Money> pairAmount(size_t i) {
+    if (!numeric(i) || !numeric(i + 1)) return std::nullopt;
+    return rt::Money::fromParts(static_cast<int64_t>(cell(i).asNum()), static_cast<int>(cell(i + 1).asNum()));
+}
+
+enum class Rule { NonZero, Numeric };
+
+struct Positions {
+    Builder& b;
+    bool box28 = false;
+
+    void pair(int number, size_t c, Rule rule, bool zeroFill = false) {
+        std::string name = "P_" + std::to_string(number);
+        auto m = pairAmount(c);
+        bool add = m && (rule == Rule::Numeric || !m->isZero());
+        if (add) b.elem(name, m->toDouble(), 10, false);
+        else if (zeroFill) b.elem(name, 0.0, 10, false);
+    }
+    void whole(int number, size_t c, Rule rule, bool zeroFill = false) {
+        std::string name = "P_" + std::to_string(number);
+        bool add = numeric(c) && (rule == Rule::Numeric || cell(c).asNum() != 0);
+        if (add) b.elem(name, cell(c).asNum(), 10, false);
+        else if (zeroFill) b.elem(name, 0.0, 10, false);
+    }
+    void text(int number, size_t c) {
+        std::string t = cellText(c);
+        if (!blank(t)) b.elem("P_" + std::to_string(number), trim(t), -1, false);
+    }
+    // A run of positions from consecutive cells: pairs, and single cells for
+    // the numbers listed (whole złoty, or text for row F's names).
+    void run(size_t first, size_t last, int before, std::vector<int> singles, Rule rule, bool singleIsText = false) {
+        int number = before;
+        for (size_t c = first; c <= last;) {
+            ++number;
+            bool single = false;
+            for (int s : singles) single = single || s == number;
+            if (single) {
+                if (singleIsText) text(number, c);
+                else whole(number, c, rule);
+                c += 1;
+            } else {
+                pair(number, c, rule);
+                c += 2;
+            }
+        }
+    }
+    bool nonZeroPair(size_t c) {
+        auto m = pairAmount(c);
+        return m && !m->isZero();
+    }
+};
+
+}  // namespace
+
+bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
+    Builder b;
+    // Header.
+    b.node("Deklaracja");
+    b.node("Naglowek");
+    b.elem("KodFormularza",
+           "kodSystemowy=\"" + cTyp + " (" + std::to_string(nrWzoru) +
+               ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"Z\" wersjaSchemy=\"1-0E\">" + cTyp,
+           95, true);
+    b.elem("WariantFormularza", static_cast<double>(nrWzoru), 3, true);
+    std::string c4 = cellText(4);
+    b.elem("CelZlozenia", c4.size() >= 2 ? c4.substr(1, 1) : std::string(), 1, true);
+    b.elem("Rok", cellText(2), 4, true);
+    b.required("KodUrzedu", varText("_kod_us"), 4, true, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
+    b.up();
+
+    // Payer.
+    b.node("Podmiot1");
+    std::string c5 = cellText(5);
+    std::string payerNip = removeHyphens(trim(cellText(1)));
+    if (c5.size() >= 2 && c5[1] == '1') {
+        b.node("OsobaNiefizyczna");
+        b.elem("NIP", payerNip, 18, true);
+        // The cell carries "&" as "&amp;" (as the family's printer has it); the
+        // writer escapes once, so the name goes to it plain.
+        b.elem("PelnaNazwa", ampUnescape(trim(cellText(6))), 240, true);
+    } else {
+        b.node("OsobaFizyczna");
+        b.elem("NIP", payerNip, 18, true);
+        std::string c119 = cellText(119);
+        size_t p1 = c119.find(", ");
+        std::string surname = trim(c119.substr(0, p1));
+        std::string rest = p1 == std::string::npos ? std::string() : c119.substr(p1 + 2);
+        size_t p2 = rest.find(", ");
+        std::string first = trim(rest.substr(0, p2));
+        std::string date = p2 == std::string::npos ? std::string() : rest.substr(p2 + 2);
+        b.elem("ImiePierwsze", first, 35, true);
+        b.elem("Nazwisko", surname, 35, true);
+        b.elem("DataUrodzenia", isoDate(date), 10, true);
+    }
+    b.up();
+    b.up();
+
+    // Taxpayer.
+    b.node("Podmiot2");
+    b.node("OsobaFizyczna");
+    bool drukNip = fieldBool("main_2", "druk_nip");
+    std::string c126 = cellText(126);
+    bool foreignId = !blank(c126);
+    if (drukNip || foreignId) {
+        if (foreignId && blank(cellText(17))) b.elem("NIP", std::string("9999999999"), 18, false);
+        else b.elem("NIP", removeHyphens(trim(cellText(17))), 18, false);
+    } else {
+        b.elem("PESEL", cellText(21), 11, false);
+    }
+    b.elem("ImiePierwsze", cellText(19), 35, true);
+    b.elem("Nazwisko", cellText(18), 35, true);
+    b.elem("DataUrodzenia", isoDate(dateCell(20)), 10, true);
+    std::string c125 = cellText(125);
+    bool residenceSet = c125.rfind("@1", 0) == 0 || c125.rfind("@2", 0) == 0;
+    if (b.ok && !residenceSet) b.ok = false;
+    if (!blank(c126)) b.elem("NrId", c126, 20, false);
+    if (b.ok && std::atof(cellText(127).c_str()) > 0 && !cellText(127).empty() &&
+        cellText(127)[0] >= '0' && cellText(127)[0] <= '9')
+        b.elem("RodzajNrId", cellText(127), 1, false);
+    if (!blank(cellText(128))) b.elem("KodKrajuWydania", cellText(128), 2, false);
+    b.up();
+
+    b.node("AdresZamieszkania");
+    std::string kraj = varText("pod_kod_kraju");
+    bool poland = trim(kraj) == "PL";
+    b.required("KodKraju", kraj, 2, true, "Podatnik. Nie wypel`niony kod kraju!");
+    auto regional = [&](const char* name, size_t c, int len, const char* missing) {
+        if (poland) b.required(name, cellText(c), len, false, missing);
+        else b.optional(name, cellText(c), len);
+    };
+    regional("Wojewodztwo", 23, 20, "Podatnik. Nie wypel`nione wojewo`dztwo!");
+    regional("Powiat", 24, 23, "Podatnik. Nie wypel`niony powiat!");
+    regional("Gmina", 25, 23, "Podatnik. Nie wypel`niona gmina!");
+    b.optional("Ulica", cellText(26), 23);
+    b.required("NrDomu", cellText(27), 7, true, "Podatnik. Nie wypel`niony nr domu!");
+    b.optional("NrLokalu", cellText(28), 5);
+    b.required("Miejscowosc", cellText(29), 23, true, "Podatnik. Nie wypel`niona miejscowos`c`!");
+    b.required("KodPocztowy", cellText(30), poland ? 6 : 9, true, "Podatnik. Nie wypel`niony kod pocztowy!");
+    b.optional("Poczta", cellText(31), 23);
+    b.up();
+    b.up();
+
+    // Detailed positions.
+    b.node("PozycjeSzczegolowe");
+    if (!blank(cellText(197))) b.elem("P_5", cellText(197), 2, false);
+    if (b.ok) b.elem("P_11", static_cast<double>(c125[1] - '0'), 1, false);
+    int code28 = 0;
+    if (auto d = tickDigit(32)) code28 = *d;
+    else if (auto d3 = tickDigit(33)) code28 = *d3 + 2;
+    if (code28 > 0) b.elem("P_28", static_cast<double>(code28), 1, false);
+
+    Positions p{b, code28 > 0};
+    const bool z = p.box28;
+    p.pair(29, 34, Rule::NonZero, z);  // P_29 tests no type of its own: a pair always is numbers
+    p.pair(30, 36, Rule::NonZero, z);
+    p.pair(31, 42, Rule::NonZero, z);
+    p.pair(32, 44, Rule::NonZero, z);
+    p.whole(33, 46, Rule::NonZero, z);
+    p.pair(34, 38, Rule::NonZero);
+    p.pair(35, 40, Rule::NonZero, p.nonZeroPair(38));
+    p.pair(36, 150, Rule::NonZero, z);
+    p.pair(37, 152, Rule::NonZero, z);
+    p.pair(38, 158, Rule::NonZero, z);
+    p.pair(39, 160, Rule::NonZero, z);
+    p.whole(40, 162, Rule::NonZero, z);
+    p.pair(41, 154, Rule::NonZero);
+    p.pair(42, 156, Rule::NonZero, p.nonZeroPair(154));
+    p.run(52, 58, 42, {46}, Rule::NonZero);
+    p.run(69, 75, 46, {50}, Rule::NonZero);
+    p.run(163, 176, 50, {54, 58}, Rule::Numeric);
+    p.pair(59, 123, Rule::NonZero, p.nonZeroPair(87));
+    p.pair(60, 87, Rule::NonZero);
+    p.whole(61, 89, Rule::NonZero);
+    p.pair(62, 83, Rule::NonZero);
+    p.pair(63, 85, Rule::NonZero, p.nonZeroPair(83));
+    p.pair(64, 97, Rule::Numeric);
+    p.pair(65, 177, Rule::Numeric);
+    p.run(99, 103, 65, {68}, Rule::Numeric);
+    p.run(179, 190, 68, {}, Rule::NonZero);
+    p.run(131, 145, 74, {76, 78, 80}, Rule::NonZero, true);
+    p.run(112, 115, 83, {}, Rule::NonZero);
+    p.run(191, 196, 85, {}, Rule::NonZero);
+    auto d89 = tickDigit(116);
+    b.elem("P_89", static_cast<double>(d89 ? *d89 : 2), 1, true);
+    b.up();
+    b.up();
+    return b.ok;
+}
+
+}  // namespace forms::pit11

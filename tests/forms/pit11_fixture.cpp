@@ -1,0 +1,88 @@
+// The fixture's tables: our algorithm rows, items and archive records.
+
+#include "pit11_fixture.h"
+
+#include "rt/money.h"
+
+namespace pit11test {
+namespace {
+
+// Opens a family table exclusively with its index files, for appending.
+class FixtureTable {
+public:
+    FixtureTable(const char* logical, bool replace) : def_(*family::findTable(logical)) {
+        std::string dir = family::locationDir(def_.location);
+        if (replace) family::createTable(def_, dir);
+        std::string msg;
+        auto& wa = db::areas();
+        if (!wa.use(family::tablePath(def_), "__fx", db::OpenMode::Exclusive, &msg, -1))
+            throw std::runtime_error("cannot open " + family::tablePath(def_) + ": " + msg);
+        area_ = wa.current();
+        t_ = &wa.cur();
+        for (const auto& o : def_.orders) t_->addIndex(family::indexPath(def_, o), msg);
+    }
+    ~FixtureTable() {
+        t_->commit();
+        db::areas().close(area_);
+    }
+    db::Table& operator*() { return *t_; }
+    db::Table* operator->() { return t_; }
+    void money(const char* field, const char* amount) {
+        t_->putNumberText(static_cast<size_t>(t_->fieldIndexOrThrow(field)), rt::Money::parse(amount).toString());
+    }
+
+private:
+    const family::TableDef& def_;
+    int area_ = 0;
+    db::Table* t_ = nullptr;
+};
+
+}  // namespace
+
+void Pit11Test::installFixture() {
+    family::setFamilyRoot(root_.string());
+    ASSERT_EQ(family::iniFirm(), "");
+    {
+        FixtureTable alg("ALGORYTM", true);
+        for (const auto& it : fixtureItems()) {
+            alg->appendBlank();
+            alg->put("POZYCJA", it.key);
+            alg->put("ZNAK", "+");
+            alg->put("KOD", it.kod);
+            alg->put("S_LUB_L", it.kod);
+            alg->put("MIES_POCZ", 12);
+            alg->put("ROK_POCZ", 0);
+            alg->put("MIES_KONC", 12);
+            alg->put("ROK_KONC", 0);
+        }
+    }
+    {
+        FixtureTable items("DANEPLAC", false);
+        for (const auto& it : fixtureItems()) {
+            items->appendBlank();
+            items->put("KOD", it.kod);
+            items->put("SKROT", it.kod);
+            items->put("NAZWA", it.name);
+        }
+    }
+    {
+        FixtureTable arch("ARCHIW", false);
+        for (const auto& it : fixtureItems()) {
+            arch->appendBlank();
+            arch->put("NR_PRAC", "    1");
+            arch->put("KOD", it.kod);
+            arch->put("ROK", 2022);
+            arch->put("MIES", 12);
+            arch.money("M01", it.amount);
+        }
+        // Employee 2 has stipends (box 83) and nothing else.
+        arch->appendBlank();
+        arch->put("NR_PRAC", "    2");
+        arch->put("KOD", "QB");
+        arch->put("ROK", 2022);
+        arch->put("MIES", 12);
+        arch.money("M01", "300.00");
+    }
+}
+
+}  // namespace pit11test

@@ -1,0 +1,106 @@
+// The outputs of one information: the electronic declaration through
+// EDP11_27 and the official form with its PDF copy.
+
+#include "pit11_fixture.h"
+
+#include <libxml/parser.h>
+
+namespace pit11test {
+namespace {
+
+std::string expected(const std::string& name) {
+    return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
+}
+
+bool wellFormed(const std::string& doc) {
+    xmlDocPtr d = xmlReadMemory(doc.data(), static_cast<int>(doc.size()), "pit11.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (d) xmlFreeDoc(d);
+    return d != nullptr;
+}
+
+TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughEdition27) {
+    rt::vars().get("pl_edekl") = 3;
+    keys(opening() + "\"N\"");
+    Seen s = run(27, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(0, 18), "2022/Kowalski_Jan_");
+    std::string doc = readFile(out("EDEKLAR") / files[0]);
+    EXPECT_TRUE(wellFormed(doc));
+    EXPECT_EQ(doc, expected("kowalski_27.xml"));
+}
+
+TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
+    rt::vars().get("pl_edekl") = 3;
+    keys(opening() + "\"N\"");
+    run(26, false, true);
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    std::string doc = readFile(out("EDEKLAR") / files[0]);
+    EXPECT_NE(doc.find("kodSystemowy=\"PIT-11 (26)\""), std::string::npos);
+    EXPECT_NE(doc.find("<WariantFormularza>26</WariantFormularza>"), std::string::npos);
+}
+
+TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_tab") = "    2";
+    for (int edition : {25, 27}) {
+        keys(opening());
+        run(edition, false, true);
+        EXPECT_TRUE(filesBelow("EDEKLAR").empty()) << edition;
+    }
+    keys(opening());
+    run(26, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(readFile(out("EDEKLAR") / files[0]).find("<P_83>300.00</P_83>"), std::string::npos);
+}
+
+TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
+    for (int edition : {26, 27}) {
+        keys(opening() + "\"N\"");
+        run(edition, true, true);
+        EXPECT_EQ(keysLeft(), 0u);
+        auto printed = filesBelow("WYDRUKI");
+        ASSERT_EQ(printed.size(), 1u) << edition;
+        EXPECT_EQ(printed[0].substr(0, 4), "M" + std::to_string(edition) + "-");
+        EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]).substr(0, 5), "%PDF-");
+        fs::remove_all(out("WYDRUKI"));
+    }
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());  // originals make no declaration
+}
+
+TEST(Pit11Names, EveryEditionIsReachedByName) {
+    rt::Functions f;
+    forms::pit11::registerPit11(f);
+    for (const char* name : {"PIT11_25", "PIT11_26", "PIT11_27", "EDP11_25", "EDP11_26", "EDP11_27", "USTAW_NR_STRONY"})
+        EXPECT_TRUE(f.exists(name)) << name;
+}
+
+TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
+    rt::vars().get("pl_org_pdf") = true;
+    // The continuous-PDF question: "Tak".
+    keys("ENTER " + opening() + "\"N\"");
+    Seen s = run(25, true, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(rt::vars().get("pl_wyd_org").asBool());
+    auto copies = filesBelow("EDEKLAR");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].substr(0, 22), "2022/PDF/Kowalski_Jan_");
+    EXPECT_EQ(copies[0].substr(copies[0].size() - 11), "_PIT-11.pdf");
+    std::string pdf = readFile(out("EDEKLAR") / copies[0]);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    auto printed = filesBelow("WYDRUKI");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].substr(0, 4), "M25-");
+    EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]), pdf);  // the copy is the printed file
+    EXPECT_TRUE(filesBelow("EDEKLAR/2022").size() == 1u);  // no XML beside the copy
+}
+
+}  // namespace
+}  // namespace pit11test

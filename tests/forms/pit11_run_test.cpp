@@ -1,0 +1,162 @@
+// The PIT-11 run of editions 25 to 27 on the demo data with our algorithm
+// rows: box amounts of one employee, the walks, the electronic declaration
+// and the official form.
+
+#include "pit11_fixture.h"
+
+#include "forms/pit11/page_start.h"
+
+namespace pit11test {
+namespace {
+
+double num(const rt::Array& d, size_t i) { return d[i - 1].isNumber() ? d[i - 1].asNum() : -9999; }
+std::string txt(const rt::Array& d, size_t i) { return d[i - 1].isText() ? d[i - 1].asText() : "<not text>"; }
+
+TEST_F(Pit11Test, BoxAmountsOfOneEmployee) {
+    // The grosze of the E1.1 advance bring the warning: "no" goes on.
+    keys(opening() + "\"N\"");
+    Seen s = run(27, false, true);
+    ASSERT_EQ(s.employees, std::vector<std::string>{"    1"});
+    EXPECT_EQ(keysLeft(), 0u);
+    const rt::Array& d = s.dane[0];
+    EXPECT_EQ(s.komunikat[0], 2);
+    struct Pair {
+        size_t cell;
+        double zl, gr;
+    } pairs[] = {
+        {34, 5000, 55}, {36, 250, 0},  {42, 4750, 55},  // E1.1 and its income net of costs
+        {163, 700, 30}, {165, 900, 0}, {167, 0, 0},     // E5: costs above income give 0
+        {69, 100, 0},                                   // E4 from one sub-position
+        {134, 10, 0},   {137, 20, 0},  {140, 0, 0}, {142, 30, 0},  // row F
+        {179, 686, 5},  {104, 686, 5}, {185, 450, 4}, {108, 450, 4}, {106, 0, 0},
+        {144, 300, 0},  {131, 0, 0},   {112, 0, 0},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE("cell " + std::to_string(p.cell));
+        EXPECT_EQ(num(d, p.cell), p.zl);
+        EXPECT_EQ(num(d, p.cell + 1), p.gr);
+    }
+    // The rounded advances of E1 and E8 stand together in box 33.
+    EXPECT_EQ(num(d, 46), 520);
+    EXPECT_EQ(num(d, 103), 0);
+    EXPECT_EQ(txt(d, 133), "Nagroda rzeczowa");
+    EXPECT_EQ(txt(d, 136), "Bon towarowy");
+    EXPECT_EQ(txt(d, 139), "");
+    EXPECT_EQ(txt(d, 147), "Jan");  // row F above 0 brings the authorised person
+    EXPECT_EQ(txt(d, 117), "Anna");
+    EXPECT_EQ(txt(d, 2), "2022");
+    EXPECT_EQ(txt(d, 4), "@1");
+    EXPECT_EQ(txt(d, 5), "@1");
+    EXPECT_EQ(txt(d, 197), " 1");
+    EXPECT_EQ(txt(d, 32), "@1");
+    EXPECT_EQ(txt(d, 125), "@1");
+    EXPECT_EQ(txt(d, 18), "Kowalski");
+    EXPECT_EQ(d.size(), 199u);
+}
+
+TEST_F(Pit11Test, WalkOverAllSkipsDismissedUnlessAsked) {
+    rt::vars().get("ky_zakres") = 1;
+    keys(opening(false));
+    Seen without = run(25, false, false);
+    keys(opening(true));
+    Seen with = run(25, false, false);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_LT(without.employees.size(), with.employees.size());
+    // Status 0 (dismissed) employees are only in the second walk.
+    std::vector<std::string> extra;
+    for (const auto& e : with.employees)
+        if (std::find(without.employees.begin(), without.employees.end(), e) == without.employees.end())
+            extra.push_back(e);
+    EXPECT_EQ(extra.size(), 3u);
+}
+
+TEST_F(Pit11Test, WalkOverKeyList) {
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().declarePrivate("lista", rt::Value::array({rt::Value("    3"), rt::Value("99999"), rt::Value("    1")}));
+    rt::vars().get("ky_tab") = "lista";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    keys(opening());
+    Seen s = run(26, false, false);
+    EXPECT_EQ(s.employees, (std::vector<std::string>{"    3", "    1"}));
+}
+
+TEST_F(Pit11Test, PickerStopsOnPrzerwijAfterAnOriginal) {
+    rt::vars().get("ky_zakres") = 4;
+    // Two employees marked; after the first original "Przerwij" stops the
+    // picker, "Powto`rz" before it repeats the same employee.
+    keys(opening() + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER");
+    Seen s = run(25, true, false);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(s.employees.size(), 2u);
+    EXPECT_EQ(s.employees[0], s.employees[1]);
+}
+
+TEST_F(Pit11Test, EscAtTheYearGivesThePdfParameterBack) {
+    rt::vars().get("pl_org_pdf") = true;
+    keys("RIGHT ENTER ESC");  // single originals without PDF, then Esc
+    Seen s = run(27, true, false);
+    EXPECT_TRUE(s.employees.empty());
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
+    EXPECT_EQ(db::areas().areaOf("main"), 0);  // the set is closed
+}
+
+TEST_F(Pit11Test, OriginalsRefusedOnAnLptPrinter) {
+    rt::vars().get("p_lpt") = 1;
+    rt::vars().get("pl_wyd_org") = true;
+    keys("ENTER");  // closes the message
+    Seen s = run(25, true, false);
+    EXPECT_TRUE(s.employees.empty());
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(db::areas().areaOf("main"), 0);
+}
+
+TEST_F(Pit11Test, OneEmployeeNotFoundProcessesNobody) {
+    rt::vars().get("ky_tab") = "77777";
+    keys(opening());
+    Seen s = run(27, false, false);
+    EXPECT_TRUE(s.employees.empty());
+    EXPECT_EQ(keysLeft(), 0u);
+}
+
+TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
+    // Employee 2 (Nowak) has no algorithm rows: all-zero with zero forms
+    // asked for, and her tax office removed, so the office check fails.
+    rt::vars().get("ky_tab") = "    2";
+    rt::vars().get("pl_edekl") = 3;
+    {
+        family::openSet("MAIN_2", "S");
+        db::Table* t = db::areas().find("main_2");
+        ASSERT_TRUE(t->seek(rt::Value("    2"), false));
+        t->rlock();
+        std::string saved = t->get(static_cast<size_t>(t->fieldIndex("nr_skarb"))).asText();
+        t->put("NR_SKARB", "   ");
+        t->commit();
+        family::closeSet("MAIN_2");
+        // Zero forms "T"; the check's message is closed with ENTER; one
+        // employee: no stop question.
+        keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER");
+        Seen s = run(27, false, true);
+        EXPECT_EQ(s.employees.size(), 1u);
+        EXPECT_EQ(keysLeft(), 0u);
+        family::openSet("MAIN_2", "S");
+        t = db::areas().find("main_2");
+        t->seek(rt::Value("    2"), false);
+        t->rlock();
+        t->put("NR_SKARB", saved);
+        t->commit();
+        family::closeSet("MAIN_2");
+    }
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+TEST(Pit11PageStart, ByParameterAndCounter) {
+    struct Case {
+        double strony, counter;
+        int first;
+    } cases[] = {{1, 0, 1}, {1, 1, 1}, {1, 2, 0}, {2, 2, 1}, {3, 0, 2}, {0, 0, 1}, {4, 2, 0}};
+    for (const auto& c : cases) EXPECT_EQ(forms::pit11::firstPage(c.strony, c.counter), c.first);
+}
+
+}  // namespace
+}  // namespace pit11test
