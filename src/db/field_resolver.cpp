@@ -1,6 +1,7 @@
 // Fields in expressions: `alias->field` and bare field names of the current
 // area, for the runtime's evaluator.
 #include <memory>
+#include <string>
 
 #include "db/work_areas.h"
 #include "rt/error.h"
@@ -10,6 +11,20 @@ namespace db {
 
 namespace {
 
+// Index keys join fields (nr_prac+kod): a character field's bytes go from
+// the record into the key without a Value in between; other types are
+// handed back to the evaluator as values.
+bool appendField(Table& t, size_t i, std::string& out, rt::Value& other) {
+    if (t.fields()[i].type == 'C') {
+        out.append(t.fieldText(i));
+        return true;
+    }
+    other = t.get(i);
+    if (!other.isText()) return false;
+    out.append(other.asText());
+    return true;
+}
+
 // Looks the field up again only when a table was opened or closed since the
 // last evaluation (or when the area in question changed).
 class AliasBinding : public rt::FieldBinding {
@@ -17,6 +32,10 @@ public:
     AliasBinding(std::string alias, std::string field) : alias_(std::move(alias)), field_(std::move(field)) {}
     rt::Value get() override { return table().get(static_cast<size_t>(idx_)); }
     void put(const rt::Value& v) override { table().put(static_cast<size_t>(idx_), v); }
+    bool appendText(std::string& out, rt::Value& other) override {
+        Table& t = table();
+        return appendField(t, static_cast<size_t>(idx_), out, other);
+    }
 
 private:
     Table& table() {
@@ -40,6 +59,10 @@ public:
     explicit CurrentBinding(std::string field) : field_(std::move(field)) {}
     rt::Value get() override { return table().get(static_cast<size_t>(idx_)); }
     void put(const rt::Value& v) override { table().put(static_cast<size_t>(idx_), v); }
+    bool appendText(std::string& out, rt::Value& other) override {
+        Table& t = table();
+        return appendField(t, static_cast<size_t>(idx_), out, other);
+    }
 
 private:
     Table& table() {

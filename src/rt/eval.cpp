@@ -30,6 +30,21 @@ void Node::fail(const std::string& msg) const {
 
 Value Node::modify(ev::Env*, ev::Mod, const Value&, bool) const { fail("cannot assign to this expression"); }
 
+bool Node::appendText(ev::Env* env, std::string& out, Value& other) const {
+    if (const Value* p = peek(env)) {
+        if (!p->isText()) {
+            other = *p;
+            return false;
+        }
+        out.append(p->asText());
+        return true;
+    }
+    other = eval(env);
+    if (!other.isText()) return false;
+    out.append(other.asText());
+    return true;
+}
+
 namespace ev {
 
 DepthGuard::DepthGuard(int weight) : weight_(weight) {
@@ -177,6 +192,11 @@ Value FieldNode::eval(Env*) const {
     WRAP(return b.get());
 }
 
+bool FieldNode::appendText(Env*, std::string& out, Value& other) const {
+    FieldBinding& b = bound();
+    WRAP(return b.appendText(out, other));
+}
+
 Value FieldNode::modify(Env*, Mod op, const Value& rhs, bool post) const {
     FieldBinding& b = bound();
     WRAP(return modifyField(b, op, rhs, post));
@@ -210,6 +230,11 @@ FieldBinding& DynFieldNode::bound(Env* env) const {
 Value DynFieldNode::eval(Env* env) const {
     FieldBinding& b = bound(env);
     WRAP(return b.get());
+}
+
+bool DynFieldNode::appendText(Env* env, std::string& out, Value& other) const {
+    FieldBinding& b = bound(env);
+    WRAP(return b.appendText(out, other));
 }
 
 Value DynFieldNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
@@ -293,17 +318,6 @@ Value BinaryNode::withLeft(Env* env, const Value& x) const {
 }
 
 Value BinaryNode::combine(const Value& x, const Value& y) const {
-    if (op == Bin::Add && x.isText() && y.isText()) {
-        // The usual key: texts joined.
-        const std::string& l = x.asText();
-        const std::string& r = y.asText();
-        if (l.size() + r.size() <= kMaxTextLength) {
-            std::string out;
-            out.reserve(l.size() + r.size());
-            out.append(l).append(r);
-            return Value(std::move(out));
-        }
-    }
     WRAP(switch (op) {
         case Bin::Add: return add(x, y);
         case Bin::Sub: return sub(x, y);
@@ -321,6 +335,59 @@ Value BinaryNode::combine(const Value& x, const Value& y) const {
         case Bin::In: return Value(contains(x, y));
     });
     return Value();
+}
+
+void ConcatNode::failAt(size_t i, const std::string& msg) const {
+    throw PositionedError(located(src ? *src : std::string(), opPos[i], msg));
+}
+
+Value ConcatNode::eval(Env* env) const {
+    // The text is built inside the Value returned (one object, so it is
+    // returned in place).  A first operand that is a fresh result
+    // (UPPER(nazwisko)+imie) is that Value, so its text is not copied; a
+    // field's or a variable's text is copied in.
+    const Value* first = firstAppends ? nullptr : items[0]->peek(env);
+    Value result = firstAppends || (first && first->isText()) ? Value(std::string())
+                   : first                                   ? *first
+                                                             : items[0]->eval(env);
+    Value other;
+    if (result.isText() && sizeHint > result.asText().capacity()) result.asText().reserve(sizeHint);
+    if (first && first->isText()) result.asText().append(first->asText());
+    else if (firstAppends && !items[0]->appendText(env, result.asText(), other)) result = std::move(other);
+    size_t i = 1;
+    if (result.isText()) {
+        std::string& text = result.asText();
+        for (; i < items.size(); ++i) {
+            if (!items[i]->appendText(env, text, other)) break;
+            if (text.size() > kMaxTextLength) failAt(i, "text too long");
+        }
+        if (i == items.size()) {
+            sizeHint = text.size();
+            return result;
+        }
+        // Text plus something else: add() has the platform's answer (an
+        // error for every type there is, but it is add()'s to give).
+        try {
+            result = add(result, other);
+        } catch (const Error& e) {
+            failAt(i, e.what());
+        }
+        ++i;
+    }
+    for (; i < items.size(); ++i) {
+        Value y;
+        const Value* yp = items[i]->peek(env);
+        if (!yp) {
+            y = items[i]->eval(env);
+            yp = &y;
+        }
+        try {
+            result = add(result, *yp);
+        } catch (const Error& e) {
+            failAt(i, e.what());
+        }
+    }
+    return result;
 }
 
 Value AndNode::eval(Env* env) const {

@@ -52,6 +52,17 @@ public:
     virtual ~FieldBinding() = default;
     virtual Value get() = 0;
     virtual void put(const Value& v) = 0;
+    // Joins of texts (index keys such as nr_prac+kod) read fields through
+    // this, so that a key costs one text and no Value per field.  A text is
+    // appended to out and true returned; a value of another type is handed
+    // back in `other`, out left as it was, and false returned.  Bindings that
+    // reach the stored bytes override it; the default goes through get().
+    virtual bool appendText(std::string& out, Value& other) {
+        other = get();
+        if (!other.isText()) return false;
+        out.append(other.asText());
+        return true;
+    }
 };
 
 // The table engine plugs this in so that expressions can read fields:

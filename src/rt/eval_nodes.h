@@ -78,6 +78,9 @@ struct Node {
     virtual const Value* peek(ev::Env* env) const { return nullptr; }
     // Evaluating it runs no code that could change or release a variable.
     virtual bool pure() const { return false; }
+    // For joins of texts: appends the value to out when it is a text (true);
+    // otherwise hands it back in `other` with out unchanged (false).
+    virtual bool appendText(ev::Env* env, std::string& out, Value& other) const;
 
     [[noreturn]] void fail(const std::string& msg) const;
 };
@@ -128,6 +131,7 @@ struct FieldNode : Node {
     mutable std::unique_ptr<FieldBinding> binding;
     FieldBinding& bound() const;
     Value eval(Env*) const override;
+    bool appendText(Env* env, std::string& out, Value& other) const override;
     bool pure() const override { return true; }
     bool assignable() const override { return true; }
     Value modify(Env* env, Mod op, const Value& rhs, bool post) const override;
@@ -141,6 +145,7 @@ struct DynFieldNode : Node {
     mutable std::unique_ptr<FieldBinding> binding;
     FieldBinding& bound(Env* env) const;
     Value eval(Env* env) const override;
+    bool appendText(Env* env, std::string& out, Value& other) const override;
     bool assignable() const override { return true; }
     Value modify(Env* env, Mod op, const Value& rhs, bool post) const override;
 };
@@ -177,6 +182,20 @@ struct BinaryNode : Node {
     Value eval(Env* env) const override;
     Value withLeft(Env* env, const Value& x) const;
     Value combine(const Value& x, const Value& y) const;
+};
+
+// a + b + c ...: one node for a chain of additions, evaluated left to
+// right as ((a + b) + c).  Keys join texts this way, so while every operand
+// is a text the result is built in one string (sized from the last result)
+// without a Value per operand; the first operand of another type hands the
+// rest of the chain to add().
+struct ConcatNode : Node {
+    std::vector<const Node*> items;
+    std::vector<uint32_t> opPos;  // opPos[i]: the '+' before items[i]
+    bool firstAppends = false;    // items[0] is a field: read through appendText
+    mutable size_t sizeHint = 0;
+    Value eval(Env* env) const override;
+    [[noreturn]] void failAt(size_t i, const std::string& msg) const;
 };
 
 struct AndNode : Node {

@@ -407,13 +407,29 @@ private:
         return a;
     }
 
+    // Runs of '+' become one ConcatNode (see there); '-' stays binary.
     const Node* addExpr() {
         const Node* a = mulExpr();
+        ConcatNode* run = nullptr;  // the run a is, while it grows
         while (is(Tok::Plus) || is(Tok::Minus)) {
-            Bin op = is(Tok::Plus) ? Bin::Add : Bin::Sub;
+            bool plus = is(Tok::Plus);
             uint32_t pos = cur().pos;
             ++k_;
-            a = binary(op, pos, a, mulExpr());
+            const Node* b = mulExpr();
+            if (!plus) {
+                a = binary(Bin::Sub, pos, a, b);
+                run = nullptr;
+                continue;
+            }
+            if (!run) {
+                run = make<ConcatNode>(pos);
+                run->items.push_back(a);
+                run->opPos.push_back(pos);
+                run->firstAppends = dynamic_cast<const FieldNode*>(a) || dynamic_cast<const DynFieldNode*>(a);
+            }
+            run->items.push_back(b);
+            run->opPos.push_back(pos);
+            a = finAll(run, run->items);
         }
         return a;
     }

@@ -146,6 +146,10 @@ void registerStdText(Functions& f) {
         size_t p = s.rfind(sub);
         return Value(p == std::string::npos ? 0.0 : static_cast<double>(p + 1));
     });
+    // A stored text in the backquote notation, for display.  The installer
+    // registers its own _P over this one (add replaces), and expressions
+    // compiled before then call the new one.
+    f.add("_P", [](Args& a) -> Value { return Value(fromBackquote(text(a, 0))); });
     f.add("UPPER", [](Args& a) -> Value { return Value(upper852(text(a, 0))); });
     f.add("LOWER", [](Args& a) -> Value { return Value(lower852(text(a, 0))); });
     f.add("RTRIM", [](Args& a) -> Value { return Value(rtrim(text(a, 0))); });

@@ -18,12 +18,16 @@ public:
     std::map<std::string, std::map<std::string, Value>> areas;
     std::string current = "OSOBY";
     int binds = 0;
+    int reads = 0;
 
     struct Binding : FieldBinding {
         FakeTables* t;
         std::string alias, field;  // alias empty: the current area at each access
         Value& slot() { return t->areas[alias.empty() ? t->current : alias][field]; }
-        Value get() override { return slot(); }
+        Value get() override {
+            ++t->reads;
+            return slot();
+        }
         void put(const Value& v) override { slot() = v; }
     };
 
@@ -192,8 +196,9 @@ TEST_F(Eval, RunawayRecursionIsAnError) {
     EXPECT_THROW(run("EVAL(b)"), Error);
     std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
     EXPECT_THROW(run(deep), Error);
+    // '-' nests (a run of '+' is one node, see ChainsOfAdditions).
     std::string chain = "1";
-    for (int i = 0; i < 5000; ++i) chain += "+1";
+    for (int i = 0; i < 5000; ++i) chain += "-1";
     EXPECT_THROW(run(chain), Error);
     std::string nots(5000, '!');
     EXPECT_THROW(run(nots + ".T."), Error);
@@ -265,6 +270,124 @@ TEST_F(Eval, FieldsThroughTheResolver) {
     EXPECT_EQ(late.eval().asNum(), 4);
     EXPECT_NE(errorOf("place->nosuch").find("unknown field: PLACE->NOSUCH"), std::string::npos);
     EXPECT_NE(errorOf("M->kwota := 3, kwota").find("no error"), std::string::npos);
+}
+
+// Runs of '+' are evaluated as one node: left to right, texts joined,
+// other types through the operator, errors at the '+' that failed.
+TEST_F(Eval, ChainsOfAdditions) {
+    vars().declarePrivate("s", Value("a"));
+    struct Case {
+        const char* text;
+        const char* want;  // the text, or the number as %g, or a part of the error
+    } cases[] = {
+        {"'a' + 'b' + 'c'", "abc"},
+        {"1 + 2 + 3", "6"},
+        {"'x' - 'y ' + 'z'", "xy z"},
+        {"'a ' + 'b' - 'c' + 'd'", "a bcd"},
+        {"DTOS(STOD('20240130') + 1 + 1)", "20240201"},
+        {"DTOS(1 + STOD('20240130') + 1)", "20240201"},
+        // The first operand is read before a later one changes it.
+        {"s + (s := 'b') + s", "abb"},
+        {"'a' + 'b' + 1", "type mismatch: text + number in \"'a' + 'b' + 1\" at position 11"},
+        {"1 + 2 + 'a'", "type mismatch: number + text in \"1 + 2 + 'a'\" at position 7"},
+        {"'a' + NIL + 'b'", "type mismatch: text + nil in \"'a' + NIL + 'b'\" at position 5"},
+        {"'a' + SPACE(16777216) + 'b'", "text too long in \"'a' + SPACE(16777216) + 'b'\" at position 5"},
+        {"'a' + nosuch + 'b'", "variable does not exist: NOSUCH in \"'a' + nosuch + 'b'\" at position 7"},
+    };
+    for (auto& c : cases) {
+        std::string got;
+        try {
+            Value v = run(c.text);
+            if (v.isText()) got = v.asText();
+            else got = std::to_string(static_cast<long long>(v.asNum()));
+        } catch (const Error& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.want) << c.text;
+    }
+    EXPECT_EQ(vars().get("s").asText(), "b");
+    // A long chain is no deeper than its operands.
+    std::string many = "'x'";
+    for (int i = 0; i < 2000; ++i) many += "+'x'";
+    EXPECT_EQ(run(many).asText().size(), 2001u);
+}
+
+// Keys over fields: each field is read once per evaluation, texts and other
+// types alike, and a binding that appends its own bytes is used.
+TEST_F(Eval, ChainsOfFields) {
+    FakeTables t;
+    t.areas["OSOBY"] = {{"NAZWISKO", Value("Kowalski  ")}, {"IMIE", Value("Jan ")}, {"NR", Value(5)}};
+    setFieldResolver(&t);
+    struct Reset {
+        ~Reset() { setFieldResolver(nullptr); }
+    } reset;
+    struct Case {
+        const char* text;
+        const char* want;
+        int reads;
+    } cases[] = {
+        {"nazwisko + imie", "Kowalski  Jan ", 2},
+        {"nazwisko + imie + osoby->imie", "Kowalski  Jan Jan ", 3},
+        {"nr + nr + 1", "11", 2},
+        {"('OSOBY')->imie + nazwisko", "Jan Kowalski  ", 2},
+        {"imie + nr", "type mismatch: text + number in \"imie + nr\" at position 6", 2},
+    };
+    for (auto& c : cases) {
+        t.reads = 0;
+        std::string got;
+        try {
+            Value v = run(c.text);
+            got = v.isText() ? v.asText() : std::to_string(static_cast<long long>(v.asNum()));
+        } catch (const Error& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.want) << c.text;
+        EXPECT_EQ(t.reads, c.reads) << c.text;
+    }
+
+    // A binding with its own appendText: used for texts, and the value it
+    // hands back is used for other types.
+    struct Direct : FieldResolver {
+        Value value;
+        int appends = 0, gets = 0;
+        struct B : FieldBinding {
+            Direct* d;
+            Value get() override {
+                ++d->gets;
+                return d->value;
+            }
+            void put(const Value&) override {}
+            bool appendText(std::string& out, Value& other) override {
+                ++d->appends;
+                if (!d->value.isText()) {
+                    other = d->value;
+                    return false;
+                }
+                out += d->value.asText();
+                return true;
+            }
+        };
+        std::unique_ptr<FieldBinding> bind(std::string_view, std::string_view f) override { return bindCurrent(f); }
+        std::unique_ptr<FieldBinding> bindCurrent(std::string_view f) override {
+            if (f != "K") return nullptr;
+            auto b = std::make_unique<B>();
+            b->d = this;
+            return b;
+        }
+    } direct;
+    setFieldResolver(&direct);
+    Expr key = compile("k + k");
+    direct.value = Value("ab");
+    EXPECT_EQ(key.eval().asText(), "abab");
+    direct.value = Value("a longer text than fits in place");
+    EXPECT_EQ(key.eval().asText(), "a longer text than fits in placea longer text than fits in place");
+    direct.value = Value("x");
+    EXPECT_EQ(key.eval().asText(), "xx");  // the buffer sized for the last key holds a shorter one
+    direct.value = Value(2);
+    EXPECT_EQ(key.eval().asNum(), 4);
+    // Past the first operand that is no text the rest is read with get().
+    EXPECT_EQ(direct.appends, 7);
+    EXPECT_EQ(direct.gets, 1);
 }
 
 TEST_F(Eval, CompiledOnceEvaluatedMany) {

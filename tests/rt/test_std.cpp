@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/eval.h"
+#include "rt/functions.h"
 #include "rt/numfmt.h"
 #include "rt/settings.h"
 #include "rt/vars.h"
@@ -66,6 +68,25 @@ TEST_F(Std, Texts) {
         {"MEMOTRAN('a' + CHR(13) + CHR(10) + 'b' + CHR(141) + CHR(10) + 'c')", "a;b c"},
         {"DESCEND('A') < DESCEND('B')", ".F."},
     });
+}
+
+// _P reaches fromBackquote by name, and a later registration replaces it
+// even for expressions compiled before (the installer's identity).
+TEST_F(Std, BackquoteByName) {
+    EXPECT_EQ(show("_p('Pl`atnik')"), "P\x88" "atnik");
+    EXPECT_EQ(functions().call("_P", {Value("z`o`l`w")}).asText(), fromBackquote("z`o`l`w"));
+    EXPECT_EQ(show("_P('')"), "");
+    EXPECT_THROW(evaluate("_P(1)"), Error);
+
+    Expr shown = compile("_P('a`')");
+    Function standard = *functions().find("_P");
+    functions().add("_P", [](Args& a) -> Value { return a[0]; });
+    struct Restore {
+        Function fn;
+        ~Restore() { functions().add("_P", fn); }
+    } restore{standard};
+    EXPECT_EQ(shown.eval().asText(), "a`");
+    EXPECT_EQ(show("_P('a`')"), "a`");
 }
 
 TEST_F(Std, StrValAndRound) {

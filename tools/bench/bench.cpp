@@ -30,6 +30,10 @@ class RowResolver : public rt::FieldResolver {
         std::string Row::*field;
         explicit B(std::string Row::*f) : field(f) {}
         rt::Value get() override { return rt::Value(g_row.*field); }
+        bool appendText(std::string& out, rt::Value&) override {
+            out.append(g_row.*field);
+            return true;
+        }
         void put(const rt::Value& v) override { g_row.*field = v.asText(); }
     };
     static std::string Row::*member(std::string_view f) {
