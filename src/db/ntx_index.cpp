@@ -73,6 +73,7 @@ void NtxIndex::close() {
     if (writable_ && !shared_) flush();
     file_.close();
     cache_.clear();
+    hot_ = nullptr;
     stack_.clear();
 }
 
@@ -254,6 +255,7 @@ void NtxIndex::syncShared(bool forWrite) {
     // can grow the file), so an unchanged counter means our pages stand.
     if (v != version_ || rd32(h + 4) != root_) {
         cache_.clear();
+        hot_ = nullptr;
         gen_++;
         readHeader();
     }
@@ -270,6 +272,7 @@ void NtxIndex::markChanged() { gen_++; }
 void NtxIndex::dropCache() {
     flush();
     cache_.clear();
+    hot_ = nullptr;
 }
 
 void NtxIndex::trimCache() {
@@ -283,6 +286,7 @@ void NtxIndex::trimCache() {
         return false;
     };
     const size_t target = kCachePages / 2;
+    hot_ = nullptr;
     for (int pass = 0; pass < 2 && cache_.size() > target; ++pass) {
         for (auto it = cache_.begin(); it != cache_.end() && cache_.size() > target;) {
             bool leaf = it->second->child[0] == 0;
@@ -295,8 +299,13 @@ void NtxIndex::trimCache() {
 }
 
 NtxIndex::Page& NtxIndex::page(uint32_t off) {
+    // A scan asks for the same leaf again and again.
+    if (hot_ && hot_->off == off) return *hot_;
     auto it = cache_.find(off);
-    if (it != cache_.end()) return *it->second;
+    if (it != cache_.end()) {
+        hot_ = it->second.get();
+        return *hot_;
+    }
     auto bad = [&](const std::string& why) {
         return rt::Error("Index " + file_.path() + " is damaged: page " + std::to_string(off) + " " + why);
     };
@@ -324,6 +333,7 @@ NtxIndex::Page& NtxIndex::page(uint32_t off) {
     }
     Page& ref = *p;
     cache_[off] = std::move(p);
+    hot_ = &ref;
     return ref;
 }
 
@@ -472,6 +482,15 @@ bool NtxIndex::cursorValid() {
 }
 
 bool NtxIndex::next() {
+    // Within a leaf of a tree nobody else changes: only the position moves.
+    if (!shared_ && !stack_.empty()) {
+        Pos& t = stack_.back();
+        const Page& p = page(t.page);
+        if (t.idx + 1 < p.count && p.child[t.idx + 1u] == 0) {
+            t.idx++;
+            return true;
+        }
+    }
     SharedOp op(*this, false);
     trimCache();
     if (stack_.empty()) return false;
@@ -508,6 +527,14 @@ std::string NtxIndex::currentKey() {
 uint32_t NtxIndex::currentRec() {
     if (stack_.empty()) return 0;
     return page(stack_.back().page).rec[stack_.back().idx];
+}
+
+uint32_t NtxIndex::recAhead(size_t k) {
+    if (shared_ || stack_.empty()) return 0;
+    const Page& p = page(stack_.back().page);
+    const size_t i = stack_.back().idx + k;
+    if (i >= p.count || p.child[0] != 0) return 0;
+    return p.rec[i];
 }
 
 void NtxIndex::insert(std::string_view key, uint32_t rec) {

@@ -72,6 +72,10 @@ public:
     bool cursorValid();
     std::string currentKey();
     uint32_t currentRec();
+    // The record k entries past the cursor when it lies in the cursor's leaf
+    // and nobody else changes the tree; 0 otherwise.  Only a hint (a scan
+    // uses it to fetch that record early): it moves nothing.
+    uint32_t recAhead(size_t k);
 
     // Entry maintenance.  A remove of an entry that is not there does nothing.
     void insert(std::string_view key, uint32_t rec);
@@ -134,6 +138,8 @@ private:
     std::vector<Pos> stack_;
     std::function<void()> beforeWrite_;
     std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+    // The page asked for last; cleared whenever pages leave the cache.
+    Page* hot_ = nullptr;
 };
 
 }  // namespace db

@@ -12,18 +12,26 @@ void PageCache::clear() {
     lastPage_ = ~0ULL;
 }
 
+size_t PageCache::find(uint64_t page) {
+    const uint32_t h = hints_[page % kHints];
+    if (h != 0 && h <= slots_.size() && slots_[h - 1].page == page) return h - 1;
+    auto it = index_.find(page);
+    if (it == index_.end()) return kNone;
+    hints_[page % kHints] = static_cast<uint32_t>(it->second + 1);
+    return it->second;
+}
+
 PageCache::Slot& PageCache::load(FileHandle& f, uint64_t page) {
     if (page == lastPage_) {
         Slot& s = slots_[lastSlot_];
         s.ref = true;
         return s;
     }
-    auto it = index_.find(page);
-    if (it != index_.end()) {
-        Slot& s = slots_[it->second];
+    if (size_t found = find(page); found != kNone) {
+        Slot& s = slots_[found];
         s.ref = true;
         lastPage_ = page;
-        lastSlot_ = it->second;
+        lastSlot_ = found;
         return s;
     }
     size_t at;
@@ -42,11 +50,16 @@ PageCache::Slot& PageCache::load(FileHandle& f, uint64_t page) {
         index_.erase(slots_[at].page);
     }
     Slot& s = slots_[at];
-    s.page = page;
+    // No page until the read succeeds, so that a failed read leaves no hint
+    // naming this slot.
+    s.page = ~0ULL;
+    lastPage_ = ~0ULL;
     s.bytes.resize(kPageSize);
     s.valid = f.readAt(page * kPageSize, s.bytes.data(), kPageSize);
+    s.page = page;
     s.ref = true;
     index_[page] = at;
+    hints_[page % kHints] = static_cast<uint32_t>(at + 1);
     lastPage_ = page;
     lastSlot_ = at;
     return s;

@@ -21,6 +21,20 @@ public:
     void clear();
     // Copies n bytes at off into out; false when the file ends before them.
     bool read(FileHandle& f, uint64_t off, char* out, size_t n);
+    // The n bytes at off when they lie in the page read last (a scan's next
+    // record almost always does); nullptr otherwise.
+    const char* peek(uint64_t off, size_t n) const {
+        const uint64_t page = off / kPageSize;
+        const size_t in = static_cast<size_t>(off % kPageSize);
+        if (page != lastPage_ || in + n > slots_[lastSlot_].valid) return nullptr;
+        return slots_[lastSlot_].bytes.data() + in;
+    }
+    // Asks the processor for the bytes at off when their page is cached, so
+    // that a read of them soon after does not wait on memory.
+    void prefetch(uint64_t off) {
+        size_t at = find(off / kPageSize);
+        if (at != kNone) __builtin_prefetch(slots_[at].bytes.data() + off % kPageSize);
+    }
     // Mirrors a write that went to the file.
     void wrote(uint64_t off, const char* data, size_t n);
 
@@ -32,10 +46,19 @@ private:
         std::string bytes;
     };
     Slot& load(FileHandle& f, uint64_t page);
+    static constexpr size_t kNone = ~size_t{0};
+    // The slot holding a page, kNone when it is not cached.
+    size_t find(uint64_t page);
 
     std::vector<Slot> slots_;
     std::unordered_map<uint64_t, size_t> index_;
     size_t hand_ = 0;
+    // A fixed direct-mapped table in front of index_: hint slot + 1 by page
+    // modulo its size.  A slot always holds the page it names, so a hint is
+    // right exactly when its slot holds the page asked for; random reads of
+    // a table up to 128 MB then skip the hash map.
+    static constexpr size_t kHints = 8192;
+    std::vector<uint32_t> hints_ = std::vector<uint32_t>(kHints, 0);
     // The page read last: a scan stays on one page for many records.
     uint64_t lastPage_ = ~0ULL;
     size_t lastSlot_ = 0;

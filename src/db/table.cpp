@@ -260,10 +260,12 @@ void Table::writeHeaderCount() {
 void Table::readRecord(uint32_t rec) {
     if (rec < 1 || rec > count_) throw rt::Error("Record " + std::to_string(rec) + " is outside " + alias_);
     const size_t rl = hdr_.recordLen;
-    flushPending();
+    if (!pend_.empty()) flushPending();
     rec_.resize(rl);
     if (!shared()) {
-        if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
+        if (const char* p = cache_.peek(recOffset(rec), rl)) {
+            std::memcpy(rec_.data(), p, rl);
+        } else if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
             throw rt::Error("File " + path_ + " is damaged: it ends inside record " + std::to_string(rec));
     } else {
         dbf_.readExact(recOffset(rec), rec_.data(), rl);
@@ -447,6 +449,8 @@ void Table::positionCursor(Order& o) {
 
 // ---- navigation ------------------------------------------------------------------
 
+static constexpr size_t kFetchAhead = 8;
+
 bool Table::stepForward() {
     if (order_ == 0) {
         uint32_t r = recno_ + 1;
@@ -475,6 +479,12 @@ bool Table::stepForward() {
     if (r < 1 || r > count_)
         throw rt::Error("Index " + o.path + " is damaged: it names record " + std::to_string(r) + "; rebuild it");
     readRecord(r);
+    // Records come in the order of the keys, scattered over the file: the one
+    // a few steps ahead is fetched now so that it is at hand when reached.
+    if (mode_ == OpenMode::Exclusive) {
+        uint32_t a = o.ix.recAhead(kFetchAhead);
+        if (a >= 1 && a <= count_) cache_.prefetch(recOffset(a));
+    }
     return true;
 }
 
@@ -574,6 +584,22 @@ void Table::goTo(uint32_t rec) {
 }
 
 void Table::skip(long n) {
+    // A forward scan in record order of a table nobody else writes: the next
+    // record is almost always in the page the last one came from, and then
+    // nothing but the copy of its bytes is needed.
+    if (n == 1 && !dirty_ && !eof_ && order_ == 0 && mode_ == OpenMode::Exclusive && pend_.empty() && !filter_ &&
+        relations_.empty() && recno_ < count_) {
+        const uint32_t r = recno_ + 1;
+        const size_t rl = hdr_.recordLen;
+        const char* p = cache_.peek(recOffset(r), rl);
+        if (p && rec_.size() == rl && !(p[0] == '*' && rt::settings().deleted)) {
+            std::memcpy(rec_.data(), p, rl);
+            recno_ = r;
+            found_ = false;
+            bof_ = false;
+            return;
+        }
+    }
     flush();
     found_ = false;
     if (n == 0) {
@@ -634,6 +660,7 @@ rt::Value Table::get(size_t i) {
         if (block > 0xFFFFFFFFu) throw rt::Error("Memo field " + f.name + " of " + alias_ + " is damaged");
         return rt::Value(memo_.read(static_cast<uint32_t>(block)));
     }
+    if (f.type == 'N') return rt::Value(parseNumber(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len))));
     return decodeField(f, rec_.data() + f.offset);
 }
 

@@ -190,3 +190,51 @@ TEST_F(DbTest, AreasAliasesAndTheGuard) {
     w.select(1);
     EXPECT_THROW(w.cur(), rt::Error);
 }
+
+// Scans over many cache pages (a record length that makes records straddle
+// page boundaries) must see every record once, the deleted ones hidden, and
+// changes made during the scan, in record order and in index order alike.
+TEST_F(DbTest, LongScansSeeEveryRecordAndTheirChanges) {
+    const int n = 3000;
+    auto& t = make("big", {F("N", 'N', 6), F("C", 'C', 30)});  // 37-byte records
+    for (int i = 1; i <= n; ++i) {
+        t.appendBlank();
+        t.put("N", rt::Value(i));
+        t.put("C", rt::Value(std::to_string((i * 7919) % n)));
+    }
+    t.commit();
+    rt::settings().deleted = true;
+    for (uint32_t r : {1u, 443u, 444u, 2999u, 3000u}) {
+        t.goTo(r);
+        t.deleteRecord();
+    }
+    // Each record is changed as the scan passes it, left for the move to write.
+    long sum = 0, count = 0;
+    for (t.goTop(); !t.eof(); t.skip()) {
+        int v = static_cast<int>(t.get("N").asNum());
+        EXPECT_EQ(t.recNo(), static_cast<uint32_t>(v));
+        sum += v;
+        ++count;
+        if (v % 2 == 0) t.put("N", rt::Value(-v));
+    }
+    const long all = static_cast<long>(n) * (n + 1) / 2 - (1 + 443 + 444 + 2999 + 3000);
+    EXPECT_EQ(count, n - 5);
+    EXPECT_EQ(sum, all);
+    EXPECT_EQ(t.recNo(), static_cast<uint32_t>(n + 1));
+
+    t.createIndex(path("big.ntx"), "C");
+    std::string last;
+    sum = count = 0;
+    for (t.goTop(); !t.eof(); t.skip()) {
+        std::string c = t.get("C").asText();
+        EXPECT_LE(last, c);
+        last = c;
+        int v = static_cast<int>(t.get("N").asNum());
+        EXPECT_EQ(t.recNo(), static_cast<uint32_t>(v < 0 ? -v : v));
+        EXPECT_EQ(v < 0, t.recNo() % 2 == 0);
+        sum += v < 0 ? -v : v;
+        ++count;
+    }
+    EXPECT_EQ(count, n - 5);
+    EXPECT_EQ(sum, all);
+}

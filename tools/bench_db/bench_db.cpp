@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "db/field_codec.h"
 #include "db/work_areas.h"
 #include "rt/error.h"
 
@@ -128,20 +129,36 @@ int main(int argc, char** argv) {
         t0 = Clock::now();
         for (t.goTop(); !t.eof(); t.skip()) sumRec += t.get(cKw).asNum();
         tScanRec = since(t0);
+        const size_t kwOff = t.fields()[cKw].offset, kwLen = static_cast<size_t>(t.fields()[cKw].len);
         w.closeAll();
 
-        // The physical limit: the file read sequentially, one byte of each
-        // record touched.
+        // The physical limit: the file read sequentially in large blocks and,
+        // as in the scans above, the amount of every record parsed and summed.
+        // The scans do no more than a user's loop does (move, read one field);
+        // this does the same field work without any navigation.
         t0 = Clock::now();
         int fd = ::open((dir + "/archiw.dbf").c_str(), O_RDONLY);
-        std::vector<char> buf(1 << 20);
-        size_t touched = 0;
-        ssize_t got;
-        while ((got = ::read(fd, buf.data(), buf.size())) > 0)
-            for (ssize_t i = 0; i < got; i += 40) touched += static_cast<unsigned char>(buf[static_cast<size_t>(i)]);
+        double sumRaw = 0;
+        {
+            unsigned char h[12];
+            if (::pread(fd, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h)) return 1;
+            const size_t headerLen = h[8] | (h[9] << 8), recLen = h[10] | (h[11] << 8);
+            std::vector<char> recs(recLen * ((1 << 20) / recLen));
+            uint64_t off = headerLen;
+            for (size_t left = n; left > 0;) {
+                size_t want = std::min(left, recs.size() / recLen);
+                ssize_t got = ::pread(fd, recs.data(), want * recLen, static_cast<off_t>(off));
+                if (got < static_cast<ssize_t>(recLen)) break;
+                size_t k = static_cast<size_t>(got) / recLen;
+                for (size_t i = 0; i < k; ++i)
+                    sumRaw += db::parseNumber(std::string_view(recs.data() + i * recLen + kwOff, kwLen));
+                off += k * recLen;
+                left -= k;
+            }
+        }
         ::close(fd);
         tRaw = since(t0);
-        if (touched == 1) std::printf(" ");
+        if (sumRaw != sumRec) std::printf("warning: raw read sums %.2f, record scan %.2f\n", sumRaw, sumRec);
     } catch (const rt::Error& e) {
         std::fprintf(stderr, "engine: %s\n", e.what());
         return 1;
