@@ -150,6 +150,7 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
             else if (k == "size") ok = toNumber(v, f.size) && f.size > 0;
             else if (k == "gx") ok = toNumber(v, f.gx) && f.gx >= 0;
             else if (k == "gw") ok = toNumber(v, f.gw) && f.gw >= 0;
+            else if (k == "gcell") ok = toInt(v, f.groszeCell) && f.groszeCell > 0;
             else if (k == "opt") ok = toInt(v, f.option) && f.option >= 0;
             else if (k == "pitch") ok = toNumber(v, f.pitch) && f.pitch > 0;
             else if (k == "n") ok = toInt(v, f.boxes) && f.boxes > 0;

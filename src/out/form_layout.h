@@ -36,6 +36,7 @@ struct FormField {
     Align align = Align::Left;
     bool bold = false;
     double gx = -1, gw = 0; // amount: the grosze box (gx < 0: none, write "1 234,56")
+    int groszeCell = 0;    // amount: the cell that holds the grosze (0: the amount's own fraction)
     int option = 0;        // tick: the option number the cross stands for
     double pitch = 0;      // comb: distance of two boxes, mm
     int boxes = 0;         // comb: number of boxes

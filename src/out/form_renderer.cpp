@@ -1,5 +1,8 @@
 #include "out/form_renderer.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cstdio>
@@ -90,6 +93,16 @@ std::string formCellText(const rt::Value& v) {
     }
 }
 
+// The grosze of a pair's second cell as two digits ("05"); a text as it
+// stands; anything else nothing.
+std::string groszeText(const rt::Value& g) {
+    if (g.isText()) return trimBoth(rt::cp852ToUtf8(g.asText()));
+    if (!g.isNumber() || !std::isfinite(g.asNum())) return {};
+    long n = std::labs(std::lround(g.asNum())) % 100;
+    char buf[3] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10), 0};
+    return buf;
+}
+
 AmountParts formAmountParts(const rt::Value& v) {
     if (v.isText()) return {trimBoth(rt::cp852ToUtf8(v.asText())), {}};
     if (!v.isNumber()) return {};
@@ -121,6 +134,9 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells) {
             break;
         case FieldKind::Amount: {
             AmountParts p = formAmountParts(v);
+            // The runs keep most amounts as a pair of cells (whole złoty,
+            // grosze): the grosze then come from their own cell.
+            if (f.groszeCell > 0 && !v.isText()) p.grosze = groszeText(cellAt(cells, f.groszeCell));
             if (f.gx < 0 && !p.grosze.empty()) p.zloty += "," + p.grosze, p.grosze.clear();
             text(f, f.x, f.w, Align::Right, p.zloty);
             if (f.gx >= 0) text(f, f.gx, f.gw, f.gw > 0 ? Align::Center : Align::Left, p.grosze);
@@ -226,6 +242,8 @@ bool renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormR
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vevevez");
         std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
         for (const FormPage* page : pages) {
+            cairo_save(cr.get());
+            cairo_translate(cr.get(), options.originXmm * kPtPerMm, options.originYmm * kPtPerMm);
             cairo_set_source_rgb(cr.get(), 0, 0, 0);
             for (const FormMark& m : formMarks(*page, cells)) {
                 switch (m.kind) {
@@ -245,6 +263,7 @@ bool renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormR
                     break;
                 }
             }
+            cairo_restore(cr.get());
             cairo_show_page(cr.get());
         }
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)

@@ -47,6 +47,10 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells);
 struct FormRenderOptions {
     std::string title;       // the PDF's title
     std::vector<int> pages;  // pages to draw, in this order; empty: every page of the layout
+    // The printing origin: every mark moves right and down by these (mm),
+    // so that a printer that pulls the paper askew still hits the boxes.
+    double originXmm = 0;
+    double originYmm = 0;
 };
 
 // Draws the chosen pages and writes the same PDF to every target (the print

@@ -45,6 +45,8 @@ int printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells
     FormRenderOptions opt;
     opt.title = request.title;
     opt.pages = request.pages;
+    opt.originXmm = request.originXmm;
+    opt.originYmm = request.originYmm;
     fs::path target = freePrintName(request.printDir, request.code);
     if (!renderFormPdf(*layout, cells, opt, {target}, error)) return kFormNotWritten;
     if (printed) *printed = target;

@@ -24,6 +24,8 @@ struct OfficialFormRequest {
     std::optional<std::filesystem::path> pdfCopy;  // the PDF copy's full path, when asked for
     std::vector<int> pages;           // the pages to print; empty: all
     SpoolerConfig spooler;
+    double originXmm = 0;  // the printing origin kept for this form (mm)
+    double originYmm = 0;
 };
 
 // The template printer's result codes: 0 is "printed".

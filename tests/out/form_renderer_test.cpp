@@ -185,3 +185,28 @@ TEST(OfficialForm, PrintKeepsEachFormAndWritesTheCopy) {
     req.code = "..\\form_test";
     EXPECT_EQ(out::printOfficialForm(req, sampleCells(), &err), out::kFormNoLayout);
 }
+
+// The runs keep most amounts as a pair of cells, whole złoty and grosze: the
+// grosze box must show the second cell, not the first cell's fraction.
+TEST(FormRenderer, AmountPairsTakeTheirGroszeFromTheNextCell) {
+    std::string err;
+    auto layout = out::FormLayout::parse("page 1\namount 10 x=10 y=10 w=30 gx=42 gw=6 gcell=11\n", &err);
+    ASSERT_TRUE(layout) << err;
+    struct Case {
+        rt::Value zloty, grosze;
+        std::vector<std::string> want;
+    } cases[] = {
+        {5000.0, 55.0, {"5 000", "55"}},
+        {0.0, 5.0, {"0", "05"}},
+        {-12.0, -40.0, {"-12", "40"}},
+        {1234.0, rt::Value(), {"1 234"}},      // no grosze cell filled: an empty box
+        {rt::Value("  bez zmian"), 99.0, {"bez zmian"}},  // a text stands as laid out
+    };
+    for (const auto& c : cases) {
+        rt::Array cells(12);
+        cells[10 - 1] = c.zloty;
+        cells[11 - 1] = c.grosze;
+        EXPECT_EQ(texts(out::formMarks(*layout->page(1), cells)), c.want);
+    }
+    EXPECT_FALSE(out::FormLayout::parse("page 1\namount 10 x=1 y=1 w=3 gcell=0\n"));
+}

@@ -1,4 +1,6 @@
 #include "family/screen/register.h"
+#include "family/screen/official_form_front.h"
+#include "family/screen/print_origin.h"
 
 namespace family {
 
@@ -13,6 +15,8 @@ void registerFamilyScreen(rt::Functions& f) {
     screen::registerBrowse(f);
     screen::registerDictionaries(f);
     screen::registerTaxOffices(f);
+    screen::registerOfficialForm(f);
+    screen::registerPrintOrigin(f);
 }
 
 }  // namespace family

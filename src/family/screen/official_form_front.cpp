@@ -1,0 +1,88 @@
+#include "family/screen/official_form_front.h"
+#include "family/screen/print_origin.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "family/screen/family_dialogs.h"
+#include "family/screen/print_front.h"
+#include "out/official_form.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/path.h"
+#include "rt/vars.h"
+
+namespace family::screen {
+namespace {
+
+std::string& layoutDirRef() {
+    static std::string dir = [] {
+        if (const char* src = std::getenv("TORVELA_SOURCE_DIR")) return std::string(src) + "/data/forms";
+        return std::string("data/forms");
+    }();
+    return dir;
+}
+
+std::string disp(std::string_view stored) { return rt::fromBackquote(stored); }
+
+}  // namespace
+
+void setFormLayoutDir(std::string hostDir) { layoutDirRef() = std::move(hostDir); }
+const std::string& formLayoutDir() { return layoutDirRef(); }
+
+int printDeclaration(const std::string& code, const std::string& storedTitle, const rt::Array& cells,
+                     const std::optional<std::string>& pdfCopyDos) {
+    out::OfficialFormRequest req;
+    req.code = code;
+    req.title = storedTitle;
+    req.layoutDir = formLayoutDir();
+    req.spooler = spoolerConfig();
+    PrintOrigin origin = printOrigin(code);
+    req.originXmm = origin.xMm;
+    req.originYmm = origin.yMm;
+    std::string error;
+    int r = out::kFormNotWritten;
+    std::filesystem::path printed;
+    try {
+        req.printDir = rt::Path::toHost(printDirectory());
+        if (pdfCopyDos) req.pdfCopy = std::filesystem::path(rt::Path::toHost(*pdfCopyDos));
+        std::error_code ec;
+        std::filesystem::create_directories(req.printDir, ec);
+        // The form shows every text with its Polish letters, not the stored
+        // notation.
+        rt::Array shown = cells;
+        for (auto& c : shown)
+            if (c.isText()) c = disp(c.asText());
+        r = out::printOfficialForm(req, shown, &error, &printed);
+    } catch (const rt::Error& e) {
+        error = e.what();
+    }
+    if (r != out::kFormPrinted)
+        message({disp("Bl`a`d wydruku formularza " + code + ":"), error.empty() ? std::string("?") : error}, true, 0,
+                0);
+    // With no spooler nothing reaches a printer: the user has to know where
+    // the form was kept to print it by hand.
+    if (!req.spooler.configured() && !printed.empty())
+        message({disp("Formularz " + code + " nie zostal` wydrukowany (brak drukarki)."),
+                 disp("Zapisano go w pliku:"), printed.string()},
+                true, 0, 0);
+    return r;
+}
+
+void registerOfficialForm(rt::Functions& f) {
+    // The box vector comes by name from the calling run; the PDF copy is the
+    // eleventh argument when it is a text (false when the run could not
+    // prepare its folder).
+    f.add("DRUKUJ_DEKLARACJE", [](rt::Args& a) -> rt::Value {
+        std::string code = a[0].isText() ? a[0].asText() : std::string();
+        std::string title = a[2].isText() ? a[2].asText() : std::string();
+        std::optional<std::string> copy;
+        if (a.size() > 10 && a[10].isText() && !a[10].asText().empty()) copy = a[10].asText();
+        rt::Value* dane = rt::vars().find("dane");
+        rt::Array cells = dane && dane->isArray() ? dane->asArray() : rt::Array();
+        return printDeclaration(code, title, cells, copy);
+    });
+}
+
+}  // namespace family::screen

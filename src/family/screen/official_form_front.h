@@ -1,0 +1,30 @@
+#pragma once
+// The family's official-form printer DRUKUJ_DEKLARACJE: by name for every
+// form's run (reading the run's box vector `dane`), and as a typed call for
+// the runs written here.  A thin front over out::printOfficialForm: the
+// print directory, the spooler and the layouts' folder come from the family.
+
+#include <optional>
+#include <string>
+
+#include "rt/functions.h"
+#include "rt/value.h"
+
+namespace family::screen {
+
+// The host folder of the official-form layouts (data/forms by default).
+void setFormLayoutDir(std::string hostDir);
+const std::string& formLayoutDir();
+
+// Prints the official form `code` from `cells` (stored notation: texts are
+// shown in display form); 0 when printed, out::OfficialFormResult otherwise.
+// `pdfCopyDos` is the DOS path of a PDF copy; nullopt for none.  A failure
+// is shown in a message box; so is where the file was kept when no spooler
+// is configured.
+int printDeclaration(const std::string& code, const std::string& storedTitle, const rt::Array& cells,
+                     const std::optional<std::string>& pdfCopyDos = std::nullopt);
+
+// DRUKUJ_DEKLARACJE(code, -, title, -, -, -, -, -, flag [, -, pdf path or false, -]).
+void registerOfficialForm(rt::Functions& f);
+
+}  // namespace family::screen
