@@ -16,10 +16,10 @@
 #include "db/db_functions.h"
 #include "family/context.h"
 #include "family/register_data.h"
+#include "family/screen/official_form_front.h"
 #include "family/screen/register.h"
 #include "family/xml_tree.h"
 #include "forms/pit11/pit11_run.h"
-#include "forms/pit11/template_printer.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "shell/declaration/register.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         tui::Session ui = tui::start(rc, rest.data());
         registerAll(rt::functions());
         family::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
-        forms::pit11::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
+        family::screen::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
         family::setFamilyRoot(root);
         shell::appsys();
         shell::runMain();  // ends the process through the family's program end

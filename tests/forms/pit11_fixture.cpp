@@ -37,6 +37,14 @@ private:
     db::Table* t_ = nullptr;
 };
 
+// Employee 3 has four other-income components of row F (10.50 in all),
+// one more than the form has slots for.
+struct RowFItem {
+    const char *kod, *name, *amount;
+};
+const RowFItem kRowF3[] = {
+    {"R1", "Karnet", "1.00"}, {"R2", "Paczka", "2.00"}, {"R3", "Wczasy", "3.00"}, {"R4", "Bilet", "4.50"}};
+
 }  // namespace
 
 void Pit11Test::installFixture() {
@@ -55,10 +63,27 @@ void Pit11Test::installFixture() {
             alg->put("MIES_KONC", 12);
             alg->put("ROK_KONC", 0);
         }
+        for (const auto& it : kRowF3) {
+            alg->appendBlank();
+            alg->put("POZYCJA", "50621  ");
+            alg->put("ZNAK", "+");
+            alg->put("KOD", it.kod);
+            alg->put("S_LUB_L", it.kod);
+            alg->put("MIES_POCZ", 12);
+            alg->put("ROK_POCZ", 0);
+            alg->put("MIES_KONC", 12);
+            alg->put("ROK_KONC", 0);
+        }
     }
     {
         FixtureTable items("DANEPLAC", false);
         for (const auto& it : fixtureItems()) {
+            items->appendBlank();
+            items->put("KOD", it.kod);
+            items->put("SKROT", it.kod);
+            items->put("NAZWA", it.name);
+        }
+        for (const auto& it : kRowF3) {
             items->appendBlank();
             items->put("KOD", it.kod);
             items->put("SKROT", it.kod);
@@ -82,6 +107,14 @@ void Pit11Test::installFixture() {
         arch->put("ROK", 2022);
         arch->put("MIES", 12);
         arch.money("M01", "300.00");
+        for (const auto& it : kRowF3) {
+            arch->appendBlank();
+            arch->put("NR_PRAC", "    3");
+            arch->put("KOD", it.kod);
+            arch->put("ROK", 2022);
+            arch->put("MIES", 12);
+            arch.money("M01", it.amount);
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "family/data_model.h"
 #include "family/demo_data.h"
 #include "family/register_data.h"
+#include "family/screen/official_form_front.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/palette.h"
 #include "family/screen/register.h"
@@ -114,7 +115,7 @@ protected:
         forms::pit11::registerPit11(f);
         ui::loadPalette("KOLOR0");
         family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
-        forms::pit11::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
+        family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
         family::setFamilyRoot(root_.string());
         ASSERT_EQ(family::iniFirm(), "");
 

@@ -62,7 +62,8 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
 
 TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
     for (int edition : {26, 27}) {
-        keys(opening() + "\"N\"");
+        // No spooler: the message that tells where the form was kept.
+        keys(opening() + "\"N\" ENTER");
         run(edition, true, true);
         EXPECT_EQ(keysLeft(), 0u);
         auto printed = filesBelow("WYDRUKI");
@@ -84,7 +85,7 @@ TEST(Pit11Names, EveryEditionIsReachedByName) {
 TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     rt::vars().get("pl_org_pdf") = true;
     // The continuous-PDF question: "Tak".
-    keys("ENTER " + opening() + "\"N\"");
+    keys("ENTER " + opening() + "\"N\" ENTER");
     Seen s = run(25, true, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);

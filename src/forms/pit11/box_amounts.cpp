@@ -93,17 +93,19 @@ BoxAmounts computeAmounts() {
     a.zdrPO26 = k("50539  ") + k("50589  ");
     a.zdrP8788 = k("50649  ") + k("50659  ");
 
+    // The form has three named slots; the total is of every component, so
+    // that a fourth one is not lost from it.
     if (auto parts = engine->breakdown("50621  ")) {
         size_t slot = 0;
         for (const auto& c : *parts) {
-            if (slot == 3) break;
             if (c.value.isZero()) continue;
+            a.przychF[3] += c.value;
+            if (slot == 3) continue;
             a.przychF[slot] = c.value;
             a.rodzajF[slot] = c.name;
             ++slot;
         }
     }
-    a.przychF[3] = a.przychF[0] + a.przychF[1] + a.przychF[2];
 
     for (int i = 1; i <= kRows; ++i) {
         a.pRzychod += a.przychod[i];

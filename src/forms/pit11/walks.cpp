@@ -51,8 +51,12 @@ void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
     main.goTop();
     try {
         while (!main.eof()) {
-            if (lastKey() == kEsc) {
-                if (decyzja("DECYZJA", false, kStopAll)) setVar("komunikat", 1);
+            // Esc asks whether to stop; answering that the run goes on must
+            // still print the employee under the cursor, or he would be
+            // silently left without his information.
+            bool stop = lastKey() == kEsc && decyzja("DECYZJA", false, kStopAll);
+            if (stop) {
+                setVar("komunikat", 1);
             } else if (includedEmployee()) {
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {

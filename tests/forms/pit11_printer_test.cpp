@@ -1,0 +1,150 @@
+// The official-form printer of the family as the PIT-11 run and any other
+// form reach it, the walk over all employees after Esc, the total of row F,
+// a correction, and a foreign identification number in the file name.
+
+#include "pit11_fixture.h"
+
+#include <cstdio>
+
+#include "family/screen/official_form_front.h"
+#include "tui/keyboard.h"
+
+namespace pit11test {
+namespace {
+
+double num(const rt::Array& d, size_t i) { return d[i - 1].isNumber() ? d[i - 1].asNum() : -9999; }
+
+// The text of a PDF as pdftotext reads it (layout kept); empty when it fails.
+std::string pdfText(const fs::path& pdf) {
+    std::string cmd = "/usr/bin/pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
+    std::string text;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+        pclose(p);
+    }
+    return text;
+}
+
+TEST_F(Pit11Test, OfficialFormPdfShowsTheBoxValues) {
+    if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    keys(opening() + "\"N\" ENTER");  // grosze warning "no"; where-kept message
+    run(27, true, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto printed = filesBelow("WYDRUKI");
+    ASSERT_EQ(printed.size(), 1u);
+    std::string text = pdfText(out("WYDRUKI") / printed[0]);
+    ASSERT_FALSE(text.empty());
+    for (const char* want : {"PIT-11", "Wzór nr (27)", "Kowalski", "Jan", "2022", "5 000", "4 750", "520,00", "Nagroda rzeczowa"})
+        EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    // Box 29 holds 5 000,55: the grosze box shows the grosze cell of the pair.
+    size_t at = text.find("5 000");
+    ASSERT_NE(at, std::string::npos);
+    std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(line.find("55"), std::string::npos) << line;
+}
+
+TEST_F(Pit11Test, PrinterByNameSpoolsAndCopiesWithoutAWord) {
+    fs::path spooler = out_ / "spool.sh";
+    {
+        std::ofstream sh(spooler);
+        sh << "#!/bin/sh\ncp \"$1\" \"$1.spooled\"\n";
+    }
+    fs::permissions(spooler, fs::perms::owner_all);
+    auto& v = rt::vars();
+    v.declarePrivate("p_spooler", spooler.string());
+    rt::Array cells(200);
+    cells[17] = rt::Value("Testowy");
+    v.declarePrivate("dane", rt::Value::array(cells));
+    fs::create_directories(out("KOPIE"));
+    rt::Args a;
+    a.push(std::string("M25"));
+    a.pushSkipped();
+    a.push(std::string("PIT-11 wzo`r nr (25)"));
+    a.push(true);
+    for (int i = 0; i < 4; ++i) a.pushSkipped();
+    a.push(false);
+    a.pushSkipped();
+    a.push(std::string("E:\\KOPIE\\kopia.pdf"));
+    a.push(true);
+    EXPECT_EQ(rt::functions().call("DRUKUJ_DEKLARACJE", a).asNum(), 0);
+    EXPECT_EQ(filesBelow("WYDRUKI"), (std::vector<std::string>{"M25-001.pdf", "M25-001.pdf.spooled"}));
+    EXPECT_EQ(readFile(out("KOPIE/kopia.pdf")), readFile(out("WYDRUKI/M25-001.pdf")));
+
+    // A form without a layout: nothing printed, the message says why.
+    keys("ENTER");
+    EXPECT_EQ(family::screen::printDeclaration("Q99", "Brak", cells), 1);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 2u);
+}
+
+TEST_F(Pit11Test, RowFTotalIncludesComponentsBeyondTheThird) {
+    rt::vars().get("ky_tab") = "    3";
+    keys(opening());
+    Seen s = run(27, false, true);
+    ASSERT_EQ(s.dane.size(), 1u);
+    const rt::Array& d = s.dane[0];
+    EXPECT_EQ(num(d, 134) + num(d, 137) + num(d, 140), 6);  // three slots of the form
+    EXPECT_EQ(num(d, 142), 10);  // the total of all four: 10.50
+    EXPECT_EQ(num(d, 143), 50);
+}
+
+TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndGoesOnWithTheSameEmployee) {
+    rt::vars().get("ky_zakres") = 1;
+    auto walk = [&](const std::string& answer) {
+        std::vector<std::string> seen;
+        keys(opening() + answer);
+        const auto* ed = forms::pit11::findEdition(25);
+        forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
+            seen.push_back(currentNr());
+            if (seen.size() == 1) tui::setLastKey(27);  // Esc pressed while the first one ran
+            return true;
+        });
+        EXPECT_EQ(keysLeft(), 0u);
+        return seen;
+    };
+    keys(opening());
+    std::vector<std::string> all;
+    {
+        const auto* ed = forms::pit11::findEdition(25);
+        forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
+            all.push_back(currentNr());
+            return true;
+        });
+    }
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(walk("ENTER"), all);  // "no": nobody is left out
+    EXPECT_EQ(walk("\"T\""), std::vector<std::string>{all[0]});  // "yes": the run stops
+}
+
+TEST_F(Pit11Test, CorrectionRunMarksTheDeclaration) {
+    rt::vars().get("pl_edekl") = 3;
+    keys("\"2022\" ENTER ENTER ENTER RIGHT ENTER \"N\"");  // purpose: correction
+    Seen s = run(27, false, true);
+    ASSERT_EQ(s.dane.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(s.dane[0][3].asText(), "@2");
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    std::string doc = readFile(out("EDEKLAR") / files[0]);
+    EXPECT_NE(doc.find(">2</CelZlozenia>"), std::string::npos) << doc;
+}
+
+TEST_F(Pit11Test, ForeignIdentificationNamesTheDeclarationFile) {
+    // The employee of limited tax obligation with a foreign number and no
+    // PESEL; zero forms asked for, as he has no amounts of ours.
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_tab") = "   18";
+    keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER");
+    Seen s = run(27, false, true);
+    ASSERT_EQ(s.dane.size(), 1u);
+    ASSERT_EQ(s.dane[0][17].asText(), "Mu`ller");
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].find("_12345678901_PIT-11.xml"), std::string::npos) << files[0];
+    EXPECT_NE(readFile(out("EDEKLAR") / files[0]).find("12345678901</"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pit11test
