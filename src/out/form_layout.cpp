@@ -1,20 +1,16 @@
 #include "out/form_layout.h"
 
+#include "out/data_file.h"
+
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace out {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return trimLine(s); }
 
 // Splits a line into words; a word may hold a quoted part with blanks
 // (text="Rok podatkowy").  False when a quote is not closed.
@@ -183,15 +179,13 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
 }
 
 std::optional<FormLayout> FormLayout::load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto text = readDataFile(file);
+    if (!text) {
         if (error) *error = "cannot read layout " + file.string();
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     std::string why;
-    auto l = parse(ss.str(), &why);
+    auto l = parse(*text, &why);
     if (!l && error) *error = file.string() + ": " + why;
     return l;
 }

@@ -1,8 +1,8 @@
 #include "out/xml_template.h"
 
+#include "out/data_file.h"
+
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include <libxml/tree.h>
 
@@ -10,11 +10,7 @@ namespace out {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return trimLine(s); }
 
 // Splits off the first blank-separated word.
 std::string_view word(std::string_view& rest) {
@@ -200,15 +196,13 @@ std::optional<XmlTemplate> XmlTemplate::parse(std::string_view text, std::string
 }
 
 std::optional<XmlTemplate> XmlTemplate::load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto text = readDataFile(file);
+    if (!text) {
         if (error) *error = "cannot read template " + file.string();
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     std::string why;
-    auto t = parse(ss.str(), &why);
+    auto t = parse(*text, &why);
     if (!t && error) *error = file.string() + ": " + why;
     return t;
 }
