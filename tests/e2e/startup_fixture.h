@@ -17,7 +17,6 @@
 #include "family/register_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/main_loop.h"
-#include "family/screen/palette.h"
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
@@ -31,6 +30,7 @@
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
+#include "tui/ui/palette.h"
 
 class StartedProgram : public ::testing::Test {
 protected:

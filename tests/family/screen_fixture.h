@@ -7,7 +7,6 @@
 #include <string>
 
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
@@ -15,6 +14,7 @@
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/start.h"
+#include "tui/ui/palette.h"
 
 class ScreenTest : public ::testing::Test {
 protected:

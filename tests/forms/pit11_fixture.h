@@ -22,9 +22,8 @@
 #include "family/data_model.h"
 #include "family/demo_data.h"
 #include "family/register_data.h"
-#include "family/screen/official_form_front.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
+#include "family/screen/official_form_front.h"
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
@@ -41,6 +40,7 @@
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
+#include "tui/ui/palette.h"
 
 namespace pit11test {
 

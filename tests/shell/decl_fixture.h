@@ -16,7 +16,6 @@
 
 #include "db/work_areas.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "family/xml_tree.h"
@@ -28,6 +27,7 @@
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
+#include "tui/ui/palette.h"
 
 namespace decltest {
 

@@ -4,11 +4,11 @@
 
 #include "decl_fixture.h"
 
-#include "family/screen/palette.h"
 #include "family/screen/print_front.h"
-#include "family/screen/screen_port.h"
 #include "rt/error.h"
 #include "shell/declaration/justification_print.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace decltest {
 namespace {

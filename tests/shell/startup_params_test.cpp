@@ -11,7 +11,6 @@
 
 #include "family/register_data.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "rt/functions.h"
@@ -21,6 +20,7 @@
 #include "shell/startup/register.h"
 #include "tui/screen.h"
 #include "tui/start.h"
+#include "tui/ui/palette.h"
 
 namespace {
 

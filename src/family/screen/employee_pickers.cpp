@@ -7,10 +7,7 @@
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/list_box.h"
-#include "family/screen/palette.h"
 #include "family/screen/register.h"
-#include "family/screen/screen_port.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "rt/error.h"
@@ -18,6 +15,9 @@
 #include "rt/vars.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
+#include "tui/ui/list_box.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace family::screen {
 

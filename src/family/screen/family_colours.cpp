@@ -2,12 +2,12 @@
 
 #include "family/screen/args.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
 #include "family/screen/register.h"
-#include "family/screen/screen_port.h"
 #include "family/screen/status_line.h"
 #include "rt/vars.h"
 #include "tui/screen.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace family::screen {
 

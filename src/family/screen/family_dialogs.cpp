@@ -4,10 +4,10 @@
 #include "family/screen/family_dialogs.h"
 
 #include "family/screen/args.h"
-#include "family/screen/dialogs.h"
 #include "family/screen/register.h"
-#include "family/screen/screen_port.h"
 #include "tui/keys.h"
+#include "tui/ui/dialogs.h"
+#include "tui/ui/screen_port.h"
 
 namespace family::screen {
 

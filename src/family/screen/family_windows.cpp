@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "family/screen/window.h"
 #include "rt/codepage.h"
+#include "tui/ui/window.h"
 
 namespace family::screen {
 

@@ -7,13 +7,9 @@
 #include "family/screen/employee_pickers.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/list_box.h"
 #include "family/screen/lock_check.h"
-#include "family/screen/palette.h"
 #include "family/screen/register.h"
-#include "family/screen/screen_port.h"
 #include "family/screen/status_line.h"
-#include "family/screen/window.h"
 #include "family/table_sets.h"
 #include "rt/error.h"
 #include "rt/vars.h"
@@ -22,6 +18,10 @@
 #include "tui/read.h"
 #include "tui/screen.h"
 #include "tui/start.h"
+#include "tui/ui/list_box.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
+#include "tui/ui/window.h"
 
 namespace family {
 

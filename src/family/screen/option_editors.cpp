@@ -6,16 +6,16 @@
 
 #include "family/screen/args.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/list_box.h"
 #include "family/screen/option_editors.h"
-#include "family/screen/palette.h"
 #include "family/screen/register.h"
-#include "family/screen/screen_port.h"
 #include "rt/codepage.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "tui/ui/list_box.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace family::screen {
 

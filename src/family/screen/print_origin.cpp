@@ -7,16 +7,16 @@
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/memfile.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "tui/keys.h"
 #include "tui/keyboard.h"
+#include "tui/keys.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "tui/ui/palette.h"
 
 namespace family::screen {
 

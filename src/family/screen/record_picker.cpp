@@ -5,8 +5,8 @@
 
 #include "db/table.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/list_box.h"
-#include "family/screen/palette.h"
+#include "tui/ui/list_box.h"
+#include "tui/ui/palette.h"
 
 namespace family::screen {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
-#include "family/screen/window.h"
 #include "rt/codepage.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
+#include "tui/ui/window.h"
 
 namespace family::screen {
 

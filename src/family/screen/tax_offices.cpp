@@ -8,10 +8,8 @@
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
 #include "family/screen/record_picker.h"
 #include "family/screen/register.h"
-#include "family/screen/screen_port.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "rt/error.h"
@@ -24,6 +22,8 @@
 #include "tui/keys.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace family::screen {
 

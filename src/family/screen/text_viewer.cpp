@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
 #include "tui/keys.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace family::screen {
 

@@ -5,14 +5,14 @@
 
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
 #include "rt/functions.h"
 #include "shell/declaration/common.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace shell::decl {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
 #include "shell/declaration/common.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace shell::decl {
 

@@ -5,12 +5,12 @@
 #include "family/amounts.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
 #include "shell/declaration/common.h"
 #include "tui/keyboard.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace shell::decl {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "family/screen/screen_port.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/vars.h"
+#include "tui/ui/screen_port.h"
 
 namespace shell::decl {
 

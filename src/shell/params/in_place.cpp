@@ -1,8 +1,6 @@
 #include "shell/params/in_place.h"
 
 #include "family/screen/option_editors.h"
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
 #include "rt/codepage.h"
 #include "tui/colour.h"
 #include "tui/get.h"
@@ -10,6 +8,8 @@
 #include "tui/keys.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace shell::params {
 

@@ -5,8 +5,6 @@
 
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
 #include "rt/codepage.h"
 #include "rt/settings.h"
 #include "rt/vars.h"
@@ -18,6 +16,8 @@
 #include "tui/keys.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace shell::params {
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "family/screen/family_windows.h"
-#include "family/screen/palette.h"
 #include "family/screen/status_line.h"
 #include "family/text_helpers.h"
 #include "rt/codepage.h"
@@ -14,6 +13,7 @@
 #include "shell/startup/parameter_file.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
+#include "tui/ui/palette.h"
 
 namespace shell::params {
 

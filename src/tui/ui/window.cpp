@@ -1,11 +1,11 @@
-#include "family/screen/window.h"
+#include "tui/ui/window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace ui {
 

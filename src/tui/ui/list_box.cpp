@@ -1,12 +1,12 @@
-#include "family/screen/list_box.h"
+#include "tui/ui/list_box.h"
 
 #include <algorithm>
 
-#include "family/screen/dialogs.h"
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
 #include "rt/codepage.h"
 #include "tui/keys.h"
+#include "tui/ui/dialogs.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace ui {
 

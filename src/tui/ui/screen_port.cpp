@@ -1,4 +1,4 @@
-#include "family/screen/screen_port.h"
+#include "tui/ui/screen_port.h"
 
 #include "tui/screen.h"
 

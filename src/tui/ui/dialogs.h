@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "family/screen/palette.h"
-#include "family/screen/window.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/window.h"
 
 namespace ui {
 

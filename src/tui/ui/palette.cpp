@@ -1,8 +1,8 @@
-#include "family/screen/palette.h"
+#include "tui/ui/palette.h"
 
 #include <algorithm>
 
-#include "family/screen/screen_port.h"
+#include "tui/ui/screen_port.h"
 
 namespace ui {
 

@@ -1,11 +1,11 @@
-#include "family/screen/dialogs.h"
+#include "tui/ui/dialogs.h"
 
 #include <algorithm>
 
-#include "family/screen/palette.h"
-#include "family/screen/screen_port.h"
 #include "rt/codepage.h"
 #include "tui/keys.h"
+#include "tui/ui/palette.h"
+#include "tui/ui/screen_port.h"
 
 namespace ui {
 
