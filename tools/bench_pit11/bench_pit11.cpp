@@ -1,0 +1,317 @@
+// bench_pit11 [--employees N] [--months M] [--dir DIR]
+//
+// Builds the demo data set with N employees (default 5000) and M archived
+// months (default 24) in a temporary directory (or DIR), then:
+//
+//  1. runs PIT11_27 over all employees, headless, in this process, with the
+//     parameters of a run that only writes e-declarations (no originals, no
+//     PDF copies, `pl_edekl` 3 "always", `pl_edkat` below the directory);
+//     the run's questions are answered by a key script: the opening
+//     answers, then "N" to every question it asks on the way;
+//  2. asks the amount engine alone, on the same data, for the keys that the
+//     run asks per employee (the pass of bench_engine: one engine for the
+//     walk, every key and the row F breakdown per MAIN record), twice,
+//     keeping the better pass.
+//
+// Prints the time per employee of both and their ratio (the aim: the whole
+// run within 3x of the engine), with the run split into its three stages.
+// Exit status 0 whatever the ratio: it reports, it does not judge; 2 when
+// the data set or the run could not be made to work.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "algorithms/algorithms.h"
+#include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "family/context.h"
+#include "family/demo_data.h"
+#include "family/payroll.h"
+#include "family/register_data.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/official_form_front.h"
+#include "family/screen/register.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
+#include "family/xml_tree.h"
+#include "forms/pit11/edition_table.h"
+#include "forms/pit11/employee_routine.h"
+#include "forms/pit11/pit11_run.h"
+#include "rt/functions.h"
+#include "rt/path.h"
+#include "rt/vars.h"
+#include "shell/declaration/register.h"
+#include "shell/startup/register.h"
+#include "tui/headless.h"
+#include "tui/start.h"
+#include "tui/ui/palette.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// The keys that the PIT-11 run of editions 25 to 27 asks for each employee,
+// in its order (the same list as bench_engine's, so the two tools' engine
+// figures compare): income, the older exempt-income key, costs, exempt
+// income, advances, the seven E4 advance sub-keys again for the grosze
+// test, contributions; the breakdown of row F is asked on its own.
+std::vector<std::string> pit11Keys() {
+    const char* subCodes[] = {"1", "67", "3", "6", "8", "66", "11"};
+    auto key = [](std::string k) {
+        k.resize(7, ' ');
+        return k;
+    };
+    auto e4 = [&](char kind) {
+        std::vector<std::string> v;
+        for (const char* s : subCodes) v.push_back(key(std::string("5056") + s + kind));
+        return v;
+    };
+    std::vector<std::string> keys;
+    auto add = [&](std::initializer_list<const char*> ks) {
+        for (const char* k : ks) keys.push_back(key(k));
+    };
+    auto addAll = [&](const std::vector<std::string>& ks) { keys.insert(keys.end(), ks.begin(), ks.end()); };
+    add({"50511", "50521", "50531", "50541", "50551"});
+    addAll(e4('1'));
+    add({"50571", "50581", "50591", "50601", "50611"});
+    keys.push_back("251  ");
+    add({"50631", "50641", "50651"});
+    add({"50512", "50522", "50532", "50542"});
+    addAll(e4('2'));
+    add({"50572", "50582", "50602", "50612"});
+    add({"50517", "50537", "50557", "50617"});
+    add({"50514", "50534", "50554"});
+    addAll(e4('4'));
+    add({"50574", "50584", "50594", "50614"});
+    addAll(e4('4'));
+    add({"50516"});
+    addAll(e4('6'));
+    add({"50576", "50596", "50616", "50536", "50586", "50646", "50656", "50519"});
+    addAll(e4('9'));
+    add({"50579", "50599", "50619", "50539", "50589", "50649", "50659"});
+    return keys;
+}
+
+// The services a run finds by name, registered as the program does.
+void registerServices() {
+    auto& f = rt::functions();
+    family::registerFamilyData(f);
+    family::registerFamilyScreen(f);
+    family::registerXmlTree(f);
+    shell::registerDeclarationServices(f);
+    shell::registerShell(f);
+    algorithms::registerAlgorithms(f);
+    forms::pit11::registerPit11(f);
+}
+
+// The parameters of a run that makes e-declarations of all employees and
+// prints nothing: the menu's private variables as the program leaves them.
+void declareRunParameters() {
+    auto& v = rt::vars();
+    v.declarePrivate("pl_edkat", "E:\\EDEKLAR");
+    v.declarePrivate("kav_wydruki", "E:\\WYDRUKI");
+    v.declarePrivate("pl_edekl", 3);
+    v.declarePrivate("pl_sposob", 1);
+    v.declarePrivate("pl_org_pdf", false);
+    v.declarePrivate("pl_wyd_org", false);
+    v.declarePrivate("pl_strony", 1);
+    v.declarePrivate("pl_imie", "Anna");
+    v.declarePrivate("pl_nazwisko", "Kadrowa");
+    v.declarePrivate("pl_stanowisko", "Ksie`gowa");
+    v.declarePrivate("pl_up_imie", "Jan");
+    v.declarePrivate("pl_up_nazwisko", "Upowaz`niony");
+    v.declarePrivate("pl_up_stanowisko", "Kadrowy");
+    v.declarePrivate("pl_d_i", rt::Date::fromYmd(2023, 1, 20));
+    v.declarePrivate("ky_zakres", 1);  // all employees
+    v.declarePrivate("ky_tab", "");
+    v.declarePrivate("ky_index", "");
+    v.declarePrivate("p_lpt", 10);
+}
+
+struct RunResult {
+    bool ok = false;
+    double seconds = 0;
+    double amounts = 0, taxpayer = 0, output = 0;  // the routine's stages
+    int employees = 0;                             // handed to the routine
+    int declarations = 0;                          // XML files written
+    size_t keysUsed = 0;
+};
+
+RunResult timeRun(const fs::path& out, int employees) {
+    RunResult r;
+    tui::Headless& headless = tui::useHeadless();
+    headless.clear();
+    // The opening: income year 2022 (the full field leaves by itself),
+    // information number 1, no dismissed employees, no zero forms, a
+    // filing.  Then "N" to whatever the run asks on its way (the grosze
+    // warning, the cost option it cannot mark: go on), far more than it
+    // can use, so that running out means the run asked something new.
+    headless.feed("\"2022\" ENTER ENTER ENTER ENTER ");
+    const size_t spare = static_cast<size_t>(employees) * 20 + 1000;
+    headless.feedKeys(std::vector<int>(spare, 'N'));
+    const size_t fed = headless.keysLeft();
+
+    const forms::pit11::Pit11Edition* ed = forms::pit11::findEdition(27);
+    if (!ed) {
+        std::fprintf(stderr, "edition 27 not found\n");
+        return r;
+    }
+    // The edition's own routine, stage by stage, to see where the time goes.
+    auto routine = [&](bool korekta) {
+        ++r.employees;
+        forms::pit11::EmployeeJob job;
+        job.edition = ed;
+        job.czyKorekta = korekta;
+        auto t0 = Clock::now();
+        forms::pit11::boxAmountsStage(job);
+        auto t1 = Clock::now();
+        rt::Value early;
+        bool goOn = forms::pit11::taxpayerStage(job, early);
+        auto t2 = Clock::now();
+        if (goOn) forms::pit11::outputStage(job);
+        auto t3 = Clock::now();
+        r.amounts += std::chrono::duration<double>(t1 - t0).count();
+        r.taxpayer += std::chrono::duration<double>(t2 - t1).count();
+        r.output += std::chrono::duration<double>(t3 - t2).count();
+        return true;
+    };
+    auto t0 = Clock::now();
+    try {
+        forms::pit11::runPit11(*ed, rt::Value(false), routine);
+    } catch (const tui::KeysExhausted&) {
+        std::fprintf(stderr, "the run asked more than the key script answers (after %d employees)\n", r.employees);
+        return r;
+    }
+    r.seconds = since(t0);
+    r.keysUsed = fed - headless.keysLeft();
+    if (fs::exists(out / "EDEKLAR"))
+        for (auto& e : fs::recursive_directory_iterator(out / "EDEKLAR"))
+            if (e.is_regular_file() && e.path().extension() == ".xml") ++r.declarations;
+    r.ok = true;
+    return r;
+}
+
+struct EngineResult {
+    double seconds = 1e30;
+    int employees = 0;
+    long long checksum = 0;
+};
+
+// bench_engine's pass: one engine for the walk, as the run keeps one.
+EngineResult timeEngine(const std::vector<std::string>& keys) {
+    EngineResult r;
+    if (!family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS")) {
+        std::fprintf(stderr, "tables: %s\n", family::lastOpenError().c_str());
+        std::exit(2);
+    }
+    family::danePlac(1);
+    db::Table& main = *db::areas().find("main");
+    r.employees = static_cast<int>(main.recCount());
+    for (int pass = 0; pass < 2; ++pass) {
+        db::areas().select("main");
+        long long sum = 0;
+        auto t0 = Clock::now();
+        algorithms::RunEngine run;
+        algorithms::CallContext ctx = algorithms::CallContext::fromVariables();
+        ctx.czyAlgorytm = true;
+        for (main.goTop(); !main.eof(); main.skip(1)) {
+            for (const std::string& k : keys) sum += run.kwota(ctx, k).grosze();
+            if (auto parts = run.breakdown(ctx, "50621  "))
+                for (const auto& p : *parts) sum += p.value.grosze();
+        }
+        r.seconds = std::min(r.seconds, since(t0));
+        r.checksum = sum;
+    }
+    family::closeAllSets();
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int employees = 5000, months = 24;
+    std::string dir;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--months") && i + 1 < argc) months = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
+        else if (i == argc - 1 && std::atoi(argv[i]) > 0) employees = std::atoi(argv[i]);
+        else {
+            std::fprintf(stderr, "usage: bench_pit11 [--employees N | N] [--months M] [--dir DIR]\n");
+            return 2;
+        }
+    }
+    bool temporary = dir.empty();
+    if (temporary) {
+        char tmpl[] = "/tmp/bench_pit11XXXXXX";
+        if (!mkdtemp(tmpl)) return 2;
+        dir = tmpl;
+    }
+    const fs::path root = fs::path(dir) / "data";
+    const fs::path out = fs::path(dir) / "out";
+    fs::create_directories(root);
+    fs::create_directories(out);
+
+    family::DemoOptions o;
+    o.employees = employees;
+    o.months = months;
+    auto tDemo = Clock::now();
+    std::string err = family::makeDemo(root.string(), o);
+    if (!err.empty()) {
+        std::fprintf(stderr, "demo data: %s\n", err.c_str());
+        return 2;
+    }
+    std::printf("demo data set: %d employees, %d months, made in %.1f s\n", employees, months, since(tDemo));
+
+    tui::useHeadless();
+    registerServices();
+    ui::resetPaletteState();
+    family::screen::resetFamilyWindows();
+    family::screen::resetStatus();
+    ui::loadPalette("KOLOR0");
+    family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+    family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
+    family::setFamilyRoot(root.string());
+    err = family::iniFirm();
+    if (!err.empty()) {
+        std::fprintf(stderr, "working context: %s\n", err.c_str());
+        return 2;
+    }
+    rt::paths().mapDrive('E', out.string());
+
+    RunResult run;
+    EngineResult engine;
+    {
+        rt::PrivateFrame frame;
+        declareRunParameters();
+        run = timeRun(out, employees);
+        if (!run.ok) return 2;
+        family::IE_DESTROY();
+        family::closeAllSets();
+        db::areas().closeAll();
+        engine = timeEngine(pit11Keys());
+    }
+
+    auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };
+    double perRun = per(run.seconds, run.employees);
+    double perEngine = per(engine.seconds, engine.employees);
+    std::printf("run    PIT11_27: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
+                run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
+    std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
+                per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
+                per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
+    std::printf("engine alone:    %6d employees, %zu keys + row F: %9.1f us/employee (%.2f s, checksum %lld)\n",
+                engine.employees, pit11Keys().size(), perEngine, engine.seconds, engine.checksum);
+    std::printf("ratio run / engine: %.2f (aim: at most 3)\n", perEngine > 0 ? perRun / perEngine : 0.0);
+    if (temporary) std::filesystem::remove_all(dir);
+    return 0;
+}
