@@ -91,6 +91,24 @@ bool nextOption(int& option, int count, int lastKey) {
     }
 }
 
+void editInPlace(int row, int col, rt::Value& var, const std::string& picture,
+                 std::function<bool(const rt::Value&)> check) {
+    rt::Value work = var;
+    auto get = tui::Get::bind(row, col, work, "ZMIENNA", picture);
+    std::string colours = ui::screenColour();
+    auto enh = tui::parseColourPair(tui::colourField(colours, 1));
+    auto uns = tui::parseColourPair(tui::colourField(colours, 4));
+    if (enh) get->setColours(uns ? *uns : *enh, *enh);
+    if (check) get->valid = [check](tui::Get& g) { return check(g.bufferValue()); };
+    tui::GetList list;
+    list.add(get);
+    int shape = ui::port::cursorShape();
+    ui::port::setCursorShape(tui::CursorNormal);
+    tui::readModal(list);
+    ui::port::setCursorShape(shape);
+    if (tui::lastKey() != key::Esc) var = work;
+}
+
 void registerOptionEditors(rt::Functions& f) {
     // WYBOR_OP(row, col, @variable[, texts]): a number variable gets the
     // position of the chosen text; a logical one true for the first text
@@ -119,28 +137,16 @@ void registerOptionEditors(rt::Functions& f) {
     // given the edited value, answers true.
     f.add("READ_PAR", [](rt::Args& a) -> rt::Value {
         if (a.size() < 3) return rt::Value();
-        rt::Value& var = a.ref(2);
-        rt::Value work = var;
-        auto get = tui::Get::bind(inum(a, 0), inum(a, 1), work, "ZMIENNA", text(a, 3));
-        std::string colours = ui::screenColour();
-        auto enh = tui::parseColourPair(tui::colourField(colours, 1));
-        auto uns = tui::parseColourPair(tui::colourField(colours, 4));
-        if (enh) get->setColours(uns ? *uns : *enh, *enh);
+        std::function<bool(const rt::Value&)> check;
         if (a.passed(4) && a[4].isBlock()) {
             rt::BlockRef block = a[4].asBlock();
-            get->valid = [block](tui::Get& g) {
-                rt::Args args{g.bufferValue()};
+            check = [block](const rt::Value& v) {
+                rt::Args args{v};
                 rt::Value r = block->call(args);
                 return r.isLogical() && r.asBool();
             };
         }
-        tui::GetList list;
-        list.add(get);
-        int shape = ui::port::cursorShape();
-        ui::port::setCursorShape(tui::CursorNormal);
-        tui::readModal(list);
-        ui::port::setCursorShape(shape);
-        if (tui::lastKey() != key::Esc) var = work;
+        editInPlace(inum(a, 0), inum(a, 1), a.ref(2), text(a, 3), std::move(check));
         return rt::Value();
     });
     // INC_OPCJE(@option, count): true when the dialog ends.

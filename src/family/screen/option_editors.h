@@ -1,8 +1,11 @@
 #pragma once
 // The family's in-place option editors as typed calls.
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "rt/value.h"
 
 namespace family::screen {
 
@@ -10,6 +13,12 @@ namespace family::screen {
 // end the choice (Enter, Esc, Up, Down, Tab, PgUp, PgDn, Ctrl-W) stay the
 // last key.  Returns the chosen position.
 int chooseInPlace(int row, int col, const std::vector<std::string>& texts, int current);
+
+// READ_PAR: edits `var` in place at (row, col) in one field named "ZMIENNA"
+// with the picture; with a check the edited value is taken only when the
+// check answers true.  Esc leaves the variable as it was.
+void editInPlace(int row, int col, rt::Value& var, const std::string& picture,
+                 std::function<bool(const rt::Value&)> check = {});
 
 // INC_OPCJE: moves the option (1..count) by the last key; true when the
 // dialog is to end (Esc, Ctrl-W, PgUp, PgDn, Enter on the last option).

@@ -2,13 +2,9 @@
 
 #include "family/screen/option_editors.h"
 #include "rt/codepage.h"
-#include "tui/colour.h"
-#include "tui/get.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
-#include "tui/read.h"
 #include "tui/screen.h"
-#include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
 
 namespace shell::params {
@@ -30,21 +26,7 @@ void chooseYesNo(int row, int col, bool& value) {
 
 void editText(int row, int col, rt::Value& value, const std::string& picture,
               std::function<bool(const rt::Value&)> check) {
-    rt::Value work = value;
-    // The family's in-place editor reports its field as "ZMIENNA".
-    auto get = tui::Get::bind(row, col, work, "ZMIENNA", picture);
-    const std::string& colours = ui::screenColour();
-    auto enh = tui::parseColourPair(tui::colourField(colours, 1));
-    auto uns = tui::parseColourPair(tui::colourField(colours, 4));
-    if (enh) get->setColours(uns ? *uns : *enh, *enh);
-    if (check) get->valid = [check](tui::Get& g) { return check(g.bufferValue()); };
-    tui::GetList list;
-    list.add(get);
-    int shape = ui::port::cursorShape();
-    ui::port::setCursorShape(tui::CursorNormal);
-    tui::readModal(list);
-    ui::port::setCursorShape(shape);
-    if (tui::lastKey() != tui::key::Esc) value = work;
+    family::screen::editInPlace(row, col, value, picture, std::move(check));
 }
 
 bool nextOption(int& option, int count) { return family::screen::nextOption(option, count, tui::lastKey()); }
