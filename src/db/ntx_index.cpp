@@ -413,20 +413,31 @@ bool NtxIndex::normalizeBackward() {
     return false;
 }
 
+size_t NtxIndex::slotFor(const Page& p, std::string_view key, uint32_t rec, bool useRec) const {
+    size_t lo = 0, hi = p.count;
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (compareAt(p, mid, key, rec, useRec) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+std::string NtxIndex::fitKey(std::string_view key) const {
+    std::string k(key.substr(0, std::min(key.size(), size_t(info_.keySize))));
+    k.resize(info_.keySize, ' ');
+    return k;
+}
+
 bool NtxIndex::lowerBound(std::string_view key, uint32_t rec, bool useRec) {
     stack_.clear();
     uint32_t off = root_;
     for (;;) {
         if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
         Page& p = page(off);
-        size_t lo = 0, hi = p.count;
-        while (lo < hi) {
-            size_t mid = (lo + hi) / 2;
-            if (compareAt(p, mid, key, rec, useRec) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        size_t lo = slotFor(p, key, rec, useRec);
         stack_.push_back({off, static_cast<uint16_t>(lo)});
         uint32_t c = p.child[lo];
         if (c == 0) break;
@@ -542,22 +553,14 @@ void NtxIndex::insert(std::string_view key, uint32_t rec) {
     SharedOp op(*this, true);
     trimCache();
     const size_t ks = info_.keySize;
-    std::string k(key.substr(0, std::min(key.size(), ks)));
-    k.resize(ks, ' ');
+    const std::string k = fitKey(key);
     // Path down to the leaf where the entry belongs.
     std::vector<Pos> path;
     uint32_t off = root_;
     for (;;) {
         if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
         Page& p = page(off);
-        size_t lo = 0, hi = p.count;
-        while (lo < hi) {
-            size_t mid = (lo + hi) / 2;
-            if (compareAt(p, mid, k, rec, true) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        size_t lo = slotFor(p, k, rec, true);
         path.push_back({off, static_cast<uint16_t>(lo)});
         if (p.child[lo] == 0) break;
         off = p.child[lo];
@@ -614,22 +617,14 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
     SharedOp op(*this, true);
     trimCache();
     const size_t ks = info_.keySize;
-    std::string k(key.substr(0, std::min(key.size(), ks)));
-    k.resize(ks, ' ');
+    const std::string k = fitKey(key);
     std::vector<Pos> path;
     uint32_t off = root_;
     bool found = false;
     for (;;) {
         if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
         Page& p = page(off);
-        size_t lo = 0, hi = p.count;
-        while (lo < hi) {
-            size_t mid = (lo + hi) / 2;
-            if (compareAt(p, mid, k, rec, true) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        size_t lo = slotFor(p, k, rec, true);
         path.push_back({off, static_cast<uint16_t>(lo)});
         if (lo < p.count && compareAt(p, lo, k, rec, true) == 0) {
             found = true;

@@ -117,6 +117,10 @@ private:
     bool normalizeBackward();
     bool lowerBound(std::string_view key, uint32_t rec, bool exactRec);
     int compareAt(const Page& p, size_t i, std::string_view key, uint32_t rec, bool useRec) const;
+    // The first slot of a page whose entry is not below (key, rec).
+    size_t slotFor(const Page& p, std::string_view key, uint32_t rec, bool useRec) const;
+    // A key cut or padded with blanks to the index's key size.
+    std::string fitKey(std::string_view key) const;
     void fixUnderflow(std::vector<Pos>& path);
     void markChanged();
 

@@ -91,6 +91,14 @@ public:
     // ---- fields (0-based positions) ---------------------------------------
     rt::Value get(size_t i);
     rt::Value get(std::string_view name) { return get(static_cast<size_t>(fieldIndexOrThrow(name))); }
+    // The text of a field; "" when the table has no field of that name or
+    // the field holds no text (tables of older structures lack some fields).
+    std::string textOr(std::string_view name) {
+        int i = fieldIndex(name);
+        if (i < 0) return {};
+        rt::Value v = get(static_cast<size_t>(i));
+        return v.isText() ? v.asText() : std::string();
+    }
     void put(size_t i, const rt::Value& v);
     void put(std::string_view name, const rt::Value& v) { put(static_cast<size_t>(fieldIndexOrThrow(name)), v); }
     // The bytes of a field as stored (for N fields the digits, so amounts can

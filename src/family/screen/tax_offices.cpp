@@ -31,12 +31,7 @@ namespace key = tui::key;
 
 namespace {
 
-std::string field(db::Table& t, const char* name) {
-    int i = t.fieldIndex(name);
-    if (i < 0) return std::string();
-    rt::Value v = t.get(static_cast<size_t>(i));
-    return v.isText() ? v.asText() : std::string();
-}
+std::string field(db::Table& t, const char* name) { return t.textOr(name); }
 
 // SKARBOWY open for the length of a routine: opened here only when the
 // caller has not.
