@@ -1,6 +1,9 @@
 #include "family/xml_tree.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -16,10 +19,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A template as read, with what identified its file then.
+struct LoadedTemplate {
+    out::XmlTemplate tmpl;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime {};
+};
+
 struct XmlState {
     std::unique_ptr<out::XmlTree> tree;
     std::string templateDir;
     std::string lastError;
+    // A run exports with the same template for every employee: each is
+    // read once and read again only when its file changes.
+    std::map<std::string, LoadedTemplate> templates;
 };
 
 XmlState& state() {
@@ -47,6 +62,28 @@ std::optional<fs::path> templateHostPath(std::string_view dosPath) {
         }
     }
     return fs::path(s.templateDir) / rel;
+}
+
+const out::XmlTemplate* loadTemplate(const fs::path& file, std::string* error) {
+    auto& cache = state().templates;
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0) {
+        cache.erase(file.string());
+        if (error) *error = "cannot read template " + file.string();
+        return nullptr;
+    }
+    auto at = cache.find(file.string());
+    if (at != cache.end() && at->second.dev == st.st_dev && at->second.ino == st.st_ino &&
+        at->second.size == st.st_size && at->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+        at->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+        return &at->second.tmpl;
+    auto loaded = out::XmlTemplate::load(file, error);
+    if (!loaded) {
+        if (at != cache.end()) cache.erase(at);
+        return nullptr;
+    }
+    LoadedTemplate entry{std::move(*loaded), st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    return &(cache.insert_or_assign(file.string(), std::move(entry)).first->second.tmpl);
 }
 
 std::string textArg(rt::Args& a, size_t i) { return a[i].isText() ? a[i].asText() : std::string(); }
@@ -96,7 +133,7 @@ bool IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::
             s.lastError = "the template path leaves the template directory";
             return false;
         }
-        auto tmpl = out::XmlTemplate::load(*tmplFile, &s.lastError);
+        const out::XmlTemplate* tmpl = loadTemplate(*tmplFile, &s.lastError);
         if (!tmpl) return false;
         fs::path target = rt::Path::toHost(targetPath);
         return out::exportXml(*s.tree, *tmpl, target, &s.lastError);

@@ -1,10 +1,15 @@
 #include "out/atomic_file.h"
 
+#include "rt/path.h"
+
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace out {
@@ -15,7 +20,52 @@ namespace {
 void setError(std::string* error, const std::string& what, int err) {
     if (error) *error = what + ": " + std::strerror(err);
 }
+
+// The open batches and the directories renamed into since the last flush.
+int batchDepth = 0;
+std::set<std::string>& pendingDirs() {
+    static std::set<std::string> dirs;
+    return dirs;
+}
+
+bool flushPending(std::string* error) {
+    bool ok = true;
+    std::set<dev_t> flushed;
+    for (const std::string& dir : pendingDirs()) {
+        int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            if (ok) setError(error, "cannot open " + dir, errno);
+            ok = false;
+            continue;
+        }
+        struct stat st;
+        // The files' data: once per file system.  Then the directory, so
+        // that the renames themselves are on disk.
+        if (::fstat(fd, &st) == 0 && flushed.insert(st.st_dev).second && ::syncfs(fd) != 0) {
+            if (ok) setError(error, "cannot flush the files in " + dir, errno);
+            ok = false;
+        }
+        if (::fsync(fd) != 0 && errno != EINVAL) {
+            if (ok) setError(error, "cannot flush " + dir, errno);
+            ok = false;
+        }
+        ::close(fd);
+    }
+    pendingDirs().clear();
+    return ok;
+}
 }  // namespace
+
+SyncBatch::SyncBatch() { ++batchDepth; }
+
+SyncBatch::~SyncBatch() {
+    if (--batchDepth == 0 && !pendingDirs().empty()) {
+        std::string why;
+        if (!flushPending(&why)) std::fprintf(stderr, "%s\n", why.c_str());
+    }
+}
+
+bool SyncBatch::flush(std::string* error) { return flushPending(error); }
 
 AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
 
@@ -70,7 +120,8 @@ bool AtomicFile::commit(std::string* error) {
         if (error) *error = "file not open";
         return false;
     }
-    if (::fsync(fd_) != 0) {
+    // In a batch the data reaches the disk when the batch is flushed.
+    if (batchDepth == 0 && ::fsync(fd_) != 0) {
         setError(error, "cannot flush " + temp_.string(), errno);
         discard();
         return false;
@@ -90,6 +141,11 @@ bool AtomicFile::commit(std::string* error) {
         return false;
     }
     temp_.clear();
+    if (batchDepth > 0) {
+        fs::path dir = target_.parent_path();
+        pendingDirs().insert(dir.empty() ? std::string(".") : dir.string());
+    }
+    rt::noteCreated(target_.string());
     return true;
 }
 

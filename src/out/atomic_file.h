@@ -5,6 +5,15 @@
 // file in the target's directory and renamed over the target only once every
 // byte is on disk, so a full disk or a crash never leaves a torn file under
 // the name the user or the tax office will open.
+//
+// A run that writes thousands of files cannot wait for the disk after each
+// one: while a SyncBatch is alive, a file is renamed into place as soon as
+// it is written, and the batch makes them all durable at once when it is
+// flushed or ends (one flush of each file system written and of each
+// directory renamed into).  A file is still never seen half written by
+// anybody while the system runs; only a power cut or a crash of the whole
+// machine in the middle of such a run can leave a file of that run short
+// or empty, and the run, being unfinished, is made again.
 
 #include <filesystem>
 #include <string>
@@ -23,6 +32,20 @@ bool copyFileAtomically(const std::filesystem::path& from, const std::filesystem
 
 // A temporary file beside a target, renamed over the target by commit() and
 // removed by the destructor when not committed.
+class SyncBatch {
+public:
+    SyncBatch();
+    // Flushes what is still pending when the last batch ends; a failure
+    // there can only be logged, so callers flush() first to report it.
+    ~SyncBatch();
+    SyncBatch(const SyncBatch&) = delete;
+    SyncBatch& operator=(const SyncBatch&) = delete;
+
+    // Makes every file committed so far durable; false (error set) when
+    // the system reports that some of it could not be written.
+    bool flush(std::string* error = nullptr);
+};
+
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path target);

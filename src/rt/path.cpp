@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "rt/codepage.h"
@@ -30,26 +31,111 @@ bool isDirectory(const std::string& host) {
     return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The name in `dir` that matches `name` (UTF-8) regardless of case: the
-// exact name when it exists, else the first of the case-insensitive matches
-// in byte order, so the choice never depends on the order of the listing.
-std::optional<std::string> matchEntry(const std::string& dir, const std::string& name) {
-    std::string probe = (dir.empty() ? std::string(".") : dir) + "/" + name;
-    struct stat st;
-    if (::lstat(probe.c_str(), &st) == 0) return name;
+// The key under which a host name is matched: lower case in code page
+// 852; nullopt for a name we could not have written.
+std::optional<std::string> nameKey(const std::string& utf8) {
+    std::string conv = utf8ToCp852(utf8, '\0');
+    if (conv.find('\0') != std::string::npos) return std::nullopt;
+    return lower852(conv);
+}
+
+// A directory's names by key: of names that differ only in case, the
+// first in byte order, so the choice never depends on the listing's order.
+using Listing = std::unordered_map<std::string, std::string>;
+
+void keep(Listing& l, const std::string& key, const std::string& entry) {
+    auto [it, added] = l.emplace(key, entry);
+    if (!added && entry < it->second) it->second = entry;
+}
+
+bool readListing(const std::string& dir, Listing& out) {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return std::nullopt;
-    const std::string key = lower852(utf8ToCp852(name, '\0'));
-    std::optional<std::string> best;
+    if (!d) return false;
     while (dirent* e = ::readdir(d)) {
         std::string entry = e->d_name;
         if (entry == "." || entry == "..") continue;
-        std::string conv = utf8ToCp852(entry, '\0');
-        if (conv.find('\0') != std::string::npos) continue;  // not a name we could have written
-        if (lower852(conv) == key && (!best || entry < *best)) best = entry;
+        if (auto key = nameKey(entry)) keep(out, *key, entry);
     }
     ::closedir(d);
-    return best;
+    return true;
+}
+
+// The listings kept while a CachedListings is alive, by host directory.
+int cacheDepth = 0;
+std::unordered_map<std::string, Listing>& cachedListings() {
+    static std::unordered_map<std::string, Listing> m;
+    return m;
+}
+
+// Directories already matched while listings are cached, by parent and
+// name as asked: a walk resolves the same directories for every file.
+std::unordered_map<std::string, std::string>& knownDirectories() {
+    static std::unordered_map<std::string, std::string> m;
+    return m;
+}
+
+std::string directoryKey(const std::string& parent, const std::string& asked) {
+    std::string key = parent;
+    key += '\0';
+    key += asked;
+    return key;
+}
+
+std::optional<std::string> knownDirectory(const std::string& parent, const std::string& asked) {
+    if (cacheDepth == 0) return std::nullopt;
+    auto at = knownDirectories().find(directoryKey(parent, asked));
+    if (at == knownDirectories().end()) return std::nullopt;
+    return at->second;
+}
+
+void rememberDirectory(const std::string& parent, const std::string& asked, const std::string& found) {
+    if (cacheDepth > 0) knownDirectories().emplace(directoryKey(parent, asked), found);
+}
+
+bool existsNoFollow(const std::string& dir, const std::string& name) {
+    std::string probe = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    struct stat st;
+    return ::lstat(probe.c_str(), &st) == 0;
+}
+
+// The name in `dir` that matches `name` (UTF-8) regardless of case: the
+// exact name when it exists, else the first of the case-insensitive matches
+// in byte order.  For the last component of a path only the name matters,
+// not whether it exists: with the listing cached, a name it lacks or holds
+// as asked costs no look at the disk.
+std::optional<std::string> matchEntry(const std::string& dir, const std::string& name, bool last) {
+    const std::optional<std::string> key = nameKey(name);
+    if (cacheDepth == 0 || !key) {
+        if (existsNoFollow(dir, name)) return name;
+        if (!key) return std::nullopt;
+        Listing l;
+        if (!readListing(dir, l)) return std::nullopt;
+        auto it = l.find(*key);
+        if (it == l.end()) return std::nullopt;
+        return it->second;
+    }
+    auto& cache = cachedListings();
+    auto at = cache.find(dir);
+    if (at == cache.end()) {
+        Listing l;
+        if (!readListing(dir, l)) return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
+        at = cache.emplace(dir, std::move(l)).first;
+    }
+    auto it = at->second.find(*key);
+    if (it == at->second.end()) {
+        if (last) return std::nullopt;  // taken as written either way
+        return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
+    }
+    if (it->second == name) return name;
+    if (existsNoFollow(dir, name)) return name;  // the exact name wins
+    if (existsNoFollow(dir, it->second)) return it->second;
+    // Gone since it was listed: list again, another case may be there.
+    Listing fresh;
+    readListing(dir, fresh);
+    at->second = std::move(fresh);
+    it = at->second.find(*key);
+    if (it == at->second.end()) return std::nullopt;
+    return it->second;
 }
 
 }  // namespace
@@ -84,6 +170,27 @@ std::optional<char> Paths::currentDrive() const { return current_; }
 Paths& paths() {
     static Paths p;
     return p;
+}
+
+CachedListings::CachedListings() { ++cacheDepth; }
+
+CachedListings::~CachedListings() {
+    if (--cacheDepth == 0) {
+        cachedListings().clear();
+        knownDirectories().clear();
+    }
+}
+
+void noteCreated(std::string_view hostPath) {
+    if (cacheDepth == 0) return;
+    std::string path(hostPath);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto at = cachedListings().find(dir);
+    if (at == cachedListings().end() || name.empty()) return;
+    if (auto key = nameKey(name)) keep(at->second, *key, name);
 }
 
 std::string Path::toHost(std::string_view dos) {
@@ -144,12 +251,16 @@ std::string Path::toHost(std::string_view dos) {
     for (size_t k = 0; k < parts.size(); ++k) {
         std::string name = parts[k];
         if (exists) {
-            if (auto m = matchEntry(host, name)) {
-                name = *m;
-                if (k + 1 < parts.size()) {
-                    std::string next = host.empty() ? name : (host == "/" ? "/" + name : host + "/" + name);
+            const bool inner = k + 1 < parts.size();
+            if (auto dir = inner ? knownDirectory(host, name) : std::nullopt) {
+                name = *dir;
+            } else if (auto m = matchEntry(host, name, !inner)) {
+                if (inner) {
+                    std::string next = host.empty() ? *m : (host == "/" ? "/" + *m : host + "/" + *m);
                     exists = isDirectory(next);
+                    if (exists) rememberDirectory(host, name, *m);
                 }
+                name = *m;
             } else {
                 exists = false;
             }

@@ -41,6 +41,28 @@ private:
 
 Paths& paths();
 
+// A long walk that writes many files into one directory would read that
+// directory's whole listing for every new name (a name not on disk in the
+// case given is looked for in every other case).  While a CachedListings
+// is alive, each directory is listed once: the listing is kept and
+// searched by key, an entry it names in another case is confirmed on disk
+// before it is used (so removals are seen), files this process creates are
+// added through noteCreated, and a directory once matched is taken as
+// standing.  What another program creates in such a directory
+// meanwhile under a different case is not seen until the last
+// CachedListings ends; the name is then taken as written.  Scopes nest.
+class CachedListings {
+public:
+    CachedListings();
+    ~CachedListings();
+    CachedListings(const CachedListings&) = delete;
+    CachedListings& operator=(const CachedListings&) = delete;
+};
+
+// Tells the cached listings that a file or directory now exists at this
+// host path (as toHost returned it).  Nothing when no listing is cached.
+void noteCreated(std::string_view hostPath);
+
 struct Path {
     // The host path of a DOS path (see the file comment).  Relative paths
     // are taken against the current directory and returned relative, as

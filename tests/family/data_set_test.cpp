@@ -251,8 +251,11 @@ TEST_F(DataSet, IncomeTaxFromTheStoredTables) {
     ASSERT_TRUE(family::storeFunTable(flat));
     EXPECT_EQ(family::obliczFt("SKALA2023", Money::fromGrosze(5000000)), Money::fromGrosze(500000));
     EXPECT_EQ(family::obliczFt("SKALA2022", Money::fromGrosze(13000000)), Money::fromGrosze(1400000));
-    for (const auto& t : family::statutoryTables())
-        if (t.name == "SKALA2023") ASSERT_TRUE(family::storeFunTable(t));
+    for (const auto& t : family::statutoryTables()) {
+        if (t.name == "SKALA2023") {
+            ASSERT_TRUE(family::storeFunTable(t));
+        }
+    }
 }
 
 TEST_F(DataSet, DirectoriesAndCopiesStayWhereTheyAreSent) {

@@ -64,6 +64,29 @@ TEST_F(PathTest, MapsDrivesAndMatchesCaseOnDisk) {
     for (const Case& c : cases) EXPECT_EQ(rt::Path::toHost(c.dos), root_ + c.host) << c.dos;
 }
 
+TEST_F(PathTest, CachedListingsSeeOwnFilesAndRemovals) {
+    const std::string dir = root_ + "/c/data/Firma1/";
+    {
+        rt::CachedListings listings;
+        EXPECT_EQ(rt::Path::toHost("C:\\DATA\\firma1\\MAIN.dbf"), dir + "Main.DBF");
+        // Made and told by this process: found in another case.
+        std::ofstream(dir + "Nowy.XML") << "x";
+        rt::noteCreated(dir + "Nowy.XML");
+        EXPECT_EQ(rt::Path::toHost("C:\\data\\FIRMA1\\nowy.xml"), dir + "Nowy.XML");
+        // A listed name that is gone: the other spelling, then the name as written.
+        fs::remove(dir + "Main.DBF");
+        EXPECT_EQ(rt::Path::toHost("C:\\data\\firma1\\MAIN.dbf"), dir + "main.dbf");
+        fs::remove(dir + "main.dbf");
+        EXPECT_EQ(rt::Path::toHost("C:\\data\\firma1\\MAIN.dbf"), dir + "MAIN.dbf");
+        // Scopes nest: the inner end keeps the outer cache.
+        { rt::CachedListings inner; }
+        EXPECT_EQ(rt::Path::toHost("C:\\data\\FIRMA1\\NOWY.XML"), dir + "Nowy.XML");
+    }
+    // Outside every scope each lookup lists the directory afresh.
+    std::ofstream(dir + "Inny.TXT") << "x";  // not told
+    EXPECT_EQ(rt::Path::toHost("C:\\data\\firma1\\inny.txt"), dir + "Inny.TXT");
+}
+
 TEST_F(PathTest, RelativePathsAgainstTheCurrentDirectory) {
     EXPECT_EQ(rt::Path::toHost("KASA.DBF"), "kasa.DBF");
     EXPECT_EQ(rt::Path::toHost("firma1\\MAIN.dbf"), "Firma1/Main.DBF");

@@ -64,6 +64,33 @@ TEST_F(ServicesTest, FailedStepsAreShownAndStopTheBuilder) {
               std::string::npos);
 }
 
+TEST_F(ServicesTest, ExportReadsATemplateAgainOnlyWhenItsFileChanges) {
+    fs::create_directories(host("wzory"));
+    auto writeTemplate = [&](const char* ns) {
+        std::ofstream(host("wzory/T.txt"), std::ios::trunc)
+            << "header TEST (1) /wer. 1\nprolog <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "root Deklaracja\nxmlns "
+            << ns << "\n";
+    };
+    auto exportTo = [&](const char* target) {
+        EXPECT_TRUE(family::IE_INIT(30));
+        EXPECT_TRUE(family::IE_ADDNODE("Deklaracja"));
+        EXPECT_TRUE(family::IE_ADDELEM("Rok", rt::Value("2024"), 4));
+        EXPECT_TRUE(family::IE_EXPORT("E:\\wzory\\T.txt", std::string("E:\\") + target, "1")) << family::lastXmlError();
+        family::IE_DESTROY();
+        return readFile(host(target));
+    };
+    writeTemplate("urn:test:one");
+    EXPECT_NE(exportTo("a.xml").find("urn:test:one"), std::string::npos);
+    EXPECT_NE(exportTo("b.xml").find("urn:test:one"), std::string::npos);
+    writeTemplate("urn:test:second");
+    EXPECT_NE(exportTo("c.xml").find("urn:test:second"), std::string::npos);
+    fs::remove(host("wzory/T.txt"));
+    EXPECT_TRUE(family::IE_INIT(30));
+    EXPECT_FALSE(family::IE_EXPORT("E:\\wzory\\T.txt", "E:\\d.xml", "1"));
+    EXPECT_FALSE(fs::exists(host("d.xml")));
+}
+
 // ---- data checks -------------------------------------------------------------
 
 TEST_F(ServicesTest, DataCheckFindsTheFirstEmptyCell) {

@@ -4,6 +4,8 @@
 #include "decl_fixture.h"
 
 #include "db/table.h"
+#include "out/atomic_file.h"
+#include "rt/path.h"
 #include "shell/declaration/dispatch_table.h"
 #include "shell/declaration/file_names.h"
 
@@ -111,6 +113,24 @@ TEST_F(WriterTest, WritesTheDeclarationUnderItsLongNameOnly) {
     std::string expected = readFile(dataDir() + "/PIT11_25_expected.xml");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(readFile(host("EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml")), expected);
+}
+
+TEST_F(WriterTest, RunOfManyReplacesEarlierDeclarationsAndPutsThemOnDisk) {
+    // A run made again over files of an earlier one, with the listings
+    // cached and the files flushed together as a run does.
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    const std::string longFile = host("EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml");
+    { std::ofstream(longFile, std::ios::trunc) << "stale"; }
+    rt::CachedListings listings;
+    out::SyncBatch batch;
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    employee("Kowalczyk", "Jacek", "90020254321");  // the same short name
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    std::string why;
+    EXPECT_TRUE(batch.flush(&why)) << why;
+    EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Jacek_90020254321_PIT-11.xml",
+                                                        "EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"}));
+    EXPECT_EQ(readFile(longFile), readFile(dataDir() + "/PIT11_25_expected.xml"));
 }
 
 TEST_F(WriterTest, ForeignIdentifierReplacesThePeselWhereTheEditionHasIt) {

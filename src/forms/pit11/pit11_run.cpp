@@ -9,8 +9,11 @@
 #include "db/work_areas.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/run_support.h"
+#include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
+#include "out/atomic_file.h"
+#include "rt/path.h"
 #include "rt/vars.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -276,6 +279,11 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) setVar(name, std::string());
             callByName("K_NORM", {});
             algorithms::RunEngine engine;
+            // The walk writes one declaration after another into the year
+            // directory: list it once, not once per new name, and put the
+            // files on disk together at the end.
+            rt::CachedListings listings;
+            out::SyncBatch files;
             try {
                 switch (static_cast<int>(varNum("ky_zakres"))) {
                     case 1: infoOld1(routine, korekta); break;
@@ -298,6 +306,9 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             } catch (const rt::Break&) {
                 // A break below the walk ends the protected block only.
             }
+            std::string why;
+            if (!files.flush(&why))
+                kom3(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:", rt::toBackquote(rt::utf8ToCp852(why))}));
         }
     }
 

@@ -169,7 +169,11 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     setCell(122, std::string(drukNip ? "____________" : ""));
 
     // 11. Countries.
-    if (db::areas().areaOf("sl_kraj") == 0 && !truthy(callByName("_OPEN", {"SL_KRAJ", "S"}))) {
+    // The run opens the dictionary with its tables; it is opened here (and
+    // closed again) only when it is not open already, so a walk does not
+    // open and close it for every employee.
+    const bool ownCountries = db::areas().areaOf("sl_kraj") == 0;
+    if (ownCountries && !truthy(callByName("_OPEN", {"SL_KRAJ", "S"}))) {
         closeWindow(job);
         result = rt::Value();
         return false;
@@ -180,7 +184,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     lookUpCountry(podKodKraju);
     std::string krajNrId = fieldText("main_2", "krajnrid");
     lookUpCountry(krajNrId);
-    callByName("_CLOSE_SET", {"SL_KRAJ"});
+    if (ownCountries) callByName("_CLOSE_SET", {"SL_KRAJ"});
     db::areas().select(job.area);
 
     // 12. Address.  A code the dictionary lacks leaves the country cell

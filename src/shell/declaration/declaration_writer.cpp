@@ -53,14 +53,6 @@ bool fileExists(const std::string& dosPath) {
     }
 }
 
-void removeFile(const std::string& dosPath) {
-    try {
-        std::error_code ec;
-        fs::remove(rt::Path::toHost(dosPath), ec);
-    } catch (const rt::Error&) {
-    }
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
     try {
         return rt::Path::toHost(a) == rt::Path::toHost(b);
@@ -69,9 +61,24 @@ bool sameFile(const std::string& a, const std::string& b) {
     }
 }
 
+// Moves the declaration from its short name to its long one in the same
+// directory, replacing an earlier declaration of that name in one step.
+bool moveToLongName(const std::string& dir, const std::string& from, const std::string& to) {
+    try {
+        const std::string src = rt::Path::toHost(dir + from), dst = rt::Path::toHost(dir + to);
+        std::error_code ec;
+        fs::rename(src, dst, ec);
+        if (ec) return false;
+        rt::noteCreated(dst);
+        return true;
+    } catch (const rt::Error&) {
+        return false;
+    }
+}
+
 // A short name that no earlier declaration still occupies.  Normally the
-// short file is gone as soon as its long copy is made; one left behind by a
-// failed copy holds somebody's only declaration, so the next employee with
+// short file is gone as soon as it is moved to its long name; one left
+// behind by a failed move holds somebody's only declaration, so the next employee with
 // the same first letters writes under a numbered variant (KowJaP~1).
 std::string freeShortName(const std::string& dir, const std::string& stem) {
     std::string name = stem + ".xml";
@@ -134,10 +141,8 @@ bool edekl(std::string_view formType, double edition) {
     std::string longName =
         family::czyscText(rt::fromBackquote(edfname(formType, false, surname, firstName, identifier)) + ".xml");
     if (sameFile(yearDir + shortName, yearDir + longName)) return true;
-    bool copied = family::longCopy(yearDir, shortName, yearDir, longName);
-    if (copied) {
-        removeFile(yearDir + shortName);
-    } else {
+    bool copied = moveToLongName(yearDir, shortName, longName);
+    if (!copied) {
         // The declaration is not lost: say where it stayed.
         kom3({"E-deklaracja: " + type + ", bl`a`d kopiowania do pliku: " + longName,
               "Deklaracja pozostal`a w pliku: " + yearDir + shortName},

@@ -72,7 +72,10 @@ bool isDir(std::string_view dosPath) {
 bool makeDir(std::string_view dosPath) {
     try {
         std::error_code ec;
-        return fs::create_directory(rt::Path::toHost(dosPath), ec);
+        const std::string host = rt::Path::toHost(dosPath);
+        bool made = fs::create_directory(host, ec);
+        if (made) rt::noteCreated(host);
+        return made;
     } catch (const rt::Error&) {
         return false;
     }

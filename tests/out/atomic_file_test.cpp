@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "out/atomic_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/out_atomic_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    size_t entries(const fs::path& d) const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(d), fs::directory_iterator()));
+    }
+    fs::path dir_;
+};
+
+TEST_F(AtomicFileTest, BatchShowsEachFileAtOnceAndFlushesThemTogether) {
+    fs::create_directories(dir_ / "a");
+    fs::create_directories(dir_ / "b");
+    {
+        out::SyncBatch batch;
+        std::string why;
+        ASSERT_TRUE(out::writeFileAtomically(dir_ / "a" / "1.xml", "<one/>", &why)) << why;
+        EXPECT_EQ(readAll(dir_ / "a" / "1.xml"), "<one/>");  // in place before the flush
+        ASSERT_TRUE(out::writeFileAtomically(dir_ / "a" / "1.xml", "<two/>", &why)) << why;
+        ASSERT_TRUE(out::writeFileAtomically(dir_ / "b" / "2.xml", "<b/>", &why)) << why;
+        EXPECT_TRUE(batch.flush(&why)) << why;
+        EXPECT_TRUE(batch.flush(&why)) << why;  // nothing pending: fine
+    }
+    EXPECT_EQ(readAll(dir_ / "a" / "1.xml"), "<two/>");
+    EXPECT_EQ(entries(dir_ / "a"), 1u);  // no temporary file left
+}
+
+TEST_F(AtomicFileTest, BatchFlushReportsADirectoryThatIsGone) {
+    fs::create_directories(dir_ / "gone");
+    out::SyncBatch batch;
+    ASSERT_TRUE(out::writeFileAtomically(dir_ / "gone" / "x.xml", "x"));
+    fs::remove_all(dir_ / "gone");
+    std::string why;
+    EXPECT_FALSE(batch.flush(&why));
+    EXPECT_NE(why.find("gone"), std::string::npos) << why;
+}
+
+TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFile) {
+    { std::ofstream(dir_ / "t.xml") << "old"; }
+    std::string why;
+    // A target in a directory that does not exist: nothing is made.
+    EXPECT_FALSE(out::writeFileAtomically(dir_ / "none" / "t.xml", "new", &why));
+    EXPECT_FALSE(why.empty());
+    out::AtomicFile f(dir_ / "t.xml");
+    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(f.write("new"));
+    f.discard();
+    EXPECT_EQ(readAll(dir_ / "t.xml"), "old");
+    EXPECT_EQ(entries(dir_), 1u);
+}
+
+}  // namespace
