@@ -54,6 +54,38 @@ TEST_F(Pit11Test, BoxAmountsOfOneEmployee) {
     EXPECT_EQ(d.size(), 199u);
 }
 
+TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
+    // Employee 1's own social contributions are 686.05, health 450.04; the
+    // grosze warning of the amounts is answered "no" first.
+    struct Case {
+        int sposob;
+        std::string keys;  // after the warning
+        double social, health;
+    };
+    const Case cases[] = {
+        {1, "", 0, 0},  // never
+        {3, "\"12.34\" \"5\" ENTER", 12.34, 5},  // always; a full field leaves by itself
+        {2, "ENTER \"0.5\" ENTER ENTER", 0.5, 0},  // asked, yes by default
+        {2, "\"N\" ", 0, 0},  // asked, no
+        {7, "", 0, 0},  // above 3: never
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pl_sposob " + std::to_string(c.sposob) + ": " + c.keys);
+        rt::vars().get("pl_sposob") = c.sposob;
+        keys(opening() + "\"N\" " + c.keys);
+        Seen s = run(27, false, true);
+        EXPECT_EQ(keysLeft(), 0u);
+        ASSERT_EQ(s.dane.size(), 1u);
+        const rt::Array& d = s.dane[0];
+        auto pairOf = [&](size_t cell) { return num(d, cell) + num(d, cell + 1) / 100; };
+        EXPECT_DOUBLE_EQ(pairOf(106), c.social);
+        EXPECT_DOUBLE_EQ(pairOf(110), c.health);
+        EXPECT_NEAR(pairOf(104), 686.05 + c.social, 1e-9);
+        EXPECT_NEAR(pairOf(179), 686.05 + c.social, 1e-9);
+        EXPECT_NEAR(pairOf(108), 450.04 + c.health, 1e-9);
+    }
+}
+
 TEST_F(Pit11Test, WalkOverAllSkipsDismissedUnlessAsked) {
     rt::vars().get("ky_zakres") = 1;
     keys(opening(false));
@@ -99,6 +131,72 @@ TEST_F(Pit11Test, EscAtTheYearGivesThePdfParameterBack) {
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
     EXPECT_EQ(db::areas().areaOf("main"), 0);  // the set is closed
+}
+
+TEST_F(Pit11Test, ContinuousPdfQuestion) {
+    rt::vars().get("pl_org_pdf") = true;
+    // Esc is no stop: the run goes on, with PDF copies.
+    keys("ESC " + opening());
+    Seen s = run(27, true, false);
+    EXPECT_EQ(s.employees, std::vector<std::string>{"    1"});
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
+    // "Przerwij": nothing more is asked and the tables are closed.
+    keys("RIGHT RIGHT ENTER");
+    s = run(27, true, false);
+    EXPECT_TRUE(s.employees.empty());
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(db::areas().areaOf("main"), 0);
+    // Without originals the question is not asked at all.
+    keys(opening());
+    s = run(27, false, false);
+    EXPECT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+}
+
+TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
+    // Enterprise 0001 is a legal person from 2000; an owner for the 1990s
+    // makes the run for 2000 warn that no owner is set for that year.
+    {
+        ASSERT_TRUE(family::openSet("WLASNOSC", "S"));
+        db::Table& w = *db::areas().find("wlasnosc");
+        ASSERT_TRUE(w.appendBlank());
+        w.put("PRZEDS", rt::Value("0001"));
+        w.put("ROK_OD", rt::Value(1990));
+        w.put("ROK_DO", rt::Value(1999));
+        w.put("FIZYCZNA", rt::Value(true));
+        w.put("NR_PODAT", rt::Value("    1"));
+        w.commit();
+        w.unlock();
+        family::closeSet("WLASNOSC");
+    }
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    const std::string rest = "ENTER ENTER ENTER ";  // dismissed, zero forms, purpose
+    struct Case {
+        std::string year;
+        std::string afterWarning;  // keys that close the warning and answer what follows
+        size_t employees;
+    };
+    const Case cases[] = {
+        {"2000", "SNAP ENTER " + rest, 1},     // closed with Enter: no stop question
+        {"2000", "ESC ENTER " + rest, 1},      // Esc, then "no": the run goes on
+        {"2000", "ESC \"T\" ", 0},            // Esc, then "yes": nothing more is asked
+        {"2001", "ENTER " + rest, 1},          // 1999 has the owner too: a warning
+        {"2002", rest, 1},                     // two legal years before: no warning
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year + " / " + c.afterWarning);
+        keys("\"" + c.year + "\" ENTER " + c.afterWarning);  // the full year field leaves by itself
+        Seen s = run(27, false, false);
+        EXPECT_EQ(s.employees.size(), c.employees);
+        EXPECT_EQ(keysLeft(), 0u);
+    }
+    const std::string shown = readFile(screen);
+    EXPECT_NE(shown.find("Nie okreslono w\xC5\x82""a\xC5\x9B""ciciela na rok       2000"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Ewidencja >> P\xC5\x82""atnik\xC3\xB3w >> Przedsi\xC4\x99""biorstwo >> F7 >> CTRL+Insert"),
+              std::string::npos);
 }
 
 TEST_F(Pit11Test, OriginalsRefusedOnAnLptPrinter) {
