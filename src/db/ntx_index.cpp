@@ -449,35 +449,30 @@ bool NtxIndex::lowerBound(std::string_view key, uint32_t rec, bool useRec) {
 
 bool NtxIndex::first() {
     SharedOp op(*this, false);
-    trimCache();
-    stack_.clear();
-    uint32_t off = root_;
-    for (;;) {
-        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
-        stack_.push_back({off, 0});
-        uint32_t c = page(off).child[0];
-        if (c == 0) break;
-        off = c;
-    }
-    cursorGen_ = gen_;
+    descendToEdge(false);
     return normalizeForward();
 }
 
 bool NtxIndex::last() {
     SharedOp op(*this, false);
+    descendToEdge(true);
+    return normalizeBackward();
+}
+
+void NtxIndex::descendToEdge(bool toLast) {
     trimCache();
     stack_.clear();
     uint32_t off = root_;
     for (;;) {
         if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
         Page& p = page(off);
-        stack_.push_back({off, p.count});
-        uint32_t c = p.child[p.count];
+        const uint16_t at = toLast ? p.count : 0;
+        stack_.push_back({off, at});
+        uint32_t c = p.child[at];
         if (c == 0) break;
         off = c;
     }
     cursorGen_ = gen_;
-    return normalizeBackward();
 }
 
 bool NtxIndex::seek(std::string_view key, uint32_t rec) {

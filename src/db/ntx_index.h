@@ -115,6 +115,9 @@ private:
     void endShared();
     bool normalizeForward();
     bool normalizeBackward();
+    // The cursor on the first (or, toLast, past the last) entry of the
+    // leftmost (rightmost) path from the root.
+    void descendToEdge(bool toLast);
     bool lowerBound(std::string_view key, uint32_t rec, bool exactRec);
     int compareAt(const Page& p, size_t i, std::string_view key, uint32_t rec, bool useRec) const;
     // The first slot of a page whose entry is not below (key, rec).

@@ -15,4 +15,19 @@ std::optional<std::string> readDataFile(const std::filesystem::path& file);
 // A line without the blanks and tabs around it (and a CR left by a CR LF end).
 std::string_view trimLine(std::string_view s);
 
+// Reads a data file and parses it with T::parse(text, &why); on failure
+// error names the file and why (`what` names the kind: "layout").
+template <class T>
+std::optional<T> loadDataFile(const std::filesystem::path& file, const char* what, std::string* error) {
+    auto text = readDataFile(file);
+    if (!text) {
+        if (error) *error = std::string("cannot read ") + what + " " + file.string();
+        return std::nullopt;
+    }
+    std::string why;
+    auto parsed = T::parse(*text, &why);
+    if (!parsed && error) *error = file.string() + ": " + why;
+    return parsed;
+}
+
 }  // namespace out

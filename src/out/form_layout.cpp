@@ -179,15 +179,7 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
 }
 
 std::optional<FormLayout> FormLayout::load(const std::filesystem::path& file, std::string* error) {
-    auto text = readDataFile(file);
-    if (!text) {
-        if (error) *error = "cannot read layout " + file.string();
-        return std::nullopt;
-    }
-    std::string why;
-    auto l = parse(*text, &why);
-    if (!l && error) *error = file.string() + ": " + why;
-    return l;
+    return loadDataFile<FormLayout>(file, "layout", error);
 }
 
 }  // namespace out

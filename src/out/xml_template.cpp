@@ -196,15 +196,7 @@ std::optional<XmlTemplate> XmlTemplate::parse(std::string_view text, std::string
 }
 
 std::optional<XmlTemplate> XmlTemplate::load(const std::filesystem::path& file, std::string* error) {
-    auto text = readDataFile(file);
-    if (!text) {
-        if (error) *error = "cannot read template " + file.string();
-        return std::nullopt;
-    }
-    std::string why;
-    auto t = parse(*text, &why);
-    if (!t && error) *error = file.string() + ": " + why;
-    return t;
+    return loadDataFile<XmlTemplate>(file, "template", error);
 }
 
 }  // namespace out
