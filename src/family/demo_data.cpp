@@ -264,7 +264,8 @@ std::vector<Person> casePeople() {
     p = {}; p.nazwisko = "Kovalenko"; p.imie = "Andrii"; p.by = 1993; p.bm = 9; p.bd = 23; p.pay = zl(4700).grosze(); p.zagrnrid = "EK765432"; p.rodznrid = 4; p.krajnrid = "UA"; add(p);
     // A resident of another country (limited tax obligation), address
     // abroad and a foreign tax number.
-    p = {}; p.nazwisko = "Mu`ller"; p.imie = "Hans"; p.by = 1970; p.bm = 6; p.bd = 6; p.pay = zl(9800).grosze(); p.kraj = "Niemcy"; p.krajKod = "DE"; p.rezydent = 2; p.zagrnrid = "12345678901"; p.rodznrid = 2; p.krajnrid = "DE"; p.street = "Hauptstrasse"; p.city = "Berlin"; p.zipcode = "10115"; p.noPesel = true; add(p);
+    // (His u-umlaut is the code-page-852 byte: the notation has no letter for it.)
+    p = {}; p.nazwisko = "M\x81ller"; p.imie = "Hans"; p.by = 1970; p.bm = 6; p.bd = 6; p.pay = zl(9800).grosze(); p.kraj = "Niemcy"; p.krajKod = "DE"; p.rezydent = 2; p.zagrnrid = "12345678901"; p.rodznrid = 2; p.krajnrid = "DE"; p.street = "Hauptstrasse"; p.city = "Berlin"; p.zipcode = "10115"; p.noPesel = true; add(p);
     p = {}; p.nazwisko = "Novak"; p.imie = "Petr"; p.by = 1984; p.bm = 2; p.bd = 11; p.kind = Kind::Mandate; p.pay = zl(3000).grosze(); p.kraj = "Czechy"; p.krajKod = "CZ"; p.rezydent = 2; p.zagrnrid = "840211/1234"; p.rodznrid = 3; p.krajnrid = "CZ"; p.street = "Narodni"; p.city = "Praha"; p.zipcode = "110 00"; p.noPesel = true; p.status = 4; add(p);
     // Without tax data (no MAIN_2 row).
     p = {}; p.nazwisko = "Jankowski"; p.imie = "Adam"; p.by = 1977; p.bm = 4; p.bd = 27; p.pay = zl(5000).grosze(); p.main2 = false; add(p);

@@ -97,10 +97,18 @@ TEST_F(BuilderTest, NaturalPayerAndBox28ZeroRules) {
 }
 
 TEST_F(BuilderTest, MissingRequiredDatumStopsWithItsMessage) {
+    // The commune in Poland, and the PESEL of a taxpayer identified by it
+    // (as stored: eleven blanks).
+    for (auto [i, empty] : {std::pair<size_t, const char*>{25, "  "}, {21, "           "}}) {
+        SCOPED_TRACE(i);
+        const rt::Value kept = cell(i);
+        cell(i) = empty;
+        keys("ENTER");  // closes the message
+        EXPECT_EQ(build(), "");
+        EXPECT_EQ(keysLeft(), 0u);
+        cell(i) = kept;
+    }
     cell(25) = "  ";
-    keys("ENTER");  // closes the message
-    EXPECT_EQ(build(), "");
-    EXPECT_EQ(keysLeft(), 0u);
     // Abroad the commune is not required.
     rt::vars().get("pod_kod_kraju") = "DE";
     EXPECT_TRUE(has(build(), "<KodPocztowy>00-001</KodPocztowy>"));

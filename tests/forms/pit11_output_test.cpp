@@ -5,6 +5,8 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
+
 namespace pit11test {
 namespace {
 
@@ -31,6 +33,39 @@ TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughEdition27) {
     std::string doc = readFile(out("EDEKLAR") / files[0]);
     EXPECT_TRUE(wellFormed(doc));
     EXPECT_EQ(doc, expected("kowalski_27.xml"));
+}
+
+TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 1;
+    // Zero forms too, so that every employee gets one; then "N" to every
+    // warning or check on the way, far more than the run asks.
+    keys("\"2022\" ENTER ENTER \"T\" ENTER ");
+    headless_->feedKeys(std::vector<int>(400, 'N'));
+    Seen s = run(27, false, true);
+    ASSERT_GE(s.employees.size(), 10u);
+    auto files = filesBelow("EDEKLAR");
+    // Everybody but the resident without a PESEL, whose declaration is
+    // refused, and the employee without tax data.
+    EXPECT_EQ(files.size() + 2, s.employees.size());
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        // <surname>_<first name>_<identifier>_PIT-11.xml: no short file is
+        // left, and no name without its identification.
+        EXPECT_EQ(f.substr(0, 5), "2022/");
+        EXPECT_EQ(std::count(f.begin(), f.end(), '_'), 3);
+        const size_t idEnd = f.rfind('_'), idStart = f.rfind('_', idEnd - 1) + 1;
+        EXPECT_EQ(f.substr(idStart, idEnd - idStart).find(' '), std::string::npos);
+        EXPECT_EQ(f.substr(f.size() - 11), "_PIT-11.xml");
+        EXPECT_TRUE(wellFormed(readFile(out("EDEKLAR") / f)));
+    }
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) { return f.rfind("2022/Shevchenko_", 0) == 0; }),
+              0);
+    auto kowalski = std::find_if(files.begin(), files.end(),
+                                 [](const std::string& f) { return f.rfind("2022/Kowalski_Jan_", 0) == 0; });
+    ASSERT_NE(kowalski, files.end());
+    EXPECT_EQ(readFile(out("EDEKLAR") / *kowalski), expected("kowalski_27.xml"));
 }
 
 TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {

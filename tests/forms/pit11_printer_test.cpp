@@ -139,7 +139,7 @@ TEST_F(Pit11Test, ForeignIdentificationNamesTheDeclarationFile) {
     keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER");
     Seen s = run(27, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
-    ASSERT_EQ(s.dane[0][17].asText(), "Mu`ller");
+    ASSERT_EQ(s.dane[0][17].asText(), "M\x81ller");
     auto files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_NE(files[0].find("_12345678901_PIT-11.xml"), std::string::npos) << files[0];

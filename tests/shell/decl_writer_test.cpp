@@ -145,6 +145,17 @@ TEST_F(WriterTest, ForeignIdentifierReplacesThePeselWhereTheEditionHasIt) {
     EXPECT_TRUE(fs::exists(host("EDEKLAR/2024/Nowak_Anna_90020254321_PIT-11.xml")));
 }
 
+TEST_F(WriterTest, ATaxpayerWithoutPeselIsNamedByTheNip) {
+    employee("Nowak", "Jan", "           ");
+    cell(17, "526-025-02-74");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    employee("Nowak", "Jan", "           ");
+    cell(17, "725-100-20-30");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Nowak_Jan_526-025-02-74_PIT-11.xml",
+                                                        "EDEKLAR/2024/Nowak_Jan_725-100-20-30_PIT-11.xml"}));
+}
+
 TEST_F(WriterTest, FileNames) {
     struct Case {
         const char* type;

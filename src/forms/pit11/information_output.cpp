@@ -31,7 +31,9 @@ int printOriginal(const EmployeeJob& job) {
     if (family::sprawdzKat(varText("pl_edkat")) &&
         shell::decl::katRok(static_cast<double>(std::atoi(cellText(2).c_str())), dir, "PDF")) {
         std::string name = family::czyscText(
-            shell::decl::edfname("PIT-11", false, cellText(18), trim(cellText(19)), cellText(21)) + ".pdf");
+            shell::decl::edfname("PIT-11", false, cellText(18), trim(cellText(19)),
+                                 shell::decl::nameIdentifier(cellText(21), cellText(17))) +
+            ".pdf");
         target = dir + name;
     }
     return printForm(ed.formCode, ed.title, target);

@@ -181,9 +181,10 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     bool foreignId = !blank(c126);
     if (drukNip || foreignId) {
         if (foreignId && blank(cellText(17))) b.elem("NIP", std::string("9999999999"), 18, false);
-        else b.elem("NIP", removeHyphens(trim(cellText(17))), 18, false);
+        else b.required("NIP", removeHyphens(trim(cellText(17))), 18, false, "Podatnik. Nie wypel`niony NIP!");
     } else {
-        b.elem("PESEL", cellText(21), 11, false);
+        // An empty identifier would make a declaration the tax office refuses.
+        b.required("PESEL", cellText(21), 11, false, "Podatnik. Nie wypel`niony PESEL!");
     }
     b.elem("ImiePierwsze", cellText(19), 35, true);
     b.elem("Nazwisko", cellText(18), 35, true);

@@ -124,6 +124,7 @@ bool edekl(std::string_view formType, double edition) {
         firstName = daneCell(19);
         identifier = daneCell(21);
         if (row->foreignId && !blank(daneCell(126))) identifier = daneCell(126);
+        if (row->nipCell > 0) identifier = nameIdentifier(identifier, daneCell(static_cast<size_t>(row->nipCell)));
     }
 
     std::string yearDir;

@@ -17,6 +17,7 @@ struct DeclarationRow {
     std::string templateName;  // data/xml/<templateName>.txt
     bool perEmployee = false;  // names from cells 18, 19, 21
     bool foreignId = false;    // cell 126 stands in for the PESEL when filled
+    int nipCell = 0;           // the NIP named when both are blank (0: none)
 };
 
 // Every row, in the order of the forms.

@@ -60,6 +60,11 @@ std::string edfname(std::string_view formType, bool shortName, std::string_view 
     return trim(surname) + "_" + trim(firstName) + "_" + std::string(identifier) + "_" + std::string(formType);
 }
 
+std::string nameIdentifier(std::string_view id, std::string_view nip) {
+    if (trim(id).empty() && !trim(nip).empty()) return trim(nip);
+    return std::string(id);
+}
+
 bool isDir(std::string_view dosPath) {
     try {
         std::error_code ec;

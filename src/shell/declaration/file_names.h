@@ -14,6 +14,11 @@ namespace shell::decl {
 std::string edfname(std::string_view formType, bool shortName, std::string_view surname,
                     std::string_view firstName, std::string_view identifier);
 
+// The identification a long name carries: `id` (the PESEL, or the foreign
+// number) as given; when it is blank, the trimmed NIP instead, so that two
+// taxpayers of the same name without a PESEL never share one file.
+std::string nameIdentifier(std::string_view id, std::string_view nip);
+
 // KAT_ROK: sets `dir` to `pl_edkat`\<year>\[<sub>\] and makes the missing
 // directories; true when the last of them exists.  A failure is shown.
 // A blank `pl_edkat` is refused rather than taken as the root of the disk,
