@@ -78,6 +78,26 @@ TEST_F(ScreenMenu, WalkingTheMenuRunsTheEdition) {
     EXPECT_EQ(keysLeft(), 0u);
 }
 
+TEST_F(ScreenMenu, OpenMenusStayOnTheScreenAfterACall) {
+    // Each call paints the whole screen over, as a run does; the second
+    // call sees what the menu left after the first.
+    std::vector<std::string> screens;
+    rt::functions().add("PIT11_27", [&](rt::Args&) -> rt::Value {
+        screens.push_back(screenText());
+        for (int r = 0; r < 25; ++r) tui::screen().say(r, 0, std::string(80, 'x'));
+        return rt::Value();
+    });
+    keys("ENTER ENTER DOWN ENTER UP ENTER ESC ESC ESC \"t\"");
+    runMenu();
+    ASSERT_EQ(screens.size(), 2u);
+    const std::string& after = screens[1];
+    for (const char* shown : {"Menu", "PIT-11", "Parametry", "Wz\xC3\xB3r", "Wydruk tekstowy / e-deklaracja",
+                              "System TORVELA"})
+        EXPECT_NE(after.find(shown), std::string::npos) << shown << "\n" << after;
+    EXPECT_EQ(after.find("xxxx"), std::string::npos) << after;
+    EXPECT_EQ(keysLeft(), 0u);
+}
+
 TEST_F(ScreenMenu, QuickEntryRunsANameWithLiteralArguments) {
     keys("\"PARAM_DK(2)\" ENTER \"pit11_27\" ENTER ESC ENTER ESC \"t\"");
     runMenu();
@@ -120,7 +140,9 @@ TEST_F(ScreenMenu, QuickCallParser) {
         SCOPED_TRACE(c.text);
         auto q = parseQuickCall(c.text);
         EXPECT_EQ(q.has_value(), c.ok);
-        if (q && c.ok) EXPECT_EQ(q->args.size(), c.args);
+        if (q && c.ok) {
+            EXPECT_EQ(q->args.size(), c.args);
+        }
     }
     auto q = parseQuickCall("PARAM_DK(1,,'x')");
     ASSERT_TRUE(q);

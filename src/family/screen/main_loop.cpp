@@ -60,6 +60,17 @@ void drawBackground() {
     }
 }
 
+// Runs what the menu calls and paints the main screen afresh, keeping the
+// menus that were open: their boxes are part of the desktop rows as they
+// stood before the call (the header and the status line are drawn new).
+template <class Call>
+void callFromMenu(Call&& call) {
+    const std::string desktop = tui::screen().save(1, 0, 23, 79);
+    call();
+    drawBackground();
+    tui::screen().restore(1, 0, 23, 79, desktop);
+}
+
 bool isQuickKey(int k) {
     return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || k == '_';
 }
@@ -81,10 +92,7 @@ bool act(const MenuEntry& e, int row, int col, int depth) {
     }
     if (!e.children.empty()) return runLevel(e.children, row, col, depth + 1);
     auto q = parseQuickCall(e.call);
-    if (q) {
-        runMenuCall(q->name, std::move(q->args));
-        drawBackground();
-    }
+    if (q) callFromMenu([&] { runMenuCall(q->name, std::move(q->args)); });
     return false;
 }
 
@@ -128,8 +136,7 @@ bool runLevel(const std::vector<MenuEntry>& entries, int top, int left, int dept
         };
         int chosen = ui::runList(spec, &current);
         if (quickKey) {
-            quickEntry(quickKey);
-            drawBackground();
+            callFromMenu([&] { quickEntry(quickKey); });
             continue;
         }
         if (chosen == 0) {
