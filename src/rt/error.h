@@ -15,6 +15,13 @@ public:
     explicit Error(const std::string& what) : std::runtime_error(what) {}
 };
 
+// A file met by a reader that cannot be trusted: "<Kind> <file> is damaged"
+// followed by ": <why>" when a reason is given (kind: "Table", "Index",
+// "Memo file", "File").
+inline Error damaged(const std::string& kind, const std::string& file, const std::string& why = {}) {
+    return Error(kind + " " + file + " is damaged" + (why.empty() ? std::string() : ": " + why));
+}
+
 // BREAK out of a protected block; carries the value handed to BREAK.
 class Break {
 public:
