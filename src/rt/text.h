@@ -1,0 +1,36 @@
+#pragma once
+// Trimming texts: the platform's ALLTRIM, LTRIM and RTRIM (blanks only), and
+// the variant for lines of configuration and data files, which also drops
+// tabs and a carriage return left by CR-LF endings.
+
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+inline std::string_view trimLeftView(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+inline std::string_view trimRightView(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+inline std::string_view trimView(std::string_view s) { return trimRightView(trimLeftView(s)); }
+
+// ALLTRIM, LTRIM, RTRIM.
+inline std::string trim(std::string_view s) { return std::string(trimView(s)); }
+inline std::string trimLeft(std::string_view s) { return std::string(trimLeftView(s)); }
+inline std::string trimRight(std::string_view s) { return std::string(trimRightView(s)); }
+
+// A line of an INI or data file: blanks, tabs and carriage returns off both ends.
+inline std::string_view trimLineView(std::string_view s) {
+    auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+inline bool isBlank(std::string_view s) { return trimView(s).empty(); }
+
+}  // namespace rt
