@@ -12,6 +12,7 @@
 #include "family/table_sets.h"
 #include "rt/error.h"
 #include "rt/eval.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
@@ -37,7 +38,7 @@ std::string fieldString(db::Table& t, const char* name) {
 }
 
 std::string cell(std::string s, size_t width) {
-    s = trim(s);
+    s = rt::trim(s);
     s.resize(width, ' ');
     return s;
 }
@@ -199,7 +200,7 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
         return startKey;
     }
     int start = 1;
-    if (!trim(startKey).empty() && startKey != "    0" && t->order() > 0) {
+    if (!rt::trim(startKey).empty() && startKey != "    0" && t->order() > 0) {
         uint32_t keep = t->recNo();
         if (t->seek(rt::Value(startKey), true) && !t->eof()) {
             for (size_t i = 0; i < rows.size(); ++i)

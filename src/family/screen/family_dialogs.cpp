@@ -5,6 +5,7 @@
 
 #include "family/screen/args.h"
 #include "family/screen/register.h"
+#include "rt/text.h"
 #include "tui/keys.h"
 #include "tui/ui/dialogs.h"
 #include "tui/ui/screen_port.h"
@@ -58,7 +59,7 @@ int choose(const std::string& question, const std::vector<std::string>& options,
            const std::vector<std::string>& comment, bool commentIsList) {
     ui::ChoiceSpec c;
     c.question = question;
-    for (const auto& o : options) c.buttons.push_back(trim(o));
+    for (const auto& o : options) c.buttons.push_back(rt::trim(o));
     c.start = start;
     c.escGivesFirst = escGivesFirst;
     c.hasComment = !comment.empty();
@@ -92,7 +93,7 @@ std::vector<std::string> commentOf(const rt::Args& a, size_t i, bool& list) {
 std::vector<std::string> optionTexts(const rt::Value& v) {
     std::vector<std::string> out;
     if (!v.isArray()) return out;
-    for (const auto& e : v.asArray()) out.push_back(e.isText() ? disp(trim(e.asText())) : std::string("???"));
+    for (const auto& e : v.asArray()) out.push_back(e.isText() ? disp(rt::trim(e.asText())) : std::string("???"));
     return out;
 }
 
@@ -103,7 +104,7 @@ rt::Value alert(rt::Args& a, bool escGivesFirst) {
     }
     bool list = false;
     std::vector<std::string> comment = commentOf(a, 4, list);
-    std::string q = isText(a, 0) ? disp(trim(a[0].asText())) : std::string();
+    std::string q = isText(a, 0) ? disp(rt::trim(a[0].asText())) : std::string();
     return rt::Value(choose(q, optionTexts(a[1]), inum(a, 2, 1), escGivesFirst, comment, list));
 }
 
@@ -121,7 +122,7 @@ void registerDialogs(rt::Functions& f) {
     auto decyzja = [](rt::Args& a) -> rt::Value {
         bool list = false;
         std::vector<std::string> comment = commentOf(a, 4, list);
-        return rt::Value(decide(truth(a, 0), isText(a, 1) ? disp(trim(a[1].asText())) : std::string(), comment, list));
+        return rt::Value(decide(truth(a, 0), isText(a, 1) ? disp(rt::trim(a[1].asText())) : std::string(), comment, list));
     };
     f.add("DECYZJA", decyzja);
     f.add("DECYZJA_1", decyzja);
