@@ -28,7 +28,7 @@ void message(const std::vector<std::string>& lines, bool list, int row, int col,
 
 void message(const std::string& displayText, int set) { message({displayText}, false, 0, 0, set); }
 
-void kom3(const rt::Value& stored, int row, int col) {
+void storedMessage(const rt::Value& stored, int row, int col) {
     bool list = false;
     std::vector<std::string> shown;
     if (stored.isText() || stored.isArray()) shown = displayLines(stored, list);
@@ -114,7 +114,7 @@ void registerDialogs(rt::Functions& f) {
     // KOM3(message[, row, column[, n]]): waits for a key; the key that closed
     // the box is the last key.
     f.add("KOM3", [](rt::Args& a) -> rt::Value {
-        kom3(a.passed(0) ? a[0] : rt::Value(), inum(a, 1), inum(a, 2));
+        storedMessage(a.passed(0) ? a[0] : rt::Value(), inum(a, 1), inum(a, 2));
         return rt::Value();
     });
     // DECYZJA / DECYZJA_1(default, question[, row, column[, comment]]): true

@@ -17,8 +17,8 @@ void message(const std::string& displayText, int set = 38);
 
 // KOM3: a stored text as a one-line message, a list of stored texts as a
 // framed list; row and col 0 give the default place.
-void kom3(const rt::Value& stored, int row = 0, int col = 0);
-// A list of stored texts for kom3 and the questions' comments.
+void storedMessage(const rt::Value& stored, int row = 0, int col = 0);
+// A list of stored texts for storedMessage and the questions' comments.
 rt::Value lines(std::initializer_list<std::string> storedLines);
 
 // Yes or no; Esc answers no (the last key tells it apart).

@@ -63,7 +63,7 @@ std::string padLeft(const std::string& s, size_t width) {
 }
 
 bool truthy(const rt::Value& v) { return v.isLogical() && v.asBool(); }
-bool decyzja(bool def, const std::string& question, const rt::Value& comment) {
+bool askYesNo(bool def, const std::string& question, const rt::Value& comment) {
     bool list = false;
     std::vector<std::string> shown;
     if (comment.isText() || comment.isArray()) {

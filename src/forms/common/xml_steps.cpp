@@ -19,7 +19,7 @@ void XmlSteps::required(const std::string& name, const std::string& value, int m
                         const char* missing) {
     if (!ok) return;
     if (rt::isBlank(value)) {
-        kom3(lines({missing, "Plik nie zostanie zapisany!"}), 11, 15);
+        storedMessage(lines({missing, "Plik nie zostanie zapisany!"}), 11, 15);
         ok = false;
         return;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// OLD_DRUKUJ of the PIT-11 editions 25 to 27: one employee's information in
+// One employee's information of the PIT-11 editions 25 to 27 (OLD_DRUKUJ), in
 // three stages sharing one job record: the box amounts, the taxpayer's
 // data with the checks, and the output (official form or e-declaration).
 
@@ -52,8 +52,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result);
 // Stage 3: the output; the routine's result.
 bool outputStage(EmployeeJob& job);
 
-// The whole routine for the employee on whom MAIN stands.
-rt::Value oldDrukuj(const Pit11Edition& edition, bool czyKorekta);
+// OLD_DRUKUJ: the whole routine for the employee on whom MAIN stands.
+rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta);
 
 // The list of identification kinds (stored notation), position 1..7.
 const std::array<const char*, 7>& identificationKinds();

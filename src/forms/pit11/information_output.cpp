@@ -34,7 +34,7 @@ int printOriginal(const EmployeeJob& job) {
 
 void makeDeclaration(const EmployeeJob& job) {
     double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && decyzja(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
     // A stored kind outside the list has no code; it goes as "0" (none).
@@ -57,7 +57,7 @@ bool outputStage(EmployeeJob& job) {
             makeDeclaration(job);
         }
     } else if (varNum("ky_zakres") != 3 &&
-               decyzja(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
+               askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
         setVar("komunikat", 1);
         stopPicker();
     }
@@ -66,7 +66,7 @@ bool outputStage(EmployeeJob& job) {
     return zwrot == 0;
 }
 
-rt::Value oldDrukuj(const Pit11Edition& edition, bool czyKorekta) {
+rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta) {
     EmployeeJob job;
     job.edition = &edition;
     job.czyKorekta = czyKorekta;

@@ -32,7 +32,7 @@ class PickerStep : public rt::Callable {
 public:
     explicit PickerStep(const EmployeeRoutine& r) : routine_(r) {}
     rt::Value call(rt::Args&) override {
-        infoOld3(routine_, varBool("czy_korekta"), true);
+        walkOneEmployee(routine_, varBool("czy_korekta"), true);
         return rt::Value();
     }
 
@@ -77,7 +77,7 @@ void payerPart() {
     std::string full = fillPayerCells(PayerCells{}, fizyk);
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     dane().emplace_back(full);
-    if (lastKey() == kEsc && decyzja(false, kStopAll)) setVar("komunikat", 1);
+    if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
 }
 
 bool openPlant() {
@@ -123,7 +123,7 @@ void closeEarly() {
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
     // The walks use no result of the routine.
     runPit11(edition, oryginalArg, [&edition](bool k) {
-        oldDrukuj(edition, k);
+        employeeInformation(edition, k);
         return true;
     });
 }
@@ -145,13 +145,13 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     const std::string saved = scr.save(2, 5, 22, 78);
 
     if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
-        kom3(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
+        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
                     "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
         return;
     }
     if (!truthy(callByName("_OPEN", {kTables, kModes}))) return;
     if (!openPlant()) {
-        kom3(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
         callByName("_CLOSE_SET", {"MAIN"});
         return;
     }
@@ -214,16 +214,16 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         v.declarePrivate("p_eject", false);
         if (rt::functions().exists("INI_ZNAKI")) callByName("INI_ZNAKI", {});
         callByName("STATLINE", {0});
-        bool zwolniony = decyzja(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+        bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
         if (lastKey() == kEsc) zwolniony = false;
         v.declarePrivate("zwolniony", zwolniony);
-        v.declarePrivate("czy_zerowe", decyzja(false, "Czy tworzyc` deklaracje dla zerowych kwot ?"));
+        v.declarePrivate("czy_zerowe", askYesNo(false, "Czy tworzyc` deklaracje dla zerowych kwot ?"));
         rt::Value purpose = callByName("_ALERT_1", {"Cel zl`ox`enia formularza: ",
                                                     lines({"Zl`ox`enie informacji", "Korekta informacji"}), 1, true});
         bool korekta = purpose.isNumber() && purpose.asNum() == 2;
         if (lastKey() == kEsc) {
             korekta = false;
-            if (decyzja(false, kStopAll)) setVar("komunikat", 1);
+            if (askYesNo(false, kStopAll)) setVar("komunikat", 1);
         }
         setVar("czy_korekta", korekta);
 
@@ -238,9 +238,9 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             out::SyncBatch files;
             try {
                 switch (static_cast<int>(varNum("ky_zakres"))) {
-                    case 1: infoOld1(routine, korekta); break;
-                    case 2: infoOld2(routine, korekta); break;
-                    case 3: infoOld3(routine, korekta); break;
+                    case 1: walkAllEmployees(routine, korekta); break;
+                    case 2: walkKeyList(routine, korekta); break;
+                    case 3: walkOneEmployee(routine, korekta); break;
                     case 4: {
                         rt::Args a;
                         a.push(std::string("podatki"));
@@ -260,7 +260,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             }
             std::string why;
             if (!files.flush(&why))
-                kom3(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:", rt::toBackquote(rt::utf8ToCp852(why))}));
+                storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:", rt::toBackquote(rt::utf8ToCp852(why))}));
         }
     }
 

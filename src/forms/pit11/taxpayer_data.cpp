@@ -25,7 +25,7 @@ const char* kStopEmployees = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?
 const std::string kNoData = std::string(49, ' ') + ".";
 
 void askStop() {
-    if (decyzja(false, kStopEmployees)) setVar("komunikat", 1);
+    if (askYesNo(false, kStopEmployees)) setVar("komunikat", 1);
 }
 
 void closeWindow(const EmployeeJob& job) {
@@ -128,7 +128,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // 4. Extra data.
         double plSposob = varNum("pl_sposob");
         int sposob = 2;
-        if (plSposob == 3 || (plSposob == 2 && decyzja(true, "Czy wypel`nic` dane dodatkowe ?")))
+        if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
             sposob = 1;
         setVar("sposob", sposob);
         // 5.
@@ -223,7 +223,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
             setCell(128, kNoData);
         }
     } else {
-        kom3(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
+        storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
         setVar("komunikat", 1);
     }
 
@@ -237,7 +237,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     setCell(32, c32);
     setCell(33, c33);
     if (koszty == 5 && varNum("komunikat") != 1) {
-        bool stop = decyzja(true, "Czy przerwac` wydruk?",
+        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                    "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
                                    "kto`rych nie mox`na zaznaczyc` na PIT-11."}));
@@ -258,7 +258,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
         job.saDane = false;
     if (koszty == 0) {
-        kom3(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
+        storedMessage(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
         job.saDane = false;
     }
     return true;

@@ -42,7 +42,7 @@ int askRepeatOrStop() {
     return r.isNumber() ? static_cast<int>(r.asNum()) : 0;
 }
 
-void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
     rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
     if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
     else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
@@ -54,7 +54,7 @@ void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
             // Esc asks whether to stop; answering that the run goes on must
             // still print the employee under the cursor, or he would be
             // silently left without his information.
-            bool stop = lastKey() == kEsc && decyzja(false, kStopAll);
+            bool stop = lastKey() == kEsc && askYesNo(false, kStopAll);
             if (stop) {
                 setVar("komunikat", 1);
             } else if (includedEmployee()) {
@@ -74,7 +74,7 @@ void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
     }
 }
 
-void infoOld2(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
     db::Table& main = mainTable();
     db::areas().select("main");
     std::string index = varText("ky_index");
@@ -109,7 +109,7 @@ void infoOld2(const EmployeeRoutine& routine, bool czyKorekta) {
     }
 }
 
-void infoOld3(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
+void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
     db::Table& main = mainTable();
     db::areas().select("main");
     int oldIndex = main.order();
