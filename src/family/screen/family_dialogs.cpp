@@ -74,6 +74,12 @@ int choose(const std::string& question, const std::vector<std::string>& options,
     return r;
 }
 
+int takeWaitingKey() {
+    int k = ui::port::pendingKey();
+    if (k == 0) ui::port::setLastKey(0);
+    return k;
+}
+
 bool stopRequested(const std::string& storedQuestion) {
     int k = ui::port::pendingKey();
     if (k == 0) ui::port::setLastKey(0);
@@ -136,14 +142,8 @@ void registerDialogs(rt::Functions& f) {
         ui::port::clearKeyboard();
         return rt::Value();
     });
-    // E_INKEY(): takes a waiting key without waiting.  With none waiting the
-    // last key becomes 0, so that an Esc answered long before is not read
-    // as a fresh stop request.
-    f.add("E_INKEY", [](rt::Args&) -> rt::Value {
-        int k = ui::port::pendingKey();
-        if (k == 0) ui::port::setLastKey(0);
-        return rt::Value(k);
-    });
+    // E_INKEY().
+    f.add("E_INKEY", [](rt::Args&) -> rt::Value { return rt::Value(takeWaitingKey()); });
     // PRZERWANIE(question): true when the user pressed Esc and confirms the
     // stop.
     f.add("PRZERWANIE", [](rt::Args& a) -> rt::Value { return rt::Value(stopRequested(text(a, 0))); });

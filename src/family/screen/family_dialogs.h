@@ -29,6 +29,11 @@ bool decide(bool yes, const std::string& question, const std::vector<std::string
 int choose(const std::string& question, const std::vector<std::string>& options, int start = 1,
            bool escGivesFirst = false, const std::vector<std::string>& comment = {}, bool commentIsList = true);
 
+// E_INKEY: takes a waiting key without waiting (0 for none, which also
+// clears the last key, so that an Esc answered long before is not read as
+// a fresh stop request).
+int takeWaitingKey();
+
 // The stop check of long walks: a waiting Esc asks whether to stop.
 bool stopRequested(const std::string& storedQuestion = {});
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "db/work_areas.h"
+#include "family/screen/family_windows.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
-#include "forms/pit11/family_calls.h"
 #include "forms/pit11/employee_routine.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
@@ -62,7 +62,7 @@ bool outputStage(EmployeeJob& job) {
         stopPicker();
     }
     db::areas().select(job.area);
-    if (rt::Value* okno = rt::vars().find("okno")) callByName("ZWIN", {*okno});
+    family::screen::closeFamilyWindow(job.run().employeeWindow);
     return zwrot == 0;
 }
 

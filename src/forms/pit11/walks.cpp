@@ -1,11 +1,10 @@
 #include "forms/pit11/walks.h"
 
 #include "db/work_areas.h"
+#include "family/payroll.h"
 #include "forms/common/run_support.h"
-#include "forms/pit11/family_calls.h"
 #include "forms/common/walk_support.h"
 #include "rt/error.h"
-#include "rt/functions.h"
 #include "rt/vars.h"
 
 namespace forms::pit11 {
@@ -29,17 +28,11 @@ bool includedEmployee() {
 }
 
 int askRepeatOrStop() {
-    rt::Value st = callByName("_TSTATUS", {fieldNum("main", "status")});
-    std::string status = st.isText() ? st.asText() : std::string();
-    rt::Args a;
-    a.push(std::string("Czy drukowac` deklaracje` dla kolejnego pracownika ?"));
-    a.push(lines({"Tak", "Powto`rz", "Przerwij"}));
-    a.push(1);
-    a.pushSkipped();
-    a.push(lines({"Poprzednio drukowana deklaracja dla pracownika:",
-                  fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
-    rt::Value r = rt::functions().call("_ALERT", a);
-    return r.isNumber() ? static_cast<int>(r.asNum()) : 0;
+    std::string status = family::tStatus(static_cast<int>(fieldNum("main", "status")));
+    return askChoice("Czy drukowac` deklaracje` dla kolejnego pracownika ?", {"Tak", "Powto`rz", "Przerwij"}, 1,
+                     false,
+                     lines({"Poprzednio drukowana deklaracja dla pracownika:",
+                            fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
 }
 
 void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
