@@ -16,6 +16,7 @@
 #include "family/text_helpers.h"
 #include "rt/functions.h"
 #include "rt/path.h"
+#include "rt/settings.h"
 #include "rt/vars.h"
 
 namespace fs = std::filesystem;
@@ -162,6 +163,40 @@ TEST_F(DataSet, ArchiveVectorStartsWithTheOpenMonth) {
     EXPECT_DOUBLE_EQ(call("POB_AR", {2, false}), 4333.33);
     EXPECT_DOUBLE_EQ(call("POB_AR", {0, false}), 0);
     EXPECT_DOUBLE_EQ(call("POB_AR", {30, false}), 0);
+}
+
+// The working context hides deleted records: a deleted employee, archive
+// row or algorithm row is not reached by a walk or a seek.
+TEST_F(DataSet, DeletedRowsAreHidden) {
+    ASSERT_TRUE(family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"));
+    auto& wa = db::areas();
+    auto rows = [](db::Table* t) {
+        int n = 0;
+        for (t->goTop(); !t->eof(); t->skip(1)) ++n;
+        return n;
+    };
+    struct Case { const char* alias; const char* key; };
+    const Case cases[] = {{"main", "    1"}, {"archiw", "    101"}, {"algorytm", ""}};
+    for (const auto& c : cases) {
+        db::Table* t = wa.find(c.alias);
+        int before = rows(t);
+        if (*c.key) ASSERT_TRUE(t->seek(rt::Value(c.key), false)) << c.alias;
+        else t->goTop();
+        uint32_t rec = t->recNo();
+        ASSERT_TRUE(t->rlock());
+        t->deleteRecord();
+        t->commit();
+        EXPECT_EQ(rows(t), before - 1) << c.alias;
+        if (*c.key) EXPECT_FALSE(t->seek(rt::Value(c.key), false)) << c.alias;
+        // Put the shared demo data back for the other tests.
+        rt::SettingsGuard all;
+        rt::settings().deleted = false;
+        t->goTo(rec);
+        ASSERT_TRUE(t->rlock());
+        t->recall();
+        t->commit();
+        t->unlock();
+    }
 }
 
 TEST_F(DataSet, PayrollInputIsReplacedNotAdded) {
