@@ -78,7 +78,7 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message) {
     if (!buildMissingIndexes(def, message)) return false;
     auto& wa = db::areas();
     if (!wa.use(tablePath(def), def.alias, m, &message, -1)) {
-        if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego uz`ytkownika";
+        if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego ux`ytkownika";
         return false;
     }
     area = wa.current();
@@ -167,7 +167,7 @@ bool openSet(std::string_view list, std::string_view modes) {
         for (int a : set.areas) wa.close(a);
         wa.select(before);
         g_lastError = message;
-        reportMessage({"Nie moz`na otworzyc` bazy " + names[i], message});
+        reportMessage({"Nie mox`na otworzyc` bazy " + names[i], message});
         return false;
     }
     std::string key = names.front();

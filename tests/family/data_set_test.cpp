@@ -10,6 +10,7 @@
 #include "family/context.h"
 #include "family/demo_data.h"
 #include "family/fun_tables.h"
+#include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/register_data.h"
 #include "family/table_sets.h"
@@ -17,6 +18,7 @@
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/settings.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 
 namespace fs = std::filesystem;
@@ -196,6 +198,36 @@ TEST_F(DataSet, DeletedRowsAreHidden) {
         t->recall();
         t->commit();
         t->unlock();
+    }
+}
+
+// Every identifier of the demo passes the program's own checks, so a clerk
+// trying the demo is not stopped by its data.
+TEST_F(DataSet, DemoIdentifiersAreValid) {
+    auto regonValid = [](const std::string& r) {
+        static const int w[] = {8, 9, 2, 3, 4, 5, 6, 7};
+        if (r.size() != 9) return false;
+        int sum = 0;
+        for (int i = 0; i < 8; ++i) sum += (r[static_cast<size_t>(i)] - '0') * w[i];
+        return (sum % 11) % 10 == r[8] - '0';
+    };
+    ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD | PODATNIK | MAIN_2", "SSSS"));
+    struct Case { const char* alias; const char* nip; const char* pesel; const char* regon; };
+    const Case cases[] = {{"przeds", "NIP", "", "REGON"},
+                          {"zaklad", "NIP", "", "REGON"},
+                          {"podatnik", "NIP", "PESEL", ""},
+                          {"main_2", "NR_NIP", "NR_PESEL", ""}};
+    for (const auto& c : cases) {
+        db::Table* t = db::areas().find(c.alias);
+        for (t->goTop(); !t->eof(); t->skip(1)) {
+            std::string nip = rt::trim(t->get(c.nip).asText());
+            if (!nip.empty()) EXPECT_TRUE(family::nipValid(nip)) << c.alias << " " << nip;
+            if (*c.pesel) {
+                std::string pesel = rt::trim(t->get(c.pesel).asText());
+                if (!pesel.empty()) EXPECT_TRUE(family::peselValid(pesel)) << c.alias << " " << pesel;
+            }
+            if (*c.regon) EXPECT_TRUE(regonValid(rt::trim(t->get(c.regon).asText()))) << c.alias;
+        }
     }
 }
 
