@@ -130,6 +130,19 @@ TEST(XmlExport, FailureWritesNoFile) {
         EXPECT_FALSE(out::exportXml(t, tmpl, target, &err));
         EXPECT_FALSE(fs::exists(target));
     }
+    // A document that does not read back as XML (a prolog the template
+    // writes as given).
+    {
+        fs::path target = dir.path / "d.xml";
+        auto bad = out::XmlTemplate::parse(
+            "root Deklaracja\nxmlns:etd urn:t\nprolog <?xml version=\"1.0\" standalone=\"maybe\"?>\n");
+        ASSERT_TRUE(bad);
+        out::XmlTree t;
+        buildSample(t);
+        EXPECT_FALSE(out::exportXml(t, *bad, target, &err));
+        EXPECT_EQ(err, "the document is not well-formed XML");
+        EXPECT_FALSE(fs::exists(target));
+    }
     // A directory that does not exist.
     {
         out::XmlTree t;
