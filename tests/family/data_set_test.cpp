@@ -119,6 +119,31 @@ TEST_F(DataSet, AFailedOpenLeavesNothingOfTheSetOpen) {
     EXPECT_EQ(wa.areaOf("sl_kraj"), 0);
 }
 
+// An index file whose key would act (a crafted header) is rebuilt from the
+// data set's definition when the set is opened, and the user is told.
+TEST_F(DataSet, IndexWithAForbiddenKeyIsRebuiltFromTheDefinition) {
+    fs::path idx = rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\MAIN2.NTX");
+    {
+        std::fstream f(idx, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string key = "UPPER(NAZWISKO)+SPRAWDZ_KAT('X')";
+        f.seekp(22);
+        f.write(key.c_str(), static_cast<std::streamsize>(key.size() + 1));
+    }
+    std::vector<std::string> shown;
+    family::setMessageHook([&](const std::vector<std::string>& lines) {
+        shown.insert(shown.end(), lines.begin(), lines.end());
+    });
+    bool opened = family::openSet("MAIN", "S");
+    family::setMessageHook(nullptr);
+    ASSERT_TRUE(opened) << family::lastOpenError();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("MAIN2.NTX"), std::string::npos) << shown[0];
+    db::Table& t = *db::areas().find("main");
+    ASSERT_TRUE(t.setOrder("MAIN2"));
+    EXPECT_EQ(t.orderKey(0), "UPPER(NAZWISKO+IMIE)");
+    family::closeSet("MAIN");
+}
+
 TEST_F(DataSet, MissingIndexIsRebuilt) {
     fs::path idx = rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\MAIN2.NTX");
     fs::remove(idx);

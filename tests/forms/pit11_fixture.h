@@ -31,7 +31,7 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
-#include "forms/pit11/template_printer.h"
+#include "forms/common/form_output.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"

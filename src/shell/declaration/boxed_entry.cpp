@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/status_line.h"
@@ -53,15 +54,15 @@ bool edParDekl(const std::string& storedTitle, const rt::Value& labels, rt::Valu
 
     bool ok = true;
     if (lengthOf(labels) != n || lenOr(pictures) != n || lenOr(valids) != n || lenOr(choices) != n) {
-        kom3({"Z`le zdefiniowana edycja danych !"});
+        family::screen::kom3("Z`le zdefiniowana edycja danych !");
         ok = false;
     }
     if (n > kMaxItems) {
-        kom3({"Zbyt dux`o danych do edycji !"});
+        family::screen::kom3("Zbyt dux`o danych do edycji !");
         ok = false;
     }
     if (n < 1) {
-        kom3({"Nie zdefiniowano danych do edycji !"});
+        family::screen::kom3("Nie zdefiniowano danych do edycji !");
         ok = false;
     }
     if (!ok) return false;
