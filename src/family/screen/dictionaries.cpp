@@ -14,6 +14,7 @@
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/get.h"
@@ -65,7 +66,10 @@ std::string pickDictionary(const std::string& alias, const std::string& code, in
     }
     RecordPick p;
     p.table = t;
-    p.row = [t] { return field(*t, "SKROT") + "  " + disp(field(*t, "NAZWA")); };
+    p.row = [t] {
+        std::string skrot = field(*t, "SKROT");
+        return rt::fromBackquoteColumn(skrot, skrot.size()) + "  " + disp(field(*t, "NAZWA"));
+    };
     p.top = std::clamp(top, 0, 14);
     p.left = std::clamp(left, 0, 20);
     p.bottom = std::min(22, p.top + std::max(height, 3) + 1);
@@ -96,8 +100,7 @@ int pickPayrollItem(int kind, const std::string& code) {
         };
         std::string k = at(kod);
         std::string s = at(skrot), n = at(nazwa);
-        s.resize(10, ' ');
-        rows.push_back(" " + k + "  " + disp(s) + "  " + disp(rt::trim(n)));
+        rows.push_back(" " + k + "  " + rt::fromBackquoteColumn(s, 10) + "  " + disp(rt::trim(n)));
         if (!rt::trim(code).empty() && rt::trim(k) == rt::trim(code)) start = static_cast<int>(i) + 1;
     }
     const char* title = kind == 4   ? "Skl`adnik ro`x`nicy rocznej"

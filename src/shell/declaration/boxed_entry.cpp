@@ -70,7 +70,7 @@ bool edParDekl(const std::string& storedTitle, const rt::Value& labels, rt::Valu
     std::vector<rt::Value> copy = values.asArray();
     const int count = static_cast<int>(n);
     const int top = 12 - count / 2;
-    const std::string title = storedTitle.empty() ? "Wprowadx` dane" : storedTitle;
+    const std::string title = storedTitle.empty() ? "Wprowadz` dane" : storedTitle;
     {
         EntryScreen screen(top, top + count + 2, title);
 
