@@ -111,7 +111,7 @@ protected:
         family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
         family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
         family::setFamilyRoot(root_.string());
-        ASSERT_EQ(family::iniFirm(), "");
+        ASSERT_TRUE(family::iniFirm());
 
         out_ = root_ / ("out" + std::to_string(++outSerial_));
         fs::create_directories(out_);

@@ -164,8 +164,8 @@ struct EngineResult {
 // bench_engine's pass: one engine for the walk, as the run keeps one.
 EngineResult timeEngine(const std::vector<std::string>& keys) {
     EngineResult r;
-    if (!family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS")) {
-        std::fprintf(stderr, "tables: %s\n", family::lastOpenError().c_str());
+    if (rt::Status opened = family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"); !opened) {
+        std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
         std::exit(2);
     }
     family::danePlac(1);
@@ -236,9 +236,8 @@ int main(int argc, char** argv) {
     family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
     family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
     family::setFamilyRoot(root.string());
-    err = family::iniFirm();
-    if (!err.empty()) {
-        std::fprintf(stderr, "working context: %s\n", err.c_str());
+    if (rt::Status started = family::iniFirm(); !started) {
+        std::fprintf(stderr, "working context: %s\n", started.message().c_str());
         return 2;
     }
     rt::paths().mapDrive('E', out.string());
