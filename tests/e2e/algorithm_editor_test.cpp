@@ -58,6 +58,21 @@ protected:
         wa.close(wa.current());
         return rows;
     }
+
+    // The screens that SNAP took while an entry function ran, as UTF-8.
+    std::vector<std::string> snapsOf(const std::string& entry, const std::string& script) {
+        headless_->setScreenFile(snapFile());
+        keys(script);
+        call(entry);
+        std::vector<std::string> out;
+        std::string all = snaps();
+        for (size_t at = all.find("=== SNAP"); at != std::string::npos;) {
+            size_t next = all.find("=== ", at + 4);
+            out.push_back(all.substr(at, next == std::string::npos ? std::string::npos : next - at));
+            at = next != std::string::npos && all.compare(next, 8, "=== SNAP") == 0 ? next : std::string::npos;
+        }
+        return out;
+    }
 };
 
 TEST_F(AlgorithmEditor, ComponentAddedChangedAndDeletedReachesThePit11) {
@@ -129,6 +144,34 @@ TEST_F(AlgorithmEditor, StoredCodeIsTheItemOfTheFinalTextAndBadTextsStoreNothing
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].kod, "03");
     EXPECT_EQ(rt::trim(rows[0].sLubL), "NAGRODA");
+}
+
+TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
+    start();
+    // The PIT-8AR box menu of the 2020 A set is one column wider than its
+    // place: its frame moves to column 0 and the rows keep every character.
+    std::vector<std::string> s = snapsOf("AKT_ALG20A", "DOWN DOWN ENTER END SNAP ESC ESC");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_NE(s[0].find("\n\u2502" "3.C22. Kwoty"), std::string::npos) << s[0];
+    EXPECT_NE(s[0].find("\n\u2502" "3.C30. "), std::string::npos) << s[0];
+    // PIT-11 box E4 goes through its sub-positions; the column-kind menu is
+    // titled with the one chosen.
+    s = snapsOf("AKT_ALG_21", "DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN ENTER SNAP ESC ESC ESC");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_NE(s[0].find("Wybierz rodzaj kolumny dla poz. 2.E4.2."), std::string::npos) << s[0];
+    // In the older sets most entries are boxes themselves: the column-kind
+    // menu at once, titled with the entry's label and first letter.
+    s = snapsOf("AKT_ALG_19", "DOWN ENTER SNAP ESC ESC");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_NE(s[0].find("Wybierz rodzaj kolumny dla poz. (2)  N"), std::string::npos) << s[0];
+
+    // A component of sub-position E4.2, kind 1, lands under its key.
+    keys("DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN ENTER ENTER "
+         "INS ENTER ENTER \"100\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ESC ESC ESC ESC");
+    call("AKT_ALG_21");
+    std::vector<Row> rows = rowsOf("5056671");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rt::trim(rows[0].sLubL), "100");
 }
 
 }  // namespace
