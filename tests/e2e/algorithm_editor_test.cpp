@@ -174,4 +174,31 @@ TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
     EXPECT_EQ(rt::trim(rows[0].sLubL), "100");
 }
 
+TEST_F(AlgorithmEditor, F9RecordsTheChoicesOfAKeyInTheAidTable) {
+    start();
+    const std::string aid = "OPC_ALG.DBF";  // in the working directory
+    db::Table::create(aid, {{"POZYCJA", 'C', 7}, {"OPC", 'C', 40}, {"OPC2", 'C', 70}, {"OPC3", 'C', 70},
+                            {"OPC2A", 'C', 60}});
+    // PIT-11 box E4, sub-position E4.6., kind 2: F9 adds a row; F9 again,
+    // declining to overwrite and agreeing to add, adds a second.
+    keys("DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER "
+         "DOWN ENTER F9 ENTER F9 \"N\" ENTER ESC ESC ESC ESC");
+    call("AKT_ALG_21");
+    auto& wa = db::areas();
+    db::AreaGuard keep;
+    std::string msg;
+    ASSERT_TRUE(wa.use(aid, "__aid", db::OpenMode::Shared, &msg, -1)) << msg;
+    db::Table& t = wa.cur();
+    int n = 0;
+    for (t.goTop(); !t.eof(); t.skip(1), ++n) {
+        EXPECT_EQ(t.textOr("POZYCJA"), "5056662");
+        EXPECT_EQ(rt::trim(t.textOr("OPC")), "(2)  Informacja PIT-11");
+        EXPECT_EQ(t.textOr("OPC2").substr(0, 8), "2.E4    ");
+        EXPECT_EQ(t.textOr("OPC3").substr(0, 6), "/2/ Ko");
+        EXPECT_EQ(t.textOr("OPC2A").substr(0, 6), "E4.6. ");
+    }
+    EXPECT_EQ(n, 2);
+    wa.close(wa.current());
+}
+
 }  // namespace

@@ -74,14 +74,14 @@ void deleteComponent(db::Table& t) {
         v.declarePublic("modyfikacja") = rt::Value(true);
 }
 
-// The aid table opc_alg.dbf in the current directory (any case), "" when
-// there is none.
+// The aid table opc_alg.dbf in the current directory (any case), as the
+// file's name; "" when there is none.
 std::string aidTablePath() {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path(ec), ec)) {
         std::string n = e.path().filename().string();
         for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (n == "opc_alg.dbf") return e.path().string();
+        if (n == "opc_alg.dbf") return e.path().filename().string();
     }
     return std::string();
 }
