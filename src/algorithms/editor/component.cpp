@@ -78,6 +78,14 @@ Resolved resolveEntry(std::string_view entered, const std::vector<CatalogueItem>
     return r;
 }
 
+void markModified() {
+    rt::Variables& v = rt::vars();
+    if (v.exists("modyfikacja"))
+        v.assign("modyfikacja", rt::Value(true));
+    else
+        v.declarePublic("modyfikacja") = rt::Value(true);
+}
+
 std::string skrLicz(std::string_view kod, std::string_view sLubL) {
     if (rt::trim(std::string(kod)).empty()) return std::string(sLubL);
     std::string out(11, ' ');

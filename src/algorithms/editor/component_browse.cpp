@@ -67,11 +67,7 @@ void deleteComponent(db::Table& t) {
     t.deleteRecord();
     t.skip(1);
     t.skip(-1);
-    rt::Variables& v = rt::vars();
-    if (v.exists("modyfikacja"))
-        v.assign("modyfikacja", rt::Value(true));
-    else
-        v.declarePublic("modyfikacja") = rt::Value(true);
+    markModified();
 }
 
 // The aid table opc_alg.dbf in the current directory (any case), as the

@@ -114,14 +114,6 @@ bool chooseYear(rt::Value& year, int x) {
 
 bool validMonth(const rt::Value& v) { return number(v) >= 1 && number(v) <= 12; }
 
-void markModified() {
-    rt::Variables& v = rt::vars();
-    if (v.exists("modyfikacja"))
-        v.assign("modyfikacja", rt::Value(true));
-    else
-        v.declarePublic("modyfikacja") = rt::Value(true);
-}
-
 }  // namespace
 
 bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool append) {
