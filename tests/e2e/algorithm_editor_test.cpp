@@ -148,6 +148,16 @@ TEST_F(AlgorithmEditor, StoredCodeIsTheItemOfTheFinalTextAndBadTextsStoreNothing
 
 TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
     start();
+    // Esc on the first menu: the screen, the status line and the colour set
+    // as they were.
+    const std::string before = tui::screen().textUtf8();
+    const int set = ui::currentSet();
+    keys("ESC");
+    call("AKT_ALG_21");
+    EXPECT_EQ(tui::screen().textUtf8(), before);
+    EXPECT_EQ(ui::currentSet(), set);
+    EXPECT_EQ(db::areas().find("algorytm"), nullptr);
+
     // The PIT-8AR box menu of the 2020 A set is one column wider than its
     // place: its frame moves to column 0 and the rows keep every character.
     std::vector<std::string> s = snapsOf("AKT_ALG20A", "DOWN DOWN ENTER END SNAP ESC ESC");
@@ -172,6 +182,11 @@ TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
     std::vector<Row> rows = rowsOf("5056671");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rt::trim(rows[0].sLubL), "100");
+
+    // _RAMKA with the corners alone: a double frame in bright white.
+    rt::functions().call("_RAMKA", {rt::Value(1), rt::Value(2), rt::Value(3), rt::Value(6)});
+    EXPECT_NE(tui::screen().rowUtf8(1).find("\u2554\u2550\u2550\u2550\u2557"), std::string::npos);
+    EXPECT_NE(tui::screen().rowUtf8(3).find("\u255A\u2550\u2550\u2550\u255D"), std::string::npos);
 }
 
 TEST_F(AlgorithmEditor, F9RecordsTheChoicesOfAKeyInTheAidTable) {
