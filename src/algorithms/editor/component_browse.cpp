@@ -171,7 +171,7 @@ void componentBrowse(EditorSession& s) {
     auto runLine = [&](ComponentDraft& d, int row, bool append) {
         FamilyWindow entry(1, 19, 3, 21, 76, "", 35);
         for (int c : {10, 24, 37, 50, 63}) ui::port::put(20, c, "\xB3");
-        entryLine(d, row, 5, key, append);
+        return entryLine(d, row, 5, key, append);
     };
     // After an action the key that started it must not be seen again.
     auto settle = [] {
@@ -194,7 +194,13 @@ void componentBrowse(EditorSession& s) {
             if (!family::screen::decide(true, disp("Czy dodac` nowy skl`adnik algorytmu ?"))) return commonEnd();
             ComponentDraft d;
             d.rp = d.rk = rt::Value(yearNames()[0]);
-            runLine(d, 20, true);
+            if (runLine(d, 20, true)) {
+                // The new row is the box's last: walk down to it from the
+                // first, so the rows before it stay in view.
+                uint32_t added = t.recNo();
+                b.goTop();
+                for (size_t i = 0; i < 10000 && t.recNo() != added && !t.eof(); ++i) b.down();
+            }
             settle();
             return tui::BrowseRefresh;
         }
