@@ -119,8 +119,8 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
 void markModified();
 
 // SKR_LICZ: the eleven characters that stand for a component: the number
-// itself, the item's abbreviation, or blanks for an item not in the
-// catalogue.
+// itself (digits, whatever the code), the item's abbreviation, or blanks
+// for an item not in the catalogue.
 std::string skrLicz(std::string_view kod, std::string_view sLubL);
 
 // The functions of the editor reached by name: the five entry functions,
