@@ -221,6 +221,7 @@ void componentBrowse(EditorSession& s) {
             d.rp = rt::Value(yearNameOfCode(numberField(t, "ROK_POCZ")));
             d.mk = rt::Value(numberField(t, "MIES_KONC"));
             d.rk = rt::Value(yearNameOfCode(numberField(t, "ROK_KONC")));
+            d.kod = t.textOr("KOD");
             runLine(d, row, false);
             settle();
             return tui::BrowseRefresh;

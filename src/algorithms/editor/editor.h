@@ -83,6 +83,9 @@ struct ComponentDraft {
     rt::Value rp;
     rt::Value mk = rt::Value(12);
     rt::Value rk;
+    // The code of the row being changed ("" for a new row): among items of
+    // one abbreviation the row keeps its own until another is picked.
+    std::string kod;
 };
 // The fields of the line in order; the number is the field's place.
 enum class LineField { None = 0, Sign = 1, Item = 2, FirstMonth = 3, FirstYear = 4, LastMonth = 5, LastYear = 6 };

@@ -120,6 +120,7 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
     StatusShown status(5);
     const rt::Value oldSkr = d.skr;
     std::optional<std::string> picked;
+    if (!rt::isBlank(d.kod)) picked = d.kod;
     int start = 1;
     for (;;) {
         tui::GetList list;
