@@ -175,7 +175,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // closed again) only when it is not open already, so a walk does not
     // open and close it for every employee.
     const bool ownCountries = db::areas().areaOf("sl_kraj") == 0;
-    if (ownCountries && !truthy(callByName("_OPEN", {"SL_KRAJ", "S"}))) {
+    if (ownCountries && !truthy(callByName("_OPEN", {"SL_KRAJ", "s"}))) {
         closeWindow(job);
         result = rt::Value();
         return false;
