@@ -73,6 +73,17 @@ TEST_F(TaxpayerScreen, LeavingWithoutSavingKeepsOnlyTheNewRowAndNoLock) {
     EXPECT_FALSE(row("MIRTMAIN", kJankowski).found);
 }
 
+TEST_F(TaxpayerScreen, AWrongCheckDigitIsToldAndNeverSaved) {
+    headless_->setScreenFile(snapFile());
+    runScreen("ENTER DOWN*5 \"75031401079\" CTRL-W SNAP ENTER "  // the PESEL's last digit is wrong
+              "ESC ESC ESC");                                     // give up the edit
+    EXPECT_NE(snaps().find("Nieprawidłowy numer PESEL !"), std::string::npos) << snaps();
+    EXPECT_EQ(row("MAIN_2", kKowalski).text("NR_PESEL"), "75031401078");
+    runScreen("ENTER DOWN*6 CTRL-Y \"5260079195\" CTRL-W SNAP ENTER ESC ESC ESC");
+    EXPECT_NE(snaps().find("Nieprawidłowy numer NIP !"), std::string::npos);
+    EXPECT_EQ(row("MAIN_2", kKowalski).text("NR_NIP"), "5260079194");
+}
+
 // What a save makes of stored values that the screen reads by its rules.
 TEST_F(TaxpayerScreen, ASaveNormalisesOnlyWhatItMust) {
     struct Case {

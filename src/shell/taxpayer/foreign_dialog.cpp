@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kTop = 8, kOptions = 10, kLabelCol = 4;
 
-std::string textOf(const rt::Value& v) { return v.isText() ? v.asText() : std::string(); }
 
 const std::vector<std::string>& liabilityTexts() {
     static const std::vector<std::string> t{"1-nieograniczony", "2-ograniczony"};

@@ -8,6 +8,7 @@
 #include "family/screen/family_windows.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
+#include "shell/taxpayer/tax_data.h"
 #include "tui/get.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr size_t kColumn8 = 41;
 
-std::string textOf(const rt::Value& v) { return v.isText() ? v.asText() : std::string(); }
 
 // A one-letter flag: its value must be one of `allowed`.
 tui::Get::Check oneOf(const char* allowed) {

@@ -33,6 +33,8 @@ bool blank(const rt::Value& v) {
 
 }  // namespace
 
+std::string textOf(const rt::Value& v) { return v.isText() ? v.asText() : std::string(); }
+
 bool isPolish(const rt::Value& code) {
     if (!code.isText()) return true;
     return rt::isBlank(code.asText()) || code.asText() == "PL";

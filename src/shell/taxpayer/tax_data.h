@@ -33,6 +33,9 @@ struct TaxData {
     std::string nrSkarb;
 };
 
+// The text of a value; "" for anything else.
+std::string textOf(const rt::Value& v);
+
 // The name every empty country defaults to ("Polska" and four blanks).
 extern const char* const kPolandName;
 

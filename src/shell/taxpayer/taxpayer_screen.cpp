@@ -85,7 +85,6 @@ private:
 };
 
 std::string disp(const char* stored) { return rt::fromBackquote(stored); }
-std::string textOf(const rt::Value& v) { return v.isText() ? v.asText() : std::string(); }
 std::string fit(std::string s, size_t width) {
     s.resize(width, ' ');
     return s;
