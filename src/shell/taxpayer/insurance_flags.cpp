@@ -114,6 +114,11 @@ void dajOkresy(int x, int y) {
                                     true, 0, 0, 37);
             return;
         }
+        if (main2->mode() == db::OpenMode::ReadOnly) {
+            family::screen::message({rt::fromBackquote("Dane podatnika sa` otwarte tylko do odczytu: nic nie zapisano.")},
+                                    true, 0, 0, 37);
+            return;
+        }
         if (main2->rlock()) {
             InsuranceFlags out{textOf(a), textOf(b), textOf(zt), textOf(ad), textOf(pk), textOf(column8)};
             main2->put("ZUS", rt::Value(joinZus(out)));

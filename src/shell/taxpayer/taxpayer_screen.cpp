@@ -313,7 +313,12 @@ void wypPod(int y, int x) {
     family::screen::showStatus(disp(kStatusText));
     family::screen::FamilyWindow ekran(2, 0, 0, 22, 79, "Edycja dodatkowych danych pracownika", 32);
     family::screen::openFamilyWindow(1, y, x, y + 19, x + 77, "", 38);
-    if (!ensureTaxRow(*main2, nr)) return;
+    if (!ensureTaxRow(*main2, nr)) {
+        family::screen::message({disp("Nie mox`na dopisac` danych pracownika: baza jest zaje`ta przez innego ux`ytkownika."),
+                                 disp("Spro`buj ponownie za chwile`.")},
+                                true, 0, 0, 37);
+        return;
+    }
     ui::SetGuard colours(38);
     form.data = loadTaxData(*main2, main->get("DATA_UR"));
     loadOffice(form.data.nrSkarb);
