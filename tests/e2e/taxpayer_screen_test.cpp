@@ -2,6 +2,8 @@
 // and the record locks it takes.
 
 #include "taxpayer_fixture.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
 
 namespace taxpayertest {
 namespace {
@@ -185,8 +187,17 @@ TEST_F(TaxpayerScreen, AnotherIssuingCountryIsAskedAboutBeforeTheDialogCloses) {
 
 TEST_F(TaxpayerScreen, F2ChoosesTheOfficeAndTheCountryFromTheirLists) {
     // The office field is the eighteenth; the last office is Gdansk's.
-    runScreen("ENTER DOWN*17 F2 END ENTER CTRL-W ESC");
+    // F9 notes where the country table stands: the office picker closes
+    // it and opens it again on the same country.
+    std::vector<std::string> countries;
+    tui::setKey(tui::key::F9, [&](const tui::KeyContext&) {
+        db::Table* t = db::areas().find("sl_kraj");
+        countries.push_back(t && !t->eof() ? t->textOr("SKROT") : "<closed>");
+    });
+    runScreen("ENTER DOWN*17 F9 F2 END ENTER F9 CTRL-W ESC");
+    tui::setKey(tui::key::F9, tui::KeyHandler());
     EXPECT_EQ(row("MAIN_2", kKowalski).text("NR_SKARB"), "6");
+    EXPECT_EQ(countries, (std::vector<std::string>{"PL", "PL"}));
     // F2 in the country field opens the list even on a known code; the
     // last country by code is ZA, which is abroad: the dialog opens and
     // Ctrl-W closes it (the issuing country defaults to the residence).
