@@ -123,6 +123,8 @@ protected:
         forms::pit4r::runPit4r(*forms::pit4r::findEdition(edition), rt::Value(oryginal));
     }
     fs::path out(const std::string& rel) const { return out_ / rel; }
+    // The declaration of the demo's first enterprise for 2022.
+    std::string declaration() const { return readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml")); }
     std::vector<std::string> filesBelow(const std::string& rel) const {
         std::vector<std::string> r;
         if (!fs::exists(out_ / rel)) return r;
