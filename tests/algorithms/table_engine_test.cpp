@@ -137,6 +137,24 @@ TEST_F(TableEngineTest, KwotaByName) {
     EXPECT_EQ(num(old), 0);
 }
 
+// With deleted records hidden, as the family's working context sets it, a
+// deleted component and a deleted archive row count for nothing.
+TEST_F(TableEngineTest, DeletedRowsDoNotCount) {
+    rt::settings().deleted = true;
+    db::Table& g = *db::areas().find("algorytm");
+    row(g, "50511  ", "+", "  ", "7", 1, 1, 1, 1);
+    g.deleteRecord();
+    g.commit();
+    EXPECT_DOUBLE_EQ(num(call("KWOTA", {"50511  "})), kE11);
+    db::Table& a = *db::areas().find("archiw");
+    for (a.goTop(); !a.eof(); a.skip(1))
+        if (a.get("KOD").asText() == "02") break;
+    ASSERT_FALSE(a.eof());
+    a.deleteRecord();
+    a.commit();
+    EXPECT_DOUBLE_EQ(num(call("KWOTA", {"50511  "})), 200.02 + 100.01);
+}
+
 TEST_F(TableEngineTest, Kwota2ByName) {
     rt::Value v = call("KWOTA2", {"50511  "});
     ASSERT_TRUE(v.isArray());

@@ -31,7 +31,7 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
-#include "forms/pit11/template_printer.h"
+#include "forms/common/form_output.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"
@@ -135,7 +135,7 @@ protected:
         v.declarePrivate("pl_nazwisko", "Kadrowa");
         v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
         v.declarePrivate("pl_up_imie", "Jan");
-        v.declarePrivate("pl_up_nazwisko", "Upowaz`niony");
+        v.declarePrivate("pl_up_nazwisko", "Upowax`niony");
         v.declarePrivate("pl_up_stanowisko", "Kadrowy");
         v.declarePrivate("pl_d_i", rt::Date::fromYmd(2023, 1, 20));
         v.declarePrivate("ky_zakres", 3);

@@ -48,7 +48,7 @@ rt::Array sampleCells() {
     cells[1 - 1] = "1234567890";
     cells[2 - 1] = "2024";
     cells[4 - 1] = "@2";
-    cells[6 - 1] = rt::fromBackquote("Z`ak & Syn Spo`l`ka   ");
+    cells[6 - 1] = rt::fromBackquote("X`ak & Syn Spo`l`ka   ");
     cells[18 - 1] = rt::fromBackquote("Ws`ciekl`y");
     cells[34 - 1] = 1234567.05;
     cells[38 - 1] = -0.5;
@@ -78,7 +78,7 @@ TEST(FormRenderer, MarksHoldTheCellValues) {
     auto cells = sampleCells();
     auto page1 = texts(out::formMarks(*layout.page(1), cells));
     std::vector<std::string> want = {
-        "PIT-11 (test)", "Źak & Syn Spółka", "2024",
+        "PIT-11 (test)", "Żak & Syn Spółka", "2024",
         "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",  // the comb, one digit a box
         "X",                                               // only option 2 is ticked
         "1 234 567", "05",                                 // złoty and grosze boxes

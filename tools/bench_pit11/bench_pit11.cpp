@@ -91,7 +91,7 @@ void declareRunParameters() {
     v.declarePrivate("pl_nazwisko", "Kadrowa");
     v.declarePrivate("pl_stanowisko", "Ksie`gowa");
     v.declarePrivate("pl_up_imie", "Jan");
-    v.declarePrivate("pl_up_nazwisko", "Upowaz`niony");
+    v.declarePrivate("pl_up_nazwisko", "Upowax`niony");
     v.declarePrivate("pl_up_stanowisko", "Kadrowy");
     v.declarePrivate("pl_d_i", rt::Date::fromYmd(2023, 1, 20));
     v.declarePrivate("ky_zakres", 1);  // all employees

@@ -286,7 +286,7 @@ void generateForEmployees(const std::string& title, const rt::Value& step, const
 
 void chooseRange() {
     std::vector<std::string> options = {disp("Wszyscy pracownicy"), disp("Lista wybranych pracowniko`w"),
-                                        disp("Jeden pracownik"), disp("Wybo`r przy kaz`dym wydruku")};
+                                        disp("Jeden pracownik"), disp("Wybo`r przy kax`dym wydruku")};
     int current = 1;
     if (rt::Value* v = rt::vars().find("ky_zakres"); v && v->isNumber()) current = static_cast<int>(v->asNum());
     int k;

@@ -27,6 +27,20 @@ void message(const std::vector<std::string>& lines, bool list, int row, int col,
 
 void message(const std::string& displayText, int set) { message({displayText}, false, 0, 0, set); }
 
+void kom3(const rt::Value& stored, int row, int col) {
+    bool list = false;
+    std::vector<std::string> shown;
+    if (stored.isText() || stored.isArray()) shown = displayLines(stored, list);
+    else shown = {disp("Chwilowo nie okres`lone.")};
+    message(shown, list, row, col, 38);
+}
+
+rt::Value lines(std::initializer_list<std::string> storedLines) {
+    std::vector<rt::Value> items;
+    for (const auto& l : storedLines) items.emplace_back(l);
+    return rt::Value::array(std::move(items));
+}
+
 bool decide(bool yes, const std::string& question, const std::vector<std::string>& comment, bool commentIsList) {
     ui::ChoiceSpec c;
     c.question = question;
@@ -99,14 +113,7 @@ void registerDialogs(rt::Functions& f) {
     // KOM3(message[, row, column[, n]]): waits for a key; the key that closed
     // the box is the last key.
     f.add("KOM3", [](rt::Args& a) -> rt::Value {
-        bool list = false;
-        std::vector<std::string> lines;
-        if (a.passed(0) && (a[0].isText() || a[0].isArray())) {
-            lines = displayLines(a[0], list);
-        } else {
-            lines = {disp("Chwilowo nie okres`lone.")};
-        }
-        message(lines, list, inum(a, 1), inum(a, 2), 38);
+        kom3(a.passed(0) ? a[0] : rt::Value(), inum(a, 1), inum(a, 2));
         return rt::Value();
     });
     // DECYZJA / DECYZJA_1(default, question[, row, column[, comment]]): true

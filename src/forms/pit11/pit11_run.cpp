@@ -8,7 +8,9 @@
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "forms/pit11/employee_routine.h"
-#include "forms/pit11/run_support.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_support.h"
+#include "forms/pit11/family_calls.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
@@ -64,68 +66,18 @@ bool askNumber(const char* storedPrompt, const char* var, const char* picture, b
     return lastKey() != kEsc;
 }
 
-void fillLegalPayer() {
-    const char* z = "zaklad";
-    setCell(1, callByName("DAJ_NIP", {fieldText(z, "nip")}));
-    setCell(130, std::string(12, '_'));
-    setCell(129, std::string());
-    std::string kraj = fieldTrim(z, "kod_kraju");
-    setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    setCell(6, ampEscape(fieldTrim(z, "nazwa")));
-    const char* fields[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(z, fields[i]));
-    setCell(15, callByName("E_TRANSFOR", {fieldText(z, "kod"), "@R 99-999"}));
-    setCell(16, fieldTrim(z, "poczta"));
-}
-
-void fillNaturalPayer() {
-    const char* p = "podatnik";
-    std::string nip = fieldText(p, "nip");
-    bool hasNip = !blank(nip);
-    setCell(1, hasNip ? callByName("DAJ_NIP", {nip}) : rt::Value(fieldText(p, "pesel")));
-    setCell(129, std::string(hasNip ? "" : "________________________"));
-    setCell(130, std::string(hasNip ? "____________" : ""));
-    std::string kraj = fieldTrim(p, "kod_kraju");
-    setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    rt::Value dur = field(p, "d_ur");
-    setCell(119, fieldTrim(p, "nazwisko") + ", " + fieldTrim(p, "imie1") + ", " +
-                     rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
-    const char* fields[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(p, fields[i]));
-    setCell(15, callByName("E_TRANSFOR", {fieldText(p, "kod"), "@R 99-999"}));
-    setCell(16, fieldTrim(p, "poczta"));
-}
-
-bool spolka(double year) { return truthy(callByName("SPOLKA", {rt::vars().get("p_przds"), false, year})); }
-
 // The payer part: cells 1, 2, 5 to 16, 119, 129, 130, 197 and the
 // appended 199.
 void payerPart() {
-    double rok = varNum("rok_ud");
-    bool fizyk = !spolka(rok);
+    const int rok = static_cast<int>(varNum("rok_ud"));
+    bool fizyk = payerIsNaturalPerson(rok);
     setVar("_fizyk", fizyk);
-    if (!fizyk && (!spolka(rok - 1) || !spolka(rok - 2))) {
-        std::string year = padLeft(std::to_string(static_cast<long>(rok)), 10);
-        kom3(lines({"Nie okreslono wl`as`ciciela na rok " + year,
-                    "Jex`eli chcesz, aby na deklaracji zostal`y uwzgle`dnione",
-                    "dane osoby fizycznej wykonaj kopiowanie udzial`o`w wl`as`ciciela:",
-                    "Ewidencja >> Pl`atniko`w >> Przedsie`biorstwo >> F7 >> CTRL+Insert"}),
-             0, 0, 15);
-    }
-    setCell(2, padLeft(std::to_string(static_cast<long>(rok)), 4));
+    setCell(2, padLeft(std::to_string(rok), 4));
     setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
-    setCell(5, std::string(fizyk ? "@2" : "@1"));
-    std::string full;
-    if (fizyk) {
-        fillNaturalPayer();
-    } else {
-        fillLegalPayer();
-        std::string nazwa2 = fieldText("zaklad", "nazwa2");
-        if (!blank(nazwa2)) full = ampEscape(trim(fieldText("zaklad", "nazwa") + nazwa2));
-    }
+    std::string full = fillPayerCells(PayerCells{}, fizyk);
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     dane().emplace_back(full);
-    if (lastKey() == kEsc && decyzja("DECYZJA_1", false, kStopAll)) setVar("komunikat", 1);
+    if (lastKey() == kEsc && decyzja(false, kStopAll)) setVar("komunikat", 1);
 }
 
 bool openPlant() {
@@ -199,7 +151,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     }
     if (!truthy(callByName("_OPEN", {kTables, kModes}))) return;
     if (!openPlant()) {
-        kom3(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."), 0, 0, 3);
+        kom3(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
         callByName("_CLOSE_SET", {"MAIN"});
         return;
     }
@@ -262,16 +214,16 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         v.declarePrivate("p_eject", false);
         if (rt::functions().exists("INI_ZNAKI")) callByName("INI_ZNAKI", {});
         callByName("STATLINE", {0});
-        bool zwolniony = decyzja("DECYZJA_1", false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?", 0, 0);
+        bool zwolniony = decyzja(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
         if (lastKey() == kEsc) zwolniony = false;
         v.declarePrivate("zwolniony", zwolniony);
-        v.declarePrivate("czy_zerowe", decyzja("DECYZJA_1", false, "Czy tworzyc` deklaracje dla zerowych kwot ?", 0, 0));
+        v.declarePrivate("czy_zerowe", decyzja(false, "Czy tworzyc` deklaracje dla zerowych kwot ?"));
         rt::Value purpose = callByName("_ALERT_1", {"Cel zl`ox`enia formularza: ",
                                                     lines({"Zl`ox`enie informacji", "Korekta informacji"}), 1, true});
         bool korekta = purpose.isNumber() && purpose.asNum() == 2;
         if (lastKey() == kEsc) {
             korekta = false;
-            if (decyzja("DECYZJA_1", false, kStopAll)) setVar("komunikat", 1);
+            if (decyzja(false, kStopAll)) setVar("komunikat", 1);
         }
         setVar("czy_korekta", korekta);
 

@@ -6,13 +6,15 @@
 
 #include "db/work_areas.h"
 #include "forms/pit11/employee_routine.h"
-#include "forms/pit11/run_support.h"
+#include "forms/common/run_support.h"
+#include "forms/pit11/family_calls.h"
 #include "rt/datefmt.h"
 #include "rt/functions.h"
 #include "rt/vars.h"
 #include "shell/declaration/data_checks.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "rt/text.h"
 
 namespace forms::pit11 {
 namespace {
@@ -23,7 +25,7 @@ const char* kStopEmployees = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?
 const std::string kNoData = std::string(49, ' ') + ".";
 
 void askStop() {
-    if (decyzja("DECYZJA", false, kStopEmployees, 11, 15)) setVar("komunikat", 1);
+    if (decyzja(false, kStopEmployees)) setVar("komunikat", 1);
 }
 
 void closeWindow(const EmployeeJob& job) {
@@ -126,7 +128,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // 4. Extra data.
         double plSposob = varNum("pl_sposob");
         int sposob = 2;
-        if (plSposob == 3 || (plSposob == 2 && decyzja("DECYZJA_1", true, "Czy wypel`nic` dane dodatkowe ?", 11, 0)))
+        if (plSposob == 3 || (plSposob == 2 && decyzja(true, "Czy wypel`nic` dane dodatkowe ?")))
             sposob = 1;
         setVar("sposob", sposob);
         // 5.
@@ -190,7 +192,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // 12. Address.  A code the dictionary lacks leaves the country cell
     // empty, so the address check reports it.
     bool polish = podKodKraju == "PL";
-    setCell(22, trim(countryName(podKodKraju).value_or("")));
+    setCell(22, rt::trim(countryName(podKodKraju).value_or("")));
     setCell(23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
     setCell(24, polish ? fieldTrim("main_2", "powiat") : std::string());
     setCell(25, polish ? fieldTrim("main_2", "gmina") : std::string());
@@ -213,9 +215,9 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         setCell(126, fieldTrim("main_2", "zagrnrid"));
         std::optional<std::string> issuer = countryName(krajNrId);
         bool known = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 && issuer;
-        if (!cellText(126).empty() && !blank(krajNrId) && known) {
+        if (!cellText(126).empty() && !rt::isBlank(krajNrId) && known) {
             setCell(127, display(identificationKinds()[job.pozTabRodz - 1]).substr(2));
-            setCell(128, trim(*issuer));
+            setCell(128, rt::trim(*issuer));
         } else {
             setCell(127, kNoData);
             setCell(128, kNoData);
@@ -235,7 +237,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     setCell(32, c32);
     setCell(33, c33);
     if (koszty == 5 && varNum("komunikat") != 1) {
-        bool stop = decyzja("DECYZJA", true, "Czy przerwac` wydruk?", 0, 0,
+        bool stop = decyzja(true, "Czy przerwac` wydruk?",
                             lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                    "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
                                    "kto`rych nie mox`na zaznaczyc` na PIT-11."}));

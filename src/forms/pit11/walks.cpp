@@ -1,9 +1,9 @@
 #include "forms/pit11/walks.h"
 
-#include <cctype>
-
 #include "db/work_areas.h"
-#include "forms/pit11/run_support.h"
+#include "forms/common/run_support.h"
+#include "forms/pit11/family_calls.h"
+#include "forms/common/walk_support.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/vars.h"
@@ -54,7 +54,7 @@ void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
             // Esc asks whether to stop; answering that the run goes on must
             // still print the employee under the cursor, or he would be
             // silently left without his information.
-            bool stop = lastKey() == kEsc && decyzja("DECYZJA", false, kStopAll);
+            bool stop = lastKey() == kEsc && decyzja(false, kStopAll);
             if (stop) {
                 setVar("komunikat", 1);
             } else if (includedEmployee()) {
@@ -78,20 +78,7 @@ void infoOld2(const EmployeeRoutine& routine, bool czyKorekta) {
     db::Table& main = mainTable();
     db::areas().select("main");
     std::string index = varText("ky_index");
-    // The family names the order by its key expression ("NR_PRAC") as well
-    // as by its name; either selects it.
-    if (!index.empty() && !main.setOrder(std::string_view(index))) {
-        std::string want = trim(index);
-        for (auto& ch : want) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        for (int n = 1; !main.orderKey(n).empty(); ++n) {
-            std::string key = trim(main.orderKey(n));
-            for (auto& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            if (key == want) {
-                main.setOrder(n);
-                break;
-            }
-        }
-    }
+    selectKeyListOrder(main, index);
     db::Expression keyExpr;
     if (!index.empty()) keyExpr = main.compile(index);
     std::string listName = varText("ky_tab");
