@@ -117,7 +117,7 @@ void Pit4rTest::SetUpTestSuite() {
                 arch->put("MIES", 12);
                 for (const auto& a : kAmounts)
                     if (std::string(a.nr) == nr && std::string(a.kod) == it.kod) {
-                        char field[8];
+                        char field[16];
                         std::snprintf(field, sizeof field, "M%02d", 13 - a.month);
                         arch->putNumberText(static_cast<size_t>(arch->fieldIndexOrThrow(field)),
                                             rt::Money::parse(a.amount).toString());

@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "family/screen/family_dialogs.h"
-#include "family/screen/official_form_front.h"
+#include "forms/common/form_output.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
 #include "forms/pit4r/monthly_entry.h"
 #include "forms/pit4r/pit4r_run.h"
-#include "forms/pit4r/run_vars.h"
+#include "forms/common/run_support.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -22,20 +22,12 @@
 namespace forms::pit4r {
 namespace {
 
-constexpr int kEsc = 27;
 const std::string kBlankLine(60, ' ');
 
-bool ask(bool def, const char* storedQuestion) {
-    return family::screen::decide(def, rt::fromBackquote(storedQuestion));
-}
+bool ask(bool def, const char* storedQuestion) { return decyzja(def, storedQuestion); }
 
 rt::Value threeLines(const std::string& a = kBlankLine) {
     return rt::Value::array({rt::Value(a), rt::Value(kBlankLine), rt::Value(kBlankLine)});
-}
-
-std::string removeHyphens(std::string s) {
-    s.erase(std::remove(s.begin(), s.end(), '-'), s.end());
-    return s;
 }
 
 // pl_sposob from an older parameter file is a logical: false never, true ask.
@@ -74,11 +66,11 @@ void remunerationAndExplanations(MonthlyArrays& m, bool byHand, rt::Value& tabed
 }
 
 void printOfficial(const Pit4rEdition& e) {
-    const bool before = varFlag("pl_wyd_org");
-    setCellValue(1, removeHyphens(cellString(1)));
-    setVariable("pl_wyd_org", true);
-    family::screen::printDeclaration(e.formCode, e.title, boxVector());
-    setVariable("pl_wyd_org", before);
+    const bool before = varBool("pl_wyd_org");
+    setCell(1, removeHyphens(cellText(1)));
+    setVar("pl_wyd_org", true);
+    printForm(e.formCode, e.title, std::nullopt, {6, static_cast<size_t>(e.cells) + 1});
+    setVar("pl_wyd_org", before);
 }
 
 // The four pages of the text template, with the page chooser and the
@@ -86,17 +78,17 @@ void printOfficial(const Pit4rEdition& e) {
 void printTextPages(const Pit4rEdition& e) {
     int page = 1;
     while (page < 5) {
-        if (varFlag("pl_pytaj_nr") &&
+        if (varBool("pl_pytaj_nr") &&
             family::screen::choosePage(page, rt::fromBackquote("Deklaracja PIT-4R"), 4) == 0)
             return;
-        rt::Value text = family::screen::declarationPage(e.formCode, page, boxVector(), "999 999 999 999", true, 1);
+        rt::Value text = family::screen::declarationPage(e.formCode, page, dane(), "999 999 999 999", true, 1);
         if (text.isText()) family::screen::deviceLine(text.asText());
         else if (text.isLogical() && !text.asBool())
             family::screen::deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
         else family::screen::deviceLine("");
         family::screen::deviceEject();
         ++page;
-        if (page == 5 && varFlag("pl_pytaj_nr") && ask(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
+        if (page == 5 && varBool("pl_pytaj_nr") && ask(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
 }
 
@@ -108,15 +100,15 @@ void textPrint(const Pit4rEdition& e) {
     printTextPages(e);
     if (e.justification) {
         rt::Value* tabed1 = rt::vars().find("tabed1");
-        shell::decl::uzasKor1(cellString(6), cellString(1), tabed1 ? *tabed1 : rt::Value());
+        shell::decl::uzasKor1(cellText(6), cellText(1), tabed1 ? *tabed1 : rt::Value());
     }
     if (own) family::screen::closeDevice();
 }
 
 void eDeclaration(const Pit4rEdition& e) {
-    double edekl = varNumber("pl_edekl");
+    double edekl = varNum("pl_edekl");
     if (!(edekl == 3 || (edekl == 2 && ask(true, "Utworzyc` E-deklaracje?")))) return;
-    rt::Array& d = boxVector();
+    rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[5] = d.back();
     shell::decl::edekl("PIT-4R", e.number);
 }
@@ -131,22 +123,22 @@ void finalStep(Pit4rRun& run) {
     rt::vars().declarePrivate("sposob", 2);
 
     computeSumRow(m, e.sumRow);
-    rowsIntoCells(m, boxVector());
+    rowsIntoCells(m, dane());
 
     const bool byHand = extraData(m);
-    setVariable("sposob", byHand ? 1 : 2);
+    setVar("sposob", byHand ? 1 : 2);
     // Esc in the last window asks whether to stop; a yes stops the whole
     // declaration, not only the run state.
-    if (tui::lastKey() == kEsc && ask(false, "Czy przerwac` wydruk deklaracji ?")) {
+    if (lastKey() == kEsc && ask(false, "Czy przerwac` wydruk deklaracji ?")) {
         setRunState(1);
         return;
     }
-    countsIntoCells(m, boxVector());
+    countsIntoCells(m, dane());
     computeAdvancesDue(m, e.sumRow);
-    if (varFlag("pl_pit4")) remunerationAndExplanations(m, byHand, tabed);
+    if (varBool("pl_pit4")) remunerationAndExplanations(m, byHand, tabed);
     computePaid(m);
-    dueIntoCells(m, boxVector());
-    for (size_t i = 0; i < 3; ++i) setCellValue(177 + i, tabed.asArray()[i]);
+    dueIntoCells(m, dane());
+    for (size_t i = 0; i < 3; ++i) setCell(177 + i, tabed.asArray()[i]);
 
     if (!shell::decl::sprDaneDoDekl(3, 3, rt::vars().get("dane"), {},
                                     "Nie przypisano urze`du skarbowego pl`atnika.", ""))

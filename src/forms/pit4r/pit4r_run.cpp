@@ -11,7 +11,8 @@
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/status_line.h"
-#include "forms/pit4r/run_vars.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_support.h"
 #include "forms/pit4r/sums.h"
 #include "forms/pit4r/walks.h"
 #include "rt/codepage.h"
@@ -30,7 +31,6 @@
 namespace forms::pit4r {
 namespace {
 
-constexpr int kEsc = 27;
 const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
 const char* kModes = "SSSsSSSSSS";
 const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
@@ -38,8 +38,6 @@ const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d"
 rt::Value call(std::string_view name, std::initializer_list<rt::Value> args) {
     return rt::functions().call(name, args);
 }
-bool truthy(const rt::Value& v) { return v.isLogical() && v.asBool(); }
-std::string shown(const char* stored) { return rt::fromBackquote(stored); }
 
 void closeSet() { call("_CLOSE_SET", {"MAIN"}); }
 
@@ -62,7 +60,7 @@ bool findPlant() {
     db::Table* zaklad = db::areas().find("zaklad");
     if (!zaklad) return false;
     db::areas().select("zaklad");
-    return zaklad->seek(rt::Value(varString("p_przds") + varString("p_zkld")), false);
+    return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false);
 }
 
 // The income year: the year of kav_data unless the user types another.
@@ -71,7 +69,7 @@ int askYear() {
     rt::Value year(kav && kav->isDate() ? kav->asDate().year() : 0);
     family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", 38);
     ui::SetGuard colours(38);
-    std::string prompt = shown("Rok uzyskania dochodo`w: ");
+    std::string prompt = display("Rok uzyskania dochodo`w: ");
     tui::screen().say(13, 23, prompt);
     tui::GetList list;
     list.add(tui::Get::bind(13, 23 + static_cast<int>(prompt.size()) + 1, year, "_ROK_", "9999"));
@@ -82,13 +80,8 @@ int askYear() {
 
 int choose(const char* storedQuestion, std::initializer_list<const char*> storedOptions) {
     std::vector<std::string> options;
-    for (const char* o : storedOptions) options.push_back(shown(o));
-    return family::screen::choose(shown(storedQuestion), options, 1);
-}
-
-bool spolka(int year) {
-    rt::Value p = rt::vars().find("p_przds") ? rt::vars().get("p_przds") : rt::Value();
-    return truthy(call("SPOLKA", {p, false, year, false}));
+    for (const char* o : storedOptions) options.push_back(display(o));
+    return family::screen::choose(display(storedQuestion), options, 1);
 }
 
 std::string padYear(int year) {
@@ -100,51 +93,40 @@ std::string padYear(int year) {
 // owner; the long-name cell appended.
 void payerCells(const Pit4rEdition& e, bool fizyk) {
     const char* from = fizyk ? "podatnik" : "zaklad";
-    setCellValue(5, std::string(fizyk ? "@2" : "@1"));
-    std::string regon = e.regonInName ? ", " + rt::trim(fieldString("zaklad", "regon")) : std::string();
+    setCell(5, std::string(fizyk ? "@2" : "@1"));
+    std::string regon = e.regonInName ? ", " + rt::trim(fieldText("zaklad", "regon")) : std::string();
     if (fizyk) {
-        rt::Value dur = fieldValue("podatnik", "d_ur");
-        setCellValue(6, rt::trim(fieldString("podatnik", "nazwisko")) + ", " + rt::trim(fieldString("podatnik", "imie1")) +
+        rt::Value dur = field("podatnik", "d_ur");
+        setCell(6, rt::trim(fieldText("podatnik", "nazwisko")) + ", " + rt::trim(fieldText("podatnik", "imie1")) +
                             ", " + rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
     } else {
-        setCellValue(6, rt::trim(fieldString("zaklad", "nazwa")) + regon);
+        setCell(6, rt::trim(fieldText("zaklad", "nazwa")) + regon);
     }
     db::Table* office = db::areas().find("skarbowy");
     bool found = false;
     if (office) {
         db::AreaGuard keep;
         db::areas().select("skarbowy");
-        found = office->seek(fieldValue(from, "skarbowy"), false);
+        found = office->seek(field(from, "skarbowy"), false);
     }
-    setCellValue(3, found ? rt::trim(fieldString("skarbowy", "nazwa")) : std::string());
-    setVariable("_kod_us", found ? fieldString("skarbowy", "kod_urzedu") : std::string());
-    for (size_t i = 0; i < 8; ++i) setCellValue(7 + i, rt::trim(fieldString(from, kAddress[i])));
-    setCellValue(15, family::eTransfor(rt::Value(fieldString(from, "kod")), "@R 99-999"));
-    setCellValue(16, rt::trim(fieldString(from, "poczta")));
+    setCell(3, found ? rt::trim(fieldText("skarbowy", "nazwa")) : std::string());
+    setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
+    for (size_t i = 0; i < 8; ++i) setCell(7 + i, rt::trim(fieldText(from, kAddress[i])));
+    setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
+    setCell(16, rt::trim(fieldText(from, "poczta")));
 
     const char* covid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
     for (int i = 0; i < e.covidCells; ++i)
-        setCellValue(184 + static_cast<size_t>(i), std::string(varNumber(covid[i]) == 1 ? "@1" : ""));
+        setCell(184 + static_cast<size_t>(i), std::string(varNum(covid[i]) == 1 ? "@1" : ""));
     const char* signer[] = {"pl_imie", "pl_nazwisko", "pl_stanowisko"};
     for (size_t i = 0; i < (e.signerPosition ? 3u : 2u); ++i) {
         rt::Value* v = rt::vars().find(signer[i]);
-        setCellValue(180 + i, v ? *v : rt::Value(std::string()));
+        setCell(180 + i, v ? *v : rt::Value(std::string()));
     }
     std::string longName;
-    std::string nazwa2 = fieldString("zaklad", "nazwa2");
-    if (!fizyk && !rt::isBlank(nazwa2)) longName = rt::trim(fieldString("zaklad", "nazwa") + nazwa2) + regon;
-    boxVector().emplace_back(longName);
-}
-
-void ownerWarning(int year) {
-    if (spolka(year - 1) && spolka(year - 2)) return;
-    std::vector<std::string> lines = {
-        "Nie okreslono wl`as`ciciela na rok " + std::to_string(year),
-        "Jex`eli chcesz, aby na deklaracji zostal`y uwzgle`dnione",
-        "dane osoby fizycznej wykonaj kopiowanie udzial`o`w wl`as`ciciela:",
-        "Ewidencja >> Pl`atniko`w >> Przedsie`biorstwo >> F7 >> CTRL+Insert"};
-    for (auto& l : lines) l = rt::fromBackquote(l);
-    family::screen::message(lines, true, 0, 0);
+    std::string nazwa2 = fieldText("zaklad", "nazwa2");
+    if (!fizyk && !rt::isBlank(nazwa2)) longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + regon;
+    dane().emplace_back(longName);
 }
 
 void walk(Pit4rRun& run, Inclusion test) {
@@ -154,7 +136,7 @@ void walk(Pit4rRun& run, Inclusion test) {
         sumCurrentEmployee(steps, run.months, k);
         setRunState(k);
     };
-    switch (static_cast<int>(varNumber("ky_zakres"))) {
+    switch (static_cast<int>(varNum("ky_zakres"))) {
         case 1: dekl1(step, test); break;
         case 2: dekl2(step, test); break;
         case 3: dekl3(step, test); break;
@@ -180,6 +162,9 @@ void walk(Pit4rRun& run, Inclusion test) {
 
 }  // namespace
 
+int runState() { return static_cast<int>(varNum("komunikat")); }
+void setRunState(int k) { setVar("komunikat", k); }
+
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
@@ -198,7 +183,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
 
     if (!truthy(call("_OPEN", {kTables, kModes}))) return;
     if (!findPlant()) {
-        family::screen::message({shown("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu.")}, true, 0, 0);
+        kom3(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
         closeSet();
         return;
     }
@@ -206,30 +191,29 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
     const int year = askYear();
-    setCellValue(1, call("DAJ_NIP", {fieldValue("zaklad", "nip")}));
-    setCellValue(2, padYear(year));
+    setCell(1, call("DAJ_NIP", {field("zaklad", "nip")}));
+    setCell(2, padYear(year));
 
     int purpose = choose("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
-    setVariable("czy_korekta", purpose);
+    setVar("czy_korekta", purpose);
     if (purpose != 1 && purpose != 2) {
         closeSet();
         return;
     }
-    setCellValue(4, std::string(purpose == 1 ? "@1" : "@2"));
+    setCell(4, std::string(purpose == 1 ? "@1" : "@2"));
     if (purpose == 2 && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
     }
     if (purpose == 2 && e.correctionKind) {
         int kind = choose("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
-        setVariable("rodz_korekty", kind);
-        setCellValue(183, std::string(kind == 1 ? "@1" : kind == 2 ? "@2" : ""));
+        setVar("rodz_korekty", kind);
+        setCell(183, std::string(kind == 1 ? "@1" : kind == 2 ? "@2" : ""));
     }
 
-    const bool fizyk = !spolka(year);
-    if (!fizyk) ownerWarning(year);
-    std::string kraj = rt::trim(fieldString(fizyk ? "podatnik" : "zaklad", "kod_kraju"));
-    setVariable("_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
+    const bool fizyk = payerIsNaturalPerson(year);
+    std::string kraj = rt::trim(fieldText(fizyk ? "podatnik" : "zaklad", "kod_kraju"));
+    setVar("_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
     payerCells(e, fizyk);
 
     db::areas().select("main");
@@ -238,11 +222,11 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("rap_file", "PIT-4  ");
     v.declarePrivate("p_eject", false);
     family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = family::screen::decide(false, shown("Czy uwzgle`dniac` pracowniko`w zwolnionych ?"));
-    if (tui::lastKey() == kEsc) zwolniony = false;
+    bool zwolniony = decyzja(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    if (lastKey() == kEsc) zwolniony = false;
     v.declarePrivate("zwolniony", zwolniony);
 
-    const bool zakres4 = varNumber("ky_zakres") == 4;
+    const bool zakres4 = varNum("ky_zakres") == 4;
     const bool device = !run.oryginal && !zakres4 && e.textPrint;
     const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
     try {

@@ -4,7 +4,7 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
-#include "family/screen/family_dialogs.h"
+#include "forms/common/run_support.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/functions.h"
@@ -146,23 +146,18 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, MonthlyArrays& m, int
     if (!engine) engine = &own.emplace();
     SumOutcome o = sumEmployee(steps, [&](std::string_view key) { return engine->kwota2(key).months; }, m);
     if (o.tooLong) {
-        std::vector<std::string> shown;
-        for (const auto& l : tooLongMessage(o.row, o.what)) shown.push_back(rt::fromBackquote(l));
-        family::screen::message(shown, true, 0, 0);
+        std::vector<rt::Value> message;
+        for (const auto& l : tooLongMessage(o.row, o.what)) message.emplace_back(l);
+        kom3(rt::Value::array(std::move(message)));
         komunikat = 1;
         return;
     }
     if (o.grosze && komunikat < 2) {
-        rt::Args a;
-        a.push(true);
-        a.push(std::string("Czy przerwac` wydruk?"));
-        a.pushSkipped();
-        a.pushSkipped();
-        a.push(rt::Value::array({rt::Value(std::string("W archiwum wykryto grosze w zaliczkach na vevevez.")),
-                                 rt::Value(std::string("Kwoty zaliczek na formularzu zostana` zaokra`glone.")),
-                                 rt::Value(std::string("Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"))}));
-        rt::Value yes = rt::functions().call("DECYZJA", a);
-        komunikat = yes.isLogical() && yes.asBool() ? 1 : 2;
+        bool stop = decyzja(true, "Czy przerwac` wydruk?",
+                            lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
+                                   "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
+                                   "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
+        komunikat = stop ? 1 : 2;
     }
 }
 

@@ -1,97 +1,76 @@
 #include "forms/pit4r/xml_builder.h"
 
-#include "family/screen/family_dialogs.h"
-#include "forms/pit4r/run_vars.h"
+#include "forms/common/run_support.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
-#include "shell/declaration/tree_helpers.h"
+#include "forms/common/xml_steps.h"
 
 namespace forms::pit4r {
 namespace {
 
-using shell::decl::vaAddElem;
-using shell::decl::vaAddNode;
-using shell::decl::vaParentNode;
+constexpr bool kPlain = true;
+constexpr bool kBlock = false;
 
-// Every step runs only while the ones before succeeded.
-struct Steps {
-    bool ok = true;
-    void node(const std::string& name) { ok = ok && vaAddNode(name); }
-    void up() { ok = ok && vaParentNode(); }
-    // Texts of the cells keep the tables' notation; the declaration carries
-    // the letters themselves.
-    void elem(const std::string& name, const rt::Value& v, int maxLength, bool plain = true) {
-        ok = ok && vaAddElem(name, v.isText() ? rt::Value(rt::fromBackquote(v.asText())) : v, maxLength, plain);
-    }
-};
-
-std::string noHyphens(std::string s) {
-    std::string out;
-    for (char c : s)
-        if (c != '-') out += c;
-    return out;
-}
 std::string secondChar(const std::string& s) { return s.size() >= 2 ? s.substr(1, 1) : std::string(); }
 std::string part(const std::string& s, size_t from, size_t n) { return from < s.size() ? s.substr(from, n) : std::string(); }
 
 const rt::Value& cellAt(size_t i) {
     static const rt::Value kNil;
-    rt::Array& d = boxVector();
+    rt::Array& d = dane();
     return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
 }
+void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLength) { s.elem(name, v, maxLength, kPlain); }
 
-void payer(Steps& s, const Pit4rEdition& e) {
-    const std::string nip = noHyphens(rt::trim(cellString(1)));
-    const std::string name = cellString(6);
-    if (part(cellString(5), 1, std::string::npos) == "1") {
+void payer(XmlSteps& s, const Pit4rEdition& e) {
+    const std::string nip = removeHyphens(rt::trim(cellText(1)));
+    const std::string name = ampUnescape(cellText(6));
+    if (part(cellText(5), 1, std::string::npos) == "1") {
         s.node("OsobaNiefizyczna");
-        s.elem("NIP", nip, 18);
+        elem(s, "NIP", nip, 18);
         if (e.regonInName) {
             // The run joins the name and the REGON with ", "; a name that
             // holds ", " itself keeps it, the REGON being the last part.
             size_t at = name.rfind(", ");
-            s.elem("PelnaNazwa", rt::trim(at == std::string::npos ? name : name.substr(0, at)), 240);
-            s.elem("REGON", at == std::string::npos ? std::string() : rt::trim(name.substr(at + 2)), 13);
+            elem(s, "PelnaNazwa", rt::trim(at == std::string::npos ? name : name.substr(0, at)), 240);
+            elem(s, "REGON", at == std::string::npos ? std::string() : rt::trim(name.substr(at + 2)), 13);
         } else {
-            s.elem("PelnaNazwa", rt::trim(name), 240);
+            elem(s, "PelnaNazwa", rt::trim(name), 240);
         }
         return;
     }
     s.node("OsobaFizyczna");
-    s.elem("NIP", nip, 18);
+    elem(s, "NIP", nip, 18);
     size_t first = name.find(", ");
     std::string rest = first == std::string::npos ? std::string() : name.substr(first + 2);
     size_t second = rest.find(", ");
     std::string date = second == std::string::npos ? std::string() : rest.substr(second + 2);
-    s.elem("ImiePierwsze", rt::trim(rest.substr(0, second)), 35);
-    s.elem("Nazwisko", rt::trim(name.substr(0, first)), 35);
-    s.elem("DataUrodzenia", part(date, 6, 4) + "-" + part(date, 3, 2) + "-" + part(date, 0, 2), 10);
+    elem(s, "ImiePierwsze", rt::trim(rest.substr(0, second)), 35);
+    elem(s, "Nazwisko", rt::trim(name.substr(0, first)), 35);
+    elem(s, "DataUrodzenia", part(date, 6, 4) + "-" + part(date, 3, 2) + "-" + part(date, 0, 2), 10);
 }
 
 }  // namespace
 
 bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
-    Steps s;
+    XmlSteps s;
     const std::string edition = std::to_string(e.number);
     s.node("Deklaracja");
     s.node("Naglowek");
-    s.elem("KodFormularza",
+    elem(s, "KodFormularza",
            "kodSystemowy=\"" + formType + " (" + edition +
                ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"P\" wersjaSchemy=\"1-0E\">" + formType,
            100);
-    s.elem("WariantFormularza", rt::Value(e.number), 3);
-    s.elem("CelZlozenia", secondChar(cellString(4)), 1);
-    s.elem("Rok", cellAt(2), 4);
+    elem(s, "WariantFormularza", rt::Value(e.number), 3);
+    elem(s, "CelZlozenia", secondChar(cellText(4)), 1);
+    elem(s, "Rok", cellAt(2), 4);
     if (s.ok) {
-        std::string office = varString("_kod_us");
+        std::string office = varText("_kod_us");
         if (rt::isBlank(office)) {
-            family::screen::message({rt::fromBackquote("Nie wypel`niony KOD urze`du skarbowego!"),
-                                     "Plik nie zostanie zapisany!"},
-                                    true, 0, 0);
+            kom3(lines({"Nie wypel`niony KOD urze`du skarbowego!", "Plik nie zostanie zapisany!"}));
             return false;
         }
-        s.elem("KodUrzedu", office, 4);
+        elem(s, "KodUrzedu", office, 4);
     }
     s.up();
     s.node("Podmiot1");
@@ -99,15 +78,15 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     s.up();
     s.up();
     s.node("PozycjeSzczegolowe");
-    if (e.correctionKind && !cellString(183).empty()) s.elem("P_7", secondChar(cellString(183)), 1, false);
+    if (e.correctionKind && !cellText(183).empty()) s.elem("P_7", secondChar(cellText(183)), 1, kBlock);
     for (const auto& run : e.items)
         for (int n = run.first; n <= run.last && s.ok; ++n)
-            s.elem("P_" + std::to_string(n), cellAt(static_cast<size_t>(n + run.offset)), 15);
-    const std::string explanations = cellString(177) + cellString(178) + cellString(179);
-    if (!rt::isBlank(explanations)) s.elem("P_" + std::to_string(e.explanationsItem), explanations, 210, false);
+            elem(s, "P_" + std::to_string(n), cellAt(static_cast<size_t>(n + run.offset)), 15);
+    const std::string explanations = cellText(177) + cellText(178) + cellText(179);
+    if (!rt::isBlank(explanations)) s.elem("P_" + std::to_string(e.explanationsItem), explanations, 210, kBlock);
     for (int i = 0; i < e.covidItems; ++i) {
-        std::string flag = cellString(184 + static_cast<size_t>(i));
-        if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, false);
+        std::string flag = cellText(184 + static_cast<size_t>(i));
+        if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, kBlock);
     }
     s.up();
     if (e.attachment && s.ok) {
@@ -118,7 +97,7 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
                 if (line.isText() && !rt::isBlank(line.asText())) text += rt::trim(line.asText()) + " ";
         if (!text.empty()) {
             s.node("Zalaczniki");
-            s.elem("P_13", text, static_cast<int>(text.size()));
+            elem(s, "P_13", text, static_cast<int>(text.size()));
             s.up();
         }
     }
