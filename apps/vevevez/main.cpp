@@ -21,6 +21,8 @@
 #include "family/screen/register.h"
 #include "family/xml_tree.h"
 #include "forms/pit11/pit11_run.h"
+#include "forms/pit4r/pit4r_run.h"
+#include "family/screen/text_page_front.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "shell/declaration/register.h"
@@ -43,6 +45,7 @@ void registerAll(rt::Functions& f) {
     shell::registerDeclarationServices(f);
     shell::registerShell(f);
     forms::pit11::registerPit11(f);
+    forms::pit4r::registerPit4r(f);
 }
 
 }  // namespace
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
         registerAll(rt::functions());
         family::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
         family::screen::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
+        family::screen::setTextTemplateDir(VEVEVEZ_DATA_DIR "/text");
         family::setFamilyRoot(root);
         shell::appsys();
         shell::runMain();  // ends the process through the family's program end
