@@ -123,10 +123,11 @@ TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
 
     const std::string doc = readFile(root_ / "EDEKLAR" / "2022" / "Kowalski_Jan_75031401078_PIT-11.xml");
     ASSERT_FALSE(doc.empty());
-    EXPECT_NE(doc.find("<KodUrzedu>2206</KodUrzedu>"), std::string::npos) << doc;
-    EXPECT_NE(doc.find("<Ulica>Lipowa</Ulica>"), std::string::npos) << doc;
-    EXPECT_NE(doc.find("<NrLokalu>17</NrLokalu>"), std::string::npos) << doc;
-    EXPECT_NE(doc.find("<DataUrodzenia>1975-03-14</DataUrodzenia>"), std::string::npos);
+    // The elements by their content (their attributes are the edition's).
+    EXPECT_NE(doc.find(">2206</KodUrzedu>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(">Lipowa</Ulica>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(">17</NrLokalu>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(">1975-03-14</"), std::string::npos);
 }
 
 }  // namespace

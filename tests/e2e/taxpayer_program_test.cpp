@@ -31,7 +31,7 @@ TEST(VevevezProgram, TaxpayerDataFromTheMenu) {
     ASSERT_EQ(family::makeDemo(root.string()), "");
     {
         std::ofstream k(dir / "keys.txt");
-        k << "DOWN ENTER END ENTER\n"        // Parametry, the last entry: the taxpayer data
+        k << "END UP UP ENTER END ENTER\n"  // Parametry (third from the end), its last entry: the taxpayer data
              "ENTER \"Zenon\" CTRL-W\n"      // the first employee: a second name, saved
              "ESC ESC ESC \"T\"\n";          // the picker, the menus, and leave: yes
     }
