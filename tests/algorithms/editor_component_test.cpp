@@ -105,6 +105,7 @@ TEST(EditorComponent, ShownTextOfAComponent) {
     EXPECT_EQ(skrLicz("01", "x"), "PL.ZASADN  ");
     EXPECT_EQ(skrLicz("02", "x"), rt::fromBackquote("NAGR`ODA") + "   ");
     EXPECT_EQ(skrLicz("77", "x"), std::string(11, ' '));
+    EXPECT_EQ(skrLicz("01", "250"), "250");  // valued as a number, shown as one
 }
 
 }  // namespace

@@ -59,6 +59,22 @@ protected:
         return rows;
     }
 
+    // Appends a row to a family table with its index files kept up.
+    static void append(const char* logical, const std::vector<std::pair<const char*, rt::Value>>& fields) {
+        const family::TableDef& def = *family::findTable(logical);
+        auto& wa = db::areas();
+        db::AreaGuard keep;
+        std::string msg;
+        ASSERT_TRUE(wa.use(family::tablePath(def), "__add", db::OpenMode::Shared, &msg, -1)) << msg;
+        db::Table& t = wa.cur();
+        for (const auto& o : def.orders) t.addIndex(family::indexPath(def, o), msg);
+        ASSERT_TRUE(t.appendBlank());
+        for (const auto& [f, v] : fields) t.put(f, v);
+        t.commit();
+        t.unlock();
+        wa.close(wa.current());
+    }
+
     // The screens that SNAP took while an entry function ran, as UTF-8.
     std::vector<std::string> snapsOf(const std::string& entry, const std::string& script) {
         headless_->setScreenFile(snapFile());
@@ -146,8 +162,35 @@ TEST_F(AlgorithmEditor, StoredCodeIsTheItemOfTheFinalTextAndBadTextsStoreNothing
     EXPECT_EQ(rt::trim(rows[0].sLubL), "NAGRODA");
 }
 
+TEST_F(AlgorithmEditor, ChangedRowKeepsItsItemAmongEqualAbbreviations) {
+    start();
+    // A second item under the abbreviation PREMIA, and a component of it.
+    append("DANEPLAC", {{"KOD", rt::Value("41")}, {"SKROT", rt::Value("PREMIA")}, {"NAZWA", rt::Value("Premia druga")}});
+    append("ALGORYTM", {{"POZYCJA", rt::Value("4024   ")}, {"ZNAK", rt::Value("+")}, {"KOD", rt::Value("41")},
+                        {"S_LUB_L", rt::Value("PREMIA")}, {"MIES_POCZ", rt::Value(1)}, {"ROK_POCZ", rt::Value(0)},
+                        {"MIES_KONC", rt::Value(12)}, {"ROK_KONC", rt::Value(0)}});
+    // PIT-4R box 1.C2, kind 4: the row changed in its first month only, the
+    // abbreviation passed with Down.
+    keys("ENTER DOWN ENTER ENTER ENTER ENTER ENTER DOWN \"3\" ENTER ENTER ENTER ENTER ENTER ENTER ESC ESC ESC ESC");
+    call("AKT_ALG_21");
+    std::vector<Row> rows = rowsOf("4024   ");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].kod, "41");
+    EXPECT_EQ(rows[0].mp, 3);
+}
+
 TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
     start();
+    // Esc on the first menu: the screen, the status line and the colour set
+    // as they were.
+    const std::string before = tui::screen().textUtf8();
+    const int set = ui::currentSet();
+    keys("ESC");
+    call("AKT_ALG_21");
+    EXPECT_EQ(tui::screen().textUtf8(), before);
+    EXPECT_EQ(ui::currentSet(), set);
+    EXPECT_EQ(db::areas().find("algorytm"), nullptr);
+
     // The PIT-8AR box menu of the 2020 A set is one column wider than its
     // place: its frame moves to column 0 and the rows keep every character.
     std::vector<std::string> s = snapsOf("AKT_ALG20A", "DOWN DOWN ENTER END SNAP ESC ESC");
@@ -172,6 +215,11 @@ TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
     std::vector<Row> rows = rowsOf("5056671");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rt::trim(rows[0].sLubL), "100");
+
+    // _RAMKA with the corners alone: a double frame in bright white.
+    rt::functions().call("_RAMKA", {rt::Value(1), rt::Value(2), rt::Value(3), rt::Value(6)});
+    EXPECT_NE(tui::screen().rowUtf8(1).find("\u2554\u2550\u2550\u2550\u2557"), std::string::npos);
+    EXPECT_NE(tui::screen().rowUtf8(3).find("\u255A\u2550\u2550\u2550\u255D"), std::string::npos);
 }
 
 TEST_F(AlgorithmEditor, F9RecordsTheChoicesOfAKeyInTheAidTable) {

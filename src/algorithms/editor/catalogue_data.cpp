@@ -83,8 +83,6 @@ const Lines kCurrent = {
     {100, "Informacja PIT-11"},
     {33, "Deklaracja PIT-8AR "},
     // PIT-4R
-    {59, "Nadpl`aty z rozliczenia za rok ubiegl`y oraz"},
-    {60, "zwrot nadpl`aty w goto`wce z rozliczenia za rok ubiegl`y"},
     {97, "Zaliczki na vevevez doch. art. 31 i art. 42e ust. 1 "},
     {98, "(umowy o prace`)"},
     {99, "Zaliczki na vevevez z umowy aktywizacyjnej"},
@@ -149,6 +147,12 @@ const Lines kCurrent = {
     {94, "Dochody  uczestnika pracowniczego programu emerytalnego  z tytul`u"},
     {95, "zwrotu zgromadzonych s`rodko`w (art.30a ust.1 pkt 11 ustawy)"},
     {96, "Kwota wypl`aty gwarantowanej (art.30a ust.1 pkt 12 ustawy)"},
+};
+
+// PIT-4R box C9, which variant A of 2020 does not have.
+const Lines kPit4rC9Lines = {
+    {59, "Nadpl`aty z rozliczenia za rok ubiegl`y oraz"},
+    {60, "zwrot nadpl`aty w goto`wce z rozliczenia za rok ubiegl`y"},
 };
 
 // Where the sets differ in wording.
@@ -296,7 +300,7 @@ const BoxMenuDef kOlderMenu10{18, CodeArray::KodyN, {"10.", ". ", 0},
 // ---- the catalogues ------------------------------------------------------------------
 
 Catalogue make2021() {
-    Catalogue c{"AKT_ALG_21", "2021", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kCurrent, &k2021}),
+    Catalogue c{"AKT_ALG_21", "2021", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kPit4rC9Lines, &kCurrent, &k2021}),
                 kCurrentEntries, 3, {}};
     c.boxMenus = {
         {40, CodeArray::Kody4, kPit4rStyle, concat({kPit4rBoxes, kPit4rC9})},
@@ -318,7 +322,7 @@ Catalogue make2020A() {
 }
 
 Catalogue make2020() {
-    Catalogue c{"AKT_ALG_20", "2020", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kCurrent, &k2020}),
+    Catalogue c{"AKT_ALG_20", "2020", join({&kKinds, &kE4, &kE4Current, &kPit4rCommon, &kPit4rC9Lines, &kCurrent, &k2020}),
                 kCurrentEntries, 3, {}};
     c.boxMenus = {
         {40, CodeArray::Kody4, kPit4rStyle, concat({kPit4rBoxes, kPit4rC9})},

@@ -78,8 +78,18 @@ Resolved resolveEntry(std::string_view entered, const std::vector<CatalogueItem>
     return r;
 }
 
+void markModified() {
+    rt::Variables& v = rt::vars();
+    if (v.exists("modyfikacja"))
+        v.assign("modyfikacja", rt::Value(true));
+    else
+        v.declarePublic("modyfikacja") = rt::Value(true);
+}
+
 std::string skrLicz(std::string_view kod, std::string_view sLubL) {
-    if (rt::trim(std::string(kod)).empty()) return std::string(sLubL);
+    // Digits are valued as a number whatever the code says (rows written by
+    // older entry lines may carry both), so they are what the row shows.
+    if (rt::trim(kod).empty() || czyLiczba(sLubL)) return std::string(sLubL);
     std::string out(11, ' ');
     rt::Value* k = rt::vars().find("dplac_kod");
     rt::Value* s = rt::vars().find("dplac_skrot");

@@ -67,11 +67,7 @@ void deleteComponent(db::Table& t) {
     t.deleteRecord();
     t.skip(1);
     t.skip(-1);
-    rt::Variables& v = rt::vars();
-    if (v.exists("modyfikacja"))
-        v.assign("modyfikacja", rt::Value(true));
-    else
-        v.declarePublic("modyfikacja") = rt::Value(true);
+    markModified();
 }
 
 // The aid table opc_alg.dbf in the current directory (any case), as the
@@ -175,7 +171,7 @@ void componentBrowse(EditorSession& s) {
     auto runLine = [&](ComponentDraft& d, int row, bool append) {
         FamilyWindow entry(1, 19, 3, 21, 76, "", 35);
         for (int c : {10, 24, 37, 50, 63}) ui::port::put(20, c, "\xB3");
-        entryLine(d, row, 5, key, append);
+        return entryLine(d, row, 5, key, append);
     };
     // After an action the key that started it must not be seen again.
     auto settle = [] {
@@ -198,7 +194,13 @@ void componentBrowse(EditorSession& s) {
             if (!family::screen::decide(true, disp("Czy dodac` nowy skl`adnik algorytmu ?"))) return commonEnd();
             ComponentDraft d;
             d.rp = d.rk = rt::Value(yearNames()[0]);
-            runLine(d, 20, true);
+            if (runLine(d, 20, true)) {
+                // The new row is the box's last: walk down to it from the
+                // first, so the rows before it stay in view.
+                uint32_t added = t.recNo();
+                b.goTop();
+                for (size_t i = 0; i < 10000 && t.recNo() != added && !t.eof(); ++i) b.down();
+            }
             settle();
             return tui::BrowseRefresh;
         }
@@ -219,6 +221,7 @@ void componentBrowse(EditorSession& s) {
             d.rp = rt::Value(yearNameOfCode(numberField(t, "ROK_POCZ")));
             d.mk = rt::Value(numberField(t, "MIES_KONC"));
             d.rk = rt::Value(yearNameOfCode(numberField(t, "ROK_KONC")));
+            d.kod = t.textOr("KOD");
             runLine(d, row, false);
             settle();
             return tui::BrowseRefresh;

@@ -83,6 +83,9 @@ struct ComponentDraft {
     rt::Value rp;
     rt::Value mk = rt::Value(12);
     rt::Value rk;
+    // The code of the row being changed ("" for a new row): among items of
+    // one abbreviation the row keeps its own until another is picked.
+    std::string kod;
 };
 // The fields of the line in order; the number is the field's place.
 enum class LineField { None = 0, Sign = 1, Item = 2, FirstMonth = 3, FirstYear = 4, LastMonth = 5, LastYear = 6 };
@@ -114,9 +117,13 @@ Resolved resolveEntry(std::string_view text, const std::vector<CatalogueItem>& i
 // selected on return.
 bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool append);
 
+// The table was changed and not yet saved as a set: the public
+// `modyfikacja` (made public when the program has not declared it).
+void markModified();
+
 // SKR_LICZ: the eleven characters that stand for a component: the number
-// itself, the item's abbreviation, or blanks for an item not in the
-// catalogue.
+// itself (digits, whatever the code), the item's abbreviation, or blanks
+// for an item not in the catalogue.
 std::string skrLicz(std::string_view kod, std::string_view sLubL);
 
 // The functions of the editor reached by name: the five entry functions,

@@ -114,20 +114,13 @@ bool chooseYear(rt::Value& year, int x) {
 
 bool validMonth(const rt::Value& v) { return number(v) >= 1 && number(v) <= 12; }
 
-void markModified() {
-    rt::Variables& v = rt::vars();
-    if (v.exists("modyfikacja"))
-        v.assign("modyfikacja", rt::Value(true));
-    else
-        v.declarePublic("modyfikacja") = rt::Value(true);
-}
-
 }  // namespace
 
 bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool append) {
     StatusShown status(5);
     const rt::Value oldSkr = d.skr;
     std::optional<std::string> picked;
+    if (!rt::isBlank(d.kod)) picked = d.kod;
     int start = 1;
     for (;;) {
         tui::GetList list;

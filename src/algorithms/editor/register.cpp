@@ -1,11 +1,8 @@
 // The editor's functions reached by name.
 
 #include "algorithms/editor/editor.h"
-#include "family/screen/family_windows.h"
-#include "rt/codepage.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
-#include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
 #include "tui/ui/window.h"
 
