@@ -21,8 +21,6 @@
 #include "family/screen/register.h"
 #include "family/xml_tree.h"
 #include "forms/pit11/pit11_run.h"
-#include "forms/pit4r/pit4r_run.h"
-#include "family/screen/text_page_front.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "shell/declaration/register.h"
@@ -45,7 +43,6 @@ void registerAll(rt::Functions& f) {
     shell::registerDeclarationServices(f);
     shell::registerShell(f);
     forms::pit11::registerPit11(f);
-    forms::pit4r::registerPit4r(f);
 }
 
 }  // namespace
@@ -71,7 +68,6 @@ int main(int argc, char** argv) {
         registerAll(rt::functions());
         family::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
         family::screen::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
-        family::screen::setTextTemplateDir(VEVEVEZ_DATA_DIR "/text");
         family::setFamilyRoot(root);
         shell::appsys();
         shell::runMain();  // ends the process through the family's program end

@@ -1,7 +1,6 @@
 #include "family/screen/register.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/print_origin.h"
-#include "family/screen/text_page_front.h"
 
 namespace family {
 
@@ -17,7 +16,6 @@ void registerFamilyScreen(rt::Functions& f) {
     screen::registerDictionaries(f);
     screen::registerTaxOffices(f);
     screen::registerOfficialForm(f);
-    screen::registerTextPage(f);
     screen::registerPrintOrigin(f);
 }
 
