@@ -164,6 +164,36 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     EXPECT_TRUE(has(doc, "<P_16>600</P_16>"));
 }
 
+TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
+    rt::vars().get("ky_zakres") = 4;
+    // Employee 1 picked; "N" to his grosze question; Esc ends the picking
+    // and so asks whether to stop ("N"): the declaration of him alone.
+    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
+    EXPECT_TRUE(has(doc, "<P_16>400</P_16>"));
+    // "T" stops the run: the picker offers nobody more, and no declaration
+    // is made from what was summed before the stop.
+    fs::remove_all(out("EDEKLAR"));
+    keys("\"2022\" ENTER ENTER SPACE SPACE ENTER \"T\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
+    rt::vars().get("ky_zakres") = 4;
+    // The run opens no device under the picker; the text print chooses one
+    // (the disk file) when it starts.
+    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER");
+    run(5);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT-4.prn"))).size(), 4u);
+    EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
+}
+
 TEST_F(Pit4rTest, OfficialFormOnly) {
     rt::vars().get("pl_wyd_org") = false;
     keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
