@@ -20,8 +20,7 @@
 #include "family/screen/official_form_front.h"
 #include "family/screen/register.h"
 #include "family/xml_tree.h"
-#include "forms/pit11/pit11_run.h"
-#include "forms/pit4r/pit4r_run.h"
+#include "forms/register.h"
 #include "family/screen/text_page_front.h"
 #include "rt/error.h"
 #include "rt/functions.h"
@@ -44,8 +43,7 @@ void registerAll(rt::Functions& f) {
     algorithms::registerAlgorithms(f);
     shell::registerDeclarationServices(f);
     shell::registerShell(f);
-    forms::pit11::registerPit11(f);
-    forms::pit4r::registerPit4r(f);
+    forms::registerForms(f);
 }
 
 }  // namespace

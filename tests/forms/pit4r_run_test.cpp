@@ -12,8 +12,6 @@
 
 #include "pit4r_fixture.h"
 
-#include <libxml/parser.h>
-
 namespace pit4rtest {
 namespace {
 
@@ -22,12 +20,7 @@ namespace {
 // employee 1 (December 400.45).
 const std::string kFiling = "\"2022\" ENTER ENTER \"N\" ";
 
-bool wellFormed(const std::string& doc) {
-    xmlDocPtr d = xmlReadMemory(doc.data(), static_cast<int>(doc.size()), "pit4r.xml", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (d) xmlFreeDoc(d);
-    return d != nullptr;
-}
+using formtest::wellFormed;
 
 TEST_F(Pit4rTest, Edition11ForAllEmployees) {
     keys(kFiling);
