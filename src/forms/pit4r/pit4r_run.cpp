@@ -57,6 +57,12 @@ private:
 rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
 
 bool findPlant() {
+    // The declaration's file is named after the enterprise's short name
+    // (PRZEDS): it must be the chosen enterprise's, not the table's first.
+    if (db::Table* przeds = db::areas().find("przeds")) {
+        db::areas().select("przeds");
+        przeds->seek(rt::Value(varText("p_przds")), false);
+    }
     db::Table* zaklad = db::areas().find("zaklad");
     if (!zaklad) return false;
     db::areas().select("zaklad");

@@ -100,6 +100,10 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
                 out.what = s.what;
                 return out;
             }
+            // KWOTA2 lines the rows of a key up by position (element 1 of
+            // every row together), so element i is month i only while each
+            // row of the key starts in January: the declaration relies on
+            // the user's rows of these keys covering the months of one year.
             addInto(gathered, amounts);
         }
         for (size_t i = 0; i < 12; ++i) {
