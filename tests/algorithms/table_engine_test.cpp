@@ -54,7 +54,7 @@ protected:
         row(g, "50621  ", "+", "  ", "5", 1, 1, 2, 1);
 
         db::Table& s = open("SLOWNIK");
-        add(s, {{"KOD", "ZUS1"}, {"SKROT", "chor."}, {"NAZWA", "Zasi`lek chorobowy"}}, {});
+        add(s, {{"KOD", "ZUS1"}, {"SKROT", "chor."}, {"NAZWA", "Zasil`ek chorobowy"}}, {});
 
         rt::vars().declarePrivate("dplac_kod", rt::Value::array({rt::Value("01"), rt::Value("02")}));
         rt::vars().declarePrivate("dplac_nazwa",
@@ -210,7 +210,7 @@ TEST_F(TableEngineTest, ArchiveAndDictionaryLookups) {
     EXPECT_DOUBLE_EQ(num(call("DAJ_Z_ARCH", {"00009", "01"})), 0);
 
     EXPECT_EQ(call("DAJ_Z_SL", {"ZUS1", true}).asText(), "chor.     ");
-    EXPECT_EQ(call("DAJ_Z_SL", {"ZUS1", false}).asText().substr(0, 18), "Zasi`lek chorobowy");
+    EXPECT_EQ(call("DAJ_Z_SL", {"ZUS1", false}).asText().substr(0, 18), "Zasil`ek chorobowy");
     EXPECT_EQ(call("DAJ_Z_SL", {"ZUS9", true}).asText(), "");
     EXPECT_EQ(call("DAJ_Z_SL", {"ZUS9", false}).asText(), "");
 }

@@ -79,7 +79,7 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     const fs::path kowalski = root / "EDEKLAR" / "2022" / "Kowalski_Jan_75031401078_PIT-11.xml";
     ASSERT_TRUE(fs::exists(kowalski));
     const std::string doc = readAll(kowalski);
-    EXPECT_NE(doc.find("<PESEL>75031401078</PESEL>"), std::string::npos);
+    EXPECT_NE(doc.find("<etd:PESEL>75031401078</etd:PESEL>"), std::string::npos);
     EXPECT_NE(doc.find("<Rok>2022</Rok>"), std::string::npos);
     EXPECT_FALSE(fs::exists(root / "EDEKLAR" / "2022" / "Shevchenko_Olena_           _PIT-11.xml"));
     fs::remove_all(dir);

@@ -77,11 +77,12 @@ protected:
         v.declarePrivate("p_lpt", 10);
     }
 
-    // The run's opening answers: the income year 2022 (the full field
-    // leaves itself), information number 1, dismissed employees `dismissed`,
-    // no zero forms, a filing.
-    static std::string opening(bool dismissed = false) {
-        return std::string("\"2022\" ENTER ") + (dismissed ? "\"T\" " : "ENTER ") + "ENTER ENTER ";
+    // The run's opening answers: the income year (the full field leaves
+    // itself; 2022 is one that edition 27 serves, 2020 one of editions 25
+    // and 26), information number 1, dismissed employees `dismissed`, no
+    // zero forms, a filing.
+    static std::string opening(bool dismissed = false, const std::string& year = "2022") {
+        return "\"" + year + "\" ENTER " + (dismissed ? "\"T\" " : "ENTER ") + "ENTER ENTER ";
     }
 
     // Runs the edition with a routine that records each employee and keeps

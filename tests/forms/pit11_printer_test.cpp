@@ -95,7 +95,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndGoesOnWithTheSameEmployee) {
     auto walk = [&](const std::string& answer) {
         std::vector<std::string> seen;
         keys(opening() + answer);
-        const auto* ed = forms::pit11::findEdition(25);
+        const auto* ed = forms::pit11::findEdition(27);
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             seen.push_back(currentNr());
             if (seen.size() == 1) tui::setLastKey(27);  // Esc pressed while the first one ran
@@ -107,7 +107,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndGoesOnWithTheSameEmployee) {
     keys(opening());
     std::vector<std::string> all;
     {
-        const auto* ed = forms::pit11::findEdition(25);
+        const auto* ed = forms::pit11::findEdition(27);
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             all.push_back(currentNr());
             return true;

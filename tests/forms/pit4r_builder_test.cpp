@@ -33,7 +33,9 @@ protected:
     }
     static rt::Value& cell(size_t i) { return rt::vars().get("dane").asArray()[i - 1]; }
 
-    // Builds and exports; "" when the builder refused.
+    // Builds and exports; "" when the builder refused.  The namespace
+    // prefixes the template gives the payer's elements are dropped: what is
+    // tested here is the content.
     std::string build(int edition) {
         family::IE_INIT(30);
         const auto* e = forms::pit4r::findEdition(edition);
@@ -44,6 +46,7 @@ protected:
         if (ok && family::IE_EXPORT(std::string("xml\\") + name + ".txt", "E:\\doc.xml", "1-0E"))
             doc = readFile(out("doc.xml"));
         family::IE_DESTROY();
+        for (size_t at; (at = doc.find("etd:")) != std::string::npos;) doc.erase(at, 4);
         return doc;
     }
     static bool has(const std::string& doc, const std::string& piece) { return doc.find(piece) != std::string::npos; }

@@ -74,7 +74,7 @@ TEST_F(Pit4rTest, Edition05CorrectionCarriesItsJustification) {
     EXPECT_TRUE(has(p[4], " w marcu   "));
     EXPECT_TRUE(has(p[4], ", NIP: 526-025-02-74"));  // the NIP as the form holds it
     std::string doc = declaration();
-    EXPECT_TRUE(has(doc, "<CelZlozenia>2</CelZlozenia>"));
+    EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
     EXPECT_TRUE(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"));
     EXPECT_FALSE(has(doc, "<P_7>"));
 }

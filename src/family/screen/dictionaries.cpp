@@ -14,6 +14,7 @@
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "rt/codepage.h"
 #include "rt/vars.h"
 #include "tui/get.h"
 #include "tui/keyboard.h"
@@ -64,7 +65,10 @@ std::string pickDictionary(const std::string& alias, const std::string& code, in
     }
     RecordPick p;
     p.table = t;
-    p.row = [t] { return field(*t, "SKROT") + "  " + disp(field(*t, "NAZWA")); };
+    p.row = [t] {
+        std::string skrot = field(*t, "SKROT");
+        return rt::fromBackquoteColumn(skrot, skrot.size()) + "  " + disp(field(*t, "NAZWA"));
+    };
     p.top = std::clamp(top, 0, 14);
     p.left = std::clamp(left, 0, 20);
     p.bottom = std::min(22, p.top + std::max(height, 3) + 1);
@@ -95,8 +99,7 @@ int pickPayrollItem(int kind, const std::string& code) {
         };
         std::string k = at(kod);
         std::string s = at(skrot), n = at(nazwa);
-        s.resize(10, ' ');
-        rows.push_back(" " + k + "  " + disp(s) + "  " + disp(trim(n)));
+        rows.push_back(" " + k + "  " + rt::fromBackquoteColumn(s, 10) + "  " + disp(trim(n)));
         if (!trim(code).empty() && trim(k) == trim(code)) start = static_cast<int>(i) + 1;
     }
     const char* title = kind == 4   ? "Skl`adnik ro`x`nicy rocznej"

@@ -10,6 +10,7 @@
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/vars.h"
@@ -45,6 +46,7 @@ std::string cell(std::string s, size_t width) {
 struct Row {
     uint32_t rec;
     std::string text;
+    std::string nr, surname;  // trimmed, as shown: what a typed search looks for
 };
 
 // The employees of MAIN in its current order, as the picker shows them.
@@ -54,8 +56,11 @@ std::vector<Row> employeeRows(db::Table& t, const std::vector<std::string>& extr
     t.goTop();
     while (!t.eof()) {
         std::string nr = cell(fieldString(t, "NR_PRAC"), 5);
-        std::string name = cell(fieldString(t, "NAZWISKO"), 20) + " " + cell(fieldString(t, "IMIE"), 12);
-        std::string line = alpha ? disp(name) + " " + nr : nr + " " + disp(name);
+        // Padded and cut as shown, so that a name with Polish letters keeps
+        // the columns of the others.
+        std::string name = rt::fromBackquoteColumn(trim(fieldString(t, "NAZWISKO")), 20) + " " +
+                           rt::fromBackquoteColumn(trim(fieldString(t, "IMIE")), 12);
+        std::string line = alpha ? name + " " + nr : nr + " " + name;
         for (const auto& f : extra) {
             int i = t.fieldIndex(f);
             if (i < 0) continue;
@@ -64,9 +69,9 @@ std::vector<Row> employeeRows(db::Table& t, const std::vector<std::string>& extr
             if (v.isText()) s = v.asText();
             else if (v.isNumber()) s = std::to_string(static_cast<long long>(v.asNum()));
             else if (v.isLogical()) s = v.asBool() ? "T" : "N";
-            line += " " + cell(disp(s), 8);
+            line += " " + rt::fromBackquoteColumn(trim(s), 8);
         }
-        rows.push_back({t.recNo(), line});
+        rows.push_back({t.recNo(), line, trim(nr), rt::lower852(disp(trim(fieldString(t, "NAZWISKO"))))});
         t.skip(1);
     }
     if (keep) t.goTo(keep);
@@ -219,7 +224,27 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
     s.right = L.right;
     s.start = start;
     s.set = 35;
-    showStatus(disp("Enter-Wybo`r  Esc-Koniec"));
+    // A typed number (or the start of a surname) is shown in the status
+    // line and moves the bar only to an employee it matches.
+    const std::string help = disp("Enter-Wybo`r  Esc-Koniec");
+    s.find = [&rows](const std::string& typed) {
+        bool digits = typed.find_first_not_of("0123456789") == std::string::npos;
+        std::string lower = rt::lower852(typed);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::string& key = digits ? rows[i].nr : rows[i].surname;
+            if (key.compare(0, lower.size(), lower) == 0) return static_cast<int>(i) + 1;
+        }
+        return 0;
+    };
+    s.showTyped = [&help](const std::string& typed, bool found) {
+        if (!found) {
+            message(disp("Brak pracownika o numerze lub nazwisku \"") + typed + "\"", 37);
+            return;
+        }
+        restoreStatus();
+        showStatus(typed.empty() ? help : help + disp("   Szukaj: ") + typed);
+    };
+    showStatus(help);
     int cur = start;
     int chosen = ui::runList(s, &cur);
     restoreStatus();

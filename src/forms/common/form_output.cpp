@@ -20,9 +20,8 @@ std::optional<std::string> pdfCopyPath(const std::string& formType, int year, co
     std::string dir;
     if (!family::sprawdzKat(varText("pl_edkat")) || !shell::decl::katRok(static_cast<double>(year), dir, "PDF"))
         return std::nullopt;
-    std::string name = shell::decl::edfname(formType, false, owner.surname, rt::trim(owner.firstName),
-                                            shell::decl::nameIdentifier(owner.pesel, owner.nip));
-    return dir + family::czyscText(name + ".pdf");
+    return dir + shell::decl::longFileName(formType, owner.surname, rt::trim(owner.firstName),
+                                           shell::decl::nameIdentifier(owner.pesel, owner.nip), ".pdf");
 }
 
 }  // namespace forms

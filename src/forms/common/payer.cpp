@@ -64,7 +64,8 @@ std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     setCell(c.name, fieldTrim(z, "nazwa"));
     fillAddress(c, z);
     std::string nazwa2 = fieldText(z, "nazwa2");
-    return rt::isBlank(nazwa2) ? std::string() : rt::trim(fieldText(z, "nazwa") + nazwa2);
+    // The name lines joined by one blank, not by the padding of the field.
+    return rt::isBlank(nazwa2) ? std::string() : rt::trim(fieldText(z, "nazwa")) + " " + rt::trim(nazwa2);
 }
 
 }  // namespace forms

@@ -13,14 +13,31 @@ void XmlSteps::up() {
     if (ok) ok = shell::decl::vaParentNode();
 }
 void XmlSteps::elem(const std::string& name, const rt::Value& v, int maxLen, bool bare) {
-    if (ok) ok = shell::decl::vaAddElem(name, v.isText() ? rt::Value(display(v.asText())) : v, maxLen, bare);
+    if (!ok) return;
+    if (!v.isText()) {
+        ok = shell::decl::vaAddElem(name, v, maxLen, bare);
+        return;
+    }
+    std::string text = display(v.asText());  // code page 852: a byte is a letter
+    if (maxLen >= 0 && text.size() > static_cast<size_t>(maxLen)) {
+        kom3(lines({"Element " + name + ": tekst za dl`ugi (maks. " + std::to_string(maxLen) + " zn.)!",
+                    "Plik nie zostanie zapisany!"}),
+             11, 15);
+        ok = false;
+        return;
+    }
+    ok = shell::decl::vaAddElem(name, text, maxLen, bare);
+}
+void XmlSteps::missing(const char* message) {
+    if (!ok) return;
+    kom3(lines({message, "Plik nie zostanie zapisany!"}), 11, 15);
+    ok = false;
 }
 void XmlSteps::required(const std::string& name, const std::string& value, int maxLen, bool bare,
                         const char* missing) {
     if (!ok) return;
     if (rt::isBlank(value)) {
-        kom3(lines({missing, "Plik nie zostanie zapisany!"}), 11, 15);
-        ok = false;
+        this->missing(missing);
         return;
     }
     elem(name, value, maxLen, bare);

@@ -18,7 +18,14 @@ public:
     // Texts of the tables keep Polish letters in the stored notation; the
     // declaration carries the letters themselves (_P, which leaves letters
     // already converted as they are).
+    // A text longer than `maxLen` is refused with a message, never cut: a
+    // shortened name or address would identify somebody else, and the
+    // clerk shortens it in the register, where the printed form takes it
+    // from too.
     void elem(const std::string& name, const rt::Value& v, int maxLen, bool bare);
+    // A datum the file cannot go without is missing: the message and a
+    // failed build.
+    void missing(const char* message);
     // A required datum: the message and a failed build when it is blank.
     void required(const std::string& name, const std::string& value, int maxLen, bool bare, const char* missing);
     // An element only when the value is not blank.

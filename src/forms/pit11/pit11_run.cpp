@@ -3,6 +3,7 @@
 
 #include "forms/pit11/pit11_run.h"
 
+#include <functional>
 #include <optional>
 
 #include "algorithms/run_engine.h"
@@ -46,18 +47,18 @@ rt::Value emptyArray(size_t n) {
 }
 
 // One input window of the run: a prompt and one field.  false after Esc.
-bool askNumber(const char* storedPrompt, const char* var, const char* picture, bool mustBe1to99) {
+bool askNumber(const char* storedPrompt, const char* var, const char* picture,
+               std::function<bool(double)> accept) {
     setVar("okno", callByName("_ROZWIN", {-2, 11, 9, 14, 70, "Wprowadz` dane", 38}));
     rt::Value kolor = callByName("K_SET_ZESTAW", {38});
     std::string prompt = display(storedPrompt);
     tui::screen().say(13, 23, prompt);
     tui::GetList list;
     auto get = tui::Get::byName(13, 23 + static_cast<int>(prompt.size()) + 1, var, picture);
-    if (mustBe1to99)
-        get->valid = [](tui::Get& g) {
-            rt::Value v = g.bufferValue();
-            return v.isNumber() && v.asNum() > 0 && v.asNum() < 100;
-        };
+    get->valid = [accept](tui::Get& g) {
+        rt::Value v = g.bufferValue();
+        return v.isNumber() && accept(v.asNum());
+    };
     list.add(get);
     list.display();
     tui::readModal(list);
@@ -129,7 +130,6 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
 }
 
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const EmployeeRoutine& routine) {
-    (void)edition;
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
@@ -198,8 +198,19 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     }
 
     for (auto& c : dane()) c = std::string();
-    if (!askNumber("Rok uzyskania dochodo`w: ", "rok_ud", "9999", false) ||
-        !askNumber("Numer informacji (1-99): ", "nr_info", "99", true)) {
+    // A year the edition is not filed for would make a declaration that no
+    // tax office takes (and a year 0 a directory "   0").
+    auto yearOfEdition = [&edition](double year) {
+        if (edition.servesYear(static_cast<int>(year))) return true;
+        const std::string first = std::to_string(edition.firstYear), last = std::to_string(edition.lastYear);
+        std::string years = edition.lastYear == 0                  ? "od roku " + first
+                            : edition.lastYear == edition.firstYear ? "za rok " + first
+                                                                    : "za lata " + first + "-" + last;
+        kom3(lines({std::string(edition.title) + " dotyczy dochodo`w " + years + "."}), 0, 0);
+        return false;
+    };
+    if (!askNumber("Rok uzyskania dochodo`w: ", "rok_ud", "9999", yearOfEdition) ||
+        !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) { return n > 0 && n < 100; })) {
         closeEarly();
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "forms/common/run_support.h"
 #include "forms/common/xml_steps.h"
+#include "forms/pit11/edition_table.h"
 #include "rt/money.h"
 #include "rt/text.h"
 
@@ -17,6 +18,9 @@ std::string isoDate(const std::string& d) {
     auto sub = [&d](size_t from, size_t n) { return from < d.size() ? d.substr(from, n) : std::string(); };
     return sub(6, 4) + "-" + sub(3, 2) + "-" + sub(0, 2);
 }
+
+// A date text that holds no date (blanks and separators only).
+bool blankDate(const std::string& d) { return d.find_first_of("0123456789") == std::string::npos; }
 
 std::string dateCell(size_t i) {
     const rt::Value& v = cell(i);
@@ -43,24 +47,28 @@ enum class Rule { NonZero, Numeric };
 
 struct Positions {
     XmlSteps& b;
+    const Pit11Edition* edition;  // the edition's numbering; nullptr: the run's
     bool box28 = false;
 
+    std::string name(int number) const {
+        return edition ? edition->positionName(number) : "P_" + std::to_string(number);
+    }
     void pair(int number, size_t c, Rule rule, bool zeroFill = false) {
-        std::string name = "P_" + std::to_string(number);
+        std::string name = this->name(number);
         auto m = pairAmount(c);
         bool add = m && (rule == Rule::Numeric || !m->isZero());
         if (add) b.elem(name, m->toDouble(), 10, false);
         else if (zeroFill) b.elem(name, 0.0, 10, false);
     }
     void whole(int number, size_t c, Rule rule, bool zeroFill = false) {
-        std::string name = "P_" + std::to_string(number);
+        std::string name = this->name(number);
         bool add = numeric(c) && (rule == Rule::Numeric || cell(c).asNum() != 0);
         if (add) b.elem(name, cell(c).asNum(), 10, false);
         else if (zeroFill) b.elem(name, 0.0, 10, false);
     }
     void text(int number, size_t c) {
         std::string t = cellText(c);
-        if (!rt::isBlank(t)) b.elem("P_" + std::to_string(number), rt::trim(t), -1, false);
+        if (!rt::isBlank(t)) b.elem(name(number), rt::trim(t), -1, false);
     }
     // A run of positions from consecutive cells: pairs, and single cells for
     // the numbers listed (whole złoty, or text for row F's names).
@@ -100,7 +108,8 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     b.elem("WariantFormularza", static_cast<double>(nrWzoru), 3, true);
     std::string c4 = cellText(4);
     b.elem("CelZlozenia", c4.size() >= 2 ? c4.substr(1, 1) : std::string(), 1, true);
-    b.elem("Rok", cellText(2), 4, true);
+    // Numbers held as texts go without the blanks of their width.
+    b.elem("Rok", rt::trim(cellText(2)), 4, true);
     b.required("KodUrzedu", varText("_kod_us"), 4, true, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
     b.up();
 
@@ -116,6 +125,10 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
         b.elem("PelnaNazwa", ampUnescape(rt::trim(cellText(6))), 240, true);
     } else {
         b.node("OsobaFizyczna");
+        // A natural person pays under the owner's NIP; without one the run
+        // puts the owner's PESEL in its place (and marks the form's PESEL
+        // box by cell 129), which no declaration's NIP can hold.
+        if (rt::isBlank(cellText(130)) || payerNip.empty()) b.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
         b.elem("NIP", payerNip, 18, true);
         std::string c119 = cellText(119);
         size_t p1 = c119.find(", ");
@@ -126,6 +139,7 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
         std::string date = p2 == std::string::npos ? std::string() : rest.substr(p2 + 2);
         b.elem("ImiePierwsze", first, 35, true);
         b.elem("Nazwisko", surname, 35, true);
+        if (blankDate(date)) b.missing("Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
         b.elem("DataUrodzenia", isoDate(date), 10, true);
     }
     b.up();
@@ -146,6 +160,7 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     }
     b.elem("ImiePierwsze", cellText(19), 35, true);
     b.elem("Nazwisko", cellText(18), 35, true);
+    if (blankDate(dateCell(20))) b.missing("Podatnik. Nie wypel`niona data urodzenia!");
     b.elem("DataUrodzenia", isoDate(dateCell(20)), 10, true);
     std::string c125 = cellText(125);
     bool residenceSet = c125.rfind("@1", 0) == 0 || c125.rfind("@2", 0) == 0;
@@ -173,20 +188,20 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     b.optional("NrLokalu", cellText(28), 5);
     b.required("Miejscowosc", cellText(29), 23, true, "Podatnik. Nie wypel`niona miejscowos`c`!");
     b.required("KodPocztowy", cellText(30), poland ? 6 : 9, true, "Podatnik. Nie wypel`niony kod pocztowy!");
-    b.optional("Poczta", cellText(31), 23);
+    // No post office: the declarations of these editions have no place for it.
     b.up();
     b.up();
 
     // Detailed positions.
     b.node("PozycjeSzczegolowe");
-    if (!rt::isBlank(cellText(197))) b.elem("P_5", cellText(197), 2, false);
+    if (!rt::isBlank(cellText(197))) b.elem("P_5", rt::trim(cellText(197)), 2, false);
     if (b.ok) b.elem("P_11", static_cast<double>(c125[1] - '0'), 1, false);
     int code28 = 0;
     if (int d = tickDigit(32); d >= 0) code28 = d;
     else if (int d3 = tickDigit(33); d3 >= 0) code28 = d3 + 2;
     if (code28 > 0) b.elem("P_28", static_cast<double>(code28), 1, false);
 
-    Positions p{b, code28 > 0};
+    Positions p{b, findEdition(nrWzoru), code28 > 0};
     const bool z = p.box28;
     p.pair(29, 34, Rule::NonZero, z);  // P_29 tests no type of its own: a pair always is numbers
     p.pair(30, 36, Rule::NonZero, z);
@@ -218,7 +233,7 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     p.run(112, 115, 83, {}, Rule::NonZero);
     p.run(191, 196, 85, {}, Rule::NonZero);
     int d89 = tickDigit(116);
-    b.elem("P_89", static_cast<double>(d89 >= 0 ? d89 : 2), 1, true);
+    b.elem(p.name(89), static_cast<double>(d89 >= 0 ? d89 : 2), 1, true);
     b.up();
     b.up();
     return b.ok;

@@ -143,7 +143,7 @@ bool edekl(std::string_view formType, double edition) {
     }
 
     std::string longName =
-        family::czyscText(rt::fromBackquote(edfname(formType, false, surname, firstName, identifier)) + ".xml");
+        longFileName(formType, surname, firstName, identifier, ".xml");
     if (sameFile(yearDir + shortName, yearDir + longName)) return true;
     bool copied = moveToLongName(yearDir, shortName, longName);
     if (!copied) {

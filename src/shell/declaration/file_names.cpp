@@ -6,6 +6,8 @@
 #include "db/table.h"
 #include "db/work_areas.h"
 #include "family/screen/family_dialogs.h"
+#include "family/text_helpers.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
@@ -63,8 +65,17 @@ std::string edfname(std::string_view formType, bool shortName, std::string_view 
 }
 
 std::string nameIdentifier(std::string_view id, std::string_view nip) {
-    if (rt::trim(id).empty() && !rt::trim(nip).empty()) return rt::trim(nip);
-    return std::string(id);
+    if (!rt::isBlank(id)) return std::string(id);
+    std::string digits;
+    for (char c : nip)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits.empty() ? std::string(id) : digits;
+}
+
+std::string longFileName(std::string_view formType, std::string_view surname, std::string_view firstName,
+                         std::string_view identifier, std::string_view extension) {
+    return family::czyscText(rt::fromBackquote(edfname(formType, false, surname, firstName, identifier)) +
+                             std::string(extension));
 }
 
 bool isDir(std::string_view dosPath) {
