@@ -134,6 +134,14 @@ TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
     EXPECT_TRUE(has(declaration(), "<P_110>7</P_110>"));
 }
 
+TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
+    keys("\"2022\" ESC");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
+}
+
 TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
