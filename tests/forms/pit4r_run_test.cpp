@@ -134,6 +134,24 @@ TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
     EXPECT_TRUE(has(declaration(), "<P_110>7</P_110>"));
 }
 
+TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
+    // The demo's second enterprise belongs to a natural person; its own
+    // algorithm table is the demo's.
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    keys(kFiling);
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    // The file is named after the chosen enterprise; the payer is its owner,
+    // the NIP the plant's.
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-4R.xml"});
+    std::string doc = readFile(out("EDEKLAR/2022/PIEKARNIAPIT-4R.xml"));
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n"
+                         "      <etd:Nazwisko>S\xC5\x82owik</etd:Nazwisko>\n      <etd:DataUrodzenia>1965-04-22</etd:DataUrodzenia>"));
+    EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
+}
+
 TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
     keys("\"2022\" ESC");
     run(11);
