@@ -20,26 +20,21 @@
 
 #include <libxml/parser.h>
 
-#include "algorithms/algorithms.h"
 #include "db/work_areas.h"
 #include "family/context.h"
 #include "family/data_model.h"
 #include "family/demo_data.h"
-#include "family/register_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/official_form_front.h"
-#include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "family/xml_tree.h"
-#include "forms/register.h"
+#include "forms/register_vevevez.h"
 #include "rt/functions.h"
 #include "rt/money.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "shell/declaration/register.h"
-#include "shell/startup/register.h"
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
@@ -122,14 +117,7 @@ protected:
         ui::resetPaletteState();
         family::screen::resetFamilyWindows();
         family::screen::resetStatus();
-        auto& f = rt::functions();
-        family::registerFamilyData(f);
-        family::registerFamilyScreen(f);
-        family::registerXmlTree(f);
-        shell::registerDeclarationServices(f);
-        shell::registerShell(f);
-        algorithms::registerAlgorithms(f);
-        forms::registerForms(f);
+        forms::registerVevevez(rt::functions());
         ui::loadPalette("KOLOR0");
         family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
         family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");

@@ -97,7 +97,7 @@ protected:
         const auto* ed = forms::pit11::findEdition(edition);
         forms::pit11::runPit11(*ed, rt::Value(oryginal), [&](bool korekta) {
             seen.employees.push_back(currentNr());
-            if (real) forms::pit11::oldDrukuj(*ed, korekta);
+            if (real) forms::pit11::employeeInformation(*ed, korekta);
             seen.dane.push_back(rt::vars().get("dane").asArray());
             seen.komunikat.push_back(rt::vars().get("komunikat").asNum());
             return true;

@@ -24,7 +24,7 @@ namespace {
 
 const std::string kBlankLine(60, ' ');
 
-bool ask(bool def, const char* storedQuestion) { return decyzja(def, storedQuestion); }
+bool ask(bool def, const char* storedQuestion) { return askYesNo(def, storedQuestion); }
 
 rt::Value threeLines(const std::string& a = kBlankLine) {
     return rt::Value::array({rt::Value(a), rt::Value(kBlankLine), rt::Value(kBlankLine)});

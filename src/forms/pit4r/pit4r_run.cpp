@@ -84,12 +84,6 @@ int askYear() {
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
-int choose(const char* storedQuestion, std::initializer_list<const char*> storedOptions) {
-    std::vector<std::string> options;
-    for (const char* o : storedOptions) options.push_back(display(o));
-    return family::screen::choose(display(storedQuestion), options, 1);
-}
-
 std::string padYear(int year) {
     std::string s = std::to_string(year);
     return s.size() >= 4 ? s : std::string(4 - s.size(), ' ') + s;
@@ -189,7 +183,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
 
     if (!truthy(call("_OPEN", {kTables, kModes}))) return;
     if (!findPlant()) {
-        kom3(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
         closeSet();
         return;
     }
@@ -200,7 +194,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     setCell(1, call("DAJ_NIP", {field("zaklad", "nip")}));
     setCell(2, padYear(year));
 
-    int purpose = choose("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
+    int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
     setVar("czy_korekta", purpose);
     if (purpose != 1 && purpose != 2) {
         closeSet();
@@ -212,7 +206,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
         shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
     }
     if (purpose == 2 && e.correctionKind) {
-        int kind = choose("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
+        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
         setVar("rodz_korekty", kind);
         setCell(183, std::string(kind == 1 ? "@1" : kind == 2 ? "@2" : ""));
     }
@@ -228,7 +222,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("rap_file", "PIT-4  ");
     v.declarePrivate("p_eject", false);
     family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = decyzja(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
     if (lastKey() == kEsc) zwolniony = false;
     v.declarePrivate("zwolniony", zwolniony);
 
