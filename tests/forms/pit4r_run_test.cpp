@@ -119,6 +119,17 @@ TEST_F(Pit4rTest, MonthlyValuesEnteredByHand) {
     EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
 }
 
+TEST_F(Pit4rTest, AnOlderParameterFilesLogicalAsksForTheExtraData) {
+    // pl_sposob true, as an older parameter file keeps it, asks; "N" takes
+    // no hand entries and the parameter stays a number.
+    rt::vars().get("pl_sposob") = true;
+    keys(kFiling + "\"N\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(rt::vars().get("pl_sposob").identical(rt::Value(2)));
+    EXPECT_TRUE(has(declaration(), "<P_110>0</P_110>"));
+}
+
 TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
     rt::vars().get("pl_sposob") = 3;
     rt::vars().get("pl_pit4") = false;

@@ -84,23 +84,18 @@ int askYear() {
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
-std::string padYear(int year) {
-    std::string s = std::to_string(year);
-    return s.size() >= 4 ? s : std::string(4 - s.size(), ' ') + s;
-}
-
 // Cells 3, 5, 6 and 7 to 16, and the office code, from the plant or the
 // owner; the long-name cell appended.
 void payerCells(const Pit4rEdition& e, bool fizyk) {
     const char* from = fizyk ? "podatnik" : "zaklad";
-    setCell(5, std::string(fizyk ? "@2" : "@1"));
-    std::string regon = e.regonInName ? ", " + rt::trim(fieldText("zaklad", "regon")) : std::string();
+    setCell(5, tick(fizyk ? 2 : 1));
+    std::string regon = e.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
     if (fizyk) {
         rt::Value dur = field("podatnik", "d_ur");
-        setCell(6, rt::trim(fieldText("podatnik", "nazwisko")) + ", " + rt::trim(fieldText("podatnik", "imie1")) +
+        setCell(6, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") +
                             ", " + rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
     } else {
-        setCell(6, rt::trim(fieldText("zaklad", "nazwa")) + regon);
+        setCell(6, fieldTrim("zaklad", "nazwa") + regon);
     }
     db::Table* office = db::areas().find("skarbowy");
     bool found = false;
@@ -109,15 +104,15 @@ void payerCells(const Pit4rEdition& e, bool fizyk) {
         db::areas().select("skarbowy");
         found = office->seek(field(from, "skarbowy"), false);
     }
-    setCell(3, found ? rt::trim(fieldText("skarbowy", "nazwa")) : std::string());
+    setCell(3, found ? fieldTrim("skarbowy", "nazwa") : std::string());
     setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, rt::trim(fieldText(from, kAddress[i])));
+    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
     setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
-    setCell(16, rt::trim(fieldText(from, "poczta")));
+    setCell(16, fieldTrim(from, "poczta"));
 
     const char* covid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
     for (int i = 0; i < e.covidCells; ++i)
-        setCell(184 + static_cast<size_t>(i), std::string(varNum(covid[i]) == 1 ? "@1" : ""));
+        setCell(184 + static_cast<size_t>(i), varNum(covid[i]) == 1 ? tick(1) : std::string());
     const char* signer[] = {"pl_imie", "pl_nazwisko", "pl_stanowisko"};
     for (size_t i = 0; i < (e.signerPosition ? 3u : 2u); ++i) {
         rt::Value* v = rt::vars().find(signer[i]);
@@ -192,7 +187,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
 
     const int year = askYear();
     setCell(1, call("DAJ_NIP", {field("zaklad", "nip")}));
-    setCell(2, padYear(year));
+    setCell(2, padLeft(std::to_string(year), 4));
 
     int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
     setVar("czy_korekta", purpose);
@@ -200,7 +195,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
         closeSet();
         return;
     }
-    setCell(4, std::string(purpose == 1 ? "@1" : "@2"));
+    setCell(4, tick(purpose));
     if (purpose == 2 && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
@@ -208,11 +203,11 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     if (purpose == 2 && e.correctionKind) {
         int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
         setVar("rodz_korekty", kind);
-        setCell(183, std::string(kind == 1 ? "@1" : kind == 2 ? "@2" : ""));
+        setCell(183, kind == 1 || kind == 2 ? tick(kind) : std::string());
     }
 
     const bool fizyk = payerIsNaturalPerson(year);
-    std::string kraj = rt::trim(fieldText(fizyk ? "podatnik" : "zaklad", "kod_kraju"));
+    std::string kraj = fieldTrim(fizyk ? "podatnik" : "zaklad", "kod_kraju");
     setVar("_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
     payerCells(e, fizyk);
 
