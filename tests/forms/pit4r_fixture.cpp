@@ -8,31 +8,7 @@
 namespace pit4rtest {
 namespace {
 
-// Opens a family table exclusively with its index files, for appending.
-class FixtureTable {
-public:
-    FixtureTable(const char* logical, bool replace) : def_(*family::findTable(logical)) {
-        std::string dir = family::locationDir(def_.location);
-        if (replace) family::createTable(def_, dir);
-        std::string msg;
-        auto& wa = db::areas();
-        if (!wa.use(family::tablePath(def_), "__fx", db::OpenMode::Exclusive, &msg, -1))
-            throw std::runtime_error("cannot open " + family::tablePath(def_) + ": " + msg);
-        area_ = wa.current();
-        t_ = &wa.cur();
-        for (const auto& o : def_.orders) t_->addIndex(family::indexPath(def_, o), msg);
-    }
-    ~FixtureTable() {
-        t_->commit();
-        db::areas().close(area_);
-    }
-    db::Table* operator->() { return t_; }
-
-private:
-    const family::TableDef& def_;
-    int area_ = 0;
-    db::Table* t_ = nullptr;
-};
+using formtest::FixtureTable;
 
 // Each item feeds one key of editions 09 to 11 and one of 05 to 08.
 struct Item {
@@ -78,14 +54,7 @@ void algorithmRow(FixtureTable& t, const char* key, const char* kod) {
 }  // namespace
 
 void Pit4rTest::SetUpTestSuite() {
-    static int serial = 0;
-    root_ = fs::temp_directory_path() / ("pit4r_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
-    fs::create_directories(root_);
-    family::DemoOptions o;
-    o.months = 12;
-    ASSERT_EQ(family::makeDemo(root_.string(), o), "");
-    family::setFamilyRoot(root_.string());
-    ASSERT_EQ(family::iniFirm(), "");
+    makeDataSet("pit4r");
     {
         FixtureTable alg("ALGORYTM", true);
         for (const auto& it : kItems) {
@@ -119,8 +88,7 @@ void Pit4rTest::SetUpTestSuite() {
                     if (std::string(a.nr) == nr && std::string(a.kod) == it.kod) {
                         char field[16];
                         std::snprintf(field, sizeof field, "M%02d", 13 - a.month);
-                        arch->putNumberText(static_cast<size_t>(arch->fieldIndexOrThrow(field)),
-                                            rt::Money::parse(a.amount).toString());
+                        arch.money(field, a.amount);
                     }
             }
     }

@@ -12,8 +12,6 @@
 
 #include "pit4r_fixture.h"
 
-#include <libxml/parser.h>
-
 namespace pit4rtest {
 namespace {
 
@@ -22,12 +20,7 @@ namespace {
 // employee 1 (December 400.45).
 const std::string kFiling = "\"2022\" ENTER ENTER \"N\" ";
 
-bool wellFormed(const std::string& doc) {
-    xmlDocPtr d = xmlReadMemory(doc.data(), static_cast<int>(doc.size()), "pit4r.xml", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (d) xmlFreeDoc(d);
-    return d != nullptr;
-}
+using formtest::wellFormed;
 
 TEST_F(Pit4rTest, Edition11ForAllEmployees) {
     keys(kFiling);
@@ -81,7 +74,7 @@ TEST_F(Pit4rTest, Edition05CorrectionCarriesItsJustification) {
     EXPECT_TRUE(has(p[4], " w marcu   "));
     EXPECT_TRUE(has(p[4], ", NIP: 526-025-02-74"));  // the NIP as the form holds it
     std::string doc = declaration();
-    EXPECT_TRUE(has(doc, "<CelZlozenia>2</CelZlozenia>"));
+    EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
     EXPECT_TRUE(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"));
     EXPECT_FALSE(has(doc, "<P_7>"));
 }
@@ -126,6 +119,17 @@ TEST_F(Pit4rTest, MonthlyValuesEnteredByHand) {
     EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
 }
 
+TEST_F(Pit4rTest, AnOlderParameterFilesLogicalAsksForTheExtraData) {
+    // pl_sposob true, as an older parameter file keeps it, asks; "N" takes
+    // no hand entries and the parameter stays a number.
+    rt::vars().get("pl_sposob") = true;
+    keys(kFiling + "\"N\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(rt::vars().get("pl_sposob").identical(rt::Value(2)));
+    EXPECT_TRUE(has(declaration(), "<P_110>0</P_110>"));
+}
+
 TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
     rt::vars().get("pl_sposob") = 3;
     rt::vars().get("pl_pit4") = false;
@@ -139,6 +143,32 @@ TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), "<P_110>7</P_110>"));
+}
+
+TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
+    // The demo's second enterprise belongs to a natural person; its own
+    // algorithm table is the demo's.
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    keys(kFiling);
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    // The file is named after the chosen enterprise; the payer is its owner,
+    // the NIP the plant's.
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-4R.xml"});
+    std::string doc = readFile(out("EDEKLAR/2022/PIEKARNIAPIT-4R.xml"));
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n"
+                         "      <etd:Nazwisko>S\xC5\x82owik</etd:Nazwisko>\n      <etd:DataUrodzenia>1965-04-22</etd:DataUrodzenia>"));
+    EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
+}
+
+TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
+    keys("\"2022\" ESC");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
 }
 
 TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
@@ -162,6 +192,36 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     doc = declaration();
     EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
     EXPECT_TRUE(has(doc, "<P_16>600</P_16>"));
+}
+
+TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
+    rt::vars().get("ky_zakres") = 4;
+    // Employee 1 picked; "N" to his grosze question; Esc ends the picking
+    // and so asks whether to stop ("N"): the declaration of him alone.
+    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
+    EXPECT_TRUE(has(doc, "<P_16>400</P_16>"));
+    // "T" stops the run: the picker offers nobody more, and no declaration
+    // is made from what was summed before the stop.
+    fs::remove_all(out("EDEKLAR"));
+    keys("\"2022\" ENTER ENTER SPACE SPACE ENTER \"T\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
+    rt::vars().get("ky_zakres") = 4;
+    // The run opens no device under the picker; the text print chooses one
+    // (the disk file) when it starts.
+    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER");
+    run(5);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT-4.prn"))).size(), 4u);
+    EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
 }
 
 TEST_F(Pit4rTest, OfficialFormOnly) {

@@ -3,15 +3,20 @@
 namespace forms::pit4r {
 namespace {
 
+Pit4rEdition named(int n, const char* run, const char* builder, const char* code, const char* title) {
+    Pit4rEdition e;
+    e.number = n;
+    e.runName = run;
+    e.builderName = builder;
+    e.formCode = code;
+    e.title = title;
+    return e;
+}
+
 std::vector<Pit4rEdition> makeEditions() {
     std::vector<Pit4rEdition> v;
     auto older = [](int n, const char* run, const char* builder, const char* code, const char* title) {
-        Pit4rEdition e;
-        e.number = n;
-        e.runName = run;
-        e.builderName = builder;
-        e.formCode = code;
-        e.title = title;
+        Pit4rEdition e = named(n, run, builder, code, title);
         e.cells = 181;
         e.regonInName = true;
         e.signerPosition = false;
@@ -44,12 +49,7 @@ std::vector<Pit4rEdition> makeEditions() {
     v.push_back(e8);
 
     auto current = [](int n, const char* run, const char* builder, const char* code, const char* title) {
-        Pit4rEdition e;
-        e.number = n;
-        e.runName = run;
-        e.builderName = builder;
-        e.formCode = code;
-        e.title = title;
+        Pit4rEdition e = named(n, run, builder, code, title);
         e.cells = 189;
         e.correctionKind = true;
         e.covidCells = 6;

@@ -24,10 +24,8 @@ namespace {
 
 const std::string kBlankLine(60, ' ');
 
-bool ask(bool def, const char* storedQuestion) { return decyzja(def, storedQuestion); }
-
-rt::Value threeLines(const std::string& a = kBlankLine) {
-    return rt::Value::array({rt::Value(a), rt::Value(kBlankLine), rt::Value(kBlankLine)});
+rt::Value threeBlankLines() {
+    return rt::Value::array({rt::Value(kBlankLine), rt::Value(kBlankLine), rt::Value(kBlankLine)});
 }
 
 // pl_sposob from an older parameter file is a logical: false never, true ask.
@@ -43,7 +41,7 @@ int extraDataSetting() {
 bool extraData(MonthlyArrays& m) {
     int setting = extraDataSetting();
     if (setting <= 1) return false;
-    if (setting != 3 && !ask(true, "Czy wypel`nic` dane dodatkowe?")) return false;
+    if (setting != 3 && !askYesNo(true, "Czy wypel`nic` dane dodatkowe?")) return false;
     m.podat8 = fromNumbers(enterMonths("Wprowadz` kwoty podatku na PFRON oraz ",
                                        "zakl`.fundusz rehab.oso`b niepel`nospr.:", toNumbers(m.podat8)));
     std::vector<double> counts(m.taxpayers.begin(), m.taxpayers.end());
@@ -88,7 +86,7 @@ void printTextPages(const Pit4rEdition& e) {
         else family::screen::deviceLine("");
         family::screen::deviceEject();
         ++page;
-        if (page == 5 && varBool("pl_pytaj_nr") && ask(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
+        if (page == 5 && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
 }
 
@@ -107,7 +105,7 @@ void textPrint(const Pit4rEdition& e) {
 
 void eDeclaration(const Pit4rEdition& e) {
     double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && ask(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[5] = d.back();
     shell::decl::edekl("PIT-4R", e.number);
@@ -119,7 +117,7 @@ void finalStep(Pit4rRun& run) {
     const Pit4rEdition& e = run.edition;
     MonthlyArrays& m = run.months;
     rt::PrivateFrame frame;
-    rt::Value tabed = threeLines();
+    rt::Value tabed = threeBlankLines();
     rt::vars().declarePrivate("sposob", 2);
 
     computeSumRow(m, e.sumRow);
@@ -129,7 +127,7 @@ void finalStep(Pit4rRun& run) {
     setVar("sposob", byHand ? 1 : 2);
     // Esc in the last window asks whether to stop; a yes stops the whole
     // declaration, not only the run state.
-    if (lastKey() == kEsc && ask(false, "Czy przerwac` wydruk deklaracji ?")) {
+    if (lastKey() == kEsc && askYesNo(false, "Czy przerwac` wydruk deklaracji ?")) {
         setRunState(1);
         return;
     }

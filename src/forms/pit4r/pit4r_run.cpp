@@ -57,6 +57,12 @@ private:
 rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
 
 bool findPlant() {
+    // The declaration's file is named after the enterprise's short name
+    // (PRZEDS): it must be the chosen enterprise's, not the table's first.
+    if (db::Table* przeds = db::areas().find("przeds")) {
+        db::areas().select("przeds");
+        przeds->seek(rt::Value(varText("p_przds")), false);
+    }
     db::Table* zaklad = db::areas().find("zaklad");
     if (!zaklad) return false;
     db::areas().select("zaklad");
@@ -78,29 +84,18 @@ int askYear() {
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
-int choose(const char* storedQuestion, std::initializer_list<const char*> storedOptions) {
-    std::vector<std::string> options;
-    for (const char* o : storedOptions) options.push_back(display(o));
-    return family::screen::choose(display(storedQuestion), options, 1);
-}
-
-std::string padYear(int year) {
-    std::string s = std::to_string(year);
-    return s.size() >= 4 ? s : std::string(4 - s.size(), ' ') + s;
-}
-
 // Cells 3, 5, 6 and 7 to 16, and the office code, from the plant or the
 // owner; the long-name cell appended.
 void payerCells(const Pit4rEdition& e, bool fizyk) {
     const char* from = fizyk ? "podatnik" : "zaklad";
-    setCell(5, std::string(fizyk ? "@2" : "@1"));
-    std::string regon = e.regonInName ? ", " + rt::trim(fieldText("zaklad", "regon")) : std::string();
+    setCell(5, tick(fizyk ? 2 : 1));
+    std::string regon = e.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
     if (fizyk) {
         rt::Value dur = field("podatnik", "d_ur");
-        setCell(6, rt::trim(fieldText("podatnik", "nazwisko")) + ", " + rt::trim(fieldText("podatnik", "imie1")) +
+        setCell(6, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") +
                             ", " + rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
     } else {
-        setCell(6, rt::trim(fieldText("zaklad", "nazwa")) + regon);
+        setCell(6, fieldTrim("zaklad", "nazwa") + regon);
     }
     db::Table* office = db::areas().find("skarbowy");
     bool found = false;
@@ -109,15 +104,15 @@ void payerCells(const Pit4rEdition& e, bool fizyk) {
         db::areas().select("skarbowy");
         found = office->seek(field(from, "skarbowy"), false);
     }
-    setCell(3, found ? rt::trim(fieldText("skarbowy", "nazwa")) : std::string());
+    setCell(3, found ? fieldTrim("skarbowy", "nazwa") : std::string());
     setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, rt::trim(fieldText(from, kAddress[i])));
+    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
     setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
-    setCell(16, rt::trim(fieldText(from, "poczta")));
+    setCell(16, fieldTrim(from, "poczta"));
 
     const char* covid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
     for (int i = 0; i < e.covidCells; ++i)
-        setCell(184 + static_cast<size_t>(i), std::string(varNum(covid[i]) == 1 ? "@1" : ""));
+        setCell(184 + static_cast<size_t>(i), varNum(covid[i]) == 1 ? tick(1) : std::string());
     const char* signer[] = {"pl_imie", "pl_nazwisko", "pl_stanowisko"};
     for (size_t i = 0; i < (e.signerPosition ? 3u : 2u); ++i) {
         rt::Value* v = rt::vars().find(signer[i]);
@@ -183,7 +178,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
 
     if (!truthy(call("_OPEN", {kTables, kModes}))) return;
     if (!findPlant()) {
-        kom3(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
         closeSet();
         return;
     }
@@ -192,27 +187,27 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
 
     const int year = askYear();
     setCell(1, call("DAJ_NIP", {field("zaklad", "nip")}));
-    setCell(2, padYear(year));
+    setCell(2, padLeft(std::to_string(year), 4));
 
-    int purpose = choose("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
+    int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
     setVar("czy_korekta", purpose);
     if (purpose != 1 && purpose != 2) {
         closeSet();
         return;
     }
-    setCell(4, std::string(purpose == 1 ? "@1" : "@2"));
+    setCell(4, tick(purpose));
     if (purpose == 2 && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
     }
     if (purpose == 2 && e.correctionKind) {
-        int kind = choose("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
+        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
         setVar("rodz_korekty", kind);
-        setCell(183, std::string(kind == 1 ? "@1" : kind == 2 ? "@2" : ""));
+        setCell(183, kind == 1 || kind == 2 ? tick(kind) : std::string());
     }
 
     const bool fizyk = payerIsNaturalPerson(year);
-    std::string kraj = rt::trim(fieldText(fizyk ? "podatnik" : "zaklad", "kod_kraju"));
+    std::string kraj = fieldTrim(fizyk ? "podatnik" : "zaklad", "kod_kraju");
     setVar("_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
     payerCells(e, fizyk);
 
@@ -222,7 +217,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("rap_file", "PIT-4  ");
     v.declarePrivate("p_eject", false);
     family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = decyzja(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
     if (lastKey() == kEsc) zwolniony = false;
     v.declarePrivate("zwolniony", zwolniony);
 

@@ -100,6 +100,10 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
                 out.what = s.what;
                 return out;
             }
+            // KWOTA2 lines the rows of a key up by position (element 1 of
+            // every row together), so element i is month i only while each
+            // row of the key starts in January: the declaration relies on
+            // the user's rows of these keys covering the months of one year.
             addInto(gathered, amounts);
         }
         for (size_t i = 0; i < 12; ++i) {
@@ -148,12 +152,12 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, MonthlyArrays& m, int
     if (o.tooLong) {
         std::vector<rt::Value> message;
         for (const auto& l : tooLongMessage(o.row, o.what)) message.emplace_back(l);
-        kom3(rt::Value::array(std::move(message)));
+        storedMessage(rt::Value::array(std::move(message)));
         komunikat = 1;
         return;
     }
     if (o.grosze && komunikat < 2) {
-        bool stop = decyzja(true, "Czy przerwac` wydruk?",
+        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
                                    "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                                    "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));

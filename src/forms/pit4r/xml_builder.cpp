@@ -67,7 +67,7 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     if (s.ok) {
         std::string office = varText("_kod_us");
         if (rt::isBlank(office)) {
-            kom3(lines({"Nie wypel`niony KOD urze`du skarbowego!", "Plik nie zostanie zapisany!"}));
+            storedMessage(lines({"Nie wypel`niony KOD urze`du skarbowego!", "Plik nie zostanie zapisany!"}));
             return false;
         }
         elem(s, "KodUrzedu", office, 4);
