@@ -49,7 +49,7 @@ bool toInt(std::string_view s, int& out) {
 const std::map<std::string, FieldKind, std::less<>> kKinds = {
     {"text", FieldKind::Text}, {"amount", FieldKind::Amount}, {"tick", FieldKind::Tick},
     {"comb", FieldKind::Comb}, {"label", FieldKind::Label},   {"line", FieldKind::Line},
-    {"rect", FieldKind::Rect},
+    {"rect", FieldKind::Rect}, {"prepared", FieldKind::Prepared},
 };
 
 bool takesCell(FieldKind k) {
@@ -64,6 +64,7 @@ std::vector<std::string> requiredKeys(FieldKind k) {
     case FieldKind::Tick: return {"x", "y", "opt"};
     case FieldKind::Comb: return {"x", "y", "pitch", "n"};
     case FieldKind::Label: return {"x", "y", "text"};
+    case FieldKind::Prepared: return {"x", "y"};
     case FieldKind::Line: return {"x", "y", "x2", "y2"};
     case FieldKind::Rect: return {"x", "y", "w", "h"};
     }
@@ -143,6 +144,12 @@ rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
             else if (k == "gx") ok = toNumber(v, f.gx) && f.gx >= 0;
             else if (k == "gw") ok = toNumber(v, f.gw) && f.gw >= 0;
             else if (k == "gcell") ok = toInt(v, f.groszeCell) && f.groszeCell > 0;
+            else if (k == "first") ok = toInt(v, f.firstCell) && f.firstCell > 0;
+            else if (k == "blank") f.blank = v;
+            else if (k == "whole") {
+                ok = v == "0" || v == "1";
+                f.whole = v == "1";
+            }
             else if (k == "opt") ok = toInt(v, f.option) && f.option >= 0;
             else if (k == "pitch") ok = toNumber(v, f.pitch) && f.pitch > 0;
             else if (k == "n") ok = toInt(v, f.boxes) && f.boxes > 0;
@@ -161,9 +168,10 @@ rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
             }
             if (!ok) return fail("bad value of " + k + ": " + v);
         }
+        if (f.whole && (f.gx >= 0 || f.groszeCell > 0)) return fail("a whole-złoty amount has no grosze");
         for (const auto& k : requiredKeys(f.kind))
             if (!given.count(k)) return fail(key + " needs " + k);
-        if (f.kind == FieldKind::Text && f.align != Align::Left && f.w <= 0)
+        if ((f.kind == FieldKind::Text || f.kind == FieldKind::Prepared) && f.align != Align::Left && f.w <= 0)
             return fail("a centred or right-aligned text needs its width");
         current->fields.push_back(std::move(f));
     }

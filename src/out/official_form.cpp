@@ -47,6 +47,7 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
 
     FormRenderOptions opt;
     opt.title = request.title;
+    opt.prepared = request.prepared;
     opt.pages = request.pages;
     opt.originXmm = request.originXmm;
     opt.originYmm = request.originYmm;

@@ -32,7 +32,10 @@ namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ";
-const char* kModes = "SSSsSSSSSSSS";
+// The run writes no table and locks no record: every table is opened shared
+// for reading only (the family's lower-case letter), so that a clerk can
+// print from a read-only copy of the data (a mounted backup).
+const char* kModes = "ssssssssssss";
 
 // The closure the family's picker evaluates for each picked employee.
 class PickerStep : public rt::Callable {

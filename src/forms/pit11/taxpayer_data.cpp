@@ -173,7 +173,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // open and close it for every employee.
     const bool ownCountries = db::areas().areaOf("sl_kraj") == 0;
     std::optional<family::TableSet> countries;
-    if (ownCountries) countries.emplace("SL_KRAJ", "S");
+    if (ownCountries) countries.emplace("SL_KRAJ", "s");
     if (countries && !countries->isOpen()) {
         closeWindow(job);
         result = rt::Value();
