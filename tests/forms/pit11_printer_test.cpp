@@ -13,6 +13,7 @@ namespace pit11test {
 namespace {
 
 double num(const rt::Array& d, size_t i) { return d[i - 1].isNumber() ? d[i - 1].asNum() : -9999; }
+std::string txt(const rt::Array& d, size_t i) { return d[i - 1].isText() ? d[i - 1].asText() : "<not text>"; }
 
 // The text of a PDF as pdftotext reads it (layout kept); empty when it fails.
 std::string pdfText(const fs::path& pdf) {
@@ -87,8 +88,15 @@ TEST_F(Pit11Test, RowFTotalIncludesComponentsBeyondTheThird) {
     Seen s = run(27, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
     const rt::Array& d = s.dane[0];
-    EXPECT_EQ(num(d, 134) + num(d, 137) + num(d, 140), 6);  // three slots of the form
-    EXPECT_EQ(num(d, 142), 10);  // the total of all four: 10.50
+    // Four components, three slots: the third carries the rest as "inne",
+    // so the slots add up to the total of all four, 10.50.
+    EXPECT_EQ(txt(d, 133), "Karnet");
+    EXPECT_EQ(txt(d, 136), "Paczka");
+    EXPECT_EQ(txt(d, 139), "inne");
+    EXPECT_EQ(num(d, 140), 7);
+    EXPECT_EQ(num(d, 141), 50);
+    EXPECT_EQ(num(d, 134) + num(d, 137) + num(d, 140) + (num(d, 135) + num(d, 138) + num(d, 141)) / 100, 10.5);
+    EXPECT_EQ(num(d, 142), 10);
     EXPECT_EQ(num(d, 143), 50);
 }
 
