@@ -31,6 +31,7 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
+#include "forms/register_vevevez.h"
 #include "forms/common/form_output.h"
 #include "rt/functions.h"
 #include "rt/path.h"
@@ -105,14 +106,7 @@ protected:
         ui::resetPaletteState();
         family::screen::resetFamilyWindows();
         family::screen::resetStatus();
-        auto& f = rt::functions();
-        family::registerFamilyData(f);
-        family::registerFamilyScreen(f);
-        family::registerXmlTree(f);
-        shell::registerDeclarationServices(f);
-        shell::registerShell(f);
-        algorithms::registerAlgorithms(f);
-        forms::pit11::registerPit11(f);
+        forms::registerVevevez(rt::functions());
         ui::loadPalette("KOLOR0");
         family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
         family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
@@ -174,7 +168,7 @@ protected:
         const auto* ed = forms::pit11::findEdition(edition);
         forms::pit11::runPit11(*ed, rt::Value(oryginal), [&](bool korekta) {
             seen.employees.push_back(currentNr());
-            if (real) forms::pit11::oldDrukuj(*ed, korekta);
+            if (real) forms::pit11::employeeInformation(*ed, korekta);
             seen.dane.push_back(rt::vars().get("dane").asArray());
             seen.komunikat.push_back(rt::vars().get("komunikat").asNum());
             return true;
