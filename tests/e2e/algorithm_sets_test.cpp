@@ -122,16 +122,17 @@ TEST_F(AlgorithmSets, SetSavedListedReadBackAndDeleted) {
     // then puts the saved rows back.
     writeSet(family::tablePath(*family::findTable("ALGORYTM")), {{"9999999", "+", "01", "X", 1, 0, 12, 0}});
     setModified(true);
-    headless_->setScreenFile(snapFile());
     keys("ENTER \"T\"");
     call("ODCZYT");
-    std::cerr << snaps();
     EXPECT_FALSE(modified());
     auto back = algorithms::sets::readSetFile(dos("moje.alg"));
     ASSERT_TRUE(back);
     std::vector<std::pair<SetRow, std::string>> now = tableRows();
     ASSERT_EQ(now.size(), back->size());
-    for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i].first.pozycja, (*back)[i].pozycja) << i;
+    for (size_t i = 0; i < now.size(); ++i) {
+        EXPECT_EQ(now[i].first.pozycja, (*back)[i].pozycja) << i;
+        EXPECT_EQ(now[i].first.kod, (*back)[i].kod) << i;
+    }
     EXPECT_TRUE(fs::exists(spec() / "ALGORYTM.NTX"));
 
     // Deleted: its row and its file go; the template stays.
@@ -163,7 +164,9 @@ TEST_F(AlgorithmSets, SaveOverTemplateIsRefusedAndFailedCopyKeepsTheOldSet) {
     fs::rename(spec() / "away.dbf", algorytm());
     EXPECT_EQ(bytesOf(spec() / "stary.alg"), old);
     for (const auto& r : archive()) {
-        if (rt::trim(r.nazwa) == "stary") EXPECT_EQ(rt::trim(r.opis), "Stary opis");
+        if (rt::trim(r.nazwa) == "stary") {
+            EXPECT_EQ(rt::trim(r.opis), "Stary opis");
+        }
     }
     for (const auto& e : fs::directory_iterator(spec()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
