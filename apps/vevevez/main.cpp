@@ -13,39 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/algorithms.h"
-#include "db/db_functions.h"
 #include "family/context.h"
-#include "family/register_data.h"
 #include "family/screen/official_form_front.h"
-#include "family/screen/register.h"
 #include "family/xml_tree.h"
-#include "forms/pit11/pit11_run.h"
+#include "forms/register_vevevez.h"
 #include "rt/error.h"
 #include "rt/functions.h"
-#include "shell/declaration/register.h"
 #include "shell/startup/command_line.h"
-#include "shell/startup/register.h"
 #include "shell/startup/startup.h"
-#include "tui/functions.h"
 #include "tui/start.h"
-
-
-namespace {
-
-void registerAll(rt::Functions& f) {
-    db::registerDb(f);
-    tui::registerTui(f);
-    family::registerFamilyData(f);
-    family::registerFamilyScreen(f);
-    family::registerXmlTree(f);
-    algorithms::registerAlgorithms(f);
-    shell::registerDeclarationServices(f);
-    shell::registerShell(f);
-    forms::pit11::registerPit11(f);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     auto line = shell::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), VEVEVEZ_DEFAULT_ROOT);
@@ -65,7 +41,7 @@ int main(int argc, char** argv) {
 
     try {
         tui::Session ui = tui::start(rc, rest.data());
-        registerAll(rt::functions());
+        forms::registerVevevez(rt::functions());
         family::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
         family::screen::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
         family::setFamilyRoot(root);

@@ -212,6 +212,17 @@ void closeSet(std::string_view firstName) {
         if (int a = wa.areaOf(def->alias)) wa.close(a);
 }
 
+TableSet::TableSet(std::string_view list, std::string_view modes) {
+    std::vector<std::string> names = splitTableList(list);
+    if (!names.empty()) firstName_ = names.front();
+    open_ = openSet(list, modes);
+}
+
+void TableSet::close() {
+    if (open_) closeSet(firstName_);
+    open_ = false;
+}
+
 void closeAllSets() {
     auto& wa = db::areas();
     for (auto& [name, set] : sets())

@@ -1,6 +1,7 @@
 #include "out/form_layout.h"
 
 #include "out/data_file.h"
+#include "rt/text.h"
 
 #include <charconv>
 #include <map>
@@ -9,8 +10,6 @@
 namespace out {
 
 namespace {
-
-std::string_view trim(std::string_view s) { return trimLine(s); }
 
 // Splits a line into words; a word may hold a quoted part with blanks
 // (text="Rok podatkowy").  False when a quote is not closed.
@@ -93,7 +92,7 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
     while (!text.empty()) {
         ++lineNo;
         size_t nl = text.find('\n');
-        std::string_view line = trim(text.substr(0, nl));
+        std::string_view line = rt::trimLineView(text.substr(0, nl));
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> words;
@@ -106,7 +105,7 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
             continue;
         }
         if (key == "font") {
-            std::string_view rest = trim(line.substr(4));
+            std::string_view rest = rt::trimLineView(line.substr(4));
             if (rest.empty()) return fail("font needs a family name");
             layout.font = std::string(rest);
             continue;

@@ -1,6 +1,7 @@
 #include "out/xml_template.h"
 
 #include "out/data_file.h"
+#include "rt/text.h"
 
 #include <charconv>
 
@@ -10,14 +11,12 @@ namespace out {
 
 namespace {
 
-std::string_view trim(std::string_view s) { return trimLine(s); }
-
 // Splits off the first blank-separated word.
 std::string_view word(std::string_view& rest) {
-    rest = trim(rest);
+    rest = rt::trimLineView(rest);
     size_t end = rest.find_first_of(" \t");
     std::string_view w = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : trim(rest.substr(end));
+    rest = end == std::string_view::npos ? std::string_view() : rt::trimLineView(rest.substr(end));
     return w;
 }
 
@@ -152,7 +151,7 @@ std::optional<XmlTemplate> XmlTemplate::parse(std::string_view text, std::string
     while (!text.empty()) {
         ++lineNo;
         size_t nl = text.find('\n');
-        std::string_view line = trim(text.substr(0, nl));
+        std::string_view line = rt::trimLineView(text.substr(0, nl));
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         if (line.empty() || line[0] == '#') continue;
         std::string_view rest = line;

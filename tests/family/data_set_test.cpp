@@ -15,6 +15,7 @@
 #include "family/register_data.h"
 #include "family/table_sets.h"
 #include "family/text_helpers.h"
+#include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/settings.h"
@@ -117,6 +118,30 @@ TEST_F(DataSet, AFailedOpenLeavesNothingOfTheSetOpen) {
     EXPECT_NE(wa.areaOf("sl_kraj"), 0);
     family::closeSet("SL_KRAJ");
     EXPECT_EQ(wa.areaOf("sl_kraj"), 0);
+}
+
+// A scoped set is closed however its scope is left, and a failed open
+// leaves nothing for the guard to close: not even a table of the same
+// first name that was open before.
+TEST_F(DataSet, AScopedSetIsClosedOnEveryWayOut) {
+    auto& wa = db::areas();
+    try {
+        family::TableSet set("MAIN | ZAKLAD", "SS");
+        ASSERT_TRUE(set.isOpen());
+        EXPECT_NE(wa.areaOf("zaklad"), 0);
+        throw rt::Error("a fault inside the run");
+    } catch (const rt::Error&) {
+    }
+    EXPECT_EQ(wa.areaOf("main"), 0);
+    EXPECT_EQ(wa.areaOf("zaklad"), 0);
+
+    ASSERT_TRUE(family::openSet("MAIN", "S"));
+    {
+        family::TableSet set("MAIN | NIEMA_TAKIEJ", "SS");
+        EXPECT_FALSE(set.isOpen());
+    }
+    EXPECT_NE(wa.areaOf("main"), 0);
+    family::closeSet("MAIN");
 }
 
 // An index file whose key would act (a crafted header) is rebuilt from the

@@ -23,6 +23,7 @@
 #include "family/screen/args.h"
 #include "family/screen/lock_check.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "family/table_sets.h"
 #include "rt/vars.h"
 #include "tui/keys.h"
@@ -363,7 +364,7 @@ TEST_F(ScreenPickers, DictionaryAndPayrollItemPickers) {
     keys("DOWN ENTER");
     rt::Value code = call("POBSLOWO", {10, 4, 8, "KRAJ", true, "PL", false, "SL_KRAJ"});
     ASSERT_TRUE(code.isText());
-    EXPECT_EQ(code.asText(), family::screen::trim(kraj->get("SKROT").asText()));
+    EXPECT_EQ(code.asText(), rt::trim(kraj->get("SKROT").asText()));
     EXPECT_NE(code.asText(), "PL");
     uint32_t at = kraj->recNo();
     keys("DOWN DOWN ESC");

@@ -36,7 +36,7 @@ using family::screen::FamilyWindow;
 using family::screen::lines;
 
 std::string disp(const std::string& stored) { return rt::fromBackquote(stored); }
-void tell(const rt::Value& stored) { family::screen::kom3(stored); }
+void tell(const rt::Value& stored) { family::screen::storedMessage(stored); }
 void status(int n) { family::screen::showStatus(family::screen::numberedStatusText(n)); }
 
 bool modified() {

@@ -28,7 +28,7 @@ using family::screen::FamilyWindow;
 
 std::string disp(const std::string& stored) { return rt::fromBackquote(stored); }
 
-void tell(const rt::Value& stored) { family::screen::kom3(stored); }
+void tell(const rt::Value& stored) { family::screen::storedMessage(stored); }
 
 // The archive standing on the live row of a normalised name; false (the
 // position kept) when there is none.

@@ -13,6 +13,7 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
@@ -38,7 +39,7 @@ std::string fieldString(db::Table& t, const char* name) {
 }
 
 std::string cell(std::string s, size_t width) {
-    s = trim(s);
+    s = rt::trim(s);
     s.resize(width, ' ');
     return s;
 }
@@ -58,8 +59,8 @@ std::vector<Row> employeeRows(db::Table& t, const std::vector<std::string>& extr
         std::string nr = cell(fieldString(t, "NR_PRAC"), 5);
         // Padded and cut as shown, so that a name with Polish letters keeps
         // the columns of the others.
-        std::string name = rt::fromBackquoteColumn(trim(fieldString(t, "NAZWISKO")), 20) + " " +
-                           rt::fromBackquoteColumn(trim(fieldString(t, "IMIE")), 12);
+        std::string name = rt::fromBackquoteColumn(rt::trim(fieldString(t, "NAZWISKO")), 20) + " " +
+                           rt::fromBackquoteColumn(rt::trim(fieldString(t, "IMIE")), 12);
         std::string line = alpha ? name + " " + nr : nr + " " + name;
         for (const auto& f : extra) {
             int i = t.fieldIndex(f);
@@ -69,9 +70,9 @@ std::vector<Row> employeeRows(db::Table& t, const std::vector<std::string>& extr
             if (v.isText()) s = v.asText();
             else if (v.isNumber()) s = std::to_string(static_cast<long long>(v.asNum()));
             else if (v.isLogical()) s = v.asBool() ? "T" : "N";
-            line += " " + rt::fromBackquoteColumn(trim(s), 8);
+            line += " " + rt::fromBackquoteColumn(rt::trim(s), 8);
         }
-        rows.push_back({t.recNo(), line, trim(nr), rt::lower852(disp(trim(fieldString(t, "NAZWISKO"))))});
+        rows.push_back({t.recNo(), line, rt::trim(nr), rt::lower852(disp(rt::trim(fieldString(t, "NAZWISKO"))))});
         t.skip(1);
     }
     if (keep) t.goTo(keep);
@@ -204,9 +205,18 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
         return startKey;
     }
     int start = 1;
-    if (!trim(startKey).empty() && startKey != "    0" && t->order() > 0) {
+    if (!rt::trim(startKey).empty() && startKey != "    0" && t->order() > 0) {
         uint32_t keep = t->recNo();
-        if (t->seek(rt::Value(startKey), true) && !t->eof()) {
+        int order = t->order();
+        bool found = t->seek(rt::Value(startKey), false);
+        // A start key may also be the employee's alternative number.
+        if (!found && t->setOrder("NR_PSEUDO")) found = t->seek(rt::Value(startKey), false);
+        t->setOrder(order);
+        if (!found) {
+            t->seek(rt::Value(startKey), true);
+            found = !t->eof();
+        }
+        if (found) {
             for (size_t i = 0; i < rows.size(); ++i)
                 if (rows[i].rec == t->recNo()) start = static_cast<int>(i) + 1;
         }

@@ -11,6 +11,7 @@
 #include "family/screen/register.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 
 namespace family::screen {
@@ -68,9 +69,9 @@ void releaseEntryLocks() {
 
 bool blokada(int n) {
     std::string dir;
-    if (rt::Value* v = rt::vars().find("_path_spec"); v && v->isText() && !trim(v->asText()).empty()) {
+    if (rt::Value* v = rt::vars().find("_path_spec"); v && v->isText() && !rt::trim(v->asText()).empty()) {
         try {
-            dir = rt::Path::toHost(trim(v->asText()));
+            dir = rt::Path::toHost(rt::trim(v->asText()));
         } catch (const rt::Error&) {
             dir.clear();
         }

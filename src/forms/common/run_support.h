@@ -60,12 +60,17 @@ std::string ampUnescape(std::string_view s);     // "&amp;" -> "&"
 std::string padLeft(const std::string& s, size_t width);
 
 // ---- the family's messages and questions ---------------------------------------
-using family::screen::kom3;
+using family::screen::storedMessage;
 using family::screen::lines;
 bool truthy(const rt::Value& v);
-// DECYZJA: yes or no to a stored question, with a stored comment (a text,
+// DECYZJA as a typed call: yes or no to a stored question, with a stored comment (a text,
 // or a list of texts); true for "Tak", false for "Nie" and for Esc.
-bool decyzja(bool def, const std::string& question, const rt::Value& comment = rt::Value());
+bool askYesNo(bool def, const std::string& question, const rt::Value& comment = rt::Value());
+// _ALERT as a typed call: one of the stored options (1-based), 0 after Esc,
+// or 1 after Esc when `escGivesFirst` (_ALERT_1); a stored comment (a text,
+// or a list of texts) above the buttons.
+int askChoice(const std::string& question, std::initializer_list<std::string> options, int start = 1,
+              bool escGivesFirst = false, const rt::Value& comment = rt::Value());
 int lastKey();
 constexpr int kEsc = 27;
 

@@ -20,9 +20,9 @@ void XmlSteps::elem(const std::string& name, const rt::Value& v, int maxLen, boo
     }
     std::string text = display(v.asText());  // code page 852: a byte is a letter
     if (maxLen >= 0 && text.size() > static_cast<size_t>(maxLen)) {
-        kom3(lines({"Element " + name + ": tekst za dl`ugi (maks. " + std::to_string(maxLen) + " zn.)!",
-                    "Plik nie zostanie zapisany!"}),
-             11, 15);
+        storedMessage(lines({"Element " + name + ": tekst za dl`ugi (maks. " + std::to_string(maxLen) + " zn.)!",
+                             "Plik nie zostanie zapisany!"}),
+                      11, 15);
         ok = false;
         return;
     }
@@ -30,7 +30,7 @@ void XmlSteps::elem(const std::string& name, const rt::Value& v, int maxLen, boo
 }
 void XmlSteps::missing(const char* message) {
     if (!ok) return;
-    kom3(lines({message, "Plik nie zostanie zapisany!"}), 11, 15);
+    storedMessage(lines({message, "Plik nie zostanie zapisany!"}), 11, 15);
     ok = false;
 }
 void XmlSteps::required(const std::string& name, const std::string& value, int maxLen, bool bare,

@@ -175,7 +175,7 @@ void boxAmountsStage(EmployeeJob& job) {
     publish(a);
 
     if (a.groszeInAdvances && varNum("komunikat") < 2) {
-        bool stop = decyzja(true, "Czy przerwac` wydruk?",
+        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"U pracownika: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                    "wykryto w archiwum grosze w zaliczkach na vevevez.",
                                    "Kwoty zaliczek na formularzu zostana` zaokra`glone.",

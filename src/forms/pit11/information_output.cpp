@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "db/work_areas.h"
+#include "family/screen/family_windows.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
-#include "forms/pit11/family_calls.h"
 #include "forms/pit11/employee_routine.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
@@ -34,7 +34,7 @@ int printOriginal(const EmployeeJob& job) {
 
 void makeDeclaration(const EmployeeJob& job) {
     double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && decyzja(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
     // A stored kind outside the list has no code; it goes as "0" (none).
@@ -57,16 +57,16 @@ bool outputStage(EmployeeJob& job) {
             makeDeclaration(job);
         }
     } else if (varNum("ky_zakres") != 3 &&
-               decyzja(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
+               askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
         setVar("komunikat", 1);
         stopPicker();
     }
     db::areas().select(job.area);
-    if (rt::Value* okno = rt::vars().find("okno")) callByName("ZWIN", {*okno});
+    family::screen::closeFamilyWindow(job.run().employeeWindow);
     return zwrot == 0;
 }
 
-rt::Value oldDrukuj(const Pit11Edition& edition, bool czyKorekta) {
+rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta) {
     EmployeeJob job;
     job.edition = &edition;
     job.czyKorekta = czyKorekta;

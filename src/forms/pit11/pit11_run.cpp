@@ -8,18 +8,24 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
-#include "forms/pit11/employee_routine.h"
+#include "family/fun_tables.h"
+#include "family/payroll.h"
+#include "family/screen/employee_pickers.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
-#include "forms/pit11/family_calls.h"
-#include "rt/codepage.h"
-#include "rt/datefmt.h"
-#include "rt/error.h"
+#include "forms/pit11/employee_routine.h"
 #include "out/atomic_file.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "shell/params/box_chars.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "tui/ui/palette.h"
 
 namespace forms::pit11 {
 namespace {
@@ -36,7 +42,7 @@ class PickerStep : public rt::Callable {
 public:
     explicit PickerStep(const EmployeeRoutine& r) : routine_(r) {}
     rt::Value call(rt::Args&) override {
-        infoOld3(routine_, varBool("czy_korekta"), true);
+        walkOneEmployee(routine_, varBool("czy_korekta"), true);
         return rt::Value();
     }
 
@@ -52,8 +58,8 @@ rt::Value emptyArray(size_t n) {
 // One input window of the run: a prompt and one field.  false after Esc.
 bool askNumber(const char* storedPrompt, const char* var, const char* picture,
                std::function<bool(double)> accept) {
-    setVar("okno", callByName("_ROZWIN", {-2, 11, 9, 14, 70, "Wprowadz` dane", 38}));
-    rt::Value kolor = callByName("K_SET_ZESTAW", {38});
+    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` dane", 38);
+    ui::SetGuard colours(38);
     std::string prompt = display(storedPrompt);
     tui::screen().say(13, 23, prompt);
     tui::GetList list;
@@ -65,23 +71,21 @@ bool askNumber(const char* storedPrompt, const char* var, const char* picture,
     list.add(get);
     list.display();
     tui::readModal(list);
-    callByName("K_SET_ZESTAW", {kolor});
-    callByName("ZWIN", {rt::vars().get("okno")});
     return lastKey() != kEsc;
 }
 
 // The payer part: cells 1, 2, 5 to 16, 119, 129, 130, 197 and the
 // appended 199.
-void payerPart() {
+void payerPart(RunState& run) {
     const int rok = static_cast<int>(varNum("rok_ud"));
     bool fizyk = payerIsNaturalPerson(rok);
-    setVar("_fizyk", fizyk);
+    run.naturalPayer = fizyk;
     setCell(2, padLeft(std::to_string(rok), 4));
     setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
     std::string full = fillPayerCells(PayerCells{}, fizyk);
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     dane().emplace_back(full);
-    if (lastKey() == kEsc && decyzja(false, kStopAll)) setVar("komunikat", 1);
+    if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
 }
 
 bool openPlant() {
@@ -112,27 +116,35 @@ void relateEmployees() {
 }
 
 // Gives `pl_org_pdf` back when answer 2 of the PDF question cleared it.
-void givePdfBack() {
-    if (!varBool("pl_org_pdf") && varNum("wybor_pdf") == 2) setVar("pl_org_pdf", true);
+void givePdfBack(const RunState& run) {
+    if (!varBool("pl_org_pdf") && run.pdfChoice == 2) setVar("pl_org_pdf", true);
 }
 
-void closeEarly() {
-    givePdfBack();
-    callByName("_CLOSE_SET", {"MAIN"});
-    callByName("REL_FUN_TABL", {});
-}
+// The screen under the run's windows, put back however the run ends.
+class ScreenRegion {
+public:
+    ScreenRegion() : saved_(tui::screen().save(2, 5, 22, 78)) {}
+    ~ScreenRegion() { tui::screen().restore(2, 5, 22, 78, saved_); }
+    ScreenRegion(const ScreenRegion&) = delete;
+    ScreenRegion& operator=(const ScreenRegion&) = delete;
+
+private:
+    std::string saved_;
+};
 
 }  // namespace
 
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
     // The walks use no result of the routine.
     runPit11(edition, oryginalArg, [&edition](bool k) {
-        oldDrukuj(edition, k);
+        employeeInformation(edition, k);
         return true;
     });
 }
 
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const EmployeeRoutine& routine) {
+    RunScope scope;
+    RunState& run = scope.state();
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
@@ -144,21 +156,20 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     v.declarePrivate("pod_kod_kraju");
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
-    tui::Screen& scr = tui::screen();
-    const std::string saved = scr.save(2, 5, 22, 78);
+    ScreenRegion screen;
 
     if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
-        kom3(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
+        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
                     "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
         return;
     }
-    if (!truthy(callByName("_OPEN", {kTables, kModes}))) return;
+    family::TableSet tables(kTables, kModes);
+    if (!tables.isOpen()) return;
     if (!openPlant()) {
-        kom3(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        callByName("_CLOSE_SET", {"MAIN"});
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
         return;
     }
-    callByName("DANEPLAC", {1});
+    family::danePlac(1);
     relateEmployees();
 
     v.declarePrivate("ile_poz", kRows);
@@ -168,34 +179,24 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     for (const char* name : {"spolecz", "spolecz26", "zdr_p_o", "zdr_p_o26", "przy_zw", "przy_zwsty", "przy_zwP86",
                              "przy_zwP87", "przy_zwP88", "t_sklad_al"})
         v.declarePrivate(name);
-    v.declarePrivate("sposob", 0);
     v.declarePrivate("dane", emptyArray(198));
-    v.declarePrivate("okno", 0);
     rt::Value* kav = v.find("kav_data");
     v.declarePrivate("rok_ud", kav && kav->isDate() ? kav->asDate().year() : 0);
     v.declarePrivate("rodzaj_F", rt::Value::array(3));
     v.declarePrivate("przych_F", rt::Value::array(3));
     v.declarePrivate("nr_info", 1);
     v.declarePrivate("same_xml", true);
-    v.declarePrivate("wybor_pdf", 0);
-    v.declarePrivate("_fizyk", false);
-    v.declarePrivate("kolor", 0);
 
     if (oryginal && varBool("pl_org_pdf")) {
-        rt::Args a;
-        a.push(std::string("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?"));
-        a.push(lines({"Tak", "Pojedyn`cze oryginal`y (na ekran bez PDF)", "Przerwij"}));
-        a.push(1);
-        a.pushSkipped();
-        a.push(lines({"Parametr specjalny ustawiony na wydruk oryginal`o`w do pliko`w PDF"}));
-        rt::Value r = rt::functions().call("_ALERT", a);
-        int answer = r.isNumber() ? static_cast<int>(r.asNum()) : 0;
-        setVar("wybor_pdf", answer);
+        int answer = askChoice("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?",
+                               {"Tak", "Pojedyn`cze oryginal`y (na ekran bez PDF)", "Przerwij"}, 1, false,
+                               lines({"Parametr specjalny ustawiony na wydruk oryginal`o`w do pliko`w PDF"}));
+        run.pdfChoice = answer;
         if (answer == 1) setVar("pl_org_pdf", true);
         else if (answer == 2) setVar("pl_org_pdf", false);
         else if (answer == 3) {
-            callByName("_CLOSE_SET", {"MAIN"});
-            callByName("REL_FUN_TABL", {});
+            tables.close();
+            family::relFunTabl();
             return;
         }
     }
@@ -209,16 +210,18 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         std::string years = edition.lastYear == 0                  ? "od roku " + first
                             : edition.lastYear == edition.firstYear ? "za rok " + first
                                                                     : "za lata " + first + "-" + last;
-        kom3(lines({std::string(edition.title) + " dotyczy dochodo`w " + years + "."}), 0, 0);
+        storedMessage(lines({std::string(edition.title) + " dotyczy dochodo`w " + years + "."}));
         return false;
     };
     if (!askNumber("Rok uzyskania dochodo`w: ", "rok_ud", "9999", yearOfEdition) ||
         !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) { return n > 0 && n < 100; })) {
-        closeEarly();
+        givePdfBack(run);
+        tables.close();
+        family::relFunTabl();
         return;
     }
 
-    payerPart();
+    payerPart(run);
 
     if (varNum("komunikat") != 1) {
         v.declarePrivate("czy_algorytm", true);
@@ -226,24 +229,23 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         v.declarePrivate("urzadzenie", 0);
         v.declarePrivate("rap_file", "PIT11");
         v.declarePrivate("p_eject", false);
-        if (rt::functions().exists("INI_ZNAKI")) callByName("INI_ZNAKI", {});
-        callByName("STATLINE", {0});
-        bool zwolniony = decyzja(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+        shell::params::iniZnaki(varBool("p_graf"));
+        family::screen::showStatus(family::screen::numberedStatusText(0));
+        bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
         if (lastKey() == kEsc) zwolniony = false;
         v.declarePrivate("zwolniony", zwolniony);
-        v.declarePrivate("czy_zerowe", decyzja(false, "Czy tworzyc` deklaracje dla zerowych kwot ?"));
-        rt::Value purpose = callByName("_ALERT_1", {"Cel zl`ox`enia formularza: ",
-                                                    lines({"Zl`ox`enie informacji", "Korekta informacji"}), 1, true});
-        bool korekta = purpose.isNumber() && purpose.asNum() == 2;
+        v.declarePrivate("czy_zerowe", askYesNo(false, "Czy tworzyc` deklaracje dla zerowych kwot ?"));
+        bool korekta =
+            askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
         if (lastKey() == kEsc) {
             korekta = false;
-            if (decyzja(false, kStopAll)) setVar("komunikat", 1);
+            if (askYesNo(false, kStopAll)) setVar("komunikat", 1);
         }
         setVar("czy_korekta", korekta);
 
         if (varNum("komunikat") != 1) {
             for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) setVar(name, std::string());
-            callByName("K_NORM", {});
+            ui::setScreenColour(ui::normalString());
             algorithms::RunEngine engine;
             // The walk writes one declaration after another into the year
             // directory: list it once, not once per new name, and put the
@@ -252,21 +254,15 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             out::SyncBatch files;
             try {
                 switch (static_cast<int>(varNum("ky_zakres"))) {
-                    case 1: infoOld1(routine, korekta); break;
-                    case 2: infoOld2(routine, korekta); break;
-                    case 3: infoOld3(routine, korekta); break;
-                    case 4: {
-                        rt::Args a;
-                        a.push(std::string("podatki"));
-                        a.push(9);
-                        a.push(60);
-                        a.push(rt::Value(rt::BlockRef(std::make_shared<PickerStep>(routine))));
-                        a.pushSkipped();
-                        a.push(oryginal);
-                        a.push(std::string("Drukowanie informacji o dochodach PIT-11"));
-                        rt::functions().call("GEN_PLACE", a);
+                    case 1: walkAllEmployees(routine, korekta); break;
+                    case 2: walkKeyList(routine, korekta); break;
+                    case 3: walkOneEmployee(routine, korekta); break;
+                    case 4:
+                        family::screen::generateForEmployees(
+                            "Drukowanie informacji o dochodach PIT-11",
+                            rt::Value(rt::BlockRef(std::make_shared<PickerStep>(routine))), rt::Value(),
+                            rt::Value("podatki"), oryginal);
                         break;
-                    }
                     default: break;
                 }
             } catch (const rt::Break&) {
@@ -274,14 +270,26 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             }
             std::string why;
             if (!files.flush(&why))
-                kom3(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:", rt::toBackquote(rt::utf8ToCp852(why))}));
+                storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:", rt::toBackquote(rt::utf8ToCp852(why))}));
         }
     }
 
-    givePdfBack();
-    callByName("ZWIN", {v.get("okno")});
-    callByName("_CLOSE_SET", {"MAIN"});
-    scr.restore(2, 5, 22, 78, saved);
+    givePdfBack(run);
+    family::screen::closeFamilyWindow(run.employeeWindow);
 }
+
+}  // namespace forms::pit11
+
+namespace forms::pit11 {
+namespace {
+
+RunState* g_currentRun = nullptr;
+
+}  // namespace
+
+RunState* RunState::current() { return g_currentRun; }
+
+RunScope::RunScope() : outer_(g_currentRun) { g_currentRun = &state_; }
+RunScope::~RunScope() { g_currentRun = outer_; }
 
 }  // namespace forms::pit11

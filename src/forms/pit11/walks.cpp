@@ -1,11 +1,10 @@
 #include "forms/pit11/walks.h"
 
 #include "db/work_areas.h"
+#include "family/payroll.h"
 #include "forms/common/run_support.h"
-#include "forms/pit11/family_calls.h"
 #include "forms/common/walk_support.h"
 #include "rt/error.h"
-#include "rt/functions.h"
 #include "rt/vars.h"
 
 namespace forms::pit11 {
@@ -29,20 +28,14 @@ bool includedEmployee() {
 }
 
 int askRepeatOrStop() {
-    rt::Value st = callByName("_TSTATUS", {fieldNum("main", "status")});
-    std::string status = st.isText() ? st.asText() : std::string();
-    rt::Args a;
-    a.push(std::string("Czy drukowac` deklaracje` dla kolejnego pracownika ?"));
-    a.push(lines({"Tak", "Powto`rz", "Przerwij"}));
-    a.push(1);
-    a.pushSkipped();
-    a.push(lines({"Poprzednio drukowana deklaracja dla pracownika:",
-                  fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
-    rt::Value r = rt::functions().call("_ALERT", a);
-    return r.isNumber() ? static_cast<int>(r.asNum()) : 0;
+    std::string status = family::tStatus(static_cast<int>(fieldNum("main", "status")));
+    return askChoice("Czy drukowac` deklaracje` dla kolejnego pracownika ?", {"Tak", "Powto`rz", "Przerwij"}, 1,
+                     false,
+                     lines({"Poprzednio drukowana deklaracja dla pracownika:",
+                            fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
 }
 
-void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
     rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
     if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
     else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
@@ -54,7 +47,7 @@ void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
             // Esc asks whether to stop; answering that the run goes on must
             // still print the employee under the cursor, or he would be
             // silently left without his information.
-            bool stop = lastKey() == kEsc && decyzja(false, kStopAll);
+            bool stop = lastKey() == kEsc && askYesNo(false, kStopAll);
             if (stop) {
                 setVar("komunikat", 1);
             } else if (includedEmployee()) {
@@ -74,7 +67,7 @@ void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
     }
 }
 
-void infoOld2(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
     db::Table& main = mainTable();
     db::areas().select("main");
     std::string index = varText("ky_index");
@@ -109,7 +102,7 @@ void infoOld2(const EmployeeRoutine& routine, bool czyKorekta) {
     }
 }
 
-void infoOld3(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
+void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
     db::Table& main = mainTable();
     db::areas().select("main");
     int oldIndex = main.order();

@@ -54,15 +54,15 @@ bool edParDekl(const std::string& storedTitle, const rt::Value& labels, rt::Valu
 
     bool ok = true;
     if (lengthOf(labels) != n || lenOr(pictures) != n || lenOr(valids) != n || lenOr(choices) != n) {
-        family::screen::kom3("Z`le zdefiniowana edycja danych !");
+        family::screen::storedMessage("Z`le zdefiniowana edycja danych !");
         ok = false;
     }
     if (n > kMaxItems) {
-        family::screen::kom3("Zbyt dux`o danych do edycji !");
+        family::screen::storedMessage("Zbyt dux`o danych do edycji !");
         ok = false;
     }
     if (n < 1) {
-        family::screen::kom3("Nie zdefiniowano danych do edycji !");
+        family::screen::storedMessage("Nie zdefiniowano danych do edycji !");
         ok = false;
     }
     if (!ok) return false;

@@ -2,7 +2,7 @@
 // Small number and cell readers shared by the declaration services.  The
 // run variables, the box vector `dane` and the family's message window are
 // read through the shared helpers (rt::varText, family::cellText,
-// family::screen::kom3), as the form runs read them.
+// family::screen::storedMessage), as the form runs read them.
 
 #include <string>
 #include <string_view>

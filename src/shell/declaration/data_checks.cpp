@@ -28,7 +28,7 @@ bool filled(const rt::Value& dane, int cell) {
 void addressMessage(const std::string& stored) {
     int shape = ui::port::cursorShape();
     ui::port::setCursorShape(0);
-    family::screen::kom3(stored, 5, ui::port::cursorCol());
+    family::screen::storedMessage(stored, 5, ui::port::cursorCol());
     ui::port::setCursorShape(shape);
 }
 
@@ -48,7 +48,7 @@ bool sprDaneDoDekl(int from, int to, const rt::Value& dane, const std::vector<in
     for (int cell = from; cell <= to; ++cell) {
         if (filled(dane, cell) || listed(exceptions, cell)) continue;
         ui::SetGuard set(38);
-        family::screen::kom3(family::screen::lines({rt::varBool("same_xml") ? "Plik nie zostanie zapisany!"
+        family::screen::storedMessage(family::screen::lines({rt::varBool("same_xml") ? "Plik nie zostanie zapisany!"
                                                                             : "Wydruk nie zostanie wykonany!",
                                                     whose, rt::trim(whatToCheck)}),
                              12, 0);

@@ -105,12 +105,12 @@ bool edekl(std::string_view formType, double edition) {
     const std::string type(formType);
     std::string root = rt::varText("pl_edkat");
     if (!family::sprawdzKat(root)) {
-        family::screen::kom3(family::screen::lines({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}), 0, 0);
+        family::screen::storedMessage(family::screen::lines({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}), 0, 0);
         return false;
     }
     OpenTree tree;
     if (!tree.open()) {
-        family::screen::kom3(family::screen::lines({"Bl`a`d otwarcia bazy tymczasowej dla E-deklaracji: " + type + "!",
+        family::screen::storedMessage(family::screen::lines({"Bl`a`d otwarcia bazy tymczasowej dla E-deklaracji: " + type + "!",
               "Biex`a`ca operacja nie jest mox`liwa!"}),
              0, 0);
         return false;
@@ -138,7 +138,7 @@ bool edekl(std::string_view formType, double edition) {
     if (fileExists(yearDir + shortName)) shortName = freeShortName(yearDir, family::czyscText(shortStem));
 
     if (!family::IE_EXPORT("xml\\" + row->templateName + ".txt", yearDir + shortName, versionText())) {
-        family::screen::kom3("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
+        family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
         return false;
     }
 
@@ -148,7 +148,7 @@ bool edekl(std::string_view formType, double edition) {
     bool copied = moveToLongName(yearDir, shortName, longName);
     if (!copied) {
         // The declaration is not lost: say where it stayed.
-        family::screen::kom3(family::screen::lines({"E-deklaracja: " + type + ", bl`a`d kopiowania do pliku: " + longName,
+        family::screen::storedMessage(family::screen::lines({"E-deklaracja: " + type + ", bl`a`d kopiowania do pliku: " + longName,
               "Deklaracja pozostal`a w pliku: " + yearDir + shortName}),
              0, 0);
     }

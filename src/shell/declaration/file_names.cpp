@@ -125,7 +125,7 @@ bool katRok(double year, std::string& dir, std::string_view subdir) {
     if (!ok) {
         std::string shown = rt::trim(dir);
         if (dir.size() > 45) shown = "..." + shown.substr(shown.size() > 42 ? shown.size() - 42 : 0);
-        family::screen::kom3("Bl`a`d tworzenia katalogu: " + shown, 0, 0);
+        family::screen::storedMessage("Bl`a`d tworzenia katalogu: " + shown, 0, 0);
     }
     return ok;
 }
