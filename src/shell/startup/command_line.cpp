@@ -38,6 +38,9 @@ rt::Result<CommandLine> parseCommandLine(const std::vector<std::string>& args, c
             if (a == "--root") {
                 c.root = value;
             } else {
+                std::error_code ec;
+                if (a == "--keys" && !fs::is_regular_file(value, ec))
+                    return rt::Result<CommandLine>::fail(utf8("Brak pliku skryptu klawiszy: ") + value);
                 c.uiArgs.push_back(a);
                 c.uiArgs.push_back(value);
             }
