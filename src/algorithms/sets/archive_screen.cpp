@@ -111,7 +111,13 @@ bool readSetIntoTable(db::Table& archive) {
         return false;
     }
     db::AreaGuard keep;
-    if (!family::openSet("ALGORYTM", "E")) return false;
+    if (!family::openSet("ALGORYTM", "E")) {
+        // Another program holds the table (a form run, the editor): the
+        // Enter must not look as if it did nothing.
+        tell(lines({"Baza algorytmo`w jest ux`ywana przez innego ux`ytkownika.",
+                    "Baza algorytmo`w nie zostal`a zmieniona."}));
+        return false;
+    }
     std::vector<std::string> pit;
     try {
         if (family::screen::runningSystem() == 1 && rt::trim(symbol).empty()) offerConversion(*file, *rows, pit);
