@@ -190,15 +190,8 @@ void zusParameters() {
                                 true, 0, 0, 37);
     db::AreaGuard keepArea;
     family::screen::FamilyWindow main(2, 0, 0, 22, 79, "Parametry deklaracji ZUS S-8 i ZUS S-9", 32);
-    if (!family::openSet("SLOWNIK", "E")) return;
-    struct Close {
-        ~Close() {
-            try {
-                family::closeSet("SL");
-            } catch (...) {
-            }
-        }
-    } close;
+    family::TableSet dictionary("SLOWNIK", "E");
+    if (!dictionary.isOpen()) return;
 
     std::vector<std::string> shown[5];
     for (int t = 0; t < 5; ++t)
