@@ -16,6 +16,7 @@
 #include "db/db_functions.h"
 #include "family/context.h"
 #include "family/register_data.h"
+#include "family/screen/family_dialogs.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/register.h"
 #include "family/xml_tree.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     try {
         tui::Session ui = tui::start(rc, rest.data());
         registerAll(rt::functions());
+        family::screen::installMessageHooks();
         family::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
         family::screen::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
         family::setFamilyRoot(root);

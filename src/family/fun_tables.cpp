@@ -59,7 +59,10 @@ bool storeFunTable(const TaxTable& table) {
     auto& wa = db::areas();
     db::AreaGuard guard;
     std::string msg;
-    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::Exclusive, &msg, -1)) return false;
+    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::Exclusive, &msg, -1)) {
+        reportOpenFailure(def->logical, msg);
+        return false;
+    }
     int area = wa.current();
     bool ok = true;
     try {
@@ -90,7 +93,10 @@ bool initFunTabl() {
     auto& wa = db::areas();
     db::AreaGuard guard;
     std::string msg;
-    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::ReadOnly, &msg, -1)) return false;
+    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::ReadOnly, &msg, -1)) {
+        reportOpenFailure(def->logical, msg);
+        return false;
+    }
     int area = wa.current();
     std::map<std::string, TaxTable> tables;
     try {

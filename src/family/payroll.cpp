@@ -62,12 +62,18 @@ db::Table* useTable(const char* logical, TempArea& temp) {
     if (locationDir(def->location).empty()) return nullptr;
     db::AreaGuard guard;
     std::string msg;
-    if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) return nullptr;
+    if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) {
+        reportOpenFailure(def->logical, msg);
+        return nullptr;
+    }
     temp.area = wa.current();
     db::Table& t = wa.cur();
     for (const auto& o : def->orders) {
         std::string m;
-        if (!t.addIndex(indexPath(*def, o), m)) return &t;  // no order: seeks fail, reads work
+        if (!t.addIndex(indexPath(*def, o), m)) {  // no order: seeks fail, reads work
+            reportOpenFailure(def->logical, m);
+            return &t;
+        }
     }
     if (t.orderCount()) t.setOrder(1);
     return &t;
@@ -121,11 +127,17 @@ int danePlac(int n) {
         if (locationDir(def->location).empty()) return -1;
         db::AreaGuard guard;
         std::string msg;
-        if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) return -1;
+        if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) {
+            reportOpenFailure(def->logical, msg);
+            return -1;
+        }
         t = &wa.cur();
         for (const auto& o : def->orders) {
             std::string m;
-            if (!t->addIndex(indexPath(*def, o), m)) break;
+            if (!t->addIndex(indexPath(*def, o), m)) {
+                reportOpenFailure(def->logical, m);
+                break;
+            }
         }
     }
     std::vector<PayrollItem> items;

@@ -183,7 +183,7 @@ bool openSet(std::string_view list, std::string_view modes) {
         for (int a : set.areas) wa.close(a);
         wa.select(before);
         g_lastError = message;
-        reportMessage({"Nie moz`na otworzyc` bazy " + names[i], message});
+        reportOpenFailure(names[i], message);
         return false;
     }
     std::string key = names.front();
@@ -280,6 +280,10 @@ void setMessageHook(std::function<void(const std::vector<std::string>&)> hook) {
 
 void reportMessage(const std::vector<std::string>& lines) {
     if (g_hook) g_hook(lines);
+}
+
+void reportOpenFailure(const std::string& what, const std::string& why) {
+    reportMessage({"Nie moz`na otworzyc` bazy " + what, why});
 }
 
 }  // namespace family

@@ -20,6 +20,11 @@ bool decide(bool yes, const std::string& question, const std::vector<std::string
 int choose(const std::string& question, const std::vector<std::string>& options, int start = 1,
            bool escGivesFirst = false, const std::vector<std::string>& comment = {}, bool commentIsList = true);
 
+// Shows the messages of failed table opens (the family's message hook) and
+// the table engine's warnings about damaged but usable files in message
+// boxes, long lines wrapped.  Installed once at the program's start.
+void installMessageHooks();
+
 // The stop check of long walks: a waiting Esc asks whether to stop.
 bool stopRequested(const std::string& storedQuestion = {});
 
