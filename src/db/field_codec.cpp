@@ -84,6 +84,25 @@ double parseNumber(std::string_view text) {
     return d;
 }
 
+bool isNumberText(std::string_view text) {
+    size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    if (i == n) return true;
+    if (text[i] == '-') ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < n && text[i] != ' '; ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            ++digits;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    while (i < n && text[i] == ' ') ++i;
+    return i == n && digits > 0;
+}
+
 std::string dateToText(rt::Date d) {
     if (d.empty()) return std::string(8, ' ');
     int y, m, dd;

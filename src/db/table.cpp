@@ -323,7 +323,12 @@ std::string Table::keyOf(Order& o) {
         k.resize(o.shape.size, ' ');
         return k;
     }
-    if (o.numField >= 0) return encodeKey(get(static_cast<size_t>(o.numField)), o.shape);
+    if (o.numField >= 0) {
+        // Keys are had from any record, a damaged number reading as 0.
+        const FieldDef& f = hdr_.fields[static_cast<size_t>(o.numField)];
+        return encodeKey(rt::Value(parseNumber(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len)))),
+                         o.shape);
+    }
     rt::Value v = evalHere(o.key);
     if (o.shape.type == 'C' && v.isText()) {
         std::string k = v.asText();
@@ -658,16 +663,38 @@ rt::Value Table::get(size_t i) {
     if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type == 'M') {
-        std::string_view digits(rec_.data() + f.offset, 10);
-        uint64_t block = 0;
-        for (char c : digits)
-            if (c >= '0' && c <= '9') block = block * 10 + static_cast<uint64_t>(c - '0');
-        if (block == 0 || !memo_.isOpen()) return rt::Value(std::string());
-        if (block > 0xFFFFFFFFu) throw rt::Error("Memo field " + f.name + " of " + alias_ + " is damaged");
-        return rt::Value(memo_.read(static_cast<uint32_t>(block)));
+        auto block = memoBlock(std::string_view(rec_.data() + f.offset, 10));
+        if (!block)
+            throw rt::damaged("Table", path_,
+                              "record " + std::to_string(recno_) + ", memo field " + f.name + " holds \"" +
+                                  std::string(rec_.data() + f.offset, 10) + "\", which is not a block number");
+        if (*block == 0 || !memo_.isOpen()) return rt::Value(std::string());
+        return rt::Value(memo_.read(*block));
     }
-    if (f.type == 'N') return rt::Value(parseNumber(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len))));
+    if (f.type == 'N') return rt::Value(parseNumber(numberBytes(f)));
     return decodeField(f, rec_.data() + f.offset);
+}
+
+std::string_view Table::numberBytes(const FieldDef& f) const {
+    std::string_view raw(rec_.data() + f.offset, static_cast<size_t>(f.len));
+    if (!eof_ && !isNumberText(raw))
+        throw rt::damaged("Table", path_,
+                          "record " + std::to_string(recno_) + ", field " + f.name + " holds \"" + std::string(raw) +
+                              "\", which is not a number");
+    return raw;
+}
+
+rt::Money Table::money(size_t i) {
+    if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
+    const FieldDef& f = hdr_.fields[i];
+    if (f.type != 'N') throw rt::Error("Field " + f.name + " of " + alias_ + " is not numeric");
+    std::string_view raw = numberBytes(f);
+    auto m = rt::Money::tryParse(raw);
+    if (!m)
+        throw rt::damaged("Table", path_,
+                          "record " + std::to_string(recno_) + ", field " + f.name + " holds \"" + std::string(raw) +
+                              "\", which is not an amount");
+    return *m;
 }
 
 std::string Table::fieldText(size_t i) {
@@ -700,9 +727,9 @@ void Table::put(size_t i, const rt::Value& v) {
     if (f.type == 'M') {
         if (!v.isText()) throw rt::Error("Type mismatch: memo field " + f.name + " takes a text");
         char* p = rec_.data() + f.offset;
-        uint64_t old = 0;
-        for (int k = 0; k < 10; ++k)
-            if (p[k] >= '0' && p[k] <= '9') old = old * 10 + static_cast<uint64_t>(p[k] - '0');
+        // A pointer that is not a block number is never written through: the
+        // new memo goes to fresh blocks.
+        const uint32_t old = memoBlock(std::string_view(p, 10)).value_or(0);
         if (!memo_.isOpen()) throw rt::Error("The memo file of " + alias_ + " is not open");
         // Memo blocks are handed out at the end of the file: in a shared table
         // under the append lock, so two users never get the same blocks.
@@ -710,14 +737,14 @@ void Table::put(size_t i, const rt::Value& v) {
         if (shared()) {
             dbf_.waitLock(lockbase::kAppend, 1, true);
             try {
-                blk = memo_.write(v.asText(), old > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(old));
+                blk = memo_.write(v.asText(), old);
             } catch (...) {
                 dbf_.unlock(lockbase::kAppend, 1);
                 throw;
             }
             dbf_.unlock(lockbase::kAppend, 1);
         } else {
-            blk = memo_.write(v.asText(), old > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(old));
+            blk = memo_.write(v.asText(), old);
         }
         beginChange();
         char buf[16];

@@ -24,6 +24,7 @@
 #include "db/ntx_index.h"
 #include "db/page_cache.h"
 #include "rt/eval.h"
+#include "rt/money.h"
 #include "rt/value.h"
 
 namespace db {
@@ -107,6 +108,11 @@ public:
     // The bytes of a field as stored (for N fields the digits, so amounts can
     // be read exactly).
     std::string fieldText(size_t i);
+    // The amount a numeric field holds, exactly (blanks are 0).  rt::Error
+    // naming the table, record and field when its bytes are not a number,
+    // as get() of such a field: a wrong amount must never pass for 0.
+    rt::Money money(size_t i);
+    rt::Money money(std::string_view name) { return money(static_cast<size_t>(fieldIndexOrThrow(name))); }
     // Stores a numeric field from its decimal text ("-1234.5"), re-aligned to
     // the field's decimals without going through a double.  rt::Error when
     // the text is not a number or does not fit.
@@ -197,6 +203,8 @@ private:
     };
 
     void readRecord(uint32_t rec);
+    // The bytes of a numeric field, checked to hold a number.
+    std::string_view numberBytes(const FieldDef& f) const;
     void loadPhantom();
     bool visible();
     bool stepForward();

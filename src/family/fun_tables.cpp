@@ -22,10 +22,7 @@ std::string key(std::string_view s) {
     return k;
 }
 
-rt::Money money(db::Table& t, const char* field) {
-    auto m = rt::Money::tryParse(t.fieldText(static_cast<size_t>(t.fieldIndexOrThrow(field))));
-    return m ? *m : rt::Money();
-}
+rt::Money money(db::Table& t, const char* field) { return t.money(field); }
 
 }  // namespace
 

@@ -34,10 +34,7 @@ int intField(db::Table& t, std::string_view name) {
     return v.isNumber() ? static_cast<int>(v.asNum()) : 0;
 }
 
-rt::Money moneyField(db::Table& t, int index) {
-    auto m = rt::Money::tryParse(t.fieldText(static_cast<size_t>(index)));
-    return m ? *m : rt::Money();
-}
+rt::Money moneyField(db::Table& t, int index) { return t.money(static_cast<size_t>(index)); }
 
 std::string textField(db::Table& t, std::string_view name) {
     rt::Value v = t.get(name);
