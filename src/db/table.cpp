@@ -13,6 +13,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/settings.h"
+#include "rt/stale_temps.h"
 
 namespace db {
 
@@ -39,6 +40,15 @@ std::string memoPathFor(const std::string& host) {
     return rt::Path::toHost(p);
 }
 
+// The temporary files "<file>.tmp<pid>" of a rebuild of this file that a
+// process which no longer runs left behind.
+void removeStaleTempsOf(const std::string& host) {
+    const size_t slash = host.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : host.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+    rt::removeStaleTemps(dir, [&](std::string_view name) { return rt::tmpSuffixPid(name, base); });
+}
+
 }  // namespace
 
 // One open order: its file, its key and the key's shape.  A key made only of
@@ -62,6 +72,47 @@ struct Table::Order {
     KeyShape shape;
     std::vector<KeyPart> fastParts;
     int numField = -1;
+};
+
+// Every open order of a table opened shared held for one change of the
+// table: the lock bytes taken in the order of the files' names (so two users
+// never wait on each other crosswise) and the change markers set, from
+// before the record is written until its index entries are.  Nothing for a
+// table opened exclusively, whose orders are marked from the first write
+// until commit or close (markIndexes).
+class Table::SharedChange {
+public:
+    explicit SharedChange(Table& t) {
+        if (!t.shared()) return;
+        for (auto& o : t.orders_) held_.push_back(&o->ix);
+        std::sort(held_.begin(), held_.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
+        size_t begun = 0;
+        try {
+            for (; begun < held_.size(); ++begun) held_[begun]->beginChange();
+        } catch (...) {
+            for (size_t i = 0; i < begun; ++i) held_[i]->endChange();
+            throw;
+        }
+    }
+    // Ends the change: pages, headers, markers cleared, locks released.
+    void finish() {
+        std::exception_ptr failure;
+        for (NtxIndex* ix : held_) {
+            try {
+                ix->endChange();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+        held_.clear();
+        if (failure) std::rethrow_exception(failure);
+    }
+    ~SharedChange() {
+        for (NtxIndex* ix : held_) ix->abandonChange();
+    }
+
+private:
+    std::vector<NtxIndex*> held_;
 };
 
 Expression Expression::compile(std::string_view text) {
@@ -120,9 +171,10 @@ void Table::create(const std::string& path, std::vector<FieldDef> fields) {
             throw rt::Error("Cannot create the memo file " + memo);
         }
     }
-    if (::rename(tmp.c_str(), host.c_str()) != 0) {
+    if (!renameFile(tmp, host)) {
+        int err = errno;
         ::unlink(tmp.c_str());
-        throw rt::Error("Cannot create the table " + host + ": " + std::strerror(errno));
+        throw rt::Error("Cannot create the table " + host + ": " + std::strerror(err));
     }
 }
 
@@ -134,6 +186,10 @@ bool Table::open(const std::string& path, const std::string& alias, OpenMode mod
     } catch (const rt::Error& e) {
         message = e.what();
         return false;
+    }
+    if (mode != OpenMode::ReadOnly) {
+        removeStaleTempsOf(path_);
+        removeStaleTempsOf(memoPathFor(path_));
     }
     if (!dbf_.open(path_, mode == OpenMode::ReadOnly ? FileHandle::Mode::ReadOnly : FileHandle::Mode::ReadWrite)) {
         message = "Cannot open the table " + path_ + ": " + std::strerror(dbf_.error());
@@ -196,12 +252,13 @@ void Table::close() {
     std::exception_ptr failure;
     try {
         flush();
-        flushPending();
-        for (auto& o : orders_) o->ix.flush();
-        if (headerDirty_ && mode_ != OpenMode::ReadOnly) writeHeaderCount();
+        settleIndexes();
     } catch (...) {
         failure = std::current_exception();
+        // What did not reach the files stays marked as cut short.
+        for (auto& o : orders_) o->ix.abandonChange();
     }
+    marked_ = false;
     orders_.clear();
     order_ = 0;
     relations_.clear();
@@ -475,7 +532,11 @@ bool Table::stepForward() {
     }
     Order& o = *orders_[static_cast<size_t>(order_ - 1)];
     bool ok;
-    if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
+    if (shared()) {
+        // Others may change the tree at any moment: the check of the cursor
+        // and the step are one hold of the index's lock.
+        ok = o.ix.stepFrom(keyOf(o), recno_, true);
+    } else if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
         ok = o.ix.next();
     } else {
         bool any = o.ix.seek(keyOf(o), recno_);
@@ -507,7 +568,9 @@ bool Table::stepBackward() {
     }
     Order& o = *orders_[static_cast<size_t>(order_ - 1)];
     bool ok;
-    if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
+    if (shared()) {
+        ok = o.ix.stepFrom(keyOf(o), recno_, false);
+    } else if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
         ok = o.ix.prev();
     } else {
         bool any = o.ix.seek(keyOf(o), recno_);
@@ -803,6 +866,7 @@ void Table::putNumberText(size_t i, std::string_view text) {
 void Table::flush() {
     if (!dirty_) return;
     dirty_ = false;
+    SharedChange change(*this);
     const size_t rl = hdr_.recordLen;
     // 1. the record (a new one with the end-of-file byte behind it)
     if (appended_ && !appendWritten_) {
@@ -831,10 +895,12 @@ void Table::flush() {
     oldKeys_.clear();
     // 3. the header: at once when others may read it; else at commit/close
     if (shared() && headerDirty_) writeHeaderCount();
+    change.finish();
 }
 
 void Table::flushPending() {
     if (pend_.empty()) return;
+    markIndexes();
     std::string buf;
     buf.swap(pend_);
     buf += kEof;
@@ -844,16 +910,33 @@ void Table::flushPending() {
 
 void Table::writeData(uint64_t off, const char* data, size_t n) {
     flushPending();
+    markIndexes();
     dbf_.writeAt(off, data, n);
     if (!shared()) cache_.wrote(off, data, n);
 }
 
 void Table::commit() {
     flush();
+    settleIndexes();
+    if (mode_ != OpenMode::ReadOnly) dbf_.sync();
+}
+
+void Table::settleIndexes() {
     flushPending();
     for (auto& o : orders_) o->ix.flush();
     if (headerDirty_ && mode_ != OpenMode::ReadOnly) writeHeaderCount();
-    if (mode_ != OpenMode::ReadOnly) dbf_.sync();
+    // Records, index pages and the count are all out: the orders match the
+    // table again.
+    if (marked_) {
+        for (auto& o : orders_) o->ix.endChange();
+        marked_ = false;
+    }
+}
+
+void Table::markIndexes() {
+    if (marked_ || shared() || orders_.empty()) return;
+    marked_ = true;
+    for (auto& o : orders_) o->ix.beginChange();
 }
 
 bool Table::appendBlank() {
@@ -878,17 +961,32 @@ bool Table::appendBlank() {
                 }
                 locks_.push_back(r);
             }
+            // The blank record goes into every order at once, as the
+            // platform does: at no moment is a record of the file missing
+            // from an index other than inside a marked change.
+            SharedChange change(*this);
             std::string buf(hdr_.recordLen, ' ');
             buf += kEof;
             dbf_.writeAt(recOffset(r), buf.data(), buf.size());
             count_ = r;
             writeHeaderCount();
+            recno_ = r;
+            rec_.assign(hdr_.recordLen, ' ');
+            eof_ = false;
+            for (auto& o : orders_) o->ix.insert(keyOf(*o), r);
+            change.finish();
         } catch (...) {
             dbf_.unlock(lockbase::kAppend, 1);
             throw;
         }
         dbf_.unlock(lockbase::kAppend, 1);
-        appendWritten_ = true;
+        recno_ = count_;
+        rec_.assign(hdr_.recordLen, ' ');
+        eof_ = bof_ = false;
+        appended_ = dirty_ = appendWritten_ = false;
+        oldKeys_.clear();
+        syncRelations();
+        return true;
     } else {
         if (count_ == 0xFFFFFFF0u) throw rt::Error("Table " + alias_ + " is full");
         count_++;
@@ -958,16 +1056,11 @@ void Table::rebuildFile(bool keepRecords) {
         out.writeAt(0, header.data(), header.size());
         out.sync();
         if (!out.tryLock(lockbase::kOpenMode, 1, true)) throw rt::Error("Cannot lock " + tmp);
-        if (!keepRecords && memo_.isOpen()) {
-            std::string mp = memo_.file().path();
-            std::string mtmp = mp + ".tmp" + std::to_string(::getpid());
-            if (!MemoFile::create(mtmp)) throw rt::Error("Cannot create " + mtmp);
-            if (::rename(mtmp.c_str(), mp.c_str()) != 0) throw rt::Error("Cannot replace " + mp);
-            memo_.close();
-            if (!memo_.open(mp, true)) throw rt::Error("Cannot reopen " + mp);
-        }
-        if (::rename(tmp.c_str(), path_.c_str()) != 0)
-            throw rt::Error("Cannot replace " + path_ + ": " + std::strerror(errno));
+        // The orders are marked before the new file takes the old one's
+        // place: a crash from here until they are rebuilt leaves them stale
+        // (rebuilt on the next open), never pointing into the new file.
+        markIndexes();
+        if (!renameFile(tmp, path_)) throw rt::Error("Cannot replace " + path_ + ": " + std::strerror(errno));
     } catch (...) {
         out.close();
         ::unlink(tmp.c_str());
@@ -977,6 +1070,19 @@ void Table::rebuildFile(bool keepRecords) {
     count_ = kept;
     headerDirty_ = false;
     invalidateCache();
+    // An emptied table's memos go after it: a crash between the two leaves
+    // only unreferenced memos.
+    if (!keepRecords && memo_.isOpen()) {
+        std::string mp = memo_.file().path();
+        std::string mtmp = mp + ".tmp" + std::to_string(::getpid());
+        if (!MemoFile::create(mtmp)) throw rt::Error("Cannot create " + mtmp);
+        if (!renameFile(mtmp, mp)) {
+            ::unlink(mtmp.c_str());
+            throw rt::Error("Cannot replace " + mp);
+        }
+        memo_.close();
+        if (!memo_.open(mp, true)) throw rt::Error("Cannot reopen " + mp);
+    }
     reindex();
 }
 
@@ -1056,27 +1162,70 @@ std::string Table::resolveIndexPath(const std::string& path, bool) const { retur
 void Table::buildOrder(Order& o, const std::string& host) {
     flush();
     flushPending();
-    NtxEntries e;
-    const size_t ks = o.shape.size;
-    e.keys.reserve(static_cast<size_t>(count_) * ks);
-    e.recs.reserve(count_);
-    uint32_t savedRec = recno_;
-    bool savedEof = eof_;
-    // Straight through the file in large reads: the build needs no cache.
-    const size_t rl = hdr_.recordLen;
-    const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
-    std::string buf;
-    for (uint32_t first = 1; first <= count_; first += chunk) {
-        uint32_t n = std::min(chunk, count_ - first + 1);
-        buf.resize(static_cast<size_t>(n) * rl);
-        dbf_.readExact(recOffset(first), buf.data(), buf.size());
-        for (uint32_t k = 0; k < n; ++k) {
-            rec_.assign(buf, static_cast<size_t>(k) * rl, rl);
-            recno_ = first + k;
-            eof_ = false;
-            e.keys += keyOf(o);
-            e.recs.push_back(first + k);
+    const uint32_t savedRec = recno_;
+    const bool savedEof = eof_;
+    auto restore = [&] {
+        if (savedEof || savedRec < 1 || savedRec > count_)
+            loadPhantom();
+        else
+            readRecord(savedRec);
+    };
+    // Every record's key, straight through the file in large reads: the
+    // build needs no cache.
+    auto collect = [&](NtxEntries& e) {
+        const size_t rl = hdr_.recordLen;
+        e.keys.reserve(static_cast<size_t>(count_) * o.shape.size);
+        e.recs.reserve(count_);
+        const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
+        std::string buf;
+        for (uint32_t first = 1; first <= count_; first += chunk) {
+            uint32_t n = std::min(chunk, count_ - first + 1);
+            buf.resize(static_cast<size_t>(n) * rl);
+            dbf_.readExact(recOffset(first), buf.data(), buf.size());
+            for (uint32_t k = 0; k < n; ++k) {
+                rec_.assign(buf, static_cast<size_t>(k) * rl, rl);
+                recno_ = first + k;
+                eof_ = false;
+                e.keys += keyOf(o);
+                e.recs.push_back(first + k);
+            }
         }
+    };
+    if (o.ix.isOpen()) {
+        // An open order is rebuilt in its own file, as one marked change:
+        // other users keep the file they have open and see the new tree by
+        // its counter; a crash leaves it marked.  In a shared table nobody
+        // appends or changes a record meanwhile (the append lock, and the
+        // index's lock that every change takes before its record is written).
+        const bool appendLock = shared();
+        if (appendLock) dbf_.waitLock(lockbase::kAppend, 1, true);
+        try {
+            o.ix.beginChange(true);
+            try {
+                refreshCount();
+                NtxEntries e;
+                collect(e);
+                o.ix.rebuild(e);
+                o.ix.endChange();
+            } catch (...) {
+                o.ix.abandonChange();
+                throw;
+            }
+        } catch (...) {
+            if (appendLock) dbf_.unlock(lockbase::kAppend, 1);
+            restore();
+            throw;
+        }
+        if (appendLock) dbf_.unlock(lockbase::kAppend, 1);
+        restore();
+        return;
+    }
+    NtxEntries e;
+    try {
+        collect(e);
+    } catch (...) {
+        restore();
+        throw;
     }
     NtxInfo info;
     info.keyExpr = o.key.text.empty() ? std::string("(closure)") : o.key.text;
@@ -1089,18 +1238,26 @@ void Table::buildOrder(Order& o, const std::string& host) {
         ::unlink(tmp.c_str());
         throw;
     }
-    o.ix.close();
-    if (::rename(tmp.c_str(), host.c_str()) != 0) {
+    if (!renameFile(tmp, host)) {
+        int err = errno;
         ::unlink(tmp.c_str());
-        throw rt::Error("Cannot write the index " + host + ": " + std::strerror(errno));
+        throw rt::Error("Cannot write the index " + host + ": " + std::strerror(err));
     }
     std::string msg;
     if (!o.ix.open(host, mode_ != OpenMode::ReadOnly, shared(), msg)) throw rt::Error(msg);
     o.ix.setBeforeWrite([this] { flushPending(); });
-    if (savedEof || savedRec < 1 || savedRec > count_)
-        loadPhantom();
-    else
-        readRecord(savedRec);
+    restore();
+}
+
+bool Table::rebuildStale(Order& o, std::string& message) {
+    if (mode_ == OpenMode::ReadOnly) {
+        message = "Index " + o.path + " was left unfinished by a write that was cut short; it must be rebuilt";
+        return false;
+    }
+    buildOrder(o, o.path);
+    if (owner_)
+        owner_->warn("Index " + o.path + " was left unfinished by a write that was cut short; it has been rebuilt");
+    return true;
 }
 
 void Table::createIndex(const std::string& path, const Expression& key) {
@@ -1141,6 +1298,7 @@ void Table::createIndex(const std::string& path, const Expression& key) {
     rec_ = saved;
     eof_ = savedEof;
     recno_ = savedRec;
+    settleIndexes();
     orders_.clear();
     order_ = 0;
     buildOrder(*o, host);
@@ -1160,6 +1318,7 @@ bool Table::addIndex(const std::string& path, std::string& message) {
         return false;
     }
     auto o = std::make_unique<Order>();
+    if (mode_ != OpenMode::ReadOnly) removeStaleTempsOf(host);
     if (!o->ix.open(host, mode_ != OpenMode::ReadOnly, shared(), message)) return false;
     o->ix.setBeforeWrite([this] { flushPending(); });
     o->path = host;
@@ -1194,6 +1353,8 @@ bool Table::addIndex(const std::string& path, std::string& message) {
         o->shape.size = info.keySize;
         o->shape.dec = info.keyDec;
     }
+    if (o->ix.stale() && !rebuildStale(*o, message)) return false;
+    if (marked_) o->ix.beginChange();
     orders_.push_back(std::move(o));
     if (order_ == 0) order_ = 1;
     return true;
@@ -1201,7 +1362,7 @@ bool Table::addIndex(const std::string& path, std::string& message) {
 
 void Table::clearIndexes() {
     flush();
-    for (auto& o : orders_) o->ix.flush();
+    settleIndexes();
     orders_.clear();
     order_ = 0;
 }
@@ -1238,6 +1399,7 @@ void Table::reindex() {
     if (mode_ == OpenMode::ReadOnly) throw rt::Error("Table " + alias_ + " is open read-only");
     flush();
     for (auto& o : orders_) buildOrder(*o, o->path);
+    settleIndexes();
     goTop();
 }
 

@@ -197,6 +197,7 @@ public:
 
 private:
     struct Order;
+    class SharedChange;
     struct Relation {
         int child;
         Expression key;
@@ -227,6 +228,15 @@ private:
     void writeData(uint64_t off, const char* data, size_t n);
     // Writes the appended records still held back (exclusive tables only).
     void flushPending();
+    // Exclusive tables: sets every open order's change marker before the
+    // first write to the table since the orders last matched it.
+    void markIndexes();
+    // Writes what is held back (records, index pages, the count) and clears
+    // the markers.
+    void settleIndexes();
+    // Rebuilds an order whose file was left marked, with a warning; false
+    // with a message when the table is open read-only.
+    bool rebuildStale(Order& o, std::string& message);
 
     WorkAreas* owner_;
     int area_;
@@ -259,6 +269,7 @@ private:
     std::string pend_;
     uint64_t pendOff_ = 0;
     bool inRelation_ = false;
+    bool marked_ = false;  // the orders' markers are set (exclusive tables)
 };
 
 }  // namespace db
