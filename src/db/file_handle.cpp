@@ -75,7 +75,7 @@ size_t FileHandle::readAt(uint64_t off, void* buf, size_t n) const {
 
 void FileHandle::readExact(uint64_t off, void* buf, size_t n) const {
     if (readAt(off, buf, n) != n)
-        throw rt::Error("File " + path_ + " is damaged: it ends before offset " + std::to_string(off + n));
+        throw rt::damaged("File", path_, "it ends before offset " + std::to_string(off + n));
 }
 
 void FileHandle::writeAt(uint64_t off, const void* buf, size_t n) {

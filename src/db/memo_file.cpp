@@ -52,7 +52,7 @@ std::string MemoFile::read(uint32_t block) const {
     uint64_t size = file_.size();
     uint64_t off = static_cast<uint64_t>(block) * kBlock;
     if (off >= size)
-        throw rt::Error("Memo file " + file_.path() + " is damaged: block " + std::to_string(block) +
+        throw rt::damaged("Memo file", file_.path(), "block " + std::to_string(block) +
                         " lies beyond its end");
     std::string out;
     char buf[kBlock * 8];

@@ -217,11 +217,10 @@ void NtxIndex::rebuild(NtxEntries& e) {
     markChanged();
 }
 
-bool NtxIndex::open(const std::string& path, bool writable, bool shared, std::string& message) {
+rt::Status NtxIndex::open(const std::string& path, bool writable, bool shared) {
     close();
     if (!file_.open(path, writable ? FileHandle::Mode::ReadWrite : FileHandle::Mode::ReadOnly)) {
-        message = "Cannot open the index file " + path + ": " + std::strerror(file_.error());
-        return false;
+        return rt::Status::fail("Cannot open the index file " + path + ": " + std::strerror(file_.error()));
     }
     writable_ = writable;
     shared_ = shared;
@@ -239,13 +238,13 @@ bool NtxIndex::open(const std::string& path, bool writable, bool shared, std::st
     // Our own marker, should we be the one to clear it.
     markedOnDisk_ = stale_;
     gen_++;
-    return true;
+    return rt::Status::ok();
 }
 
 void NtxIndex::readHeader() {
     unsigned char h[NtxIndex::kPage];
     size_t got = file_.readAt(0, h, sizeof h);
-    auto bad = [&](const std::string& why) { return rt::Error("Index " + file_.path() + " is damaged: " + why); };
+    auto bad = [&](const std::string& why) { return rt::damaged("Index", file_.path(), why); };
     if (got < 282) throw bad("the header is incomplete");
     stale_ = got > kMarkerAt && h[kMarkerAt] != 0;
     uint64_t size = file_.size();
@@ -365,7 +364,7 @@ NtxIndex::Page& NtxIndex::page(uint32_t off) {
         return *hot_;
     }
     auto bad = [&](const std::string& why) {
-        return rt::Error("Index " + file_.path() + " is damaged: page " + std::to_string(off) + " " + why);
+        return rt::damaged("Index", file_.path(), "page " + std::to_string(off) + " " + why);
     };
     if (off < kPage || off % kPage != 0 || off >= fileEnd_) throw bad("lies outside the file");
     unsigned char b[kPage];
@@ -548,7 +547,7 @@ bool NtxIndex::lowerBound(std::string_view key, uint32_t rec, bool useRec) {
     stack_.clear();
     uint32_t off = root_;
     for (;;) {
-        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(off);
         size_t lo = slotFor(p, key, rec, useRec);
         stack_.push_back({off, static_cast<uint16_t>(lo)});
@@ -577,7 +576,7 @@ void NtxIndex::descendToEdge(bool toLast) {
     stack_.clear();
     uint32_t off = root_;
     for (;;) {
-        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(off);
         const uint16_t at = toLast ? p.count : 0;
         stack_.push_back({off, at});
@@ -622,7 +621,7 @@ bool NtxIndex::nextStep() {
     stack_.back().idx++;
     uint32_t c = page(stack_.back().page).child[stack_.back().idx];
     while (c != 0) {
-        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         stack_.push_back({c, 0});
         c = page(c).child[0];
     }
@@ -640,7 +639,7 @@ bool NtxIndex::prevStep() {
     if (cursorGen_ != gen_) throw rt::Error("Index " + file_.path() + ": the cursor was left in a changed tree");
     uint32_t c = page(stack_.back().page).child[stack_.back().idx];
     while (c != 0) {
-        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(c);
         stack_.push_back({c, p.count});
         c = p.child[p.count];
@@ -707,7 +706,7 @@ void NtxIndex::insert(std::string_view key, uint32_t rec) {
     std::vector<Pos> path;
     uint32_t off = root_;
     for (;;) {
-        if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(off);
         size_t lo = slotFor(p, k, rec, true);
         path.push_back({off, static_cast<uint16_t>(lo)});
@@ -771,7 +770,7 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
     uint32_t off = root_;
     bool found = false;
     for (;;) {
-        if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(off);
         size_t lo = slotFor(p, k, rec, true);
         path.push_back({off, static_cast<uint16_t>(lo)});
@@ -796,14 +795,14 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
         // the rightmost leaf of its left subtree.
         uint32_t c = hit.child[i];
         for (;;) {
-            if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+            if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
             Page& p = page(c);
             path.push_back({c, p.count});
             if (p.child[p.count] == 0) break;
             c = p.child[p.count];
         }
         Page& leaf = page(path.back().page);
-        if (leaf.count == 0) throw rt::Error("Index " + file_.path() + " is damaged: an empty page; rebuild it");
+        if (leaf.count == 0) throw rt::damaged("Index", file_.path(), "an empty page; rebuild it");
         size_t li = leaf.count - 1u;
         std::memcpy(&hit.keys[i * ks], &leaf.keys[li * ks], ks);
         hit.rec[i] = leaf.rec[li];

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "db/file_handle.h"
+#include "rt/status.h"
 
 namespace db {
 
@@ -50,10 +51,10 @@ public:
     // new index file from them, bottom up.  rt::Error when it cannot.
     static void build(const std::string& path, const NtxInfo& info, NtxEntries& entries);
 
-    // Opens an index file and checks its header.  false with a message when
-    // the file cannot be opened; rt::Error when it is damaged.  A file whose
+    // Opens an index file and checks its header.  A failure with a message
+    // when the file cannot be opened; rt::Error when it is damaged.  A file whose
     // change marker is set opens stale().
-    bool open(const std::string& path, bool writable, bool shared, std::string& message);
+    rt::Status open(const std::string& path, bool writable, bool shared);
     // The header's change marker was set when the file was opened or last
     // synchronised: a change to it was cut short (by a crash), so its tree
     // may not match the table.  Rebuild it (rebuild()).

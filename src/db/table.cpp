@@ -178,28 +178,25 @@ void Table::create(const std::string& path, std::vector<FieldDef> fields) {
     }
 }
 
-bool Table::open(const std::string& path, const std::string& alias, OpenMode mode, std::string& message) {
+rt::Status Table::open(const std::string& path, const std::string& alias, OpenMode mode) {
     close();
     mode_ = mode;
     try {
         path_ = hostPath(path, ".dbf");
     } catch (const rt::Error& e) {
-        message = e.what();
-        return false;
+        return rt::Status::fail(e.what());
     }
     if (mode != OpenMode::ReadOnly) {
         removeStaleTempsOf(path_);
         removeStaleTempsOf(memoPathFor(path_));
     }
     if (!dbf_.open(path_, mode == OpenMode::ReadOnly ? FileHandle::Mode::ReadOnly : FileHandle::Mode::ReadWrite)) {
-        message = "Cannot open the table " + path_ + ": " + std::strerror(dbf_.error());
-        return false;
+        return rt::Status::fail("Cannot open the table " + path_ + ": " + std::strerror(dbf_.error()));
     }
     bool exclusive = mode == OpenMode::Exclusive;
     if (!dbf_.tryLock(lockbase::kOpenMode, 1, exclusive)) {
-        message = "The table " + path_ + " is in use by another user";
         dbf_.close();
-        return false;
+        return rt::Status::fail("The table " + path_ + " is in use by another user");
     }
     try {
         if (!exclusive) dbf_.waitLock(lockbase::kAppend, 1, false);
@@ -233,10 +230,9 @@ bool Table::open(const std::string& path, const std::string& alias, OpenMode mod
                 throw rt::Error("Cannot open the memo file " + mp + ": " + std::strerror(memo_.error()));
         }
     } catch (const rt::Error& e) {
-        message = e.what();
         dbf_.close();
         memo_.close();
-        return false;
+        return rt::Status::fail(e.what());
     }
     fieldMap_.clear();
     for (size_t i = 0; i < hdr_.fields.size(); ++i) fieldMap_.emplace(hdr_.fields[i].name, static_cast<int>(i));
@@ -244,7 +240,7 @@ bool Table::open(const std::string& path, const std::string& alias, OpenMode mod
     rec_.assign(hdr_.recordLen, ' ');
     invalidateCache();
     goTop();
-    return true;
+    return rt::Status::ok();
 }
 
 void Table::close() {
@@ -329,7 +325,7 @@ void Table::readRecord(uint32_t rec) {
         if (const char* p = cache_.peek(recOffset(rec), rl)) {
             std::memcpy(rec_.data(), p, rl);
         } else if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
-            throw rt::Error("File " + path_ + " is damaged: it ends inside record " + std::to_string(rec));
+            throw rt::damaged("File", path_, "it ends inside record " + std::to_string(rec));
     } else {
         dbf_.readExact(recOffset(rec), rec_.data(), rl);
     }
@@ -549,7 +545,7 @@ bool Table::stepForward() {
     uint32_t r = o.ix.currentRec();
     if (r > count_) refreshCount();
     if (r < 1 || r > count_)
-        throw rt::Error("Index " + o.path + " is damaged: it names record " + std::to_string(r) + "; rebuild it");
+        throw rt::damaged("Index", o.path, "it names record " + std::to_string(r) + "; rebuild it");
     readRecord(r);
     // Records come in the order of the keys, scattered over the file: the one
     // a few steps ahead is fetched now so that it is at hand when reached.
@@ -580,7 +576,7 @@ bool Table::stepBackward() {
     uint32_t r = o.ix.currentRec();
     if (r > count_) refreshCount();
     if (r < 1 || r > count_)
-        throw rt::Error("Index " + o.path + " is damaged: it names record " + std::to_string(r) + "; rebuild it");
+        throw rt::damaged("Index", o.path, "it names record " + std::to_string(r) + "; rebuild it");
     readRecord(r);
     return true;
 }
@@ -594,7 +590,7 @@ void Table::goTop() {
         if (o.ix.first()) {
             uint32_t r = o.ix.currentRec();
             if (r > count_) refreshCount();
-            if (r < 1 || r > count_) throw rt::Error("Index " + o.path + " is damaged; rebuild it");
+            if (r < 1 || r > count_) throw rt::damaged("Index", o.path, "rebuild it");
             readRecord(r);
         } else {
             loadPhantom();
@@ -622,7 +618,7 @@ void Table::goBottom() {
         if (any) {
             uint32_t r = o.ix.currentRec();
             if (r > count_) refreshCount();
-            if (r < 1 || r > count_) throw rt::Error("Index " + o.path + " is damaged; rebuild it");
+            if (r < 1 || r > count_) throw rt::damaged("Index", o.path, "rebuild it");
             readRecord(r);
         }
     } else {
@@ -1243,21 +1239,18 @@ void Table::buildOrder(Order& o, const std::string& host) {
         ::unlink(tmp.c_str());
         throw rt::Error("Cannot write the index " + host + ": " + std::strerror(err));
     }
-    std::string msg;
-    if (!o.ix.open(host, mode_ != OpenMode::ReadOnly, shared(), msg)) throw rt::Error(msg);
+    if (rt::Status st = o.ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) throw rt::Error(st.message());
     o.ix.setBeforeWrite([this] { flushPending(); });
     restore();
 }
 
-bool Table::rebuildStale(Order& o, std::string& message) {
-    if (mode_ == OpenMode::ReadOnly) {
-        message = "Index " + o.path + " was left unfinished by a write that was cut short; it must be rebuilt";
-        return false;
-    }
+rt::Status Table::rebuildStale(Order& o) {
+    if (mode_ == OpenMode::ReadOnly)
+        return rt::Status::fail("Index " + o.path + " was left unfinished by a write that was cut short; it must be rebuilt");
     buildOrder(o, o.path);
     if (owner_)
         owner_->warn("Index " + o.path + " was left unfinished by a write that was cut short; it has been rebuilt");
-    return true;
+    return rt::Status::ok();
 }
 
 void Table::createIndex(const std::string& path, const Expression& key) {
@@ -1307,19 +1300,18 @@ void Table::createIndex(const std::string& path, const Expression& key) {
     goTop();
 }
 
-bool Table::addIndex(const std::string& path, std::string& message) {
+rt::Status Table::addIndex(const std::string& path) {
     if (orders_.size() >= 10) throw rt::Error("No more than ten index files may be open for " + alias_);
     flush();
     std::string host;
     try {
         host = resolveIndexPath(path, true);
     } catch (const rt::Error& e) {
-        message = e.what();
-        return false;
+        return rt::Status::fail(e.what());
     }
     auto o = std::make_unique<Order>();
     if (mode_ != OpenMode::ReadOnly) removeStaleTempsOf(host);
-    if (!o->ix.open(host, mode_ != OpenMode::ReadOnly, shared(), message)) return false;
+    if (rt::Status st = o->ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) return st;
     o->ix.setBeforeWrite([this] { flushPending(); });
     o->path = host;
     o->name = upperName(rt::Path::stem(host));
@@ -1328,8 +1320,7 @@ bool Table::addIndex(const std::string& path, std::string& message) {
     try {
         o->key = compile(info.keyExpr, true);
     } catch (const rt::Error& e) {
-        message = "Index " + host + " cannot be used: " + e.what();
-        return false;
+        return rt::Status::fail("Index " + host + " cannot be used: " + e.what());
     }
     analyseKey(info.keyExpr, hdr_, o->fastParts, o->numField);
     if (!o->fastParts.empty()) {
@@ -1353,11 +1344,12 @@ bool Table::addIndex(const std::string& path, std::string& message) {
         o->shape.size = info.keySize;
         o->shape.dec = info.keyDec;
     }
-    if (o->ix.stale() && !rebuildStale(*o, message)) return false;
+    if (o->ix.stale())
+        if (rt::Status st = rebuildStale(*o); !st) return st;
     if (marked_) o->ix.beginChange();
     orders_.push_back(std::move(o));
     if (order_ == 0) order_ = 1;
-    return true;
+    return rt::Status::ok();
 }
 
 void Table::clearIndexes() {
@@ -1415,7 +1407,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
     if (o.ix.seek(sk)) {
         uint32_t r = o.ix.currentRec();
         if (r > count_) refreshCount();
-        if (r < 1 || r > count_) throw rt::Error("Index " + o.path + " is damaged; rebuild it");
+        if (r < 1 || r > count_) throw rt::damaged("Index", o.path, "rebuild it");
         readRecord(r);
         while (!eof_ && !visible()) stepForward();
     } else {

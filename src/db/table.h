@@ -25,6 +25,7 @@
 #include "db/page_cache.h"
 #include "rt/eval.h"
 #include "rt/money.h"
+#include "rt/status.h"
 #include "rt/value.h"
 
 namespace db {
@@ -61,10 +62,10 @@ public:
     // file cannot be written.
     static void create(const std::string& path, std::vector<FieldDef> fields);
 
-    // Opens the table; false with a message when the file is missing, held
-    // exclusively by another user (or, for an exclusive open, open at all),
-    // or damaged.
-    bool open(const std::string& path, const std::string& alias, OpenMode mode, std::string& message);
+    // Opens the table; a failure with a message when the file is missing,
+    // held exclusively by another user (or, for an exclusive open, open at
+    // all), or damaged.
+    rt::Status open(const std::string& path, const std::string& alias, OpenMode mode);
     void close();
     bool isOpen() const { return dbf_.isOpen(); }
 
@@ -153,9 +154,12 @@ public:
     // from a file and may only compute (Expression::compileData).
     Expression compile(std::string_view text, bool fromFile = false);
     // Adds an index file to the order list (at most ten); the first one added
-    // becomes the controlling order.  false with a message when it cannot be
-    // opened; rt::Error when it is damaged or its key does not compile.
-    bool addIndex(const std::string& path, std::string& message);
+    // becomes the controlling order.  A failure with a message when it cannot
+    // be opened or its key is not allowed (an index file's key may only
+    // compute); rt::Error when it is damaged.  An index left marked by a
+    // write cut short is rebuilt first, with a warning (a failure for a
+    // table open read-only).
+    rt::Status addIndex(const std::string& path);
     void clearIndexes();
     size_t orderCount() const { return orders_.size(); }
     // 0 is record order.  By name: the file's base name, any case.
@@ -236,7 +240,7 @@ private:
     void settleIndexes();
     // Rebuilds an order whose file was left marked, with a warning; false
     // with a message when the table is open read-only.
-    bool rebuildStale(Order& o, std::string& message);
+    rt::Status rebuildStale(Order& o);
 
     WorkAreas* owner_;
     int area_;

@@ -55,19 +55,16 @@ bool storeFunTable(const TaxTable& table) {
     if (locationDir(def->location).empty()) return false;
     auto& wa = db::areas();
     db::AreaGuard guard;
-    std::string msg;
-    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::Exclusive, &msg, -1)) {
-        reportOpenFailure(def->logical, msg);
+    if (rt::Status st = wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::Exclusive, -1); !st) {
+        reportOpenFailure(def->logical, st.message());
         return false;
     }
     int area = wa.current();
     bool ok = true;
     try {
         db::Table& t = wa.cur();
-        for (const auto& o : def->orders) {
-            std::string m;
-            if (!t.addIndex(indexPath(*def, o), m)) break;
-        }
+        for (const auto& o : def->orders)
+            if (!t.addIndex(indexPath(*def, o))) break;
         for (t.goTop(); !t.eof(); t.skip(1)) {
             rt::Value n = t.get("NAZWA");
             if (n.isText() && key(n.asText()) == name) t.deleteRecord();
@@ -89,9 +86,8 @@ bool initFunTabl() {
     if (locationDir(def->location).empty()) return false;
     auto& wa = db::areas();
     db::AreaGuard guard;
-    std::string msg;
-    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::ReadOnly, &msg, -1)) {
-        reportOpenFailure(def->logical, msg);
+    if (rt::Status st = wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::ReadOnly, -1); !st) {
+        reportOpenFailure(def->logical, st.message());
         return false;
     }
     int area = wa.current();

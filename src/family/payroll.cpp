@@ -58,17 +58,15 @@ db::Table* useTable(const char* logical, TempArea& temp) {
     if (db::Table* t = wa.find(def->alias)) return t;
     if (locationDir(def->location).empty()) return nullptr;
     db::AreaGuard guard;
-    std::string msg;
-    if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) {
-        reportOpenFailure(def->logical, msg);
+    if (rt::Status st = wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, -1); !st) {
+        reportOpenFailure(def->logical, st.message());
         return nullptr;
     }
     temp.area = wa.current();
     db::Table& t = wa.cur();
     for (const auto& o : def->orders) {
-        std::string m;
-        if (!t.addIndex(indexPath(*def, o), m)) {  // no order: seeks fail, reads work
-            reportOpenFailure(def->logical, m);
+        if (rt::Status st = t.addIndex(indexPath(*def, o)); !st) {  // no order: seeks fail, reads work
+            reportOpenFailure(def->logical, st.message());
             return &t;
         }
     }
@@ -123,16 +121,14 @@ int danePlac(int n) {
     if (!t) {
         if (locationDir(def->location).empty()) return -1;
         db::AreaGuard guard;
-        std::string msg;
-        if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) {
-            reportOpenFailure(def->logical, msg);
+        if (rt::Status st = wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, -1); !st) {
+            reportOpenFailure(def->logical, st.message());
             return -1;
         }
         t = &wa.cur();
         for (const auto& o : def->orders) {
-            std::string m;
-            if (!t->addIndex(indexPath(*def, o), m)) {
-                reportOpenFailure(def->logical, m);
+            if (rt::Status st = t->addIndex(indexPath(*def, o)); !st) {
+                reportOpenFailure(def->logical, st.message());
                 break;
             }
         }

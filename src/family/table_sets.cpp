@@ -49,7 +49,10 @@ bool buildMissingIndexes(const TableDef& def, std::string& message) {
     if (missing.empty()) return true;
     db::AreaGuard guard;
     auto& wa = db::areas();
-    if (!wa.use(tablePath(def), "__reindex", db::OpenMode::Exclusive, &message, -1)) return false;
+    if (rt::Status st = wa.use(tablePath(def), "__reindex", db::OpenMode::Exclusive, -1); !st) {
+        message = st.message();
+        return false;
+    }
     int area = wa.current();
     try {
         for (const OrderDef* o : missing) wa.cur().createIndex(indexPath(def, *o), o->key);
@@ -77,7 +80,8 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message, bo
     }
     if (!buildMissingIndexes(def, message)) return false;
     auto& wa = db::areas();
-    if (!wa.use(tablePath(def), def.alias, m, &message, -1)) {
+    if (rt::Status st = wa.use(tablePath(def), def.alias, m, -1); !st) {
+        message = st.message();
         if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego uz`ytkownika";
         return false;
     }
@@ -88,7 +92,9 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message, bo
             std::string msg;
             bool added = false;
             try {
-                added = t.addIndex(indexPath(def, o), msg);
+                rt::Status st = t.addIndex(indexPath(def, o));
+                added = st.isOk();
+                msg = st.message();
             } catch (const rt::Error& e) {
                 msg = e.what();
             }
@@ -239,9 +245,8 @@ bool reindex(std::string_view logical) {
     if (!def || db::areas().areaOf(def->alias) != 0 || locationDir(def->location).empty()) return false;
     db::AreaGuard guard;
     auto& wa = db::areas();
-    std::string message;
-    if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Exclusive, &message, -1)) {
-        g_lastError = message;
+    if (rt::Status st = wa.use(tablePath(*def), def->alias, db::OpenMode::Exclusive, -1); !st) {
+        g_lastError = st.message();
         return false;
     }
     int area = wa.current();
@@ -261,9 +266,8 @@ void createTable(const TableDef& def, const std::string& dosDir) {
     db::Table::create(path, def.fields);
     db::AreaGuard guard;
     auto& wa = db::areas();
-    std::string message;
-    if (!wa.use(path, "__create", db::OpenMode::Exclusive, &message, -1))
-        throw rt::Error("cannot open the new table " + path + ": " + message);
+    if (rt::Status st = wa.use(path, "__create", db::OpenMode::Exclusive, -1); !st)
+        throw rt::Error("cannot open the new table " + path + ": " + st.message());
     int area = wa.current();
     try {
         for (const auto& o : def.orders) wa.cur().createIndex(rt::Path::join(dosDir, o.file), o.key);

@@ -35,8 +35,7 @@ inline std::string runConcurrentReader(const std::string& dir, int initial, int 
         id.name = "ID", id.type = 'C', id.len = 6;
         val.name = "VAL", val.type = 'C', val.len = 8;
         db::Table::create(table, {id, val});
-        std::string msg;
-        if (!db::areas().use(table, "CR", db::OpenMode::Exclusive, &msg, -1)) return msg;
+        if (rt::Status st = db::areas().use(table, "CR", db::OpenMode::Exclusive, -1); !st) return st.message();
         db::Table& t = db::areas().cur();
         for (int i = 1; i <= initial; ++i) {
             t.appendBlank();
@@ -54,10 +53,8 @@ inline std::string runConcurrentReader(const std::string& dir, int initial, int 
         if (::read(go[0], &b, 1) != 1) ::_exit(3);
         int rc = 0;
         try {
-            std::string msg;
-            if (!db::areas().use(table, "W", db::OpenMode::Shared, &msg, -1) ||
-                !db::areas().cur().addIndex(index, msg))
-                throw rt::Error(msg);
+            if (rt::Status st = db::areas().use(table, "W", db::OpenMode::Shared, -1); !st) throw rt::Error(st.message());
+            if (rt::Status st = db::areas().cur().addIndex(index); !st) throw rt::Error(st.message());
             db::Table& t = db::areas().cur();
             std::mt19937 rng(seed);
             for (int op = 0; op < writerOps; ++op) {
@@ -91,9 +88,8 @@ inline std::string runConcurrentReader(const std::string& dir, int initial, int 
     int status = 0;
     bool writerDone = false;
     try {
-        std::string msg;
-        if (!db::areas().use(table, "R", db::OpenMode::Shared, &msg, -1) || !db::areas().cur().addIndex(index, msg))
-            throw rt::Error(msg);
+        if (rt::Status st = db::areas().use(table, "R", db::OpenMode::Shared, -1); !st) throw rt::Error(st.message());
+        if (rt::Status st = db::areas().cur().addIndex(index); !st) throw rt::Error(st.message());
         db::Table& t = db::areas().cur();
         if (::write(go[1], "g", 1) != 1) throw rt::Error("no go");
         // Scans until one has run wholly after the writer ended.

@@ -52,8 +52,7 @@ protected:
     // The table of models[0], with both orders, closed.
     void seed(const Model& m) {
         db::Table::create(table(), {F("ID", 'C', 6), F("VAL", 'C', 8), F("TXT", 'M')});
-        std::string msg;
-        ASSERT_TRUE(db::areas().use(table(), "C", OpenMode::Exclusive, &msg)) << msg;
+        ASSERT_EQ(db::areas().use(table(), "C", OpenMode::Exclusive).message(), "");
         auto& t = db::areas().cur();
         for (const auto& [k, r] : m) {
             t.appendBlank();
@@ -70,11 +69,10 @@ protected:
     // Opens the table with its orders in the current area.
     static db::Table& openHere(const std::string& table, const std::vector<std::string>& ix, OpenMode mode,
                                const char* alias = "C") {
-        std::string msg;
-        if (!db::areas().use(table, alias, mode, &msg, -1)) throw rt::Error(msg);
+        if (rt::Status st = db::areas().use(table, alias, mode, -1); !st) throw rt::Error(st.message());
         auto& t = db::areas().cur();
         for (const auto& i : ix)
-            if (!t.addIndex(i, msg)) throw rt::Error(msg);
+            if (rt::Status st = t.addIndex(i); !st) throw rt::Error(st.message());
         return t;
     }
 

@@ -38,8 +38,7 @@ TEST_F(DbTest, EveryFieldTypeSurvivesReopen) {
     ASSERT_TRUE(t.appendBlank());
     db::areas().closeAll();
 
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("ALL.DBF"), "", OpenMode::Shared, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("ALL.DBF"), "", OpenMode::Shared).message(), "");
     auto& r = db::areas().cur();
     EXPECT_EQ(r.alias(), "ALL");
     ASSERT_EQ(r.fieldCount(), 6u);
@@ -123,8 +122,7 @@ TEST_F(DbTest, MemoRewriteKeepsOthersIntact) {
     t.goTo(1);
     t.put("txt", rt::Value(""));
     db::areas().closeAll();
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("m"), "", OpenMode::ReadOnly, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("m"), "", OpenMode::ReadOnly).message(), "");
     auto& r = db::areas().cur();
     EXPECT_EQ(r.get("TXT").asText(), "");
     r.skip();
@@ -141,13 +139,9 @@ TEST_F(DbTest, NumbersThatDoNotParseAreErrorsNotZero) {
     const char* good[][2] = {{"   6066.67", "6066.67"}, {"          ", "0.00"}, {"     -1.50", "-1.50"},
                              {"6066.67   ", "6066.67"}, {"        12", "12.00"}};
     const char* bad[] = {"   6066,67", "    1x3.45", "**********", "      -   ", "   1.2.3  ", "   12 34  "};
-    for (auto& g : good) {
+    for (size_t i = 0; i < std::size(good) + std::size(bad); ++i) {
         t.appendBlank();
         t.put("ID", rt::Value(1));
-    }
-    for (size_t i = 0; i < std::size(bad); ++i) {
-        t.appendBlank();
-        t.put("ID", rt::Value(2));
     }
     t.createIndex(path("n_kw"), "KWOTA");
     t.commit();
@@ -160,8 +154,7 @@ TEST_F(DbTest, NumbersThatDoNotParseAreErrorsNotZero) {
         for (auto& g : good) f.seekp(static_cast<std::streamoff>(header + r++ * rl + 4)), f.write(g[0], 10);
         for (const char* b : bad) f.seekp(static_cast<std::streamoff>(header + r++ * rl + 4)), f.write(b, 10);
     }
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("n"), "", OpenMode::Shared, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("n"), "", OpenMode::Shared).message(), "");
     auto& r = db::areas().cur();
     for (auto& g : good) {
         EXPECT_EQ(r.money("KWOTA").toString(), g[1]) << g[0];
@@ -184,7 +177,7 @@ TEST_F(DbTest, NumbersThatDoNotParseAreErrorsNotZero) {
     }
     // An index over the field is still rebuilt (damage reads as 0 there).
     db::areas().closeAll();
-    ASSERT_TRUE(db::areas().use(path("n"), "", OpenMode::Exclusive, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("n"), "", OpenMode::Exclusive).message(), "");
     EXPECT_NO_THROW(db::areas().cur().createIndex(path("n_kw"), "KWOTA"));
 }
 
@@ -206,8 +199,7 @@ TEST_F(DbTest, MemoPointerThatIsNotABlockNumber) {
             f.seekp(static_cast<std::streamoff>(header + rl + 4));  // record 2
             f.write(ptr, 10);
         }
-        std::string msg;
-        ASSERT_TRUE(db::areas().use(path("mp"), "", OpenMode::Exclusive, &msg)) << msg;
+        ASSERT_EQ(db::areas().use(path("mp"), "", OpenMode::Exclusive).message(), "");
         auto& r = db::areas().cur();
         r.goTo(2);
         try {
@@ -246,8 +238,7 @@ TEST_F(DbTest, HeaderCountDisagreeingWithSizeUsesTheFile) {
         b[4] = static_cast<char>(count);
         writeFile(path("c.dbf"), b);
         db::areas().takeWarnings();
-        std::string msg;
-        ASSERT_TRUE(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+        ASSERT_EQ(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive).message(), "");
         EXPECT_EQ(db::areas().cur().recCount(), 5u);
         auto w = db::areas().takeWarnings();
         ASSERT_EQ(w.size(), 1u);
@@ -259,8 +250,7 @@ TEST_F(DbTest, HeaderCountDisagreeingWithSizeUsesTheFile) {
     // A record cut short at the end is not a record.
     b = readFile(path("c.dbf"));
     writeFile(path("c.dbf"), b.substr(0, b.size() - 3));
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive).message(), "");
     EXPECT_EQ(db::areas().cur().recCount(), 4u);
     EXPECT_EQ(db::areas().takeWarnings().size(), 1u);
 }
@@ -284,9 +274,7 @@ TEST_F(DbTest, DamagedFilesAreRefusedWithAMessage) {
     };
     for (const auto& c : cases) {
         writeFile(path("d.dbf"), c.bytes);
-        std::string msg;
-        EXPECT_FALSE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive, &msg)) << c.what;
-        EXPECT_FALSE(msg.empty()) << c.what;
+        EXPECT_NE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive).message(), "") << c.what;
         EXPECT_TRUE(db::areas().netErr());
     }
     // A memo pointer beyond the memo file is an error on the read that meets it.
@@ -294,11 +282,10 @@ TEST_F(DbTest, DamagedFilesAreRefusedWithAMessage) {
     size_t at = s.size() - 1 - 10;
     s.replace(at, 10, "     99999");
     writeFile(path("d.dbf"), s);
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive).message(), "");
     EXPECT_THROW(db::areas().cur().get("M"), rt::Error);
     db::areas().closeAll();
     ::unlink(path("d.dbt").c_str());
     writeFile(path("d.dbf"), good);
-    EXPECT_FALSE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive, &msg));
+    EXPECT_FALSE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive));
 }

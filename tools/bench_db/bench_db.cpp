@@ -80,18 +80,17 @@ int killLoop(int rounds) {
     db::Table::create(table, {{"ID", 'C', 8}, {"WHO", 'C', 1}, {"TXT", 'M'}});
     {
         auto& w = db::areas();
-        std::string msg;
-        if (!w.use(table, "K", db::OpenMode::Exclusive, &msg)) return std::fprintf(stderr, "%s\n", msg.c_str()), 1;
+        if (rt::Status st = w.use(table, "K", db::OpenMode::Exclusive); !st)
+            return std::fprintf(stderr, "%s\n", st.message().c_str()), 1;
         w.cur().createIndex(dir + "/k_who.ntx", "WHO+ID");
         w.cur().createIndex(dir + "/k_id.ntx", "ID");
         w.closeAll();
     }
     auto openIt = [&](db::OpenMode m) -> db::Table& {
-        std::string msg;
         auto& w = db::areas();
-        if (!w.use(table, "K", m, &msg, -1)) throw rt::Error(msg);
+        if (rt::Status st = w.use(table, "K", m, -1); !st) throw rt::Error(st.message());
         for (const char* i : {"/k_id.ntx", "/k_who.ntx"})
-            if (!w.cur().addIndex(dir + i, msg)) throw rt::Error(msg);
+            if (rt::Status st = w.cur().addIndex(dir + i); !st) throw rt::Error(st.message());
         return w.cur();
     };
     std::mt19937 rng(std::random_device{}());
@@ -200,9 +199,8 @@ int main(int argc, char** argv) {
                                        {"KWOTA", 'N', 12, 2}, {"OPIS", 'C', 10}, {"DATA", 'D'}};
         db::Table::create(dir + "/archiw.dbf", f);
         auto& w = db::areas();
-        std::string msg;
-        if (!w.use(dir + "/archiw.dbf", "ARCHIW", db::OpenMode::Exclusive, &msg)) {
-            std::fprintf(stderr, "%s\n", msg.c_str());
+        if (rt::Status st = w.use(dir + "/archiw.dbf", "ARCHIW", db::OpenMode::Exclusive); !st) {
+            std::fprintf(stderr, "%s\n", st.message().c_str());
             return 1;
         }
         db::Table& t = w.cur();
