@@ -82,7 +82,7 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message, bo
     auto& wa = db::areas();
     if (rt::Status st = wa.use(tablePath(def), def.alias, m, -1); !st) {
         message = st.message();
-        if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego uz`ytkownika";
+        if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego ux`ytkownika";
         return false;
     }
     area = wa.current();
@@ -218,6 +218,17 @@ void closeSet(std::string_view firstName) {
         if (int a = wa.areaOf(def->alias)) wa.close(a);
 }
 
+TableSet::TableSet(std::string_view list, std::string_view modes) {
+    std::vector<std::string> names = splitTableList(list);
+    if (!names.empty()) firstName_ = names.front();
+    open_ = openSet(list, modes);
+}
+
+void TableSet::close() {
+    if (open_) closeSet(firstName_);
+    open_ = false;
+}
+
 void closeAllSets() {
     auto& wa = db::areas();
     for (auto& [name, set] : sets())
@@ -287,7 +298,7 @@ void reportMessage(const std::vector<std::string>& lines) {
 }
 
 void reportOpenFailure(const std::string& what, const std::string& why) {
-    reportMessage({"Nie moz`na otworzyc` bazy " + what, why});
+    reportMessage({"Nie mox`na otworzyc` bazy " + what, why});
 }
 
 }  // namespace family

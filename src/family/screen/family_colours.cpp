@@ -4,6 +4,7 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
@@ -47,7 +48,7 @@ void registerColours(rt::Functions& f) {
         }
         return rt::Value();
     });
-    f.add("K_DAJ_PALETE", [](rt::Args&) -> rt::Value { return rt::Value(trim(ui::currentPalette().name)); });
+    f.add("K_DAJ_PALETE", [](rt::Args&) -> rt::Value { return rt::Value(rt::trim(ui::currentPalette().name)); });
     f.add("K_SET_ZESTAW", [](rt::Args& a) -> rt::Value {
         ui::ColourState before = ui::selectSet(setArg(a, 0));
         return rt::Value(before.set);
