@@ -25,6 +25,9 @@ double parseNumber(std::string_view text);
 // or blanks, an optional "-", digits with at most one ".", blanks.  "6066,67",
 // "1x3.45" and the asterisks of an overflow do not.
 bool isNumberText(std::string_view text);
+// The number a numeric field's bytes hold, in one pass for the usual digits;
+// false (out untouched) when they do not hold one (isNumberText).
+bool parseNumberChecked(std::string_view text, double& out);
 
 // The value of a non-memo field from its bytes.
 rt::Value decodeField(const FieldDef& f, const char* p);

@@ -730,7 +730,13 @@ rt::Value Table::get(size_t i) {
         if (*block == 0 || !memo_.isOpen()) return rt::Value(std::string());
         return rt::Value(memo_.read(*block));
     }
-    if (f.type == 'N') return rt::Value(parseNumber(numberBytes(f)));
+    if (f.type == 'N') {
+        double d;
+        if (eof_) return rt::Value(0.0);
+        if (!parseNumberChecked(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len)), d))
+            d = parseNumber(numberBytes(f));  // numberBytes throws: not a number
+        return rt::Value(d);
+    }
     return decodeField(f, rec_.data() + f.offset);
 }
 
