@@ -31,12 +31,9 @@ void message(const std::vector<std::string>& lines, bool list, int row, int col,
 
 void message(const std::string& displayText, int set) { message({displayText}, false, 0, 0, set); }
 
-namespace {
-
-// Lines of at most 74 characters, broken at blanks (or hard when a word is
-// longer), so that a long file name is shown whole.
-void wrapInto(std::vector<std::string>& out, std::string_view line) {
+std::vector<std::string> wrapLines(std::string_view line) {
     constexpr size_t kWidth = 74;
+    std::vector<std::string> out;
     while (line.size() > kWidth) {
         size_t cut = line.rfind(' ', kWidth);
         if (cut == std::string_view::npos || cut == 0) cut = kWidth;
@@ -45,6 +42,13 @@ void wrapInto(std::vector<std::string>& out, std::string_view line) {
         while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     }
     out.emplace_back(line);
+    return out;
+}
+
+namespace {
+
+void wrapInto(std::vector<std::string>& out, std::string_view line) {
+    for (auto& l : wrapLines(line)) out.push_back(std::move(l));
 }
 
 }  // namespace
