@@ -62,6 +62,13 @@ TEST_F(TaxpayerScreen, EverythingTypedLandsInTheNewTaxRowAndTheBirthDateInMain) 
     EXPECT_TRUE(lockable("MIRTMAIN", kJankowski));
 }
 
+TEST_F(TaxpayerScreen, ThePickerComesBackOnTheEmployeeJustEdited) {
+    // Enter straight away in the picker after the first save edits the same employee.
+    runScreen("DOWN*17 ENTER CTRL-W ENTER \"Otto\" CTRL-W ESC");
+    EXPECT_EQ(row("MAIN_2", "   18").text("IMIE_2"), "Otto");
+    EXPECT_EQ(row("MAIN_2", kKowalski).text("IMIE_2"), "");
+}
+
 TEST_F(TaxpayerScreen, LeavingWithoutSavingKeepsOnlyTheNewRowAndNoLock) {
     // Esc, then Esc in the question whether to go on (its default is no).
     runScreen("DOWN*19 ENTER \"Zenon\" ESC ESC ESC");

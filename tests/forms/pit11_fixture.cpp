@@ -2,39 +2,14 @@
 
 #include "pit11_fixture.h"
 
+#include "form_fixture.h"
+
 #include "rt/money.h"
 
 namespace pit11test {
 namespace {
 
-// Opens a family table exclusively with its index files, for appending.
-class FixtureTable {
-public:
-    FixtureTable(const char* logical, bool replace) : def_(*family::findTable(logical)) {
-        std::string dir = family::locationDir(def_.location);
-        if (replace) family::createTable(def_, dir);
-        auto& wa = db::areas();
-        if (rt::Status st = wa.use(family::tablePath(def_), "__fx", db::OpenMode::Exclusive, -1); !st)
-            throw std::runtime_error("cannot open " + family::tablePath(def_) + ": " + st.message());
-        area_ = wa.current();
-        t_ = &wa.cur();
-        for (const auto& o : def_.orders) t_->addIndex(family::indexPath(def_, o));
-    }
-    ~FixtureTable() {
-        t_->commit();
-        db::areas().close(area_);
-    }
-    db::Table& operator*() { return *t_; }
-    db::Table* operator->() { return t_; }
-    void money(const char* field, const char* amount) {
-        t_->putNumberText(static_cast<size_t>(t_->fieldIndexOrThrow(field)), rt::Money::parse(amount).toString());
-    }
-
-private:
-    const family::TableDef& def_;
-    int area_ = 0;
-    db::Table* t_ = nullptr;
-};
+using formtest::FixtureTable;
 
 // Employee 3 has four other-income components of row F (10.50 in all),
 // one more than the form has slots for.
@@ -48,7 +23,7 @@ const RowFItem kRowF3[] = {
 
 void Pit11Test::installFixture() {
     family::setFamilyRoot(root_.string());
-    ASSERT_EQ(family::iniFirm(), "");
+    ASSERT_TRUE(family::iniFirm());
     {
         FixtureTable alg("ALGORYTM", true);
         for (const auto& it : fixtureItems()) {

@@ -382,10 +382,8 @@ void podatnik() {
     rt::Value* alfa = v.find("kav_alfa");
     std::string employee = alfa && alfa->isLogical() && alfa->asBool() ? std::string(20, ' ') : "    0";
     std::string nrPseudo;
-    if (pseudo) {
-        int i = main->fieldIndex("NR_PSEUDO");
+    if (int i = main->fieldIndex("NR_PSEUDO"); pseudo && i >= 0)
         nrPseudo = std::string(static_cast<size_t>(main->fields()[static_cast<size_t>(i)].len), ' ');
-    }
     rt::settings().confirm = true;
     rt::settings().deleted = true;
     ui::port::setCursorShape(tui::CursorNone);
