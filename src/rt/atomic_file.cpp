@@ -1,7 +1,6 @@
-#include "out/atomic_file.h"
+#include "rt/atomic_file.h"
 
 #include "rt/path.h"
-
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace out {
+namespace rt {
 
 namespace fs = std::filesystem;
 
@@ -90,6 +89,7 @@ bool AtomicFile::open(std::string* error) {
             return true;
         }
         if (errno != EEXIST) {
+            errno_ = errno;
             setError(error, "cannot create " + candidate.string(), errno);
             return false;
         }
@@ -107,6 +107,7 @@ bool AtomicFile::write(std::string_view data, std::string* error) {
         ssize_t n = ::write(fd_, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            errno_ = errno;
             setError(error, "cannot write " + temp_.string(), errno);
             return false;
         }
@@ -122,6 +123,7 @@ bool AtomicFile::commit(std::string* error) {
     }
     // In a batch the data reaches the disk when the batch is flushed.
     if (batchDepth == 0 && ::fsync(fd_) != 0) {
+        errno_ = errno;
         setError(error, "cannot flush " + temp_.string(), errno);
         discard();
         return false;
@@ -129,12 +131,14 @@ bool AtomicFile::commit(std::string* error) {
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
+        errno_ = errno;
         setError(error, "cannot close " + temp_.string(), errno);
         ::unlink(temp_.c_str());
         temp_.clear();
         return false;
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        errno_ = errno;
         setError(error, "cannot rename to " + target_.string(), errno);
         ::unlink(temp_.c_str());
         temp_.clear();
@@ -145,7 +149,7 @@ bool AtomicFile::commit(std::string* error) {
         fs::path dir = target_.parent_path();
         pendingDirs().insert(dir.empty() ? std::string(".") : dir.string());
     }
-    rt::noteCreated(target_.string());
+    noteCreated(target_.string());
     return true;
 }
 
@@ -189,4 +193,4 @@ bool copyFileAtomically(const fs::path& from, const fs::path& to, std::string* e
     return ok && f.commit(error);
 }
 
-}  // namespace out
+}  // namespace rt
