@@ -15,6 +15,7 @@
 #include "db/work_areas.h"
 #include "rt/codepage.h"
 #include "rt/functions.h"
+#include "rt/memfile.h"
 #include "rt/path.h"
 #include "rt/settings.h"
 #include "rt/vars.h"
@@ -38,8 +39,10 @@ protected:
         rt::paths().setCurrentDrive('C');
         db::areas().closeAll();
         db::areas().select(1);
+        rt::releaseAllVariables(rt::vars());
     }
     void TearDown() override {
+        rt::releaseAllVariables(rt::vars());
         db::areas().closeAll();
         db::areas().select(1);
         rt::paths().clear();

@@ -9,14 +9,6 @@ namespace {
 
 class SavedVariables : public ConsoleTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        rt::releaseAllVariables(rt::vars());
-    }
-    void TearDown() override {
-        rt::releaseAllVariables(rt::vars());
-        ConsoleTest::TearDown();
-    }
     void makeFile(const std::string& name) {
         rt::writeSavedVariablesFile(host(name), {{"inst_nr", rt::Value(7)},
                                                  {"inst_nazwa", rt::Value("Zelvin")},
