@@ -1,20 +1,12 @@
 #include "algorithms/algorithm_row.h"
 
 #include "rt/error.h"
+#include "rt/text.h"
 
 namespace algorithms {
 
-namespace {
-std::string_view trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return s.substr(b, e - b);
-}
-}  // namespace
-
 bool czyLiczba(std::string_view text) {
-    std::string_view t = trimmed(text);
+    std::string_view t = rt::trimView(text);
     if (t.empty()) return false;
     for (char c : t)
         if (c < '0' || c > '9') return false;
@@ -26,7 +18,7 @@ bool AlgorithmRow::isNumber() const { return czyLiczba(sLubL); }
 rt::Money AlgorithmRow::number() const {
     // s_lub_l is 11 characters wide, so the number stays far inside the
     // range of Money; a longer text (a damaged row) is refused, not wrapped.
-    std::string_view t = trimmed(sLubL);
+    std::string_view t = rt::trimView(sLubL);
     if (t.size() > 15) throw rt::Error("algorithm number too long: " + std::string(t));
     int64_t n = 0;
     for (char c : t) n = n * 10 + (c - '0');

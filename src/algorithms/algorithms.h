@@ -10,7 +10,8 @@ namespace algorithms {
 // CZY_CH_ZUS, CZY_CH_ZK.
 void registerEngine(rt::Functions& f);
 
-// Everything of the subsystem that is reached by name.
+// Everything of the subsystem that is reached by name: the engine and the
+// algorithm editor (its five entry functions and the helpers of its screens).
 void registerAlgorithms(rt::Functions& f);
 
 }  // namespace algorithms

@@ -7,6 +7,7 @@
 #include "algorithms/algorithms.h"
 #include "algorithms/archive_lookups.h"
 #include "algorithms/benefit_codes.h"
+#include "algorithms/editor/editor.h"
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "rt/vars.h"
@@ -112,6 +113,9 @@ void registerEngine(rt::Functions& f) {
     f.add("CZY_CH_ZK", [](rt::Args& a) { return rt::Value(a[0].isText() && czyChZk(a[0].asText())); });
 }
 
-void registerAlgorithms(rt::Functions& f) { registerEngine(f); }
+void registerAlgorithms(rt::Functions& f) {
+    registerEngine(f);
+    editor::registerEditor(f);
+}
 
 }  // namespace algorithms

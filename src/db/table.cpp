@@ -69,12 +69,18 @@ Expression Expression::compile(std::string_view text) {
     return Expression([e]() { return e.eval(); }, std::string(text));
 }
 
-Expression Table::compile(std::string_view text) {
+Expression Expression::compileData(std::string_view text) {
+    rt::Expr e = rt::compileData(text);
+    return Expression([e]() { return e.eval(); }, std::string(text));
+}
+
+Expression Table::compile(std::string_view text, bool fromFile) {
+    auto make = [&] { return fromFile ? Expression::compileData(text) : Expression::compile(text); };
     if (owner_ && owner_->current() != area_) {
         AreaGuard g(area_);
-        return Expression::compile(text);
+        return make();
     }
-    return Expression::compile(text);
+    return make();
 }
 
 Table::Table(WorkAreas* owner, int area) : owner_(owner), area_(area) {}
@@ -1132,7 +1138,13 @@ bool Table::addIndex(const std::string& path, std::string& message) {
     o->path = host;
     o->name = upperName(rt::Path::stem(host));
     const NtxInfo& info = o->ix.info();
-    o->key = compile(info.keyExpr);
+    // The key comes from the file: it may compute, never act.
+    try {
+        o->key = compile(info.keyExpr, true);
+    } catch (const rt::Error& e) {
+        message = "Index " + host + " cannot be used: " + e.what();
+        return false;
+    }
     analyseKey(info.keyExpr, hdr_, o->fastParts, o->numField);
     if (!o->fastParts.empty()) {
         o->shape = {fastType(o->fastParts, hdr_), info.keySize, 0};

@@ -42,6 +42,9 @@ struct Expression {
     Expression(std::function<rt::Value()> f, std::string t = {}) : fn(std::move(f)), text(std::move(t)) {}
     // Compiles the text; rt::Error naming it when it does not compile.
     static Expression compile(std::string_view text);
+    // The same for a text read from a file (an index file's key): only
+    // fields, operators and pure functions (rt::compileData).
+    static Expression compileData(std::string_view text);
     explicit operator bool() const { return static_cast<bool>(fn); }
 };
 
@@ -140,8 +143,9 @@ public:
     void createIndex(const std::string& path, const Expression& key);
     void createIndex(const std::string& path, std::string_view keyText) { createIndex(path, compile(keyText)); }
     // Compiles a text with this table's area selected, so that its bare
-    // field names bind to this table's fields.
-    Expression compile(std::string_view text);
+    // field names bind to this table's fields.  fromFile: the text was read
+    // from a file and may only compute (Expression::compileData).
+    Expression compile(std::string_view text, bool fromFile = false);
     // Adds an index file to the order list (at most ten); the first one added
     // becomes the controlling order.  false with a message when it cannot be
     // opened; rt::Error when it is damaged or its key does not compile.

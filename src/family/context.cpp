@@ -10,6 +10,7 @@
 #include "db/work_areas.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/settings.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 
@@ -243,6 +244,9 @@ void applyContext(const WorkingContext& ctx) {
     if (!v.exists("getList")) v.declarePublic("getList", rt::Value::array());
     if (!v.exists("wyr_on")) v.declarePublic("wyr_on", std::string());
     if (!v.exists("wyr_off")) v.declarePublic("wyr_off", std::string());
+    // The family works with deleted records hidden: a row deleted from
+    // ALGORYTM, MAIN or ARCHIW must not take part in any run.
+    rt::settings().deleted = true;
     try {
         std::error_code ec;
         fs::current_path(rt::Path::toHost(ctx.enterpriseDir), ec);

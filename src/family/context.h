@@ -68,8 +68,9 @@ using rt::parseIni;
 // there.  Nothing is changed in the variables.
 std::string loadContext(WorkingContext& ctx, rt::Date today);
 
-// Sets the context's variables by name from `ctx` and makes the
-// enterprise directory current.
+// Sets the context's variables by name from `ctx`, hides deleted records
+// (the table engine's deleted setting) and makes the enterprise directory
+// current.
 void applyContext(const WorkingContext& ctx);
 
 // INI_FIRM: loadContext with today's date, then applyContext.  "" on

@@ -168,7 +168,7 @@ const Item kItems[] = {
     {"27", "RYCZ.PRZ", "Umowy do 200 zl` - przycho`d", 6, false},
     {"28", "RYCZALT", "Zryczal`towany podatek od umo`w do 200 zl`", 6, false},
     {"29", "INNE.PRZ", "Inne przychody (nagrody, s`wiadczenia)", 6, false},
-    {"40", "ROZN.PIT", "Ro`z`nica z rocznego obliczenia podatku", 7, true},
+    {"40", "ROZN.PIT", "Ro`x`nica z rocznego obliczenia podatku", 7, true},
 };
 
 const char* skrotOf(const char* kod) {
@@ -246,7 +246,7 @@ std::vector<Person> casePeople() {
     p = {}; p.nazwisko = "Kowalczyk"; p.imie = "Krzysztof"; p.by = 1985; p.bm = 5; p.bd = 9; p.pay = zl(7300).grosze(); p.koszty = 5; add(p);
     p = {}; p.nazwisko = "Kamin`ski"; p.imie = "Tomasz"; p.by = 1979; p.bm = 9; p.bd = 17; p.pay = zl(4100).grosze(); p.koszty = 6; add(p);
     // Polish letters throughout, and "&" in a name.
-    p = {}; p.nazwisko = "Z`o`l`kiewska-S`cibor"; p.imie = "Gra`z`yna"; p.by = 1972; p.bm = 12; p.bd = 5; p.pay = zl(5900).grosze(); p.ulica = "S`wie`tokrzyska"; p.miasto = "L`o`dz`"; p.kod = "90-001"; p.wojewodz = "L`O`DZKIE"; p.powiat = "L`o`dz`"; p.gmina = "L`o`dz`"; add(p);
+    p = {}; p.nazwisko = "X`o`l`kiewska-S`cibor"; p.imie = "Grax`yna"; p.by = 1972; p.bm = 12; p.bd = 5; p.pay = zl(5900).grosze(); p.ulica = "S`wie`tokrzyska"; p.miasto = "L`o`dz`"; p.kod = "90-001"; p.wojewodz = "L`O`DZKIE"; p.powiat = "L`o`dz`"; p.gmina = "L`o`dz`"; add(p);
     p = {}; p.nazwisko = "Dudek & Syn"; p.imie = "L`ukasz"; p.by = 1988; p.bm = 4; p.bd = 4; p.pay = zl(4800).grosze(); p.plant = "0002"; p.office = 4; p.miasto = "Krako`w"; p.kod = "30-001"; p.wojewodz = "MAL`OPOLSKIE"; p.powiat = "Krako`w"; p.gmina = "Krako`w"; add(p);
     // Dismissed during 2022 and during 2021 (the latter's archive ends two
     // years before the working year).
@@ -291,7 +291,7 @@ std::vector<Person> casePeople() {
 const char* const kSurnames[] = {"Adamczyk", "Baran", "Czarnecki", "Duda", "Go`rski", "Kubiak", "Lis", "Makowski",
                                  "Nowicki", "Ostrowski", "Piotrowski", "Rutkowski", "Sikora", "Tomaszewski",
                                  "Urban", "Walczak", "Wilk", "Zawadzki", "Pietrzak", "Sadowski"};
-const char* const kNames[] = {"Andrzej", "Beata", "Celina", "Dariusz", "El`z`bieta", "Filip", "Hanna", "Ireneusz",
+const char* const kNames[] = {"Andrzej", "Beata", "Celina", "Dariusz", "Elx`bieta", "Filip", "Hanna", "Ireneusz",
                               "Joanna", "Kamil", "Lucyna", "Mariusz", "Olga", "Patryk", "Renata", "Sl`awomir"};
 
 Person syntheticPerson(int i) {
@@ -511,7 +511,7 @@ void writeSystemTables(const std::string& sys) {
         w.set("NIP", "5260250274"); w.set("REGON", "012345675"); w.set("FORMA", 1);
         w.append();
         w.set("PRZEDS", "0002"); w.set("SKROT", "PIEKARNIA"); w.set("NAZWA", "Piekarnia \"Pod Kl`osem\" Ryszard Sl`owik");
-        w.set("NIP", "7770000005"); w.set("REGON", "300000012"); w.set("FORMA", 2);
+        w.set("NIP", "7770000005"); w.set("REGON", "300000019"); w.set("FORMA", 2);
         w.finish();
     }
     {
@@ -524,7 +524,7 @@ void writeSystemTables(const std::string& sys) {
             w.set("KRAJ", "Polska"); w.set("WOJEWODZ", woj); w.set("POWIAT", miasto); w.set("GMINA", miasto);
             w.set("ULICA", ulica); w.set("NR_D", nr); w.set("MIASTO", miasto); w.set("KOD", kod); w.set("POCZTA", miasto);
         };
-        plant("0001", "0001", "Kompleks & Partnerzy Sp. z o.o. - Centrala", "5260250274", 1, "Z`elazna", "12",
+        plant("0001", "0001", "Kompleks & Partnerzy Sp. z o.o. - Centrala", "5260250274", 1, "X`elazna", "12",
               "Warszawa", "00806", "MAZOWIECKIE");
         plant("0001", "0002", "Kompleks & Partnerzy Sp. z o.o. - Zakl`ad w Krakowie", "5260250274", 4,
               "Wielicka", "40A", "Krako`w", "30552", "MAL`OPOLSKIE");
@@ -536,7 +536,7 @@ void writeSystemTables(const std::string& sys) {
         TableWriter w("PODATNIK", sys);
         w.append();
         w.set("NR_PODAT", pad5(1)); w.set("NAZWISKO", "Sl`owik"); w.set("IMIE1", "Ryszard"); w.set("IMIE2", "Jo`zef");
-        w.set("D_UR", rt::Date::fromYmd(1965, 4, 22)); w.set("PESEL", "65042201236"); w.set("NIP", "7770000005");
+        w.set("D_UR", rt::Date::fromYmd(1965, 4, 22)); w.set("PESEL", "65042201235"); w.set("NIP", "7770000005");
         w.set("SKARBOWY", code3(5)); w.set("KOD_KRAJU", "PL"); w.set("KRAJ", "Polska"); w.set("WOJEWODZ", "WIELKOPOLSKIE");
         w.set("POWIAT", "Poznan`"); w.set("GMINA", "Poznan`"); w.set("ULICA", "Kos`ciuszki"); w.set("NR_D", "3");
         w.set("NR_M", "5"); w.set("MIASTO", "Poznan`"); w.set("KOD", "61716"); w.set("POCZTA", "Poznan`");
@@ -739,7 +739,7 @@ std::vector<Person> ownerPeople() {
     std::vector<Person> v;
     Person p;
     p = {}; p.nazwisko = "Piekarska"; p.imie = "Teresa"; p.by = 1970; p.bm = 9; p.bd = 9; p.pay = zl(4200).grosze(); p.office = 5; p.miasto = "Poznan`"; p.kod = "60-001"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
-    p = {}; p.nazwisko = "Ro`z`an`ski"; p.imie = "Zbigniew"; p.by = 1985; p.bm = 3; p.bd = 30; p.pay = zl(4900).grosze(); p.office = 5; p.koszty = 3; p.miasto = "Poznan`"; p.kod = "60-002"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
+    p = {}; p.nazwisko = "Ro`x`an`ski"; p.imie = "Zbigniew"; p.by = 1985; p.bm = 3; p.bd = 30; p.pay = zl(4900).grosze(); p.office = 5; p.koszty = 3; p.miasto = "Poznan`"; p.kod = "60-002"; p.wojewodz = "WIELKOPOLSKIE"; p.powiat = "Poznan`"; p.gmina = "Poznan`"; v.push_back(p);
     p = {}; p.nazwisko = "Bielecka"; p.imie = "Marta"; p.by = 2001; p.bm = 6; p.bd = 1; p.pay = zl(3600).grosze(); p.office = 5; v.push_back(p);
     p = {}; p.nazwisko = "Wrona"; p.imie = "Kazimierz"; p.by = 1959; p.bm = 12; p.bd = 31; p.kind = Kind::SmallContract; p.pay = zl(200).grosze(); p.status = 4; p.office = 5; v.push_back(p);
     return v;

@@ -1,16 +1,11 @@
 #include "family/identifiers.h"
 
+#include "rt/text.h"
 #include "rt/value.h"
 
 namespace family {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 bool allDigits(std::string_view s) {
     for (char c : s)
@@ -28,7 +23,7 @@ std::string digitsOf(std::string_view text) {
 }
 
 bool peselValid(std::string_view pesel) {
-    std::string_view p = trimmed(pesel);
+    std::string_view p = rt::trimLineView(pesel);
     if (p.size() != 11 || !allDigits(p)) return false;
     static const int w[10] = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
     int sum = 0;
@@ -48,7 +43,7 @@ bool peselValid(std::string_view pesel) {
 }
 
 bool nipValid(std::string_view nip) {
-    std::string_view n = trimmed(nip);
+    std::string_view n = rt::trimLineView(nip);
     // Only digits and hyphens; a hyphen neither first nor last.
     if (n.empty() || n.front() == '-' || n.back() == '-') return false;
     for (char c : n)
@@ -62,15 +57,15 @@ bool nipValid(std::string_view nip) {
     return r != 10 && r == d[9] - '0';
 }
 
-bool vpesel(std::string_view pesel) { return trimmed(pesel).empty() || peselValid(pesel); }
-bool vnip(std::string_view nip) { return trimmed(nip).empty() || nipValid(nip); }
+bool vpesel(std::string_view pesel) { return rt::trimLineView(pesel).empty() || peselValid(pesel); }
+bool vnip(std::string_view nip) { return rt::trimLineView(nip).empty() || nipValid(nip); }
 
 std::string dajNip(std::string_view nip) {
     if (nipValid(nip)) {
         std::string d = digitsOf(nip);
         return d.substr(0, 3) + "-" + d.substr(3, 3) + "-" + d.substr(6, 2) + "-" + d.substr(8, 2);
     }
-    return std::string(trimmed(nip));
+    return std::string(rt::trimLineView(nip));
 }
 
 }  // namespace family

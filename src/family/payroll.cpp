@@ -5,17 +5,12 @@
 #include "family/data_model.h"
 #include "family/table_sets.h"
 #include "rt/error.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 
 namespace family {
 
 namespace {
-
-std::string trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
 
 std::string padRight(std::string_view s, size_t w) {
     std::string r(s.substr(0, w));
@@ -24,7 +19,7 @@ std::string padRight(std::string_view s, size_t w) {
 }
 
 std::string padLeft(std::string_view s, size_t w) {
-    std::string t = trim(s);
+    std::string t = rt::trim(s);
     if (t.size() >= w) return t.substr(t.size() - w);
     return std::string(w - t.size(), ' ') + t;
 }
@@ -160,8 +155,8 @@ int danePlac(int n) {
 }
 
 int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year) {
-    std::string k = trim(kod);
-    if (k.empty() || k.size() > 2 || trim(nrPrac).empty()) return 1;
+    std::string k = rt::trim(kod);
+    if (k.empty() || k.size() > 2 || rt::trim(nrPrac).empty()) return 1;
     std::string nr = padLeft(nrPrac, 5);
     db::AreaGuard guard;
     if (month == 0 || year == 0) {
@@ -225,7 +220,7 @@ bool spolka(std::string_view przeds, int year) {
     TempArea tw;
     db::Table* w = useTable("WLASNOSC", tw);
     if (!w) return true;
-    std::string code = padRight(trim(przeds), 4);
+    std::string code = padRight(rt::trim(przeds), 4);
     uint32_t keep = w->recNo();
     int ord = w->order();
     w->setOrder(1);
@@ -260,7 +255,7 @@ std::string tStatus(int status) {
         char key[8];
         std::snprintf(key, sizeof key, "%2d", status);
         std::string r;
-        if (t->orderCount() && t->seek(rt::Value(std::string(key)), false)) r = trim(textField(*t, "NAZWA"));
+        if (t->orderCount() && t->seek(rt::Value(std::string(key)), false)) r = rt::trim(textField(*t, "NAZWA"));
         t->goTo(keep);
         if (!r.empty()) return r;
     }
@@ -275,10 +270,10 @@ std::string tStatus(int status) {
 
 bool findRecSl(std::string_view dictionary, std::string_view code, std::string_view table) {
     (void)dictionary;
-    std::string c = trim(code);
+    std::string c = rt::trim(code);
     if (c.empty()) return false;
     const TableDef* def = findTable(table);
-    db::Table* t = def ? db::areas().find(def->alias) : db::areas().find(trim(table));
+    db::Table* t = def ? db::areas().find(def->alias) : db::areas().find(rt::trim(table));
     if (!t || !t->orderCount()) return false;
     int ord = t->order();
     t->setOrder(1);

@@ -62,7 +62,7 @@ bool buildMissingIndexes(const TableDef& def, std::string& message) {
     return true;
 }
 
-bool openOne(const TableDef& def, char mode, int& area, std::string& message) {
+bool openOne(const TableDef& def, char mode, int& area, std::string& message, bool rebuildTried = false) {
     db::OpenMode m = db::OpenMode::Shared;
     if (mode == 'E') m = db::OpenMode::Exclusive;
     else if (mode == 'e' || mode == 's') m = db::OpenMode::ReadOnly;
@@ -78,7 +78,7 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message) {
     if (!buildMissingIndexes(def, message)) return false;
     auto& wa = db::areas();
     if (!wa.use(tablePath(def), def.alias, m, &message, -1)) {
-        if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego uz`ytkownika";
+        if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego ux`ytkownika";
         return false;
     }
     area = wa.current();
@@ -86,10 +86,26 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message) {
     try {
         for (const auto& o : def.orders) {
             std::string msg;
-            if (!t.addIndex(indexPath(def, o), msg)) {
+            bool added = false;
+            try {
+                added = t.addIndex(indexPath(def, o), msg);
+            } catch (const rt::Error& e) {
+                msg = e.what();
+            }
+            if (!added) {
                 message = msg.empty() ? "Brak indeksu " + o.file + " bazy " + def.logical : msg;
                 wa.close(area);
-                return false;
+                // An index file that is there but cannot be used (damaged, or
+                // a key that is not allowed) is rebuilt from the definition,
+                // once, with word to the user.
+                if (rebuildTried || !hostExists(indexPath(def, o))) return false;
+                reportMessage({"Indeks " + o.file + " bazy " + def.logical + " jest uszkodzony i zostanie odbudowany",
+                               message});
+                if (!reindex(def.logical)) {
+                    if (!lastOpenError().empty()) message = lastOpenError();
+                    return false;
+                }
+                return openOne(def, mode, area, message, true);
             }
         }
         if (t.orderCount() > 0) t.setOrder(1);
@@ -167,7 +183,7 @@ bool openSet(std::string_view list, std::string_view modes) {
         for (int a : set.areas) wa.close(a);
         wa.select(before);
         g_lastError = message;
-        reportMessage({"Nie moz`na otworzyc` bazy " + names[i], message});
+        reportMessage({"Nie mox`na otworzyc` bazy " + names[i], message});
         return false;
     }
     std::string key = names.front();
@@ -194,6 +210,17 @@ void closeSet(std::string_view firstName) {
     }
     if (const TableDef* def = findTable(names.front()))
         if (int a = wa.areaOf(def->alias)) wa.close(a);
+}
+
+TableSet::TableSet(std::string_view list, std::string_view modes) {
+    std::vector<std::string> names = splitTableList(list);
+    if (!names.empty()) firstName_ = names.front();
+    open_ = openSet(list, modes);
+}
+
+void TableSet::close() {
+    if (open_) closeSet(firstName_);
+    open_ = false;
 }
 
 void closeAllSets() {

@@ -39,6 +39,25 @@ void closeSet(std::string_view firstName);
 // Every set still open is closed (the program's end).
 void closeAllSets();
 
+// RAII: a set opened for a scope (openSet) and closed by its first name
+// (closeSet) on every way out of it; nothing is closed when the open
+// failed.
+class TableSet {
+public:
+    TableSet(std::string_view list, std::string_view modes);
+    ~TableSet() { close(); }
+    TableSet(const TableSet&) = delete;
+    TableSet& operator=(const TableSet&) = delete;
+
+    bool isOpen() const { return open_; }
+    // Closes the set before the scope ends.
+    void close();
+
+private:
+    std::string firstName_;
+    bool open_ = false;
+};
+
 // _BASE_EXIST(name): whether the data file of the table exists.
 bool baseExist(std::string_view logical);
 // _APPE_BLAN(): a blank record appended to the current table, locked and

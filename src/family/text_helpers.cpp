@@ -6,20 +6,11 @@
 
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/text.h"
 
 namespace fs = std::filesystem;
 
 namespace family {
-
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
 
 std::string rownajL(std::string_view text, int width) {
     if (width <= 0) return "";
@@ -30,7 +21,7 @@ std::string rownajL(std::string_view text, int width) {
 
 std::string centr(std::string_view text, int width) {
     if (width <= 0) return "";
-    std::string_view t = trimmed(text);
+    std::string_view t = rt::trimView(text);
     size_t w = static_cast<size_t>(width);
     if (t.size() >= w) return std::string(t.substr(0, w));
     size_t left = (w - t.size()) / 2;
@@ -52,7 +43,7 @@ std::string czyscText(std::string_view name) {
         if (c == '.' && (out.empty() || out.back() == '.')) continue;
         out.push_back(static_cast<char>(c));
     }
-    std::string_view t = trimmed(out);
+    std::string_view t = rt::trimView(out);
     // Trimming may leave a leading dot behind a blank ("  .x"): drop it too.
     while (!t.empty() && (t.front() == '.' || t.front() == ' ')) t.remove_prefix(1);
     if (t.empty()) return std::string(1, '_');
@@ -60,7 +51,7 @@ std::string czyscText(std::string_view name) {
 }
 
 bool sprawdzKat(std::string_view dosDir) {
-    std::string_view d = trimmed(dosDir);
+    std::string_view d = rt::trimView(dosDir);
     if (d.empty()) return false;
     std::string host;
     try {
@@ -80,8 +71,8 @@ bool longCopy(std::string_view dir1, std::string_view name1, std::string_view di
               std::string_view name2) {
     std::string src, dst;
     try {
-        src = rt::Path::toHost(rt::Path::join(trimmed(dir1), czyscText(name1)));
-        dst = rt::Path::toHost(rt::Path::join(trimmed(dir2), czyscText(name2)));
+        src = rt::Path::toHost(rt::Path::join(rt::trimView(dir1), czyscText(name1)));
+        dst = rt::Path::toHost(rt::Path::join(rt::trimView(dir2), czyscText(name2)));
     } catch (const rt::Error&) {
         return false;
     }

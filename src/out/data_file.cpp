@@ -14,10 +14,4 @@ std::optional<std::string> readDataFile(const std::filesystem::path& file) {
     return ss.str();
 }
 
-std::string_view trimLine(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace out

@@ -1,6 +1,6 @@
 #pragma once
 // Reading the line-based data files of the outputs (form layouts, XML
-// templates): the whole file at once, and the trimming of a line.
+// templates): the whole file at once (rt::trimLineView trims its lines).
 
 #include <filesystem>
 #include <optional>
@@ -11,9 +11,6 @@ namespace out {
 
 // The file's bytes; nullopt when it cannot be read.
 std::optional<std::string> readDataFile(const std::filesystem::path& file);
-
-// A line without the blanks and tabs around it (and a CR left by a CR LF end).
-std::string_view trimLine(std::string_view s);
 
 // Reads a data file and parses it with T::parse(text, &why); on failure
 // error names the file and why (`what` names the kind: "layout").

@@ -1,6 +1,7 @@
 #include "out/form_layout.h"
 
 #include "out/data_file.h"
+#include "rt/text.h"
 
 #include <charconv>
 #include <map>
@@ -9,8 +10,6 @@
 namespace out {
 
 namespace {
-
-std::string_view trim(std::string_view s) { return trimLine(s); }
 
 // Splits a line into words; a word may hold a quoted part with blanks
 // (text="Rok podatkowy").  False when a quote is not closed.
@@ -50,7 +49,7 @@ bool toInt(std::string_view s, int& out) {
 const std::map<std::string, FieldKind, std::less<>> kKinds = {
     {"text", FieldKind::Text}, {"amount", FieldKind::Amount}, {"tick", FieldKind::Tick},
     {"comb", FieldKind::Comb}, {"label", FieldKind::Label},   {"line", FieldKind::Line},
-    {"rect", FieldKind::Rect},
+    {"rect", FieldKind::Rect}, {"prepared", FieldKind::Prepared},
 };
 
 bool takesCell(FieldKind k) {
@@ -65,6 +64,7 @@ std::vector<std::string> requiredKeys(FieldKind k) {
     case FieldKind::Tick: return {"x", "y", "opt"};
     case FieldKind::Comb: return {"x", "y", "pitch", "n"};
     case FieldKind::Label: return {"x", "y", "text"};
+    case FieldKind::Prepared: return {"x", "y"};
     case FieldKind::Line: return {"x", "y", "x2", "y2"};
     case FieldKind::Rect: return {"x", "y", "w", "h"};
     }
@@ -92,7 +92,7 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
     while (!text.empty()) {
         ++lineNo;
         size_t nl = text.find('\n');
-        std::string_view line = trim(text.substr(0, nl));
+        std::string_view line = rt::trimLineView(text.substr(0, nl));
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> words;
@@ -105,7 +105,7 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
             continue;
         }
         if (key == "font") {
-            std::string_view rest = trim(line.substr(4));
+            std::string_view rest = rt::trimLineView(line.substr(4));
             if (rest.empty()) return fail("font needs a family name");
             layout.font = std::string(rest);
             continue;
@@ -147,6 +147,12 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
             else if (k == "gx") ok = toNumber(v, f.gx) && f.gx >= 0;
             else if (k == "gw") ok = toNumber(v, f.gw) && f.gw >= 0;
             else if (k == "gcell") ok = toInt(v, f.groszeCell) && f.groszeCell > 0;
+            else if (k == "first") ok = toInt(v, f.firstCell) && f.firstCell > 0;
+            else if (k == "blank") f.blank = v;
+            else if (k == "whole") {
+                ok = v == "0" || v == "1";
+                f.whole = v == "1";
+            }
             else if (k == "opt") ok = toInt(v, f.option) && f.option >= 0;
             else if (k == "pitch") ok = toNumber(v, f.pitch) && f.pitch > 0;
             else if (k == "n") ok = toInt(v, f.boxes) && f.boxes > 0;
@@ -165,9 +171,10 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
             }
             if (!ok) return fail("bad value of " + k + ": " + v);
         }
+        if (f.whole && (f.gx >= 0 || f.groszeCell > 0)) return fail("a whole-złoty amount has no grosze");
         for (const auto& k : requiredKeys(f.kind))
             if (!given.count(k)) return fail(key + " needs " + k);
-        if (f.kind == FieldKind::Text && f.align != Align::Left && f.w <= 0)
+        if ((f.kind == FieldKind::Text || f.kind == FieldKind::Prepared) && f.align != Align::Left && f.w <= 0)
             return fail("a centred or right-aligned text needs its width");
         current->fields.push_back(std::move(f));
     }

@@ -20,6 +20,7 @@ enum class FieldKind {
     Tick,    // a cross when the cell holds "@" and the field's option number
     Comb,    // one character per box of a comb
     Label,   // a fixed text of the layout, no cell
+    Prepared,// the date the form was prepared (FormRenderOptions::prepared), no cell
     Line,    // a line of the form's drawing
     Rect,    // a rectangle of the form's drawing
 };
@@ -37,6 +38,9 @@ struct FormField {
     bool bold = false;
     double gx = -1, gw = 0; // amount: the grosze box (gx < 0: none, write "1 234,56")
     int groszeCell = 0;    // amount: the cell that holds the grosze (0: the amount's own fraction)
+    bool whole = false;    // amount: whole złoty only, no grosze
+    int firstCell = 0;     // text: a cell shown instead of `cell` when it is not empty
+    std::string blank;     // text, comb: a value (blanks around ignored) that shows as nothing
     int option = 0;        // tick: the option number the cross stands for
     double pitch = 0;      // comb: distance of two boxes, mm
     int boxes = 0;         // comb: number of boxes

@@ -51,6 +51,15 @@ std::string groupThousands(const std::string& digits) {
     return sign + out;
 }
 
+std::string dateText(rt::Date d) {
+    if (d.empty()) return {};
+    int y, m, dd;
+    d.ymd(y, m, dd);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", dd, m, y);
+    return buf;
+}
+
 // UTF-8 characters of a text, one string each.
 std::vector<std::string> utf8Chars(const std::string& s) {
     std::vector<std::string> out;
@@ -77,15 +86,8 @@ std::string formCellText(const rt::Value& v) {
         if (dot != std::string::npos) s[dot] = ',';
         return s;
     }
-    case rt::Value::Type::Date: {
-        rt::Date d = v.asDate();
-        if (d.empty()) return {};
-        int y, m, dd;
-        d.ymd(y, m, dd);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", dd, m, y);
-        return buf;
-    }
+    case rt::Value::Type::Date:
+        return dateText(v.asDate());
     case rt::Value::Type::Logical:
         return v.asBool() ? "X" : "";
     default:
@@ -112,7 +114,22 @@ AmountParts formAmountParts(const rt::Value& v) {
     return {groupThousands(t->substr(0, dot)), t->substr(dot + 1)};
 }
 
-std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells) {
+namespace {
+
+bool negativeNumber(const rt::Value& v) { return v.isNumber() && v.asNum() < 0; }
+
+// Whole złoty of an amount, rounded half away from zero, with thousands
+// separated: the advances of the form are printed so.
+std::string wholeZloty(const rt::Value& v) {
+    if (v.isText()) return trimBoth(rt::cp852ToUtf8(v.asText()));
+    if (!v.isNumber()) return {};
+    auto t = formatXmlNumber(v.asNum(), 0);
+    return t ? groupThousands(*t) : std::string("***");
+}
+
+}  // namespace
+
+std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt::Date prepared) {
     std::vector<FormMark> marks;
     auto text = [&](const FormField& f, double x, double w, Align a, std::string s) {
         if (s.empty()) return;
@@ -126,22 +143,50 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells) {
         m.text = std::move(s);
         marks.push_back(std::move(m));
     };
+    // A value equal to the field's blank text (a placeholder of the run)
+    // shows as nothing.
+    auto shown = [](const FormField& f, std::string s) {
+        if (!f.blank.empty() && trimBoth(s) == f.blank) s.clear();
+        return s;
+    };
     for (const FormField& f : page.fields) {
-        const rt::Value& v = cellAt(cells, f.cell);
+        const rt::Value* cell = &cellAt(cells, f.cell);
+        if (f.firstCell > 0 && !formCellText(cellAt(cells, f.firstCell)).empty()) cell = &cellAt(cells, f.firstCell);
+        const rt::Value& v = *cell;
         switch (f.kind) {
         case FieldKind::Text:
-            text(f, f.x, f.w, f.align, formCellText(v));
+            text(f, f.x, f.w, f.align, shown(f, formCellText(v)));
             break;
         case FieldKind::Amount: {
+            if (f.whole) {
+                text(f, f.x, f.w, Align::Right, wholeZloty(v));
+                break;
+            }
             AmountParts p = formAmountParts(v);
             // The runs keep most amounts as a pair of cells (whole złoty,
-            // grosze): the grosze then come from their own cell.
-            if (f.groszeCell > 0 && !v.isText()) p.grosze = groszeText(cellAt(cells, f.groszeCell));
-            if (f.gx < 0 && !p.grosze.empty()) p.zloty += "," + p.grosze, p.grosze.clear();
+            // grosze): the grosze then come from their own cell, and so may
+            // the sign, when the złoty of a negative amount are 0.
+            if (f.groszeCell > 0 && !v.isText()) {
+                const rt::Value& g = cellAt(cells, f.groszeCell);
+                p.grosze = groszeText(g);
+                if (negativeNumber(g) && !p.zloty.empty() && p.zloty[0] != '-') p.zloty = "-" + p.zloty;
+            }
+            if (p.zloty.empty()) break;
+            if (f.gx < 0 || p.grosze.empty()) {
+                if (!p.grosze.empty()) p.zloty += "," + p.grosze;
+                text(f, f.x, f.w, Align::Right, p.zloty);
+                break;
+            }
             text(f, f.x, f.w, Align::Right, p.zloty);
-            if (f.gx >= 0) text(f, f.gx, f.gw, f.gw > 0 ? Align::Center : Align::Left, p.grosze);
+            // The comma the official form prints between the two boxes.
+            double right = f.x + f.w;
+            text(f, right + std::max(0.0, f.gx - right) / 2, 0, Align::Center, ",");
+            text(f, f.gx, f.gw, f.gw > 0 ? Align::Center : Align::Left, p.grosze);
             break;
         }
+        case FieldKind::Prepared:
+            text(f, f.x, f.w, f.align, dateText(prepared));
+            break;
         case FieldKind::Tick:
             if (v.isText() && trimBoth(v.asText()) == "@" + std::to_string(f.option))
                 text(f, f.x, 0, Align::Center, "X");
@@ -149,7 +194,7 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells) {
         case FieldKind::Comb: {
             // Characters beyond the comb are still written, past its end:
             // a form that shows too much is better than one that hides data.
-            auto chars = utf8Chars(trimBoth(formCellText(v)));
+            auto chars = utf8Chars(trimBoth(shown(f, formCellText(v))));
             for (size_t i = 0; i < chars.size(); ++i)
                 text(f, f.x + f.pitch * static_cast<double>(i) + f.pitch / 2, 0, Align::Center, chars[i]);
             break;
@@ -245,7 +290,7 @@ bool renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormR
             cairo_save(cr.get());
             cairo_translate(cr.get(), options.originXmm * kPtPerMm, options.originYmm * kPtPerMm);
             cairo_set_source_rgb(cr.get(), 0, 0, 0);
-            for (const FormMark& m : formMarks(*page, cells)) {
+            for (const FormMark& m : formMarks(*page, cells, options.prepared)) {
                 switch (m.kind) {
                 case FormMark::Kind::Text:
                     drawText(cr.get(), layout.font, m);

@@ -41,11 +41,17 @@ struct AmountParts {
 AmountParts formAmountParts(const rt::Value& v);
 
 // The marks of one page filled from the box vector (1-based cells: cell n is
-// cells[n - 1]; a cell beyond the vector is empty).
-std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells);
+// cells[n - 1]; a cell beyond the vector is empty); `prepared` is the date
+// the form was prepared (empty: none shown).
+//
+// An amount kept as a pair (whole złoty, grosze) is written as the official
+// form prints it: the złoty, a comma, the two grosze digits.  Its sign is
+// the pair's: -0.25 kept as 0 and -25 shows "-0", ",", "25".
+std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt::Date prepared = {});
 
 struct FormRenderOptions {
-    std::string title;       // the PDF's title
+    std::string title;       // the PDF's title, code page 852 (already converted for display)
+    rt::Date prepared;       // the date the form was prepared; empty: none
     std::vector<int> pages;  // pages to draw, in this order; empty: every page of the layout
     // The printing origin: every mark moves right and down by these (mm),
     // so that a printer that pulls the paper askew still hits the boxes.

@@ -44,6 +44,7 @@ int printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells
 
     FormRenderOptions opt;
     opt.title = request.title;
+    opt.prepared = request.prepared;
     opt.pages = request.pages;
     opt.originXmm = request.originXmm;
     opt.originYmm = request.originYmm;

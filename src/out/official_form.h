@@ -18,7 +18,8 @@ namespace out {
 
 struct OfficialFormRequest {
     std::string code;                 // template code, "M25": the layout data/forms/M25.txt
-    std::string title;                // the form's title as stored (code page 852)
+    std::string title;                // the form's title in code page 852, converted for display
+    rt::Date prepared;                // the date the form was prepared; empty: none shown
     std::filesystem::path layoutDir;  // the folder of the layouts (data/forms)
     std::filesystem::path printDir;   // where the printed form is kept
     std::optional<std::filesystem::path> pdfCopy;  // the PDF copy's full path, when asked for

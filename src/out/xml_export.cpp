@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <libxml/tree.h>
+#include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
 #include "out/atomic_file.h"
@@ -16,6 +17,30 @@ namespace {
 
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
+// The one place where a text of the builder's tree (code page 852) becomes
+// the document's UTF-8; the template's texts are UTF-8 already.
+std::string treeText(const std::string& cp852) { return rt::cp852ToUtf8(cp852); }
+
+// Whether a written document reads back as well-formed XML with
+// well-formed namespaces: nothing else may reach the tax office.
+bool readsBack(const std::string& text) {
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return false;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    bool ok = doc && ctxt->wellFormed && ctxt->nsWellFormed;
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    return ok;
+}
+
+// Characters of a UTF-8 text.
+size_t utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 struct DocFree {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
@@ -27,6 +52,9 @@ public:
 
     std::optional<std::string> run(const XmlTree& tree) {
         doc_.reset(xmlNewDoc(X("1.0")));
+        // Declared UTF-8, the writer keeps letters as letters also in
+        // attribute values (rola="Płatnik") instead of character references.
+        doc_->encoding = xmlStrdup(X("UTF-8"));
         root_ = xmlNewDocNode(doc_.get(), nullptr, X(tmpl_.root), nullptr);
         xmlDocSetRootElement(doc_.get(), root_);
         if (!tmpl_.defaultNamespace.empty())
@@ -42,9 +70,10 @@ public:
             top.children[0]->tag == tmpl_.root) {
             inner = top.children[0].get();
             for (const auto& a : inner->attrs)
-                if (!setAttr(root_, a.name, rt::cp852ToUtf8(a.value))) return std::nullopt;
+                if (!setAttr(root_, a.name, treeText(a.value))) return std::nullopt;
         }
-        if (!addChildren(root_, *inner)) return std::nullopt;
+        XmlTemplate::Path path;
+        if (!addChildren(root_, *inner, path)) return std::nullopt;
 
         xmlBufferPtr buf = xmlBufferCreate();
         if (!buf) return fail("out of memory");
@@ -60,7 +89,9 @@ public:
         xmlBufferFree(buf);
         if (rc < 0) return fail("the XML writer failed");
         while (!body.empty() && body.back() == '\n') body.pop_back();
-        return tmpl_.prolog + "\n" + body + "\n";
+        std::string text = tmpl_.prolog + "\n" + body + "\n";
+        if (!readsBack(text)) return fail("the document is not well-formed XML");
+        return text;
     }
 
 private:
@@ -117,14 +148,50 @@ private:
         return n;
     }
 
-    bool addChildren(xmlNode* parent, const XmlNode& from) {
+    // Places an element of the template's rules: its namespace, its
+    // attributes, another name.
+    bool applyRules(xmlNode* el, const XmlTemplate::Path& path) {
+        for (const XmlTemplate::PathRule* r : tmpl_.rulesFor(path)) {
+            switch (r->kind) {
+            case XmlTemplate::PathRule::Kind::Rename:
+                xmlNodeSetName(el, X(r->name));
+                if (!placeName(el, r->name)) return false;
+                break;
+            case XmlTemplate::PathRule::Kind::Namespace:
+                xmlSetNs(el, xmlSearchNs(doc_.get(), root_, X(r->prefix)));
+                break;
+            case XmlTemplate::PathRule::Kind::Attribute:
+                if (!setAttr(el, r->name, r->value)) return false;
+                break;
+            }
+        }
+        return true;
+    }
+
+    // The fixed elements the template adds at the end of the element at
+    // `path` (the root for an empty path).
+    bool appendFixed(xmlNode* parent, const XmlTemplate::Path& path) {
+        for (const auto& a : tmpl_.appended) {
+            if (!XmlTemplate::pathMatches(a.parent, path)) continue;
+            xmlNode* el = xmlNewDocNode(doc_.get(), nullptr, X(a.name), nullptr);
+            xmlAddChild(parent, el);
+            if (!placeName(el, a.name)) return false;
+            if (!a.value.empty()) xmlAddChild(el, xmlNewDocText(doc_.get(), X(a.value)));
+        }
+        return true;
+    }
+
+    // `path` holds the builder's names from below the root down to `from`.
+    bool addChildren(xmlNode* parent, const XmlNode& from, XmlTemplate::Path& path) {
         for (const auto& childPtr : from.children) {
             const XmlNode& n = collapse(*childPtr);
             xmlNode* el = xmlNewDocNode(doc_.get(), nullptr, X(n.tag), nullptr);
             xmlAddChild(parent, el);
             if (!placeName(el, n.tag)) return false;
             for (const auto& a : n.attrs)
-                if (!setAttr(el, a.name, rt::cp852ToUtf8(a.value))) return false;
+                if (!setAttr(el, a.name, treeText(a.value))) return false;
+            path.push_back(n.tag);
+            if (!applyRules(el, path)) return false;
             if (n.isElement) {
                 std::string text;
                 std::optional<ParsedValue> tagged;
@@ -132,8 +199,8 @@ private:
                     tagged = parseAttributeValue(n.content.text);
                 if (tagged) {
                     for (const auto& a : tagged->attrs)
-                        if (!setAttr(el, a.name, rt::cp852ToUtf8(a.value))) return false;
-                    text = rt::cp852ToUtf8(tagged->content);
+                        if (!setAttr(el, a.name, treeText(a.value))) return false;
+                    text = treeText(tagged->content);
                 } else if (n.content.kind == XmlContent::Kind::Number) {
                     auto t = formatXmlNumber(n.content.number, tmpl_.placesFor(n.tag));
                     if (!t) {
@@ -142,15 +209,22 @@ private:
                     }
                     text = *t;
                 } else {
-                    text = rt::cp852ToUtf8(n.content.text);
+                    text = treeText(n.content.text);
+                    // A text is never cut: one longer than its element
+                    // allows makes no document at all.
+                    if (n.maxLength >= 0 && utf8Length(text) > static_cast<size_t>(n.maxLength)) {
+                        fail("element " + n.tag + ": text longer than " + std::to_string(n.maxLength));
+                        return false;
+                    }
                 }
                 // A text node's content is raw; the writer escapes it.
                 if (!text.empty()) xmlAddChild(el, xmlNewDocText(doc_.get(), X(text)));
-            } else if (!addChildren(el, n)) {
+            } else if (!addChildren(el, n, path)) {
                 return false;
             }
+            path.pop_back();
         }
-        return true;
+        return appendFixed(parent, path);
     }
 
     const XmlTemplate& tmpl_;

@@ -1,6 +1,7 @@
 #include "out/xml_template.h"
 
 #include "out/data_file.h"
+#include "rt/text.h"
 
 #include <charconv>
 
@@ -10,14 +11,12 @@ namespace out {
 
 namespace {
 
-std::string_view trim(std::string_view s) { return trimLine(s); }
-
 // Splits off the first blank-separated word.
 std::string_view word(std::string_view& rest) {
-    rest = trim(rest);
+    rest = rt::trimLineView(rest);
     size_t end = rest.find_first_of(" \t");
     std::string_view w = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : trim(rest.substr(end));
+    rest = end == std::string_view::npos ? std::string_view() : rt::trimLineView(rest.substr(end));
     return w;
 }
 
@@ -53,6 +52,25 @@ bool validProlog(std::string_view p) {
     if (close == std::string_view::npos) return false;
     return lowerEquals(v.substr(1, close - 1), "utf-8");
 }
+
+// A path of element names separated by "/"; "*" for any one name when
+// `wildcards`.  Empty when the text is not one.
+XmlTemplate::Path parsePath(std::string_view text, bool wildcards) {
+    XmlTemplate::Path path;
+    while (true) {
+        size_t slash = text.find('/');
+        std::string_view step = text.substr(0, slash);
+        if (!(wildcards && step == "*") && !validName(step)) return {};
+        path.emplace_back(step);
+        if (slash == std::string_view::npos) break;
+        text.remove_prefix(slash + 1);
+    }
+    return path;
+}
+
+// The host under which the templates' placeholders are made: a name that
+// can never be a real one.
+constexpr std::string_view kPlaceholderHost = "placeholder.invalid";
 
 }  // namespace
 
@@ -101,6 +119,20 @@ int XmlTemplate::placesFor(std::string_view element) const {
     return -1;
 }
 
+bool XmlTemplate::pathMatches(const Path& pattern, const Path& path) {
+    if (pattern.size() != path.size()) return false;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (pattern[i] != "*" && pattern[i] != path[i]) return false;
+    return true;
+}
+
+std::vector<const XmlTemplate::PathRule*> XmlTemplate::rulesFor(const Path& path) const {
+    std::vector<const PathRule*> found;
+    for (const auto& r : rules)
+        if (pathMatches(r.path, path)) found.push_back(&r);
+    return found;
+}
+
 bool XmlTemplate::valueCarriesAttributes(std::string_view element) const {
     for (const auto& n : attrValueElements)
         if (n == element) return true;
@@ -119,7 +151,7 @@ std::optional<XmlTemplate> XmlTemplate::parse(std::string_view text, std::string
     while (!text.empty()) {
         ++lineNo;
         size_t nl = text.find('\n');
-        std::string_view line = trim(text.substr(0, nl));
+        std::string_view line = rt::trimLineView(text.substr(0, nl));
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         if (line.empty() || line[0] == '#') continue;
         std::string_view rest = line;
@@ -173,6 +205,36 @@ std::optional<XmlTemplate> XmlTemplate::parse(std::string_view text, std::string
                 if (!validName(n)) return fail("bad element name in attrvalue");
                 t.attrValueElements.emplace_back(n);
             }
+        } else if (key == "placeholder") {
+            if (!rest.empty()) return fail("placeholder takes no arguments");
+            t.placeholderNamespace = true;
+        } else if (key == "ns") {
+            std::string_view prefix = word(rest);
+            if (!validNCName(prefix) || rest.empty()) return fail("ns needs a prefix and paths");
+            while (!rest.empty()) {
+                Path path = parsePath(word(rest), true);
+                if (path.empty()) return fail("bad path in ns");
+                t.rules.push_back({PathRule::Kind::Namespace, std::move(path), std::string(prefix), {}, {}});
+            }
+        } else if (key == "elemattr") {
+            Path path = parsePath(word(rest), true);
+            std::string_view n = word(rest);
+            if (path.empty() || !validName(n)) return fail("elemattr needs a path, a name and a value");
+            t.rules.push_back({PathRule::Kind::Attribute, std::move(path), {}, std::string(n), std::string(rest)});
+        } else if (key == "rename") {
+            Path path = parsePath(word(rest), true);
+            std::string_view n = word(rest);
+            if (path.empty() || !validName(n) || !rest.empty()) return fail("rename needs a path and a name");
+            t.rules.push_back({PathRule::Kind::Rename, std::move(path), {}, std::string(n), {}});
+        } else if (key == "append") {
+            Path path = parsePath(word(rest), false);
+            if (path.empty()) return fail("append needs a path and a value");
+            Appended a;
+            a.name = path.back();
+            path.pop_back();
+            a.parent = std::move(path);
+            a.value = std::string(rest);
+            t.appended.push_back(std::move(a));
         } else {
             return fail("unknown directive '" + std::string(key) + "'");
         }
@@ -181,17 +243,35 @@ std::optional<XmlTemplate> XmlTemplate::parse(std::string_view text, std::string
         lineNo = 0;
         return fail("the template names no root element");
     }
+    lineNo = 0;
+    auto declared = [&t](std::string_view prefix) {
+        for (const auto& ns : t.namespaces)
+            if (ns.prefix == prefix) return true;
+        return false;
+    };
+    auto prefixOf = [](const std::string& name) {
+        size_t colon = name.find(':');
+        return colon == std::string::npos ? std::string() : name.substr(0, colon);
+    };
     for (const auto& a : t.attrs) {
-        size_t colon = a.name.find(':');
-        if (colon == std::string::npos) continue;
-        std::string prefix = a.name.substr(0, colon);
-        bool declared = prefix == "xml";
-        for (const auto& ns : t.namespaces) declared = declared || ns.prefix == prefix;
-        if (!declared) {
-            lineNo = 0;
+        std::string prefix = prefixOf(a.name);
+        if (!prefix.empty() && prefix != "xml" && !declared(prefix))
             return fail("attribute " + a.name + " uses an undeclared prefix");
-        }
     }
+    for (const auto& r : t.rules) {
+        std::string prefix = r.kind == PathRule::Kind::Namespace ? r.prefix : prefixOf(r.name);
+        if (!prefix.empty() && !declared(prefix)) return fail("prefix " + prefix + " is not declared");
+    }
+    for (const auto& a : t.appended) {
+        std::string prefix = prefixOf(a.name);
+        if (!prefix.empty() && !declared(prefix)) return fail("prefix " + prefix + " is not declared");
+    }
+    // A placeholder namespace is written only where the template says it
+    // is one: an official template cannot lose its namespace unnoticed.
+    bool placeholder = t.defaultNamespace.find(kPlaceholderHost) != std::string::npos;
+    if (placeholder != t.placeholderNamespace)
+        return fail(placeholder ? "the placeholder namespace is not marked as one"
+                                : "marked as a placeholder, but the namespace is not one");
     return t;
 }
 

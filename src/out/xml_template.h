@@ -11,7 +11,14 @@
 //   attr     name value            an attribute of the root element
 //   decimals 2 P_29 P_3* P_142-165 how numbers of these elements are written
 //   attrvalue KodFormularza        elements whose value carries attributes
-// Blank lines and lines beginning with "#" are comments.
+//   placeholder                    the xmlns line is a marked placeholder
+//   ns       etd Podmiot1/OsobaFizyczna/*   elements placed in a declared namespace
+//   elemattr Podmiot1 rola Płatnik  an attribute of the elements at a path
+//   rename   PozycjeSzczegolowe/P_89 P_96   another name for the elements at a path
+//   append   Pouczenie 1            a fixed element added at the end of its parent
+// Paths are element names from below the root, as the tree is written;
+// "*" stands for any one name.  Blank lines and lines beginning with "#"
+// are comments.
 
 #include <filesystem>
 #include <optional>
@@ -42,6 +49,31 @@ struct XmlTemplate {
     // Elements whose text value begins with the attributes of their start
     // tag, closed by ">" (the form code).
     std::vector<std::string> attrValueElements;
+    // The xmlns line is a placeholder for a namespace that is not known;
+    // the line says so, so that no official template loses its namespace
+    // unnoticed.
+    bool placeholderNamespace = false;
+
+    // A path of the tree as written: element names from below the root
+    // ("*" matches any one name).
+    using Path = std::vector<std::string>;
+    struct PathRule {
+        enum class Kind { Namespace, Attribute, Rename } kind;
+        Path path;
+        std::string prefix;        // Namespace: the declared prefix
+        std::string name, value;   // Attribute: name and UTF-8 value; Rename: the new name
+    };
+    std::vector<PathRule> rules;
+    struct Appended {
+        Path parent;               // empty: the root
+        std::string name, value;   // value UTF-8
+    };
+    std::vector<Appended> appended;
+
+    // The rules that apply to an element at `path` (builder's names), in
+    // the template's order.
+    std::vector<const PathRule*> rulesFor(const Path& path) const;
+    static bool pathMatches(const Path& pattern, const Path& path);
 
     bool valueCarriesAttributes(std::string_view element) const;
 

@@ -1,5 +1,7 @@
 #include "out/xml_tree.h"
 
+#include "rt/text.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -44,12 +46,6 @@ bool readAttr(std::string_view text, size_t& pos, XmlAttr& attr) {
     return true;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 bool sameAttrNames(const std::vector<XmlAttr>& attrs) {
     for (size_t i = 0; i < attrs.size(); ++i)
         for (size_t j = i + 1; j < attrs.size(); ++j)
@@ -69,7 +65,7 @@ std::string dateText(rt::Date d) {
 }  // namespace
 
 std::optional<ParsedName> parseXmlName(std::string_view name852) {
-    std::string_view s = trimBlanks(name852);
+    std::string_view s = rt::trimView(name852);
     size_t pos = 0;
     ParsedName out;
     out.tag = readName(s, pos);

@@ -235,6 +235,12 @@ std::string fromBackquote(std::string_view text) {
     return out;
 }
 
+std::string fromBackquoteColumn(std::string_view text, size_t width) {
+    std::string s = fromBackquote(text);
+    s.resize(width, ' ');
+    return s;
+}
+
 std::string toBackquote(std::string_view text852) {
     const Tables& t = tables();
     std::string out;

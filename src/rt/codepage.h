@@ -56,6 +56,10 @@ int backquoteLetter(char base);
 // "Pl`atnik" -> "Płatnik" in 852.  A backquote after any other character,
 // and a trailing one, stays as it is.
 std::string fromBackquote(std::string_view text);
+// A stored text as a column of the screen: converted first, then padded
+// with blanks or cut to `width` characters as shown.  Padding the stored
+// text instead leaves a column one short for every Polish letter.
+std::string fromBackquoteColumn(std::string_view text, size_t width);
 // The inverse: each of the eighteen Polish letters of 852 becomes its base
 // letter and a backquote; every other byte stays.
 std::string toBackquote(std::string_view text852);

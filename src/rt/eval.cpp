@@ -2,6 +2,7 @@
 
 #include "rt/eval.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "rt/eval_nodes.h"
@@ -473,12 +474,35 @@ Value BlockNode::eval(Env* env) const {
 
 // ---- the public face -----------------------------------------------------------
 
-Expr compile(std::string_view text) {
-    std::shared_ptr<ev::Program> p = ev::parseProgram(text);
+Expr Expr::fromText(std::string_view text, bool dataOnly) {
+    std::shared_ptr<ev::Program> p = ev::parseProgram(text, dataOnly);
     Expr e;
     e.text_ = p->text;
     e.root_ = std::shared_ptr<const Node>(p, p->root);
     return e;
+}
+
+Expr compile(std::string_view text) { return Expr::fromText(text, false); }
+
+Expr compileData(std::string_view text) { return Expr::fromText(text, true); }
+
+bool isPureFunction(std::string_view name) {
+    // Functions of their arguments alone, plus the reads of the current
+    // record's state an index key may use.  Nothing that writes, opens,
+    // evaluates text (TYPE, EVAL, &) or changes a setting.
+    static const char* const kPure[] = {
+        "ABS",   "ALLTRIM", "ASC",      "AT",      "BOF",     "CHR",    "CTOD",    "DATE",   "DAY",
+        "DELETED", "DESCEND", "DOW",    "DTOC",    "DTOS",    "EMPTY",  "EOF",     "FOUND",  "IF",
+        "IIF",   "INT",     "ISALPHA",  "ISDIGIT", "ISLOWER", "ISUPPER", "LEFT",   "LEN",    "LOWER",
+        "LTRIM", "MAX",     "MIN",      "MOD",     "MONTH",   "PADC",   "PADL",    "PADR",   "RAT",
+        "RECNO", "REPLICATE", "RIGHT",  "ROUND",   "RTRIM",   "SPACE",  "SQRT",    "STOD",   "STR",
+        "STRTRAN", "STRZERO", "STUFF",  "SUBSTR",  "TRANSFORM", "TRIM", "UPPER",   "VAL",    "VALTYPE",
+        "YEAR",  "_P"};
+    std::string up(name);
+    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* f : kPure)
+        if (up == f) return true;
+    return false;
 }
 
 Value Expr::eval() const {

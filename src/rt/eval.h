@@ -37,12 +37,23 @@ public:
 
 private:
     friend Expr compile(std::string_view text);
+    friend Expr compileData(std::string_view text);
+    static Expr fromText(std::string_view text, bool dataOnly);
     std::string text_;
     std::shared_ptr<const Node> root_;
 };
 
 // Compiles text; rt::Error naming the text and the position on a fault.
 Expr compile(std::string_view text);
+// Compiles text read from a file or a table rather than written by the
+// program (an index file's key, say): it may name fields and variables,
+// use the operators and call only the pure functions of texts, numbers and
+// dates (isPureFunction).  An assignment, a macro, a code block or any other
+// function is an rt::Error, so such a text can compute but never act.
+Expr compileData(std::string_view text);
+// Whether a function may be called from a text read from a file: it only
+// computes a value from its arguments (UPPER, STR, DTOS, SUBSTR, IIF, ...).
+bool isPureFunction(std::string_view name);
 // Compiles and evaluates once.
 Value evaluate(std::string_view text);
 

@@ -53,7 +53,8 @@ private:
 
 enum class Mod : uint8_t { Set, Add, Sub, Mul, Div, Mod, Pow };
 
-std::shared_ptr<Program> parseProgram(std::string_view text);
+// dataOnly: the text was read from a file (see compileData).
+std::shared_ptr<Program> parseProgram(std::string_view text, bool dataOnly = false);
 
 }  // namespace ev
 

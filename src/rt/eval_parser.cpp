@@ -210,7 +210,8 @@ const char* tokName(const Token& t) {
 
 class Parser {
 public:
-    Parser(Program& p, std::vector<Token> toks) : p_(p), t_(std::move(toks)) {}
+    Parser(Program& p, std::vector<Token> toks, bool dataOnly)
+        : p_(p), t_(std::move(toks)), dataOnly_(dataOnly) {}
 
     const Node* run() {
         const Node* n = list(Tok::End);
@@ -223,6 +224,12 @@ private:
     std::vector<Token> t_;
     size_t k_ = 0;
     int nesting_ = 0;
+    // Text read from a file: it may read, compute and call only the pure
+    // functions; nothing that writes, runs text or reaches the world.
+    bool dataOnly_ = false;
+    void refuseInData(uint32_t pos, const char* what) {
+        if (dataOnly_) failAt(pos, std::string(what) + " is not allowed in an expression read from a file");
+    }
     // Parameter names of the blocks being parsed, innermost last.
     std::vector<std::vector<std::string>> scopes_;
 
@@ -322,6 +329,7 @@ private:
         case Tok::Assign: case Tok::PlusEq: case Tok::MinusEq: case Tok::StarEq:
         case Tok::SlashEq: case Tok::PercentEq: case Tok::PowEq: {
             uint32_t pos = cur().pos;
+            refuseInData(pos, "an assignment");
             if (!lhs->assignable()) failAt(pos, "cannot assign to this expression");
             Mod m = modOf(cur().kind);
             ++k_;
@@ -466,6 +474,7 @@ private:
         }
         if (is(Tok::Inc) || is(Tok::Dec)) {
             Nest nest(*this);
+            refuseInData(cur().pos, "an increment");
             auto* n = make<IncDecNode>(cur().pos);
             n->inc = is(Tok::Inc);
             ++k_;
@@ -492,6 +501,7 @@ private:
                 }
             } else if (is(Tok::Inc) || is(Tok::Dec)) {
                 if (!a->assignable()) return a;
+                refuseInData(cur().pos, "an increment");
                 auto* n = make<IncDecNode>(cur().pos);
                 n->inc = is(Tok::Inc);
                 n->post = true;
@@ -594,6 +604,7 @@ private:
             n->b = args[2].node;
             return fin(n, {n->cond, n->a, n->b});
         }
+        if (dataOnly_ && !isPureFunction(id)) failAt(pos, "the function " + id + "() is not allowed in an expression read from a file");
         auto* n = make<CallNode>(pos);
         n->name = id;
         n->fn = functions().find(id);
@@ -605,6 +616,7 @@ private:
 
     const Node* block(uint32_t pos) {
         // after '{' '|'
+        refuseInData(pos, "a code block");
         std::vector<std::string> params;
         if (!accept(Tok::Pipe)) {
             for (;;) {
@@ -670,6 +682,7 @@ private:
             return name(id, pos);
         }
         case Tok::Macro: {
+            refuseInData(pos, "a macro");
             auto* n = make<MacroNode>(pos);
             n->name = t.text;
             n->suffix = t.suffix;
@@ -679,6 +692,7 @@ private:
             return n;
         }
         case Tok::Amp: {
+            refuseInData(pos, "a macro");
             ++k_;
             if (!is(Tok::LParen)) unexpected();
             ++k_;
@@ -728,11 +742,11 @@ std::string located(const std::string& text, size_t pos, const std::string& msg)
     return msg + " in \"" + shown + "\" at position " + std::to_string(pos + 1);
 }
 
-std::shared_ptr<Program> parseProgram(std::string_view text) {
+std::shared_ptr<Program> parseProgram(std::string_view text, bool dataOnly) {
     auto p = std::make_shared<Program>();
     p->text = std::string(text);
     std::vector<Token> toks = Lexer(p->text).run();
-    Parser parser(*p, std::move(toks));
+    Parser parser(*p, std::move(toks), dataOnly);
     p->root = parser.run();
     p->depth = p->root->height;
     return p;

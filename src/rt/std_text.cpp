@@ -9,29 +9,19 @@
 #include "rt/numfmt.h"
 #include "rt/std_args.h"
 #include "rt/std_functions.h"
+#include "rt/text.h"
 
 namespace rt {
 
 namespace {
 using namespace stdargs;
 
-std::string rtrim(std::string_view s) {
-    size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return std::string(s.substr(0, n));
-}
-std::string ltrim(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    return std::string(s.substr(i));
-}
-
 // The text PADR/PADL/PADC pad: numbers as STR without the leading blanks,
 // dates as DTOC.
 std::string padSource(Args& a) {
     const Value& v = a[0];
     if (v.isText()) return v.asText();
-    if (v.isNumber()) return ltrim(strNumber(v.asNum()));
+    if (v.isNumber()) return trimLeft(strNumber(v.asNum()));
     if (v.isDate()) return dtoc(v.asDate());
     if (v.isNil()) return "";
     bad(0, "text", v);
@@ -152,10 +142,10 @@ void registerStdText(Functions& f) {
     f.add("_P", [](Args& a) -> Value { return Value(fromBackquote(text(a, 0))); });
     f.add("UPPER", [](Args& a) -> Value { return Value(upper852(text(a, 0))); });
     f.add("LOWER", [](Args& a) -> Value { return Value(lower852(text(a, 0))); });
-    f.add("RTRIM", [](Args& a) -> Value { return Value(rtrim(text(a, 0))); });
-    f.add("TRIM", [](Args& a) -> Value { return Value(rtrim(text(a, 0))); });
-    f.add("LTRIM", [](Args& a) -> Value { return Value(ltrim(text(a, 0))); });
-    f.add("ALLTRIM", [](Args& a) -> Value { return Value(ltrim(rtrim(text(a, 0)))); });
+    f.add("RTRIM", [](Args& a) -> Value { return Value(trimRight(text(a, 0))); });
+    f.add("TRIM", [](Args& a) -> Value { return Value(trimRight(text(a, 0))); });
+    f.add("LTRIM", [](Args& a) -> Value { return Value(trimLeft(text(a, 0))); });
+    f.add("ALLTRIM", [](Args& a) -> Value { return Value(trim(text(a, 0))); });
     f.add("PADR", [](Args& a) { return pad(a, -1); });
     f.add("PADL", [](Args& a) { return pad(a, 1); });
     f.add("PADC", [](Args& a) { return pad(a, 0); });

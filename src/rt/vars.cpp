@@ -198,4 +198,21 @@ bool likeMatch(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+double varNum(std::string_view name, double def) {
+    Value* v = vars().find(name);
+    return v && v->isNumber() ? v->asNum() : def;
+}
+bool varBool(std::string_view name, bool def) {
+    Value* v = vars().find(name);
+    return v && v->isLogical() ? v->asBool() : def;
+}
+std::string varText(std::string_view name, const std::string& def) {
+    Value* v = vars().find(name);
+    return v && v->isText() ? v->asText() : def;
+}
+bool varIsLogical(std::string_view name) {
+    Value* v = vars().find(name);
+    return v && v->isLogical();
+}
+
 }  // namespace rt

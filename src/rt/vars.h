@@ -79,6 +79,14 @@ public:
     PrivateFrame& operator=(const PrivateFrame&) = delete;
 };
 
+// Typed readers of a variable by name: the default when no variable of the
+// name is visible or it holds another type.
+double varNum(std::string_view name, double def = 0);
+bool varBool(std::string_view name, bool def = false);
+std::string varText(std::string_view name, const std::string& def = {});
+// Whether a visible variable of this name holds a logical.
+bool varIsLogical(std::string_view name);
+
 // Wildcard match of a name against a pattern with * and ? (case-insensitive),
 // the rule of RELEASE/SAVE ... LIKE.
 bool likeMatch(std::string_view pattern, std::string_view name);

@@ -54,7 +54,7 @@ protected:
         row(g, "50621  ", "+", "  ", "5", 1, 1, 2, 1);
 
         db::Table& s = open("SLOWNIK");
-        add(s, {{"KOD", "ZUS1"}, {"SKROT", "chor."}, {"NAZWA", "Zasi`lek chorobowy"}}, {});
+        add(s, {{"KOD", "ZUS1"}, {"SKROT", "chor."}, {"NAZWA", "Zasil`ek chorobowy"}}, {});
 
         rt::vars().declarePrivate("dplac_kod", rt::Value::array({rt::Value("01"), rt::Value("02")}));
         rt::vars().declarePrivate("dplac_nazwa",
@@ -137,6 +137,24 @@ TEST_F(TableEngineTest, KwotaByName) {
     EXPECT_EQ(num(old), 0);
 }
 
+// With deleted records hidden, as the family's working context sets it, a
+// deleted component and a deleted archive row count for nothing.
+TEST_F(TableEngineTest, DeletedRowsDoNotCount) {
+    rt::settings().deleted = true;
+    db::Table& g = *db::areas().find("algorytm");
+    row(g, "50511  ", "+", "  ", "7", 1, 1, 1, 1);
+    g.deleteRecord();
+    g.commit();
+    EXPECT_DOUBLE_EQ(num(call("KWOTA", {"50511  "})), kE11);
+    db::Table& a = *db::areas().find("archiw");
+    for (a.goTop(); !a.eof(); a.skip(1))
+        if (a.get("KOD").asText() == "02") break;
+    ASSERT_FALSE(a.eof());
+    a.deleteRecord();
+    a.commit();
+    EXPECT_DOUBLE_EQ(num(call("KWOTA", {"50511  "})), 200.02 + 100.01);
+}
+
 TEST_F(TableEngineTest, Kwota2ByName) {
     rt::Value v = call("KWOTA2", {"50511  "});
     ASSERT_TRUE(v.isArray());
@@ -192,7 +210,7 @@ TEST_F(TableEngineTest, ArchiveAndDictionaryLookups) {
     EXPECT_DOUBLE_EQ(num(call("DAJ_Z_ARCH", {"00009", "01"})), 0);
 
     EXPECT_EQ(call("DAJ_Z_SL", {"ZUS1", true}).asText(), "chor.     ");
-    EXPECT_EQ(call("DAJ_Z_SL", {"ZUS1", false}).asText().substr(0, 18), "Zasi`lek chorobowy");
+    EXPECT_EQ(call("DAJ_Z_SL", {"ZUS1", false}).asText().substr(0, 18), "Zasil`ek chorobowy");
     EXPECT_EQ(call("DAJ_Z_SL", {"ZUS9", true}).asText(), "");
     EXPECT_EQ(call("DAJ_Z_SL", {"ZUS9", false}).asText(), "");
 }

@@ -7,6 +7,7 @@
 
 #include "db_fixture.h"
 #include "rt/error.h"
+#include "rt/functions.h"
 
 using namespace dbtest;
 using db::OpenMode;
@@ -245,6 +246,41 @@ TEST_F(DbTest, AtMostTenOrdersAndDamagedIndexesAreErrors) {
         EXPECT_TRUE(threw) << cut;
         t.clearIndexes();
     }
+}
+
+// An index file's key is data: a crafted key that would call a function
+// acting on the world makes the index unusable, with a message; nothing runs.
+TEST_F(DbTest, IndexKeyFromTheFileMayOnlyCompute) {
+    auto& t = make("o", {F("K", 'C', 10)});
+    t.appendBlank();
+    t.put("K", rt::Value("a"));
+    t.createIndex(path("o"), "K");
+    t.clearIndexes();
+    std::string good;
+    {
+        std::ifstream in(path("o.ntx"), std::ios::binary);
+        good.assign((std::istreambuf_iterator<char>(in)), {});
+    }
+    const std::string target = path("made.dbf");
+    int calls = 0;
+    rt::functions().add("SIDE_EFFECT", [&](rt::Args&) { ++calls; return rt::Value(std::string(10, 'x')); });
+    const std::string crafted[] = {"K+SIDE_EFFECT()", "DBCREATE('" + target + "', {{'A','C',1,0}})",
+                                   "IIF(.T., K, &K)", "K := 'b'"};
+    for (const std::string& key : crafted) {
+        std::string b = good;
+        std::fill(b.begin() + 22, b.begin() + 22 + 256, '\0');
+        std::copy(key.begin(), key.end(), b.begin() + 22);
+        std::ofstream(path("bad.ntx"), std::ios::binary) << b;
+        std::string msg;
+        EXPECT_FALSE(t.addIndex(path("bad.ntx"), msg)) << key;
+        EXPECT_NE(msg.find("bad.ntx"), std::string::npos) << msg;
+        EXPECT_EQ(t.orderCount(), 0u);
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    std::string msg;
+    EXPECT_TRUE(t.addIndex(path("o.ntx"), msg)) << msg;
+    EXPECT_TRUE(t.seek(rt::Value("a"), false));
 }
 
 // More pages than the index keeps in memory: seeks, walks and key changes

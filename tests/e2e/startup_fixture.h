@@ -14,11 +14,11 @@
 
 #include "family/context.h"
 #include "family/demo_data.h"
-#include "family/register_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/main_loop.h"
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
+#include "forms/register_vevevez.h"
 #include "rt/codepage.h"
 #include "rt/functions.h"
 #include "rt/memfile.h"
@@ -46,9 +46,7 @@ protected:
         ui::resetPaletteState();
         family::screen::resetFamilyWindows();
         family::screen::resetStatus();
-        family::registerFamilyData(rt::functions());
-        family::registerFamilyScreen(rt::functions());
-        shell::registerShell(rt::functions());
+        forms::registerVevevez(rt::functions());
         family::screen::setProgramEndHook([] {});
         // Started on 5 January 2021: the default period is the year 2020.
         shell::setSystemTodayForTests(rt::Date::fromYmd(2021, 1, 5));

@@ -149,6 +149,24 @@ TEST_F(StartedProgram, ADamagedFileLeavesTheDefaults) {
     EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));
 }
 
+// Parameters that cannot be saved (a read-only data set; here the file's
+// name taken by a directory) are told in one Polish message that fits its
+// box, naming the folder.
+TEST_F(StartedProgram, ParametersThatCannotBeSavedAreToldInPolish) {
+    start();
+    std::filesystem::create_directories(paramHostPath());
+    headless_->setScreenFile(snapFile());
+    keys("SNAP ENTER");
+    EXPECT_FALSE(shell::saveParameters());
+    EXPECT_EQ(headless_->keysLeft(), 0u);
+    const std::string screen = snaps();
+    for (const char* line : {"Nie można zapisać parametrów do pliku vevevez.plt.",
+                             "Sprawdź prawo zapisu i wolne miejsce w katalogu:", "C:\\VOVOR\\PRZEDS\\0001\\SPEC\\"})
+        EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+    for (const char* english : {"cannot", "failed", "rename", "write"})
+        EXPECT_EQ(screen.find(english), std::string::npos) << english << "\n" << screen;
+}
+
 TEST_F(StartedProgram, PeriodDatesOfTwoYearsAreRefused) {
     start();
     headless_->setScreenFile(snapFile());

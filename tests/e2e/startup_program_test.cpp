@@ -59,4 +59,38 @@ TEST(VevevezProgram, StartsChangesAParameterKeepsItAndEnds) {
     fs::remove_all(dir);
 }
 
+// The command line as a user types it: relative paths are taken from the
+// directory the program was started in, and what stops the start says why
+// in Polish with a status that is not 0.
+TEST(VevevezProgram, CommandLineFromTheStartingDirectory) {
+    const fs::path program = fs::path(TORVELA_BINARY_DIR) / "apps" / "vevevez" / "vevevez";
+    if (!fs::exists(program)) GTEST_SKIP() << "vevevez is not built";
+    const fs::path dir = fs::temp_directory_path() / ("vevevez_cmdline_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "pusty");
+    ASSERT_EQ(family::makeDemo((dir / "root").string()), "");
+    std::ofstream(dir / "keys.txt") << "ESC LEFT ENTER\n";
+    struct Case { const char* args; int status; const char* says; };
+    const Case cases[] = {
+        {"--root root --keys keys.txt --screen screen.txt", 0, ""},
+        {"--root root --kolor", 2, "Nieznana opcja: --kolor"},
+        {"--root", 2, "Brak wartości opcji --root"},
+        {"--root pusty", 1, "VOVOR.INI"},
+        {"--root nie_ma_takiego", 1, "Brak katalogu danych"},
+    };
+    for (const auto& c : cases) {
+        std::string cmd = "cd '" + dir.string() + "' && timeout 60 '" + program.string() + "' " + c.args +
+                          " 2>err.txt </dev/null";
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args;
+        std::ifstream in(dir / "err.txt");
+        std::stringstream err;
+        err << in.rdbuf();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << c.args << ": " << err.str();
+    }
+    EXPECT_TRUE(fs::exists(dir / "screen.txt")) << "the screen file lands where the program was started";
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -10,12 +10,16 @@
 #include "family/context.h"
 #include "family/demo_data.h"
 #include "family/fun_tables.h"
+#include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/register_data.h"
 #include "family/table_sets.h"
 #include "family/text_helpers.h"
+#include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/path.h"
+#include "rt/settings.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +120,55 @@ TEST_F(DataSet, AFailedOpenLeavesNothingOfTheSetOpen) {
     EXPECT_EQ(wa.areaOf("sl_kraj"), 0);
 }
 
+// A scoped set is closed however its scope is left, and a failed open
+// leaves nothing for the guard to close: not even a table of the same
+// first name that was open before.
+TEST_F(DataSet, AScopedSetIsClosedOnEveryWayOut) {
+    auto& wa = db::areas();
+    try {
+        family::TableSet set("MAIN | ZAKLAD", "SS");
+        ASSERT_TRUE(set.isOpen());
+        EXPECT_NE(wa.areaOf("zaklad"), 0);
+        throw rt::Error("a fault inside the run");
+    } catch (const rt::Error&) {
+    }
+    EXPECT_EQ(wa.areaOf("main"), 0);
+    EXPECT_EQ(wa.areaOf("zaklad"), 0);
+
+    ASSERT_TRUE(family::openSet("MAIN", "S"));
+    {
+        family::TableSet set("MAIN | NIEMA_TAKIEJ", "SS");
+        EXPECT_FALSE(set.isOpen());
+    }
+    EXPECT_NE(wa.areaOf("main"), 0);
+    family::closeSet("MAIN");
+}
+
+// An index file whose key would act (a crafted header) is rebuilt from the
+// data set's definition when the set is opened, and the user is told.
+TEST_F(DataSet, IndexWithAForbiddenKeyIsRebuiltFromTheDefinition) {
+    fs::path idx = rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\MAIN2.NTX");
+    {
+        std::fstream f(idx, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string key = "UPPER(NAZWISKO)+SPRAWDZ_KAT('X')";
+        f.seekp(22);
+        f.write(key.c_str(), static_cast<std::streamsize>(key.size() + 1));
+    }
+    std::vector<std::string> shown;
+    family::setMessageHook([&](const std::vector<std::string>& lines) {
+        shown.insert(shown.end(), lines.begin(), lines.end());
+    });
+    bool opened = family::openSet("MAIN", "S");
+    family::setMessageHook(nullptr);
+    ASSERT_TRUE(opened) << family::lastOpenError();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("MAIN2.NTX"), std::string::npos) << shown[0];
+    db::Table& t = *db::areas().find("main");
+    ASSERT_TRUE(t.setOrder("MAIN2"));
+    EXPECT_EQ(t.orderKey(0), "UPPER(NAZWISKO+IMIE)");
+    family::closeSet("MAIN");
+}
+
 TEST_F(DataSet, MissingIndexIsRebuilt) {
     fs::path idx = rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\MAIN2.NTX");
     fs::remove(idx);
@@ -162,6 +215,70 @@ TEST_F(DataSet, ArchiveVectorStartsWithTheOpenMonth) {
     EXPECT_DOUBLE_EQ(call("POB_AR", {2, false}), 4333.33);
     EXPECT_DOUBLE_EQ(call("POB_AR", {0, false}), 0);
     EXPECT_DOUBLE_EQ(call("POB_AR", {30, false}), 0);
+}
+
+// The working context hides deleted records: a deleted employee, archive
+// row or algorithm row is not reached by a walk or a seek.
+TEST_F(DataSet, DeletedRowsAreHidden) {
+    ASSERT_TRUE(family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"));
+    auto& wa = db::areas();
+    auto rows = [](db::Table* t) {
+        int n = 0;
+        for (t->goTop(); !t->eof(); t->skip(1)) ++n;
+        return n;
+    };
+    struct Case { const char* alias; const char* key; };
+    const Case cases[] = {{"main", "    1"}, {"archiw", "    101"}, {"algorytm", ""}};
+    for (const auto& c : cases) {
+        db::Table* t = wa.find(c.alias);
+        int before = rows(t);
+        if (*c.key) ASSERT_TRUE(t->seek(rt::Value(c.key), false)) << c.alias;
+        else t->goTop();
+        uint32_t rec = t->recNo();
+        ASSERT_TRUE(t->rlock());
+        t->deleteRecord();
+        t->commit();
+        EXPECT_EQ(rows(t), before - 1) << c.alias;
+        if (*c.key) EXPECT_FALSE(t->seek(rt::Value(c.key), false)) << c.alias;
+        // Put the shared demo data back for the other tests.
+        rt::SettingsGuard all;
+        rt::settings().deleted = false;
+        t->goTo(rec);
+        ASSERT_TRUE(t->rlock());
+        t->recall();
+        t->commit();
+        t->unlock();
+    }
+}
+
+// Every identifier of the demo passes the program's own checks, so a clerk
+// trying the demo is not stopped by its data.
+TEST_F(DataSet, DemoIdentifiersAreValid) {
+    auto regonValid = [](const std::string& r) {
+        static const int w[] = {8, 9, 2, 3, 4, 5, 6, 7};
+        if (r.size() != 9) return false;
+        int sum = 0;
+        for (int i = 0; i < 8; ++i) sum += (r[static_cast<size_t>(i)] - '0') * w[i];
+        return (sum % 11) % 10 == r[8] - '0';
+    };
+    ASSERT_TRUE(family::openSet("PRZEDS | ZAKLAD | PODATNIK | MAIN_2", "SSSS"));
+    struct Case { const char* alias; const char* nip; const char* pesel; const char* regon; };
+    const Case cases[] = {{"przeds", "NIP", "", "REGON"},
+                          {"zaklad", "NIP", "", "REGON"},
+                          {"podatnik", "NIP", "PESEL", ""},
+                          {"main_2", "NR_NIP", "NR_PESEL", ""}};
+    for (const auto& c : cases) {
+        db::Table* t = db::areas().find(c.alias);
+        for (t->goTop(); !t->eof(); t->skip(1)) {
+            std::string nip = rt::trim(t->get(c.nip).asText());
+            if (!nip.empty()) EXPECT_TRUE(family::nipValid(nip)) << c.alias << " " << nip;
+            if (*c.pesel) {
+                std::string pesel = rt::trim(t->get(c.pesel).asText());
+                if (!pesel.empty()) EXPECT_TRUE(family::peselValid(pesel)) << c.alias << " " << pesel;
+            }
+            if (*c.regon) EXPECT_TRUE(regonValid(rt::trim(t->get(c.regon).asText()))) << c.alias;
+        }
+    }
 }
 
 TEST_F(DataSet, PayrollInputIsReplacedNotAdded) {

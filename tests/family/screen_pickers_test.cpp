@@ -23,6 +23,7 @@
 #include "family/screen/args.h"
 #include "family/screen/lock_check.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "family/table_sets.h"
 #include "rt/vars.h"
 #include "tui/keys.h"
@@ -159,6 +160,70 @@ TEST_F(ScreenPickers, WybPracReturnsTheKeyAndLeavesMainOnIt) {
     rt::Value again = call("WYB_PRAC", {k, -1, -1, rt::Value::array(0)});
     EXPECT_EQ(again.asText(), k.asText());
     EXPECT_EQ(tui::lastKey(), tui::key::Esc);
+}
+
+// The screen column of a text in a UTF-8 screen row (characters, not bytes).
+int shownColumn(const std::string& row, const std::string& what) {
+    size_t at = row.find(what);
+    if (at == std::string::npos) return -1;
+    int col = 0;
+    for (size_t i = 0; i < at; ++i)
+        if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++col;
+    return col;
+}
+
+std::vector<std::string> snapLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// The employee picker: first names line up whatever Polish letters the
+// surnames hold; a typed number is shown and moves the bar only to an
+// employee it matches, and one that matches nothing is said and moves
+// nothing, so Enter takes the employee shown.
+TEST_F(ScreenPickers, EmployeePickerColumnsAndTypedNumber) {
+    ASSERT_TRUE(family::openSet("MAIN", "S"));
+    fs::path snap = fs::path(g_root) / "picker_snap.txt";
+    headless_->setScreenFile(snap.string());
+    keys("SNAP \"3\" SNAP \"5\" SNAP SPACE ENTER");
+    rt::Value k = call("WYB_PRAC", {"    0", -1, -1, rt::Value::array(0)});
+    EXPECT_EQ(k.asText(), "    3");
+    EXPECT_EQ(keysLeft(), 0u);
+    auto lines = snapLines(snap);
+    int jan = -1, magdalena = -1;
+    bool typedShown = false, saidNone = false;
+    for (const auto& l : lines) {
+        if (l.find("Kowalski") != std::string::npos) jan = shownColumn(l, "Jan");
+        if (l.find("Wiśniewska") != std::string::npos) magdalena = shownColumn(l, "Magdalena");
+        typedShown |= l.find("Szukaj: 3") != std::string::npos;
+        saidNone |= l.find("Brak pracownika o numerze lub nazwisku \"35\"") != std::string::npos;
+    }
+    EXPECT_GT(jan, 0);
+    EXPECT_EQ(magdalena, jan);
+    EXPECT_TRUE(typedShown);
+    EXPECT_TRUE(saidNone);
+}
+
+// The payroll-item picker: a short name with Polish letters keeps the
+// column of the full names.
+TEST_F(ScreenPickers, PayrollItemColumnsAsShown) {
+    rt::PrivateFrame frame;
+    rt::vars().declarePrivate("dplac_kod", rt::Value::array({"01", "02"}));
+    rt::vars().declarePrivate("dplac_skrot", rt::Value::array({"ZASIL`EK", "PREMIA"}));
+    rt::vars().declarePrivate("dplac_nazwa", rt::Value::array({"Zasil`ek", "Premia roczna"}));
+    fs::path snap = fs::path(g_root) / "items_snap.txt";
+    headless_->setScreenFile(snap.string());
+    keys("SNAP ESC");
+    call("SEL_SKL", {5});
+    int a = -1, b = -1;
+    for (const auto& l : snapLines(snap)) {
+        if (l.find("ZASIŁEK") != std::string::npos) a = shownColumn(l, "Zasiłek");
+        if (l.find("PREMIA") != std::string::npos) b = shownColumn(l, "Premia roczna");
+    }
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(a, b);
 }
 
 TEST_F(ScreenPickers, TextPrintGoesToThePrintDirectory) {
@@ -299,7 +364,7 @@ TEST_F(ScreenPickers, DictionaryAndPayrollItemPickers) {
     keys("DOWN ENTER");
     rt::Value code = call("POBSLOWO", {10, 4, 8, "KRAJ", true, "PL", false, "SL_KRAJ"});
     ASSERT_TRUE(code.isText());
-    EXPECT_EQ(code.asText(), family::screen::trim(kraj->get("SKROT").asText()));
+    EXPECT_EQ(code.asText(), rt::trim(kraj->get("SKROT").asText()));
     EXPECT_NE(code.asText(), "PL");
     uint32_t at = kraj->recNo();
     keys("DOWN DOWN ESC");

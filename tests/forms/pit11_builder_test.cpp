@@ -20,7 +20,7 @@ protected:
             {1, "526-025-02-74"}, {2, "2022"}, {4, "@1"}, {5, "@1"}, {6, "A &amp; B"}, {17, ""},
             {18, "Nowak"}, {19, "Anna"}, {20, "05-03-1961"}, {21, "61030512345"}, {23, "MAZOWIECKIE"},
             {24, "Warszawa"}, {25, "Warszawa"}, {27, "1"}, {29, "Warszawa"}, {30, "00-001"},
-            {32, "@"}, {33, "@"}, {116, "@2"}, {125, "@1"}, {197, " 7"}};
+            {32, "@"}, {33, "@"}, {116, "@2"}, {125, "@1"}, {130, "____________"}, {197, " 7"}};
         for (const auto& [i, t] : texts) cell(i) = t;
         for (size_t i : {34, 36, 38, 40, 42, 44, 46, 52, 54, 56, 58, 69, 71, 73, 75, 83, 85, 87, 89, 97, 99, 101, 103,
                          104, 106, 108, 110, 112, 114, 123, 131, 134, 137, 140, 142, 144, 150, 152, 154, 156, 158,
@@ -35,11 +35,12 @@ protected:
     static rt::Value& cell(size_t i) { return rt::vars().get("dane").asArray()[i - 1]; }
 
     // Builds and exports; "" when the builder refused.
-    std::string build() {
+    std::string build(int edition = 27) {
         family::IE_INIT(30);
-        bool ok = forms::pit11::buildDeclaration("PIT-11", 27);
+        bool ok = forms::pit11::buildDeclaration("PIT-11", edition);
         std::string doc;
-        if (ok && family::IE_EXPORT("xml\\PIT11_27.txt", "E:\\doc.xml", "1-0E")) doc = readFile(out("doc.xml"));
+        if (ok && family::IE_EXPORT("xml\\PIT11_" + std::to_string(edition) + ".txt", "E:\\doc.xml", "1-0E"))
+            doc = readFile(out("doc.xml"));
         family::IE_DESTROY();
         return doc;
     }
@@ -51,16 +52,16 @@ TEST_F(BuilderTest, LegalPayerResidentByPesel) {
     ASSERT_FALSE(doc.empty());
     EXPECT_TRUE(has(doc, "<NIP>5260250274</NIP>"));
     EXPECT_TRUE(has(doc, "<PelnaNazwa>A &amp; B</PelnaNazwa>"));
-    EXPECT_TRUE(has(doc, "<PESEL>61030512345</PESEL>"));
-    EXPECT_TRUE(has(doc, "<DataUrodzenia>1961-03-05</DataUrodzenia>"));
-    EXPECT_TRUE(has(doc, "<P_5> 7</P_5>"));
+    EXPECT_TRUE(has(doc, "<etd:PESEL>61030512345</etd:PESEL>"));
+    EXPECT_TRUE(has(doc, "<etd:DataUrodzenia>1961-03-05</etd:DataUrodzenia>"));
+    EXPECT_TRUE(has(doc, "<P_5>7</P_5>"));  // the number, not the blank of its width
     EXPECT_FALSE(has(doc, "<P_28>"));
     EXPECT_FALSE(has(doc, "<P_29>"));  // no box 28: no zero fills
     EXPECT_TRUE(has(doc, "<P_51>0.00</P_51>"));
     EXPECT_TRUE(has(doc, "<P_54>0</P_54>"));
-    EXPECT_TRUE(has(doc, "<P_68>0</P_68>"));
-    EXPECT_FALSE(has(doc, "<P_69>"));
-    EXPECT_TRUE(has(doc, "<P_89>2</P_89>"));
+    EXPECT_TRUE(has(doc, "<P_74>0</P_74>"));  // edition 27 numbers the run's 68 as 74
+    EXPECT_FALSE(has(doc, "<P_75>"));
+    EXPECT_TRUE(has(doc, "<P_96>2</P_96>"));
     EXPECT_FALSE(has(doc, "<NrId>"));
 }
 
@@ -71,11 +72,11 @@ TEST_F(BuilderTest, ForeignIdentificationWithoutNip) {
     cell(128) = "UA";
     std::string doc = build();
     ASSERT_FALSE(doc.empty());
-    EXPECT_TRUE(has(doc, "<NIP>9999999999</NIP>"));
-    EXPECT_FALSE(has(doc, "<PESEL>"));
-    EXPECT_TRUE(has(doc, "<NrId>FE123456</NrId>"));
-    EXPECT_TRUE(has(doc, "<RodzajNrId>3</RodzajNrId>"));
-    EXPECT_TRUE(has(doc, "<KodKrajuWydania>UA</KodKrajuWydania>"));
+    EXPECT_TRUE(has(doc, "<etd:NIP>9999999999</etd:NIP>"));
+    EXPECT_FALSE(has(doc, "PESEL>"));
+    EXPECT_TRUE(has(doc, "<NrId poz=\"P_13\">FE123456</NrId>"));
+    EXPECT_TRUE(has(doc, "<RodzajNrId poz=\"P_14\">3</RodzajNrId>"));
+    EXPECT_TRUE(has(doc, "<KodKrajuWydania poz=\"P_15A\">UA</KodKrajuWydania>"));
     EXPECT_TRUE(has(doc, "<P_11>2</P_11>"));
 }
 
@@ -86,8 +87,9 @@ TEST_F(BuilderTest, NaturalPayerAndBox28ZeroRules) {
     cell(38) = 100.0;
     std::string doc = build();
     ASSERT_FALSE(doc.empty());
-    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n      <ImiePierwsze>Ryszard</ImiePierwsze>\n"
-                         "      <Nazwisko>Słowik</Nazwisko>\n      <DataUrodzenia>1961-03-05</DataUrodzenia>"));
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>5260250274</etd:NIP>\n"
+                         "      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n      <etd:Nazwisko>Słowik</etd:Nazwisko>\n"
+                         "      <etd:DataUrodzenia>1961-03-05</etd:DataUrodzenia>"));
     EXPECT_TRUE(has(doc, "<P_28>4</P_28>"));
     EXPECT_TRUE(has(doc, "<P_29>0.00</P_29>"));
     EXPECT_TRUE(has(doc, "<P_33>0</P_33>"));
@@ -96,22 +98,97 @@ TEST_F(BuilderTest, NaturalPayerAndBox28ZeroRules) {
     EXPECT_FALSE(has(doc, "<P_41>"));
 }
 
-TEST_F(BuilderTest, MissingRequiredDatumStopsWithItsMessage) {
-    // The commune in Poland, and the PESEL of a taxpayer identified by it
-    // (as stored: eleven blanks).
-    for (auto [i, empty] : {std::pair<size_t, const char*>{25, "  "}, {21, "           "}}) {
-        SCOPED_TRACE(i);
-        const rt::Value kept = cell(i);
-        cell(i) = empty;
-        keys("ENTER");  // closes the message
+// Data without which no declaration is accepted stop the build with a
+// message that names them; the file is not written.
+TEST_F(BuilderTest, MissingOrTooLongDatumStopsWithItsMessage) {
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    struct Case {
+        size_t cell;
+        rt::Value value;
+        const char* shown;
+    } cases[] = {
+        // The commune in Poland; the PESEL of a taxpayer identified by it
+        // (as stored: eleven blanks); a blank birth date.
+        {25, rt::Value("  "), "Podatnik. Nie wypełniona gmina!"},
+        {21, rt::Value("           "), "Podatnik. Nie wypełniony PESEL!"},
+        {20, rt::Value("  -  -    "), "Podatnik. Nie wypełniona data urodzenia!"},
+        {20, rt::Value(rt::Date()), "Podatnik. Nie wypełniona data urodzenia!"},
+        // A town longer than its element: refused, never cut.
+        {29, rt::Value("Konstantynow Lodzki Poludniowy"), "Element Miejscowosc: tekst za długi (maks. 23 zn.)!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const rt::Value kept = cell(c.cell);
+        cell(c.cell) = c.value;
+        keys("SNAP ENTER");  // the message, closed
         EXPECT_EQ(build(), "");
         EXPECT_EQ(keysLeft(), 0u);
-        cell(i) = kept;
+        EXPECT_TRUE(has(readFile(screen), c.shown)) << readFile(screen);
+        cell(c.cell) = kept;
     }
+    // The longest town its element holds goes whole.
+    cell(29) = "Konstantynow Lodzki Pol";
+    EXPECT_TRUE(has(build(), ">Konstantynow Lodzki Pol</Miejscowosc>"));
     cell(25) = "  ";
     // Abroad the commune is not required.
     rt::vars().get("pod_kod_kraju") = "DE";
-    EXPECT_TRUE(has(build(), "<KodPocztowy>00-001</KodPocztowy>"));
+    EXPECT_TRUE(has(build(), "<KodPocztowy poz=\"P_27\">00-001</KodPocztowy>"));
+}
+
+// A natural person pays under the owner's NIP: without one (the run then
+// holds the PESEL in its place) or without the owner's birth date there is
+// no file.
+TEST_F(BuilderTest, NaturalPayerWithoutNipOrBirthDateIsRefused) {
+    cell(5) = "@2";
+    cell(119) = "Nowak, Jan, 05-03-1961";
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    EXPECT_TRUE(has(build(), "<etd:NIP>5260250274</etd:NIP>"));
+    struct Case {
+        size_t cell;
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {130, "", "Płatnik. Nie wypełniony NIP właściciela!"},
+        {119, "Nowak, Jan,   -  -    ", "Płatnik. Nie wypełniona data urodzenia właściciela!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const rt::Value kept = cell(c.cell);
+        cell(c.cell) = c.value;
+        if (c.cell == 130) cell(1) = "61030512345";  // the owner's PESEL in the NIP's place
+        keys("SNAP ENTER");
+        EXPECT_EQ(build(), "");
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_TRUE(has(readFile(screen), c.shown));
+        cell(c.cell) = kept;
+        cell(1) = "526-025-02-74";
+    }
+}
+
+// Editions 25 and 26 in their own shapes, compared whole: a natural-person
+// payer and a resident in Poland (25); a company and a taxpayer abroad with
+// a foreign number (26).
+TEST_F(BuilderTest, WholeDocumentsOfEditions25And26) {
+    cell(2) = "2020";
+    cell(5) = "@2";
+    cell(119) = "Sl`owik, Ryszard, 05-03-1961";
+    cell(26) = "Polna";
+    cell(31) = "Warszawa";  // a post office: no place for it in these editions
+    EXPECT_EQ(build(25), readFile(fs::path(TORVELA_SOURCE_DIR) / "tests/forms/data/pit11/builder_25.xml"));
+
+    cell(5) = "@1";
+    cell(125) = "@2";
+    cell(126) = "FE123456";
+    cell(127) = "3";
+    cell(128) = "UA";
+    for (size_t i : {23, 24, 25, 31}) cell(i) = "";
+    cell(30) = "01-234";
+    rt::vars().get("pod_kod_kraju") = "UA";
+    cell(34) = 1234.0;
+    cell(35) = 5.0;
+    EXPECT_EQ(build(26), readFile(fs::path(TORVELA_SOURCE_DIR) / "tests/forms/data/pit11/builder_26.xml"));
 }
 
 }  // namespace

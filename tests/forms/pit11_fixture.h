@@ -31,7 +31,8 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
-#include "forms/pit11/template_printer.h"
+#include "forms/register_vevevez.h"
+#include "forms/common/form_output.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"
@@ -105,14 +106,7 @@ protected:
         ui::resetPaletteState();
         family::screen::resetFamilyWindows();
         family::screen::resetStatus();
-        auto& f = rt::functions();
-        family::registerFamilyData(f);
-        family::registerFamilyScreen(f);
-        family::registerXmlTree(f);
-        shell::registerDeclarationServices(f);
-        shell::registerShell(f);
-        algorithms::registerAlgorithms(f);
-        forms::pit11::registerPit11(f);
+        forms::registerVevevez(rt::functions());
         ui::loadPalette("KOLOR0");
         family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
         family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
@@ -135,7 +129,7 @@ protected:
         v.declarePrivate("pl_nazwisko", "Kadrowa");
         v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
         v.declarePrivate("pl_up_imie", "Jan");
-        v.declarePrivate("pl_up_nazwisko", "Upowaz`niony");
+        v.declarePrivate("pl_up_nazwisko", "Upowax`niony");
         v.declarePrivate("pl_up_stanowisko", "Kadrowy");
         v.declarePrivate("pl_d_i", rt::Date::fromYmd(2023, 1, 20));
         v.declarePrivate("ky_zakres", 3);
@@ -152,11 +146,12 @@ protected:
         rt::paths().unmapDrive('E');
     }
 
-    // The run's opening answers: the income year 2022 (the full field
-    // leaves itself), information number 1, dismissed employees `dismissed`,
-    // no zero forms, a filing.
-    static std::string opening(bool dismissed = false) {
-        return std::string("\"2022\" ENTER ") + (dismissed ? "\"T\" " : "ENTER ") + "ENTER ENTER ";
+    // The run's opening answers: the income year (the full field leaves
+    // itself; 2022 is one that edition 27 serves, 2020 one of editions 25
+    // and 26), information number 1, dismissed employees `dismissed`, no
+    // zero forms, a filing.
+    static std::string opening(bool dismissed = false, const std::string& year = "2022") {
+        return "\"" + year + "\" ENTER " + (dismissed ? "\"T\" " : "ENTER ") + "ENTER ENTER ";
     }
     void keys(const std::string& script) { headless_->feed(script); }
     size_t keysLeft() const { return headless_->keysLeft(); }
@@ -173,7 +168,7 @@ protected:
         const auto* ed = forms::pit11::findEdition(edition);
         forms::pit11::runPit11(*ed, rt::Value(oryginal), [&](bool korekta) {
             seen.employees.push_back(currentNr());
-            if (real) forms::pit11::oldDrukuj(*ed, korekta);
+            if (real) forms::pit11::employeeInformation(*ed, korekta);
             seen.dane.push_back(rt::vars().get("dane").asArray());
             seen.komunikat.push_back(rt::vars().get("komunikat").asNum());
             return true;

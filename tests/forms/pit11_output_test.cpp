@@ -70,7 +70,7 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
 
 TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
     rt::vars().get("pl_edekl") = 3;
-    keys(opening() + "\"N\"");
+    keys(opening(false, "2020") + "\"N\"");
     run(26, false, true);
     auto files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
@@ -83,11 +83,11 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = "    2";
     for (int edition : {25, 27}) {
-        keys(opening());
+        keys(opening(false, edition == 25 ? "2020" : "2022"));
         run(edition, false, true);
         EXPECT_TRUE(filesBelow("EDEKLAR").empty()) << edition;
     }
-    keys(opening());
+    keys(opening(false, "2020"));
     run(26, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     auto files = filesBelow("EDEKLAR");
@@ -98,7 +98,7 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
 TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
     for (int edition : {26, 27}) {
         // No spooler: the message that tells where the form was kept.
-        keys(opening() + "\"N\" ENTER");
+        keys(opening(false, edition == 26 ? "2020" : "2022") + "\"N\" ENTER");
         run(edition, true, true);
         EXPECT_EQ(keysLeft(), 0u);
         auto printed = filesBelow("WYDRUKI");
@@ -120,14 +120,14 @@ TEST(Pit11Names, EveryEditionIsReachedByName) {
 TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     rt::vars().get("pl_org_pdf") = true;
     // The continuous-PDF question: "Tak".
-    keys("ENTER " + opening() + "\"N\" ENTER");
+    keys("ENTER " + opening(false, "2020") + "\"N\" ENTER");
     Seen s = run(25, true, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(rt::vars().get("pl_wyd_org").asBool());
     auto copies = filesBelow("EDEKLAR");
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0].substr(0, 22), "2022/PDF/Kowalski_Jan_");
+    EXPECT_EQ(copies[0].substr(0, 22), "2020/PDF/Kowalski_Jan_");
     EXPECT_EQ(copies[0].substr(copies[0].size() - 11), "_PIT-11.pdf");
     std::string pdf = readFile(out("EDEKLAR") / copies[0]);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
@@ -135,7 +135,7 @@ TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].substr(0, 4), "M25-");
     EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]), pdf);  // the copy is the printed file
-    EXPECT_TRUE(filesBelow("EDEKLAR/2022").size() == 1u);  // no XML beside the copy
+    EXPECT_TRUE(filesBelow("EDEKLAR/2020").size() == 1u);  // no XML beside the copy
 }
 
 }  // namespace

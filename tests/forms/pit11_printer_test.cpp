@@ -36,8 +36,10 @@ TEST_F(Pit11Test, OfficialFormPdfShowsTheBoxValues) {
     ASSERT_EQ(printed.size(), 1u);
     std::string text = pdfText(out("WYDRUKI") / printed[0]);
     ASSERT_FALSE(text.empty());
-    for (const char* want : {"PIT-11", "Wzór nr (27)", "Kowalski", "Jan", "2022", "5 000", "4 750", "520,00", "Nagroda rzeczowa"})
+    for (const char* want : {"PIT-11", "PIT-11(27)", "Kowalski", "Jan", "2 0 2 2", "5 000", "4 750", "520", "Nagroda rzeczowa"})
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    // The advance (box 33) is printed in whole złoty, as the form has it.
+    EXPECT_EQ(text.find("520,00"), std::string::npos) << text;
     // Box 29 holds 5 000,55: the grosze box shows the grosze cell of the pair.
     size_t at = text.find("5 000");
     ASSERT_NE(at, std::string::npos);
@@ -95,7 +97,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndGoesOnWithTheSameEmployee) {
     auto walk = [&](const std::string& answer) {
         std::vector<std::string> seen;
         keys(opening() + answer);
-        const auto* ed = forms::pit11::findEdition(25);
+        const auto* ed = forms::pit11::findEdition(27);
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             seen.push_back(currentNr());
             if (seen.size() == 1) tui::setLastKey(27);  // Esc pressed while the first one ran
@@ -107,7 +109,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndGoesOnWithTheSameEmployee) {
     keys(opening());
     std::vector<std::string> all;
     {
-        const auto* ed = forms::pit11::findEdition(25);
+        const auto* ed = forms::pit11::findEdition(27);
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             all.push_back(currentNr());
             return true;

@@ -88,9 +88,9 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
 
 TEST_F(Pit11Test, WalkOverAllSkipsDismissedUnlessAsked) {
     rt::vars().get("ky_zakres") = 1;
-    keys(opening(false));
+    keys(opening(false, "2020"));
     Seen without = run(25, false, false);
-    keys(opening(true));
+    keys(opening(true, "2020"));
     Seen with = run(25, false, false);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_LT(without.employees.size(), with.employees.size());
@@ -107,7 +107,7 @@ TEST_F(Pit11Test, WalkOverKeyList) {
     rt::vars().declarePrivate("lista", rt::Value::array({rt::Value("    3"), rt::Value("99999"), rt::Value("    1")}));
     rt::vars().get("ky_tab") = "lista";
     rt::vars().get("ky_index") = "NR_PRAC";
-    keys(opening());
+    keys(opening(false, "2020"));
     Seen s = run(26, false, false);
     EXPECT_EQ(s.employees, (std::vector<std::string>{"    3", "    1"}));
 }
@@ -116,7 +116,7 @@ TEST_F(Pit11Test, PickerStopsOnPrzerwijAfterAnOriginal) {
     rt::vars().get("ky_zakres") = 4;
     // Two employees marked; after the first original "Przerwij" stops the
     // picker, "Powto`rz" before it repeats the same employee.
-    keys(opening() + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER");
+    keys(opening(false, "2020") + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER");
     Seen s = run(25, true, false);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.employees.size(), 2u);
@@ -155,48 +155,119 @@ TEST_F(Pit11Test, ContinuousPdfQuestion) {
 }
 
 TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
-    // Enterprise 0001 is a legal person from 2000; an owner for the 1990s
-    // makes the run for 2000 warn that no owner is set for that year.
-    {
+    // Enterprise 0001 becomes a legal person in 2019, after a natural owner:
+    // the runs for 2019 and 2020 warn that no owner is set for those years.
+    // The enterprise is put back as it was afterwards.
+    auto ownership = [](int legalFrom, const char* naturalCode) {
         ASSERT_TRUE(family::openSet("WLASNOSC", "S"));
         db::Table& w = *db::areas().find("wlasnosc");
-        ASSERT_TRUE(w.appendBlank());
-        w.put("PRZEDS", rt::Value("0001"));
-        w.put("ROK_OD", rt::Value(1990));
-        w.put("ROK_DO", rt::Value(1999));
-        w.put("FIZYCZNA", rt::Value(true));
-        w.put("NR_PODAT", rt::Value("    1"));
+        for (w.goTop(); !w.eof(); w.skip(1))
+            if (w.get("PRZEDS").asText() == "0001" && !w.get("FIZYCZNA").asBool()) {
+                ASSERT_TRUE(w.rlock());
+                w.put("ROK_OD", rt::Value(legalFrom));
+                w.commit();
+                w.unlock();
+            }
+        bool found = false;
+        for (w.goTop(); !w.eof(); w.skip(1))
+            if (w.get("NR_PODAT").asText() == "    1" && w.get("ROK_DO").asNum() == 2018) {
+                ASSERT_TRUE(w.rlock());
+                w.put("PRZEDS", rt::Value(naturalCode));
+                w.commit();
+                w.unlock();
+                found = true;
+            }
+        if (!found) {
+            ASSERT_TRUE(w.appendBlank());
+            w.put("PRZEDS", rt::Value(naturalCode));
+            w.put("ROK_OD", rt::Value(1990));
+            w.put("ROK_DO", rt::Value(2018));
+            w.put("FIZYCZNA", rt::Value(true));
+            w.put("NR_PODAT", rt::Value("    1"));
+        }
         w.commit();
         w.unlock();
         family::closeSet("WLASNOSC");
-    }
+    };
+    ownership(2019, "0001");
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
     const std::string rest = "ENTER ENTER ENTER ";  // dismissed, zero forms, purpose
     struct Case {
+        int edition;
         std::string year;
         std::string afterWarning;  // keys that close the warning and answer what follows
         size_t employees;
     };
     const Case cases[] = {
-        {"2000", "SNAP ENTER " + rest, 1},     // closed with Enter: no stop question
-        {"2000", "ESC ENTER " + rest, 1},      // Esc, then "no": the run goes on
-        {"2000", "ESC \"T\" ", 0},            // Esc, then "yes": nothing more is asked
-        {"2001", "ENTER " + rest, 1},          // 1999 has the owner too: a warning
-        {"2002", rest, 1},                     // two legal years before: no warning
+        {25, "2019", "SNAP ENTER " + rest, 1},  // closed with Enter: no stop question
+        {25, "2019", "ESC ENTER " + rest, 1},   // Esc, then "no": the run goes on
+        {25, "2019", "ESC \"T\" ", 0},         // Esc, then "yes": nothing more is asked
+        {26, "2020", "ENTER " + rest, 1},       // 2018 has the owner too: a warning
+        {27, "2021", rest, 1},                  // two legal years before: no warning
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year + " / " + c.afterWarning);
         keys("\"" + c.year + "\" ENTER " + c.afterWarning);  // the full year field leaves by itself
-        Seen s = run(27, false, false);
+        Seen s = run(c.edition, false, false);
         EXPECT_EQ(s.employees.size(), c.employees);
         EXPECT_EQ(keysLeft(), 0u);
     }
+    ownership(2000, "9999");
     const std::string shown = readFile(screen);
-    EXPECT_NE(shown.find("Nie okreslono w\xC5\x82""a\xC5\x9B""ciciela na rok       2000"), std::string::npos)
+    EXPECT_NE(shown.find("Nie okreslono w\xC5\x82""a\xC5\x9B""ciciela na rok       2019"), std::string::npos)
         << shown;
     EXPECT_NE(shown.find("Ewidencja >> P\xC5\x82""atnik\xC3\xB3w >> Przedsi\xC4\x99""biorstwo >> F7 >> CTRL+Insert"),
               std::string::npos);
+}
+
+// A plant name of two lines is one name: the lines joined by one blank,
+// without the padding of the stored field.
+TEST_F(Pit11Test, PayerNameOfTwoLinesIsJoinedByOneBlank) {
+    auto secondLine = [](const char* text) {
+        ASSERT_TRUE(family::openSet("ZAKLAD", "S"));
+        db::Table& z = *db::areas().find("zaklad");
+        for (z.goTop(); !z.eof(); z.skip(1))
+            if (z.get("PRZEDS").asText() == "0001" && z.get("ZAKLAD").asText() == "0001") {
+                ASSERT_TRUE(z.rlock());
+                z.put("NAZWA2", rt::Value(text));
+                z.commit();
+                z.unlock();
+            }
+        family::closeSet("ZAKLAD");
+    };
+    secondLine("Oddzial Polnocny");
+    keys(opening());
+    Seen s = run(27, false, false);
+    secondLine("");
+    ASSERT_EQ(s.dane.size(), 1u);
+    EXPECT_EQ(s.dane[0][198].asText(), "Kompleks & Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny");
+}
+
+// A year the edition is not filed for is refused at the prompt, with the
+// years it serves; Esc then leaves the run before anything is asked.
+TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    struct Case {
+        int edition;
+        const char* year;
+        const char* shown;
+    } cases[] = {
+        {27, "0000", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
+        {27, "2020", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
+        {25, "2021", "PIT-11 wzór nr (25) dotyczy dochodów za lata 2019-2020."},
+        {26, "2019", "PIT-11 wzór nr (26) dotyczy dochodów za rok 2020."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        keys(std::string("\"") + c.year + "\" SNAP ENTER ESC");  // the message, closed; then Esc
+        Seen s = run(c.edition, false, false);
+        EXPECT_TRUE(s.employees.empty());
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_NE(readFile(screen).find(c.shown), std::string::npos) << readFile(screen);
+    }
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
 }
 
 TEST_F(Pit11Test, OriginalsRefusedOnAnLptPrinter) {

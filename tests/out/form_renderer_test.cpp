@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,7 +51,7 @@ rt::Array sampleCells() {
     cells[1 - 1] = "1234567890";
     cells[2 - 1] = "2024";
     cells[4 - 1] = "@2";
-    cells[6 - 1] = rt::fromBackquote("Z`ak & Syn Spo`l`ka   ");
+    cells[6 - 1] = rt::fromBackquote("X`ak & Syn Spo`l`ka   ");
     cells[18 - 1] = rt::fromBackquote("Ws`ciekl`y");
     cells[34 - 1] = 1234567.05;
     cells[38 - 1] = -0.5;
@@ -78,10 +81,10 @@ TEST(FormRenderer, MarksHoldTheCellValues) {
     auto cells = sampleCells();
     auto page1 = texts(out::formMarks(*layout.page(1), cells));
     std::vector<std::string> want = {
-        "PIT-11 (test)", "Źak & Syn Spółka", "2024",
+        "PIT-11 (test)", "Żak & Syn Spółka", "2024",
         "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",  // the comb, one digit a box
         "X",                                               // only option 2 is ticked
-        "1 234 567", "05",                                 // złoty and grosze boxes
+        "1 234 567", ",", "05",                            // złoty, the form's comma, grosze
         "-0,50",                                           // an amount without a grosze box
     };
     EXPECT_EQ(page1, want);
@@ -196,10 +199,12 @@ TEST(FormRenderer, AmountPairsTakeTheirGroszeFromTheNextCell) {
         rt::Value zloty, grosze;
         std::vector<std::string> want;
     } cases[] = {
-        {5000.0, 55.0, {"5 000", "55"}},
-        {0.0, 5.0, {"0", "05"}},
-        {-12.0, -40.0, {"-12", "40"}},
+        {5000.0, 55.0, {"5 000", ",", "55"}},
+        {0.0, 5.0, {"0", ",", "05"}},
+        {-12.0, -40.0, {"-12", ",", "40"}},
+        {0.0, -25.0, {"-0", ",", "25"}},       // the sign of -0.25 is in the grosze
         {1234.0, rt::Value(), {"1 234"}},      // no grosze cell filled: an empty box
+        {rt::Value(), rt::Value(), {}},        // nothing: not even the comma
         {rt::Value("  bez zmian"), 99.0, {"bez zmian"}},  // a text stands as laid out
     };
     for (const auto& c : cases) {
@@ -209,4 +214,132 @@ TEST(FormRenderer, AmountPairsTakeTheirGroszeFromTheNextCell) {
         EXPECT_EQ(texts(out::formMarks(*layout->page(1), cells)), c.want);
     }
     EXPECT_FALSE(out::FormLayout::parse("page 1\namount 10 x=1 y=1 w=3 gcell=0\n"));
+}
+
+// The other field forms of the official layouts: whole złoty (the advances),
+// a placeholder that shows as nothing, a cell preferred when it is filled,
+// and the date the form was prepared.
+TEST(FormRenderer, WholeBlankPreferredAndPreparedFields) {
+    std::string err;
+    auto layout = out::FormLayout::parse(
+        "page 1\n"
+        "amount 1 x=10 y=10 w=30 whole=1\n"
+        "amount 2 x=10 y=20 w=30\n"
+        "text 3 x=10 y=30 w=50 blank=.\n"
+        "text 4 x=10 y=40 w=50 first=5\n"
+        "prepared x=10 y=50 w=30\n",
+        &err);
+    ASSERT_TRUE(layout) << err;
+    struct Case {
+        rt::Value c1, c2, c3, c4, c5;
+        rt::Date prepared;
+        std::vector<std::string> want;
+    } cases[] = {
+        {5386.0, -0.25, std::string(49, ' ') + ".", "Nazwa", "", rt::Date::fromYmd(2023, 1, 20),
+         {"5 386", "-0,25", "Nazwa", "20.01.2023"}},
+        {-1234.5, 7.0, "DE", "Nazwa", rt::fromBackquote("Nazwa pel`na"), {}, {"-1 235", "7,00", "DE", "Nazwa pełna"}},
+    };
+    for (const auto& c : cases) {
+        rt::Array cells{c.c1, c.c2, c.c3, c.c4, c.c5};
+        EXPECT_EQ(texts(out::formMarks(*layout->page(1), cells, c.prepared)), c.want);
+    }
+    EXPECT_FALSE(out::FormLayout::parse("page 1\namount 1 x=1 y=1 w=3 whole=1 gx=5\n"));
+}
+
+namespace {
+
+// The box numbers a layout prints: labels that begin with "<n>." (a
+// caption) or are "<n>." alone (an amount box); not the numbered options
+// beside a tick, nor the bold row numbers of part E.
+std::vector<int> printedBoxNumbers(const out::FormLayout& l) {
+    std::vector<int> numbers;
+    for (const auto& p : l.pages)
+        for (const auto& f : p.fields) {
+            if (f.kind != out::FieldKind::Label || f.bold) continue;
+            bool option = std::any_of(p.fields.begin(), p.fields.end(), [&](const out::FormField& t) {
+                return t.kind == out::FieldKind::Tick && f.x - t.x > 2 && f.x - t.x < 4 && std::abs(f.y - t.y) < 0.5;
+            });
+            if (option) continue;
+            size_t i = 0;
+            while (i < f.text.size() && std::isdigit(static_cast<unsigned char>(f.text[i]))) ++i;
+            if (i > 0 && i < f.text.size() && f.text[i] == '.' && (i + 1 == f.text.size() || f.text[i + 1] == ' '))
+                numbers.push_back(std::stoi(f.text.substr(0, i)));
+        }
+    return numbers;
+}
+
+// The number of the amount box that shows a cell: the "<n>." label in the
+// top left corner of the box the amount is written in.
+int boxOfAmount(const out::FormLayout& l, int cell) {
+    for (const auto& p : l.pages)
+        for (const auto& f : p.fields) {
+            if (f.kind != out::FieldKind::Amount || f.cell != cell) continue;
+            int best = -1;
+            double bestY = -1;
+            for (const auto& g : p.fields) {
+                if (g.kind != out::FieldKind::Label || g.text.empty() || g.text.back() != '.') continue;
+                if (std::abs(g.x - f.x) > 1 || g.y >= f.y || f.y - g.y > 20 || g.y <= bestY) continue;
+                best = std::stoi(g.text);
+                bestY = g.y;
+            }
+            return best;
+        }
+    return -1;
+}
+
+}  // namespace
+
+// The official PIT-11 layouts: every box number once, from 1 to the last
+// box of the edition, parts in the order of the form, the cells the run
+// fills for the form each in its place, and edition 27 numbered as its
+// blank (two new rows in part E, everything after them moved on).
+TEST(OfficialLayouts, Pit11BoxesPartsAndCells) {
+    struct Case {
+        const char* code;
+        int lastBox;
+        std::vector<std::pair<int, int>> amountBoxes;  // cell -> box
+    } cases[] = {
+        {"M25", 89, {{34, 29}, {42, 31}, {52, 43}, {97, 64}, {103, 68}, {179, 69}, {189, 74}, {131, 75}, {142, 82},
+                     {144, 83}, {195, 88}}},
+        {"M26", 89, {{97, 64}, {177, 65}, {99, 66}, {101, 67}, {183, 71}, {134, 77}, {191, 86}}},
+        {"M27", 96, {{34, 29}, {42, 31}, {52, 43}, {87, 60}, {83, 62}, {97, 70}, {177, 71}, {99, 72}, {101, 73},
+                     {103, 74}, {179, 75}, {181, 76}, {183, 77}, {185, 78}, {187, 79}, {189, 80}, {131, 81},
+                     {134, 83}, {137, 85}, {140, 87}, {142, 88}, {144, 89}, {112, 90}, {114, 91}, {191, 92},
+                     {193, 93}, {195, 94}}},
+    };
+    // Cells of the box vector that the official form does not show: the
+    // payer's address (the form has none), the taxpayer's NIP and PESEL
+    // apart (the form shows the one chosen, cell 120), the post office
+    // (no such box) and the contribution totals kept for older forms.
+    std::set<int> notShown = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 21, 31, 104, 105, 106, 107, 108, 109, 110, 111};
+    std::set<int> empty = {47, 48, 49, 50, 51, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
+                           76, 77, 78, 79, 80, 81, 82, 90, 91, 92, 93, 94, 95, 96, 198};
+    for (const auto& c : cases) {
+        std::string err;
+        auto l = out::FormLayout::load(fs::path(TORVELA_SOURCE_DIR) / "data" / "forms" / (std::string(c.code) + ".txt"), &err);
+        ASSERT_TRUE(l) << c.code << ": " << err;
+        auto numbers = printedBoxNumbers(*l);
+        std::vector<int> want(static_cast<size_t>(c.lastBox));
+        for (int i = 0; i < c.lastBox; ++i) want[static_cast<size_t>(i)] = i + 1;
+        std::vector<int> sorted = numbers;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, want) << c.code << ": each box once, none missing";
+
+        std::string parts;
+        std::set<int> cells;
+        for (const auto& p : l->pages)
+            for (const auto& f : p.fields) {
+                if (f.kind == out::FieldKind::Label && f.bold && f.text.size() > 2 && f.text[1] == '.' &&
+                    f.text[0] >= 'A' && f.text[0] <= 'Z')
+                    parts += f.text[0];
+                if (f.cell) cells.insert(f.cell);
+                if (f.groszeCell) cells.insert(f.groszeCell);
+                if (f.firstCell) cells.insert(f.firstCell);
+            }
+        EXPECT_EQ(parts, "ABCDEFG") << c.code;
+        for (int cell = 1; cell <= 199; ++cell)
+            if (!notShown.count(cell) && !empty.count(cell)) EXPECT_TRUE(cells.count(cell)) << c.code << " cell " << cell;
+        for (int cell : empty) EXPECT_FALSE(cells.count(cell)) << c.code << " empty cell " << cell;
+        for (auto [cell, box] : c.amountBoxes) EXPECT_EQ(boxOfAmount(*l, cell), box) << c.code << " cell " << cell;
+    }
 }

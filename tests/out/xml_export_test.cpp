@@ -130,6 +130,19 @@ TEST(XmlExport, FailureWritesNoFile) {
         EXPECT_FALSE(out::exportXml(t, tmpl, target, &err));
         EXPECT_FALSE(fs::exists(target));
     }
+    // A document that does not read back as XML (a prolog the template
+    // writes as given).
+    {
+        fs::path target = dir.path / "d.xml";
+        auto bad = out::XmlTemplate::parse(
+            "root Deklaracja\nxmlns:etd urn:t\nprolog <?xml version=\"1.0\" standalone=\"maybe\"?>\n");
+        ASSERT_TRUE(bad);
+        out::XmlTree t;
+        buildSample(t);
+        EXPECT_FALSE(out::exportXml(t, *bad, target, &err));
+        EXPECT_EQ(err, "the document is not well-formed XML");
+        EXPECT_FALSE(fs::exists(target));
+    }
     // A directory that does not exist.
     {
         out::XmlTree t;
@@ -261,4 +274,161 @@ TEST(XmlTemplate, EveryEditionHasAWellFormedTemplate) {
     EXPECT_EQ(*out::formatXmlNumber(100, t->placesFor("P_34")), "100.00");
     EXPECT_EQ(*out::formatXmlNumber(100, t->placesFor("P_33")), "100");
     EXPECT_EQ(*out::formatXmlNumber(25, t->placesFor("WariantFormularza")), "25");
+}
+
+namespace {
+
+// The small declaration that every template is run with: both kinds of
+// payer, and for the per-employee forms a taxpayer with a foreign number
+// and a residence address, built as the builders build (conditional
+// elements in blocks of their own).
+void buildLayoutSample(out::XmlTree& t, bool perEmployee) {
+    ASSERT_TRUE(t.addNode("Deklaracja") && t.childNode());
+    ASSERT_TRUE(t.addNode("Naglowek") && t.childNode());
+    ASSERT_TRUE(t.addElement("KodFormularza", "kodSystemowy=\"X (1)\" wersjaSchemy=\"1-0E\">X", 95));
+    ASSERT_TRUE(t.addElement("CelZlozenia", "1", 1));
+    ASSERT_TRUE(t.addElement("Rok", "2021", 4));
+    ASSERT_TRUE(t.parentNode());
+    ASSERT_TRUE(t.addNode("Podmiot1") && t.childNode());
+    ASSERT_TRUE(t.addNode("OsobaNiefizyczna") && t.childNode());
+    ASSERT_TRUE(t.addElement("NIP", "5260250274", 18) && t.addElement("PelnaNazwa", "Firma", 240));
+    ASSERT_TRUE(t.addElement("REGON", "012345678", 14));
+    ASSERT_TRUE(t.parentNode());
+    ASSERT_TRUE(t.addNode("OsobaFizyczna") && t.childNode());
+    ASSERT_TRUE(t.addElement("NIP", "5260250274", 18) && t.addElement("ImiePierwsze", "Jan", 35));
+    ASSERT_TRUE(t.addElement("Nazwisko", "Nowak", 35) && t.addElement("DataUrodzenia", "1961-03-05", 10));
+    ASSERT_TRUE(t.parentNode() && t.parentNode());
+    if (perEmployee) {
+        ASSERT_TRUE(t.addNode("Podmiot2") && t.childNode());
+        ASSERT_TRUE(t.addNode("OsobaFizyczna") && t.childNode());
+        ASSERT_TRUE(blockElem(t, "PESEL", "61030512345", 11));
+        ASSERT_TRUE(t.addElement("ImiePierwsze", "Anna", 35) && t.addElement("Nazwisko", "Nowak", 35));
+        ASSERT_TRUE(t.addElement("DataUrodzenia", "1961-03-05", 10));
+        ASSERT_TRUE(blockElem(t, "NrId", "FE123", 20) && blockElem(t, "RodzajNrId", "3", 1));
+        ASSERT_TRUE(blockElem(t, "KodKrajuWydania", "UA", 2));
+        ASSERT_TRUE(t.parentNode());
+        ASSERT_TRUE(t.addNode("AdresZamieszkania") && t.childNode());
+        ASSERT_TRUE(t.addElement("KodKraju", "PL", 2) && blockElem(t, "Wojewodztwo", "MAZOWIECKIE", 20));
+        ASSERT_TRUE(blockElem(t, "Ulica", "Polna", 23) && t.addElement("NrDomu", "1", 7));
+        ASSERT_TRUE(blockElem(t, "NrLokalu", "2", 5) && t.addElement("Miejscowosc", "Warszawa", 23));
+        ASSERT_TRUE(t.addElement("KodPocztowy", "00-001", 6));
+        ASSERT_TRUE(t.parentNode() && t.parentNode());
+    }
+    ASSERT_TRUE(t.addNode("PozycjeSzczegolowe") && t.childNode());
+    ASSERT_TRUE(blockElem(t, "P_999", 1234.05, 10));  // a number no edition writes whole
+    ASSERT_TRUE(t.parentNode() && t.parentNode());
+}
+
+}  // namespace
+
+// Every template of the installation, run with one small tree, gives the
+// document of its layout group with the namespaces of its edition; the
+// editions whose namespace is not established keep a marked placeholder.
+TEST(XmlTemplate, EveryTemplateWritesTheShapeOfItsEdition) {
+    struct Edition {
+        const char* name;
+        const char* group;  // tests/out/data/layouts/<group>.xml
+        const char* ns;     // after http://crd.gov.pl/wzor/
+        const char* etd;    // the date of the types namespace
+    } editions[] = {
+        {"PIT11_21", "pit11_21", "2014/12/08/1887", "2011/06/21"},
+        {"PIT11_22", "pit11_22", "2015/02/23/2094", "2011/06/21"},
+        {"PIT11_23", "pit11_23", "2016/01/11/3066", "2011/06/21"},
+        {"PIT11_24", "pit11_24", "2018/12/06/6319", "2018/08/24"},
+        {"PIT11_25", "pit11_25", "2019/12/19/8981", "2018/08/24"},
+        {"PIT11_26", "pit11_26", "2020/11/13/10091", "2020/07/06"},
+        {"PIT11_27", "pit11_26", "2021/03/04/10477", "2020/07/06"},
+        {"PIT4R_05", "employer_1", "2014/12/08/1883", "2011/06/21"},
+        {"PIT4R_06", "employer_2", "2015/12/22/3031", "2011/06/21"},
+        {"PIT4R_08", "employer_3", "2018/12/06/6329", "2018/08/24"},
+        {"PIT4R_09", "employer_4", "2019/12/19/8975", "2018/08/24"},
+        {"PIT4R_10", "employer_4", "2020/11/13/10089", "2020/03/11"},
+        {"PIT4R_11", "employer_4", "2021/01/05/10281", "2020/03/11"},
+        {"PIT8AR04", "employer_1", "2014/12/08/1882", "2011/06/21"},
+        {"PIT8AR05", "employer_1", "2015/01/20/2009", "2011/06/21"},
+        {"PIT8AR06", "employer_2", "2015/12/21/3014", "2011/06/21"},
+        {"PIT8AR07", "employer_3", "2018/12/06/6327", "2018/08/24"},
+        {"PIT8AR08", "employer_4", "2019/12/19/8980", "2018/08/24"},
+        {"PIT8AR09", "employer_4", "2020/11/13/10088", "2020/03/11"},
+        {"PIT8AR10", "employer_4", "2021/01/07/10282", "2020/03/11"},
+        {"PIT11_18", "placeholder", nullptr, nullptr}, {"PIT11_19", "placeholder", nullptr, nullptr},
+        {"PIT11_20", "placeholder", nullptr, nullptr}, {"PIT4R_07", "placeholder", nullptr, nullptr},
+        {"PIT8AR03", "placeholder", nullptr, nullptr}, {"PIT40_20", "placeholder", nullptr, nullptr},
+        {"PIT40_22", "placeholder", nullptr, nullptr}, {"PIT8C_07", "placeholder", nullptr, nullptr},
+        {"PIT8C_08", "placeholder", nullptr, nullptr}, {"PIT8C_09", "placeholder", nullptr, nullptr},
+    };
+    auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
+        for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+        return s;
+    };
+    fs::path dir = fs::path(TORVELA_SOURCE_DIR) / "data" / "xml";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), std::size(editions));
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.name);
+        std::string err;
+        auto tmpl = out::XmlTemplate::load(dir / (std::string(e.name) + ".txt"), &err);
+        ASSERT_TRUE(tmpl) << err;
+        EXPECT_EQ(tmpl->placeholderNamespace, e.ns == nullptr);
+        std::string name = e.name;
+        bool perEmployee = name.rfind("PIT4R", 0) != 0 && name.rfind("PIT8AR", 0) != 0;
+        out::XmlTree t;
+        buildLayoutSample(t, perEmployee);
+        auto doc = out::renderXml(t, *tmpl, &err);
+        ASSERT_TRUE(doc) << err;
+        std::string group = e.group;
+        if (!e.ns && !perEmployee) group = "placeholder_employer";  // no taxpayer
+        std::string want = readFile(dataDir() / "layouts" / (group + ".xml"));
+        if (e.ns) {
+            want = replaceAll(want, "{ns}", std::string("http://crd.gov.pl/wzor/") + e.ns + "/");
+            want = replaceAll(want, "{etd}", std::string("http://crd.gov.pl/xml/schematy/dziedzinowe/mf/") + e.etd +
+                                                 "/eD/DefinicjeTypy/");
+        } else {
+            want = replaceAll(want, "{name}", name);
+        }
+        EXPECT_EQ(*doc, want);
+    }
+}
+
+TEST(XmlTemplate, ShapeDirectives) {
+    // A placeholder namespace must be marked, and only a placeholder may be.
+    EXPECT_FALSE(out::XmlTemplate::parse("root D\nxmlns http://placeholder.invalid/x/\n"));
+    EXPECT_FALSE(out::XmlTemplate::parse("root D\nxmlns urn:x\nplaceholder\n"));
+    EXPECT_TRUE(out::XmlTemplate::parse("root D\nxmlns http://placeholder.invalid/x/\nplaceholder\n"));
+    // Prefixes of the rules must be declared; paths must be paths.
+    EXPECT_FALSE(out::XmlTemplate::parse("root D\nns etd A/B\n"));
+    EXPECT_FALSE(out::XmlTemplate::parse("root D\nxmlns:etd urn:t\nns etd A//B\n"));
+    EXPECT_FALSE(out::XmlTemplate::parse("root D\nelemattr A/B\n"));
+    EXPECT_FALSE(out::XmlTemplate::parse("root D\nappend A/*\n"));
+    EXPECT_FALSE(out::XmlTemplate::parse("root D\nrename A etd:B\n"));
+
+    auto tmpl = out::XmlTemplate::parse(
+        "root D\nxmlns urn:f\nxmlns:etd urn:t\nns etd */Id\nelemattr A rola Płatnik\nrename A/Old New\n"
+        "append A/Fixed Ł & 1\nappend Last 1\n");
+    ASSERT_TRUE(tmpl);
+    out::XmlTree t;
+    ASSERT_TRUE(t.addNode("D") && t.childNode() && t.addNode("A") && t.childNode());
+    ASSERT_TRUE(blockElem(t, "Id", "7", 1) && t.addElement("Old", "x", 1));
+    ASSERT_TRUE(t.parentNode() && t.addNode("B") && t.childNode() && t.addElement("Id", "8", 1));
+    std::string err;
+    auto doc = out::renderXml(t, *tmpl, &err);
+    ASSERT_TRUE(doc) << err;
+    EXPECT_EQ(*doc,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<D xmlns=\"urn:f\" xmlns:etd=\"urn:t\">\n"
+              "  <A rola=\"Płatnik\">\n    <etd:Id>7</etd:Id>\n    <New>x</New>\n    <Fixed>Ł &amp; 1</Fixed>\n  </A>\n"
+              "  <B>\n    <etd:Id>8</etd:Id>\n  </B>\n  <Last>1</Last>\n</D>\n");
+}
+
+// A text is never cut: one longer than its element allows writes nothing.
+TEST(XmlExport, TextLongerThanItsElementWritesNothing) {
+    auto tmpl = *out::XmlTemplate::parse("root D\n");
+    for (auto [text, ok] : {std::pair<const char*, bool>{"Szczebrzeszyn", true}, {"Szczebrzeszynek", false}}) {
+        out::XmlTree t;
+        ASSERT_TRUE(t.addElement("Miejscowosc", rt::fromBackquote(text), 13));
+        EXPECT_EQ(out::renderXml(t, tmpl).has_value(), ok) << text;
+    }
+    // Letters count once, whatever their length in UTF-8.
+    out::XmlTree t;
+    ASSERT_TRUE(t.addElement("Miejscowosc", rt::fromBackquote("L`o`dz`"), 4));
+    EXPECT_TRUE(out::renderXml(t, tmpl));
 }

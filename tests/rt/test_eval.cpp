@@ -422,4 +422,24 @@ TEST_F(Eval, TypeOfTexts) {
     for (auto& c : cases) EXPECT_EQ(run(c.text).asText(), c.want) << c.text;
 }
 
+// A text read from a file computes but never acts: only pure functions,
+// no assignment, macro or block; refused when compiled, before anything runs.
+TEST_F(Eval, TextReadFromAFileMayOnlyCompute) {
+    vars().declarePrivate("n", Value(7.0));
+    vars().declarePrivate("code", Value("n := 1"));
+    int calls = 0;
+    functions().add("ACTS_ON_WORLD", [&](Args&) { ++calls; return Value(1.0); });
+    const char* allowed[] = {"UPPER(SUBSTR('abc', 2)) + PADL(STR(n, 3), 5)", "IIF(n > 1, DTOS(STOD('20240131')), '')",
+                             "LEFT(TRIM('ab  '), 1) + RIGHT('xyz', 2) + PADR('a', 3)", "STRZERO(n, 4) + TRANSFORM(n, '999')"};
+    for (const char* t : allowed) EXPECT_NO_THROW(compileData(t).eval()) << t;
+    const char* refused[] = {"ACTS_ON_WORLD()",  "UPPER(ACTS_ON_WORLD())", "n := 1",      "n++",        "--n",
+                             "&code",            "&(code)",                "{|| n}",      "EVAL({|| 1})", "TYPE('n')",
+                             "IIF(.T., 'a', ACTS_ON_WORLD())", "acts_on_world()"};
+    for (const char* t : refused) EXPECT_THROW(compileData(t), Error) << t;
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(vars().get("n").asNum(), 7);
+    // The program's own texts keep every function.
+    EXPECT_EQ(compile("ACTS_ON_WORLD()").eval().asNum(), 1);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ namespace decltest {
 namespace {
 
 using shell::decl::findDeclarationRow;
+using shell::decl::longFileName;
 
 // A builder as the form editions write them: only the VA_ helpers, each
 // step guarded by the one before.  `decl_fail` makes it give up halfway.
@@ -152,8 +153,9 @@ TEST_F(WriterTest, ATaxpayerWithoutPeselIsNamedByTheNip) {
     employee("Nowak", "Jan", "           ");
     cell(17, "725-100-20-30");
     ASSERT_TRUE(edekl("PIT-11", 25));
-    EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Nowak_Jan_526-025-02-74_PIT-11.xml",
-                                                        "EDEKLAR/2024/Nowak_Jan_725-100-20-30_PIT-11.xml"}));
+    // The NIP's digits only, as the file names of the tax office's own tools.
+    EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Nowak_Jan_5260250274_PIT-11.xml",
+                                                        "EDEKLAR/2024/Nowak_Jan_7251002030_PIT-11.xml"}));
 }
 
 TEST_F(WriterTest, FileNames) {
@@ -184,6 +186,15 @@ TEST_F(WriterTest, FileNames) {
     EXPECT_EQ(edfname("PIT-8AR", true), "__12PT8");
     // The private of the call is gone after it.
     EXPECT_FALSE(rt::vars().exists("IdentPrzed"));
+}
+
+// The declaration and its PDF copy carry one name: the letters converted,
+// never the backquotes of the stored notation.
+TEST_F(WriterTest, LongFileNamesOfTheDeclarationAndItsCopyAgree) {
+    const std::string stem = rt::fromBackquote("Sl`owik_Z`aneta_85010112345_PIT-11");
+    EXPECT_EQ(longFileName("PIT-11", "Sl`owik", "Z`aneta", "85010112345", ".xml"), stem + ".xml");
+    EXPECT_EQ(longFileName("PIT-11", "Sl`owik", "Z`aneta", "85010112345", ".pdf"), stem + ".pdf");
+    EXPECT_EQ(longFileName("PIT-11", "Sl`owik", "Z`aneta", "85010112345", ".pdf").find('`'), std::string::npos);
 }
 
 TEST_F(WriterTest, EmployerDeclarationTakesTheEnterpriseShortName) {

@@ -43,6 +43,7 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
+#include "forms/register_vevevez.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"
@@ -65,16 +66,7 @@ double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 
 
 // The services a run finds by name, registered as the program does.
-void registerServices() {
-    auto& f = rt::functions();
-    family::registerFamilyData(f);
-    family::registerFamilyScreen(f);
-    family::registerXmlTree(f);
-    shell::registerDeclarationServices(f);
-    shell::registerShell(f);
-    algorithms::registerAlgorithms(f);
-    forms::pit11::registerPit11(f);
-}
+void registerServices() { forms::registerVevevez(rt::functions()); }
 
 // The parameters of a run that makes e-declarations of all employees and
 // prints nothing: the menu's private variables as the program leaves them.
@@ -91,7 +83,7 @@ void declareRunParameters() {
     v.declarePrivate("pl_nazwisko", "Kadrowa");
     v.declarePrivate("pl_stanowisko", "Ksie`gowa");
     v.declarePrivate("pl_up_imie", "Jan");
-    v.declarePrivate("pl_up_nazwisko", "Upowaz`niony");
+    v.declarePrivate("pl_up_nazwisko", "Upowax`niony");
     v.declarePrivate("pl_up_stanowisko", "Kadrowy");
     v.declarePrivate("pl_d_i", rt::Date::fromYmd(2023, 1, 20));
     v.declarePrivate("ky_zakres", 1);  // all employees

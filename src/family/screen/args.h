@@ -36,11 +36,4 @@ inline std::vector<std::string> displayLines(const rt::Value& v, bool& list) {
     return out;
 }
 
-inline std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 }  // namespace family::screen

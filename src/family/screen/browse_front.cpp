@@ -5,6 +5,7 @@
 #include "family/screen/register.h"
 #include "rt/error.h"
 #include "rt/eval.h"
+#include "rt/text.h"
 #include "tui/db_browse.h"
 
 namespace family::screen {
@@ -44,7 +45,7 @@ void registerBrowse(rt::Functions& f) {
     // empty text) removes it.  The table goes to its first visible record.
     f.add("CMFILTER", [](rt::Args& a) -> rt::Value {
         db::Table& t = db::areas().cur();
-        std::string cond = trim(text(a, 0));
+        std::string cond = rt::trim(text(a, 0));
         if (cond.empty()) {
             t.clearFilter();
         } else {

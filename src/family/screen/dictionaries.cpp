@@ -14,6 +14,8 @@
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "rt/codepage.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/get.h"
 #include "tui/keyboard.h"
@@ -57,14 +59,17 @@ std::string pickDictionary(const std::string& alias, const std::string& code, in
     db::AreaGuard guard;
     db::areas().select(alias);
     uint32_t start = 0;
-    if (!trim(code).empty() && t->order() > 0) {
+    if (!rt::trim(code).empty() && t->order() > 0) {
         uint32_t keep = t->eof() ? 0 : t->recNo();
-        if (t->seek(rt::Value(trim(code)), true) && !t->eof()) start = t->recNo();
+        if (t->seek(rt::Value(rt::trim(code)), true) && !t->eof()) start = t->recNo();
         if (keep) t->goTo(keep);
     }
     RecordPick p;
     p.table = t;
-    p.row = [t] { return field(*t, "SKROT") + "  " + disp(field(*t, "NAZWA")); };
+    p.row = [t] {
+        std::string skrot = field(*t, "SKROT");
+        return rt::fromBackquoteColumn(skrot, skrot.size()) + "  " + disp(field(*t, "NAZWA"));
+    };
     p.top = std::clamp(top, 0, 14);
     p.left = std::clamp(left, 0, 20);
     p.bottom = std::min(22, p.top + std::max(height, 3) + 1);
@@ -76,7 +81,7 @@ std::string pickDictionary(const std::string& alias, const std::string& code, in
         ui::port::setLastKey(key::Esc);
         return std::string();
     }
-    return trim(field(*t, "SKROT"));
+    return rt::trim(field(*t, "SKROT"));
 }
 
 int pickPayrollItem(int kind, const std::string& code) {
@@ -95,9 +100,8 @@ int pickPayrollItem(int kind, const std::string& code) {
         };
         std::string k = at(kod);
         std::string s = at(skrot), n = at(nazwa);
-        s.resize(10, ' ');
-        rows.push_back(" " + k + "  " + disp(s) + "  " + disp(trim(n)));
-        if (!trim(code).empty() && trim(k) == trim(code)) start = static_cast<int>(i) + 1;
+        rows.push_back(" " + k + "  " + rt::fromBackquoteColumn(s, 10) + "  " + disp(rt::trim(n)));
+        if (!rt::trim(code).empty() && rt::trim(k) == rt::trim(code)) start = static_cast<int>(i) + 1;
     }
     const char* title = kind == 4   ? "Skl`adnik ro`x`nicy rocznej"
                         : kind == 7 ? "Skl`adnik deklaracji ZUS"
@@ -227,7 +231,7 @@ bool editTaxTable(const std::string& name) {
     TaxTable table = *prepared;
     bool changed = false;
     ui::SetGuard set(35);
-    FamilyWindow win(-2, 3, 2, 20, 77, "Tabela " + trim(table.name), 35);
+    FamilyWindow win(-2, 3, 2, 20, 77, "Tabela " + rt::trim(table.name), 35);
     ui::port::put(4, 4, disp("          Od kwoty   Stawka      Podatek   Zmniejsz. od/do"),
                   ui::pairString(35, 11));
     showStatus(disp("Enter-Zmien`  Ins-Dodaj  Del-Usun`  Ctrl-W-Zapis  Esc-Rezygnacja"));
@@ -305,8 +309,8 @@ bool chooseTaxTable(std::string& name) {
     for (size_t i = 0; i < tables.size(); ++i) {
         std::string n = tables[i].first;
         n.resize(10, ' ');
-        rows.push_back(" " + n + "  " + disp(trim(tables[i].second)));
-        if (trim(tables[i].first) == trim(name)) start = static_cast<int>(i) + 1;
+        rows.push_back(" " + n + "  " + disp(rt::trim(tables[i].second)));
+        if (rt::trim(tables[i].first) == rt::trim(name)) start = static_cast<int>(i) + 1;
     }
     int k;
     {
@@ -339,15 +343,15 @@ bool chooseTaxTable(std::string& name) {
     }
     if (preparedHere) relFunTabl();
     if (k == 0) return false;
-    name = trim(tables[k - 1].first);
+    name = rt::trim(tables[k - 1].first);
     return true;
 }
 
 void registerDictionaries(rt::Functions& f) {
     // POBSLOWO(top, left, height, dictionary, -, code, -, table).
     f.add("POBSLOWO", [](rt::Args& a) -> rt::Value {
-        std::string table = trim(text(a, 7));
-        if (table.empty()) table = "SL_" + trim(text(a, 3));
+        std::string table = rt::trim(text(a, 7));
+        if (table.empty()) table = "SL_" + rt::trim(text(a, 3));
         return rt::Value(pickDictionary(rt::lower852(table), text(a, 5), inum(a, 0, 5), inum(a, 1, 10), inum(a, 2, 10)));
     });
     // POBSLOWNIK(row, col): the current dictionary area; the code of the
@@ -360,7 +364,7 @@ void registerDictionaries(rt::Functions& f) {
         std::string before = t->eof() ? std::string() : field(*t, codeField);
         RecordPick p;
         p.table = t;
-        p.row = [t, codeField] { return field(*t, codeField) + "  " + disp(trim(field(*t, "NAZWA"))); };
+        p.row = [t, codeField] { return field(*t, codeField) + "  " + disp(rt::trim(field(*t, "NAZWA"))); };
         p.top = std::clamp(inum(a, 0, 5), 0, 10);
         p.left = std::clamp(inum(a, 1, 10), 0, 76 - 40);
         p.bottom = std::min(22, p.top + 11);

@@ -10,8 +10,10 @@
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
@@ -37,7 +39,7 @@ std::string fieldString(db::Table& t, const char* name) {
 }
 
 std::string cell(std::string s, size_t width) {
-    s = trim(s);
+    s = rt::trim(s);
     s.resize(width, ' ');
     return s;
 }
@@ -45,6 +47,7 @@ std::string cell(std::string s, size_t width) {
 struct Row {
     uint32_t rec;
     std::string text;
+    std::string nr, surname;  // trimmed, as shown: what a typed search looks for
 };
 
 // The employees of MAIN in its current order, as the picker shows them.
@@ -54,8 +57,11 @@ std::vector<Row> employeeRows(db::Table& t, const std::vector<std::string>& extr
     t.goTop();
     while (!t.eof()) {
         std::string nr = cell(fieldString(t, "NR_PRAC"), 5);
-        std::string name = cell(fieldString(t, "NAZWISKO"), 20) + " " + cell(fieldString(t, "IMIE"), 12);
-        std::string line = alpha ? disp(name) + " " + nr : nr + " " + disp(name);
+        // Padded and cut as shown, so that a name with Polish letters keeps
+        // the columns of the others.
+        std::string name = rt::fromBackquoteColumn(rt::trim(fieldString(t, "NAZWISKO")), 20) + " " +
+                           rt::fromBackquoteColumn(rt::trim(fieldString(t, "IMIE")), 12);
+        std::string line = alpha ? name + " " + nr : nr + " " + name;
         for (const auto& f : extra) {
             int i = t.fieldIndex(f);
             if (i < 0) continue;
@@ -64,9 +70,9 @@ std::vector<Row> employeeRows(db::Table& t, const std::vector<std::string>& extr
             if (v.isText()) s = v.asText();
             else if (v.isNumber()) s = std::to_string(static_cast<long long>(v.asNum()));
             else if (v.isLogical()) s = v.asBool() ? "T" : "N";
-            line += " " + cell(disp(s), 8);
+            line += " " + rt::fromBackquoteColumn(rt::trim(s), 8);
         }
-        rows.push_back({t.recNo(), line});
+        rows.push_back({t.recNo(), line, rt::trim(nr), rt::lower852(disp(rt::trim(fieldString(t, "NAZWISKO"))))});
         t.skip(1);
     }
     if (keep) t.goTo(keep);
@@ -199,7 +205,7 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
         return startKey;
     }
     int start = 1;
-    if (!trim(startKey).empty() && startKey != "    0" && t->order() > 0) {
+    if (!rt::trim(startKey).empty() && startKey != "    0" && t->order() > 0) {
         uint32_t keep = t->recNo();
         if (t->seek(rt::Value(startKey), true) && !t->eof()) {
             for (size_t i = 0; i < rows.size(); ++i)
@@ -219,7 +225,27 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
     s.right = L.right;
     s.start = start;
     s.set = 35;
-    showStatus(disp("Enter-Wybo`r  Esc-Koniec"));
+    // A typed number (or the start of a surname) is shown in the status
+    // line and moves the bar only to an employee it matches.
+    const std::string help = disp("Enter-Wybo`r  Esc-Koniec");
+    s.find = [&rows](const std::string& typed) {
+        bool digits = typed.find_first_not_of("0123456789") == std::string::npos;
+        std::string lower = rt::lower852(typed);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::string& key = digits ? rows[i].nr : rows[i].surname;
+            if (key.compare(0, lower.size(), lower) == 0) return static_cast<int>(i) + 1;
+        }
+        return 0;
+    };
+    s.showTyped = [&help](const std::string& typed, bool found) {
+        if (!found) {
+            message(disp("Brak pracownika o numerze lub nazwisku \"") + typed + "\"", 37);
+            return;
+        }
+        restoreStatus();
+        showStatus(typed.empty() ? help : help + disp("   Szukaj: ") + typed);
+    };
+    showStatus(help);
     int cur = start;
     int chosen = ui::runList(s, &cur);
     restoreStatus();
@@ -286,7 +312,7 @@ void generateForEmployees(const std::string& title, const rt::Value& step, const
 
 void chooseRange() {
     std::vector<std::string> options = {disp("Wszyscy pracownicy"), disp("Lista wybranych pracowniko`w"),
-                                        disp("Jeden pracownik"), disp("Wybo`r przy kaz`dym wydruku")};
+                                        disp("Jeden pracownik"), disp("Wybo`r przy kax`dym wydruku")};
     int current = 1;
     if (rt::Value* v = rt::vars().find("ky_zakres"); v && v->isNumber()) current = static_cast<int>(v->asNum());
     int k;

@@ -5,6 +5,7 @@
 
 #include "family/screen/args.h"
 #include "family/screen/register.h"
+#include "rt/text.h"
 #include "tui/keys.h"
 #include "tui/ui/dialogs.h"
 #include "tui/ui/screen_port.h"
@@ -27,6 +28,20 @@ void message(const std::vector<std::string>& lines, bool list, int row, int col,
 
 void message(const std::string& displayText, int set) { message({displayText}, false, 0, 0, set); }
 
+void storedMessage(const rt::Value& stored, int row, int col) {
+    bool list = false;
+    std::vector<std::string> shown;
+    if (stored.isText() || stored.isArray()) shown = displayLines(stored, list);
+    else shown = {disp("Chwilowo nie okres`lone.")};
+    message(shown, list, row, col, 38);
+}
+
+rt::Value lines(std::initializer_list<std::string> storedLines) {
+    std::vector<rt::Value> items;
+    for (const auto& l : storedLines) items.emplace_back(l);
+    return rt::Value::array(std::move(items));
+}
+
 bool decide(bool yes, const std::string& question, const std::vector<std::string>& comment, bool commentIsList) {
     ui::ChoiceSpec c;
     c.question = question;
@@ -44,7 +59,7 @@ int choose(const std::string& question, const std::vector<std::string>& options,
            const std::vector<std::string>& comment, bool commentIsList) {
     ui::ChoiceSpec c;
     c.question = question;
-    for (const auto& o : options) c.buttons.push_back(trim(o));
+    for (const auto& o : options) c.buttons.push_back(rt::trim(o));
     c.start = start;
     c.escGivesFirst = escGivesFirst;
     c.hasComment = !comment.empty();
@@ -57,6 +72,12 @@ int choose(const std::string& question, const std::vector<std::string>& options,
         return 0;
     }
     return r;
+}
+
+int takeWaitingKey() {
+    int k = ui::port::pendingKey();
+    if (k == 0) ui::port::setLastKey(0);
+    return k;
 }
 
 bool stopRequested(const std::string& storedQuestion) {
@@ -78,7 +99,7 @@ std::vector<std::string> commentOf(const rt::Args& a, size_t i, bool& list) {
 std::vector<std::string> optionTexts(const rt::Value& v) {
     std::vector<std::string> out;
     if (!v.isArray()) return out;
-    for (const auto& e : v.asArray()) out.push_back(e.isText() ? disp(trim(e.asText())) : std::string("???"));
+    for (const auto& e : v.asArray()) out.push_back(e.isText() ? disp(rt::trim(e.asText())) : std::string("???"));
     return out;
 }
 
@@ -89,7 +110,7 @@ rt::Value alert(rt::Args& a, bool escGivesFirst) {
     }
     bool list = false;
     std::vector<std::string> comment = commentOf(a, 4, list);
-    std::string q = isText(a, 0) ? disp(trim(a[0].asText())) : std::string();
+    std::string q = isText(a, 0) ? disp(rt::trim(a[0].asText())) : std::string();
     return rt::Value(choose(q, optionTexts(a[1]), inum(a, 2, 1), escGivesFirst, comment, list));
 }
 
@@ -99,14 +120,7 @@ void registerDialogs(rt::Functions& f) {
     // KOM3(message[, row, column[, n]]): waits for a key; the key that closed
     // the box is the last key.
     f.add("KOM3", [](rt::Args& a) -> rt::Value {
-        bool list = false;
-        std::vector<std::string> lines;
-        if (a.passed(0) && (a[0].isText() || a[0].isArray())) {
-            lines = displayLines(a[0], list);
-        } else {
-            lines = {disp("Chwilowo nie okres`lone.")};
-        }
-        message(lines, list, inum(a, 1), inum(a, 2), 38);
+        storedMessage(a.passed(0) ? a[0] : rt::Value(), inum(a, 1), inum(a, 2));
         return rt::Value();
     });
     // DECYZJA / DECYZJA_1(default, question[, row, column[, comment]]): true
@@ -114,7 +128,7 @@ void registerDialogs(rt::Functions& f) {
     auto decyzja = [](rt::Args& a) -> rt::Value {
         bool list = false;
         std::vector<std::string> comment = commentOf(a, 4, list);
-        return rt::Value(decide(truth(a, 0), isText(a, 1) ? disp(trim(a[1].asText())) : std::string(), comment, list));
+        return rt::Value(decide(truth(a, 0), isText(a, 1) ? disp(rt::trim(a[1].asText())) : std::string(), comment, list));
     };
     f.add("DECYZJA", decyzja);
     f.add("DECYZJA_1", decyzja);
@@ -128,14 +142,8 @@ void registerDialogs(rt::Functions& f) {
         ui::port::clearKeyboard();
         return rt::Value();
     });
-    // E_INKEY(): takes a waiting key without waiting.  With none waiting the
-    // last key becomes 0, so that an Esc answered long before is not read
-    // as a fresh stop request.
-    f.add("E_INKEY", [](rt::Args&) -> rt::Value {
-        int k = ui::port::pendingKey();
-        if (k == 0) ui::port::setLastKey(0);
-        return rt::Value(k);
-    });
+    // E_INKEY().
+    f.add("E_INKEY", [](rt::Args&) -> rt::Value { return rt::Value(takeWaitingKey()); });
     // PRZERWANIE(question): true when the user pressed Esc and confirms the
     // stop.
     f.add("PRZERWANIE", [](rt::Args& a) -> rt::Value { return rt::Value(stopRequested(text(a, 0))); });

@@ -11,6 +11,7 @@
 #include "family/screen/register.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 
 namespace family::screen {
@@ -66,25 +67,27 @@ void releaseEntryLocks() {
     s.held.clear();
 }
 
+bool blokada(int n) {
+    std::string dir;
+    if (rt::Value* v = rt::vars().find("_path_spec"); v && v->isText() && !rt::trim(v->asText()).empty()) {
+        try {
+            dir = rt::Path::toHost(rt::trim(v->asText()));
+        } catch (const rt::Error&) {
+            dir.clear();
+        }
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    }
+    bool locked = entryLocked(n, dir);
+    if (locked)
+        message({disp("Ta funkcja jest wl`as`nie ux`ywana przez innego ux`ytkownika."),
+                 disp("Spro`buj ponownie po zakon`czeniu jego pracy.")},
+                true, 0, 0, 37);
+    return locked;
+}
+
 void registerLockCheck(rt::Functions& f) {
     // BLOKADA(n): true (with a message) when another user runs entry n.
-    f.add("BLOKADA", [](rt::Args& a) -> rt::Value {
-        std::string dir;
-        if (rt::Value* v = rt::vars().find("_path_spec"); v && v->isText() && !trim(v->asText()).empty()) {
-            try {
-                dir = rt::Path::toHost(trim(v->asText()));
-            } catch (const rt::Error&) {
-                dir.clear();
-            }
-            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        }
-        bool locked = entryLocked(inum(a, 0, 0), dir);
-        if (locked)
-            message({disp("Ta funkcja jest wl`as`nie ux`ywana przez innego ux`ytkownika."),
-                     disp("Spro`buj ponownie po zakon`czeniu jego pracy.")},
-                    true, 0, 0, 37);
-        return rt::Value(locked);
-    });
+    f.add("BLOKADA", [](rt::Args& a) -> rt::Value { return rt::Value(blokada(inum(a, 0, 0))); });
     // OKRESL_SYSTEM(): the family's running system; the working context may
     // name it, otherwise it is the payroll system (1).
     f.add("OKRESL_SYSTEM", [](rt::Args&) -> rt::Value {

@@ -13,6 +13,10 @@ namespace family::screen {
 // True when another process holds entry n (the caller must not run); false
 // when this process now holds it.  dir: the working directory (host path).
 bool entryLocked(int n, const std::string& hostDir);
+// BLOKADA(n): entryLocked in the working context's directory `_path_spec`;
+// when another user holds the entry it says so in a message and answers
+// true (the entry must not run).
+bool blokada(int n);
 // Gives back every entry this process holds.
 void releaseEntryLocks();
 

@@ -12,6 +12,7 @@
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "rt/error.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
@@ -221,7 +222,7 @@ std::string readQuickEntry(int firstKey) {
     tui::readModal(list);
     ui::port::setCursorShape(shape);
     if (tui::lastKey() == key::Esc) return std::string();
-    return trim(text.isText() ? text.asText() : std::string());
+    return rt::trim(text.isText() ? text.asText() : std::string());
 }
 
 void quickEntry(int firstKey) {

@@ -35,7 +35,10 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
                      const std::optional<std::string>& pdfCopyDos) {
     out::OfficialFormRequest req;
     req.code = code;
-    req.title = storedTitle;
+    // The title is the PDF's metadata: shown with its Polish letters.
+    req.title = disp(storedTitle);
+    // The date the information was prepared: the family's working date.
+    if (rt::Value* d = rt::vars().find("kav_data"); d && d->isDate()) req.prepared = d->asDate();
     req.layoutDir = formLayoutDir();
     req.spooler = spoolerConfig();
     PrintOrigin origin = printOrigin(code);

@@ -9,6 +9,7 @@
 #include "family/screen/option_editors.h"
 #include "family/screen/register.h"
 #include "rt/codepage.h"
+#include "rt/text.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/read.h"
@@ -55,7 +56,7 @@ int chooseInPlace(int row, int col, const std::vector<std::string>& texts, int c
             uint8_t lk = rt::lower852(static_cast<uint8_t>(k));
             for (int step = 1; step <= n; ++step) {
                 int i = (cur - 1 + step) % n + 1;
-                std::string tt = trim(texts[i - 1]);
+                std::string tt = rt::trim(texts[i - 1]);
                 if (!tt.empty() && rt::lower852(static_cast<uint8_t>(tt[0])) == lk) {
                     cur = i;
                     break;

@@ -18,6 +18,7 @@
 #include "out/print_device.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 
 namespace family::screen {
@@ -54,9 +55,9 @@ void setVisible(const char* name, rt::Value v) {
 }  // namespace
 
 std::string printDirectory() {
-    std::string dir = trim(textVar("kav_wydruki"));
+    std::string dir = rt::trim(textVar("kav_wydruki"));
     if (dir.empty()) {
-        std::string spec = trim(textVar("_path_spec"));
+        std::string spec = rt::trim(textVar("_path_spec"));
         dir = rt::Path::join(spec, "WYDRUKI");
     }
     return dir;
@@ -64,8 +65,8 @@ std::string printDirectory() {
 
 out::SpoolerConfig spoolerConfig() {
     out::SpoolerConfig c;
-    c.command = trim(textVar("p_spooler"));
-    c.printer = trim(textVar("p_drukarka"));
+    c.command = rt::trim(textVar("p_spooler"));
+    c.printer = rt::trim(textVar("p_drukarka"));
     if (!c.command.empty()) return c;
     // The family's configuration: [TORVELA] SPOOLER and DRUKARKA of its INI
     // file, read when the device opens so that a change needs no restart.
@@ -78,8 +79,8 @@ out::SpoolerConfig spoolerConfig() {
         if (!parseIni(text, ini, bad)) return c;
         auto sec = ini.find("TORVELA");
         if (sec == ini.end()) return c;
-        if (auto it = sec->second.find("SPOOLER"); it != sec->second.end()) c.command = trim(it->second);
-        if (auto it = sec->second.find("DRUKARKA"); it != sec->second.end()) c.printer = trim(it->second);
+        if (auto it = sec->second.find("SPOOLER"); it != sec->second.end()) c.command = rt::trim(it->second);
+        if (auto it = sec->second.find("DRUKARKA"); it != sec->second.end()) c.printer = rt::trim(it->second);
     } catch (const rt::Error&) {
         // no drive C: mapped: no configuration, no spooler
     }
@@ -179,7 +180,7 @@ void registerPrintDevice(rt::Functions& f) {
     // user gives up (the page variable then keeps its value).
     f.add("KTORA_STRONA", [](rt::Args& a) -> rt::Value {
         int page = inum(a, 0, 1);
-        int k = choosePage(page, isText(a, 1) ? disp(trim(a[1].asText())) : std::string(), inum(a, 2, 1));
+        int k = choosePage(page, isText(a, 1) ? disp(rt::trim(a[1].asText())) : std::string(), inum(a, 2, 1));
         if (k > 0 && a.size() > 0 && a.byRef(0)) a.ref(0) = rt::Value(page);
         return rt::Value(k);
     });

@@ -113,7 +113,7 @@ void ustalPunkt(const std::string& declaration) {
     }
     if (tui::lastKey() == tui::key::Esc) return;
     if (!storePrintOrigin(declaration, {x.asNum(), y.asNum()}))
-        message({disp("Nie moz`na zapisac` punktu pocza`tkowego wydruku.")}, true, 0, 0, 37);
+        message({disp("Nie mox`na zapisac` punktu pocza`tkowego wydruku.")}, true, 0, 0, 37);
 }
 
 void registerPrintOrigin(rt::Functions& f) {

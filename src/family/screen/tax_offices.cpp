@@ -14,6 +14,7 @@
 #include "family/table_sets.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/browse.h"
 #include "tui/db_browse.h"
@@ -84,7 +85,7 @@ bool pickOffice(db::Table& t) {
     db::areas().select("skarbowy");
     RecordPick p;
     p.table = &t;
-    p.row = [&t] { return field(t, "SKARBOWY") + "  " + disp(trim(field(t, "NAZWA"))); };
+    p.row = [&t] { return field(t, "SKARBOWY") + "  " + disp(rt::trim(field(t, "NAZWA"))); };
     p.top = 4;
     p.left = 6;
     p.bottom = 20;
@@ -93,7 +94,7 @@ bool pickOffice(db::Table& t) {
     return pickRecord(p) != 0;
 }
 
-std::string upperTrim(const std::string& s) { return rt::upper852(trim(s)); }
+std::string upperTrim(const std::string& s) { return rt::upper852(rt::trim(s)); }
 
 struct OfficeFields {
     const char* field;
@@ -166,7 +167,7 @@ std::string hostPathOf(const std::string& dos) {
 
 std::string pickBank() {
     rt::Value* spec = rt::vars().find("_path_spec");
-    std::string dir = (spec && spec->isText()) ? trim(spec->asText()) : std::string();
+    std::string dir = (spec && spec->isText()) ? rt::trim(spec->asText()) : std::string();
     std::string host = hostPathOf(rt::Path::join(dir, "kasa.dbf"));
     if (host.empty()) return std::string();
     db::AreaGuard guard;
@@ -183,7 +184,7 @@ std::string pickBank() {
         std::string s;
         for (size_t i = 0; i < t->fieldCount() && s.size() < 66; ++i) {
             rt::Value v = t->get(i);
-            if (v.isText()) s += disp(trim(v.asText())) + "  ";
+            if (v.isText()) s += disp(rt::trim(v.asText())) + "  ";
         }
         return s;
     };
@@ -194,7 +195,7 @@ std::string pickBank() {
     p.storedTitle = "Banki";
     if (pickRecord(p)) {
         result = field(*t, "KONTO");
-        if (trim(result).empty()) result = field(*t, "NAZWA");
+        if (rt::trim(result).empty()) result = field(*t, "NAZWA");
     }
     db::areas().close(t->area());
     return result;
@@ -228,7 +229,7 @@ void editOffices(bool bank) {
         if (t->eof()) return tui::BrowseContinue;
         if (k == key::Enter) return editOffice(*t, false) ? tui::BrowseRefresh : tui::BrowseContinue;
         if (k == key::Del) {
-            if (!decide(false, disp("Czy usuna`c` urza`d ") + trim(disp(field(*t, "NAZWA"))) + " ?")) return tui::BrowseContinue;
+            if (!decide(false, disp("Czy usuna`c` urza`d ") + rt::trim(disp(field(*t, "NAZWA"))) + " ?")) return tui::BrowseContinue;
             if (!t->rlock()) {
                 message(disp("Urza`d jest wl`as`nie zmieniany przez innego ux`ytkownika."), 37);
                 return tui::BrowseContinue;
@@ -250,7 +251,7 @@ void editOffices(bool bank) {
             } else {
                 konto = pickBank();
             }
-            if (!trim(konto).empty() && t->fieldIndex("KONTO") >= 0) {
+            if (!rt::trim(konto).empty() && t->fieldIndex("KONTO") >= 0) {
                 if (t->rlock()) {
                     t->put("KONTO", rt::Value(konto));
                     t->commit();

@@ -7,8 +7,9 @@
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "forms/pit11/employee_routine.h"
-#include "forms/pit11/run_support.h"
+#include "forms/common/run_support.h"
 #include "rt/vars.h"
+#include "rt/text.h"
 
 namespace forms::pit11 {
 namespace {
@@ -20,7 +21,7 @@ const char* const kE4Sub[] = {"1 ", "67", "3 ", "6 ", "8 ", "66", "11"};
 
 std::string e4Key(const char* sub, char kind) {
     std::string s(sub);
-    std::string key = "5056" + trim(s) + kind;
+    std::string key = "5056" + rt::trim(s) + kind;
     key.resize(7, ' ');
     return key;
 }
@@ -174,7 +175,7 @@ void boxAmountsStage(EmployeeJob& job) {
     publish(a);
 
     if (a.groszeInAdvances && varNum("komunikat") < 2) {
-        bool stop = decyzja("DECYZJA", true, "Czy przerwac` wydruk?", -1, -1,
+        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"U pracownika: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                    "wykryto w archiwum grosze w zaliczkach na vevevez.",
                                    "Kwoty zaliczek na formularzu zostana` zaokra`glone.",

@@ -5,13 +5,25 @@
 namespace forms::pit11 {
 namespace {
 
+// Edition 27 moved the boxes from 64 on: 64 to 88 six places up, 89 to 91
+// seven (the closing tick 89 becomes 96).
+const PositionShift kShifts27[] = {{64, 88, 6}, {89, 91, 7}};
+
+// Years: edition 25 for the income of 2019 (and of 2020 until edition 26
+// came out late in 2020), 26 for 2020, 27 from 2021.
 const Pit11Edition kEditions[] = {
-    {25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", false},
-    {26, "PIT11_26", "EDP11_26", "PIT11_26", "M26", "PIT-11 wzo`r nr (26)", true},
-    {27, "PIT11_27", "EDP11_27", "PIT11_27", "M27", "PIT-11 wzo`r nr (27)", false},
+    {25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", false, 2019, 2020},
+    {26, "PIT11_26", "EDP11_26", "PIT11_26", "M26", "PIT-11 wzo`r nr (26)", true, 2020, 2020},
+    {27, "PIT11_27", "EDP11_27", "PIT11_27", "M27", "PIT-11 wzo`r nr (27)", false, 2021, 0, kShifts27},
 };
 
 }  // namespace
+
+std::string Pit11Edition::positionName(int number) const {
+    for (const auto& s : xmlShifts)
+        if (number >= s.first && number <= s.last) return "P_" + std::to_string(number + s.by);
+    return "P_" + std::to_string(number);
+}
 
 const Pit11Edition* findEdition(int number) {
     for (const auto& e : kEditions)

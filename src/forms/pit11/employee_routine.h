@@ -1,5 +1,5 @@
 #pragma once
-// OLD_DRUKUJ of the PIT-11 editions 25 to 27: one employee's information in
+// One employee's information of the PIT-11 editions 25 to 27 (OLD_DRUKUJ), in
 // three stages sharing one job record: the box amounts, the taxpayer's
 // data with the checks, and the output (official form or e-declaration).
 
@@ -31,7 +31,41 @@ struct BoxAmounts {
 // run's engine, or of a fresh one outside a run).
 BoxAmounts computeAmounts();
 
+// What a run keeps for itself from one employee to the next; nothing
+// reads it by name.
+struct RunState {
+    std::string employeeWindow;  // `okno`: the routine's employee window
+    int pdfChoice = 0;           // `wybor_pdf`: the answer to the continuous-PDF question
+    bool naturalPayer = false;   // `_fizyk`
+    int extraData = 0;           // `sposob`: 1 the foreign contributions are asked for, 2 not
+    int colourSet = 0;           // `kolor`: the colour set before the employee window's
+
+    // The state of the run in progress; nullptr outside a run.
+    static RunState* current();
+};
+
+// The run's state for the life of the scope (a run inside a run keeps its
+// own, and the outer one is current again after it).
+class RunScope {
+public:
+    RunScope();
+    ~RunScope();
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    RunState& state() { return state_; }
+
+private:
+    RunState state_;
+    RunState* outer_;
+};
+
 struct EmployeeJob {
+    // The run's state; a job made outside a run keeps one of its own.
+    RunState& run() { return outer ? *outer : own; }
+    const RunState& run() const { return outer ? *outer : own; }
+    RunState* outer = RunState::current();
+    RunState own;
+
     const Pit11Edition* edition = nullptr;
     bool czyKorekta = false;
     int area = 0;         // the work area current on entry
@@ -52,8 +86,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result);
 // Stage 3: the output; the routine's result.
 bool outputStage(EmployeeJob& job);
 
-// The whole routine for the employee on whom MAIN stands.
-rt::Value oldDrukuj(const Pit11Edition& edition, bool czyKorekta);
+// OLD_DRUKUJ: the whole routine for the employee on whom MAIN stands.
+rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta);
 
 // The list of identification kinds (stored notation), position 1..7.
 const std::array<const char*, 7>& identificationKinds();

@@ -4,16 +4,18 @@
 #include <cstdlib>
 
 #include "db/work_areas.h"
-#include "family/text_helpers.h"
+#include "family/screen/family_windows.h"
+#include "forms/common/form_output.h"
+#include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
-#include "forms/pit11/run_support.h"
-#include "forms/pit11/template_printer.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
-#include "shell/declaration/file_names.h"
 
 namespace forms::pit11 {
 namespace {
+
+// The payer's name and its continuation: "&" as the form shows it.
+constexpr std::initializer_list<size_t> kNameCells = {6, 199};
 
 void stopPicker() {
     if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
@@ -24,24 +26,15 @@ int printOriginal(const EmployeeJob& job) {
     setCell(1, removeHyphens(cellText(1)));
     if (cell(120).isText()) setCell(120, removeHyphens(cellText(120)));
     const Pit11Edition& ed = *job.edition;
-    if (!varBool("pl_org_pdf")) return printForm(ed.formCode, ed.title, std::nullopt);
+    if (!varBool("pl_org_pdf")) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
 
-    std::optional<std::string> target;
-    std::string dir;
-    if (family::sprawdzKat(varText("pl_edkat")) &&
-        shell::decl::katRok(static_cast<double>(std::atoi(cellText(2).c_str())), dir, "PDF")) {
-        std::string name = family::czyscText(
-            shell::decl::edfname("PIT-11", false, cellText(18), trim(cellText(19)),
-                                 shell::decl::nameIdentifier(cellText(21), cellText(17))) +
-            ".pdf");
-        target = dir + name;
-    }
-    return printForm(ed.formCode, ed.title, target);
+    CopyOwner owner{cellText(18), cellText(19), cellText(21), cellText(17)};
+    return printForm(ed.formCode, ed.title, pdfCopyPath("PIT-11", std::atoi(cellText(2).c_str()), owner), kNameCells);
 }
 
 void makeDeclaration(const EmployeeJob& job) {
     double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && decyzja("DECYZJA", true, "Utworzyc` E-deklaracje?", 11, 15)))) return;
+    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
     // A stored kind outside the list has no code; it goes as "0" (none).
@@ -64,16 +57,16 @@ bool outputStage(EmployeeJob& job) {
             makeDeclaration(job);
         }
     } else if (varNum("ky_zakres") != 3 &&
-               decyzja("DECYZJA", false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?", 11, 15)) {
+               askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
         setVar("komunikat", 1);
         stopPicker();
     }
     db::areas().select(job.area);
-    if (rt::Value* okno = rt::vars().find("okno")) callByName("ZWIN", {*okno});
+    family::screen::closeFamilyWindow(job.run().employeeWindow);
     return zwrot == 0;
 }
 
-rt::Value oldDrukuj(const Pit11Edition& edition, bool czyKorekta) {
+rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta) {
     EmployeeJob job;
     job.edition = &edition;
     job.czyKorekta = czyKorekta;

@@ -3,34 +3,46 @@
 
 #include "forms/pit11/pit11_run.h"
 
+#include <functional>
 #include <optional>
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "family/fun_tables.h"
+#include "family/payroll.h"
+#include "family/screen/employee_pickers.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
-#include "forms/pit11/run_support.h"
-#include "rt/codepage.h"
-#include "rt/datefmt.h"
-#include "rt/error.h"
 #include "out/atomic_file.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "shell/params/box_chars.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "tui/ui/palette.h"
 
 namespace forms::pit11 {
 namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ";
-const char* kModes = "SSSsSSSSSSSS";
+// The run writes no table and locks no record: every table is opened shared
+// for reading only (the family's lower-case letter), so that a clerk can
+// print from a read-only copy of the data (a mounted backup).
+const char* kModes = "ssssssssssss";
 
 // The closure the family's picker evaluates for each picked employee.
 class PickerStep : public rt::Callable {
 public:
     explicit PickerStep(const EmployeeRoutine& r) : routine_(r) {}
     rt::Value call(rt::Args&) override {
-        infoOld3(routine_, varBool("czy_korekta"), true);
+        walkOneEmployee(routine_, varBool("czy_korekta"), true);
         return rt::Value();
     }
 
@@ -44,88 +56,36 @@ rt::Value emptyArray(size_t n) {
 }
 
 // One input window of the run: a prompt and one field.  false after Esc.
-bool askNumber(const char* storedPrompt, const char* var, const char* picture, bool mustBe1to99) {
-    setVar("okno", callByName("_ROZWIN", {-2, 11, 9, 14, 70, "Wprowadz` dane", 38}));
-    rt::Value kolor = callByName("K_SET_ZESTAW", {38});
+bool askNumber(const char* storedPrompt, const char* var, const char* picture,
+               std::function<bool(double)> accept) {
+    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` dane", 38);
+    ui::SetGuard colours(38);
     std::string prompt = display(storedPrompt);
     tui::screen().say(13, 23, prompt);
     tui::GetList list;
     auto get = tui::Get::byName(13, 23 + static_cast<int>(prompt.size()) + 1, var, picture);
-    if (mustBe1to99)
-        get->valid = [](tui::Get& g) {
-            rt::Value v = g.bufferValue();
-            return v.isNumber() && v.asNum() > 0 && v.asNum() < 100;
-        };
+    get->valid = [accept](tui::Get& g) {
+        rt::Value v = g.bufferValue();
+        return v.isNumber() && accept(v.asNum());
+    };
     list.add(get);
     list.display();
     tui::readModal(list);
-    callByName("K_SET_ZESTAW", {kolor});
-    callByName("ZWIN", {rt::vars().get("okno")});
     return lastKey() != kEsc;
 }
 
-void fillLegalPayer() {
-    const char* z = "zaklad";
-    setCell(1, callByName("DAJ_NIP", {fieldText(z, "nip")}));
-    setCell(130, std::string(12, '_'));
-    setCell(129, std::string());
-    std::string kraj = fieldTrim(z, "kod_kraju");
-    setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    setCell(6, ampEscape(fieldTrim(z, "nazwa")));
-    const char* fields[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(z, fields[i]));
-    setCell(15, callByName("E_TRANSFOR", {fieldText(z, "kod"), "@R 99-999"}));
-    setCell(16, fieldTrim(z, "poczta"));
-}
-
-void fillNaturalPayer() {
-    const char* p = "podatnik";
-    std::string nip = fieldText(p, "nip");
-    bool hasNip = !blank(nip);
-    setCell(1, hasNip ? callByName("DAJ_NIP", {nip}) : rt::Value(fieldText(p, "pesel")));
-    setCell(129, std::string(hasNip ? "" : "________________________"));
-    setCell(130, std::string(hasNip ? "____________" : ""));
-    std::string kraj = fieldTrim(p, "kod_kraju");
-    setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    rt::Value dur = field(p, "d_ur");
-    setCell(119, fieldTrim(p, "nazwisko") + ", " + fieldTrim(p, "imie1") + ", " +
-                     rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
-    const char* fields[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(p, fields[i]));
-    setCell(15, callByName("E_TRANSFOR", {fieldText(p, "kod"), "@R 99-999"}));
-    setCell(16, fieldTrim(p, "poczta"));
-}
-
-bool spolka(double year) { return truthy(callByName("SPOLKA", {rt::vars().get("p_przds"), false, year})); }
-
 // The payer part: cells 1, 2, 5 to 16, 119, 129, 130, 197 and the
 // appended 199.
-void payerPart() {
-    double rok = varNum("rok_ud");
-    bool fizyk = !spolka(rok);
-    setVar("_fizyk", fizyk);
-    if (!fizyk && (!spolka(rok - 1) || !spolka(rok - 2))) {
-        std::string year = padLeft(std::to_string(static_cast<long>(rok)), 10);
-        kom3(lines({"Nie okreslono wl`as`ciciela na rok " + year,
-                    "Jex`eli chcesz, aby na deklaracji zostal`y uwzgle`dnione",
-                    "dane osoby fizycznej wykonaj kopiowanie udzial`o`w wl`as`ciciela:",
-                    "Ewidencja >> Pl`atniko`w >> Przedsie`biorstwo >> F7 >> CTRL+Insert"}),
-             0, 0, 15);
-    }
-    setCell(2, padLeft(std::to_string(static_cast<long>(rok)), 4));
+void payerPart(RunState& run) {
+    const int rok = static_cast<int>(varNum("rok_ud"));
+    bool fizyk = payerIsNaturalPerson(rok);
+    run.naturalPayer = fizyk;
+    setCell(2, padLeft(std::to_string(rok), 4));
     setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
-    setCell(5, std::string(fizyk ? "@2" : "@1"));
-    std::string full;
-    if (fizyk) {
-        fillNaturalPayer();
-    } else {
-        fillLegalPayer();
-        std::string nazwa2 = fieldText("zaklad", "nazwa2");
-        if (!blank(nazwa2)) full = ampEscape(trim(fieldText("zaklad", "nazwa") + nazwa2));
-    }
+    std::string full = fillPayerCells(PayerCells{}, fizyk);
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     dane().emplace_back(full);
-    if (lastKey() == kEsc && decyzja("DECYZJA_1", false, kStopAll)) setVar("komunikat", 1);
+    if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
 }
 
 bool openPlant() {
@@ -156,28 +116,35 @@ void relateEmployees() {
 }
 
 // Gives `pl_org_pdf` back when answer 2 of the PDF question cleared it.
-void givePdfBack() {
-    if (!varBool("pl_org_pdf") && varNum("wybor_pdf") == 2) setVar("pl_org_pdf", true);
+void givePdfBack(const RunState& run) {
+    if (!varBool("pl_org_pdf") && run.pdfChoice == 2) setVar("pl_org_pdf", true);
 }
 
-void closeEarly() {
-    givePdfBack();
-    callByName("_CLOSE_SET", {"MAIN"});
-    callByName("REL_FUN_TABL", {});
-}
+// The screen under the run's windows, put back however the run ends.
+class ScreenRegion {
+public:
+    ScreenRegion() : saved_(tui::screen().save(2, 5, 22, 78)) {}
+    ~ScreenRegion() { tui::screen().restore(2, 5, 22, 78, saved_); }
+    ScreenRegion(const ScreenRegion&) = delete;
+    ScreenRegion& operator=(const ScreenRegion&) = delete;
+
+private:
+    std::string saved_;
+};
 
 }  // namespace
 
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
     // The walks use no result of the routine.
     runPit11(edition, oryginalArg, [&edition](bool k) {
-        oldDrukuj(edition, k);
+        employeeInformation(edition, k);
         return true;
     });
 }
 
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const EmployeeRoutine& routine) {
-    (void)edition;
+    RunScope scope;
+    RunState& run = scope.state();
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
@@ -189,21 +156,20 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     v.declarePrivate("pod_kod_kraju");
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
-    tui::Screen& scr = tui::screen();
-    const std::string saved = scr.save(2, 5, 22, 78);
+    ScreenRegion screen;
 
     if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
-        kom3(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
+        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
                     "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
         return;
     }
-    if (!truthy(callByName("_OPEN", {kTables, kModes}))) return;
+    family::TableSet tables(kTables, kModes);
+    if (!tables.isOpen()) return;
     if (!openPlant()) {
-        kom3(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."), 0, 0, 3);
-        callByName("_CLOSE_SET", {"MAIN"});
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
         return;
     }
-    callByName("DANEPLAC", {1});
+    family::danePlac(1);
     relateEmployees();
 
     v.declarePrivate("ile_poz", kRows);
@@ -213,46 +179,49 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     for (const char* name : {"spolecz", "spolecz26", "zdr_p_o", "zdr_p_o26", "przy_zw", "przy_zwsty", "przy_zwP86",
                              "przy_zwP87", "przy_zwP88", "t_sklad_al"})
         v.declarePrivate(name);
-    v.declarePrivate("sposob", 0);
     v.declarePrivate("dane", emptyArray(198));
-    v.declarePrivate("okno", 0);
     rt::Value* kav = v.find("kav_data");
     v.declarePrivate("rok_ud", kav && kav->isDate() ? kav->asDate().year() : 0);
     v.declarePrivate("rodzaj_F", rt::Value::array(3));
     v.declarePrivate("przych_F", rt::Value::array(3));
     v.declarePrivate("nr_info", 1);
     v.declarePrivate("same_xml", true);
-    v.declarePrivate("wybor_pdf", 0);
-    v.declarePrivate("_fizyk", false);
-    v.declarePrivate("kolor", 0);
 
     if (oryginal && varBool("pl_org_pdf")) {
-        rt::Args a;
-        a.push(std::string("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?"));
-        a.push(lines({"Tak", "Pojedyn`cze oryginal`y (na ekran bez PDF)", "Przerwij"}));
-        a.push(1);
-        a.pushSkipped();
-        a.push(lines({"Parametr specjalny ustawiony na wydruk oryginal`o`w do pliko`w PDF"}));
-        rt::Value r = rt::functions().call("_ALERT", a);
-        int answer = r.isNumber() ? static_cast<int>(r.asNum()) : 0;
-        setVar("wybor_pdf", answer);
+        int answer = askChoice("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?",
+                               {"Tak", "Pojedyn`cze oryginal`y (na ekran bez PDF)", "Przerwij"}, 1, false,
+                               lines({"Parametr specjalny ustawiony na wydruk oryginal`o`w do pliko`w PDF"}));
+        run.pdfChoice = answer;
         if (answer == 1) setVar("pl_org_pdf", true);
         else if (answer == 2) setVar("pl_org_pdf", false);
         else if (answer == 3) {
-            callByName("_CLOSE_SET", {"MAIN"});
-            callByName("REL_FUN_TABL", {});
+            tables.close();
+            family::relFunTabl();
             return;
         }
     }
 
     for (auto& c : dane()) c = std::string();
-    if (!askNumber("Rok uzyskania dochodo`w: ", "rok_ud", "9999", false) ||
-        !askNumber("Numer informacji (1-99): ", "nr_info", "99", true)) {
-        closeEarly();
+    // A year the edition is not filed for would make a declaration that no
+    // tax office takes (and a year 0 a directory "   0").
+    auto yearOfEdition = [&edition](double year) {
+        if (edition.servesYear(static_cast<int>(year))) return true;
+        const std::string first = std::to_string(edition.firstYear), last = std::to_string(edition.lastYear);
+        std::string years = edition.lastYear == 0                  ? "od roku " + first
+                            : edition.lastYear == edition.firstYear ? "za rok " + first
+                                                                    : "za lata " + first + "-" + last;
+        storedMessage(lines({std::string(edition.title) + " dotyczy dochodo`w " + years + "."}));
+        return false;
+    };
+    if (!askNumber("Rok uzyskania dochodo`w: ", "rok_ud", "9999", yearOfEdition) ||
+        !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) { return n > 0 && n < 100; })) {
+        givePdfBack(run);
+        tables.close();
+        family::relFunTabl();
         return;
     }
 
-    payerPart();
+    payerPart(run);
 
     if (varNum("komunikat") != 1) {
         v.declarePrivate("czy_algorytm", true);
@@ -260,24 +229,23 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         v.declarePrivate("urzadzenie", 0);
         v.declarePrivate("rap_file", "PIT11");
         v.declarePrivate("p_eject", false);
-        if (rt::functions().exists("INI_ZNAKI")) callByName("INI_ZNAKI", {});
-        callByName("STATLINE", {0});
-        bool zwolniony = decyzja("DECYZJA_1", false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?", 0, 0);
+        shell::params::iniZnaki(varBool("p_graf"));
+        family::screen::showStatus(family::screen::numberedStatusText(0));
+        bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
         if (lastKey() == kEsc) zwolniony = false;
         v.declarePrivate("zwolniony", zwolniony);
-        v.declarePrivate("czy_zerowe", decyzja("DECYZJA_1", false, "Czy tworzyc` deklaracje dla zerowych kwot ?", 0, 0));
-        rt::Value purpose = callByName("_ALERT_1", {"Cel zl`ox`enia formularza: ",
-                                                    lines({"Zl`ox`enie informacji", "Korekta informacji"}), 1, true});
-        bool korekta = purpose.isNumber() && purpose.asNum() == 2;
+        v.declarePrivate("czy_zerowe", askYesNo(false, "Czy tworzyc` deklaracje dla zerowych kwot ?"));
+        bool korekta =
+            askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
         if (lastKey() == kEsc) {
             korekta = false;
-            if (decyzja("DECYZJA_1", false, kStopAll)) setVar("komunikat", 1);
+            if (askYesNo(false, kStopAll)) setVar("komunikat", 1);
         }
         setVar("czy_korekta", korekta);
 
         if (varNum("komunikat") != 1) {
             for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) setVar(name, std::string());
-            callByName("K_NORM", {});
+            ui::setScreenColour(ui::normalString());
             algorithms::RunEngine engine;
             // The walk writes one declaration after another into the year
             // directory: list it once, not once per new name, and put the
@@ -286,21 +254,15 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             out::SyncBatch files;
             try {
                 switch (static_cast<int>(varNum("ky_zakres"))) {
-                    case 1: infoOld1(routine, korekta); break;
-                    case 2: infoOld2(routine, korekta); break;
-                    case 3: infoOld3(routine, korekta); break;
-                    case 4: {
-                        rt::Args a;
-                        a.push(std::string("podatki"));
-                        a.push(9);
-                        a.push(60);
-                        a.push(rt::Value(rt::BlockRef(std::make_shared<PickerStep>(routine))));
-                        a.pushSkipped();
-                        a.push(oryginal);
-                        a.push(std::string("Drukowanie informacji o dochodach PIT-11"));
-                        rt::functions().call("GEN_PLACE", a);
+                    case 1: walkAllEmployees(routine, korekta); break;
+                    case 2: walkKeyList(routine, korekta); break;
+                    case 3: walkOneEmployee(routine, korekta); break;
+                    case 4:
+                        family::screen::generateForEmployees(
+                            "Drukowanie informacji o dochodach PIT-11",
+                            rt::Value(rt::BlockRef(std::make_shared<PickerStep>(routine))), rt::Value(),
+                            rt::Value("podatki"), oryginal);
                         break;
-                    }
                     default: break;
                 }
             } catch (const rt::Break&) {
@@ -308,14 +270,26 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             }
             std::string why;
             if (!files.flush(&why))
-                kom3(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:", rt::toBackquote(rt::utf8ToCp852(why))}));
+                storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:", rt::toBackquote(rt::utf8ToCp852(why))}));
         }
     }
 
-    givePdfBack();
-    callByName("ZWIN", {v.get("okno")});
-    callByName("_CLOSE_SET", {"MAIN"});
-    scr.restore(2, 5, 22, 78, saved);
+    givePdfBack(run);
+    family::screen::closeFamilyWindow(run.employeeWindow);
 }
+
+}  // namespace forms::pit11
+
+namespace forms::pit11 {
+namespace {
+
+RunState* g_currentRun = nullptr;
+
+}  // namespace
+
+RunState* RunState::current() { return g_currentRun; }
+
+RunScope::RunScope() : outer_(g_currentRun) { g_currentRun = &state_; }
+RunScope::~RunScope() { g_currentRun = outer_; }
 
 }  // namespace forms::pit11

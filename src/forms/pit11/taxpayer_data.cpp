@@ -5,14 +5,21 @@
 #include <algorithm>
 
 #include "db/work_areas.h"
+#include "family/identifiers.h"
+#include "family/payroll.h"
+#include "family/screen/family_dialogs.h"
+#include "family/screen/family_windows.h"
+#include "family/table_sets.h"
+#include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
-#include "forms/pit11/run_support.h"
 #include "rt/datefmt.h"
 #include "rt/functions.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/declaration/data_checks.h"
 #include "tui/read.h"
 #include "tui/screen.h"
+#include "tui/ui/palette.h"
 
 namespace forms::pit11 {
 namespace {
@@ -23,13 +30,12 @@ const char* kStopEmployees = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?
 const std::string kNoData = std::string(49, ' ') + ".";
 
 void askStop() {
-    if (decyzja("DECYZJA", false, kStopEmployees, 11, 15)) setVar("komunikat", 1);
+    if (askYesNo(false, kStopEmployees)) setVar("komunikat", 1);
 }
 
 void closeWindow(const EmployeeJob& job) {
     db::areas().select(job.area);
-    rt::Value* okno = rt::vars().find("okno");
-    if (okno) callByName("ZWIN", {*okno});
+    family::screen::closeFamilyWindow(job.run().employeeWindow);
 }
 
 bool allZero(const EmployeeJob& job) {
@@ -43,14 +49,12 @@ bool allZero(const EmployeeJob& job) {
 
 // The foreign contributions entered for this employee only.
 void extraDataWindow(EmployeeJob& job) {
-    rt::Value okno1 = callByName("_ROZWIN", {-2, 11, 6, 16, 76, "Skl`adki spol`eczne i zdrowotne zagraniczne", 38});
-    rt::Value kolor = callByName("K_SET_ZESTAW", {38});
+    family::screen::FamilyWindow window(-2, 11, 6, 16, 76, "Skl`adki spol`eczne i zdrowotne zagraniczne", 38);
+    ui::SetGuard colours(38);
     tui::Screen& s = tui::screen();
     s.say(13, 8, display("Pracownik:  "));
-    rt::Value bold = callByName("K_BOLD", {0, 38});
     std::string who = fieldTrim("main", "imie") + "  " + fieldTrim("main", "nazwisko");
-    if (bold.isText()) s.say(13, 23, display(who), bold.asText());
-    else s.say(13, 23, display(who));
+    s.say(13, 23, display(who), ui::boldString(38));
     rt::Value sp = 0.0, zdr = 0.0;
     std::string l1 = display("Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):");
     std::string l2 = display("Skl`adki zdrowotne zagraniczne (art.27b ust.1 pkt 2 ustawy):");
@@ -63,8 +67,6 @@ void extraDataWindow(EmployeeJob& job) {
     tui::readModal(list);
     job.zagrSp = sp.isNumber() ? Money::fromDouble(sp.asNum()) : Money();
     job.zagrZdr = zdr.isNumber() ? Money::fromDouble(zdr.asNum()) : Money();
-    callByName("K_SET_ZESTAW", {kolor});
-    callByName("ZWIN", {okno1});
 }
 
 // The name of a country code in the run's lookup lists; nullopt when the
@@ -81,7 +83,7 @@ std::optional<std::string> countryName(const std::string& code) {
 }
 
 void lookUpCountry(const std::string& code) {
-    if (!truthy(callByName("FIND_REC_SL", {"KRAJ", code, "SL_KRAJ"}))) return;
+    if (!family::findRecSl("KRAJ", code, "SL_KRAJ")) return;
     rt::Value* codes = rt::vars().find("tab_kod_kr");
     rt::Value* names = rt::vars().find("tab_kraj");
     if (!codes || !names || !codes->isArray() || !names->isArray()) return;
@@ -101,15 +103,12 @@ const std::array<const char*, 7>& identificationKinds() {
 
 bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // 1. The employee window stays until the routine ends.
-    setVar("okno", callByName("_ROZWIN", {-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38}));
-    {
-        rt::Value bold = callByName("K_BOLD", {0, 38});
-        std::string who = display(fieldText("main", "imie") + " " + fieldText("main", "nazwisko") + " " +
-                                  fieldText("main", "nr_prac"));
-        if (bold.isText()) tui::screen().say(8, 18, who, bold.asText());
-        else tui::screen().say(8, 18, who);
-    }
-    setVar("kolor", callByName("K_SET_ZESTAW", {38}));
+    RunState& run = job.run();
+    run.employeeWindow = family::screen::openFamilyWindow(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
+    std::string who =
+        display(fieldText("main", "imie") + " " + fieldText("main", "nazwisko") + " " + fieldText("main", "nr_prac"));
+    tui::screen().say(8, 18, who, ui::boldString(38));
+    run.colourSet = ui::selectSet(38).set;
 
     bool stopped = false;
     if (lastKey() == kEsc) {
@@ -126,16 +125,16 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // 4. Extra data.
         double plSposob = varNum("pl_sposob");
         int sposob = 2;
-        if (plSposob == 3 || (plSposob == 2 && decyzja("DECYZJA_1", true, "Czy wypel`nic` dane dodatkowe ?", 11, 0)))
+        if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
             sposob = 1;
-        setVar("sposob", sposob);
+        run.extraData = sposob;
         // 5.
-        callByName("E_INKEY", {});
+        family::screen::takeWaitingKey();
         if (lastKey() == kEsc) askStop();
     }
     job.zagrSp = Money();
     job.zagrZdr = Money();
-    if (varNum("sposob") == 1) extraDataWindow(job);
+    if (run.extraData == 1) extraDataWindow(job);
 
     // 7. Contributions.
     const BoxAmounts& a = job.amounts;
@@ -155,7 +154,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // 9.
     setCell(116, std::string(fieldBool("main_2", "pitr") ? "@1" : "@2"));
     // 10. Identity.
-    setCell(17, callByName("DAJ_NIP", {fieldText("main_2", "nr_nip")}));
+    setCell(17, family::dajNip(fieldText("main_2", "nr_nip")));
     setCell(18, fieldTrim("main", "nazwisko"));
     setCell(19, fieldTrim("main", "imie"));
     rt::Value birth = field("main_2", "data_ur");
@@ -173,7 +172,9 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // closed again) only when it is not open already, so a walk does not
     // open and close it for every employee.
     const bool ownCountries = db::areas().areaOf("sl_kraj") == 0;
-    if (ownCountries && !truthy(callByName("_OPEN", {"SL_KRAJ", "S"}))) {
+    std::optional<family::TableSet> countries;
+    if (ownCountries) countries.emplace("SL_KRAJ", "s");
+    if (countries && !countries->isOpen()) {
         closeWindow(job);
         result = rt::Value();
         return false;
@@ -184,13 +185,13 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     lookUpCountry(podKodKraju);
     std::string krajNrId = fieldText("main_2", "krajnrid");
     lookUpCountry(krajNrId);
-    if (ownCountries) callByName("_CLOSE_SET", {"SL_KRAJ"});
+    countries.reset();
     db::areas().select(job.area);
 
     // 12. Address.  A code the dictionary lacks leaves the country cell
     // empty, so the address check reports it.
     bool polish = podKodKraju == "PL";
-    setCell(22, trim(countryName(podKodKraju).value_or("")));
+    setCell(22, rt::trim(countryName(podKodKraju).value_or("")));
     setCell(23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
     setCell(24, polish ? fieldTrim("main_2", "powiat") : std::string());
     setCell(25, polish ? fieldTrim("main_2", "gmina") : std::string());
@@ -213,15 +214,15 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         setCell(126, fieldTrim("main_2", "zagrnrid"));
         std::optional<std::string> issuer = countryName(krajNrId);
         bool known = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 && issuer;
-        if (!cellText(126).empty() && !blank(krajNrId) && known) {
+        if (!cellText(126).empty() && !rt::isBlank(krajNrId) && known) {
             setCell(127, display(identificationKinds()[job.pozTabRodz - 1]).substr(2));
-            setCell(128, trim(*issuer));
+            setCell(128, rt::trim(*issuer));
         } else {
             setCell(127, kNoData);
             setCell(128, kNoData);
         }
     } else {
-        kom3(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
+        storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
         setVar("komunikat", 1);
     }
 
@@ -235,7 +236,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     setCell(32, c32);
     setCell(33, c33);
     if (koszty == 5 && varNum("komunikat") != 1) {
-        bool stop = decyzja("DECYZJA", true, "Czy przerwac` wydruk?", 0, 0,
+        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                    "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
                                    "kto`rych nie mox`na zaznaczyc` na PIT-11."}));
@@ -256,7 +257,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
         job.saDane = false;
     if (koszty == 0) {
-        kom3(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
+        storedMessage(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
         job.saDane = false;
     }
     return true;

@@ -1,11 +1,10 @@
 #include "forms/pit11/walks.h"
 
-#include <cctype>
-
 #include "db/work_areas.h"
-#include "forms/pit11/run_support.h"
+#include "family/payroll.h"
+#include "forms/common/run_support.h"
+#include "forms/common/walk_support.h"
 #include "rt/error.h"
-#include "rt/functions.h"
 #include "rt/vars.h"
 
 namespace forms::pit11 {
@@ -29,20 +28,14 @@ bool includedEmployee() {
 }
 
 int askRepeatOrStop() {
-    rt::Value st = callByName("_TSTATUS", {fieldNum("main", "status")});
-    std::string status = st.isText() ? st.asText() : std::string();
-    rt::Args a;
-    a.push(std::string("Czy drukowac` deklaracje` dla kolejnego pracownika ?"));
-    a.push(lines({"Tak", "Powto`rz", "Przerwij"}));
-    a.push(1);
-    a.pushSkipped();
-    a.push(lines({"Poprzednio drukowana deklaracja dla pracownika:",
-                  fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
-    rt::Value r = rt::functions().call("_ALERT", a);
-    return r.isNumber() ? static_cast<int>(r.asNum()) : 0;
+    std::string status = family::tStatus(static_cast<int>(fieldNum("main", "status")));
+    return askChoice("Czy drukowac` deklaracje` dla kolejnego pracownika ?", {"Tak", "Powto`rz", "Przerwij"}, 1,
+                     false,
+                     lines({"Poprzednio drukowana deklaracja dla pracownika:",
+                            fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
 }
 
-void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
     rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
     if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
     else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
@@ -54,7 +47,7 @@ void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
             // Esc asks whether to stop; answering that the run goes on must
             // still print the employee under the cursor, or he would be
             // silently left without his information.
-            bool stop = lastKey() == kEsc && decyzja("DECYZJA", false, kStopAll);
+            bool stop = lastKey() == kEsc && askYesNo(false, kStopAll);
             if (stop) {
                 setVar("komunikat", 1);
             } else if (includedEmployee()) {
@@ -74,24 +67,11 @@ void infoOld1(const EmployeeRoutine& routine, bool czyKorekta) {
     }
 }
 
-void infoOld2(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
     db::Table& main = mainTable();
     db::areas().select("main");
     std::string index = varText("ky_index");
-    // The family names the order by its key expression ("NR_PRAC") as well
-    // as by its name; either selects it.
-    if (!index.empty() && !main.setOrder(std::string_view(index))) {
-        std::string want = trim(index);
-        for (auto& ch : want) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        for (int n = 1; !main.orderKey(n).empty(); ++n) {
-            std::string key = trim(main.orderKey(n));
-            for (auto& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            if (key == want) {
-                main.setOrder(n);
-                break;
-            }
-        }
-    }
+    selectKeyListOrder(main, index);
     db::Expression keyExpr;
     if (!index.empty()) keyExpr = main.compile(index);
     std::string listName = varText("ky_tab");
@@ -122,7 +102,7 @@ void infoOld2(const EmployeeRoutine& routine, bool czyKorekta) {
     }
 }
 
-void infoOld3(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
+void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
     db::Table& main = mainTable();
     db::areas().select("main");
     int oldIndex = main.order();

@@ -1,7 +1,5 @@
 #pragma once
-// The employee walks of the PIT-11 runs: all employees (INFO_OLD1), the
-// employees of a key list (INFO_OLD2), one employee (INFO_OLD3, also the
-// picker's step).  They read the run's variables by name (`zwolniony`,
+// The employee walks of the PIT-11 runs.  They read the run's variables by name (`zwolniony`,
 // `komunikat`, `oryginal`, `ky_tab`, `ky_index`, `ky_zakres`, `p_lpt`,
 // `pl_org_pdf`, `pl_wyd_org`, `___przerwanie`) and hand each included
 // employee to the edition's per-employee routine, so that the older
@@ -19,9 +17,14 @@ using EmployeeRoutine = std::function<bool(bool czyKorekta)>;
 // (status 0 or below) with `zwolniony` true.
 bool includedEmployee();
 
-void infoOld1(const EmployeeRoutine& routine, bool czyKorekta);
-void infoOld2(const EmployeeRoutine& routine, bool czyKorekta);
-void infoOld3(const EmployeeRoutine& routine, bool czyKorekta, bool generator = false);
+// INFO_OLD1: every employee in the order of MAIN.
+void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta);
+// INFO_OLD2: the employees whose keys are in the list `ky_tab` names, in
+// the order `ky_index` names.
+void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta);
+// INFO_OLD3: one employee, the one `ky_tab` holds the number of, or the
+// one the picker stands on (`generator`, the picker's step).
+void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator = false);
 
 // The repeat/stop question after an original: 1 next, 2 again, 3 or 0 stop.
 int askRepeatOrStop();

@@ -4,54 +4,23 @@
 #include <optional>
 #include <vector>
 
-#include "forms/pit11/run_support.h"
+#include "forms/common/run_support.h"
+#include "forms/common/xml_steps.h"
+#include "forms/pit11/edition_table.h"
 #include "rt/money.h"
-#include "shell/declaration/tree_helpers.h"
+#include "rt/text.h"
 
 namespace forms::pit11 {
 namespace {
-
-using shell::decl::vaAddElem;
-using shell::decl::vaAddNode;
-using shell::decl::vaParentNode;
-
-// One builder call: every step runs only while the ones before succeeded.
-class Builder {
-public:
-    bool ok = true;
-
-    void node(const char* name) {
-        if (ok) ok = vaAddNode(name);
-    }
-    void up() {
-        if (ok) ok = vaParentNode();
-    }
-    // Texts of the tables keep Polish letters in the stored notation; the
-    // declaration carries the letters themselves (_P, which leaves letters
-    // already converted as they are).
-    void elem(const std::string& name, const rt::Value& v, int maxLen, bool bare) {
-        if (ok) ok = vaAddElem(name, v.isText() ? rt::Value(display(v.asText())) : v, maxLen, bare);
-    }
-    // A required datum: the message and a failed build when it is empty.
-    void required(const std::string& name, const std::string& value, int maxLen, bool bare, const char* missing) {
-        if (!ok) return;
-        if (blank(value)) {
-            kom3(lines({missing, "Plik nie zostanie zapisany!"}), 11, 15);
-            ok = false;
-            return;
-        }
-        elem(name, value, maxLen, bare);
-    }
-    void optional(const std::string& name, const std::string& value, int maxLen) {
-        if (ok && !blank(value)) elem(name, value, maxLen, false);
-    }
-};
 
 // dd?mm?yyyy -> yyyy-mm-dd by position.
 std::string isoDate(const std::string& d) {
     auto sub = [&d](size_t from, size_t n) { return from < d.size() ? d.substr(from, n) : std::string(); };
     return sub(6, 4) + "-" + sub(3, 2) + "-" + sub(0, 2);
 }
+
+// A date text that holds no date (blanks and separators only).
+bool blankDate(const std::string& d) { return d.find_first_of("0123456789") == std::string::npos; }
 
 std::string dateCell(size_t i) {
     const rt::Value& v = cell(i);
@@ -66,13 +35,6 @@ std::string dateCell(size_t i) {
     return {};
 }
 
-// The digit after "@" in a tick cell; nullopt without one.
-std::optional<int> tickDigit(size_t i) {
-    std::string t = cellText(i);
-    if (t.size() >= 2 && t[0] == '@' && t[1] >= '0' && t[1] <= '9') return t[1] - '0';
-    return std::nullopt;
-}
-
 bool numeric(size_t i) { return cell(i).isNumber(); }
 // The amount of a pair (whole złoty, grosze), exact; nullopt when either
 // cell is not a number.
@@ -84,25 +46,29 @@ std::optional<rt::Money> pairAmount(size_t i) {
 enum class Rule { NonZero, Numeric };
 
 struct Positions {
-    Builder& b;
+    XmlSteps& b;
+    const Pit11Edition* edition;  // the edition's numbering; nullptr: the run's
     bool box28 = false;
 
+    std::string name(int number) const {
+        return edition ? edition->positionName(number) : "P_" + std::to_string(number);
+    }
     void pair(int number, size_t c, Rule rule, bool zeroFill = false) {
-        std::string name = "P_" + std::to_string(number);
+        std::string name = this->name(number);
         auto m = pairAmount(c);
         bool add = m && (rule == Rule::Numeric || !m->isZero());
         if (add) b.elem(name, m->toDouble(), 10, false);
         else if (zeroFill) b.elem(name, 0.0, 10, false);
     }
     void whole(int number, size_t c, Rule rule, bool zeroFill = false) {
-        std::string name = "P_" + std::to_string(number);
+        std::string name = this->name(number);
         bool add = numeric(c) && (rule == Rule::Numeric || cell(c).asNum() != 0);
         if (add) b.elem(name, cell(c).asNum(), 10, false);
         else if (zeroFill) b.elem(name, 0.0, 10, false);
     }
     void text(int number, size_t c) {
         std::string t = cellText(c);
-        if (!blank(t)) b.elem("P_" + std::to_string(number), trim(t), -1, false);
+        if (!rt::isBlank(t)) b.elem(name(number), rt::trim(t), -1, false);
     }
     // A run of positions from consecutive cells: pairs, and single cells for
     // the numbers listed (whole złoty, or text for row F's names).
@@ -131,7 +97,7 @@ struct Positions {
 }  // namespace
 
 bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
-    Builder b;
+    XmlSteps b;
     // Header.
     b.node("Deklaracja");
     b.node("Naglowek");
@@ -142,32 +108,38 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     b.elem("WariantFormularza", static_cast<double>(nrWzoru), 3, true);
     std::string c4 = cellText(4);
     b.elem("CelZlozenia", c4.size() >= 2 ? c4.substr(1, 1) : std::string(), 1, true);
-    b.elem("Rok", cellText(2), 4, true);
+    // Numbers held as texts go without the blanks of their width.
+    b.elem("Rok", rt::trim(cellText(2)), 4, true);
     b.required("KodUrzedu", varText("_kod_us"), 4, true, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
     b.up();
 
     // Payer.
     b.node("Podmiot1");
     std::string c5 = cellText(5);
-    std::string payerNip = removeHyphens(trim(cellText(1)));
+    std::string payerNip = removeHyphens(rt::trim(cellText(1)));
     if (c5.size() >= 2 && c5[1] == '1') {
         b.node("OsobaNiefizyczna");
         b.elem("NIP", payerNip, 18, true);
         // The cell carries "&" as "&amp;" (as the family's printer has it); the
         // writer escapes once, so the name goes to it plain.
-        b.elem("PelnaNazwa", ampUnescape(trim(cellText(6))), 240, true);
+        b.elem("PelnaNazwa", ampUnescape(rt::trim(cellText(6))), 240, true);
     } else {
         b.node("OsobaFizyczna");
+        // A natural person pays under the owner's NIP; without one the run
+        // puts the owner's PESEL in its place (and marks the form's PESEL
+        // box by cell 129), which no declaration's NIP can hold.
+        if (rt::isBlank(cellText(130)) || payerNip.empty()) b.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
         b.elem("NIP", payerNip, 18, true);
         std::string c119 = cellText(119);
         size_t p1 = c119.find(", ");
-        std::string surname = trim(c119.substr(0, p1));
+        std::string surname = rt::trim(c119.substr(0, p1));
         std::string rest = p1 == std::string::npos ? std::string() : c119.substr(p1 + 2);
         size_t p2 = rest.find(", ");
-        std::string first = trim(rest.substr(0, p2));
+        std::string first = rt::trim(rest.substr(0, p2));
         std::string date = p2 == std::string::npos ? std::string() : rest.substr(p2 + 2);
         b.elem("ImiePierwsze", first, 35, true);
         b.elem("Nazwisko", surname, 35, true);
+        if (blankDate(date)) b.missing("Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
         b.elem("DataUrodzenia", isoDate(date), 10, true);
     }
     b.up();
@@ -178,30 +150,31 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     b.node("OsobaFizyczna");
     bool drukNip = fieldBool("main_2", "druk_nip");
     std::string c126 = cellText(126);
-    bool foreignId = !blank(c126);
+    bool foreignId = !rt::isBlank(c126);
     if (drukNip || foreignId) {
-        if (foreignId && blank(cellText(17))) b.elem("NIP", std::string("9999999999"), 18, false);
-        else b.required("NIP", removeHyphens(trim(cellText(17))), 18, false, "Podatnik. Nie wypel`niony NIP!");
+        if (foreignId && rt::isBlank(cellText(17))) b.elem("NIP", std::string("9999999999"), 18, false);
+        else b.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, false, "Podatnik. Nie wypel`niony NIP!");
     } else {
         // An empty identifier would make a declaration the tax office refuses.
         b.required("PESEL", cellText(21), 11, false, "Podatnik. Nie wypel`niony PESEL!");
     }
     b.elem("ImiePierwsze", cellText(19), 35, true);
     b.elem("Nazwisko", cellText(18), 35, true);
+    if (blankDate(dateCell(20))) b.missing("Podatnik. Nie wypel`niona data urodzenia!");
     b.elem("DataUrodzenia", isoDate(dateCell(20)), 10, true);
     std::string c125 = cellText(125);
     bool residenceSet = c125.rfind("@1", 0) == 0 || c125.rfind("@2", 0) == 0;
     if (b.ok && !residenceSet) b.ok = false;
-    if (!blank(c126)) b.elem("NrId", c126, 20, false);
+    if (!rt::isBlank(c126)) b.elem("NrId", c126, 20, false);
     if (b.ok && std::atof(cellText(127).c_str()) > 0 && !cellText(127).empty() &&
         cellText(127)[0] >= '0' && cellText(127)[0] <= '9')
         b.elem("RodzajNrId", cellText(127), 1, false);
-    if (!blank(cellText(128))) b.elem("KodKrajuWydania", cellText(128), 2, false);
+    if (!rt::isBlank(cellText(128))) b.elem("KodKrajuWydania", cellText(128), 2, false);
     b.up();
 
     b.node("AdresZamieszkania");
     std::string kraj = varText("pod_kod_kraju");
-    bool poland = trim(kraj) == "PL";
+    bool poland = rt::trim(kraj) == "PL";
     b.required("KodKraju", kraj, 2, true, "Podatnik. Nie wypel`niony kod kraju!");
     auto regional = [&](const char* name, size_t c, int len, const char* missing) {
         if (poland) b.required(name, cellText(c), len, false, missing);
@@ -215,20 +188,20 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     b.optional("NrLokalu", cellText(28), 5);
     b.required("Miejscowosc", cellText(29), 23, true, "Podatnik. Nie wypel`niona miejscowos`c`!");
     b.required("KodPocztowy", cellText(30), poland ? 6 : 9, true, "Podatnik. Nie wypel`niony kod pocztowy!");
-    b.optional("Poczta", cellText(31), 23);
+    // No post office: the declarations of these editions have no place for it.
     b.up();
     b.up();
 
     // Detailed positions.
     b.node("PozycjeSzczegolowe");
-    if (!blank(cellText(197))) b.elem("P_5", cellText(197), 2, false);
+    if (!rt::isBlank(cellText(197))) b.elem("P_5", rt::trim(cellText(197)), 2, false);
     if (b.ok) b.elem("P_11", static_cast<double>(c125[1] - '0'), 1, false);
     int code28 = 0;
-    if (auto d = tickDigit(32)) code28 = *d;
-    else if (auto d3 = tickDigit(33)) code28 = *d3 + 2;
+    if (int d = tickDigit(32); d >= 0) code28 = d;
+    else if (int d3 = tickDigit(33); d3 >= 0) code28 = d3 + 2;
     if (code28 > 0) b.elem("P_28", static_cast<double>(code28), 1, false);
 
-    Positions p{b, code28 > 0};
+    Positions p{b, findEdition(nrWzoru), code28 > 0};
     const bool z = p.box28;
     p.pair(29, 34, Rule::NonZero, z);  // P_29 tests no type of its own: a pair always is numbers
     p.pair(30, 36, Rule::NonZero, z);
@@ -259,8 +232,8 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     p.run(131, 145, 74, {76, 78, 80}, Rule::NonZero, true);
     p.run(112, 115, 83, {}, Rule::NonZero);
     p.run(191, 196, 85, {}, Rule::NonZero);
-    auto d89 = tickDigit(116);
-    b.elem("P_89", static_cast<double>(d89 ? *d89 : 2), 1, true);
+    int d89 = tickDigit(116);
+    b.elem(p.name(89), static_cast<double>(d89 >= 0 ? d89 : 2), 1, true);
     b.up();
     b.up();
     return b.ok;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/status_line.h"
@@ -53,15 +54,15 @@ bool edParDekl(const std::string& storedTitle, const rt::Value& labels, rt::Valu
 
     bool ok = true;
     if (lengthOf(labels) != n || lenOr(pictures) != n || lenOr(valids) != n || lenOr(choices) != n) {
-        kom3({"Z`le zdefiniowana edycja danych !"});
+        family::screen::storedMessage("Z`le zdefiniowana edycja danych !");
         ok = false;
     }
     if (n > kMaxItems) {
-        kom3({"Zbyt dux`o danych do edycji !"});
+        family::screen::storedMessage("Zbyt dux`o danych do edycji !");
         ok = false;
     }
     if (n < 1) {
-        kom3({"Nie zdefiniowano danych do edycji !"});
+        family::screen::storedMessage("Nie zdefiniowano danych do edycji !");
         ok = false;
     }
     if (!ok) return false;
@@ -69,7 +70,7 @@ bool edParDekl(const std::string& storedTitle, const rt::Value& labels, rt::Valu
     std::vector<rt::Value> copy = values.asArray();
     const int count = static_cast<int>(n);
     const int top = 12 - count / 2;
-    const std::string title = storedTitle.empty() ? "Wprowadx` dane" : storedTitle;
+    const std::string title = storedTitle.empty() ? "Wprowadz` dane" : storedTitle;
     {
         EntryScreen screen(top, top + count + 2, title);
 

@@ -3,25 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "family/screen/family_dialogs.h"
-#include "rt/codepage.h"
-#include "rt/vars.h"
-
 namespace shell::decl {
-
-std::string trim(std::string_view s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
-
-std::string rtrim(std::string_view s) {
-    size_t e = s.find_last_not_of(' ');
-    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 double val(std::string_view t) {
     size_t i = 0;
@@ -57,27 +39,6 @@ std::string cellText(const rt::Value& array, size_t i) {
     const rt::Array& a = array.asArray();
     if (i > a.size() || !a[i - 1].isText()) return {};
     return a[i - 1].asText();
-}
-
-std::string daneCell(size_t i) {
-    rt::Value* d = rt::vars().find("dane");
-    return d ? cellText(*d, i) : std::string();
-}
-
-std::string varText(std::string_view name, const std::string& def) {
-    rt::Value* v = rt::vars().find(name);
-    return v && v->isText() ? v->asText() : def;
-}
-
-bool varBool(std::string_view name, bool def) {
-    rt::Value* v = rt::vars().find(name);
-    return v && v->isLogical() ? v->asBool() : def;
-}
-
-void kom3(const std::vector<std::string>& storedLines, int row, int col) {
-    std::vector<std::string> lines;
-    for (const auto& l : storedLines) lines.push_back(rt::fromBackquote(l));
-    family::screen::message(lines, lines.size() > 1, row, col, 38);
 }
 
 }  // namespace shell::decl

@@ -4,6 +4,7 @@
 
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/declaration/common.h"
 
@@ -43,12 +44,12 @@ void koszty(int first, const std::string& dzial, const std::string& pozycja, con
             const std::string& arrayName) {
     if (box < 1 || box > 5) box = 1;
     const auto cb = checkBoxes(5, box);
-    const std::string pion = varText("zn_pion"), rlz = varText("zn_rlz"), poz1 = varText("zn_poz1"),
-                      dz1 = varText("zn_dz1");
-    const std::string on = varText("s_on"), off = varText("s_off");
+    const std::string pion = rt::varText("zn_pion"), rlz = rt::varText("zn_rlz"), poz1 = rt::varText("zn_poz1"),
+                      dz1 = rt::varText("zn_dz1");
+    const std::string on = rt::varText("s_on"), off = rt::varText("s_off");
     const std::string d = rt::upper852(dzial);
-    const std::string t = rt::fromBackquote(trim(pozycja) + ". " + "Koszty uzyskania przychodo`w wykazane w poz." +
-                                            trim(pozKoszt) + ". " + "zostal`y uwzgle`dnione do wysokos`ci" +
+    const std::string t = rt::fromBackquote(rt::trim(pozycja) + ". " + "Koszty uzyskania przychodo`w wykazane w poz." +
+                                            rt::trim(pozKoszt) + ". " + "zostal`y uwzgle`dnione do wysokos`ci" +
                                             "... (zaznaczyc` wl`as`ciwy kwadrat)");
     const long frame = 127, indent = 3;
     std::vector<std::string> lines = {
@@ -69,8 +70,8 @@ void koszty(int first, const std::string& dzial, const std::string& pozycja, con
 
 void infoZglosz(int first, const std::string& dzial, const std::string& pozycja, int box) {
     const auto cb = checkBoxes(2, box);
-    const std::string pion = varText("zn_pion"), lzd = varText("zn_lzd"), poz = varText("zn_poz");
-    const std::string uOn = varText("dev_u_on"), uOff = varText("dev_u_off");
+    const std::string pion = rt::varText("zn_pion"), lzd = rt::varText("zn_lzd"), poz = rt::varText("zn_poz");
+    const std::string uOn = rt::varText("dev_u_on"), uOff = rt::varText("dev_u_off");
     rt::Value* width = rt::vars().find("szer_dekl");
     const long szer = width && width->isNumber() ? static_cast<long>(width->asNum()) : 0;
     const std::string d = rt::upper852(dzial);
@@ -79,7 +80,7 @@ void infoZglosz(int first, const std::string& dzial, const std::string& pozycja,
             pion,
         pion + " " + d + ". " + uOn + rt::fromBackquote("(o kto`rym mowa w art. 5 ustawy o zasadach ewidencji") +
             rt::fromBackquote(" i identyfikacji podatniko`w)") + blanks(1) + uOff + pion,
-        pion + blanks(3) + pion + " " + trim(pozycja) + ". " +
+        pion + blanks(3) + pion + " " + rt::trim(pozycja) + ". " +
             rt::fromBackquote("Wraz z niniejszym zeznaniem skl`adane jest zgl`oszenie identyfikacyjne") +
             rt::fromBackquote(" (zaznaczyc` wl`a`sciwy kwadrat)") + pion,
         pion + blanks(3) + pion + blanks(1) + cb[0] + " 1. Tak" + blanks(1) + cb[1] + " 2. Nie" + blanks(1) + pion,

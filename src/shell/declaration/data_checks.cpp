@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "family/screen/family_dialogs.h"
+#include "rt/text.h"
+#include "rt/vars.h"
 #include "shell/declaration/common.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
@@ -17,7 +20,7 @@ bool listed(const std::vector<int>& list, int cell) { return std::find(list.begi
 bool filled(const rt::Value& dane, int cell) {
     if (!dane.isArray() || cell < 1 || static_cast<size_t>(cell) > dane.asArray().size()) return false;
     const rt::Value& v = dane.asArray()[static_cast<size_t>(cell) - 1];
-    return !v.isText() || !blank(v.asText());
+    return !v.isText() || !rt::isBlank(v.asText());
 }
 
 // The older check shows its messages where the cursor stands, with the
@@ -25,7 +28,7 @@ bool filled(const rt::Value& dane, int cell) {
 void addressMessage(const std::string& stored) {
     int shape = ui::port::cursorShape();
     ui::port::setCursorShape(0);
-    kom3({stored}, 5, ui::port::cursorCol());
+    family::screen::storedMessage(stored, 5, ui::port::cursorCol());
     ui::port::setCursorShape(shape);
 }
 
@@ -45,9 +48,10 @@ bool sprDaneDoDekl(int from, int to, const rt::Value& dane, const std::vector<in
     for (int cell = from; cell <= to; ++cell) {
         if (filled(dane, cell) || listed(exceptions, cell)) continue;
         ui::SetGuard set(38);
-        kom3({varBool("same_xml") ? "Plik nie zostanie zapisany!" : "Wydruk nie zostanie wykonany!", whose,
-              trim(whatToCheck)},
-             12, 0);
+        family::screen::storedMessage(family::screen::lines({rt::varBool("same_xml") ? "Plik nie zostanie zapisany!"
+                                                                            : "Wydruk nie zostanie wykonany!",
+                                                    whose, rt::trim(whatToCheck)}),
+                             12, 0);
         return false;
     }
     return true;

@@ -4,12 +4,15 @@
 #include <string>
 #include <system_error>
 
+#include "family/box_vector.h"
+#include "family/screen/family_dialogs.h"
 #include "family/text_helpers.h"
 #include "family/xml_tree.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/declaration/common.h"
 #include "shell/declaration/dispatch_table.h"
@@ -38,10 +41,10 @@ private:
 // (without it, the header from its fifth character, as the family has
 // always cut it).
 std::string versionText() {
-    std::string header = varText("kavheader");
+    std::string header = rt::varText("kavheader");
     size_t at = header.find("/wer.");
     size_t from = at == std::string::npos ? 4 : at + 5;
-    return from < header.size() ? trim(header.substr(from)) : std::string();
+    return from < header.size() ? rt::trim(header.substr(from)) : std::string();
 }
 
 bool fileExists(const std::string& dosPath) {
@@ -100,15 +103,15 @@ bool edekl(std::string_view formType, double edition) {
     if (!builder) return false;
 
     const std::string type(formType);
-    std::string root = varText("pl_edkat");
+    std::string root = rt::varText("pl_edkat");
     if (!family::sprawdzKat(root)) {
-        kom3({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}, 0, 0);
+        family::screen::storedMessage(family::screen::lines({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}), 0, 0);
         return false;
     }
     OpenTree tree;
     if (!tree.open()) {
-        kom3({"Bl`a`d otwarcia bazy tymczasowej dla E-deklaracji: " + type + "!",
-              "Biex`a`ca operacja nie jest mox`liwa!"},
+        family::screen::storedMessage(family::screen::lines({"Bl`a`d otwarcia bazy tymczasowej dla E-deklaracji: " + type + "!",
+              "Biex`a`ca operacja nie jest mox`liwa!"}),
              0, 0);
         return false;
     }
@@ -117,14 +120,14 @@ bool edekl(std::string_view formType, double edition) {
     rt::Value built = (*builder)(args);
     if (!built.isLogical() || !built.asBool()) return false;
 
-    const std::string year = daneCell(2);
+    const std::string year = family::cellText(2);
     std::string surname = "Nazwisko", firstName = "Imie", identifier = "PESEL";
     if (row->perEmployee) {
-        surname = daneCell(18);
-        firstName = daneCell(19);
-        identifier = daneCell(21);
-        if (row->foreignId && !blank(daneCell(126))) identifier = daneCell(126);
-        if (row->nipCell > 0) identifier = nameIdentifier(identifier, daneCell(static_cast<size_t>(row->nipCell)));
+        surname = family::cellText(18);
+        firstName = family::cellText(19);
+        identifier = family::cellText(21);
+        if (row->foreignId && !rt::isBlank(family::cellText(126))) identifier = family::cellText(126);
+        if (row->nipCell > 0) identifier = nameIdentifier(identifier, family::cellText(static_cast<size_t>(row->nipCell)));
     }
 
     std::string yearDir;
@@ -135,18 +138,18 @@ bool edekl(std::string_view formType, double edition) {
     if (fileExists(yearDir + shortName)) shortName = freeShortName(yearDir, family::czyscText(shortStem));
 
     if (!family::IE_EXPORT("xml\\" + row->templateName + ".txt", yearDir + shortName, versionText())) {
-        kom3({"Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName}, 0, 0);
+        family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
         return false;
     }
 
     std::string longName =
-        family::czyscText(rt::fromBackquote(edfname(formType, false, surname, firstName, identifier)) + ".xml");
+        longFileName(formType, surname, firstName, identifier, ".xml");
     if (sameFile(yearDir + shortName, yearDir + longName)) return true;
     bool copied = moveToLongName(yearDir, shortName, longName);
     if (!copied) {
         // The declaration is not lost: say where it stayed.
-        kom3({"E-deklaracja: " + type + ", bl`a`d kopiowania do pliku: " + longName,
-              "Deklaracja pozostal`a w pliku: " + yearDir + shortName},
+        family::screen::storedMessage(family::screen::lines({"E-deklaracja: " + type + ", bl`a`d kopiowania do pliku: " + longName,
+              "Deklaracja pozostal`a w pliku: " + yearDir + shortName}),
              0, 0);
     }
     return copied;

@@ -3,10 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "db/work_areas.h"
 #include "db/table.h"
+#include "db/work_areas.h"
+#include "family/screen/family_dialogs.h"
+#include "family/text_helpers.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/declaration/common.h"
 
@@ -34,7 +38,7 @@ std::string companyShortName() {
     db::Table* t = db::areas().find("przeds");
     if (!t || t->eof() || t->fieldIndex("skrot") < 0) return {};
     rt::Value v = t->get("skrot");
-    return v.isText() ? trim(v.asText()) : std::string();
+    return v.isText() ? rt::trim(v.asText()) : std::string();
 }
 
 std::string left(std::string_view s, size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
@@ -56,13 +60,22 @@ std::string edfname(std::string_view formType, bool shortName, std::string_view 
     else if (formType == "PIT-40") suffix = "P40";
     else if (formType == "PIT-8C") suffix = "P8C";
     else return "????";
-    if (shortName) return left(trim(surname), 3) + left(trim(firstName), 2) + suffix;
-    return trim(surname) + "_" + trim(firstName) + "_" + std::string(identifier) + "_" + std::string(formType);
+    if (shortName) return left(rt::trim(surname), 3) + left(rt::trim(firstName), 2) + suffix;
+    return rt::trim(surname) + "_" + rt::trim(firstName) + "_" + std::string(identifier) + "_" + std::string(formType);
 }
 
 std::string nameIdentifier(std::string_view id, std::string_view nip) {
-    if (trim(id).empty() && !trim(nip).empty()) return trim(nip);
-    return std::string(id);
+    if (!rt::isBlank(id)) return std::string(id);
+    std::string digits;
+    for (char c : nip)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits.empty() ? std::string(id) : digits;
+}
+
+std::string longFileName(std::string_view formType, std::string_view surname, std::string_view firstName,
+                         std::string_view identifier, std::string_view extension) {
+    return family::czyscText(rt::fromBackquote(edfname(formType, false, surname, firstName, identifier)) +
+                             std::string(extension));
 }
 
 bool isDir(std::string_view dosPath) {
@@ -97,22 +110,22 @@ void addSlash(std::string& dir) {
 }  // namespace
 
 bool katRok(double year, std::string& dir, std::string_view subdir) {
-    std::string root = trim(varText("pl_edkat"));
+    std::string root = rt::trim(rt::varText("pl_edkat"));
     std::string yearText = strN(year, 4);
     dir = root;
     addSlash(dir);
     dir += yearText;
     bool ok = !root.empty() && year >= 0 && yearText.find('*') == std::string::npos && ensureDir(dir);
-    if (!trim(subdir).empty()) {
+    if (!rt::trim(subdir).empty()) {
         addSlash(dir);
         dir += std::string(subdir);
         ok = ok && ensureDir(dir);
     }
     addSlash(dir);
     if (!ok) {
-        std::string shown = trim(dir);
+        std::string shown = rt::trim(dir);
         if (dir.size() > 45) shown = "..." + shown.substr(shown.size() > 42 ? shown.size() - 42 : 0);
-        kom3({"Bl`a`d tworzenia katalogu: " + shown}, 0, 0);
+        family::screen::storedMessage("Bl`a`d tworzenia katalogu: " + shown, 0, 0);
     }
     return ok;
 }

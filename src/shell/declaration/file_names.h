@@ -15,9 +15,16 @@ std::string edfname(std::string_view formType, bool shortName, std::string_view 
                     std::string_view firstName, std::string_view identifier);
 
 // The identification a long name carries: `id` (the PESEL, or the foreign
-// number) as given; when it is blank, the trimmed NIP instead, so that two
+// number) as given; when it is blank, the NIP's digits instead, so that two
 // taxpayers of the same name without a PESEL never share one file.
 std::string nameIdentifier(std::string_view id, std::string_view nip);
+
+// The long file name of a declaration or of its PDF copy: EDFNAME's long
+// name with the letters of the stored notation converted, `extension`
+// (".xml", ".pdf") appended, cleaned for use as a file name.  The XML and
+// its copy are named alike.
+std::string longFileName(std::string_view formType, std::string_view surname, std::string_view firstName,
+                         std::string_view identifier, std::string_view extension);
 
 // KAT_ROK: sets `dir` to `pl_edkat`\<year>\[<sub>\] and makes the missing
 // directories; true when the last of them exists.  A failure is shown.

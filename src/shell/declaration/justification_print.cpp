@@ -3,6 +3,8 @@
 #include "family/screen/print_front.h"
 #include "family/text_helpers.h"
 #include "rt/codepage.h"
+#include "rt/text.h"
+#include "rt/vars.h"
 #include "shell/declaration/common.h"
 
 namespace shell::decl {
@@ -16,7 +18,7 @@ struct Frame {
 };
 
 Frame frameChars() {
-    if (varBool("p_graf"))
+    if (rt::varBool("p_graf"))
         return {static_cast<char>(196), static_cast<char>(179), static_cast<char>(218),
                 static_cast<char>(191), static_cast<char>(192), static_cast<char>(217)};
     return {'-', '|', '/', '\\', '\\', '/'};
@@ -40,7 +42,7 @@ std::vector<std::string> justificationPage(const std::string& personLine, const 
     std::vector<std::string> filled;
     if (justification.isArray())
         for (const auto& line : justification.asArray())
-            if (line.isText() && !blank(line.asText())) filled.push_back(line.asText());
+            if (line.isText() && !rt::isBlank(line.asText())) filled.push_back(line.asText());
     if (filled.empty()) return {};
 
     const Frame f = frameChars();
@@ -60,12 +62,12 @@ std::vector<std::string> justificationPage(const std::string& personLine, const 
 
 void uzasKor(const std::string& surname, const std::string& firstName, const std::string& pesel,
              const rt::Value& justification) {
-    print(justificationPage("Pracownik: " + trim(surname) + " " + trim(firstName) + ", PESEL: " + pesel,
+    print(justificationPage("Pracownik: " + rt::trim(surname) + " " + rt::trim(firstName) + ", PESEL: " + pesel,
                             justification));
 }
 
 void uzasKor1(const std::string& payerName, const std::string& nip, const rt::Value& justification) {
-    print(justificationPage(rt::fromBackquote("Pl`atnik: ") + trim(payerName) + ", NIP: " + nip, justification));
+    print(justificationPage(rt::fromBackquote("Pl`atnik: ") + rt::trim(payerName) + ", NIP: " + nip, justification));
 }
 
 }  // namespace shell::decl

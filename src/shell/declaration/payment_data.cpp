@@ -44,7 +44,7 @@ void deklPar(rt::Args& args) {
     const std::string remLabel = rt::fromBackquote(" Kwota potra`conego wynagrodzenia pl`atnika : ");
     std::string labels[3] = {rt::fromBackquote(" Nalex`nos`c` przekazana do urze`du skarbowego : "),
                              full ? rt::fromBackquote(
-                                        " Wyjas`nienie rox`nicy mie`dzy kwota` pobranego a wpl`aconego podatku: ")
+                                        " Wyjas`nienie ro`x`nicy mie`dzy kwota` pobranego a wpl`aconego podatku: ")
                                   : remLabel,
                              remLabel};
     const int items = 3 + (full ? 3 : 0) + labelCount - 4;

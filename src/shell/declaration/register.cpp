@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "rt/text.h"
 #include "shell/declaration/boxed_entry.h"
 #include "shell/declaration/common.h"
 #include "shell/declaration/cost_sections.h"
@@ -30,7 +31,7 @@ bool logical(const rt::Args& a, size_t i) { return a.passed(i) && a[i].isLogical
 // without decimals.
 std::string numOrText(const rt::Args& a, size_t i) {
     if (a.passed(i) && a[i].isNumber()) return numText(a[i].asNum());
-    return trim(txt(a, i));
+    return rt::trim(txt(a, i));
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "family/screen/family_dialogs.h"
 #include "family/xml_tree.h"
+#include "rt/text.h"
 #include "shell/declaration/common.h"
 
 namespace shell::decl {
 
 bool vaAddNode(std::string_view name) {
     bool ok = family::IE_ADDNODE(name) && family::IE_CHILDNODE();
-    if (!ok) kom3({"We`zel`: " + std::string(name.substr(0, 10)) + ", bl`a`d dodania we`zl`a!"});
+    if (!ok) family::screen::storedMessage("We`zel`: " + std::string(name.substr(0, 10)) + ", bl`a`d dodania we`zl`a!");
     return ok;
 }
 
@@ -17,7 +19,7 @@ bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, boo
     bool ok = bare || vaAddNode(name);
     if (ok) {
         ok = family::IE_ADDELEM(name, value, maxLength);
-        if (!ok) kom3({"Element: " + trim(name) + " bl`ad zapisu"});
+        if (!ok) family::screen::storedMessage("Element: " + rt::trim(name) + " bl`ad zapisu");
     }
     if (!bare && ok) ok = vaParentNode();
     return ok;
@@ -25,7 +27,7 @@ bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, boo
 
 bool vaParentNode() {
     bool ok = family::IE_PARENTNODE();
-    if (!ok) kom3({"Element: " + family::IE_NAME(), "Bl`a`d przejs`cia do wezl`a nadrze`dnego!"});
+    if (!ok) family::screen::storedMessage(family::screen::lines({"Element: " + family::IE_NAME(), "Bl`a`d przejs`cia do wezl`a nadrze`dnego!"}));
     return ok;
 }
 

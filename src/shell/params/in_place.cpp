@@ -33,13 +33,6 @@ bool nextOption(int& option, int count) { return family::screen::nextOption(opti
 
 void say(int row, int col, const std::string& displayText) { ui::port::put(row, col, displayText); }
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 std::string fit(const std::string& s, size_t width) {
     std::string r = s.substr(0, width);
     r.resize(width, ' ');

@@ -32,8 +32,7 @@ bool nextOption(int& option, int count);
 // Writes a display text at (row, col) in the current colour.
 void say(int row, int col, const std::string& displayText);
 
-// Blanks removed at both ends / padded or cut to a width.
-std::string trim(const std::string& s);
+// Padded or cut to a width.
 std::string fit(const std::string& s, size_t width);
 
 }  // namespace shell::params

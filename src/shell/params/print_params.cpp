@@ -7,6 +7,7 @@
 #include "family/text_helpers.h"
 #include "rt/codepage.h"
 #include "rt/settings.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/params/in_place.h"
 #include "shell/params/status_scope.h"
@@ -146,7 +147,7 @@ void parPodat() {
             // are to be written into it.
             editText(lay.optionRow(13), lay.optionCol(13), dir, "@S35", [&c](const rt::Value& v) {
                 if (c.edekl == 1) return true;
-                return v.isText() && family::sprawdzKat(trim(v.asText()));
+                return v.isText() && family::sprawdzKat(rt::trim(v.asText()));
             });
             if (dir.isText()) c.edkat = fit(dir.asText(), kEdkatWidth);
             break;

@@ -5,6 +5,7 @@
 #include "family/screen/family_windows.h"
 #include "family/text_helpers.h"
 #include "rt/codepage.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/params/in_place.h"
 #include "shell/params/status_scope.h"
@@ -53,7 +54,7 @@ void editPersons(int group) {
         v.assign(f.name, value);
     } while (!nextOption(option, 3));
 
-    for (const auto& f : fields) v.assign(f.name, trim(textOf(f.name)));
+    for (const auto& f : fields) v.assign(f.name, rt::trim(textOf(f.name)));
 }
 
 void editMonths() {

@@ -26,10 +26,19 @@ std::string hostPath() {
     }
 }
 
-void tell(const std::string& storedFirst, const std::string& detail) {
-    std::vector<std::string> lines{rt::fromBackquote(storedFirst)};
-    if (!detail.empty()) lines.push_back(detail.substr(0, 70));
+// The message box holds 74 characters a line: every line here fits it.
+void tell(std::initializer_list<std::string> storedLines) {
+    std::vector<std::string> lines;
+    for (const auto& l : storedLines) lines.push_back(rt::fromBackquote(l));
     family::screen::message(lines, true, 0, 0, 37);
+}
+
+// A directory to name in a message: its end when it is too long, since the
+// end tells which folder it is.
+std::string shownDirectory(std::string dir) {
+    const size_t room = 70;
+    if (dir.size() > room) dir = "..." + dir.substr(dir.size() - (room - 3));
+    return dir;
 }
 
 }  // namespace
@@ -43,14 +52,19 @@ std::string parameterFilePath() {
 bool saveParameters() {
     std::string host = hostPath();
     if (host.empty()) {
-        tell("Nie mox`na zapisac` parametro`w: nieznany katalog danych.", {});
+        tell({"Nie mox`na zapisac` parametro`w: nieznany katalog danych."});
         return false;
     }
     try {
         rt::saveVariables(rt::vars(), host, rt::SaveFilter::Like, "pl_*");
         return true;
-    } catch (const rt::Error& e) {
-        tell("Nie mox`na zapisac` parametro`w do pliku vevevez.plt", e.what());
+    } catch (const rt::Error&) {
+        // A read-only data set (a mounted backup) or a full disk: the clerk
+        // is told where, in the program's own words.
+        rt::Value* spec = rt::vars().find("_path_spec");
+        tell({"Nie mox`na zapisac` parametro`w do pliku vevevez.plt.",
+              "Sprawdz` prawo zapisu i wolne miejsce w katalogu:",
+              shownDirectory(spec && spec->isText() ? spec->asText() : std::string())});
         return false;
     }
 }
@@ -62,11 +76,11 @@ size_t restoreParameters() {
     if (!std::filesystem::is_regular_file(host, ec)) return 0;
     try {
         return rt::restoreVariables(rt::vars(), host, rt::RestoreMode::Additive);
-    } catch (const rt::Error& e) {
+    } catch (const rt::Error&) {
         // A cut or damaged file is refused whole (nothing changed); working
         // on with the defaults beats not starting at all, but the user must
         // know that the saved choices were not taken.
-        tell("Plik parametro`w vevevez.plt jest uszkodzony - przyje`to wartos`ci domys`lne", e.what());
+        tell({"Plik parametro`w vevevez.plt jest uszkodzony.", "Przyje`to wartos`ci domys`lne."});
         return 0;
     }
 }

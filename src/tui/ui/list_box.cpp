@@ -42,6 +42,7 @@ int runList(ListSpec& s, int* currentOut) {
     std::string dimColour = pairString(s.set, 5);
     int result = 0;
     bool moved = true;
+    std::string typed;
     for (;;) {
         if (cur < first) first = cur;
         if (cur >= first + height) first = cur - height + 1;
@@ -76,6 +77,29 @@ int runList(ListSpec& s, int* currentOut) {
             }
         }
         int was = cur;
+        if (s.find) {
+            bool typing = k >= 32 && k <= 255;
+            if (typing || (k == key::Backspace && !typed.empty())) {
+                std::string candidate = typed;
+                if (typing) candidate.push_back(static_cast<char>(k));
+                else candidate.pop_back();
+                int row = candidate.empty() ? 0 : s.find(candidate);
+                bool found = candidate.empty() || (row > 0 && may(s, row));
+                if (found) {
+                    typed = candidate;
+                    if (row > 0) cur = row;
+                } else if (s.showTyped) {
+                    s.showTyped(candidate, false);
+                }
+                if (s.showTyped) s.showTyped(typed, true);
+                moved = (cur != was);
+                continue;
+            }
+            if (!typed.empty()) {
+                typed.clear();
+                if (s.showTyped) s.showTyped(typed, true);
+            }
+        }
         switch (k) {
         case key::Enter: result = cur; break;
         case key::Esc: result = 0; break;

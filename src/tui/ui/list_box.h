@@ -22,6 +22,14 @@ struct ListSpec {
     // Called whenever the bar moves (a preview beside the list).
     std::function<void(int current)> onMove;
     bool typedSearch = true;          // typed letters jump to a row
+    // A search by the whole typed text instead of its last letter: typed
+    // characters gather (Backspace takes one back, any other key clears
+    // them) and `find` names the row to go to, 0 when none matches.  A
+    // character that makes the text match nothing is not kept and the bar
+    // stays where it is: `showTyped` hears of it (the text with that
+    // character, false), then of the text kept (true, "" once cleared).
+    std::function<int(const std::string& typed)> find;
+    std::function<void(const std::string& typed, bool found)> showTyped;
 };
 
 // Runs the list; the chosen row (1-based) or 0 when left without a choice.

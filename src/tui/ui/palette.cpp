@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rt/text.h"
 #include "tui/ui/screen_port.h"
 
 namespace ui {
@@ -60,13 +61,6 @@ int setOrCurrent(int set) {
     return (set >= 32 && set <= 39) ? set : state().set;
 }
 
-std::string trimmed(std::string_view s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return "";
-    size_t e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
-
 // Callers only pass elements 1..12; anything else reads as an empty colour
 // rather than past the set.
 const std::string& element(const ColourSet& s, int i) {
@@ -94,7 +88,7 @@ Palette& currentPalette() { return state().palette; }
 int currentSet() { return state().set; }
 
 std::string loadPalette(std::string_view wanted, bool colourDisplay) {
-    std::string name = trimmed(wanted);
+    std::string name = rt::trim(wanted);
     if (name.empty()) name = "KOLOR0";
     Palette p;
     if (!colourDisplay) {

@@ -1,0 +1,21 @@
+#pragma once
+// The box vector `dane` of a form run: the cells that the run fills, the
+// family's printer prints, the XML builders read and the shell's writer
+// names its files from.  It is a private variable of the run, so every
+// routine below the run reaches the same vector by name.
+
+#include <string>
+
+#include "rt/value.h"
+
+namespace family {
+
+// The run's `dane`; rt::Error when no run has declared it.
+rt::Array& dane();
+// Cell i (1-based); rt::Error when the vector has no such cell.
+rt::Value& cell(size_t i);
+// Cell i as text: "" when there is no run, no such cell or no text in it.
+std::string cellText(size_t i);
+void setCell(size_t i, rt::Value v);
+
+}  // namespace family

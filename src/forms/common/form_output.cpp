@@ -1,0 +1,27 @@
+#include "forms/common/form_output.h"
+
+#include "family/screen/official_form_front.h"
+#include "family/text_helpers.h"
+#include "forms/common/run_support.h"
+#include "rt/text.h"
+#include "shell/declaration/file_names.h"
+
+namespace forms {
+
+int printForm(const std::string& code, const std::string& storedTitle, const std::optional<std::string>& pdfCopyDos,
+              std::initializer_list<size_t> nameCells) {
+    rt::Array cells = dane();
+    for (size_t i : nameCells)
+        if (i >= 1 && i <= cells.size() && cells[i - 1].isText()) cells[i - 1] = ampUnescape(cells[i - 1].asText());
+    return family::screen::printDeclaration(code, storedTitle, cells, pdfCopyDos);
+}
+
+std::optional<std::string> pdfCopyPath(const std::string& formType, int year, const CopyOwner& owner) {
+    std::string dir;
+    if (!family::sprawdzKat(varText("pl_edkat")) || !shell::decl::katRok(static_cast<double>(year), dir, "PDF"))
+        return std::nullopt;
+    return dir + shell::decl::longFileName(formType, owner.surname, rt::trim(owner.firstName),
+                                           shell::decl::nameIdentifier(owner.pesel, owner.nip), ".pdf");
+}
+
+}  // namespace forms

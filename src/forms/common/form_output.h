@@ -1,0 +1,29 @@
+#pragma once
+// The two outputs of a form run besides its XML: the official form printed
+// from the run's `dane` (the family's printer, DRUKUJ_DEKLARACJE by name),
+// and the name of its PDF copy in the year's "PDF" folder of the
+// e-declarations directory.
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+namespace forms {
+
+// Prints the official form `code` from the run's `dane`; 0 when printed
+// (out::OfficialFormResult otherwise).  The name cells listed show "&" where
+// a table holds "&amp;".  `pdfCopyDos` is the DOS path of the PDF copy;
+// nullopt for none.
+int printForm(const std::string& code, const std::string& storedTitle, const std::optional<std::string>& pdfCopyDos,
+              std::initializer_list<size_t> nameCells);
+
+// The taxpayer a PDF copy is named after (texts as the cells hold them).
+struct CopyOwner {
+    std::string surname, firstName, pesel, nip;
+};
+// The DOS path of the PDF copy of `formType` for the income year:
+// `pl_edkat`\<year>\PDF\<long e-declaration name>.pdf; nullopt when the
+// directory is not set or cannot be made (the failure is shown).
+std::optional<std::string> pdfCopyPath(const std::string& formType, int year, const CopyOwner& owner);
+
+}  // namespace forms

@@ -1,0 +1,98 @@
+#include "forms/common/run_support.h"
+
+#include "db/work_areas.h"
+#include "family/amounts.h"
+#include "rt/codepage.h"
+#include "rt/text.h"
+#include "tui/keyboard.h"
+
+namespace forms {
+
+void setVar(std::string_view name, rt::Value v) { rt::vars().assign(name, std::move(v)); }
+
+void setPair(size_t whole, rt::Money amount) {
+    setCell(whole, rt::Value(static_cast<double>(family::eInt(amount).zloty())));
+    setCell(whole + 1, rt::Value(family::dajGrosze(amount)));
+}
+rt::Money roundedZloty(rt::Money amount) { return family::liczZaokr(amount, 1); }
+void setWhole(size_t i, rt::Money amount) {
+    setCell(i, rt::Value(static_cast<double>(roundedZloty(amount).zloty())));
+}
+std::string tick(int digit) { return digit < 0 ? std::string("@") : "@" + std::to_string(digit); }
+int tickDigit(size_t i) {
+    std::string t = cellText(i);
+    if (t.size() >= 2 && t[0] == '@' && t[1] >= '0' && t[1] <= '9') return t[1] - '0';
+    return -1;
+}
+
+rt::Value field(std::string_view alias, std::string_view name) {
+    db::Table* t = db::areas().find(alias);
+    if (!t) return {};
+    int idx = t->fieldIndex(name);
+    if (idx < 0) return {};
+    return t->get(static_cast<size_t>(idx));
+}
+std::string fieldText(std::string_view alias, std::string_view name) {
+    rt::Value v = field(alias, name);
+    return v.isText() ? v.asText() : std::string();
+}
+std::string fieldTrim(std::string_view alias, std::string_view name) { return rt::trim(fieldText(alias, name)); }
+double fieldNum(std::string_view alias, std::string_view name) {
+    rt::Value v = field(alias, name);
+    return v.isNumber() ? v.asNum() : 0;
+}
+bool fieldBool(std::string_view alias, std::string_view name) {
+    rt::Value v = field(alias, name);
+    return v.isLogical() && v.asBool();
+}
+
+std::string display(std::string_view stored) { return rt::fromBackquote(stored); }
+std::string removeHyphens(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (c != '-') out += c;
+    return out;
+}
+std::string ampUnescape(std::string_view s) {
+    std::string out(s);
+    for (size_t p = 0; (p = out.find("&amp;", p)) != std::string::npos; ++p) out.erase(p + 1, 4);
+    return out;
+}
+std::string padLeft(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+bool truthy(const rt::Value& v) { return v.isLogical() && v.asBool(); }
+namespace {
+
+// A stored comment in display lines; `list` tells a list from one text.
+std::vector<std::string> commentLines(const rt::Value& comment, bool& list) {
+    std::vector<std::string> shown;
+    list = comment.isArray();
+    if (list) {
+        for (const auto& e : comment.asArray()) shown.push_back(e.isText() ? display(e.asText()) : std::string());
+    } else if (comment.isText()) {
+        shown.push_back(display(comment.asText()));
+    }
+    return shown;
+}
+
+}  // namespace
+
+bool askYesNo(bool def, const std::string& question, const rt::Value& comment) {
+    bool list = false;
+    std::vector<std::string> shown = commentLines(comment, list);
+    return family::screen::decide(def, display(rt::trim(question)), shown, list);
+}
+
+int askChoice(const std::string& question, std::initializer_list<std::string> options, int start, bool escGivesFirst,
+              const rt::Value& comment) {
+    bool list = false;
+    std::vector<std::string> shown = commentLines(comment, list);
+    std::vector<std::string> buttons;
+    for (const auto& o : options) buttons.push_back(display(rt::trim(o)));
+    return family::screen::choose(display(rt::trim(question)), buttons, start, escGivesFirst, shown, list);
+}
+int lastKey() { return tui::lastKey(); }
+
+}  // namespace forms

@@ -1,0 +1,77 @@
+#pragma once
+// The kit every form run is written from: the run's variables read and
+// written by name (the routines below the run, the shell's writer and the
+// family's routines see them so), the cells of the box vector `dane`,
+// fields of the open tables, the small texts of the cells, and the
+// family's messages and questions.
+//
+// "&" in names: the cells keep what the tables hold; the official-form
+// printer (printForm) and the XML builders unescape "&amp;" a table may
+// still carry, and the XML writer escapes once.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "family/box_vector.h"
+#include "family/screen/family_dialogs.h"
+#include "rt/money.h"
+#include "rt/value.h"
+#include "rt/vars.h"
+
+namespace forms {
+
+// ---- variables by name ------------------------------------------------------
+using rt::varBool;
+using rt::varIsLogical;
+using rt::varNum;
+using rt::varText;
+void setVar(std::string_view name, rt::Value v);
+
+// ---- the box vector ---------------------------------------------------------
+using family::cell;
+using family::cellText;
+using family::dane;
+using family::setCell;
+// A pair of cells: whole złoty (E_INT) then grosze (DAJ_GROSZE).
+void setPair(size_t whole, rt::Money amount);
+// One cell of whole złoty, LICZ_ZAOKR(amount, 1).
+void setWhole(size_t i, rt::Money amount);
+rt::Money roundedZloty(rt::Money amount);
+// A tick cell: "@" and the digit of the box ticked ("@" alone for none).
+std::string tick(int digit);
+// The digit after "@" in a tick cell; -1 without one.
+int tickDigit(size_t i);
+
+// ---- tables -------------------------------------------------------------------
+// A field of the current record of the table of `alias`; nil when the
+// table or the field is not there.
+rt::Value field(std::string_view alias, std::string_view name);
+std::string fieldText(std::string_view alias, std::string_view name);  // as stored
+std::string fieldTrim(std::string_view alias, std::string_view name);
+double fieldNum(std::string_view alias, std::string_view name);
+bool fieldBool(std::string_view alias, std::string_view name);
+
+// ---- texts ----------------------------------------------------------------------
+std::string display(std::string_view stored);  // _P
+std::string removeHyphens(std::string_view s);  // WYWAL_Z_NIPU
+std::string ampUnescape(std::string_view s);     // "&amp;" -> "&"
+std::string padLeft(const std::string& s, size_t width);
+
+// ---- the family's messages and questions ---------------------------------------
+using family::screen::storedMessage;
+using family::screen::lines;
+bool truthy(const rt::Value& v);
+// DECYZJA as a typed call: yes or no to a stored question, with a stored comment (a text,
+// or a list of texts); true for "Tak", false for "Nie" and for Esc.
+bool askYesNo(bool def, const std::string& question, const rt::Value& comment = rt::Value());
+// _ALERT as a typed call: one of the stored options (1-based), 0 after Esc,
+// or 1 after Esc when `escGivesFirst` (_ALERT_1); a stored comment (a text,
+// or a list of texts) above the buttons.
+int askChoice(const std::string& question, std::initializer_list<std::string> options, int start = 1,
+              bool escGivesFirst = false, const rt::Value& comment = rt::Value());
+int lastKey();
+constexpr int kEsc = 27;
+
+}  // namespace forms

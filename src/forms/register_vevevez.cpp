@@ -1,0 +1,28 @@
+#include "forms/register_vevevez.h"
+
+#include "algorithms/algorithms.h"
+#include "db/db_functions.h"
+#include "family/register_data.h"
+#include "family/screen/register.h"
+#include "family/xml_tree.h"
+#include "forms/pit11/pit11_run.h"
+#include "shell/declaration/register.h"
+#include "shell/startup/register.h"
+#include "tui/functions.h"
+
+namespace forms {
+
+void registerVevevez(rt::Functions& f) {
+    db::registerDb(f);
+    tui::registerTui(f);
+    family::registerFamilyData(f);
+    family::registerFamilyScreen(f);
+    family::registerXmlTree(f);
+    algorithms::registerAlgorithms(f);
+    shell::registerDeclarationServices(f);
+    shell::registerShell(f);
+    // Each form's editions; a new form adds its line here.
+    pit11::registerPit11(f);
+}
+
+}  // namespace forms
