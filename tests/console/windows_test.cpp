@@ -96,6 +96,20 @@ TEST_F(Windows, FramesTitlesHandlesAndClosing) {
     for (rt::Value junk : {rt::Value(""), rt::Value(12), rt::Value()}) call("ZWIN", {junk});
     EXPECT_EQ(whole(), before);
 
+    // Windows partly or wholly off the screen, however far: the handle names
+    // the part on the screen, and closing puts exactly that back.
+    struct Off {
+        int t, l, b, r;
+        const char* region;
+    } offs[] = {{-3, 70, 5, 120, " 070 579"}, {20, -5, 30, 10, "20 02410"}, {500, 500, 900, 900, ""},
+                {-900000, -900000, 900000, 900000, " 0 02479"}};
+    for (const Off& o : offs) {
+        h = call("ROZWIN", {1, o.t, o.l, o.b, o.r, "", 38}).asText();
+        EXPECT_EQ(h.substr(0, 8), o.region) << o.t << "," << o.l;
+        call("ZWIN", {h});
+        EXPECT_EQ(whole(), before) << o.t << "," << o.l;
+    }
+
     // The opening animation plays within the saved region.
     keys("POLL ESC");
     h = call("ROZWIN", {-2, 5, 10, 15, 50, "", 38, true}).asText();
@@ -112,12 +126,13 @@ TEST_F(Windows, MessageBoxPlacesCutsAndClips) {
     EXPECT_EQ(whole(), before);
 
     // Kept open: the box of a 74-character text reaches column 78, its
-    // shadow's saved cells column 80, beyond the screen; nothing breaks.
+    // shadow's cells column 80, beyond the screen: the saved region stops at
+    // column 79.
     std::string h = call("KOM", {text75, 37, false}).asText();
     EXPECT_EQ(cells(12, 3, 74), std::string(70, 'x') + " ...");
     EXPECT_EQ(cells(13, 1, 1), "L");
     EXPECT_EQ(cells(13, 78, 1), "-");
-    EXPECT_EQ(h.substr(0, 8), "10 11480");
+    EXPECT_EQ(h.substr(0, 8), "10 11479");
     EXPECT_EQ(tui::screen().colour(), "N/BG,BG/BG,,,BG/BG");  // colour state back at once
     call("ZWIN", {h});
     EXPECT_EQ(whole(), before);
@@ -144,6 +159,7 @@ TEST_F(Windows, MessageBoxPlacesCutsAndClips) {
     EXPECT_NE(row(1).find("linia 1 "), std::string::npos);
     EXPECT_NE(row(21).find("linia 21"), std::string::npos);
     EXPECT_EQ(row(0).find("linia"), std::string::npos);  // the blank row under the clipped title bar
+    EXPECT_EQ(h.substr(0, 2), " 0");
     call("ZWIN", {h});
     EXPECT_EQ(whole(), before);
 
