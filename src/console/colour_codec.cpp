@@ -148,7 +148,7 @@ void registerColourCodec(rt::Functions& f) {
     });
     f.add("K_SPRAWDZ", [](rt::Args& a) -> rt::Value {
         if (!a[0].isText() || a[0].asText().empty()) return rt::Value();
-        int pos = a[1].isNumber() ? static_cast<int>(a[1].asNum()) : 0;
+        int pos = a[1].isNumber() && a[1].asNum() >= 0 && a[1].asNum() < 100 ? static_cast<int>(a[1].asNum()) : 0;
         std::optional<int> v = colourLetterValue(a[0].asText()[0], pos);
         return v ? rt::Value(*v) : rt::Value();
     });

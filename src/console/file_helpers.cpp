@@ -76,7 +76,10 @@ void registerFileHelpers(rt::Functions& f) {
     });
     f.add("E_SETFATTR", [](rt::Args& a) -> rt::Value {
         if (a[0].isText() && !isBlankText(a[0].asText())) {
-            long long value = a[1].isNumber() && std::isfinite(a[1].asNum()) ? static_cast<long long>(a[1].asNum()) : 0;
+            // Only the lowest six bits count.
+            double d = a[1].isNumber() ? a[1].asNum() : 0;
+            long long value = std::isfinite(d) ? static_cast<long long>(std::fmod(std::trunc(d), 64.0)) : 0;
+            if (value < 0) value += 64;
             std::string host = hostOf(a[0].asText());
             if (!host.empty()) applyAttributeChange(host, attributeChangeText(value));
         }

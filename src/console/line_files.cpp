@@ -131,7 +131,8 @@ std::string readLine(double& state, std::string& buffer, const std::string& name
     std::string line;
     if (state >= 0 || !isBlankText(buffer)) {
         if (state >= 0 && (isBlankText(buffer) || buffer.find(eol) == std::string::npos)) {
-            int h = static_cast<int>(state);
+            // A state no open gave names no file of ours.
+            int h = state < 1e9 ? static_cast<int>(state) : -1;
             std::string got = files.read(h, block);
             if (got.size() < block) {
                 files.close(h);

@@ -243,13 +243,14 @@ void registerScreen(rt::Functions& f) {
         if (env.size() > 0 && env[0].isArray()) {
             const rt::Array& st = env[0].asArray();
             ui::ColourState s;
-            s.set = (!st.empty() && st[0].isNumber()) ? static_cast<int>(st[0].asNum()) : ui::currentSet();
+            s.set = st.empty() ? ui::currentSet() : ui::intOf(st[0], ui::currentSet());
+            if (s.set < 32 || s.set > 39) s.set = ui::currentSet();
             s.colour = (st.size() > 1 && st[1].isText()) ? st[1].asText() : ui::screenColour();
             ui::restoreColourState(s);
         }
         if (env.size() > 2 && env[1].isNumber() && env[2].isNumber())
-            ui::port::setCursor(static_cast<int>(env[1].asNum()), static_cast<int>(env[2].asNum()));
-        if (env.size() > 3 && env[3].isNumber()) ui::port::setCursorShape(static_cast<int>(env[3].asNum()));
+            ui::port::setCursor(ui::intOf(env[1]), ui::intOf(env[2]));
+        if (env.size() > 3 && env[3].isNumber()) ui::port::setCursorShape(ui::intOf(env[3]));
         return rt::Value();
     });
 

@@ -13,6 +13,7 @@
 #include "rt/eval.h"
 #include "rt/numfmt.h"
 #include "tui/screen.h"
+#include "tui/ui/loose_args.h"
 
 namespace console {
 
@@ -69,8 +70,8 @@ void registerTableHelpers(rt::Functions& f) {
         return rt::Value();
     });
     f.add("_SAY", [](rt::Args& a) -> rt::Value {
-        int y = a[0].isNumber() ? static_cast<int>(a[0].asNum()) : tui::screen().row();
-        int x = a[1].isNumber() ? static_cast<int>(a[1].asNum()) : tui::screen().col();
+        int y = ui::intOf(a[0], tui::screen().row());
+        int x = ui::intOf(a[1], tui::screen().col());
         tui::screen().say(y, x, shown(a[2]));
         return rt::Value();
     });
@@ -99,7 +100,7 @@ void registerTableHelpers(rt::Functions& f) {
     });
     f.add("_SET_ORDER", [](rt::Args& a) -> rt::Value {
         db::Table& t = db::areas().cur();
-        if (a[0].isNumber()) t.setOrder(static_cast<int>(a[0].asNum()));
+        if (a[0].isNumber()) t.setOrder(ui::intOf(a[0], 0));
         else if (a[0].isText()) t.setOrder(std::string_view(a[0].asText()));
         return rt::Value();
     });

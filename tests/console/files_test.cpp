@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 
+#include <cmath>
 #include <sys/stat.h>
 
 #include "console/file_attributes.h"
@@ -93,6 +94,11 @@ TEST_F(Files, AttributeBitsAndChangeTexts) {
     call("E_SETFATTR", {"a.txt", 0});
     EXPECT_EQ(console::fileAttributes(h), 0);  // archive stays cleared
     EXPECT_EQ(call("E_SETFATTR", {"brak.txt", 1}).asNum(), 0);
+    // Only the lowest six bits count, of any number.
+    call("E_SETFATTR", {"a.txt", -62.0});  // ...000010 in two's complement: hidden
+    EXPECT_EQ(console::fileAttributes(h), console::kHidden);
+    call("E_SETFATTR", {"a.txt", 1e30});
+    call("E_SETFATTR", {"a.txt", std::nan("")});
     EXPECT_TRUE(call("E_SETFDATI", {"a.txt", "2020.01.01", "12:00"}).asBool());
 }
 

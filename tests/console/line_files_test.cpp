@@ -60,6 +60,8 @@ TEST_F(LineFiles, ReaderEdgeCases) {
     state = 3;
     EXPECT_EQ(console::readLine(state, buffer, "brak.txt", {}, none, collect()), "");
     EXPECT_EQ(state, console::kReaderAtEnd);
+    state = 1e30;
+    EXPECT_EQ(console::readLine(state, buffer, "brak.txt", {}, none, collect()), "");
 }
 
 TEST_F(LineFiles, TheLineLimit) {

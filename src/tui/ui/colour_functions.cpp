@@ -75,7 +75,7 @@ void registerColourFunctions(rt::Functions& f, ColourFrontOptions options) {
         bool haveColour = false;
         if (a.passed(0) && a[0].isArray()) {
             const rt::Array& arr = a[0].asArray();
-            if (!arr.empty() && arr[0].isNumber()) set = static_cast<int>(arr[0].asNum());
+            if (!arr.empty()) set = intOf(arr[0], 0);
             if (arr.size() > 1 && arr[1].isText()) {
                 colour = arr[1].asText();
                 haveColour = true;

@@ -14,13 +14,15 @@ inline bool isText(const rt::Args& a, size_t i) { return a.passed(i) && a[i].isT
 inline bool isBool(const rt::Args& a, size_t i) { return a.passed(i) && a[i].isLogical(); }
 
 inline double num(const rt::Args& a, size_t i, double def = 0) { return isNum(a, i) ? a[i].asNum() : def; }
-inline int inum(const rt::Args& a, size_t i, int def = 0) {
-    if (!isNum(a, i)) return def;
-    double d = a[i].asNum();
-    // Screen coordinates and set numbers: anything wild stays a harmless int.
+// A number as an int (fractions dropped); `def` for anything else.  Screen
+// coordinates, set numbers and the like: anything wild stays a harmless int.
+inline int intOf(const rt::Value& v, int def = 0) {
+    if (!v.isNumber()) return def;
+    double d = v.asNum();
     if (!(d > -1e6 && d < 1e6)) return def;
     return static_cast<int>(d);
 }
+inline int inum(const rt::Args& a, size_t i, int def = 0) { return a.passed(i) ? intOf(a[i], def) : def; }
 inline std::string text(const rt::Args& a, size_t i, const std::string& def = {}) {
     return isText(a, i) ? a[i].asText() : def;
 }
