@@ -17,7 +17,9 @@ namespace console {
 
 // Registers every function of the library (the colour-set calls of the
 // screen core included).  `_P` becomes the identity: the installer shows
-// stored texts as they are.
+// stored texts as they are.  Several names (`_P`, `STOD`, `ZWIN`, `DECYZJA`,
+// `ISDIR`, ...) are also the family's or the runtime's: the console's
+// replace them in `f`, so only the installer's registry takes these.
 void registerConsole(rt::Functions& f);
 
 // A blank text: empty, or only blanks, tabs, carriage returns and line feeds.

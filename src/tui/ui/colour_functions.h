@@ -8,6 +8,7 @@
 #include <string>
 
 #include "rt/functions.h"
+#include "tui/ui/palette.h"
 
 namespace ui {
 
@@ -21,6 +22,6 @@ void registerColourFunctions(rt::Functions& f, ColourFrontOptions options = {});
 
 // The palette as an array, as KOLOR() and BIALOCZARNA() return it: name,
 // sets 32 to 39 (twelve colour texts each), shadow flag, frame-style flag.
-rt::Value paletteValue(const struct Palette& p);
+rt::Value paletteValue(const Palette& p);
 
 }  // namespace ui
