@@ -27,7 +27,7 @@ protected:
 
 TEST_F(Tables, RecordTransferByNameAndType) {
     db::Table& src = open("STARA", {F("A", 'C', 5), F("B", 'N', 5), F("C", 'D', 8), F("M", 'M', 10), F("T", 'C', 10),
-                                    F("W", 'N', 8, 2)});
+                                    F("W", 'N', 8, 2), F("O", 'M', 10)});
     src.appendBlank();
     src.put("A", rt::Value("tekst"));
     src.put("B", rt::Value(12));
@@ -35,14 +35,16 @@ TEST_F(Tables, RecordTransferByNameAndType) {
     src.put("M", rt::Value("notatka"));
     src.put("T", rt::Value("do memo"));
     src.put("W", rt::Value(12345.67));
+    src.put("O", rt::Value("memo do memo"));
     rt::Value image = call("READ_REKORD");
-    ASSERT_EQ(image.asArray().size(), 6u);
+    ASSERT_EQ(image.asArray().size(), 7u);
     EXPECT_EQ(image.asArray()[2].asArray()[0].asText(), "C");
 
     db::Table& dst = open("NOWA", {F("A", 'C', 3), F("B", 'C', 5), F("D", 'N', 3), F("M", 'C', 10), F("T", 'M', 10),
-                                   F("W", 'N', 3)});
+                                   F("W", 'N', 3), F("O", 'M', 10)});
     dst.appendBlank();
     dst.put("D", rt::Value(9));
+    dst.put("W", rt::Value(5));
     dst.put("B", rt::Value("bbb"));
     // Lower-case names still find the fields.
     for (rt::Value& pair : image.asArray()) pair.asArray()[0] = rt::Value(rt::lower852(pair.asArray()[0].asText()));
@@ -52,7 +54,8 @@ TEST_F(Tables, RecordTransferByNameAndType) {
     EXPECT_EQ(dst.get("D").asNum(), 9);          // no such field in the image
     EXPECT_EQ(rt::trim(dst.get("M").asText()), "");  // a memo's text does not go into a text field
     EXPECT_EQ(dst.get("T").asText(), "do memo   ");  // a text goes into a memo, as long as its field
-    EXPECT_EQ(dst.get("W").asNum(), 0);          // does not fit: the field keeps its value
+    EXPECT_EQ(dst.get("W").asNum(), 5);          // does not fit: the field keeps its value
+    EXPECT_EQ(dst.get("O").asText(), "memo do memo");  // memo to memo
     EXPECT_TRUE(call("WRITE_REKORD", {5}).asBool());
 }
 
