@@ -55,7 +55,7 @@ std::vector<TableDef> build() {
                     C("ZIPCODE", 10), N("REZYDENT", 1), C("ZAGRNRID", 20), N("RODZNRID", 1),
                     C("KRAJNRID", 2), N("KOSZTY", 1), N("NIP3", 1), L("PITR"), L("DRUK_NIP"),
                     N("SKLADKI", 12, 2), N("DOKSZT", 12, 2), D("DATA_R"), D("DATA_Z"),
-                    C("ZUS", 20), C("GR_INW", 1), D("DATA_INW")};
+                    C("ZUS", 46), C("GR_INW", 3), D("DATA_INW")};
         m.orders = {{"MAIN_2", "MAIN_2.NTX", "NR_PRAC"}};
         t.push_back(std::move(m));
     }

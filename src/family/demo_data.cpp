@@ -192,6 +192,11 @@ const AlgRow kAlgorithms[] = {
     // PIT-4R (form code 40): C1 advances from employment, C3 from mandate
     // contracts; employment income of C1.
     {"4011", "06"}, {"4014", "17"}, {"4034", "22"},
+    // The other PIT-4R boxes over small items, so that a declaration of the
+    // demo shows an amount in every row: editions 09 to 11 ...
+    {"4024", "09"}, {"4044", "24"}, {"4054", "19"}, {"4064", "08"}, {"4074", "18"}, {"4084", "23"},
+    // ... and 05 to 08, whose rows 1 are the PIT-40 keys " 21" and " 24".
+    {" 1124", "09"}, {" 1104", "22"}, {"214", "24"}, {" 164", "18"}, {" 184", "23"}, {" 194", "19"},
     // PIT-8AR (form code 60): C6 flat-rate tax on small contracts.
     {"6075", "28"},
     // PIT-40 rows: 1 employment, 7 activity performed personally.

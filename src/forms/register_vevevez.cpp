@@ -6,6 +6,7 @@
 #include "family/screen/register.h"
 #include "family/xml_tree.h"
 #include "forms/pit11/pit11_run.h"
+#include "forms/pit4r/pit4r_run.h"
 #include "shell/declaration/register.h"
 #include "shell/startup/register.h"
 #include "tui/functions.h"
@@ -23,6 +24,7 @@ void registerVevevez(rt::Functions& f) {
     shell::registerShell(f);
     // Each form's editions; a new form adds its line here.
     pit11::registerPit11(f);
+    pit4r::registerPit4r(f);
 }
 
 }  // namespace forms

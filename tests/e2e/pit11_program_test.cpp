@@ -2,59 +2,33 @@
 // edition 27 as electronic declarations for all employees.  Skipped when
 // the program has not been built.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "family/demo_data.h"
-#include "rt/memfile.h"
+#include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using e2e::readAll;
 
 TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
-    const fs::path program = fs::path(TORVELA_BINARY_DIR) / "apps" / "vevevez" / "vevevez";
-    if (!fs::exists(program)) GTEST_SKIP() << "vevevez is not built";
-    const fs::path dir = fs::temp_directory_path() / ("vevevez_pit11_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path root = dir / "root";
-    ASSERT_EQ(family::makeDemo(root.string()), "");
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit11");
+    ASSERT_EQ(p.error(), "");
+    const fs::path root = p.root();
     // The saved parameters: e-declarations always, into C:\EDEKLAR.
-    rt::writeSavedVariablesFile((root / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "vevevez.plt").string(),
-                                {{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    {
-        std::ofstream k(dir / "keys.txt");
-        k << "ENTER ENTER DOWN ENTER\n"           // PIT-11, edition 27, text print / e-declaration
-             "\"2022\" ENTER ENTER ENTER ENTER\n"  // year (full: leaves by itself), number 1, no dismissed, no zero forms, filing
-             // "no" to, or closing, the six questions on the way: the cost option
-             // the form cannot mark, the missing PESEL, an address, a tax office,
-             // the missing costs, and the stop question after an employee
-             // without tax data
-             "\"N\"*6\n"
-             "SNAP ESC ESC ESC \"T\"\n";  // back out of the three menus, leave: yes
-    }
-    std::string cmd = "timeout 120 '" + program.string() + "' --root '" + root.string() + "' --keys '" +
-                      (dir / "keys.txt").string() + "' --screen '" + (dir / "screen.txt").string() + "'";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readAll(dir / "screen.txt");
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    int status = p.run("ENTER ENTER DOWN ENTER\n"           // PIT-11, edition 27, text print / e-declaration
+                       "\"2022\" ENTER ENTER ENTER ENTER\n"  // year (full: leaves by itself), number 1, no dismissed, no zero forms, filing
+                       // "no" to, or closing, the six questions on the way: the cost
+                       // option the form cannot mark, the missing PESEL, an address, a
+                       // tax office, the missing costs, and the stop question after an
+                       // employee without tax data
+                       "\"N\"*6\n"
+                       "SNAP ESC ESC ESC \"T\"\n");  // back out of the three menus, leave: yes
+    EXPECT_EQ(status, 0) << p.screen();
 
     std::vector<std::string> files;
     if (fs::exists(root / "EDEKLAR"))
@@ -62,7 +36,7 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
             if (e.is_regular_file()) files.push_back(fs::relative(e.path(), root / "EDEKLAR").generic_string());
     std::sort(files.begin(), files.end());
     // Back in the menu after exactly the questions the run asked.
-    const std::string screen = readAll(dir / "screen.txt");
+    const std::string screen = p.screen();
     const std::string snap = screen.substr(0, screen.find("=== KEYS") == std::string::npos ? screen.size()
                                                                                             : screen.find("=== KEYS"));
     EXPECT_NE(snap.find("Wydruk tekstowy / e-deklaracja"), std::string::npos) << snap;
@@ -82,7 +56,6 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     EXPECT_NE(doc.find("<etd:PESEL>75031401078</etd:PESEL>"), std::string::npos);
     EXPECT_NE(doc.find("<Rok>2022</Rok>"), std::string::npos);
     EXPECT_FALSE(fs::exists(root / "EDEKLAR" / "2022" / "Shevchenko_Olena_           _PIT-11.xml"));
-    fs::remove_all(dir);
 }
 
 // The same run on a read-only copy of the data set (a mounted backup, a

@@ -2,40 +2,14 @@
 
 #include "pit11_fixture.h"
 
+#include "form_fixture.h"
+
 #include "rt/money.h"
 
 namespace pit11test {
 namespace {
 
-// Opens a family table exclusively with its index files, for appending.
-class FixtureTable {
-public:
-    FixtureTable(const char* logical, bool replace) : def_(*family::findTable(logical)) {
-        std::string dir = family::locationDir(def_.location);
-        if (replace) family::createTable(def_, dir);
-        std::string msg;
-        auto& wa = db::areas();
-        if (!wa.use(family::tablePath(def_), "__fx", db::OpenMode::Exclusive, &msg, -1))
-            throw std::runtime_error("cannot open " + family::tablePath(def_) + ": " + msg);
-        area_ = wa.current();
-        t_ = &wa.cur();
-        for (const auto& o : def_.orders) t_->addIndex(family::indexPath(def_, o), msg);
-    }
-    ~FixtureTable() {
-        t_->commit();
-        db::areas().close(area_);
-    }
-    db::Table& operator*() { return *t_; }
-    db::Table* operator->() { return t_; }
-    void money(const char* field, const char* amount) {
-        t_->putNumberText(static_cast<size_t>(t_->fieldIndexOrThrow(field)), rt::Money::parse(amount).toString());
-    }
-
-private:
-    const family::TableDef& def_;
-    int area_ = 0;
-    db::Table* t_ = nullptr;
-};
+using formtest::FixtureTable;
 
 // Employee 3 has four other-income components of row F (10.50 in all),
 // one more than the form has slots for.

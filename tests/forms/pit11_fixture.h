@@ -1,58 +1,24 @@
 #pragma once
-// The PIT-11 tests' set-up: the demo data set in a fresh directory, whose
-// algorithm table is replaced by a few rows over payroll items of our own
-// for employee 1 (Kowalski), so that his boxes have amounts we can work
-// out by hand; a headless screen whose key script running out fails the
-// test; and the family's, the shell's and our functions by name.
+// The PIT-11 tests' set-up: the demo data set whose algorithm table is
+// replaced by a few rows over payroll items of our own for employee 1
+// (Kowalski), so that his boxes have amounts we can work out by hand; the
+// run's parameters.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
-#include "algorithms/algorithms.h"
-#include "db/work_areas.h"
-#include "family/context.h"
-#include "family/data_model.h"
-#include "family/demo_data.h"
-#include "family/register_data.h"
-#include "family/screen/family_windows.h"
-#include "family/screen/official_form_front.h"
-#include "family/screen/register.h"
-#include "family/screen/status_line.h"
-#include "family/table_sets.h"
-#include "family/xml_tree.h"
+#include "form_fixture.h"
+#include "forms/common/form_output.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
-#include "forms/register_vevevez.h"
-#include "forms/common/form_output.h"
-#include "rt/functions.h"
-#include "rt/path.h"
-#include "rt/vars.h"
-#include "shell/declaration/register.h"
-#include "shell/startup/register.h"
-#include "tui/headless.h"
-#include "tui/screen.h"
-#include "tui/start.h"
-#include "tui/ui/palette.h"
 
 namespace pit11test {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using formtest::readFile;
 
 // One payroll item of the fixture: its code, the algorithm key it feeds and
 // its December 2022 amount for employee 1.
@@ -82,44 +48,17 @@ inline const std::vector<FixtureItem>& fixtureItems() {
     return items;
 }
 
-class Pit11Test : public ::testing::Test {
+class Pit11Test : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() {
-        static int serial = 0;
-        root_ = fs::temp_directory_path() / ("pit11_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
-        fs::create_directories(root_);
-        family::DemoOptions o;
-        o.months = 12;
-        std::string err = family::makeDemo(root_.string(), o);
-        ASSERT_EQ(err, "");
+        makeDataSet("pit11");
         installFixture();
     }
-    static void TearDownTestSuite() {
-        db::areas().closeAll();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    static void TearDownTestSuite() { removeDataSet(); }
 
     void SetUp() override {
-        headless_ = &tui::useHeadless();
-        headless_->clear();
-        ui::resetPaletteState();
-        family::screen::resetFamilyWindows();
-        family::screen::resetStatus();
-        forms::registerVevevez(rt::functions());
-        ui::loadPalette("KOLOR0");
-        family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
-        family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
-        family::setFamilyRoot(root_.string());
-        ASSERT_EQ(family::iniFirm(), "");
-
-        out_ = root_ / ("out" + std::to_string(++outSerial_));
-        fs::create_directories(out_);
-        rt::paths().mapDrive('E', out_.string());
-        frame_.emplace();
+        FormRunTest::SetUp();
         auto& v = rt::vars();
-        v.declarePrivate("pl_edkat", "E:\\EDEKLAR");
-        v.declarePrivate("kav_wydruki", "E:\\WYDRUKI");
         v.declarePrivate("pl_edekl", 1);
         v.declarePrivate("pl_sposob", 1);
         v.declarePrivate("pl_org_pdf", false);
@@ -138,14 +77,6 @@ protected:
         v.declarePrivate("p_lpt", 10);
     }
 
-    void TearDown() override {
-        family::IE_DESTROY();
-        family::closeAllSets();
-        db::areas().closeAll();
-        frame_.reset();
-        rt::paths().unmapDrive('E');
-    }
-
     // The run's opening answers: the income year (the full field leaves
     // itself; 2022 is one that edition 27 serves, 2020 one of editions 25
     // and 26), information number 1, dismissed employees `dismissed`, no
@@ -153,8 +84,6 @@ protected:
     static std::string opening(bool dismissed = false, const std::string& year = "2022") {
         return "\"" + year + "\" ENTER " + (dismissed ? "\"T\" " : "ENTER ") + "ENTER ENTER ";
     }
-    void keys(const std::string& script) { headless_->feed(script); }
-    size_t keysLeft() const { return headless_->keysLeft(); }
 
     // Runs the edition with a routine that records each employee and keeps
     // a copy of `dane` after the edition's own routine (when `real`).
@@ -180,23 +109,8 @@ protected:
         int i = t->fieldIndex("nr_prac");
         return t->get(static_cast<size_t>(i)).asText();
     }
-    fs::path out(const std::string& rel) const { return out_ / rel; }
-    std::vector<std::string> filesBelow(const std::string& rel) const {
-        std::vector<std::string> r;
-        if (!fs::exists(out_ / rel)) return r;
-        for (auto& e : fs::recursive_directory_iterator(out_ / rel))
-            if (e.is_regular_file()) r.push_back(fs::relative(e.path(), out_ / rel).generic_string());
-        std::sort(r.begin(), r.end());
-        return r;
-    }
 
     static void installFixture();
-
-    static inline fs::path root_;
-    static inline int outSerial_ = 0;
-    fs::path out_;
-    tui::Headless* headless_ = nullptr;
-    std::optional<rt::PrivateFrame> frame_;
 };
 
 }  // namespace pit11test

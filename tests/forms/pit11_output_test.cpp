@@ -14,12 +14,7 @@ std::string expected(const std::string& name) {
     return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
 }
 
-bool wellFormed(const std::string& doc) {
-    xmlDocPtr d = xmlReadMemory(doc.data(), static_cast<int>(doc.size()), "pit11.xml", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (d) xmlFreeDoc(d);
-    return d != nullptr;
-}
+using formtest::wellFormed;
 
 TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughEdition27) {
     rt::vars().get("pl_edekl") = 3;

@@ -207,7 +207,16 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
     int start = 1;
     if (!rt::trim(startKey).empty() && startKey != "    0" && t->order() > 0) {
         uint32_t keep = t->recNo();
-        if (t->seek(rt::Value(startKey), true) && !t->eof()) {
+        int order = t->order();
+        bool found = t->seek(rt::Value(startKey), false);
+        // A start key may also be the employee's alternative number.
+        if (!found && t->setOrder("NR_PSEUDO")) found = t->seek(rt::Value(startKey), false);
+        t->setOrder(order);
+        if (!found) {
+            t->seek(rt::Value(startKey), true);
+            found = !t->eof();
+        }
+        if (found) {
             for (size_t i = 0; i < rows.size(); ++i)
                 if (rows[i].rec == t->recNo()) start = static_cast<int>(i) + 1;
         }

@@ -1,6 +1,7 @@
 #include "family/screen/register.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/print_origin.h"
+#include "family/screen/text_page_front.h"
 
 namespace family {
 
@@ -16,6 +17,7 @@ void registerFamilyScreen(rt::Functions& f) {
     screen::registerDictionaries(f);
     screen::registerTaxOffices(f);
     screen::registerOfficialForm(f);
+    screen::registerTextPage(f);
     screen::registerPrintOrigin(f);
 }
 

@@ -66,15 +66,18 @@ std::string officeFieldValue() {
     return (v && v->isText()) ? v->asText() : std::string();
 }
 
-void setOfficeField(const std::string& name) {
+// The office field shows the name for display, as wide as it was.
+void setOfficeField(const std::string& storedName) {
+    std::string s = disp(storedName);
     if (tui::Get* g = tui::activeGet()) {
-        g->varPut(rt::Value(name));
+        rt::Value before = g->varGet();
+        if (before.isText() && before.asText().size() > s.size()) s.resize(before.asText().size(), ' ');
+        g->varPut(rt::Value(s));
         g->updateBuffer();
         g->display();
         return;
     }
     if (rt::Value* v = rt::vars().find("skarb"); v && v->isText()) {
-        std::string s = name;
         if (v->asText().size() > s.size()) s.resize(v->asText().size(), ' ');
         *v = rt::Value(s);
     }
@@ -295,7 +298,7 @@ void registerTaxOffices(rt::Functions& f) {
         bool found = false;
         if (!wanted.empty()) {
             for (t->goTop(); !t->eof(); t->skip(1))
-                if (upperTrim(field(*t, "NAZWA")) == wanted) {
+                if (upperTrim(disp(field(*t, "NAZWA"))) == wanted) {
                     found = true;
                     break;
                 }

@@ -21,8 +21,8 @@ void XmlSteps::elem(const std::string& name, const rt::Value& v, int maxLen, boo
     std::string text = display(v.asText());  // code page 852: a byte is a letter
     if (maxLen >= 0 && text.size() > static_cast<size_t>(maxLen)) {
         storedMessage(lines({"Element " + name + ": tekst za dl`ugi (maks. " + std::to_string(maxLen) + " zn.)!",
-                    "Plik nie zostanie zapisany!"}),
-             11, 15);
+                             "Plik nie zostanie zapisany!"}),
+                      11, 15);
         ok = false;
         return;
     }

@@ -5,6 +5,7 @@
 #include "shell/params/period_dates.h"
 #include "shell/params/print_params.h"
 #include "shell/params/signing_persons.h"
+#include "shell/taxpayer/register.h"
 
 namespace shell {
 
@@ -33,6 +34,7 @@ void registerShell(rt::Functions& f) {
         // Anything but a text has no dashes to remove.
         return a[0].isText() ? rt::Value(params::wywalZNipu(a[0].asText())) : a[0];
     });
+    taxpayer::registerTaxpayer(f);
     // Names the family's shared routines may call; here they do nothing.
     for (const char* name : {"SLEPA", "SUMA_READ", "AGREG_READ", "PION_PAS", "SPRARCH", "ROB_PAS", "ROB_ARCH",
                              "POK_ARCH", "DRUKUJ", "WYRZUC_WEJ", "PRZYG_WEJ", "OBL_SKL"}) {

@@ -10,7 +10,7 @@ namespace shell {
 // PAR_PODAT, DATY, WL_DATA, PARAM_DK, INI_ZNAKI, WYWAL_Z_NIPU and the
 // twelve empty procedures (SLEPA, SUMA_READ, AGREG_READ, PION_PAS,
 // SPRARCH, ROB_PAS, ROB_ARCH, POK_ARCH, DRUKUJ, WYRZUC_WEJ, PRZYG_WEJ,
-// OBL_SKL).
+// OBL_SKL); the taxpayer-data screen's functions (shell/taxpayer).
 void registerShell(rt::Functions& f);
 
 }  // namespace shell

@@ -1,22 +1,23 @@
-// bench_pit11 [--employees N] [--months M] [--dir DIR]
+// bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
 //
+// FORM EDITION: "PIT-11 27" (the default) or "PIT-4R 5" ... "PIT-4R 11".
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR), then:
 //
-//  1. runs PIT11_27 over all employees, headless, in this process, with the
-//     parameters of a run that only writes e-declarations (no originals, no
-//     PDF copies, `pl_edekl` 3 "always", `pl_edkat` below the directory);
-//     the run's questions are answered by a key script: the opening
-//     answers, then "N" to every question it asks on the way;
+//  1. runs the edition over all employees, headless, in this process, with
+//     the parameters of a run that only writes e-declarations (no
+//     originals, no PDF copies, `pl_edekl` 3 "always", `pl_edkat` below the
+//     directory); the run's questions are answered by a key script: the
+//     opening answers, then "N" to every question it asks on the way;
 //  2. asks the amount engine alone, on the same data, for the keys that the
-//     run asks per employee (the pass of bench_engine: one engine for the
-//     walk, every key and the row F breakdown per MAIN record), twice,
-//     keeping the better pass.
+//     run asks per employee (one engine for the walk, every key per MAIN
+//     record: KWOTA and the row F breakdown for the PIT-11, KWOTA2 for the
+//     PIT-4R), twice, keeping the better pass.
 //
 // Prints the time per employee of both and their ratio (the aim: the whole
-// run within 3x of the engine), with the run split into its three stages.
-// Exit status 0 whatever the ratio: it reports, it does not judge; 2 when
-// the data set or the run could not be made to work.
+// run within 3x of the engine); the PIT-11 run is split into its three
+// stages.  Exit status 0 whatever the ratio: it reports, it does not judge;
+// 2 when the data set or the run could not be made to work.
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,7 @@
 #include "family/register_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/official_form_front.h"
+#include "family/screen/text_page_front.h"
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
@@ -43,6 +45,8 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
+#include "forms/pit4r/pit4r_run.h"
+#include "forms/pit4r/sums.h"
 #include "forms/register_vevevez.h"
 #include "rt/functions.h"
 #include "rt/path.h"
@@ -76,6 +80,8 @@ void declareRunParameters() {
     v.declarePrivate("kav_wydruki", "E:\\WYDRUKI");
     v.declarePrivate("pl_edekl", 3);
     v.declarePrivate("pl_sposob", 1);
+    v.declarePrivate("pl_pit4", true);
+    v.declarePrivate("pl_pytaj_nr", false);
     v.declarePrivate("pl_org_pdf", false);
     v.declarePrivate("pl_wyd_org", false);
     v.declarePrivate("pl_strony", 1);
@@ -101,6 +107,52 @@ struct RunResult {
     size_t keysUsed = 0;
 };
 
+int countDeclarations(const fs::path& out) {
+    int n = 0;
+    if (fs::exists(out / "EDEKLAR"))
+        for (auto& e : fs::recursive_directory_iterator(out / "EDEKLAR"))
+            if (e.is_regular_file() && e.path().extension() == ".xml") ++n;
+    return n;
+}
+
+// Answers "N" to whatever a run asks on its way, far more than it can use,
+// so that running out means the run asked something new.
+size_t feedAnswers(tui::Headless& headless, const char* opening, int employees) {
+    headless.feed(opening);
+    headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 20 + 1000, 'N'));
+    return headless.keysLeft();
+}
+
+// The PIT-4R of an edition: one declaration summing every employee.
+RunResult timePit4r(const fs::path& out, int employees, int edition) {
+    RunResult r;
+    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
+    if (!ed) {
+        std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
+        return r;
+    }
+    tui::Headless& headless = tui::useHeadless();
+    headless.clear();
+    // The income year 2022 (the full field leaves by itself), a filing, no
+    // dismissed employees; the editions with a text print print it into a
+    // disk file.
+    const size_t fed =
+        feedAnswers(headless, ed->textPrint ? "\"2022\" ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ", employees);
+    auto t0 = Clock::now();
+    try {
+        forms::pit4r::runPit4r(*ed, rt::Value(false));
+    } catch (const tui::KeysExhausted&) {
+        std::fprintf(stderr, "the run asked more than the key script answers\n");
+        return r;
+    }
+    r.seconds = since(t0);
+    r.employees = employees;
+    r.keysUsed = fed - headless.keysLeft();
+    r.declarations = countDeclarations(out);
+    r.ok = true;
+    return r;
+}
+
 RunResult timeRun(const fs::path& out, int employees) {
     RunResult r;
     tui::Headless& headless = tui::useHeadless();
@@ -110,10 +162,7 @@ RunResult timeRun(const fs::path& out, int employees) {
     // filing.  Then "N" to whatever the run asks on its way (the grosze
     // warning, the cost option it cannot mark: go on), far more than it
     // can use, so that running out means the run asked something new.
-    headless.feed("\"2022\" ENTER ENTER ENTER ENTER ");
-    const size_t spare = static_cast<size_t>(employees) * 20 + 1000;
-    headless.feedKeys(std::vector<int>(spare, 'N'));
-    const size_t fed = headless.keysLeft();
+    const size_t fed = feedAnswers(headless, "\"2022\" ENTER ENTER ENTER ENTER ", employees);
 
     const forms::pit11::Pit11Edition* ed = forms::pit11::findEdition(27);
     if (!ed) {
@@ -148,9 +197,7 @@ RunResult timeRun(const fs::path& out, int employees) {
     }
     r.seconds = since(t0);
     r.keysUsed = fed - headless.keysLeft();
-    if (fs::exists(out / "EDEKLAR"))
-        for (auto& e : fs::recursive_directory_iterator(out / "EDEKLAR"))
-            if (e.is_regular_file() && e.path().extension() == ".xml") ++r.declarations;
+    r.declarations = countDeclarations(out);
     r.ok = true;
     return r;
 }
@@ -161,8 +208,9 @@ struct EngineResult {
     long long checksum = 0;
 };
 
-// bench_engine's pass: one engine for the walk, as the run keeps one.
-EngineResult timeEngine(const std::vector<std::string>& keys) {
+// bench_engine's pass: one engine for the walk, as the run keeps one; the
+// PIT-11's keys as sums with its row F, the PIT-4R's month by month.
+EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly) {
     EngineResult r;
     if (!family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS")) {
         std::fprintf(stderr, "tables: %s\n", family::lastOpenError().c_str());
@@ -179,6 +227,11 @@ EngineResult timeEngine(const std::vector<std::string>& keys) {
         algorithms::CallContext ctx = algorithms::CallContext::fromVariables();
         ctx.czyAlgorytm = true;
         for (main.goTop(); !main.eof(); main.skip(1)) {
+            if (monthly) {
+                for (const std::string& k : keys)
+                    for (const auto& m : run.kwota2(ctx, k).months) sum += m.grosze();
+                continue;
+            }
             for (const std::string& k : keys) sum += run.kwota(ctx, k).grosze();
             if (auto parts = run.breakdown(ctx, "50621  "))
                 for (const auto& p : *parts) sum += p.value.grosze();
@@ -192,22 +245,41 @@ EngineResult timeEngine(const std::vector<std::string>& keys) {
 
 }  // namespace
 
+// The keys one employee of the PIT-4R edition costs the engine: every key
+// of its summing, in order, each as often as the run asks it.
+std::vector<std::string> pit4rKeys(int edition) {
+    std::vector<std::string> keys;
+    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
+    if (!ed) return keys;
+    for (const auto& step : forms::pit4r::sumSteps(ed->keys)) keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+    return keys;
+}
+
 int main(int argc, char** argv) {
     int employees = 5000, months = 24;
-    std::string dir;
+    std::string dir, form = "PIT-11";
+    int edition = 27;
+    std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--months") && i + 1 < argc) months = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
-        else if (i == argc - 1 && std::atoi(argv[i]) > 0) employees = std::atoi(argv[i]);
-        else {
-            std::fprintf(stderr, "usage: bench_pit11 [--employees N | N] [--months M] [--dir DIR]\n");
-            return 2;
-        }
+        else if (argv[i][0] != '-') words.push_back(argv[i]);
+        else words = {"?", "?", "?"};
     }
+    if (words.size() == 2) {
+        form = words[0];
+        edition = std::atoi(words[1].c_str());
+    }
+    if (words.size() == 1 || words.size() > 2 || (form != "PIT-11" && form != "PIT-4R") ||
+        (form == "PIT-11" && edition != 27)) {
+        std::fprintf(stderr, "usage: bench_forms [PIT-11 27 | PIT-4R 5..11] [--employees N] [--months M] [--dir DIR]\n");
+        return 2;
+    }
+    const bool pit4r = form == "PIT-4R";
     bool temporary = dir.empty();
     if (temporary) {
-        char tmpl[] = "/tmp/bench_pit11XXXXXX";
+        char tmpl[] = "/tmp/bench_formsXXXXXX";
         if (!mkdtemp(tmpl)) return 2;
         dir = tmpl;
     }
@@ -235,6 +307,7 @@ int main(int argc, char** argv) {
     ui::loadPalette("KOLOR0");
     family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
     family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
+    family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
     family::setFamilyRoot(root.string());
     err = family::iniFirm();
     if (!err.empty()) {
@@ -248,24 +321,27 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = timeRun(out, employees);
+        run = pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees);
         if (!run.ok) return 2;
         family::IE_DESTROY();
         family::closeAllSets();
         db::areas().closeAll();
-        engine = timeEngine(pit11Keys());
+        engine = timeEngine(pit4r ? pit4rKeys(edition) : pit11Keys(), pit4r);
     }
+    const std::vector<std::string> keys = pit4r ? pit4rKeys(edition) : pit11Keys();
 
     auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };
     double perRun = per(run.seconds, run.employees);
     double perEngine = per(engine.seconds, engine.employees);
-    std::printf("run    PIT11_27: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
-                run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
-    std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
-                per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
-                per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
-    std::printf("engine alone:    %6d employees, %zu keys + row F: %9.1f us/employee (%.2f s, checksum %lld)\n",
-                engine.employees, pit11Keys().size(), perEngine, engine.seconds, engine.checksum);
+    std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
+                form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
+    if (!pit4r)
+        std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
+                    per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
+                    per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
+    std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
+                engine.employees, keys.size(), pit4r ? " month by month" : " + row F", perEngine, engine.seconds,
+                engine.checksum);
     std::printf("ratio run / engine: %.2f (aim: at most 3)\n", perEngine > 0 ? perRun / perEngine : 0.0);
     if (temporary) std::filesystem::remove_all(dir);
     return 0;

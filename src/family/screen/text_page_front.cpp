@@ -1,0 +1,75 @@
+#include "family/screen/text_page_front.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "family/amounts.h"
+#include "family/screen/args.h"
+#include "family/screen/family_dialogs.h"
+#include "out/data_file.h"
+#include "out/text_template.h"
+#include "rt/codepage.h"
+#include "rt/text.h"
+#include "rt/vars.h"
+
+namespace family::screen {
+namespace {
+
+std::string& dirRef() {
+    static std::string dir = [] {
+        if (const char* src = std::getenv("TORVELA_SOURCE_DIR")) return std::string(src) + "/data/text";
+        return std::string("data/text");
+    }();
+    return dir;
+}
+
+// A code names a file of the templates' folder and nothing outside it.
+bool plainCode(const std::string& code) {
+    if (code.empty() || code.size() > 16) return false;
+    for (unsigned char c : code)
+        if (!std::isalnum(c) && c != '_' && c != '-') return false;
+    return true;
+}
+
+}  // namespace
+
+void setTextTemplateDir(std::string hostDir) { dirRef() = std::move(hostDir); }
+const std::string& textTemplateDir() { return dirRef(); }
+
+rt::Value declarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
+                          bool displayTexts, int margin) {
+    std::string name = rt::trim(code);
+    if (!plainCode(name)) return rt::Value(false);
+    std::filesystem::path file = std::filesystem::path(textTemplateDir()) / (name + ".txt");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return rt::Value(false);
+    std::string error;
+    auto tpl = out::loadDataFile<out::TextTemplate>(file, "text template", &error);
+    if (!tpl) {
+        message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), error}, true, 0, 0);
+        return rt::Value(false);
+    }
+    out::TextFillOptions o;
+    o.displayTexts = displayTexts;
+    o.margin = margin;
+    if (!picture.empty()) o.number = [&picture](double n) { return eTransfor(rt::Value(n), picture); };
+    auto text = out::fillTextPage(*tpl, page, cells, o);
+    if (!text) return rt::Value(true);
+    return rt::Value(*text);
+}
+
+void registerTextPage(rt::Functions& f) {
+    f.add("STR_DEKL", [](rt::Args& a) -> rt::Value {
+        std::string code = text(a, 0);
+        int page = inum(a, 1, 1);
+        std::string picture = text(a, 2);
+        bool shown = truth(a, 3, true);
+        int margin = inum(a, 4, 0);
+        rt::Value* dane = rt::vars().find("dane");
+        rt::Array cells = dane && dane->isArray() ? dane->asArray() : rt::Array();
+        return declarationPage(code, page, cells, picture, shown, margin);
+    });
+}
+
+}  // namespace family::screen

@@ -1,0 +1,44 @@
+#pragma once
+// The PIT-4R editions 05 to 11 as data: one row per edition.  The run, the
+// summing, the final step and the XML builder are one each; what differs
+// between editions is in the row.
+
+#include <vector>
+
+#include "forms/pit4r/monthly.h"
+#include "forms/pit4r/sums.h"
+
+namespace forms::pit4r {
+
+// A run of monthly items of the XML: item n is taken from cell n + offset.
+struct ItemRun {
+    int first = 0, last = 0, offset = 0;
+};
+
+struct Pit4rEdition {
+    int number = 0;              // 5..11: EDEKL("PIT-4R", number)
+    const char* runName;         // PIT4R_11
+    const char* builderName;     // EDP4R_11
+    const char* formCode;        // R11: the official-form layout and the text template
+    const char* title;           // stored notation, the official form's title
+    int cells = 0;               // the box vector when created (the long-name cell is appended)
+    bool textPrint = false;      // 05, 06: a text print when no official form is asked for (same_xml false)
+    bool justification = false;  // 05: a correction asks for its justification (tabed1)
+    bool correctionKind = false; // 09..11: the kind of correction, cell 183, P_7
+    int covidCells = 0;          // 10, 11: cells 184..189 of the six 2020 months
+    int covidItems = 0;          // XML flags from P_159: 3 in edition 10, 6 in 11
+    bool regonInName = false;    // 05..08: the payer's name cells carry ", " and the REGON
+    bool signerPosition = true;  // cell 182 holds the signer's position (08..11)
+    bool negativeStatusCounts = false;  // 05, 06: a negative status is always summed
+    SumRow sumRow = SumRow::AllRows;
+    KeySet keys = KeySet::Editions09to11;
+    std::vector<ItemRun> items;  // monthly items, in ascending number
+    int explanationsItem = 0;    // P_170, P_158, P_169, P_153
+    bool attachment = false;     // 05: Zalaczniki with P_13 from the justification
+};
+
+// The row of an edition; nullptr for one this form does not have.
+const Pit4rEdition* findEdition(int number);
+const std::vector<Pit4rEdition>& editions();
+
+}  // namespace forms::pit4r

@@ -1,0 +1,243 @@
+// The run skeleton of the PIT-4R, editions 05 to 11: its questions, the
+// payer's cells, the walk of the employees and the final step.
+
+#include "forms/pit4r/pit4r_run.h"
+
+#include <memory>
+
+#include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "family/amounts.h"
+#include "family/screen/family_dialogs.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_support.h"
+#include "forms/pit4r/sums.h"
+#include "forms/pit4r/walks.h"
+#include "rt/codepage.h"
+#include "rt/datefmt.h"
+#include "rt/error.h"
+#include "rt/functions.h"
+#include "rt/text.h"
+#include "rt/vars.h"
+#include "shell/declaration/boxed_entry.h"
+#include "tui/get.h"
+#include "tui/keyboard.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+#include "tui/ui/palette.h"
+
+namespace forms::pit4r {
+namespace {
+
+const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
+const char* kModes = "SSSsSSSSSS";
+const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
+
+rt::Value call(std::string_view name, std::initializer_list<rt::Value> args) {
+    return rt::functions().call(name, args);
+}
+
+void closeSet() { call("_CLOSE_SET", {"MAIN"}); }
+
+// The closures the family's picker evaluates: the walk of the employee it
+// stands on, and the final step once the choice is done.
+class Closure : public rt::Callable {
+public:
+    explicit Closure(std::function<void()> f) : f_(std::move(f)) {}
+    rt::Value call(rt::Args&) override {
+        f_();
+        return rt::Value();
+    }
+
+private:
+    std::function<void()> f_;
+};
+rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
+
+bool findPlant() {
+    // The declaration's file is named after the enterprise's short name
+    // (PRZEDS): it must be the chosen enterprise's, not the table's first.
+    if (db::Table* przeds = db::areas().find("przeds")) {
+        db::areas().select("przeds");
+        przeds->seek(rt::Value(varText("p_przds")), false);
+    }
+    db::Table* zaklad = db::areas().find("zaklad");
+    if (!zaklad) return false;
+    db::areas().select("zaklad");
+    return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false);
+}
+
+// The income year: the year of kav_data unless the user types another.
+int askYear() {
+    rt::Value* kav = rt::vars().find("kav_data");
+    rt::Value year(kav && kav->isDate() ? kav->asDate().year() : 0);
+    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", 38);
+    ui::SetGuard colours(38);
+    std::string prompt = display("Rok uzyskania dochodo`w: ");
+    tui::screen().say(13, 23, prompt);
+    tui::GetList list;
+    list.add(tui::Get::bind(13, 23 + static_cast<int>(prompt.size()) + 1, year, "_ROK_", "9999"));
+    list.display();
+    tui::readModal(list);
+    return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
+}
+
+// Cells 3, 5, 6 and 7 to 16, and the office code, from the plant or the
+// owner; the long-name cell appended.
+void payerCells(const Pit4rEdition& e, bool fizyk) {
+    const char* from = fizyk ? "podatnik" : "zaklad";
+    setCell(5, tick(fizyk ? 2 : 1));
+    std::string regon = e.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
+    if (fizyk) {
+        rt::Value dur = field("podatnik", "d_ur");
+        setCell(6, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") +
+                            ", " + rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
+    } else {
+        setCell(6, fieldTrim("zaklad", "nazwa") + regon);
+    }
+    db::Table* office = db::areas().find("skarbowy");
+    bool found = false;
+    if (office) {
+        db::AreaGuard keep;
+        db::areas().select("skarbowy");
+        found = office->seek(field(from, "skarbowy"), false);
+    }
+    setCell(3, found ? fieldTrim("skarbowy", "nazwa") : std::string());
+    setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
+    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
+    setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
+    setCell(16, fieldTrim(from, "poczta"));
+
+    const char* covid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
+    for (int i = 0; i < e.covidCells; ++i)
+        setCell(184 + static_cast<size_t>(i), varNum(covid[i]) == 1 ? tick(1) : std::string());
+    const char* signer[] = {"pl_imie", "pl_nazwisko", "pl_stanowisko"};
+    for (size_t i = 0; i < (e.signerPosition ? 3u : 2u); ++i) {
+        rt::Value* v = rt::vars().find(signer[i]);
+        setCell(180 + i, v ? *v : rt::Value(std::string()));
+    }
+    std::string longName;
+    std::string nazwa2 = fieldText("zaklad", "nazwa2");
+    if (!fizyk && !rt::isBlank(nazwa2)) longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + regon;
+    dane().emplace_back(longName);
+}
+
+void walk(Pit4rRun& run, Inclusion test) {
+    const std::vector<SumStep>& steps = sumSteps(run.edition.keys);
+    EmployeeStep step = [&run, &steps] {
+        int k = runState();
+        sumCurrentEmployee(steps, run.months, k);
+        setRunState(k);
+    };
+    switch (static_cast<int>(varNum("ky_zakres"))) {
+        case 1: dekl1(step, test); break;
+        case 2: dekl2(step, test); break;
+        case 3: dekl3(step, test); break;
+        case 4: {
+            rt::Args a;
+            a.push(std::string("podatki"));
+            a.push(9);
+            a.push(60);
+            a.push(block([step, test] { dekl3(step, test); }));
+            // After a stop the sums are partial: no declaration is made
+            // from them.
+            a.push(block([&run] {
+                if (runState() != 1) finalStep(run);
+            }));
+            a.push(run.oryginal);
+            a.push(std::string("Drukowanie deklaracji PIT-4R"));
+            rt::functions().call("GEN_PLACE", a);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
+int runState() { return static_cast<int>(varNum("komunikat")); }
+void setRunState(int k) { setVar("komunikat", k); }
+
+void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    Pit4rRun run{e, oryginalArg.isLogical() && oryginalArg.asBool(), {}};
+    v.declarePrivate("oryginal", run.oryginal);
+    v.declarePrivate("komunikat", 0);
+    v.declarePrivate("czy_algorytm", true);
+    v.declarePrivate("czy_korekta", false);
+    v.declarePrivate("same_xml", !e.textPrint);
+    if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
+    v.declarePrivate("_kod_us");
+    v.declarePrivate("kwota_zpchr", 0);
+    v.declarePrivate("_kod_kraju");
+    rt::Value blankLine(std::string(60, ' '));
+    if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
+
+    if (!truthy(call("_OPEN", {kTables, kModes}))) return;
+    if (!findPlant()) {
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
+        closeSet();
+        return;
+    }
+    call("DANEPLAC", {1});
+    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
+
+    const int year = askYear();
+    setCell(1, call("DAJ_NIP", {field("zaklad", "nip")}));
+    setCell(2, padLeft(std::to_string(year), 4));
+
+    int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
+    setVar("czy_korekta", purpose);
+    if (purpose != 1 && purpose != 2) {
+        closeSet();
+        return;
+    }
+    setCell(4, tick(purpose));
+    if (purpose == 2 && e.justification) {
+        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
+        shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
+    }
+    if (purpose == 2 && e.correctionKind) {
+        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
+        setVar("rodz_korekty", kind);
+        setCell(183, kind == 1 || kind == 2 ? tick(kind) : std::string());
+    }
+
+    const bool fizyk = payerIsNaturalPerson(year);
+    std::string kraj = fieldTrim(fizyk ? "podatnik" : "zaklad", "kod_kraju");
+    setVar("_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
+    payerCells(e, fizyk);
+
+    db::areas().select("main");
+    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
+    v.declarePrivate("urzadzenie", 0);
+    v.declarePrivate("rap_file", "PIT-4  ");
+    v.declarePrivate("p_eject", false);
+    family::screen::showStatus(family::screen::numberedStatusText(0));
+    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    if (lastKey() == kEsc) zwolniony = false;
+    v.declarePrivate("zwolniony", zwolniony);
+
+    const bool zakres4 = varNum("ky_zakres") == 4;
+    const bool device = !run.oryginal && !zakres4 && e.textPrint;
+    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
+    try {
+        if (device) {
+            call("WYB_URZ", {});
+            call("DEV_OPEN", {});
+        }
+        algorithms::RunEngine engine;
+        walk(run, test);
+        if (!zakres4 && runState() != 1) finalStep(run);
+    } catch (const rt::Break&) {
+        // A break below the walk ends the protected block; the device and
+        // the tables are closed as on a normal end.
+    }
+    if (device) call("DEV_CLOSE", {});
+    closeSet();
+}
+
+}  // namespace forms::pit4r

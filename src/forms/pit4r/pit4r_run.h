@@ -1,0 +1,35 @@
+#pragma once
+// The PIT-4R runs, editions 05 to 11 (PIT4R_05 ... PIT4R_11): one run
+// skeleton and one final step, the edition chosen by its row.
+
+#include "forms/pit4r/edition_table.h"
+#include "forms/pit4r/monthly.h"
+#include "rt/functions.h"
+#include "rt/value.h"
+
+namespace forms::pit4r {
+
+// What one run keeps for its routines besides the variables they read by
+// name (`dane`, `komunikat`, `same_xml`, `_kod_us`, `tabed1`).
+struct Pit4rRun {
+    const Pit4rEdition& edition;
+    bool oryginal = false;
+    MonthlyArrays months;
+};
+
+// The run for `oryginal` as the menu passed it (anything but a logical
+// counts as false).
+void runPit4r(const Pit4rEdition& edition, const rt::Value& oryginal);
+
+// DRUK_WLASC: after the walk, the box vector from the monthly arrays, the
+// hand entries, the amounts due, and the outputs.
+void finalStep(Pit4rRun& run);
+
+// The run state `komunikat`: 1 stops the run, 2 a warning was passed.
+int runState();
+void setRunState(int k);
+
+// PIT4R_05..11 (the menu's runs) and EDP4R_05..11 (the writer's builders).
+void registerPit4r(rt::Functions& f);
+
+}  // namespace forms::pit4r

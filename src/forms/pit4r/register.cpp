@@ -1,0 +1,26 @@
+// The PIT-4R editions 05 to 11 by name: the menu's runs and the writer's
+// builders.
+
+#include "forms/pit4r/edition_table.h"
+#include "forms/pit4r/pit4r_run.h"
+#include "forms/pit4r/xml_builder.h"
+
+namespace forms::pit4r {
+
+void registerPit4r(rt::Functions& f) {
+    for (const Pit4rEdition& e : editions()) {
+        const Pit4rEdition* ed = &e;
+        f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
+            runPit4r(*ed, a.passed(0) ? a[0] : rt::Value());
+            return rt::Value();
+        });
+        // The builder serves the edition the writer names in NrWzoru.
+        f.add(e.builderName, [](rt::Args& a) -> rt::Value {
+            std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string();
+            const Pit4rEdition* asked = a.passed(1) && a[1].isNumber() ? findEdition(static_cast<int>(a[1].asNum())) : nullptr;
+            return rt::Value(asked != nullptr && buildDeclaration(*asked, type));
+        });
+    }
+}
+
+}  // namespace forms::pit4r

@@ -1,0 +1,193 @@
+#include "out/text_template.h"
+
+#include <charconv>
+
+#include "out/data_file.h"
+#include "rt/codepage.h"
+#include "rt/datefmt.h"
+#include "rt/numfmt.h"
+#include "rt/text.h"
+
+namespace out {
+namespace {
+
+bool parseInt(std::string_view s, int& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// "{17}", "{17:15}", "{17:15R}", "{4=1}": the text between the braces.
+bool parseField(std::string_view spec, TextTemplate::Field& f, std::string* why) {
+    auto bad = [&](const char* what) {
+        if (why) *why = std::string(what) + ": {" + std::string(spec) + "}";
+        return false;
+    };
+    std::string_view cellPart = spec, rest;
+    if (size_t colon = spec.find(':'); colon != std::string_view::npos) {
+        cellPart = spec.substr(0, colon);
+        rest = spec.substr(colon + 1);
+    }
+    if (size_t eq = cellPart.find('='); eq != std::string_view::npos) {
+        if (!parseInt(cellPart.substr(eq + 1), f.tick) || f.tick < 1 || f.tick > 9) return bad("bad tick option");
+        cellPart = cellPart.substr(0, eq);
+    }
+    int cell = 0;
+    if (!parseInt(cellPart, cell) || cell < 1) return bad("bad cell number");
+    f.cell = static_cast<size_t>(cell);
+    if (!rest.empty()) {
+        char a = rest.back();
+        if (a == 'L' || a == 'R' || a == 'C') {
+            f.align = a;
+            rest.remove_suffix(1);
+        }
+        if (!rest.empty() && (!parseInt(rest, f.width) || f.width < 1 || f.width > 500)) return bad("bad width");
+    }
+    return true;
+}
+
+bool parseLine(std::string_view body, TextTemplate::Line& line, std::string* why) {
+    std::string text;
+    auto flush = [&] {
+        if (!text.empty()) line.push_back({rt::utf8ToCp852(text), false, {}});
+        text.clear();
+    };
+    for (size_t i = 0; i < body.size(); ++i) {
+        char c = body[i];
+        if (c == '{' && i + 1 < body.size() && body[i + 1] == '{') {
+            text += '{';
+            ++i;
+        } else if (c == '}' && i + 1 < body.size() && body[i + 1] == '}') {
+            text += '}';
+            ++i;
+        } else if (c == '{') {
+            size_t end = body.find('}', i);
+            if (end == std::string_view::npos) {
+                if (why) *why = "unclosed field";
+                return false;
+            }
+            TextTemplate::Piece p;
+            p.isField = true;
+            if (!parseField(body.substr(i + 1, end - i - 1), p.field, why)) return false;
+            flush();
+            line.push_back(std::move(p));
+            i = end;
+        } else if (c == '}') {
+            if (why) *why = "stray '}'";
+            return false;
+        } else {
+            text += c;
+        }
+    }
+    flush();
+    return true;
+}
+
+std::string numberText(double n, const TextFillOptions& o) {
+    if (o.number) return o.number(n);
+    return rt::trim(rt::strNumber(n, 20, rt::roundHalfUp(n, 0) == n ? 0 : 2));
+}
+
+std::string valueText(const rt::Value& v, const TextFillOptions& o) {
+    if (v.isText()) return o.displayTexts ? rt::fromBackquote(v.asText()) : v.asText();
+    if (v.isNumber()) return numberText(v.asNum(), o);
+    if (v.isDate()) return rt::dtoc(v.asDate());
+    if (v.isLogical()) return v.asBool() ? "X" : "";
+    return {};
+}
+
+// The value in its place: padded to the width; a longer value is written
+// whole, so that no digit of an amount is ever hidden.
+std::string placed(std::string s, const TextTemplate::Field& f, bool number) {
+    if (f.width == 0) return s;
+    if (number || f.align) s = rt::trim(s);
+    size_t w = static_cast<size_t>(f.width);
+    if (s.size() >= w) return s;
+    size_t gap = w - s.size();
+    char align = f.align ? f.align : (number ? 'R' : 'L');
+    if (align == 'R') return std::string(gap, ' ') + s;
+    if (align == 'C') return std::string(gap / 2, ' ') + s + std::string(gap - gap / 2, ' ');
+    return s + std::string(gap, ' ');
+}
+
+}  // namespace
+
+std::optional<TextTemplate> TextTemplate::parse(std::string_view text, std::string* why) {
+    TextTemplate t;
+    size_t pos = 0;
+    int lineNo = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        pos = end + 1;
+        ++lineNo;
+        auto fail = [&](const std::string& what) -> std::optional<TextTemplate> {
+            if (why) *why = "line " + std::to_string(lineNo) + ": " + what;
+            return std::nullopt;
+        };
+        // A printed line keeps every blank after its bar.
+        size_t lead = raw.find_first_not_of(" \t");
+        if (lead != std::string_view::npos && raw[lead] == '|') {
+            if (t.pages_.empty()) return fail("a line before the first page");
+            Line line;
+            std::string fieldWhy;
+            if (!parseLine(raw.substr(lead + 1), line, &fieldWhy)) return fail(fieldWhy);
+            t.pages_.back().lines.push_back(std::move(line));
+            continue;
+        }
+        std::string_view s = rt::trimLineView(raw);
+        if (s.empty() || s[0] == '#') continue;
+        if (s.substr(0, 4) == "page" && (s.size() == 4 || s[4] == ' ' || s[4] == '\t')) {
+            int n = 0;
+            if (!parseInt(rt::trimLineView(s.substr(4)), n) || n < 1) return fail("bad page number");
+            if (t.page(n)) return fail("page " + std::to_string(n) + " given twice");
+            t.pages_.push_back({n, {}});
+            continue;
+        }
+        return fail("unknown line: " + std::string(s));
+    }
+    if (t.pages_.empty()) {
+        if (why) *why = "no page";
+        return std::nullopt;
+    }
+    return t;
+}
+
+const TextTemplate::Page* TextTemplate::page(int number) const {
+    for (const auto& p : pages_)
+        if (p.number == number) return &p;
+    return nullptr;
+}
+
+std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const rt::Array& cells,
+                                        const TextFillOptions& options) {
+    const TextTemplate::Page* p = tpl.page(page);
+    if (!p) return std::nullopt;
+    std::string out;
+    const std::string margin(static_cast<size_t>(options.margin > 0 ? options.margin : 0), ' ');
+    for (size_t i = 0; i < p->lines.size(); ++i) {
+        std::string line = margin;
+        for (const auto& piece : p->lines[i]) {
+            if (!piece.isField) {
+                line += piece.text;
+                continue;
+            }
+            const auto& f = piece.field;
+            static const rt::Value kNil;
+            const rt::Value& v = f.cell <= cells.size() ? cells[f.cell - 1] : kNil;
+            if (f.tick) {
+                bool on = v.isText() && v.asText() == "@" + std::to_string(f.tick);
+                line += placed(on ? "X" : " ", f, false);
+            } else {
+                line += placed(valueText(v, options), f, v.isNumber());
+            }
+        }
+        out += rt::trimRight(line);
+        if (i + 1 < p->lines.size()) out += '\n';
+    }
+    return out;
+}
+
+}  // namespace out

@@ -1,0 +1,64 @@
+#pragma once
+// Text prints of declarations: a page of a form laid out in fixed columns
+// from a text template (data/text/<CODE>.txt, format in
+// docs/TEXT_TEMPLATES.md) and filled from the run's box vector.  The
+// family's STR_DEKL is a thin front over fillTextPage; how amounts look
+// (the picture the run passes) comes in as the number formatter.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rt/value.h"
+
+namespace out {
+
+class TextTemplate {
+public:
+    // One place of a line: fixed text (code page 852) or a cell.
+    struct Field {
+        size_t cell = 0;   // 1-based
+        int width = 0;     // 0: as the value comes
+        char align = 0;    // 'L', 'R', 'C'; 0: numbers right, the rest left
+        int tick = 0;      // >0: "X" when the cell holds "@<tick>", else a blank
+    };
+    struct Piece {
+        std::string text;  // used when `isField` is false
+        bool isField = false;
+        Field field;
+    };
+    using Line = std::vector<Piece>;
+    struct Page {
+        int number = 0;
+        std::vector<Line> lines;
+    };
+
+    // Parses a template; nullopt with `why` set when it is malformed.
+    static std::optional<TextTemplate> parse(std::string_view text, std::string* why);
+
+    // The page of that number; nullptr when the template has none.
+    const Page* page(int number) const;
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+
+private:
+    std::vector<Page> pages_;
+};
+
+struct TextFillOptions {
+    // How a number cell is written (the run's picture); by default the
+    // number's shortest text.
+    std::function<std::string(double)> number;
+    // Texts of the cells converted from the stored backquote notation.
+    bool displayTexts = true;
+    // Blanks in front of every line.
+    int margin = 0;
+};
+
+// The lines of the page filled from `cells`, joined with LF (no LF after
+// the last); nullopt when the template has no such page.
+std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const rt::Array& cells,
+                                        const TextFillOptions& options);
+
+}  // namespace out

@@ -1,0 +1,18 @@
+#pragma once
+// The address preview that the family's employee picker shows beside its
+// list (ADRES_PRAC, ADRES_WYP, USTAW_BYLA_RAMA).
+
+#include <string>
+
+namespace shell::taxpayer {
+
+// ADRES_PRAC(x, y, szer): the frame and its labels; the window's handle
+// (the frame stays as part of the picker's display).
+std::string adresPrac(int x, int y, int szer);
+// ADRES_WYP(x, y): the address of the employee on which MAIN stands; the
+// frame is drawn first when it is not on the screen.
+void adresWyp(int x, int y);
+// USTAW_BYLA_RAMA(): the next preview draws the frame again.
+void ustawBylaRama();
+
+}  // namespace shell::taxpayer

@@ -1,0 +1,75 @@
+#pragma once
+// The built program run headless on a demo data set of its own: the data
+// set in a temporary folder, the saved parameters a test starts with, the
+// key script, the program's exit status and its screen file.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "family/demo_data.h"
+#include "rt/memfile.h"
+
+namespace e2e {
+
+inline std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ProgramRun {
+public:
+    static std::filesystem::path program() {
+        return std::filesystem::path(TORVELA_BINARY_DIR) / "apps" / "vevevez" / "vevevez";
+    }
+    static bool built() { return std::filesystem::exists(program()); }
+
+    // The demo data set below a fresh folder named after `name`.
+    explicit ProgramRun(const std::string& name)
+        : dir_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        error_ = family::makeDemo(root().string());
+    }
+    ~ProgramRun() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // "" when the data set was made.
+    const std::string& error() const { return error_; }
+    std::filesystem::path root() const { return dir_ / "root"; }
+
+    // The parameters saved in the first enterprise's "vevevez.plt".
+    void saveParameters(const std::vector<rt::SavedVariable>& vars) const {
+        rt::writeSavedVariablesFile((root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "vevevez.plt").string(), vars);
+    }
+
+    // Runs the program on the key script; its exit status, -1 when it did
+    // not end by itself.
+    int run(const std::string& keys) const {
+        std::ofstream(dir_ / "keys.txt") << keys;
+        std::string cmd = "timeout 120 '" + program().string() + "' --root '" + root().string() + "' --keys '" +
+                          (dir_ / "keys.txt").string() + "' --screen '" + (dir_ / "screen.txt").string() + "'";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string screen() const { return readAll(dir_ / "screen.txt"); }
+
+private:
+    std::filesystem::path dir_;
+    std::string error_;
+};
+
+}  // namespace e2e

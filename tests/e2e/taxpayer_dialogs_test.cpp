@@ -1,0 +1,132 @@
+// The smaller pieces around the taxpayer screen: the picker's address
+// preview, the social-insurance flags, the tax-office entry and the
+// foreign-country hint.
+
+#include "family/text_helpers.h"
+#include "shell/taxpayer/insurance_flags.h"
+#include "taxpayer_fixture.h"
+#include "rt/settings.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
+#include "tui/ui/screen_port.h"
+
+namespace taxpayertest {
+namespace {
+
+// The employee tables open as the family's picker has them.
+class WithEmployees : public TaxpayerScreen {
+protected:
+    void SetUp() override {
+        TaxpayerScreen::SetUp();
+        ASSERT_TRUE(family::openSet("MAIN | MAIN_2", "SS"));
+        main_ = db::areas().find("main");
+        main2_ = db::areas().find("main_2");
+    }
+    // MAIN on an employee, MAIN_2 sought for him as the picker does.
+    void onEmployee(const std::string& nr) {
+        db::AreaGuard back;
+        db::areas().select(main_->area());
+        ASSERT_TRUE(main_->seek(rt::Value(nr), false));
+        db::areas().select(main2_->area());
+        main2_->seek(rt::Value(nr), false);
+    }
+    static std::string screenRow(int row, int col, size_t width) { return ui::port::rowText(row).substr(col, width); }
+    db::Table* main_ = nullptr;
+    db::Table* main2_ = nullptr;
+};
+
+TEST_F(WithEmployees, ThePreviewShowsTheEmployeeUnderTheBarAndNeverTheOneBefore) {
+    call("USTAW_BYLA_RAMA");
+    onEmployee("    1");
+    int area = db::areas().current();
+    call("ADRES_WYP", {6, 0});
+    EXPECT_EQ(db::areas().current(), area);
+    // The frame: rows 3 to 20, columns 48 to 77.
+    EXPECT_NE(ui::port::rowText(3).find(" Miejsce zamieszkania "), std::string::npos);
+    EXPECT_NE(ui::port::charAt(20, 48), ' ');
+    EXPECT_NE(ui::port::charAt(20, 77), ' ');
+    EXPECT_EQ(ui::port::charAt(21, 60), ' ');
+    EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Kowalski Jan", 28));
+    EXPECT_EQ(rt::trim(screenRow(13, 49, 28)), rt::fromBackquote("Marszal`kowska"));
+    EXPECT_EQ(screenRow(19, 49, 6), "00-950");
+
+    // An employee without tax data: his own name, no address of anybody.
+    onEmployee("   20");
+    call("ADRES_WYP", {6, 0});
+    EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Jankowski Adam", 28));
+    EXPECT_EQ(rt::trim(screenRow(13, 49, 28)), "");
+    EXPECT_EQ(rt::trim(screenRow(19, 49, 28)), "-");
+
+    // A name longer than the row: the initial of the first name.
+    store("MAIN", "    2", {{"NAZWISKO", "Brzeczyszczykiewiczowa"}, {"IMIE", "Anna"}});
+    store("MAIN", "    3", {{"NAZWISKO", "Brzeczyszczykiewicz"}, {"IMIE", "Anna Maria"}});
+    onEmployee("    2");
+    call("ADRES_WYP", {6, 0});
+    EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Brzeczyszczykiewiczowa Anna", 28));
+    onEmployee("    3");
+    call("ADRES_WYP", {6, 0});
+    EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Brzeczyszczykiewicz A.", 28));
+}
+
+TEST(InsuranceFlags, StoredFlagsAreReadByPosition) {
+    using shell::taxpayer::splitZus;
+    auto f = splitZus("?NXT Tekst kolumny osmej");
+    EXPECT_EQ(f.partA, "?");
+    EXPECT_EQ(f.partB, "N");
+    EXPECT_EQ(f.kindChange, " ");  // neither T nor N
+    EXPECT_EQ(f.addressChange, "T");
+    EXPECT_EQ(f.kinshipChange, " ");
+    EXPECT_EQ(f.column8, "Tekst kolumny osmej");
+    EXPECT_EQ(splitZus("TT   " + std::string(50, 'x')).column8.size(), 41u);
+    EXPECT_EQ(shell::taxpayer::joinZus(splitZus("TNNTN abc")), "TNNTN abc");
+}
+
+TEST_F(WithEmployees, TheInsuranceFlagsAreSavedUpperCaseUnderTheRowLock) {
+    onEmployee("    1");
+    // "x" is refused in the part flags, "?" in the change flags.
+    // Without input confirmation a filled field is left by the typing.
+    rt::settings().confirm = false;
+    keys("\"x\" \"t\" \"n\" \"Kolumna 8\" ENTER \"II\" ENTER \"01022020\" \"?\" \"t\" ENTER \"n\"");
+    call("DAJ_OKRESY", {5, 5});
+    Row r = row("MAIN_2", "    1");
+    EXPECT_EQ(r["ZUS"].asText().substr(0, 14), "TNT NKolumna 8");
+    EXPECT_EQ(r.text("GR_INW"), "II");
+    EXPECT_EQ(r["DATA_INW"].asDate(), ymd(2020, 2, 1));
+    EXPECT_TRUE(lockable("MAIN_2", "    1"));
+    // Esc changes nothing.
+    keys("\"n\" ESC");
+    call("DAJ_OKRESY", {5, 5});
+    EXPECT_EQ(row("MAIN_2", "    1")["ZUS"].asText().substr(0, 2), "TN");
+}
+
+TEST_F(TaxpayerScreen, TheOfficeEditorOffersBanksOnlyWhenTheyAreKept) {
+    // The editor itself is the family's; here a stand-in records what it was given.
+    std::vector<std::pair<bool, bool>> calls;  // bank choice asked, closure there
+    rt::functions().add("EDIT_SKARB", [&](rt::Args& a) -> rt::Value {
+        rt::Value* blk = rt::vars().find("_F2_BankBlok");
+        calls.emplace_back(a[0].isLogical() && a[0].asBool(), blk && blk->isBlock());
+        return rt::Value();
+    });
+    const std::string kasa = rt::Path::toHost(rt::Path::join(text("_path_spec"), "kasa.dbf"));
+    std::filesystem::remove(kasa);
+    call("WYBOR_URZ");
+    ASSERT_TRUE(family::makeDemo(root_.string()).empty());  // brings the banks back
+    call("WYBOR_URZ");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], std::make_pair(false, false));
+    EXPECT_EQ(calls[1], std::make_pair(true, true));
+    EXPECT_FALSE(rt::vars().exists("_F2_BankBlok"));
+}
+
+TEST_F(TaxpayerScreen, AForeignCountryCodeAsksForTheForeignDataDialog) {
+    for (const char* code : {"PL", "", "  "}) {
+        call("SPR_KRAJ", {std::string(code)});
+        EXPECT_FALSE(tui::keysPending()) << code;
+    }
+    call("SPR_KRAJ", {std::string("DE")});
+    EXPECT_EQ(tui::nextKey(), tui::key::F4);
+    tui::clearKeys();
+}
+
+}  // namespace
+}  // namespace taxpayertest

@@ -1,0 +1,134 @@
+// The taxpayer screen beside another user, and what a form run then reads.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "algorithms/algorithms.h"
+#include "family/screen/official_form_front.h"
+#include "family/xml_tree.h"
+#include "forms/pit11/pit11_run.h"
+#include "shell/declaration/register.h"
+#include "taxpayer_fixture.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
+
+namespace taxpayertest {
+namespace {
+
+const std::string kKowalski = "    1";
+
+// Another process holding the record lock of one employee's MAIN_2 row
+// until it is told to let go.
+class OtherUser {
+public:
+    explicit OtherUser(const std::string& nr) {
+        if (pipe(toChild_) != 0 || pipe(toParent_) != 0) std::abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Tables of its own: handles inherited from the parent would
+            // share the parent's locks.
+            int rc = 1;
+            auto& wa = db::areas();
+            if (wa.use(family::tablePath(*family::findTable("MAIN_2")), "__other", db::OpenMode::Shared, nullptr, -1)) {
+                db::Table& t = wa.cur();
+                for (t.goTop(); !t.eof() && t.textOr("NR_PRAC") != nr; t.skip(1)) {
+                }
+                if (!t.eof() && t.rlock()) rc = 0;
+            }
+            char c = rc ? 'F' : 'L';
+            (void)!write(toParent_[1], &c, 1);
+            (void)!read(toChild_[0], &c, 1);
+            _exit(rc);  // the lock goes with the process
+        }
+        char c = 0;
+        (void)!read(toParent_[0], &c, 1);
+        locked_ = c == 'L';
+    }
+    ~OtherUser() { release(); }
+    bool locked() const { return locked_; }
+    void release() {
+        if (pid_ <= 0) return;
+        char c = 'G';
+        (void)!write(toChild_[1], &c, 1);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        for (int fd : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]}) close(fd);
+    }
+
+private:
+    int toChild_[2], toParent_[2];
+    pid_t pid_ = 0;
+    bool locked_ = false;
+};
+
+TEST_F(TaxpayerScreen, ALockedRowIsToldAndNothingTypedIsLost) {
+    headless_->setScreenFile(snapFile());
+    OtherUser other(kKowalski);
+    ASSERT_TRUE(other.locked());
+    // F9 is where the other user lets go, between the two saves.
+    Row whileLocked, historyWhileLocked;
+    tui::setKey(tui::key::F9, [&](const tui::KeyContext&) {
+        whileLocked = row("MAIN_2", kKowalski);
+        historyWhileLocked = row("MIRTMAIN", kKowalski);
+        other.release();
+    });
+    runScreen("ENTER \"Zenon\" DOWN*5 \"75042804567\" CTRL-W "  // a new second name and PESEL: refused
+              "SNAP ENTER "                                       // the message
+              "F9 CTRL-W ESC");                                   // the other user is gone: saved
+    tui::setKey(tui::key::F9, tui::KeyHandler());
+    EXPECT_NE(snaps().find("Dane pracownika są właśnie zmieniane przez innego użytkownika."), std::string::npos)
+        << snaps();
+    // Nothing was written while the row was held, the history neither.
+    EXPECT_EQ(whileLocked.text("IMIE_2"), "");
+    EXPECT_EQ(whileLocked.text("NR_PESEL"), "75031401078");
+    EXPECT_FALSE(historyWhileLocked.found);
+    // What was typed stayed in the form and went in with the second save.
+    Row r = row("MAIN_2", kKowalski);
+    EXPECT_EQ(r.text("IMIE_2"), "Zenon");
+    EXPECT_EQ(r.text("NR_PESEL"), "75042804567");
+    Row h = row("MIRTMAIN", kKowalski);
+    ASSERT_TRUE(h.found);
+    EXPECT_EQ(h.text("OLD_PESEL"), "75031401078");
+    EXPECT_EQ(h.text("OLD_NIP"), "");  // unchanged: no history
+}
+
+TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
+    // The street, the flat, and the office chosen with F2 (Gdansk's, 2206).
+    runScreen("ENTER DOWN*11 CTRL-Y \"Lipowa\" ENTER ENTER CTRL-Y \"17\" ENTER DOWN*3 F2 END ENTER CTRL-W ESC");
+    ASSERT_EQ(row("MAIN_2", kKowalski).text("ULICA"), "Lipowa");
+
+    auto& f = rt::functions();
+    family::registerXmlTree(f);
+    shell::registerDeclarationServices(f);
+    algorithms::registerAlgorithms(f);
+    forms::pit11::registerPit11(f);
+    family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+    family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
+    auto& v = rt::vars();
+    v.assign("pl_edekl", 3);
+    v.assign("pl_edkat", "C:\\EDEKLAR");
+    v.assign("ky_zakres", 3);
+    v.assign("ky_tab", kKowalski);
+    // The year (the screen left input confirmation on: Enter leaves the
+    // full field), the number, no dismissed, no zero forms, a filing; then
+    // no to any question on the way.
+    keys("\"2022\" ENTER ENTER ENTER ENTER ENTER");
+    headless_->feedKeys(std::vector<int>(10, 'N'));
+    f.call("PIT11_27", {false});
+    headless_->clear();
+    family::IE_DESTROY();
+
+    const std::string doc = readFile(root_ / "EDEKLAR" / "2022" / "Kowalski_Jan_75031401078_PIT-11.xml");
+    ASSERT_FALSE(doc.empty());
+    // The elements by their content (their attributes are the edition's).
+    EXPECT_NE(doc.find(">2206</KodUrzedu>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(">Lipowa</Ulica>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(">17</NrLokalu>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(">1975-03-14</"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace taxpayertest

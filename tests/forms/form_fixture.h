@@ -1,0 +1,164 @@
+#pragma once
+// What the form runs' tests share: the demo data set in a fresh directory,
+// a headless screen whose key script running out fails the test, every
+// layer's functions by name, the outputs under a drive E: of their own per
+// test; reading a file whole, whether a document is well-formed XML, and a
+// family table opened exclusively with its index files for the fixture's
+// own rows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <libxml/parser.h>
+
+#include "db/work_areas.h"
+#include "family/context.h"
+#include "family/data_model.h"
+#include "family/demo_data.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/official_form_front.h"
+#include "family/screen/status_line.h"
+#include "family/screen/text_page_front.h"
+#include "family/table_sets.h"
+#include "family/xml_tree.h"
+#include "forms/register_vevevez.h"
+#include "rt/functions.h"
+#include "rt/money.h"
+#include "rt/path.h"
+#include "rt/vars.h"
+#include "tui/headless.h"
+#include "tui/screen.h"
+#include "tui/start.h"
+#include "tui/ui/palette.h"
+
+namespace formtest {
+
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline bool wellFormed(const std::string& doc) {
+    xmlDocPtr d = xmlReadMemory(doc.data(), static_cast<int>(doc.size()), "form.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (d) xmlFreeDoc(d);
+    return d != nullptr;
+}
+
+// A family table opened for appending; `replace` makes it empty first.
+class FixtureTable {
+public:
+    FixtureTable(const char* logical, bool replace) : def_(*family::findTable(logical)) {
+        std::string dir = family::locationDir(def_.location);
+        if (replace) family::createTable(def_, dir);
+        std::string msg;
+        auto& wa = db::areas();
+        if (!wa.use(family::tablePath(def_), "__fx", db::OpenMode::Exclusive, &msg, -1))
+            throw std::runtime_error("cannot open " + family::tablePath(def_) + ": " + msg);
+        area_ = wa.current();
+        t_ = &wa.cur();
+        for (const auto& o : def_.orders) t_->addIndex(family::indexPath(def_, o), msg);
+    }
+    ~FixtureTable() {
+        t_->commit();
+        db::areas().close(area_);
+    }
+    FixtureTable(const FixtureTable&) = delete;
+    FixtureTable& operator=(const FixtureTable&) = delete;
+    db::Table& operator*() { return *t_; }
+    db::Table* operator->() { return t_; }
+    void money(const char* field, const char* amount) {
+        t_->putNumberText(static_cast<size_t>(t_->fieldIndexOrThrow(field)), rt::Money::parse(amount).toString());
+    }
+
+private:
+    const family::TableDef& def_;
+    int area_ = 0;
+    db::Table* t_ = nullptr;
+};
+
+class FormRunTest : public ::testing::Test {
+protected:
+    // The demo data set (twelve months of archive) under a directory of
+    // the temporary folder named after `name`.
+    static void makeDataSet(const char* name) {
+        static int serial = 0;
+        root_ = std::filesystem::temp_directory_path() /
+                (std::string(name) + "_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+        std::filesystem::create_directories(root_);
+        family::DemoOptions o;
+        o.months = 12;
+        ASSERT_EQ(family::makeDemo(root_.string(), o), "");
+        family::setFamilyRoot(root_.string());
+        ASSERT_EQ(family::iniFirm(), "");
+    }
+    static void removeDataSet() {
+        db::areas().closeAll();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    // The run's surroundings; the outputs go below E:, a fresh folder per
+    // test: declarations to E:\EDEKLAR, prints to E:\WYDRUKI.
+    void SetUp() override {
+        headless_ = &tui::useHeadless();
+        headless_->clear();
+        ui::resetPaletteState();
+        family::screen::resetFamilyWindows();
+        family::screen::resetStatus();
+        forms::registerVevevez(rt::functions());
+        ui::loadPalette("KOLOR0");
+        family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+        family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
+        family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
+        family::setFamilyRoot(root_.string());
+        ASSERT_EQ(family::iniFirm(), "");
+
+        out_ = root_ / ("out" + std::to_string(++outSerial_));
+        std::filesystem::create_directories(out_);
+        rt::paths().mapDrive('E', out_.string());
+        frame_.emplace();
+        rt::vars().declarePrivate("pl_edkat", "E:\\EDEKLAR");
+        rt::vars().declarePrivate("kav_wydruki", "E:\\WYDRUKI");
+    }
+
+    void TearDown() override {
+        family::IE_DESTROY();
+        family::closeAllSets();
+        db::areas().closeAll();
+        frame_.reset();
+        rt::paths().unmapDrive('E');
+    }
+
+    void keys(const std::string& script) { headless_->feed(script); }
+    size_t keysLeft() const { return headless_->keysLeft(); }
+    std::filesystem::path out(const std::string& rel) const { return out_ / rel; }
+    // The files below an output folder, relative to it, sorted.
+    std::vector<std::string> filesBelow(const std::string& rel) const {
+        std::vector<std::string> r;
+        if (!std::filesystem::exists(out_ / rel)) return r;
+        for (auto& e : std::filesystem::recursive_directory_iterator(out_ / rel))
+            if (e.is_regular_file()) r.push_back(std::filesystem::relative(e.path(), out_ / rel).generic_string());
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+
+    static inline std::filesystem::path root_;
+    static inline int outSerial_ = 0;
+    std::filesystem::path out_;
+    tui::Headless* headless_ = nullptr;
+    std::optional<rt::PrivateFrame> frame_;
+};
+
+}  // namespace formtest

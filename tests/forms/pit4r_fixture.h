@@ -1,0 +1,57 @@
+#pragma once
+// The PIT-4R tests' set-up: the demo data set whose algorithm table holds
+// only PIT-4R rows over payroll items of our own, for employees 1
+// (Kowalski) and 2 (Nowak), so that every monthly figure can be worked out
+// by hand; the run's parameters.
+
+#include "form_fixture.h"
+#include "forms/pit4r/pit4r_run.h"
+
+namespace pit4rtest {
+
+namespace fs = std::filesystem;
+using formtest::readFile;
+
+// One archive amount of the fixture: employee, item, month of 2022, amount.
+struct FixtureAmount {
+    const char* nr;
+    const char* kod;
+    int month;
+    const char* amount;
+};
+
+class Pit4rTest : public formtest::FormRunTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite() { removeDataSet(); }
+
+    void SetUp() override {
+        FormRunTest::SetUp();
+        auto& v = rt::vars();
+        v.declarePrivate("pl_edekl", 3);
+        v.declarePrivate("pl_sposob", 1);
+        v.declarePrivate("pl_pit4", true);
+        v.declarePrivate("pl_pytaj_nr", false);
+        v.declarePrivate("pl_wyd_org", false);
+        v.declarePrivate("pl_imie", "Anna");
+        v.declarePrivate("pl_nazwisko", "Kadrowa");
+        v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
+        for (const char* m : {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"})
+            v.declarePrivate(m, 2);
+        v.declarePrivate("ky_zakres", 1);
+        v.declarePrivate("ky_tab", "");
+        v.declarePrivate("ky_index", "");
+        v.declarePrivate("p_lpt", 10);
+    }
+
+    void run(int edition, bool oryginal = false) {
+        forms::pit4r::runPit4r(*forms::pit4r::findEdition(edition), rt::Value(oryginal));
+    }
+    // The declaration of the demo's first enterprise for 2022.
+    std::string declaration() const { return readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml")); }
+    static std::string expected(const std::string& name) {
+        return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit4r/" + name);
+    }
+};
+
+}  // namespace pit4rtest

@@ -1,0 +1,34 @@
+// The official-form layouts of the PIT-4R editions: each parses, and every
+// cell that the edition's declaration carries has its place on the form.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "forms/pit4r/edition_table.h"
+#include "out/form_layout.h"
+
+namespace {
+
+TEST(Pit4rLayouts, EveryDeclaredCellIsOnTheForm) {
+    for (const auto& e : forms::pit4r::editions()) {
+        SCOPED_TRACE(e.formCode);
+        std::string why;
+        auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt", &why);
+        ASSERT_TRUE(layout) << why;
+        std::set<int> placed;
+        for (const auto& p : layout->pages)
+            for (const auto& f : p.fields)
+                if (f.cell) placed.insert(f.cell);
+        std::set<int> wanted = {1, 2, 3, 4, 5, 6, 177, 178, 179, 180, 181, e.cells + 1};
+        for (const auto& run : e.items)
+            for (int n = run.first; n <= run.last; ++n) wanted.insert(n + run.offset);
+        if (e.correctionKind) wanted.insert(183);
+        if (e.signerPosition) wanted.insert(182);
+        for (int i = 0; i < e.covidItems; ++i) wanted.insert(184 + i);
+        for (int c : wanted) EXPECT_TRUE(placed.count(c)) << "cell " << c;
+        for (int c : placed) EXPECT_LE(c, e.cells + 1) << "cell " << c;
+    }
+}
+
+}  // namespace

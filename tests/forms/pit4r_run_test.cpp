@@ -1,0 +1,238 @@
+// The PIT-4R runs on the demo data with our algorithm rows: the monthly
+// sums of all employees, the electronic declaration, the text print of the
+// older editions, the hand entries and the stop questions.
+//
+// Employees 1 and 2 give, in 2022 (unrounded): taxpayers January 2 and
+// December 1; row 1 January 700.00 and December 400.45; zalicz2 February
+// 100; zalicz9 March 200; zalicz10 March 50; zalicz4 January 20; zalicz5
+// January 10; podat6 April 30 and May 40; nadpl7 February 500.  So the
+// advances due are January 690, February -400 (shown 0), March 250, April
+// 30, May 40, December 400.45; with the 0.3 per cent remuneration January
+// 2, March 1, December 1.
+
+#include "pit4r_fixture.h"
+
+namespace pit4rtest {
+namespace {
+
+// The opening answers: the year 2022 (the full field leaves itself), a
+// filing, no dismissed employees; then "N" to the grosze question of
+// employee 1 (December 400.45).
+const std::string kFiling = "\"2022\" ENTER ENTER \"N\" ";
+
+using formtest::wellFormed;
+
+TEST_F(Pit4rTest, Edition11ForAllEmployees) {
+    keys(kFiling);
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
+    std::string doc = readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml"));
+    EXPECT_TRUE(wellFormed(doc));
+    EXPECT_EQ(doc, expected("kompleks_11.xml"));
+}
+
+// The pages of the text print, split at the page ends.
+std::vector<std::string> pages(const std::string& prn) {
+    std::vector<std::string> v;
+    size_t from = 0;
+    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
+    if (from < prn.size()) v.push_back(prn.substr(from));
+    return v;
+}
+
+TEST_F(Pit4rTest, Edition05PrintsItsPagesThenWritesItsDeclaration) {
+    // The device: a disk file.
+    keys("\"2022\" ENTER ENTER DOWN ENTER \"N\" ");
+    run(5);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
+    auto p = pages(prn);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0], expected("kompleks_05_page1.txt"));
+    // A filing prints no justification page.
+    EXPECT_EQ(prn.find("ORD-ZU"), std::string::npos);
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
+    std::string doc = readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml"));
+    EXPECT_TRUE(wellFormed(doc));
+    EXPECT_EQ(doc, expected("kompleks_05.xml"));
+}
+
+bool has(const std::string& doc, const std::string& what) { return doc.find(what) != std::string::npos; }
+
+TEST_F(Pit4rTest, Edition05CorrectionCarriesItsJustification) {
+    // "Korekta informacji", two lines of justification confirmed with
+    // Ctrl-W, then the disk file as the device.
+    keys("\"2022\" DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER \"N\" ");
+    run(5);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
+    auto p = pages(prn);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_TRUE(has(p[4], "ORD-ZU (2)"));
+    EXPECT_TRUE(has(p[4], " Bledna kwota   "));
+    EXPECT_TRUE(has(p[4], " w marcu   "));
+    EXPECT_TRUE(has(p[4], ", NIP: 526-025-02-74"));  // the NIP as the form holds it
+    std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
+    EXPECT_TRUE(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"));
+    EXPECT_FALSE(has(doc, "<P_7>"));
+}
+
+TEST_F(Pit4rTest, CovidMonthsAndTheKindOfCorrection) {
+    rt::vars().get("pl_03_2020") = 1;
+    rt::vars().get("pl_12_2020") = 1;
+    struct Case {
+        int edition;
+        bool march, december;
+    } cases[] = {{9, false, false}, {10, true, false}, {11, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
+        fs::remove_all(out("EDEKLAR"));
+        // A correction of the kind "tax avoidance".
+        keys("\"2022\" DOWN ENTER DOWN ENTER ENTER \"N\" ");
+        run(c.edition);
+        EXPECT_EQ(keysLeft(), 0u);
+        std::string doc = declaration();
+        EXPECT_TRUE(has(doc, "<PozycjeSzczegolowe>\n    <P_7>2</P_7>\n    <P_10>2</P_10>"));
+        EXPECT_EQ(has(doc, "<P_159>1</P_159>"), c.march);
+        EXPECT_EQ(has(doc, "<P_164>1</P_164>"), c.december);
+        if (c.edition != 9) {  // where these numbers are no monthly items
+            EXPECT_FALSE(has(doc, "<P_160>"));
+            EXPECT_FALSE(has(doc, "<P_163>"));
+        }
+    }
+}
+
+TEST_F(Pit4rTest, MonthlyValuesEnteredByHand) {
+    rt::vars().get("pl_sposob") = 3;
+    // PFRON: 100 in January; the counts and the remuneration as computed;
+    // the explanations as they are.
+    keys(kFiling + "\"100\" ENTER CTRL-W CTRL-W CTRL-W CTRL-W");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "<P_110>100</P_110>"));
+    EXPECT_TRUE(has(doc, "<P_122>590</P_122>"));  // 690 less the PFRON tax
+    EXPECT_TRUE(has(doc, "<P_134>2</P_134>"));    // 0.3 % of 590 is 1.77
+    EXPECT_TRUE(has(doc, "<P_146>588</P_146>"));
+    EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
+}
+
+TEST_F(Pit4rTest, AnOlderParameterFilesLogicalAsksForTheExtraData) {
+    // pl_sposob true, as an older parameter file keeps it, asks; "N" takes
+    // no hand entries and the parameter stays a number.
+    rt::vars().get("pl_sposob") = true;
+    keys(kFiling + "\"N\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(rt::vars().get("pl_sposob").identical(rt::Value(2)));
+    EXPECT_TRUE(has(declaration(), "<P_110>0</P_110>"));
+}
+
+TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
+    rt::vars().get("pl_sposob") = 3;
+    rt::vars().get("pl_pit4") = false;
+    // Esc leaves the counts' window; "T" stops: no declaration at all.
+    keys(kFiling + "CTRL-W ESC \"T\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    // "N" goes on with what was entered.
+    keys(kFiling + "\"7\" CTRL-W ESC \"N\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(has(declaration(), "<P_110>7</P_110>"));
+}
+
+TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
+    // The demo's second enterprise belongs to a natural person; its own
+    // algorithm table is the demo's.
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    keys(kFiling);
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    // The file is named after the chosen enterprise; the payer is its owner,
+    // the NIP the plant's.
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-4R.xml"});
+    std::string doc = readFile(out("EDEKLAR/2022/PIEKARNIAPIT-4R.xml"));
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n"
+                         "      <etd:Nazwisko>S\xC5\x82owik</etd:Nazwisko>\n      <etd:DataUrodzenia>1965-04-22</etd:DataUrodzenia>"));
+    EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
+}
+
+TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
+    keys("\"2022\" ESC");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
+}
+
+TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    2";
+    keys("\"2022\" ENTER ENTER");  // employee 2 has no grosze
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
+    EXPECT_TRUE(has(doc, "<P_16>300</P_16>"));
+
+    // A key twice in the list: its employee twice.
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().get("ky_tab") = "klucze";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
+    keys("\"2022\" ENTER ENTER");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    doc = declaration();
+    EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
+    EXPECT_TRUE(has(doc, "<P_16>600</P_16>"));
+}
+
+TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
+    rt::vars().get("ky_zakres") = 4;
+    // Employee 1 picked; "N" to his grosze question; Esc ends the picking
+    // and so asks whether to stop ("N"): the declaration of him alone.
+    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
+    EXPECT_TRUE(has(doc, "<P_16>400</P_16>"));
+    // "T" stops the run: the picker offers nobody more, and no declaration
+    // is made from what was summed before the stop.
+    fs::remove_all(out("EDEKLAR"));
+    keys("\"2022\" ENTER ENTER SPACE SPACE ENTER \"T\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
+    rt::vars().get("ky_zakres") = 4;
+    // The run opens no device under the picker; the text print chooses one
+    // (the disk file) when it starts.
+    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER");
+    run(5);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT-4.prn"))).size(), 4u);
+    EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
+}
+
+TEST_F(Pit4rTest, OfficialFormOnly) {
+    rt::vars().get("pl_wyd_org") = false;
+    keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
+    run(11, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"R11-001.pdf"});
+    EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
+}
+
+}  // namespace
+}  // namespace pit4rtest

@@ -1,0 +1,75 @@
+// Text templates of the declarations' text prints: the format, and a page
+// filled from a box vector with the run's number picture.
+
+#include <gtest/gtest.h>
+
+#include "out/text_template.h"
+#include "rt/codepage.h"
+
+namespace {
+
+const char* kTemplate = R"(# a test form
+page 1
+|PIT-4R  {{rok}} {2}
+|  Cel: [{4=1}] zlozenie  [{4=2}] korekta
+|{6:12}|{6:12R}|{6:12C}|
+|{17:8}{18:8}{19}
+|
+|Płatnik: {6}
+page 3
+|Strona {2:6R} i {200:3}.
+)";
+
+TEST(TextTemplate, FillsAPageFromTheCells) {
+    std::string why;
+    auto t = out::TextTemplate::parse(kTemplate, &why);
+    ASSERT_TRUE(t) << why;
+    EXPECT_EQ(t->pageCount(), 2);
+    rt::Array cells(20, rt::Value(std::string()));
+    cells[1] = rt::Value(std::string("2022"));
+    cells[3] = rt::Value(std::string("@2"));
+    cells[5] = rt::Value(std::string("Pl`atnik S.A."));
+    cells[16] = rt::Value(1234567.0);
+    cells[17] = rt::Value(0.0);
+    cells[18] = rt::Value(-12.0);
+    out::TextFillOptions o;
+    o.number = [](double n) { return "<" + std::to_string(static_cast<long>(n)) + ">"; };
+    auto page = out::fillTextPage(*t, 1, cells, o);
+    ASSERT_TRUE(page);
+    std::string pl = rt::fromBackquote("Pl`atnik");
+    EXPECT_EQ(*page, "PIT-4R  {rok} 2022\n"
+                     "  Cel: [ ] zlozenie  [X] korekta\n" +
+                         pl + " S.A.|" + pl + " S.A.|" + pl + " S.A.|\n"
+                     "<1234567>     <0><-12>\n"
+                     "\n" +
+                         rt::utf8ToCp852("Płatnik: ") + pl + " S.A.");
+    // A value wider than its place is written whole; a cell past the vector
+    // is empty; the margin goes in front of every line.
+    o.margin = 2;
+    cells[1] = rt::Value(std::string("12345678"));
+    EXPECT_EQ(*out::fillTextPage(*t, 3, cells, o), "  Strona 12345678 i    .");
+    EXPECT_FALSE(out::fillTextPage(*t, 2, cells, o));
+}
+
+TEST(TextTemplate, MalformedTemplatesAreRefused) {
+    const char* bad[] = {
+        "|before any page\n",
+        "page 1\n|{7\n",
+        "page 1\n|{0}\n",
+        "page 1\n|{x}\n",
+        "page 1\n|{4=0}\n",
+        "page 1\n|{4:0}\n",
+        "page 1\n|a } b\n",
+        "page 1\npage 1\n",
+        "page 1\nfield 7\n",
+        "# nothing\n",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        std::string why;
+        EXPECT_FALSE(out::TextTemplate::parse(text, &why));
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+}  // namespace
