@@ -227,6 +227,16 @@ TEST_F(Windows, ChoiceBoxButtonsWrapEscAndRefusals) {
         EXPECT_EQ(whole(), before) << c.keys;
     }
 
+    // A title that is a text, even an empty one, is the window's; anything
+    // else gives "Wybierz".
+    headless_->setScreenFile(host("titles.txt"));
+    keys("SNAP ESC SNAP ESC");
+    call("_ALERT", {"Co ?", three, 1, rt::Value(), rt::Value(), 0, 0, 0, ""});
+    call("_ALERT", {"Co ?", three, 1, rt::Value(), rt::Value(), 0, 0, 0, 5});
+    std::string titles = readFile("titles.txt");
+    EXPECT_EQ(titles.find("Wybierz"), titles.rfind("Wybierz"));  // once: the second box only
+    EXPECT_NE(titles.find("Wybierz"), std::string::npos);
+
     // Buttons beyond 74 columns are dropped; a number shows as "???" and
     // stays a number in the caller's array.
     rt::Value wide = rt::Value::array({rt::Value(std::string(40, 'a')), rt::Value(7), rt::Value(std::string(40, 'b'))});

@@ -159,7 +159,7 @@ int choiceBox(const ChoiceSpec& spec) {
     w.left = c;
     w.bottom = bottom;
     w.right = c + m + 3;
-    w.title = spec.title.empty() ? std::string("Wybierz") : spec.title;
+    w.title = spec.title;  // an empty one: a blank title bar
     w.set = spec.set;
     w.frames = spec.frames;
     std::string handle = openWindow(w);

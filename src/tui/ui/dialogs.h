@@ -40,7 +40,7 @@ struct ChoiceSpec {
     bool hasComment = false;
     bool commentIsList = false;
     std::vector<std::string> comment; // display lines (cut by the caller)
-    std::string title = "Wybierz";
+    std::string title = "Wybierz";    // empty: a blank title bar
     int set = 36;
     const FrameChars* frames = nullptr;
 };
