@@ -37,8 +37,9 @@ std::string messageBox(const MessageSpec& spec) {
         int c = (80 - m - 4) / 2;
         int r = (25 - n - 2) / 2;
         if (r + n > 21) r = 21 - n;
-        // A list longer than the screen would put the title bar above row 0;
-        // keep the whole window on the screen instead.
+        // A list longer than the screen would put the title bar above row 0:
+        // the window is moved onto the screen, or, with clipAtEdges, stands
+        // there and the screen clips its top.
         if (r < 1 && !spec.clipAtEdges) r = 1;
         if (spec.row && *spec.row > 0) r = *spec.row + 1;
         if (spec.col && *spec.col > 0) c = std::min(*spec.col, std::max(0, 80 - m - 4));
