@@ -778,8 +778,8 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options) {
         writeAlgorithms(e2 + "SPEC\\");
 
         WorkingContext ctx;
-        std::string err = loadContext(ctx, rt::Date::fromYmd(2023, 1, 20));
-        if (!err.empty()) return err;
+        rt::Status loaded = loadContext(ctx, rt::Date::fromYmd(2023, 1, 20));
+        if (!loaded) return loaded.message();
         applyContext(ctx);
         return "";
     } catch (const rt::Error& e) {
