@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         FormRunTest::SetUp();
         auto& v = rt::vars();
-        v.declarePrivate("pl_edekl", 1);
+        v.declarePrivate("pl_edekl", 3);
         v.declarePrivate("pl_sposob", 1);
         v.declarePrivate("pl_wyd_org", false);
         v.declarePrivate("pl_imie", "Anna");
@@ -117,6 +117,14 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     EXPECT_NE(std::find(first.begin(), first.end(), "    2 -2318.00"), first.end());
     // Jankowski's checks failed: no form, and so no difference.
     for (const auto& row : first) EXPECT_NE(row.substr(0, 5), "   20") << row;
+    std::vector<std::string> files = filesBelow("EDEKLAR");
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.find("Jankowski") != std::string::npos; }), 0);
+    std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
+    EXPECT_TRUE(formtest::wellFormed(kowalski));
+    for (const char* element : {"<P_29>60000.00</P_29>", "<P_60>5000</P_60>", "<P_61>8224.80</P_61>",
+                                "<P_66>48775</P_66>", "<P_67>2253.00</P_67>", "<P_75>2253</P_75>", "<P_77>2747</P_77>"})
+        EXPECT_NE(kowalski.find(element), std::string::npos) << element;
+    EXPECT_EQ(kowalski.find("<P_76>"), std::string::npos);
 
     keys(std::string(opening()) + employees());
     run(22);

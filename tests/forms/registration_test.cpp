@@ -17,6 +17,7 @@ namespace {
 // The menu functions built so far; a new form run adds its names here.
 const char* const kBuiltMenuFunctions[] = {
     "PIT11_27", "PIT11_26", "PIT11_25",                      // PIT-11
+    "PIT40_22", "PIT40_21",                                  // PIT-40
     "PAR_PODAT", "DATY", "PARAM_DK",                         // parameters
 };
 

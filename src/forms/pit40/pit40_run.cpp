@@ -23,6 +23,7 @@
 #include "rt/text.h"
 #include "shell/declaration/boxed_entry.h"
 #include "shell/declaration/data_checks.h"
+#include "shell/declaration/declaration_writer.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -239,6 +240,25 @@ bool employeeChecks(const Pit40Edition& e) {
     return ok;
 }
 
+// The electronic declaration when `pl_edekl` asks for it; the writer makes
+// none for edition 21.
+void makeDeclaration(const Pit40Edition& e) {
+    double edekl = varNum("pl_edekl");
+    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    rt::Array& d = dane();
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
+    if (e.number == 22) {
+        // The identifier kind as its digit: position 1 to 7 of the kinds
+        // list (0 counts as 1); a kind outside the list as "0" (none).
+        static const char kKindDigits[] = "0123489";
+        int pos = static_cast<int>(fieldNum("main_2", "rodznrid"));
+        if (pos == 0) pos = 1;
+        setCell(127, std::string(1, pos >= 1 && pos <= 7 ? kKindDigits[pos - 1] : '0'));
+        setCell(128, fieldTrim("main_2", "krajnrid"));
+    }
+    shell::decl::edekl("PIT-40", e.number);
+}
+
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
 void employeeRoutine(const Pit40Edition& e, bool korekta) {
@@ -327,6 +347,8 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
         setVar("komunikat", 1);
         if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
     }
+
+    if (checksPassed && varNum("komunikat") != 1 && !varBool("oryginal")) makeDeclaration(e);
 
     // The difference of an employee whose form was made is written even
     // when the run stops after him; one whose checks failed, or whose tax

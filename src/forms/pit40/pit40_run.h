@@ -4,6 +4,7 @@
 // the amounts, the calculation, the taxpayer's cells, the checks and the
 // difference written back to the payroll.
 
+#include "rt/functions.h"
 #include "rt/value.h"
 
 namespace forms::pit40 {
@@ -19,5 +20,8 @@ struct Pit40Edition {
 const Pit40Edition& pit40Edition(int number);
 
 void runPit40(const Pit40Edition& edition, const rt::Value& oryginal);
+
+// PIT40_21, PIT40_22 and the builder EDP40_22 by name.
+void registerPit40(rt::Functions& f);
 
 }  // namespace forms::pit40
