@@ -59,6 +59,23 @@ protected:
         return rows;
     }
 
+    // Takes a box's rows out of ALGORYTM, so that a test starts on an empty
+    // box whatever the demo's default algorithms hold for it.
+    static void emptyBox(const std::string& key) {
+        const family::TableDef& def = *family::findTable("ALGORYTM");
+        auto& wa = db::areas();
+        db::AreaGuard keep;
+        std::string msg;
+        ASSERT_TRUE(wa.use(family::tablePath(def), "__empty", db::OpenMode::Exclusive, &msg, -1)) << msg;
+        db::Table& t = wa.cur();
+        for (const auto& o : def.orders) t.addIndex(family::indexPath(def, o), msg);
+        for (t.goTop(); !t.eof(); t.skip(1))
+            if (t.textOr("POZYCJA") == key) t.deleteRecord();
+        t.pack();
+        t.commit();
+        wa.close(wa.current());
+    }
+
     // Appends a row to a family table with its index files kept up.
     static void append(const char* logical, const std::vector<std::pair<const char*, rt::Value>>& fields) {
         const family::TableDef& def = *family::findTable(logical);
@@ -72,26 +89,6 @@ protected:
         for (const auto& [f, v] : fields) t.put(f, v);
         t.commit();
         t.unlock();
-        wa.close(wa.current());
-    }
-
-    // Deletes the demo's components of a box, for tests that start from an
-    // empty box (the editor packs the table when it is left).
-    static void clearBox(const std::string& key) {
-        const family::TableDef& def = *family::findTable("ALGORYTM");
-        auto& wa = db::areas();
-        db::AreaGuard keep;
-        std::string msg;
-        ASSERT_TRUE(wa.use(family::tablePath(def), "__clr", db::OpenMode::Shared, &msg, -1)) << msg;
-        db::Table& t = wa.cur();
-        for (const auto& o : def.orders) t.addIndex(family::indexPath(def, o), msg);
-        for (t.goTop(); !t.eof(); t.skip(1)) {
-            if (t.textOr("POZYCJA") != key || t.deleted()) continue;
-            ASSERT_TRUE(t.rlock());
-            t.deleteRecord();
-            t.commit();
-            t.unlock();
-        }
         wa.close(wa.current());
     }
 
@@ -160,8 +157,8 @@ TEST_F(AlgorithmEditor, ComponentAddedChangedAndDeletedReachesThePit11) {
 }
 
 TEST_F(AlgorithmEditor, StoredCodeIsTheItemOfTheFinalTextAndBadTextsStoreNothing) {
+    emptyBox("4024   ");
     start();
-    clearBox("4024   ");
     // The 2021 set: PIT-4R, box 1.C2 (the highlight skips the second line of
     // C1), kind 4 (the first the box offers).
     const std::string toBrowse = "ENTER DOWN ENTER ENTER ";
@@ -184,8 +181,8 @@ TEST_F(AlgorithmEditor, StoredCodeIsTheItemOfTheFinalTextAndBadTextsStoreNothing
 }
 
 TEST_F(AlgorithmEditor, ChangedRowKeepsItsItemAmongEqualAbbreviations) {
+    emptyBox("4024   ");
     start();
-    clearBox("4024   ");
     // A second item under the abbreviation PREMIA, and a component of it.
     append("DANEPLAC", {{"KOD", rt::Value("41")}, {"SKROT", rt::Value("PREMIA")}, {"NAZWA", rt::Value("Premia druga")}});
     append("ALGORYTM", {{"POZYCJA", rt::Value("4024   ")}, {"ZNAK", rt::Value("+")}, {"KOD", rt::Value("41")},

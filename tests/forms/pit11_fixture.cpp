@@ -23,7 +23,7 @@ const RowFItem kRowF3[] = {
 
 void Pit11Test::installFixture() {
     family::setFamilyRoot(root_.string());
-    ASSERT_EQ(family::iniFirm(), "");
+    ASSERT_TRUE(family::iniFirm());
     {
         FixtureTable alg("ALGORYTM", true);
         for (const auto& it : fixtureItems()) {
