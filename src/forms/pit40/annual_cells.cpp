@@ -61,6 +61,28 @@ AnnualInput fetchAnnualInput(algorithms::RunEngine& e) {
     return in;
 }
 
+std::vector<std::string> annualKeys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < kRows; ++i) {
+        if (i == 5) {
+            for (const char* sub : kRow6Sub)
+                for (char kind : {'1', '2', '4'}) keys.push_back(row6Key(sub, kind));
+            continue;
+        }
+        for (const char* k : {kIncome[i], kCosts[i], kAdvance[i]})
+            if (k) keys.push_back(k);
+    }
+    for (char kind : {'6', '9'})
+        for (const char* row : kContributionRows) {
+            if (*row) {
+                keys.push_back(key(row, kind));
+            } else {
+                for (const char* sub : kRow6Sub) keys.push_back(row6Key(sub, kind));
+            }
+        }
+    return keys;
+}
+
 void clearEmployeeCells() {
     for (size_t i : {3u, 4u}) setCell(i, std::string());
     for (size_t i = 17; i <= 117; ++i) setCell(i, std::string());

@@ -4,6 +4,9 @@
 // whom MAIN stands, and the amount cells of the box vector `dane`
 // (the same numbers in editions 21 and 22).
 
+#include <string>
+#include <vector>
+
 #include "algorithms/run_engine.h"
 #include "forms/pit40/annual_calculation.h"
 
@@ -13,6 +16,8 @@ namespace forms::pit40 {
 // MAIN_2's `dokszt` and `skladki`.  What the user types (season tickets,
 // foreign contributions, the other deductions) is the caller's.
 AnnualInput fetchAnnualInput(algorithms::RunEngine& engine);
+// Every key fetchAnnualInput asks, in its order (the benchmark's engine pass).
+std::vector<std::string> annualKeys();
 
 // Empties every cell the employee routine writes (3, 4, 17 to 117 and 120
 // to 128), so that nothing of the employee before survives in a cell this

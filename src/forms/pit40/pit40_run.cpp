@@ -17,7 +17,10 @@
 #include "forms/pit40/annual_cells.h"
 #include "forms/pit40/difference_write.h"
 #include "forms/pit40/walks.h"
+#include "out/atomic_file.h"
+#include "rt/codepage.h"
 #include "rt/datefmt.h"
+#include "rt/path.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/text.h"
@@ -497,6 +500,10 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     const int zakres = static_cast<int>(varNum("ky_zakres"));
     const bool device = !oryginal && zakres != 4;
     auto routine = [&e](bool k) { employeeRoutine(e, k); };
+    // A declaration per employee into one year directory: list it once,
+    // and put the files on disk together at the end.
+    rt::CachedListings listings;
+    out::SyncBatch files;
     try {
         if (device) {
             call("WYB_URZ", {});
@@ -518,6 +525,9 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     } catch (const rt::Break&) {
         // A stop below the walk ends the protected block only.
     }
+    if (rt::Status flushed = files.flush(); !flushed)
+        storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
+                             rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));
     if (device) call("DEV_CLOSE", {});
 }
 
