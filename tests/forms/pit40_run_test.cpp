@@ -84,12 +84,12 @@ protected:
     }
 
     // Every DANE_WE row of the difference item: employee and amount.
-    static std::vector<std::string> differences() {
+    static std::vector<std::string> differences(const std::string& item = "R9") {
         EXPECT_TRUE(family::openSet("DANE_WE", "S"));
         db::Table* dw = db::areas().find("dane_we");
         std::vector<std::string> r;
         for (dw->goTop(); !dw->eof(); dw->skip(1))
-            if (dw->get("KOD").asText() == "R9")
+            if (dw->get("KOD").asText() == item)
                 r.push_back(dw->get("NR_PRAC").asText() + " " +
                             rt::trim(dw->fieldText(static_cast<size_t>(dw->fieldIndex("KWOTA")))));
         family::closeSet("DANE_WE");
@@ -130,6 +130,24 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), first);
+}
+
+TEST_F(Pit40Run, WithoutATaxTableNoDifferenceIsWrittenForATaxedBase) {
+    // Every advance would come back as a refund: Kowalski and Nowak are told
+    // and get no row; employees without income have a tax of 0 all the same.
+    rt::vars().assign("pl_tabela", "");
+    rt::vars().assign("pl_roznica", "R8");
+    rt::vars().assign("pl_edekl", 1);
+    keys(std::string(opening()) + "ENTER ENTER " + employees());  // the two messages
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::vector<std::string> rows = differences("R8");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        EXPECT_NE(row.substr(0, 5), "    1") << row;
+        EXPECT_NE(row.substr(0, 5), "    2") << row;
+        EXPECT_EQ(row.substr(6), "0.00") << row;
+    }
 }
 
 }  // namespace
