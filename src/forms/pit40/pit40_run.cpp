@@ -220,15 +220,17 @@ void taxpayerCells(const Pit40Edition& e) {
     setCell(128, limited ? fieldTrim(m2, "krajnrid") : std::string());
 }
 
-// The checks of 8.106: the taxpayer's address, the tax office, the cost option.
+// The employee's checks: the taxpayer's address, the tax office, the cost
+// option.  All three run, so one employee may see three messages.
 bool employeeChecks(const Pit40Edition& e) {
     const rt::Value& d = rt::vars().get("dane");
     bool ok = true;
-    bool full = e.number == 21 || varText("pod_kod_kraju") == "PL";
+    // A resident living in Poland gives the whole Polish address.
+    const int rezydent = static_cast<int>(fieldNum("main_2", "rezydent"));
+    bool full = e.number == 21 || ((rezydent == 0 || rezydent == 1) && varText("pod_kod_kraju") == "PL");
     std::vector<int> exceptions = full ? std::vector<int>{26, 28} : std::vector<int>{23, 24, 25, 26, 28, 31};
     const char* what = full ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."
                             : "kraj, kod, miejscowos`c`, nr domu.";
-    std::string who = fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko");
     if (!shell::decl::sprDaneDoDekl(22, 31, d, exceptions, "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
                                     what))
         ok = false;
@@ -239,7 +241,6 @@ bool employeeChecks(const Pit40Edition& e) {
         storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);
         ok = false;
     }
-    (void)who;
     return ok;
 }
 
@@ -346,12 +347,14 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
     bool checksPassed = employeeChecks(e);
-    if (!checksPassed && varNum("ky_zakres") != 3 && askYesNo(false, kStopQuestion)) {
+    if (!checksPassed && varNum("ky_zakres") != 3 &&
+        askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
         setVar("komunikat", 1);
         if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
     }
 
-    if (checksPassed && varNum("komunikat") != 1 && !varBool("oryginal")) makeDeclaration(e);
+    // A stop asked for earlier still lets this employee's output be made.
+    if (checksPassed && !varBool("oryginal")) makeDeclaration(e);
 
     // The difference of an employee whose form was made is written even
     // when the run stops after him; one whose checks failed, or whose tax
