@@ -150,4 +150,16 @@ TEST_F(Pit40Run, WithoutATaxTableNoDifferenceIsWrittenForATaxedBase) {
     }
 }
 
+TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference) {
+    // Esc at Kowalski's additional-data question, then yes to the stop: his
+    // declaration and difference are made, and nobody after him is taken.
+    rt::vars().assign("pl_sposob", 2);
+    rt::vars().assign("pl_roznica", "R7");
+    keys(std::string(opening()) + "ESC LEFT ENTER ENTER ");  // the stop, then the grosze warning
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(differences("R7"), std::vector<std::string>{"    1 -2747.00"});
+    EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
+}
+
 }  // namespace
