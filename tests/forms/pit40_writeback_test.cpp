@@ -62,11 +62,10 @@ TEST_F(Pit40WriteBack, ARowLockedByAnotherUserIsLeftWholeAndTheUserTold) {
     DifferenceToWrite d{"R3", "    1", rt::Money::parse("120.00")};
     ASSERT_EQ(writeDifference(d), WriteBack::Written);
 
-    std::string msg;
     auto& wa = db::areas();
     int keep = wa.current();
-    ASSERT_TRUE(wa.use(family::tablePath(*family::findTable("DANE_WE")), "other", db::OpenMode::Shared, &msg, -1))
-        << msg;
+    rt::Status opened = wa.use(family::tablePath(*family::findTable("DANE_WE")), "other", db::OpenMode::Shared, -1);
+    ASSERT_TRUE(opened) << opened.message();
     db::Table& other = wa.cur();
     int otherArea = wa.current();
     bool locked = false;
