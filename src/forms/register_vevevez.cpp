@@ -6,6 +6,7 @@
 #include "family/screen/register.h"
 #include "family/xml_tree.h"
 #include "forms/pit11/pit11_run.h"
+#include "forms/pit40/pit40_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "shell/declaration/register.h"
 #include "shell/startup/register.h"
@@ -25,6 +26,7 @@ void registerVevevez(rt::Functions& f) {
     // Each form's editions; a new form adds its line here.
     pit11::registerPit11(f);
     pit4r::registerPit4r(f);
+    pit40::registerPit40(f);
 }
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 // bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
 //
-// FORM EDITION: "PIT-11 27" (the default) or "PIT-4R 5" ... "PIT-4R 11".
+// FORM EDITION: "PIT-11 27" (the default), "PIT-4R 5" ... "PIT-4R 11" or
+// "PIT-40 22".
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR), then:
 //
@@ -45,6 +46,8 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
+#include "forms/pit40/annual_cells.h"
+#include "forms/pit40/pit40_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/sums.h"
 #include "forms/register_vevevez.h"
@@ -153,6 +156,33 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
     return r;
 }
 
+// The PIT-40 of edition 22: an e-declaration and the difference written
+// back for every employee.  Enter answers what it asks on its way: the
+// messages, the season-ticket costs (none), the stop question (no).
+RunResult timePit40(const fs::path& out, int employees) {
+    RunResult r;
+    rt::vars().declarePrivate("pl_tabela", "SKALA2022");
+    rt::vars().declarePrivate("pl_roznica", "40");
+    tui::Headless& headless = tui::useHeadless();
+    headless.clear();
+    headless.feed("\"2022\" ENTER ENTER DOWN ENTER ");
+    headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 20 + 1000, 13));
+    const size_t fed = headless.keysLeft();
+    auto t0 = Clock::now();
+    try {
+        forms::pit40::runPit40(forms::pit40::pit40Edition(22), rt::Value(false));
+    } catch (const tui::KeysExhausted&) {
+        std::fprintf(stderr, "the run asked more than the key script answers\n");
+        return r;
+    }
+    r.seconds = since(t0);
+    r.employees = employees;
+    r.keysUsed = fed - headless.keysLeft();
+    r.declarations = countDeclarations(out);
+    r.ok = true;
+    return r;
+}
+
 RunResult timeRun(const fs::path& out, int employees) {
     RunResult r;
     tui::Headless& headless = tui::useHeadless();
@@ -210,7 +240,7 @@ struct EngineResult {
 
 // bench_engine's pass: one engine for the walk, as the run keeps one; the
 // PIT-11's keys as sums with its row F, the PIT-4R's month by month.
-EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly) {
+EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, bool rowF = true) {
     EngineResult r;
     if (rt::Status opened = family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"); !opened) {
         std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
@@ -233,6 +263,7 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly) {
                 continue;
             }
             for (const std::string& k : keys) sum += run.kwota(ctx, k).grosze();
+            if (!rowF) continue;
             if (auto parts = run.breakdown(ctx, "50621  "))
                 for (const auto& p : *parts) sum += p.value.grosze();
         }
@@ -271,12 +302,14 @@ int main(int argc, char** argv) {
         form = words[0];
         edition = std::atoi(words[1].c_str());
     }
-    if (words.size() == 1 || words.size() > 2 || (form != "PIT-11" && form != "PIT-4R") ||
-        (form == "PIT-11" && edition != 27)) {
-        std::fprintf(stderr, "usage: bench_forms [PIT-11 27 | PIT-4R 5..11] [--employees N] [--months M] [--dir DIR]\n");
+    if (words.size() == 1 || words.size() > 2 || (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40") ||
+        (form == "PIT-11" && edition != 27) || (form == "PIT-40" && edition != 22)) {
+        std::fprintf(stderr,
+                     "usage: bench_forms [PIT-11 27 | PIT-4R 5..11 | PIT-40 22] [--employees N] [--months M] [--dir DIR]\n");
         return 2;
     }
     const bool pit4r = form == "PIT-4R";
+    const bool pit40 = form == "PIT-40";
     bool temporary = dir.empty();
     if (temporary) {
         char tmpl[] = "/tmp/bench_formsXXXXXX";
@@ -320,26 +353,27 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees);
+        run = pit40 ? timePit40(out, employees) : pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees);
         if (!run.ok) return 2;
         family::IE_DESTROY();
         family::closeAllSets();
         db::areas().closeAll();
-        engine = timeEngine(pit4r ? pit4rKeys(edition) : pit11Keys(), pit4r);
+        engine = timeEngine(pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys(), pit4r,
+                            !pit40);
     }
-    const std::vector<std::string> keys = pit4r ? pit4rKeys(edition) : pit11Keys();
+    const std::vector<std::string> keys = pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys();
 
     auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };
     double perRun = per(run.seconds, run.employees);
     double perEngine = per(engine.seconds, engine.employees);
     std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
                 form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
-    if (!pit4r)
+    if (!pit4r && !pit40)
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
     std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
-                engine.employees, keys.size(), pit4r ? " month by month" : " + row F", perEngine, engine.seconds,
+                engine.employees, keys.size(), pit4r ? " month by month" : pit40 ? "" : " + row F", perEngine, engine.seconds,
                 engine.checksum);
     std::printf("ratio run / engine: %.2f (aim: at most 3)\n", perEngine > 0 ? perRun / perEngine : 0.0);
     if (temporary) std::filesystem::remove_all(dir);

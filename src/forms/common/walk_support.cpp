@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "family/payroll.h"
+#include "forms/common/run_support.h"
 #include "rt/text.h"
 
 namespace forms {
@@ -22,6 +24,14 @@ void selectKeyListOrder(db::Table& table, const std::string& index) {
             table.setOrder(n);
             return;
         }
+}
+
+int askNextAgainOrStop() {
+    std::string status = family::tStatus(static_cast<int>(fieldNum("main", "status")));
+    return askChoice("Czy drukowac` deklaracje` dla kolejnego pracownika ?", {"Tak", "Powto`rz", "Przerwij"}, 1,
+                     false,
+                     lines({"Poprzednio drukowana deklaracja dla pracownika:",
+                            fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
 }
 
 }  // namespace forms

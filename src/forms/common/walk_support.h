@@ -12,4 +12,9 @@ namespace forms {
 // An empty name leaves the order as it is.
 void selectKeyListOrder(db::Table& table, const std::string& index);
 
+// The question after an official form on the Windows printer, naming the
+// employee MAIN stands on: 1 "Tak" (next), 2 "Powto`rz" (the same again),
+// 3 "Przerwij", 0 Esc.
+int askNextAgainOrStop();
+
 }  // namespace forms

@@ -27,13 +27,7 @@ bool includedEmployee() {
     return status > 0 || varBool("zwolniony");
 }
 
-int askRepeatOrStop() {
-    std::string status = family::tStatus(static_cast<int>(fieldNum("main", "status")));
-    return askChoice("Czy drukowac` deklaracje` dla kolejnego pracownika ?", {"Tak", "Powto`rz", "Przerwij"}, 1,
-                     false,
-                     lines({"Poprzednio drukowana deklaracja dla pracownika:",
-                            fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
-}
+int askRepeatOrStop() { return askNextAgainOrStop(); }
 
 void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
     rt::Value* orgPdf = rt::vars().find("pl_org_pdf");

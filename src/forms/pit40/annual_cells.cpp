@@ -1,0 +1,140 @@
+#include "forms/pit40/annual_cells.h"
+
+#include <string>
+
+#include "forms/common/run_support.h"
+#include "shell/declaration/cost_sections.h"
+
+namespace forms::pit40 {
+namespace {
+
+// Income, costs and advance keys of the eight rows; row 6 is six sub-boxes.
+const char* const kRow6Sub[] = {"1", "3", "6", "8", "10", "11"};
+const char* const kIncome[kRows] = {" 21  ", "241  ", " 41  ", "101  ", "161  ", nullptr, "201  ", "221  "};
+const char* const kCosts[kRows] = {" 22  ", "242  ", nullptr, nullptr, nullptr, nullptr, "202  ", "222  "};
+const char* const kAdvance[kRows] = {" 24  ", nullptr, " 44  ", "104  ", "164  ", nullptr, "204  ", "224  "};
+// The rows whose social and health contributions are summed, by row code.
+const char* const kContributionRows[] = {" 2", " 4", "10", "16", "", "20", "22"};
+
+// A five-character key: code, kind, blanks.
+std::string key(const std::string& code, char kind) {
+    std::string k = code + kind;
+    k.resize(5, ' ');
+    return k;
+}
+std::string row6Key(const char* sub, char kind) { return key(std::string("18") + sub, kind); }
+
+rt::Money contributions(algorithms::RunEngine& e, char kind) {
+    rt::Money s;
+    for (const char* row : kContributionRows) {
+        if (*row) {
+            s += e.kwota(key(row, kind));
+        } else {
+            for (const char* sub : kRow6Sub) s += e.kwota(row6Key(sub, kind));
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+AnnualInput fetchAnnualInput(algorithms::RunEngine& e) {
+    AnnualInput in;
+    for (int i = 0; i < kRows; ++i) {
+        if (i == 5) {
+            for (size_t s = 0; s < 6; ++s) {
+                in.income[5] += e.kwota(row6Key(kRow6Sub[s], '1'));
+                in.costs[5] += e.kwota(row6Key(kRow6Sub[s], '2'));
+                in.row6AdvanceParts[s] = e.kwota(row6Key(kRow6Sub[s], '4'));
+                in.advances[5] += in.row6AdvanceParts[s];
+            }
+            continue;
+        }
+        in.income[i] = e.kwota(kIncome[i]);
+        if (kCosts[i]) in.costs[i] = e.kwota(kCosts[i]);
+        if (kAdvance[i]) in.advances[i] = e.kwota(kAdvance[i]);
+    }
+    in.social = contributions(e, '6');
+    in.health = contributions(e, '9');
+    in.dokszt = rt::Money::fromDouble(fieldNum("main_2", "dokszt"));
+    in.skladki = rt::Money::fromDouble(fieldNum("main_2", "skladki"));
+    return in;
+}
+
+std::vector<std::string> annualKeys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < kRows; ++i) {
+        if (i == 5) {
+            for (const char* sub : kRow6Sub)
+                for (char kind : {'1', '2', '4'}) keys.push_back(row6Key(sub, kind));
+            continue;
+        }
+        for (const char* k : {kIncome[i], kCosts[i], kAdvance[i]})
+            if (k) keys.push_back(k);
+    }
+    for (char kind : {'6', '9'})
+        for (const char* row : kContributionRows) {
+            if (*row) {
+                keys.push_back(key(row, kind));
+            } else {
+                for (const char* sub : kRow6Sub) keys.push_back(row6Key(sub, kind));
+            }
+        }
+    return keys;
+}
+
+void clearEmployeeCells() {
+    for (size_t i : {3u, 4u}) setCell(i, std::string());
+    for (size_t i = 17; i <= 117; ++i) setCell(i, std::string());
+    for (size_t i = 120; i <= 128; ++i) setCell(i, std::string());
+}
+
+void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOption) {
+    auto net = [&](int row) { return in.income[row] - r.costs[row]; };
+    setPair(36, in.income[0]);
+    setPair(38, r.costs[0]);
+    setPair(40, in.income[1]);
+    setPair(42, r.costs[1]);
+    setPair(44, r.rows12Net);
+    setWhole(46, in.advances[0]);
+    // Rows 3 to 5: income, net, advance.
+    for (int row = 2; row <= 4; ++row) {
+        size_t c = 47 + static_cast<size_t>(row - 2) * 5;
+        setPair(c, in.income[row]);
+        setPair(c + 2, net(row));
+        setWhole(c + 4, in.advances[row]);
+    }
+    // Rows 6 to 8: income, costs, net, advance.
+    for (int row = 5; row <= 7; ++row) {
+        size_t c = 62 + static_cast<size_t>(row - 5) * 7;
+        setPair(c, in.income[row]);
+        setPair(c + 2, r.costs[row]);
+        setPair(c + 4, net(row));
+        setWhole(c + 6, in.advances[row]);
+    }
+    setPair(83, r.totalIncome);
+    setPair(85, r.totalCosts);
+    setPair(87, r.dochod);
+    setWhole(89, r.totalAdvances);
+    setPair(90, r.social);
+    setPair(92, in.foreignSocial);
+    setPair(94, in.dokszt);
+    setPair(97, in.otherFromIncome);
+    setWhole(99, r.base);
+    setPair(100, r.taxOnBase);
+    setPair(102, in.skladki);
+    setPair(104, r.taxWithSkladki);
+    setPair(106, r.health);
+    setPair(108, in.foreignHealth);
+    setPair(110, r.healthDeducted);
+    setPair(113, in.otherFromTax);
+    setWhole(115, r.taxDue);
+    setWhole(116, r.toPay);
+    setWhole(117, r.overpaid);
+    setPair(123, rt::Money());
+    setCell(34, std::string());
+    setCell(35, std::string());
+    shell::decl::kosztPrzTab(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
+}
+
+}  // namespace forms::pit40

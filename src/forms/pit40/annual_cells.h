@@ -1,0 +1,31 @@
+#pragma once
+// Where the annual calculation meets the run: the box keys each income row
+// and contribution is read from, the amounts fetched for the employee on
+// whom MAIN stands, and the amount cells of the box vector `dane`
+// (the same numbers in editions 21 and 22).
+
+#include <string>
+#include <vector>
+
+#include "algorithms/run_engine.h"
+#include "forms/pit40/annual_calculation.h"
+
+namespace forms::pit40 {
+
+// The employee's amounts from the algorithm engine (rows, contributions);
+// MAIN_2's `dokszt` and `skladki`.  What the user types (season tickets,
+// foreign contributions, the other deductions) is the caller's.
+AnnualInput fetchAnnualInput(algorithms::RunEngine& engine);
+// Every key fetchAnnualInput asks, in its order (the benchmark's engine pass).
+std::vector<std::string> annualKeys();
+
+// Empties every cell the employee routine writes (3, 4, 17 to 117 and 120
+// to 128), so that nothing of the employee before survives in a cell this
+// employee's data gives no value.
+void clearEmployeeCells();
+
+// The amount cells: rows, totals, contributions, base, tax, the tax due
+// and the difference, and the cost-option ticks of MAIN_2's `koszty`.
+void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOption);
+
+}  // namespace forms::pit40

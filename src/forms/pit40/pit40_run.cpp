@@ -1,0 +1,537 @@
+#include "forms/pit40/pit40_run.h"
+
+#include <optional>
+
+#include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "family/amounts.h"
+#include "family/fun_tables.h"
+#include "family/identifiers.h"
+#include "family/payroll.h"
+#include "family/screen/employee_pickers.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_support.h"
+#include "forms/pit40/annual_cells.h"
+#include "forms/pit40/difference_write.h"
+#include "forms/pit40/walks.h"
+#include "out/atomic_file.h"
+#include "rt/codepage.h"
+#include "rt/datefmt.h"
+#include "rt/path.h"
+#include "rt/error.h"
+#include "rt/functions.h"
+#include "rt/text.h"
+#include "shell/declaration/boxed_entry.h"
+#include "shell/declaration/data_checks.h"
+#include "shell/declaration/declaration_writer.h"
+#include "tui/get.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+#include "tui/ui/palette.h"
+
+namespace forms::pit40 {
+namespace {
+
+const Pit40Edition kEditions[] = {
+    {21, true, true, true, false, false},
+    {22, false, false, false, true, true},
+};
+
+const char* kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
+const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
+
+rt::Value call(std::string_view name, std::initializer_list<rt::Value> args) {
+    return rt::functions().call(name, args);
+}
+
+// The function tables for the run; released on every way out.
+class FunctionTables {
+public:
+    FunctionTables() : ok_(family::initFunTabl()) {
+        if (!ok_) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
+    }
+    ~FunctionTables() { family::relFunTabl(); }
+    FunctionTables(const FunctionTables&) = delete;
+    FunctionTables& operator=(const FunctionTables&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+class ScreenRegion {
+public:
+    ScreenRegion() : saved_(tui::screen().save(2, 5, 22, 78)) {}
+    ~ScreenRegion() { tui::screen().restore(2, 5, 22, 78, saved_); }
+    ScreenRegion(const ScreenRegion&) = delete;
+    ScreenRegion& operator=(const ScreenRegion&) = delete;
+
+private:
+    std::string saved_;
+};
+
+bool findPlant() {
+    db::Table* przeds = db::areas().find("przeds");
+    db::Table* zaklad = db::areas().find("zaklad");
+    if (!przeds || !zaklad) return false;
+    db::AreaGuard keep;
+    db::areas().select("przeds");
+    bool ok = przeds->seek(rt::Value(varText("p_przds")), false);
+    db::areas().select("zaklad");
+    return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false) && ok;
+}
+
+void relateEmployees() {
+    db::Table& main = *db::areas().find("main");
+    db::Table& main2 = *db::areas().find("main_2");
+    db::areas().select("main_2");
+    main2.clearRelations();
+    main2.setRelation(db::areas().areaOf("skarbowy"), main2.compile("nr_skarb"));
+    db::areas().select("main");
+    main.clearRelations();
+    main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
+}
+
+// One window of amounts typed by the user; false after Esc.
+struct AmountField {
+    int row;
+    const char* storedCaption;
+    rt::Value value;  // nil: a caption line without a field
+};
+bool askAmounts(const char* storedTitle, int top, int left, int bottom, int right, const std::string& who,
+                std::vector<AmountField>& fields) {
+    family::screen::FamilyWindow window(-2, top, left, bottom, right, storedTitle, 38);
+    ui::SetGuard colours(38);
+    tui::screen().say(top + 2, left + 2, display(who));
+    tui::GetList list;
+    for (auto& f : fields) {
+        std::string caption = display(f.storedCaption);
+        tui::screen().say(f.row, left + 2, caption);
+        if (f.value.isNil()) continue;
+        list.add(tui::Get::bind(f.row, left + 2 + static_cast<int>(caption.size()) + 1, f.value, "_KWOTA_", "9999.99"));
+    }
+    list.display();
+    tui::readModal(list);
+    return lastKey() != kEsc;
+}
+rt::Money amountOf(const rt::Value& v) { return v.isNumber() ? rt::Money::fromDouble(v.asNum()) : rt::Money(); }
+
+// INNE_KWOTY: the other deductions from income and from tax, each a kind
+// and an amount; an amount without its kind is refused at the kind.  Esc
+// discards everything typed.
+struct OtherDeductions {
+    std::string incomeKind = std::string(65, ' '), taxKind = std::string(65, ' ');
+    rt::Money fromIncome, fromTax;
+};
+OtherDeductions askOtherDeductions() {
+    OtherDeductions d;
+    rt::Value kind1(d.incomeKind), amount1(0), kind2(d.taxKind), amount2(0);
+    family::screen::FamilyWindow window(-2, 10, 7, 18, 74, "Wprowadz`", 38);
+    ui::SetGuard colours(38);
+    tui::GetList list;
+    auto kindGet = [&list](int row, const char* caption, int getRow, rt::Value& kind, rt::Value& amount) {
+        tui::screen().say(row, 10, caption);
+        auto g = tui::Get::bind(getRow, 9, kind, "_RODZAJ_", "@S65");
+        g->valid = [&amount](tui::Get& self) {
+            rt::Value k = self.bufferValue();
+            bool blank = !k.isText() || rt::isBlank(k.asText());
+            if (blank && amount.isNumber() && amount.asNum() != 0) {
+                storedMessage(rt::Value("Pole opisu musi byc` wypel`nione !"), 5, 0);
+                return false;
+            }
+            return true;
+        };
+        list.add(g);
+    };
+    kindGet(12, "60. Inne odliczenia od dochodu - rodzaj: ", 13, kind1, amount1);
+    tui::screen().say(14, 10, "61. Inne odliczenia od dochodu - kwota: ");
+    list.add(tui::Get::bind(14, 50, amount1, "_KWOTA1_", "999999.99"));
+    kindGet(15, "69. Inne odliczenia od podatku - rodzaj: ", 16, kind2, amount2);
+    tui::screen().say(17, 10, "70. Inne odliczenia od podatku - kwota: ");
+    list.add(tui::Get::bind(17, 50, amount2, "_KWOTA2_", "999999.99"));
+    list.display();
+    for (;;) {
+        tui::readModal(list);
+        if (lastKey() == kEsc) return OtherDeductions{};
+        // An amount typed after its kind was left blank goes back to the kind.
+        auto missing = [](const rt::Value& k, const rt::Value& a) {
+            return a.isNumber() && a.asNum() != 0 && (!k.isText() || rt::isBlank(k.asText()));
+        };
+        if (missing(kind1, amount1) || missing(kind2, amount2)) {
+            storedMessage(rt::Value("Pole opisu musi byc` wypel`nione !"), 5, 0);
+            continue;
+        }
+        break;
+    }
+    auto pad = [](const rt::Value& v) {
+        std::string s = v.isText() ? v.asText() : std::string();
+        s.resize(65, ' ');
+        return s;
+    };
+    d.incomeKind = pad(kind1);
+    d.taxKind = pad(kind2);
+    d.fromIncome = amountOf(amount1);
+    d.fromTax = amountOf(amount2);
+    return d;
+}
+
+// The taxpayer's cells 17 to 33, 120 to 122 and 125 to 128.
+void taxpayerCells(const Pit40Edition& e) {
+    const char* m2 = "main_2";
+    setCell(17, family::dajNip(fieldText(m2, "nr_nip")));
+    setCell(18, fieldTrim("main", "nazwisko"));
+    setCell(19, fieldTrim("main", "imie"));
+    rt::Value dur = field(m2, "data_ur");
+    rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
+    setCell(20, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
+    setCell(21, fieldTrim(m2, "nr_pesel"));
+    std::string code = fieldTrim(m2, "kraj_kod");
+    if (code.empty()) code = "PL";
+    setVar("pod_kod_kraju", code);
+    const bool polish = code == "PL";
+    std::string country = fieldTrim(m2, "kraj");
+    if (e.countryFromDictionary && family::findRecSl("KRAJ", code, "sl_kraj")) country = display(fieldTrim("sl_kraj", "nazwa"));
+    setCell(22, country);
+    if (polish) {
+        const char* f[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
+        for (size_t i = 0; i < 9; ++i) setCell(23 + i, fieldTrim(m2, f[i]));
+    } else {
+        const char* f[] = {"", "", "", "street", "house_no", "flat_no", "city", "zipcode", ""};
+        for (size_t i = 0; i < 9; ++i) setCell(23 + i, *f[i] ? fieldTrim(m2, f[i]) : std::string());
+    }
+    int nip3 = static_cast<int>(fieldNum(m2, "nip3"));
+    setCell(32, tick(nip3 == 1 ? 1 : 0));
+    setCell(33, fieldBool(m2, "pitr") ? tick(1) : tick(-1));
+    int rezydent = static_cast<int>(fieldNum(m2, "rezydent"));
+    if (rezydent == 0) rezydent = 1;
+    const bool limited = rezydent == 2;
+    setCell(125, rezydent == 1 || rezydent == 2 ? tick(rezydent) : std::string());
+    const bool byNip = fieldBool(m2, "druk_nip");
+    if (!(limited && e.number == 22)) {
+        setCell(120, byNip ? cellText(17) : cellText(21));
+        setCell(121, byNip ? std::string() : std::string(24, '_'));
+        setCell(122, byNip ? std::string(12, '_') : std::string());
+    }
+    setCell(126, limited ? fieldTrim(m2, "zagrnrid") : std::string());
+    setCell(127, limited ? std::to_string(static_cast<int>(fieldNum(m2, "rodznrid"))) : std::string());
+    setCell(128, limited ? fieldTrim(m2, "krajnrid") : std::string());
+}
+
+// The employee's checks: the taxpayer's address, the tax office, the cost
+// option.  All three run, so one employee may see three messages.
+bool employeeChecks(const Pit40Edition& e) {
+    const rt::Value& d = rt::vars().get("dane");
+    bool ok = true;
+    // A resident living in Poland gives the whole Polish address.
+    const int rezydent = static_cast<int>(fieldNum("main_2", "rezydent"));
+    bool full = e.number == 21 || ((rezydent == 0 || rezydent == 1) && varText("pod_kod_kraju") == "PL");
+    std::vector<int> exceptions = full ? std::vector<int>{26, 28} : std::vector<int>{23, 24, 25, 26, 28, 31};
+    const char* what = full ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."
+                            : "kraj, kod, miejscowos`c`, nr domu.";
+    if (!shell::decl::sprDaneDoDekl(22, 31, d, exceptions, "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
+                                    what))
+        ok = false;
+    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego.", ""))
+        ok = false;
+    rt::Value koszty = field("main_2", "koszty");
+    if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
+        storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);
+        ok = false;
+    }
+    return ok;
+}
+
+// The electronic declaration when `pl_edekl` asks for it; the writer makes
+// none for edition 21.
+void makeDeclaration(const Pit40Edition& e) {
+    double edekl = varNum("pl_edekl");
+    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    rt::Array& d = dane();
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
+    if (e.number == 22) {
+        // The identifier kind as its digit: position 1 to 7 of the kinds
+        // list (0 counts as 1); a kind outside the list as "0" (none).
+        static const char kKindDigits[] = "0123489";
+        int pos = static_cast<int>(fieldNum("main_2", "rodznrid"));
+        if (pos == 0) pos = 1;
+        setCell(127, std::string(1, pos >= 1 && pos <= 7 ? kKindDigits[pos - 1] : '0'));
+        setCell(128, fieldTrim("main_2", "krajnrid"));
+    }
+    shell::decl::edekl("PIT-40", e.number);
+}
+
+// WYDR_OBL_PIT40: one employee, from the lock of the record to the write
+// of the difference.
+void employeeRoutine(const Pit40Edition& e, bool korekta) {
+    db::AreaGuard keepArea;
+    db::Table* main = db::areas().find("main");
+    // Past the last record there is no employee: nothing is computed or written.
+    if (!main || main->eof()) return;
+    db::areas().select("main");
+    family::recLock();
+    struct Unlock {
+        db::Table* t;
+        ~Unlock() { t->unlock(); }
+    } unlock{main};
+
+    std::string who = fieldTrim("main", "imie") + "  " + fieldTrim("main", "nazwisko");
+    std::optional<family::screen::FamilyWindow> window;
+    window.emplace(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
+    tui::screen().say(8, 18, display(fieldText("main", "imie") + " " + fieldText("main", "nazwisko") + " " +
+                                     fieldText("main", "nr_prac")));
+
+    const int costOption = static_cast<int>(fieldNum("main_2", "koszty"));
+    AnnualInput in;
+    rt::Money seasonTickets;
+    if (costOption == 5) {
+        std::vector<AmountField> f{
+            {14, "Wysokos`c` koszto`w na podstawie wydatko`w faktycznie poniesionych", rt::Value()},
+            {15, "udokumentowanych imiennymi biletami okresowymi:  ", rt::Value(0)}};
+        askAmounts("Wprowadz` koszty uzyskania przychodo`w", 11, 8, 16, 73, "Pracownik  " + who, f);
+        seasonTickets = amountOf(f[1].value);
+    }
+
+    clearEmployeeCells();
+    {
+        algorithms::RunEngine* engine = algorithms::RunEngine::current();
+        std::optional<algorithms::RunEngine> own;
+        if (!engine) engine = &own.emplace();
+        in = fetchAnnualInput(*engine);
+    }
+    in.seasonTicketCosts = seasonTickets;
+
+    setCell(3, fieldTrim("skarbowy", "nazwa"));
+    setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
+    setCell(4, tick(korekta ? 2 : 1));
+
+    int sposob = 2;
+    int plSposob = static_cast<int>(varNum("pl_sposob"));
+    if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
+    if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
+        setVar("komunikat", 1);
+        window.reset();
+    }
+    if (sposob == 1) {
+        std::vector<AmountField> f{
+            {14, "Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):", rt::Value(0)},
+            {15, "Skl`adki zdrowotne zagraniczne (art.27b ust.1 pkt 2 ustawy):", rt::Value(0)}};
+        askAmounts("Skl`adki spol`eczne i zdrowotne zagraniczne", 11, 6, 16, 76, "Pracownik:  " + who, f);
+        in.foreignSocial = amountOf(f[0].value);
+        in.foreignHealth = amountOf(f[1].value);
+        OtherDeductions o = askOtherDeductions();
+        setCell(96, o.incomeKind);
+        setCell(112, o.taxKind);
+        in.otherFromIncome = o.fromIncome;
+        in.otherFromTax = o.fromTax;
+    }
+
+    taxpayerCells(e);
+
+    const family::TaxTable* scale = nullptr;
+    std::string table = varText("pl_tabela");
+    if (!rt::isBlank(table)) scale = family::preparedTable(table);
+    AnnualResult r = calculateAnnual(in, scale);
+    if (!r.taxDetermined && rt::isBlank(table))
+        storedMessage(lines({"Nie wskazano tabeli podatku dochodowego. Nalex`y ja` okres`lic`",
+                             "za pomoca` funkcji 'Parametry/Tabela Podatkowa'."}));
+    if (r.groszeInAdvances)
+        storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
+                             "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
+                             "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
+                             "W razie wysta`pienia niezgodnos`ci popraw zawartosc archiwum."}),
+                       11, 15);
+    fillAmountCells(in, r, costOption);
+
+    if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
+    bool checksPassed = employeeChecks(e);
+    if (!checksPassed && varNum("ky_zakres") != 3 &&
+        askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
+        setVar("komunikat", 1);
+        if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
+    }
+
+    // A stop asked for earlier still lets this employee's output be made.
+    if (checksPassed && !varBool("oryginal")) makeDeclaration(e);
+
+    // The difference of an employee whose form was made is written even
+    // when the run stops after him; one whose checks failed, or whose tax
+    // could not be computed, gets none.
+    writeDifference({varText("kod_r"), fieldText("main", "nr_prac"), r.difference, checksPassed, r.taxDetermined});
+
+    if (varNum("komunikat") == 1) {
+        window.reset();
+        throw rt::Break();
+    }
+}
+
+void payerCells(bool fizyk) {
+    const char* from = fizyk ? "podatnik" : "zaklad";
+    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
+    setCell(5, tick(fizyk ? 2 : 1));
+    if (fizyk) {
+        rt::Value dur = field("podatnik", "d_ur");
+        setCell(6, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") + ", " +
+                       rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
+    } else {
+        setCell(6, fieldTrim("zaklad", "nazwa") + ", " + fieldTrim("zaklad", "regon"));
+    }
+    std::string kraj = fieldTrim(from, "kod_kraju");
+    setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
+    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
+    setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
+    setCell(16, fieldTrim(from, "poczta"));
+    rt::Value* imie = rt::vars().find("pl_imie");
+    rt::Value* nazwisko = rt::vars().find("pl_nazwisko");
+    setCell(118, imie ? *imie : rt::Value(std::string()));
+    setCell(119, nazwisko ? *nazwisko : rt::Value(std::string()));
+    std::string nazwa2 = fieldText("zaklad", "nazwa2");
+    std::string longName;
+    if (!fizyk && !rt::isBlank(nazwa2))
+        longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + ", " + fieldTrim("zaklad", "regon");
+    dane().emplace_back(longName);
+}
+
+int askYear(int start) {
+    rt::Value year(start);
+    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` dane", 38);
+    ui::SetGuard colours(38);
+    std::string prompt = display("Rok uzyskania dochodo`w: ");
+    tui::screen().say(13, 23, prompt);
+    tui::GetList list;
+    list.add(tui::Get::bind(13, 23 + static_cast<int>(prompt.size()) + 1, year, "ROK_UD", "9999"));
+    list.display();
+    tui::readModal(list);
+    if (lastKey() == kEsc) return -1;
+    return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
+}
+
+class PickerStep : public rt::Callable {
+public:
+    PickerStep(const Pit40Edition& e, Inclusion t, bool k) : e_(e), test_(t), korekta_(k) {}
+    rt::Value call(rt::Args&) override {
+        walkOne([this](bool k) { employeeRoutine(e_, k); }, test_, korekta_, true);
+        return rt::Value();
+    }
+
+private:
+    const Pit40Edition& e_;
+    Inclusion test_;
+    bool korekta_;
+};
+
+}  // namespace
+
+const Pit40Edition& pit40Edition(int number) {
+    for (const auto& e : kEditions)
+        if (e.number == number) return e;
+    throw rt::Error("PIT-40: no edition " + std::to_string(number));
+}
+
+void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
+    v.declarePrivate("oryginal", oryginal);
+    for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
+    v.declarePrivate("komunikat", 0);
+    rt::Value blankLine(std::string(60, ' '));
+    v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
+    v.declarePrivate("same_xml", false);
+    v.declarePrivate("tab_kraj", rt::Value::array(0));
+    v.declarePrivate("tab_kod_kr", rt::Value::array(0));
+    if (truthy(call("BLOKADA", {2}))) return;
+    ScreenRegion screen;
+    if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
+        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
+                             "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
+        return;
+    }
+    FunctionTables functionTables;
+    const bool withCountries = e.countryFromDictionary;
+    family::TableSet tables(withCountries
+                                ? "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ"
+                                : "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ",
+                            withCountries ? "SSSSsSSSSSSSS" : "SSSSsSSSSSSS");
+    if (!tables.isOpen()) return;
+    if (!findPlant()) {
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
+        return;
+    }
+    family::danePlac(1);
+    relateEmployees();
+    v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
+    v.declarePrivate("czy_algorytm", true);
+    v.declarePrivate("czy_korekta", false);
+    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
+    v.declarePrivate("urzadzenie", 0);
+    v.declarePrivate("rap_file", "rozlicz ");
+    v.declarePrivate("p_eject", false);
+
+    rt::Value* kav = v.find("kav_data");
+    int year = askYear(kav && kav->isDate() ? kav->asDate().year() - 1 : 0);
+    if (year < 0) return;
+    v.declarePrivate("rok_ud", year);
+    const bool fizyk = payerIsNaturalPerson(year);
+    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(129, rt::Value(std::string()))));
+    setCell(2, padLeft(std::to_string(year), 4));
+    payerCells(fizyk);
+    v.declarePrivate("rok_b", padLeft(std::to_string(year + 1), 4) + " r.");
+    v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
+
+    if (e.payerAddressCheck &&
+        !shell::decl::sprDaneDoDekl(7, 16, v.get("dane"), {11, 13},
+                                    "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:",
+                                    "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."))
+        return;
+
+    family::screen::showStatus(family::screen::numberedStatusText(0));
+    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    if (lastKey() == kEsc) zwolniony = false;
+    v.declarePrivate("zwolniony", zwolniony);
+    const bool korekta =
+        askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
+    setVar("czy_korekta", korekta);
+    if (korekta && e.justification) {
+        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
+        shell::decl::edParDekl("", labels, v.get("tabed"));
+    }
+
+    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
+    const int zakres = static_cast<int>(varNum("ky_zakres"));
+    const bool device = !oryginal && zakres != 4;
+    auto routine = [&e](bool k) { employeeRoutine(e, k); };
+    // A declaration per employee into one year directory: list it once,
+    // and put the files on disk together at the end.
+    rt::CachedListings listings;
+    out::SyncBatch files;
+    try {
+        if (device) {
+            call("WYB_URZ", {});
+            call("DEV_OPEN", {});
+        }
+        algorithms::RunEngine engine;
+        switch (zakres) {
+            case 1: walkAll(routine, test, korekta); break;
+            case 2: walkKeyList(routine, test, korekta); break;
+            case 3: walkOne(routine, test, korekta, false); break;
+            case 4:
+                family::screen::generateForEmployees(
+                    "Wydruk rozliczenia PIT - 40",
+                    rt::Value(rt::BlockRef(std::make_shared<PickerStep>(e, test, korekta))), rt::Value(),
+                    rt::Value("podatki"), oryginal);
+                break;
+            default: break;
+        }
+    } catch (const rt::Break&) {
+        // A stop below the walk ends the protected block only.
+    }
+    if (rt::Status flushed = files.flush(); !flushed)
+        storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
+                             rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));
+    if (device) call("DEV_CLOSE", {});
+}
+
+}  // namespace forms::pit40

@@ -1,0 +1,28 @@
+#pragma once
+// The employee walks of the annual runs (PIT-40, and the PIT-8C built on
+// the same code): all employees, a list of keys, one employee.  They read
+// the run's variables by name (`zwolniony`, `oryginal`, `komunikat`,
+// `ky_tab`, `ky_index`, `ky_zakres`, `p_lpt`, `___przerwanie`) and hand
+// each employee that qualifies to the edition's per-employee routine.
+
+#include <functional>
+
+namespace forms::pit40 {
+
+// The per-employee routine: MAIN selected and positioned on the employee.
+// A stop of the run leaves it by rt::Break.
+using EmployeeRoutine = std::function<void(bool czyKorekta)>;
+
+// Which employees a walk takes besides those with a status above 0:
+// edition 21 of the PIT-40 also takes a negative status whatever the
+// answer about dismissed employees.
+enum class Inclusion { PositiveStatus, NonZeroStatus };
+bool qualifies(Inclusion test);
+
+void walkAll(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta);      // OBL_40_1
+void walkKeyList(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta);  // OBL_40_2
+// OBL_40_3: the employee `ky_tab` names, or under the picker (`generator`)
+// the one it stands on.
+void walkOne(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bool generator);
+
+}  // namespace forms::pit40

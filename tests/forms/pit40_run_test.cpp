@@ -1,0 +1,165 @@
+// The PIT-40 run end to end on the demo data set with algorithm rows of
+// its own: the differences it writes into DANE_WE, and a second run that
+// leaves DANE_WE as it was.
+
+#include "form_fixture.h"
+#include "forms/pit40/pit40_run.h"
+#include "rt/text.h"
+
+namespace {
+
+using formtest::FixtureTable;
+
+struct Item {
+    const char* kod;
+    const char* key;
+};
+const Item kItems[] = {{"Q1", " 21    "}, {"Q2", " 22    "}, {"Q3", " 24    "}, {"Q4", " 26    "}};
+
+struct Amount {
+    const char* nr;
+    const char* kod;
+    const char* amount;  // December 2022
+};
+const Amount kAmounts[] = {
+    {"    1", "Q1", "60000.00"}, {"    1", "Q2", "3000.00"}, {"    1", "Q3", "5000.40"}, {"    1", "Q4", "8224.80"},
+    {"    2", "Q1", "40000.00"}, {"    2", "Q2", "3000.00"}, {"    2", "Q3", "2500.00"}, {"    2", "Q4", "5484.00"},
+};
+
+class Pit40Run : public formtest::FormRunTest {
+protected:
+    static void SetUpTestSuite() {
+        makeDataSet("pit40");
+        {
+            FixtureTable alg("ALGORYTM", true);
+            for (const auto& it : kItems) {
+                alg->appendBlank();
+                alg->put("POZYCJA", it.key);
+                alg->put("ZNAK", "+");
+                alg->put("KOD", it.kod);
+                alg->put("S_LUB_L", it.kod);
+                alg->put("MIES_POCZ", 1);
+                alg->put("ROK_POCZ", 0);
+                alg->put("MIES_KONC", 12);
+                alg->put("ROK_KONC", 0);
+            }
+        }
+        {
+            FixtureTable items("DANEPLAC", false);
+            for (const auto& it : kItems) {
+                items->appendBlank();
+                items->put("KOD", it.kod);
+                items->put("SKROT", it.kod);
+                items->put("NAZWA", it.kod);
+            }
+        }
+        {
+            FixtureTable arch("ARCHIW", false);
+            for (const auto& a : kAmounts) {
+                arch->appendBlank();
+                arch->put("NR_PRAC", a.nr);
+                arch->put("KOD", a.kod);
+                arch->put("ROK", 2022);
+                arch->put("MIES", 12);
+                arch.money("M01", a.amount);
+            }
+        }
+    }
+    static void TearDownTestSuite() { removeDataSet(); }
+
+    void SetUp() override {
+        FormRunTest::SetUp();
+        auto& v = rt::vars();
+        v.declarePrivate("pl_edekl", 3);
+        v.declarePrivate("pl_sposob", 1);
+        v.declarePrivate("pl_wyd_org", false);
+        v.declarePrivate("pl_imie", "Anna");
+        v.declarePrivate("pl_nazwisko", "Kadrowa");
+        v.declarePrivate("pl_tabela", "SKALA2022");
+        v.declarePrivate("pl_roznica", "R9");
+        v.declarePrivate("ky_zakres", 1);
+        v.declarePrivate("ky_tab", "");
+        v.declarePrivate("ky_index", "");
+        v.declarePrivate("p_lpt", 10);
+    }
+
+    // Every DANE_WE row of the difference item: employee and amount.
+    static std::vector<std::string> differences(const std::string& item = "R9") {
+        EXPECT_TRUE(family::openSet("DANE_WE", "S"));
+        db::Table* dw = db::areas().find("dane_we");
+        std::vector<std::string> r;
+        for (dw->goTop(); !dw->eof(); dw->skip(1))
+            if (dw->get("KOD").asText() == item)
+                r.push_back(dw->get("NR_PRAC").asText() + " " +
+                            rt::trim(dw->fieldText(static_cast<size_t>(dw->fieldIndex("KWOTA")))));
+        family::closeSet("DANE_WE");
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+
+    void run(int edition) { forms::pit40::runPit40(forms::pit40::pit40Edition(edition), rt::Value(false)); }
+    // The year (four digits end the field), dismissed employees no,
+    // filing, the print to a file.
+    static const char* opening() { return "\"2022\" ENTER ENTER DOWN ENTER "; }
+    // Kowalski's grosze warning; Kowalczyk's season tickets (cost option
+    // 5), none; Jankowski without address, tax office and cost option:
+    // three messages and the stop question, answered no.
+    static const char* employees() { return "ENTER ENTER ENTER ENTER ENTER ENTER "; }
+};
+
+TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
+    keys(std::string(opening()) + employees());
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::vector<std::string> first = differences();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(std::find(first.begin(), first.end(), "    1 -2747.00"), first.end());
+    EXPECT_NE(std::find(first.begin(), first.end(), "    2 -2318.00"), first.end());
+    // Jankowski's checks failed: no form, and so no difference.
+    for (const auto& row : first) EXPECT_NE(row.substr(0, 5), "   20") << row;
+    std::vector<std::string> files = filesBelow("EDEKLAR");
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.find("Jankowski") != std::string::npos; }), 0);
+    std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
+    EXPECT_TRUE(formtest::wellFormed(kowalski));
+    for (const char* element : {"<P_29>60000.00</P_29>", "<P_60>5000</P_60>", "<P_61>8224.80</P_61>",
+                                "<P_66>48775</P_66>", "<P_67>2253.00</P_67>", "<P_75>2253</P_75>", "<P_77>2747</P_77>"})
+        EXPECT_NE(kowalski.find(element), std::string::npos) << element;
+    EXPECT_EQ(kowalski.find("<P_76>"), std::string::npos);
+
+    keys(std::string(opening()) + employees());
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(differences(), first);
+}
+
+TEST_F(Pit40Run, WithoutATaxTableNoDifferenceIsWrittenForATaxedBase) {
+    // Every advance would come back as a refund: Kowalski and Nowak are told
+    // and get no row; employees without income have a tax of 0 all the same.
+    rt::vars().assign("pl_tabela", "");
+    rt::vars().assign("pl_roznica", "R8");
+    rt::vars().assign("pl_edekl", 1);
+    keys(std::string(opening()) + "ENTER ENTER " + employees());  // the two messages
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::vector<std::string> rows = differences("R8");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        EXPECT_NE(row.substr(0, 5), "    1") << row;
+        EXPECT_NE(row.substr(0, 5), "    2") << row;
+        EXPECT_EQ(row.substr(6), "0.00") << row;
+    }
+}
+
+TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference) {
+    // Esc at Kowalski's additional-data question, then yes to the stop: his
+    // declaration and difference are made, and nobody after him is taken.
+    rt::vars().assign("pl_sposob", 2);
+    rt::vars().assign("pl_roznica", "R7");
+    keys(std::string(opening()) + "ESC LEFT ENTER ENTER ");  // the stop, then the grosze warning
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(differences("R7"), std::vector<std::string>{"    1 -2747.00"});
+    EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The annual difference written into DANE_WE: replaced, never added to;
+// nothing written for a difference that is not known to be right; a row
+// another user holds locked is left alone and the user is told.
+
+#include "form_fixture.h"
+#include "forms/pit40/difference_write.h"
+#include "rt/text.h"
+
+namespace {
+
+using forms::pit40::DifferenceToWrite;
+using forms::pit40::WriteBack;
+using forms::pit40::writeDifference;
+
+class Pit40WriteBack : public formtest::FormRunTest {
+protected:
+    static void SetUpTestSuite() { makeDataSet("pit40wb"); }
+    static void TearDownTestSuite() { removeDataSet(); }
+
+    void SetUp() override {
+        FormRunTest::SetUp();
+        ASSERT_TRUE(family::openSet("MAIN | DANE_WE", "SS"));
+    }
+
+    // The amounts of item `kod` of an employee, one per DANE_WE row.
+    static std::vector<std::string> rows(const std::string& nr, const std::string& kod) {
+        db::Table* dw = db::areas().find("dane_we");
+        std::vector<std::string> r;
+        for (dw->goTop(); !dw->eof(); dw->skip(1))
+            if (dw->get("NR_PRAC").asText() == nr && dw->get("KOD").asText() == kod)
+                r.push_back(rt::trim(dw->fieldText(static_cast<size_t>(dw->fieldIndex("KWOTA")))));
+        return r;
+    }
+};
+
+TEST_F(Pit40WriteBack, ReplacedOnEveryWriteNeverAdded) {
+    DifferenceToWrite d{"R1", "    1", rt::Money::parse("-2747.00")};
+    EXPECT_EQ(writeDifference(d), WriteBack::Written);
+    EXPECT_EQ(writeDifference(d), WriteBack::Written);  // "Powto`rz", or the run again
+    EXPECT_EQ(rows("    1", "R1"), std::vector<std::string>{"-2747.00"});
+    d.difference = rt::Money::parse("333.00");  // the data corrected, the run again
+    EXPECT_EQ(writeDifference(d), WriteBack::Written);
+    EXPECT_EQ(rows("    1", "R1"), std::vector<std::string>{"333.00"});
+}
+
+TEST_F(Pit40WriteBack, NothingWrittenForADifferenceNotKnownToBeRight) {
+    struct {
+        DifferenceToWrite d;
+        WriteBack expected;
+    } cases[] = {
+        {{"  ", "    2", rt::Money::parse("10.00")}, WriteBack::NoItem},
+        {{"R2", "     ", rt::Money::parse("10.00")}, WriteBack::NoEmployee},
+        {{"R2", "    2", rt::Money::parse("10.00"), false, true}, WriteBack::ChecksFailed},
+        {{"R2", "    2", rt::Money::parse("-4000.00"), true, false}, WriteBack::TaxUnknown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(writeDifference(c.d), c.expected);
+    EXPECT_TRUE(rows("    2", "R2").empty());
+    EXPECT_TRUE(rows("     ", "R2").empty());
+}
+
+TEST_F(Pit40WriteBack, ARowLockedByAnotherUserIsLeftWholeAndTheUserTold) {
+    DifferenceToWrite d{"R3", "    1", rt::Money::parse("120.00")};
+    ASSERT_EQ(writeDifference(d), WriteBack::Written);
+
+    auto& wa = db::areas();
+    int keep = wa.current();
+    rt::Status opened = wa.use(family::tablePath(*family::findTable("DANE_WE")), "other", db::OpenMode::Shared, -1);
+    ASSERT_TRUE(opened) << opened.message();
+    db::Table& other = wa.cur();
+    int otherArea = wa.current();
+    bool locked = false;
+    for (other.goTop(); !other.eof(); other.skip(1))
+        if (other.get("NR_PRAC").asText() == "    1" && other.get("KOD").asText() == "R3") {
+            locked = other.rlock();
+            break;
+        }
+    ASSERT_TRUE(locked);
+    wa.select(keep);
+
+    keys("ENTER");  // the message
+    d.difference = rt::Money::parse("-55.00");
+    EXPECT_EQ(writeDifference(d), WriteBack::Failed);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(rows("    1", "R3"), std::vector<std::string>{"120.00"});
+
+    other.unlock();
+    wa.close(otherArea);
+    EXPECT_EQ(writeDifference(d), WriteBack::Written);  // the run again completes it
+    EXPECT_EQ(rows("    1", "R3"), std::vector<std::string>{"-55.00"});
+}
+
+}  // namespace
