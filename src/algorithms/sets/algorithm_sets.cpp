@@ -134,7 +134,9 @@ rt::Status copyTableToSet(const std::string& setFile) {
     if (from.empty() || to.empty()) return rt::Status::fail("Nieznany katalog danych firmy.");
     std::string error;
     try {
-        if (out::copyFileAtomically(rt::Path::toHost(from), rt::Path::toHost(to), &error)) return rt::Status::ok();
+        rt::Status copied = out::copyFileAtomically(rt::Path::toHost(from), rt::Path::toHost(to));
+        if (copied) return rt::Status::ok();
+        error = copied.message();
     } catch (const rt::Error& e) {
         error = e.what();
     }

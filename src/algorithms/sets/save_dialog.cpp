@@ -44,7 +44,7 @@ class OpenSet {
 public:
     bool open(const char* name) {
         name_ = name;
-        return open_ = family::openSet(name, "E");
+        return open_ = family::openSet(name, "E").isOk();
     }
     void close() {
         if (open_) family::closeSet(name_);

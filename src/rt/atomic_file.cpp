@@ -1,4 +1,4 @@
-#include "out/atomic_file.h"
+#include "rt/atomic_file.h"
 
 #include "rt/path.h"
 
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace out {
+namespace rt {
 
 namespace fs = std::filesystem;
 
@@ -62,6 +62,11 @@ AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
 
 AtomicFile::~AtomicFile() { discard(); }
 
+rt::Status AtomicFile::failed(const std::string& what, int err) {
+    errno_ = err;
+    return failure(what, err);
+}
+
 rt::Status AtomicFile::open() {
     if (fd_ >= 0) return {};
     fs::path dir = target_.parent_path();
@@ -80,7 +85,7 @@ rt::Status AtomicFile::open() {
             temp_ = candidate;
             return {};
         }
-        if (errno != EEXIST) return failure("cannot create " + candidate.string(), errno);
+        if (errno != EEXIST) return failed("cannot create " + candidate.string(), errno);
     }
     return rt::Status::fail("cannot create a temporary file in " + dir.string());
 }
@@ -91,7 +96,7 @@ rt::Status AtomicFile::write(std::string_view data) {
         ssize_t n = ::write(fd_, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return failure("cannot write " + temp_.string(), errno);
+            return failed("cannot write " + temp_.string(), errno);
         }
         data.remove_prefix(static_cast<size_t>(n));
     }
@@ -102,20 +107,20 @@ rt::Status AtomicFile::commit() {
     if (fd_ < 0) return rt::Status::fail("file not open");
     // In a batch the data reaches the disk when the batch is flushed.
     if (batchDepth == 0 && ::fsync(fd_) != 0) {
-        rt::Status s = failure("cannot flush " + temp_.string(), errno);
+        rt::Status s = failed("cannot flush " + temp_.string(), errno);
         discard();
         return s;
     }
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-        rt::Status s = failure("cannot close " + temp_.string(), errno);
+        rt::Status s = failed("cannot close " + temp_.string(), errno);
         ::unlink(temp_.c_str());
         temp_.clear();
         return s;
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        rt::Status s = failure("cannot rename to " + target_.string(), errno);
+        rt::Status s = failed("cannot rename to " + target_.string(), errno);
         ::unlink(temp_.c_str());
         temp_.clear();
         return s;
@@ -169,4 +174,4 @@ rt::Status copyFileAtomically(const fs::path& from, const fs::path& to) {
     return s;
 }
 
-}  // namespace out
+}  // namespace rt
