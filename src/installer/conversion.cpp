@@ -171,8 +171,10 @@ bool Run::openDestination(const std::string& path, const std::string& alias) {
     shadows_.push_back(s);
     writeJournal(dst_, "open", shadows_);
     for (auto& [copy, table] : s.files) {
-        if (rt::Status copied = rt::copyFileAtomically(table, copy); !copied) {
-            message({"Wystapil problem z otwarciem bazy: " + path, copied.message()}, 37);
+        // A work file: it reaches the disk before the hand-over, not now.
+        std::error_code ec;
+        if (!fs::copy_file(table, copy, fs::copy_options::overwrite_existing, ec)) {
+            message({"Wystapil problem z otwarciem bazy: " + path, ec.message()}, 37);
             fail();
             return false;
         }
