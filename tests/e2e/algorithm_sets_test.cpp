@@ -291,6 +291,12 @@ TEST_F(AlgorithmSets, LegacyParametersComeFromZasZusUntilSaved) {
     saved = rt::readSavedVariablesFile(podat);
     EXPECT_EQ(value("zsp_pl1"), "");
     EXPECT_EQ(value("zsp_pl2"), "P2");
+
+    // A damaged file is told about, and declining the save keeps it.
+    std::ofstream(podat, std::ios::binary | std::ios::trunc) << "damaged";
+    keys("ENTER ESC \"N\"");
+    call("LOAD_KOD");
+    EXPECT_EQ(bytesOf(podat), "damaged");
 }
 
 struct NameCase {

@@ -135,7 +135,7 @@ rt::Status copyTableToSet(const std::string& setFile) {
     std::string error;
     try {
         rt::Status copied = out::copyFileAtomically(rt::Path::toHost(from), rt::Path::toHost(to));
-        if (copied) return rt::Status::ok();
+        if (copied) return copied;
         error = copied.message();
     } catch (const rt::Error& e) {
         error = e.what();
