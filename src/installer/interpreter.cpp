@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "installer/conversion.h"
 #include "installer/installer.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -100,6 +101,8 @@ private:
 }  // namespace
 
 bool runLines(const ScriptLines& lines, std::string src, std::string dst) {
+    // What a killed conversion of an earlier run left is settled first.
+    recoverConversions(withBackslash(dst));
     Interpreter in(std::move(src), std::move(dst));
     for (const ScriptLine& l : lines) {
         if (Kind k = headerKind(l.text)) in.header(k, l.line);
