@@ -83,12 +83,14 @@ TEST_F(Program, SupplementBuildAsksForTheTarget) {
 }
 
 TEST_F(Program, PatchBuildInstallsInPlace) {
-    // The patch lies in the system's directory and installs there.
-    write("C:\\SYS\\a.exe", "patched");
-    write("C:\\SYS\\update.ini", script({"[copy]", "a.exe|EXE\\a.exe", "[koniec]", "blad={||ERRORLEVEL(3)}"}));
-    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "-katalog C:\\SUPP", ""), 0);
-    EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "patched");
-    EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    // The patch lies in the system's directory and installs there; the plain
+    // script holds every section kind.
+    fs::copy_file(rt::Path::toHost("C:\\SUPP\\a.exe"), rt::Path::toHost("C:\\SYS") + "/a.exe");
+    fs::copy_file(rt::Path::toHost("C:\\SUPP\\OSOBY_N.DBF"), rt::Path::toHost("C:\\SYS") + "/OSOBY_N.DBF");
+    write("C:\\SYS\\update.ini", fullScript());
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "-katalog C:\\SUPP", "SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Instalacja zakonczona"), std::string::npos) << screen_;
+    expectInstalled();
 
     // Without its script: the message that it cannot be opened.
     EXPECT_EQ(zelvin("zelvin_patch", "C:\\SUPP", "", "SNAP ENTER"), 0);
