@@ -74,6 +74,11 @@ TEST_F(Program, SupplementBuildInstallsAScrambledScript) {
 
 TEST_F(Program, SupplementBuildAsksForTheTarget) {
     write("C:\\SUPP\\update.dat", console::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe"})));
+    // Esc in the dialog: the two-line message, nothing installed, no stamp.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "ESC SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Nie okreslono sciezki zrodlowej i(lub) docelowej !"), std::string::npos) << screen_;
+    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+
     // A relative entry that does not exist, then the system's directory; the
     // capital -KODUJ is no switch.
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-KODUJ a b", "\"niema\" ENTER SNAP ENTER HOME CTRL-Y \"c:\\\\sys\" ENTER"), 0);
