@@ -42,8 +42,7 @@ void registerTableHelpers(rt::Functions& f) {
     f.add("DBOPEN", [](rt::Args& a) -> rt::Value {
         const std::string& file = textArg(a, 0, "DBOPEN");
         std::string alias = a[1].isText() ? a[1].asText() : std::string();
-        std::string message;
-        if (!db::areas().use(file, alias, db::OpenMode::Exclusive, &message, -1)) return rt::Value(false);
+        if (!db::areas().use(file, alias, db::OpenMode::Exclusive, -1)) return rt::Value(false);
         return rt::Value(db::areas().areaOf(alias.empty() ? db::areas().cur().alias() : alias) != 0);
     });
     f.add("DBLOCATE", [](rt::Args& a) -> rt::Value {
@@ -107,8 +106,7 @@ void registerTableHelpers(rt::Functions& f) {
     f.add("_SET_INDEX", [](rt::Args& a) -> rt::Value {
         db::Table& t = db::areas().cur();
         t.clearIndexes();
-        std::string message;
-        if (!t.addIndex(textArg(a, 0, "_SET_INDEX"), message)) throw rt::Error(message);
+        if (rt::Status s = t.addIndex(textArg(a, 0, "_SET_INDEX")); !s) throw rt::Error(s.message());
         return rt::Value();
     });
     f.add("_ASCAN", [](rt::Args& a) -> rt::Value {

@@ -137,8 +137,7 @@ private:
 };
 
 bool Run::openTable(const std::string& path, const std::string& alias) {
-    std::string msg;
-    if (db::areas().use(path, alias, db::OpenMode::Exclusive, &msg, -1)) return true;
+    if (db::areas().use(path, alias, db::OpenMode::Exclusive, -1)) return true;
     message({"Wystapil problem z otwarciem bazy: " + path}, 37);
     fail();
     return false;
@@ -146,8 +145,7 @@ bool Run::openTable(const std::string& path, const std::string& alias) {
 
 bool Run::holdTable(const std::string& path) {
     db::AreaGuard keep;
-    std::string msg;
-    if (!db::areas().use(path, "ZLV$" + std::to_string(holders_.size() + 1), db::OpenMode::Exclusive, &msg, -1)) {
+    if (!db::areas().use(path, "ZLV$" + std::to_string(holders_.size() + 1), db::OpenMode::Exclusive, -1)) {
         message({"Wystapil problem z otwarciem bazy: " + path}, 37);
         fail();
         return false;
@@ -356,8 +354,7 @@ void openIndexes(const rt::Value& entries) {
         db::Table& t = db::areas().cur();
         t.clearIndexes();
         for (const std::string& f : files) {
-            std::string msg;
-            if (!t.addIndex(f, msg)) throw rt::Error(msg);
+            if (rt::Status s = t.addIndex(f); !s) throw rt::Error(s.message());
         }
     }
 }

@@ -40,8 +40,7 @@ Enterprises Enterprises::open(const std::string& dst) {
     std::string path = dst + "PRZEDS.DBF";
     if (!fileExists(path)) return Enterprises(0);
     db::AreaGuard keep;
-    std::string msg;
-    if (!db::areas().use(path, "PRZEDS", db::OpenMode::Exclusive, &msg, -1)) return Enterprises(0);
+    if (!db::areas().use(path, "PRZEDS", db::OpenMode::Exclusive, -1)) return Enterprises(0);
     return Enterprises(db::areas().current());
 }
 

@@ -141,8 +141,7 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
 
 TEST_F(Conversion, TableInUseStopsWithNothingConverted) {
     db::AreaGuard keep;
-    std::string msg;
-    ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", "HELD", db::OpenMode::Shared, &msg, -1)) << msg;
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", "HELD", db::OpenMode::Shared, -1));
     keys("ENTER");
     EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\ZAKLAD.DBF|z", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
                       "base_blok={||DBSELECTAR('z'), FIELDPUT(1,'zmienione')}", "-"}));
@@ -193,11 +192,10 @@ TEST_F(Conversion, KilledRunLeavesTheTableAsItWasOrWhole) {
 
 TEST_F(Conversion, IndexesReopenedByAlias) {
     db::AreaGuard keep;
-    std::string msg;
-    ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", "a", db::OpenMode::Exclusive, &msg, -1));
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", "a", db::OpenMode::Exclusive, -1));
     db::areas().cur().createIndex("X1.NTX", "NR");
     db::areas().cur().createIndex("X2.NTX", "NAZWISKO");
-    ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS.DBF", "b", db::OpenMode::Exclusive, &msg, -1));
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS.DBF", "b", db::OpenMode::Exclusive, -1));
     db::areas().cur().createIndex("Y1.NTX", "PRZEDS");
     auto entry = [](const char* alias, const char* file) {
         return rt::Value::array({rt::Value(alias), rt::Value(file), rt::Value("k")});

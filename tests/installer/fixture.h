@@ -76,8 +76,8 @@ protected:
                       const std::vector<std::vector<rt::Value>>& rows = {}) {
         db::Table::create(dos, fields);
         db::AreaGuard keep;
-        std::string msg;
-        ASSERT_TRUE(db::areas().use(dos, "FIXTURE", db::OpenMode::Exclusive, &msg, -1)) << msg;
+        rt::Status opened = db::areas().use(dos, "FIXTURE", db::OpenMode::Exclusive, -1);
+        ASSERT_TRUE(opened) << opened.message();
         db::Table& t = db::areas().cur();
         for (const auto& row : rows) {
             t.appendBlank();
@@ -88,10 +88,9 @@ protected:
     // Every row of a table as "field=value;..." lines.
     static std::vector<std::string> rows(const std::string& dos) {
         db::AreaGuard keep;
-        std::string msg;
         std::vector<std::string> out;
-        if (!db::areas().use(dos, "READBACK", db::OpenMode::Exclusive, &msg, -1)) {
-            ADD_FAILURE() << msg;
+        if (rt::Status opened = db::areas().use(dos, "READBACK", db::OpenMode::Exclusive, -1); !opened) {
+            ADD_FAILURE() << opened.message();
             return out;
         }
         db::Table& t = db::areas().cur();

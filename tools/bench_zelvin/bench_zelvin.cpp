@@ -39,8 +39,7 @@ std::vector<db::FieldDef> oldFields() {
 
 void makeOld(const std::string& path, size_t rows) {
     db::Table::create(path, oldFields());
-    std::string msg;
-    db::areas().use(path, "OLD", db::OpenMode::Exclusive, &msg, -1);
+    db::areas().use(path, "OLD", db::OpenMode::Exclusive, -1);
     db::Table& t = db::areas().cur();
     for (size_t i = 0; i < rows; ++i) {
         t.appendBlank();
@@ -82,10 +81,9 @@ int main(int argc, char** argv) {
         makeNew("C:\\SUPP\\DIRECT.DBF");
         auto t0 = Clock::now();
         {
-            std::string msg;
-            db::areas().use("C:\\SYS\\OSOBY.DBF", "OLD", db::OpenMode::Exclusive, &msg, -1);
+            db::areas().use("C:\\SYS\\OSOBY.DBF", "OLD", db::OpenMode::Exclusive, -1);
             db::Table& from = db::areas().cur();
-            db::areas().use("C:\\SUPP\\DIRECT.DBF", "NEW", db::OpenMode::Exclusive, &msg, -1);
+            db::areas().use("C:\\SUPP\\DIRECT.DBF", "NEW", db::OpenMode::Exclusive, -1);
             db::Table& to = db::areas().cur();
             for (from.goTop(); !from.eof(); from.skip()) {
                 to.appendBlank();

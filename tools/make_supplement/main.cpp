@@ -37,8 +37,7 @@ db::FieldDef F(const char* name, char type, int len, int dec = 0) {
 
 void table(const fs::path& path, std::vector<db::FieldDef> fields, const std::vector<std::vector<rt::Value>>& rows) {
     db::Table::create(path.string(), fields);
-    std::string msg;
-    if (!db::areas().use(path.string(), "T", db::OpenMode::Exclusive, &msg, -1)) throw rt::Error(msg);
+    if (rt::Status s = db::areas().use(path.string(), "T", db::OpenMode::Exclusive, -1); !s) throw rt::Error(s.message());
     db::Table& t = db::areas().cur();
     for (const auto& row : rows) {
         t.appendBlank();
