@@ -1,0 +1,67 @@
+// Script expressions, closures, messages and the enterprise-folder rule
+// shared by the sections.
+
+#include <algorithm>
+
+#include "installer/installer.h"
+#include "rt/error.h"
+#include "rt/eval.h"
+#include "rt/text.h"
+
+namespace installer {
+
+rt::Error scriptError(int line, const std::string& what) {
+    return rt::Error("Blad w skrypcie, linia " + std::to_string(line) + ": " + what);
+}
+
+rt::Value scriptValue(const ScriptLine& line, const std::string& expr) {
+    try {
+        return rt::evaluate(expr);
+    } catch (const rt::Error& e) {
+        throw scriptError(line.line, e.what());
+    }
+}
+
+rt::Value scriptClosure(const ScriptLine& line, const std::string& expr) {
+    rt::Value v = scriptValue(line, expr);
+    if (!v.isBlock()) throw scriptError(line.line, "wyrazenie nie jest blokiem kodu: " + expr);
+    return v;
+}
+
+rt::Value callClosure(const rt::Value& block, int line) {
+    try {
+        rt::Args none;
+        return block.asBlock()->call(none);
+    } catch (const rt::Error& e) {
+        throw scriptError(line, e.what());
+    }
+}
+
+bool callCondition(const rt::Value& block, int line) {
+    rt::Value v = callClosure(block, line);
+    if (!v.isLogical()) throw scriptError(line, "warunek nie daje wartosci logicznej");
+    return v.asBool();
+}
+
+void message(const std::vector<std::string>& lines, int set) {
+    auto list = std::make_shared<rt::Array>();
+    for (const std::string& l : lines) list->push_back(rt::Value(l));
+    rt::Args a;
+    a.push(rt::Value(list));
+    if (set) a.push(rt::Value(static_cast<double>(set)));
+    rt::functions().call("KOM", a);
+}
+
+std::string enterpriseFolder(const std::string& storedCode) {
+    if (rt::isBlank(storedCode)) return {};
+    std::string code = storedCode;
+    std::replace(code.begin(), code.end(), ' ', '_');
+    // A code is a folder name of its own: nothing that reaches another folder
+    // or drive, no wildcard, no control character.
+    for (unsigned char c : code)
+        if (c < 32 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return {};
+    if (code.find_first_not_of('.') == std::string::npos) return {};
+    return "PRZEDS\\" + code + "\\";
+}
+
+}  // namespace installer

@@ -1,0 +1,32 @@
+#pragma once
+// The installed system as the sections see it: file tests on DOS paths and
+// the walk of the enterprise table PRZEDS.
+
+#include <functional>
+#include <string>
+
+namespace installer {
+
+bool fileExists(const std::string& dosPath);
+bool dirExists(const std::string& dosPath);
+
+// "PRZEDS.DBF" of a target directory, opened exclusively under the alias
+// PRZEDS in a new work area for the life of the object.
+class Enterprises {
+public:
+    static Enterprises open(const std::string& dst);
+    Enterprises(Enterprises&& o) noexcept : area_(o.area_) { o.area_ = 0; }
+    Enterprises& operator=(Enterprises&&) = delete;
+    ~Enterprises();
+    bool isOpen() const { return area_ != 0; }
+    // Calls fn with the folder of every enterprise, in record order; records
+    // with an empty code are passed over, and so, after a message, are codes
+    // that name no plain folder.  Stops and gives false when fn does.
+    bool forEach(const std::function<bool(const std::string& folder)>& fn);
+
+private:
+    explicit Enterprises(int area) : area_(area) {}
+    int area_;
+};
+
+}  // namespace installer

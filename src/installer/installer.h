@@ -1,0 +1,98 @@
+#pragma once
+// The supplement installer ZELVIN: the start, the section interpreter of an
+// install script and its sections (version, copy, table conversion, closing
+// section), the time stamp and the reopening of working indexes.
+//
+// Directories are DOS paths ("C:\SYS\"), mapped to the host by rt::Path.
+// Functions reached by name keep their system names in registerInstaller.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "installer/script.h"
+#include "rt/error.h"
+#include "rt/functions.h"
+#include "rt/value.h"
+
+namespace installer {
+
+// The two builds of the program: the supplement reads the scrambled
+// "update.dat" and installs into a chosen system directory; the patch reads
+// the plain "update.ini" and installs in place.
+enum class Variant { Supplement = 1, Patch = 2 };
+
+// The build constant: "Poprawka" makes the patch build, anything else the
+// supplement build.
+Variant variantOf(const std::string& buildName);
+const char* scriptFileName(Variant v);
+
+// MAIN: one run of the program with its three command-line values.
+void runInstaller(Variant v, const std::vector<std::string>& args);
+// The variant of the last runInstaller (MAIN called by name runs it again).
+Variant buildVariant();
+
+// USTAL_SRC: the current drive, ":\" and the current directory.
+std::string sourceDirectory();
+// USTAL_DST: the target-directory dialog; "" when left with Esc.
+std::string askTargetDirectory();
+
+// UAKTUALNIENIE over an open script file; the final success flag.
+bool runScript(std::FILE* script, std::string src, std::string dst, Variant v);
+// The same over lines already read (the interpreter proper).
+bool runLines(const ScriptLines& lines, std::string src, std::string dst);
+
+// The handlers of the sections.  Directories end in "\".  A script
+// expression that does not compile, or a closure that fails, is an rt::Error
+// naming the line; the interpreter shows it and counts the section failed.
+bool versionSection(const ScriptLines& lines, const std::string& dst);              // [wer]
+bool copySection(const ScriptLines& lines, const std::string& from, const std::string& to);  // [copy...]
+bool tableSection(const ScriptLines& lines, const std::string& src, const std::string& dst);  // [dbase]
+void closingSection(const ScriptLines& lines, bool flag);                           // [koniec]
+
+// The attribute field of a copy line: -999 leaves the attributes alone,
+// else the sum of R 1, H 2, S 4 and A 32 ("NIL" -999 and "BRAK" 0, any case).
+int attributeValue(const std::string& field);
+
+// DOPUBLICA: puts a value into the version slot of that name (any case).
+bool putSlot(const std::string& name, const rt::Value& value);
+
+// ZNACZ_CZAS: "exe\z_n_a_c_z.nik" below the directory, with the time now.
+bool writeTimeStamp(const std::string& dir);
+// The two lines of the stamp for a moment (tests pin the clock this way).
+std::string timeStampText(int y, int mo, int d, int h, int mi, int s);
+// "..." and the last 47 characters of a path longer than 50.
+std::string displayName(const std::string& path);
+
+// The folder of an enterprise below the target directory, "PRZEDS\CODE\",
+// the blanks of the stored code turned into "_"; "" for an empty code or a
+// code that would leave the PRZEDS folder or name no plain folder.
+std::string enterpriseFolder(const std::string& storedCode);
+
+// OPEN_INDEKS: reopens together the working indexes of each alias that has
+// two to ten of them.  Entries are {alias, index file, key}.
+void openIndexes(const rt::Value& entries);
+
+// The exit code a script set with ERRORLEVEL (0 when none).
+int exitCode();
+
+// Registers the installer's functions and the platform operations that
+// scripts reach by name and the runtime does not offer yet.
+void registerInstaller(rt::Functions& f);
+
+// An error of the script: the message names the line.
+rt::Error scriptError(int line, const std::string& what);
+
+// A script expression's value, compiled and evaluated at once; an error
+// names the line.
+rt::Value scriptValue(const ScriptLine& line, const std::string& expr);
+// The same for an expression that must give a closure.
+rt::Value scriptClosure(const ScriptLine& line, const std::string& expr);
+// Calls a closure; a failure names the line it came from.
+rt::Value callClosure(const rt::Value& block, int line);
+bool callCondition(const rt::Value& block, int line);
+
+// KOM: a message box in colour set `set` (0: the information set 38).
+void message(const std::vector<std::string>& lines, int set = 0);
+
+}  // namespace installer

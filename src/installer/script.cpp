@@ -1,0 +1,111 @@
+// READLN and KOD_DEKOD.
+
+#include "installer/script.h"
+
+#include <cstring>
+#include <memory>
+
+#include "console/byte_codec.h"
+#include "rt/path.h"
+#include "rt/text.h"
+
+namespace installer {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The significant text of one line: nothing for a comment line, else the
+// text before the first ";" without blanks and tabs around it.
+std::string significant(std::string_view raw) {
+    if (!raw.empty() && raw.front() == ';') return {};
+    size_t semi = raw.find(';');
+    if (semi != std::string_view::npos) raw = raw.substr(0, semi);
+    size_t b = raw.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    size_t e = raw.find_last_not_of(" \t");
+    return std::string(raw.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+size_t ScriptReader::fill() {
+    if (pos_ > 0) {
+        buffer_.erase(0, pos_);
+        pos_ = 0;
+    }
+    char chunk[kChunk];
+    size_t n = file_ ? std::fread(chunk, 1, kChunk, file_) : 0;
+    if (n < kChunk) exhausted_ = true;  // a failing read counts as the end
+    std::string_view got(chunk, n);
+    buffer_ += plain_ ? std::string(got) : console::complementBytes(got);
+    return n;
+}
+
+bool ScriptReader::next(ScriptLine& out) {
+    for (;;) {
+        size_t crlf = buffer_.find("\r\n", pos_);
+        std::string_view raw;
+        if (crlf != std::string::npos) {
+            raw = std::string_view(buffer_).substr(pos_, crlf - pos_);
+            pos_ = crlf + 2;
+        } else if (!exhausted_) {
+            fill();
+            continue;
+        } else if (pos_ < buffer_.size()) {
+            raw = std::string_view(buffer_).substr(pos_);
+            pos_ = buffer_.size();
+        } else {
+            return false;
+        }
+        ++lineNo_;
+        std::string text = significant(raw);
+        if (!text.empty()) {
+            out.text = std::move(text);
+            out.line = lineNo_;
+            return true;
+        }
+    }
+}
+
+ScriptLines readAllLines(const std::string& bytes, bool plain) {
+    ScriptLines lines;
+    std::string copy = bytes;  // fmemopen needs a writable buffer
+    File f(copy.empty() ? nullptr : fmemopen(copy.data(), copy.size(), "rb"));
+    ScriptReader reader(f.get(), plain);
+    ScriptLine l;
+    while (reader.next(l)) lines.push_back(l);
+    return lines;
+}
+
+bool scrambleFile(const std::string& from, const std::string& to) {
+    std::string inHost, outHost;
+    try {
+        inHost = rt::Path::toHost(from);
+        outHost = rt::Path::toHost(to);
+    } catch (const std::exception&) {
+        return false;
+    }
+    File in(std::fopen(inHost.c_str(), "rb"));
+    if (!in) return false;
+    File out(std::fopen(outHost.c_str(), "wb"));
+    if (!out) return false;
+    char chunk[ScriptReader::kChunk];
+    for (;;) {
+        size_t n = std::fread(chunk, 1, sizeof chunk, in.get());
+        std::string scrambled = console::complementBytes(std::string_view(chunk, n));
+        if (std::fwrite(scrambled.data(), 1, n, out.get()) < n) {
+            std::puts("Brak miejsca na dysku");
+            return false;
+        }
+        if (n < sizeof chunk) break;
+    }
+    return std::fflush(out.get()) == 0;
+}
+
+}  // namespace installer

@@ -1,0 +1,155 @@
+// MAIN, USTAL_SRC and USTAL_DST: the installer's start, its directories and
+// the target-directory dialog.
+
+#include <cstdio>
+#include <memory>
+
+#include "installer/enterprises.h"
+#include "installer/installer.h"
+#include "rt/error.h"
+#include "rt/path.h"
+#include "rt/settings.h"
+#include "rt/text.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+#include "tui/ui/screen_port.h"
+
+namespace installer {
+
+namespace {
+
+rt::Value call(const char* name, std::initializer_list<rt::Value> args = {}) {
+    return rt::functions().call(name, args);
+}
+
+std::string text(const rt::Value& v) { return v.isText() ? v.asText() : std::string(); }
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+
+// A window of the console library, closed with the scope.
+class Window {
+public:
+    explicit Window(rt::Value handle) : handle_(std::move(handle)) {}
+    ~Window() { call("ZWIN", {handle_}); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+private:
+    rt::Value handle_;
+};
+
+void consoleSettings() {
+    rt::Settings& s = rt::settings();
+    s.deleted = true;
+    s.softseek = true;
+    s.confirm = true;
+    s.cursor = false;
+    s.dateFormat = "dd.mm.yyyy";
+    s.epoch = 1960;
+}
+
+}  // namespace
+
+Variant variantOf(const std::string& buildName) { return buildName == "Poprawka" ? Variant::Patch : Variant::Supplement; }
+
+const char* scriptFileName(Variant v) { return v == Variant::Patch ? "update.ini" : "update.dat"; }
+
+std::string sourceDirectory() { return rt::trim(text(call("DIRNAME", {rt::Value(true)}))); }
+
+std::string askTargetDirectory() {
+    rt::Value previous = call("K_SET_ZESTAW", {rt::Value(38.0)});
+    std::string result;
+    {
+        Window w(call("ROZWIN", {rt::Value(2.0), rt::Value(10.0), rt::Value(10.0), rt::Value(13.0), rt::Value(70.0),
+                                 rt::Value("Wprowadz katalog systemu Torvela")}));
+        call("K_NORM");
+        tui::screen().setCursorShape(tui::CursorNormal);
+        rt::Value entry(std::string(64, ' '));
+        for (;;) {
+            ui::port::put(12, 12, "Katalog:");
+            tui::GetList list;
+            list.add(tui::Get::bind(12, 21, entry, "katalog", "@S48@!"));
+            tui::readModal(list);
+            if (ui::port::lastKey() == 27) {
+                result.clear();
+                break;
+            }
+            std::string typed = rt::trim(text(entry));
+            if (typed.empty()) {
+                message({"Nie wprowadzono katalogu docelowego !"}, 37);
+                continue;
+            }
+            std::string full = text(entry);
+            if (full.find(':') == std::string::npos) {
+                std::string base = text(call("DISKNAME")) + ":\\" + text(call("DIRNAME"));
+                std::string typedPart = rt::trimRight(full);
+                if (typedPart.empty() || typedPart[0] != '\\') {
+                    if (base.back() != '\\') base += '\\';
+                }
+                full = base + typedPart;
+                entry = rt::Value(full);
+            }
+            if (call("N_ISDIR", {rt::Value(full)}).asBool()) {
+                result = full;
+                break;
+            }
+            message({"Wprowadzony katalog nie istnieje !", rt::trim(full)}, 37);
+        }
+        tui::screen().setCursorShape(tui::CursorNone);
+    }
+    call("K_SET_ZESTAW", {previous});
+    return rt::trim(result);
+}
+
+namespace {
+Variant build_ = Variant::Supplement;
+}
+
+Variant buildVariant() { return build_; }
+
+void runInstaller(Variant v, const std::vector<std::string>& args) {
+    build_ = v;
+    auto arg = [&](size_t i) { return i < args.size() ? args[i] : std::string(); };
+    consoleSettings();
+    const std::string script = scriptFileName(v);
+    if (arg(0) == "-koduj" && !arg(1).empty() && !arg(2).empty()) {
+        scrambleFile(arg(1), arg(2));
+        return;
+    }
+    tui::screen().setCursorShape(tui::CursorNone);
+    tui::screen().clear();
+    tui::screen().setCursor(0, 0);
+    call("K_ZMIEN_PALETE");
+    if (v == Variant::Supplement && !fileExists(script)) {
+        message({"Brak pliku " + script + " !"});
+        return;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file;
+    try {
+        file.reset(std::fopen(rt::Path::toHost(script).c_str(), "rb"));
+    } catch (const rt::Error&) {
+    }
+    if (!file) {
+        message({"Brak mozliwosci otwarcia pliku " + script + " !"});
+        return;
+    }
+    Window background(call("ROZWIN", {rt::Value(2.0), rt::Value(0.0), rt::Value(0.0), rt::Value(24.0), rt::Value(79.0),
+                                      rt::Value("Uzupelnienie systemu Torvela"), rt::Value(32.0)}));
+    std::string src = sourceDirectory();
+    std::string dst;
+    if (v == Variant::Patch) dst = src;
+    else if (arg(0) == "-katalog" && !arg(1).empty() && call("ISDIR", {rt::Value(arg(1))}).asBool()) dst = arg(1);
+    else dst = askTargetDirectory();
+    if (src.empty() || dst.empty()) {
+        message({"Nie okreslono sciezki zrodlowej i(lub) docelowej !", "Instalacja zostanie przerwana."}, 37);
+        return;
+    }
+    runScript(file.get(), src, dst, v);
+    writeTimeStamp(dst);
+}
+
+}  // namespace installer

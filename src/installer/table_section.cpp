@@ -1,0 +1,137 @@
+// PRZETW_BAZY: the lines of a "[dbase]" section collected into conversion
+// definitions, each run at its "-" line.
+
+#include "installer/conversion.h"
+#include "installer/installer.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/text.h"
+
+namespace installer {
+
+rt::Value Action::call() const {
+    if (!line) return fn();
+    try {
+        return fn();
+    } catch (const rt::Error& e) {
+        throw scriptError(line, e.what());
+    }
+}
+
+bool Action::test() const {
+    rt::Value v = call();
+    if (!v.isLogical()) throw scriptError(line, "warunek nie daje wartosci logicznej");
+    return v.asBool();
+}
+
+namespace {
+
+Action scriptAction(const ScriptLine& l, const std::string& expr) {
+    rt::Value block = scriptClosure(l, expr);
+    return Action{[block]() {
+                      rt::Args none;
+                      return block.asBlock()->call(none);
+                  },
+                  l.line};
+}
+
+Action alwaysTrue() {
+    return Action{[] { return rt::Value(true); }, 0};
+}
+
+bool startsWith(const std::string& t, std::string_view key) { return t.rfind(key, 0) == 0; }
+
+}  // namespace
+
+std::vector<Conversion> parseTableSection(const ScriptLines& lines) {
+    std::vector<Conversion> runs;
+    Conversion c;
+    c.entry = alwaysTrue();
+    const std::pair<std::string_view, std::vector<Action> Conversion::*> lists[] = {
+        {"base_blok=", &Conversion::prepare},          {"rek_pocz=", &Conversion::start},
+        {"rek_war=", &Conversion::recordCondition},    {"rek_blok=", &Conversion::work},
+        {"rek_przetw=", &Conversion::loopCondition},   {"rek_mov=", &Conversion::move},
+        {"rek_kon=", &Conversion::end},
+    };
+    for (const ScriptLine& l : lines) {
+        const std::string t = rt::trim(l.text);
+        auto value = [&](std::string_view key) { return t.substr(key.size()); };
+        if (startsWith(rt::upper852(t), "STATUS=+PRZEDS")) {
+            c.perEnterprise = true;
+        } else if (startsWith(t, "src_base=")) {
+            std::string v = value("src_base=");
+            size_t bar = v.find('|');
+            if (bar == std::string::npos) continue;
+            std::string file = rt::trim(v.substr(0, bar)), alias = rt::trim(v.substr(bar + 1));
+            if (!file.empty() && !alias.empty()) c.sources.push_back({file, alias});
+        } else if (startsWith(t, "dst_base=")) {
+            std::string v = value("dst_base=");
+            size_t bar = v.find('|');
+            if (bar == std::string::npos) continue;
+            std::string file = rt::trim(v.substr(0, bar));
+            std::string rest = rt::trim(v.substr(bar + 1));
+            std::string alias = rest;
+            bool flag = false;
+            if (size_t bar2 = rest.find('|'); bar2 != std::string::npos) {
+                alias = rest.substr(0, bar2);
+                flag = rt::upper852(rt::trim(rest.substr(bar2 + 1))).find("PRZEDS") != std::string::npos;
+            }
+            if (!file.empty() && !rt::isBlank(alias)) c.destinations.push_back({file, alias, flag});
+        } else if (startsWith(t, "index=")) {
+            std::string v = value("index=");
+            size_t bar = v.find('|');
+            if (bar == std::string::npos) continue;
+            std::string alias = rt::trim(v.substr(0, bar)), rest = v.substr(bar + 1);
+            size_t bar2 = rest.find('|');
+            if (bar2 == std::string::npos) continue;
+            std::string file = rt::trim(rest.substr(0, bar2)), key = rt::trim(rest.substr(bar2 + 1));
+            if (alias.empty() || file.empty() || key.empty()) continue;
+            auto entry = std::make_shared<rt::Array>(rt::Array{rt::Value(alias), rt::Value(file), rt::Value(key)});
+            c.indexes->push_back(rt::Value(entry));
+            c.indexLines.push_back(l.line);
+        } else if (startsWith(t, "war_we=")) {
+            std::string e = rt::trim(value("war_we="));
+            if (!e.empty()) c.entry = scriptAction(l, e);
+        } else if (startsWith(t, "kon_copy=")) {
+            std::string v = rt::trim(value("kon_copy="));
+            size_t bar = v.find('|');
+            if (bar == std::string::npos) continue;
+            std::string source = v.substr(0, bar), rest = v.substr(bar + 1), target = rest, cond = "{||.t.}";
+            if (size_t bar2 = rest.find('|'); bar2 != std::string::npos) {
+                target = rest.substr(0, bar2);
+                cond = rest.substr(bar2 + 1);
+            }
+            Action a = scriptAction(l, cond);
+            if (!rt::isBlank(source) && !rt::isBlank(target))
+                c.finalCopies.push_back({rt::trimRight(source), rt::trim(target), a});
+        } else if (startsWith(t, "-")) {
+            runs.push_back(c);
+            // The next "-" runs only what its own lines define: starting over
+            // keeps a conversion from being made twice.
+            bool perEnterprise = c.perEnterprise;
+            c = Conversion();
+            c.entry = alwaysTrue();
+            c.perEnterprise = perEnterprise;
+        } else {
+            for (auto& [key, list] : lists)
+                if (startsWith(t, key)) {
+                    std::string e = rt::trim(value(key));
+                    if (!e.empty()) (c.*list).push_back(scriptAction(l, e));
+                    break;
+                }
+        }
+    }
+    return runs;
+}
+
+bool tableSection(const ScriptLines& lines, const std::string& src, const std::string& dst) {
+    recoverConversions(dst);
+    // Every line is read, and every expression made, before any table is
+    // touched: a damaged line stops the section with nothing changed.
+    std::vector<Conversion> runs = parseTableSection(lines);
+    for (const Conversion& c : runs)
+        if (!runConversion(c, src, dst)) return false;
+    return true;
+}
+
+}  // namespace installer

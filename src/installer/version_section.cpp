@@ -1,0 +1,85 @@
+// USTAL_WERSJE and DOPUBLICA: values of saved-variables files of the
+// installed system loaded into sixteen slots, tested, and new ones recorded.
+
+#include "installer/enterprises.h"
+#include "installer/installer.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/path.h"
+#include "rt/text.h"
+#include "rt/vars.h"
+
+namespace installer {
+
+namespace {
+
+const char* const kSlots[] = {"u_zm1", "u_zm2", "u_zm3", "u_zm4", "u_zm5", "u_zm6", "u_zm7", "u_zm8",
+                              "u_zm9", "u_zm0", "u_zmA", "u_zmB", "u_zmC", "u_zmD", "u_zmE", "u_zmF"};
+
+struct Entry {
+    std::string slot, file, variable, newValue;
+};
+
+}  // namespace
+
+bool putSlot(const std::string& name, const rt::Value& value) {
+    std::string n = rt::upper852(rt::trim(name));
+    for (const char* s : kSlots)
+        if (n == rt::upper852(s)) {
+            rt::vars().declarePublic(s) = value;
+            return true;
+        }
+    return false;
+}
+
+bool versionSection(const ScriptLines& lines, const std::string& dst) {
+    for (const char* s : kSlots) rt::vars().declarePublic(s) = rt::Value("");
+    rt::vars().declarePublic("u_dst_path") = rt::Value(dst);
+
+    rt::Value condition;
+    int conditionLine = 0;
+    std::vector<std::pair<rt::Value, int>> actions;
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ScriptLine& l = lines[i];
+        const std::string& t = l.text;
+        if (t.rfind("warunek", 0) == 0) {
+            if (t.size() > 12 && t[7] == '=' && i + 1 == lines.size()) {
+                condition = scriptClosure(l, t.substr(8));
+                conditionLine = l.line;
+            }
+        } else if (t.rfind("blok=", 0) == 0) {
+            std::string e = rt::trim(t.substr(5));
+            if (!e.empty()) actions.push_back({scriptClosure(l, e), l.line});
+        } else if (size_t eq = t.find('='); eq != std::string::npos) {
+            size_t bar1 = t.find('|', eq + 1);
+            if (bar1 == std::string::npos) continue;
+            size_t bar2 = t.find('|', bar1 + 1);
+            Entry e;
+            e.slot = rt::trim(t.substr(0, eq));
+            e.file = rt::trim(t.substr(eq + 1, bar1 - eq - 1));
+            e.variable = rt::trim(t.substr(bar1 + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar1 - 1));
+            if (bar2 != std::string::npos) e.newValue = rt::trim(t.substr(bar2 + 1));
+            if (!e.slot.empty() && !e.file.empty() && !e.variable.empty()) entries.push_back(std::move(e));
+        }
+    }
+
+    bool result = true;
+    for (const Entry& e : entries) {
+        std::string path = dst + e.file;
+        if (!fileExists(path)) {
+            result = false;
+            break;
+        }
+        putSlot(e.slot, rt::functions().call("READ_MEM", {rt::Value(path), rt::Value(e.variable)}));
+    }
+    for (auto& [block, line] : actions) callClosure(block, line);
+    bool holds = condition.isBlock() ? callCondition(condition, conditionLine) : true;
+    if (!holds || !result) return false;
+    for (const Entry& e : entries)
+        if (!e.newValue.empty())
+            rt::functions().call("WRITE_MEM", {rt::Value(dst + e.file), rt::Value(e.variable), rt::Value(e.newValue)});
+    return true;
+}
+
+}  // namespace installer

@@ -1,0 +1,210 @@
+// The table section: conversion definitions, their runs in the target
+// directory and in every enterprise's folder, and what a failure or a
+// killed run leaves behind.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fixture.h"
+#include "installer/conversion.h"
+
+namespace {
+
+class Conversion : public InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        rt::vars().declarePublic("log", rt::Value(""));
+        // The supplement's new structure of OSOBY: one field more.
+        table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("STAWKA", 'N', 8, 2)});
+    }
+    // A definition that moves every row of OSOBY into the new structure,
+    // zapped first, and puts the new table in place of the old.
+    static std::vector<std::string> addField(bool perEnterprise) {
+        return {"[dbase]",
+                perEnterprise ? "STATUS=+PRZEDS" : ";",
+                "src_base=OSOBY_N.DBF|nowa",
+                perEnterprise ? "dst_base=OSOBY.DBF|stara|przeds" : "dst_base=PRZEDS\\001\\OSOBY.DBF|stara",
+                "index=stara|OSOBY_NR.NTX|NR",
+                "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+                "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                " FIELDPUT(3, 1.5), DBSELECTAR('stara')}",
+                perEnterprise ? "kon_copy=OSOBY_N.DBF|OSOBY.DBF" : "kon_copy=OSOBY_N.DBF|PRZEDS\\001\\OSOBY.DBF",
+                "-"};
+    }
+};
+
+TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
+    EXPECT_TRUE(run(addField(true)));
+    for (const char* folder : {"001", "A_B"}) {
+        std::string path = std::string("C:\\SYS\\PRZEDS\\") + folder + "\\OSOBY.DBF";
+        EXPECT_EQ(rows(path), (std::vector<std::string>{
+                                  std::string("NR=1;NAZWISKO=Kowal ") + folder + ";STAWKA=1.50;",
+                                  "NR=2;NAZWISKO=Nowak;STAWKA=1.50;"}))
+            << folder;
+    }
+    EXPECT_EQ(db::areas().areaOf("PRZEDS"), 0);
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+    EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"));
+}
+
+TEST_F(Conversion, ReadBackByAnotherDbfReader) {
+    if (std::system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-dbf missing";
+    ASSERT_TRUE(run(addField(false)));
+    std::string cmd = "/usr/bin/python3 -c \"import dbf; t=dbf.Table('" + rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") +
+                      "'); t.open(); print(';'.join('%d,%s,%.2f' % (r.nr, r.nazwisko.strip(), r.stawka) for r in t))\"";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[256] = {};
+    std::string out = fgets(buf, sizeof buf, p) ? buf : "";
+    pclose(p);
+    EXPECT_EQ(out, "1,Kowal 001,1.50;2,Nowak,1.50\n");
+}
+
+TEST_F(Conversion, DefinitionLines) {
+    auto runs = installer::parseTableSection(installer::readAllLines(
+        script({"SRC_BASE=a.dbf|a", "status=+przeds", "dst_base=place.dbf|pl|przeds", "dst_base=b.dbf|b|xPRZEDSy",
+                "dst_base=c.dbf|c", "dst_base=d.dbf|d|other", "index=a|x.ntx|", "index=|x.ntx|k", "war_we=",
+                "war_we={||.f.}", "kon_copy=s.dbf|t.dbf", "kon_copy=only.dbf", "rek_blok={||log:=log+'r'}", "---",
+                "rek_blok={||.t.}", "-", "dst_base=never.dbf|n"}),
+        true));
+    ASSERT_EQ(runs.size(), 2u);
+    const auto& c = runs[0];
+    EXPECT_TRUE(c.sources.empty());
+    ASSERT_EQ(c.destinations.size(), 4u);
+    EXPECT_TRUE(c.destinations[0].perEnterprise);
+    EXPECT_EQ(c.destinations[0].alias, "pl");
+    EXPECT_TRUE(c.destinations[1].perEnterprise);
+    EXPECT_FALSE(c.destinations[2].perEnterprise);
+    EXPECT_FALSE(c.destinations[3].perEnterprise);
+    EXPECT_TRUE(c.indexes->empty());
+    EXPECT_FALSE(c.entry.test());
+    ASSERT_EQ(c.finalCopies.size(), 1u);
+    EXPECT_TRUE(c.finalCopies[0].condition.test());
+    // The second run holds only what its own lines define.
+    EXPECT_TRUE(runs[1].destinations.empty());
+    EXPECT_EQ(runs[1].work.size(), 1u);
+    EXPECT_TRUE(runs[1].perEnterprise);
+}
+
+TEST_F(Conversion, PlainRunsAndTheirOutcomes) {
+    // Without rek_blok: tables open, entry condition and preparation run, no loop, no end closures.
+    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "war_we={||log:=log+'w', .t.}", "base_blok={||log:=log+'b'}",
+                     "rek_kon={||log:=log+'k'}", "-"}));
+    EXPECT_EQ(rt::varText("log"), "wb");
+
+    // rek_blok alone: every record of the current area, the defaults around it.
+    rt::vars().assign("log", rt::Value(""));
+    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "rek_blok={||log:=log+TRIM(PRZEDS)+','}", "-"}));
+    EXPECT_EQ(rt::varText("log"), "001,,A B,");
+
+    // A missing destination table in the target directory: nothing to convert.
+    write("C:\\SUPP\\x.txt", "x");
+    EXPECT_TRUE(run({"[dbase]", "dst_base=BRAK.DBF|b", "kon_copy=x.txt|EXE\\x.txt", "-"}));
+    EXPECT_TRUE(exists("C:\\SYS\\EXE\\x.txt"));
+
+    // A missing source table fails the run.
+    EXPECT_FALSE(run({"[dbase]", "src_base=BRAK.DBF|b", "-"}));
+
+    // An entry condition that says no: no loop, final copies made, success.
+    rt::vars().assign("log", rt::Value(""));
+    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "war_we={||.f.}", "rek_blok={||log:='r'}", "-"}));
+    EXPECT_EQ(rt::varText("log"), "");
+}
+
+TEST_F(Conversion, SecondRunLineDoesNotRepeatTheFirst) {
+    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "rek_blok={||log:=log+'a'}", "-",
+                     "dst_base=PRZEDS.DBF|p", "rek_blok={||log:=log+'b'}", "-"}));
+    EXPECT_EQ(rt::varText("log"), "aaabbb");
+}
+
+TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
+    // The entry condition says no for the first enterprise only.
+    EXPECT_TRUE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=ZAKLAD.DBF|z|przeds",
+                     "war_we={|| TRIM(z->NAZWA) != '001'}", "rek_blok={||log:=log+TRIM(NAZWA)+','}", "-"}));
+    EXPECT_EQ(rt::varText("log"), "A_B,");
+
+    // A table missing in the second enterprise stops the walk after the first.
+    fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"));
+    rt::vars().assign("log", rt::Value(""));
+    EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds",
+                      "rek_blok={||log:=log+LTRIM(STR(NR))}", "-"}));
+    EXPECT_EQ(rt::varText("log"), "12");
+
+    // An enterprise without ZAKLAD.DBF is passed over.
+    fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\ZAKLAD.DBF"));
+    rt::vars().assign("log", rt::Value(""));
+    EXPECT_TRUE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds", "rek_blok={||log:=log+'x'}", "-"}));
+    EXPECT_EQ(rt::varText("log"), "xx");
+}
+
+TEST_F(Conversion, TableInUseStopsWithNothingConverted) {
+    db::AreaGuard keep;
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", "HELD", db::OpenMode::Shared, -1));
+    keys("ENTER");
+    EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\ZAKLAD.DBF|z", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
+                      "base_blok={||DBSELECTAR('z'), FIELDPUT(1,'zmienione')}", "-"}));
+    EXPECT_EQ(keysLeft(), 0u);
+    db::areas().close(db::areas().areaOf("HELD"));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF"), std::vector<std::string>{"NAZWA=001;"});
+}
+
+TEST_F(Conversion, FailingClosureLeavesTheTableAsItWas) {
+    keys("ENTER");
+    auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
+    EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
+                      "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, NIEMA_TAKIEJ(), .t.)}", "-"}));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+}
+
+TEST_F(Conversion, KilledRunLeavesTheTableAsItWasOrWhole) {
+    auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
+    rt::functions().add("ZABIJ", [](rt::Args&) -> rt::Value {
+        ::kill(::getpid(), SIGKILL);
+        return rt::Value();
+    });
+    pid_t child = fork();
+    if (child == 0) {
+        run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o", "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, ZABIJ(), .t.)}",
+             "-"});
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
+    // The next run clears what the killed one left.
+    installer::recoverConversions("C:\\SYS\\");
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+    EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
+
+    // Killed among the renames of a finished conversion: the next run
+    // finishes the hand-over.
+    table("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", {F("NR", 'N', 4)}, {{rt::Value(7.0)}});
+    write("C:\\SYS\\zelvin.jrn", "commit\n" + rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF") + "\t" +
+                                     rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") + "\n");
+    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o", "-"}));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), std::vector<std::string>{"NR=7;"});
+}
+
+TEST_F(Conversion, IndexesReopenedByAlias) {
+    db::AreaGuard keep;
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", "a", db::OpenMode::Exclusive, -1));
+    db::areas().cur().createIndex("X1.NTX", "NR");
+    db::areas().cur().createIndex("X2.NTX", "NAZWISKO");
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS.DBF", "b", db::OpenMode::Exclusive, -1));
+    db::areas().cur().createIndex("Y1.NTX", "PRZEDS");
+    auto entry = [](const char* alias, const char* file) {
+        return rt::Value::array({rt::Value(alias), rt::Value(file), rt::Value("k")});
+    };
+    installer::openIndexes(rt::Value::array({entry("a", "X1.NTX"), entry("b", "Y1.NTX"), entry("a", "X2.NTX")}));
+    EXPECT_EQ(db::areas().current(), db::areas().areaOf("a"));
+    EXPECT_EQ(db::areas().find("a")->orderCount(), 2u);
+    EXPECT_EQ(db::areas().find("a")->orderName(1), "X1");
+    EXPECT_EQ(db::areas().find("b")->orderCount(), 1u);
+}
+
+}  // namespace

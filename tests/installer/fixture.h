@@ -1,0 +1,147 @@
+#pragma once
+// The installer's tests: a headless screen, the installer's functions
+// registered, and an installed system made by code in a fresh directory
+// mapped as drive C:
+//
+//   C:\SUPP\            the supplement (current directory, the source)
+//   C:\SYS\EXE\         the installed system (the target)
+//   C:\SYS\PRZEDS.DBF   enterprises "001", "A B" and one with an empty code
+//   C:\SYS\PRZEDS\001\, C:\SYS\PRZEDS\A_B\   ZAKLAD.DBF and OSOBY.DBF each
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/work_areas.h"
+#include "installer/installer.h"
+#include "rt/functions.h"
+#include "rt/memfile.h"
+#include "rt/path.h"
+#include "rt/settings.h"
+#include "rt/text.h"
+#include "rt/vars.h"
+#include "tui/headless.h"
+#include "tui/start.h"
+#include "tui/ui/palette.h"
+
+namespace fs = std::filesystem;
+
+class InstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless_ = &tui::useHeadless();
+        ui::resetPaletteState();
+        installer::registerInstaller(rt::functions());
+        char tmpl[] = "/tmp/zelvinXXXXXX";
+        root_ = mkdtemp(tmpl);
+        oldCwd_ = fs::current_path();
+        fs::create_directories(root_ + "/SUPP");
+        fs::create_directories(root_ + "/SYS/EXE");
+        fs::current_path(root_ + "/SUPP");
+        rt::paths().clear();
+        rt::paths().mapDrive('C', root_);
+        rt::paths().setCurrentDrive('C');
+        db::areas().closeAll();
+        db::areas().select(1);
+        saved_ = rt::settings();
+        rt::settings().deleted = true;
+        makeSystem();
+    }
+    void TearDown() override {
+        rt::releaseAllVariables(rt::vars());
+        db::areas().closeAll();
+        db::areas().select(1);
+        rt::settings() = saved_;
+        rt::paths().clear();
+        fs::current_path(oldCwd_);
+        fs::remove_all(root_);
+        tui::shutdown();
+    }
+
+    static db::FieldDef F(const char* name, char type, int len, int dec = 0) {
+        db::FieldDef f;
+        f.name = name;
+        f.type = type;
+        f.len = len;
+        f.dec = dec;
+        return f;
+    }
+    // A table with rows of texts and numbers, in field order.
+    static void table(const std::string& dos, std::vector<db::FieldDef> fields,
+                      const std::vector<std::vector<rt::Value>>& rows = {}) {
+        db::Table::create(dos, fields);
+        db::AreaGuard keep;
+        rt::Status opened = db::areas().use(dos, "FIXTURE", db::OpenMode::Exclusive, -1);
+        ASSERT_TRUE(opened) << opened.message();
+        db::Table& t = db::areas().cur();
+        for (const auto& row : rows) {
+            t.appendBlank();
+            for (size_t i = 0; i < row.size(); ++i) t.put(i, row[i]);
+        }
+        db::areas().close(db::areas().current());
+    }
+    // Every row of a table as "field=value;..." lines.
+    static std::vector<std::string> rows(const std::string& dos) {
+        db::AreaGuard keep;
+        std::vector<std::string> out;
+        if (rt::Status opened = db::areas().use(dos, "READBACK", db::OpenMode::Exclusive, -1); !opened) {
+            ADD_FAILURE() << opened.message();
+            return out;
+        }
+        db::Table& t = db::areas().cur();
+        for (t.goTop(); !t.eof(); t.skip()) {
+            std::string line;
+            for (size_t i = 0; i < t.fieldCount(); ++i) line += t.fields()[i].name + "=" + rt::trim(t.fieldText(i)) + ";";
+            out.push_back(line);
+        }
+        db::areas().close(db::areas().current());
+        return out;
+    }
+
+    void makeSystem() {
+        table("C:\\SYS\\PRZEDS.DBF", {F("PRZEDS", 'C', 3), F("NAZWA", 'C', 20)},
+              {{rt::Value("001"), rt::Value("Pierwsze")}, {rt::Value(""), rt::Value("Bez kodu")},
+               {rt::Value("A B"), rt::Value("Drugie")}});
+        for (const char* folder : {"001", "A_B"}) {
+            std::string dir = std::string("C:\\SYS\\PRZEDS\\") + folder + "\\";
+            fs::create_directories(rt::Path::toHost("C:\\SYS\\PRZEDS") + "/" + folder);
+            table(dir + "ZAKLAD.DBF", {F("NAZWA", 'C', 20)}, {{rt::Value(folder)}});
+            table(dir + "OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)},
+                  {{rt::Value(1.0), rt::Value(std::string("Kowal ") + folder)}, {rt::Value(2.0), rt::Value("Nowak")}});
+        }
+    }
+
+    static void write(const std::string& dos, const std::string& bytes) {
+        std::ofstream(rt::Path::toHost(dos), std::ios::binary) << bytes;
+    }
+    static std::string read(const std::string& dos) {
+        std::ifstream in(rt::Path::toHost(dos), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static bool exists(const std::string& dos) { return fs::exists(rt::Path::toHost(dos)); }
+
+    // Lines joined with CR LF.
+    static std::string script(const std::vector<std::string>& lines) {
+        std::string s;
+        for (const auto& l : lines) s += l + "\r\n";
+        return s;
+    }
+    bool run(const std::vector<std::string>& lines) {
+        return installer::runLines(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS");
+    }
+
+    void keys(const std::string& k) { headless_->feed(k); }
+    size_t keysLeft() const { return headless_->keysLeft(); }
+
+    tui::Headless* headless_ = nullptr;
+    std::string root_;
+    fs::path oldCwd_;
+    rt::Settings saved_;
+};

@@ -1,0 +1,105 @@
+// Both builds of the program, run from their command lines on the
+// fixture's installed system.
+
+#include <gtest/gtest.h>
+
+#include "console/byte_codec.h"
+#include "fixture.h"
+#include "rt/memfile.h"
+
+namespace {
+
+class Program : public InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        write("C:\\SUPP\\a.exe", "new program");
+        table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("STAWKA", 'N', 8, 2)});
+        rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
+    }
+    // Runs a build in `cwd` (a DOS path) with its arguments and a key script;
+    // the exit status, the screen in `screen_`.
+    int zelvin(const char* build, const std::string& cwd, const std::string& args, const std::string& keyScript) {
+        std::string keysFile = root_ + "/keys.txt", screenFile = root_ + "/screen.txt";
+        std::ofstream(keysFile) << keyScript;
+        std::string cmd = "cd '" + rt::Path::toHost(cwd) + "' && " + TORVELA_BINARY_DIR + "/apps/zelvin/" + build +
+                          " --root '" + root_ + "' --keys '" + keysFile + "' --screen '" + screenFile + "' " + args +
+                          " >/dev/null 2>&1";
+        int rc = std::system(cmd.c_str());
+        std::ifstream in(screenFile);
+        std::ostringstream s;
+        s << in.rdbuf();
+        screen_ = s.str();
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    static std::string fullScript() {
+        return script({"; the supplement of the test", "[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1==5}",
+                       "[copy_in_src]", "a.exe|b.exe", "[copy]", "b.exe|EXE\\a.exe|R", "STATUS=+PRZEDS", "a.exe|rap.exe",
+                       "[copy_in_dst]", "EXE\\a.exe|EXE\\a.bak", "[dbase]", "STATUS=+PRZEDS",
+                       "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
+                       "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+                       "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                       " DBSELECTAR('stara')}",
+                       "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-", "[koniec]", "ok={||KOM('Instalacja zakonczona')}",
+                       "blad={||ERRORLEVEL(3)}"});
+    }
+    void expectInstalled() {
+        EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
+        EXPECT_EQ(read("C:\\SYS\\EXE\\a.bak"), "new program");
+        EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\rap.exe"), "new program");
+        EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"),
+                  (std::vector<std::string>{"NR=1;NAZWISKO=Kowal A_B;STAWKA=;", "NR=2;NAZWISKO=Nowak;STAWKA=;"}));
+        EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
+        EXPECT_EQ(read("C:\\SYS\\exe\\z_n_a_c_z.nik").substr(0, 18), "[Parametry]\r\nczas=");
+    }
+    std::string screen_;
+};
+
+TEST_F(Program, SupplementBuildInstallsAScrambledScript) {
+    write("C:\\SUPP\\update.ini", fullScript());
+    ASSERT_EQ(zelvin("zelvin", "C:\\SUPP", "-koduj update.ini update.dat", ""), 0);
+    EXPECT_EQ(read("C:\\SUPP\\update.dat"), console::complementBytes(fullScript()));
+    fs::remove(rt::Path::toHost("C:\\SUPP\\update.ini"));
+
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Instalacja zakonczona"), std::string::npos) << screen_;
+    expectInstalled();
+
+    // Run again: the version no longer matches, the closing section's error
+    // branch sets the exit code, and the stamp is still written.
+    fs::remove(rt::Path::toHost("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", ""), 3);
+    EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+}
+
+TEST_F(Program, SupplementBuildAsksForTheTarget) {
+    write("C:\\SUPP\\update.dat", console::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe"})));
+    // Esc in the dialog: the two-line message, nothing installed, no stamp.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "ESC SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Nie okreslono sciezki zrodlowej i(lub) docelowej !"), std::string::npos) << screen_;
+    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+
+    // A relative entry that does not exist, then the system's directory; the
+    // capital -KODUJ is no switch.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-KODUJ a b", "\"niema\" ENTER SNAP ENTER HOME CTRL-Y \"c:\\\\sys\" ENTER"), 0);
+    EXPECT_NE(screen_.find("C:\\SUPP\\NIEMA"), std::string::npos) << screen_;
+    EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
+    EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+}
+
+TEST_F(Program, PatchBuildInstallsInPlace) {
+    // The patch lies in the system's directory and installs there; the plain
+    // script holds every section kind.
+    fs::copy_file(rt::Path::toHost("C:\\SUPP\\a.exe"), rt::Path::toHost("C:\\SYS") + "/a.exe");
+    fs::copy_file(rt::Path::toHost("C:\\SUPP\\OSOBY_N.DBF"), rt::Path::toHost("C:\\SYS") + "/OSOBY_N.DBF");
+    write("C:\\SYS\\update.ini", fullScript());
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "-katalog C:\\SUPP", "SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Instalacja zakonczona"), std::string::npos) << screen_;
+    expectInstalled();
+
+    // Without its script: the message that it cannot be opened.
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SUPP", "", "SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Brak mozliwosci otwarcia pliku update.ini !"), std::string::npos) << screen_;
+}
+
+}  // namespace

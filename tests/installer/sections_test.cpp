@@ -1,0 +1,166 @@
+// The section interpreter, the closing section, the copy and version
+// sections and the time stamp, on the fixture's installed system.
+
+#include <gtest/gtest.h>
+
+#include "console/file_attributes.h"
+#include "fixture.h"
+#include "rt/memfile.h"
+
+namespace {
+
+// The variable `log` collects what the script's actions did.
+std::string logged() { return rt::varText("log"); }
+
+class Sections : public InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        rt::vars().declarePublic("log", rt::Value(""));
+        write("C:\\SUPP\\a.exe", "new program");
+    }
+};
+
+struct FlowCase {
+    const char* name;
+    std::vector<std::string> lines;
+    bool result;
+    std::string log;
+    int messages;
+};
+
+TEST_F(Sections, InterpreterFlow) {
+    const FlowCase cases[] = {
+        {"closing section alone sees success", {"[koniec]", "ok={||log:=log+'ok'}", "blad={||log:=log+'bad'}"}, true, "ok", 0},
+        {"lines before the first header do nothing", {"blok={||log:=log+'x'}", "[koniec]", "blok={||log:=log+'b'}"}, true, "b", 0},
+        {"failing copy skips the tables and runs the error branch, then blok",
+         {"[copy]", "missing.exe|EXE\\m.exe", "[dbase]", "war_we={||log:=log+'dbase'}", "-", "[koniec]",
+          "ok={||log:=log+'ok'}", "blad={||log:=log+'bad,'}", "blok={||log:=log+'b1,'}", "blok={||log:=log+'b2'}"},
+         false, "bad,b1,b2", 1},
+        {"last ok= wins, empty one sets nothing",
+         {"[koniec]", "ok={||log:=log+'first'}", "ok={||log:=log+'second'}"}, true, "second", 0},
+        {"a capital header is a line of the section before",
+         {"[koniec]", "[WER]", "ok={||log:=log+'ok'}"}, true, "ok", 0},
+        {"two version sections both run", {"[wer]", "blok={||log:=log+'1'}", "[wer]", "blok={||log:=log+'2'}"}, true, "12", 0},
+        {"the last section runs at the end of the script", {"[copy]", "a.exe|EXE\\a.exe", "[koniec]"}, true, "", 0},
+        {"a working section without lines stops the script",
+         {"[copy]", "[koniec]", "blad={||log:=log+'bad'}"}, false, "bad", 1},
+        {"an expression that does not compile stops its section before it acts",
+         {"[copy]", "a.exe|EXE\\b.exe", "a.exe|EXE\\c.exe|||| {|| .t. ", "[koniec]", "blad={||log:=log+'bad'}"},
+         false, "bad", 1},
+        {"binary garbage stops the script", {"[copy]", std::string("a.exe|EXE\\d.exe\x01\x02", 17), "[koniec]",
+                                             "blad={||log:=log+'bad'}"}, false, "bad", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::vars().assign("log", rt::Value(""));
+        for (int i = 0; i < c.messages; ++i) keys("ENTER");
+        try {
+            EXPECT_EQ(run(c.lines), c.result) << c.name;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(logged(), c.log) << c.name;
+        EXPECT_EQ(keysLeft(), 0u) << c.name;
+    }
+    // The sections that stopped on a damaged line copied nothing.
+    EXPECT_TRUE(exists("C:\\SYS\\EXE\\a.exe"));
+    EXPECT_FALSE(exists("C:\\SYS\\EXE\\b.exe"));
+    EXPECT_FALSE(exists("C:\\SYS\\EXE\\d.exe"));
+}
+
+TEST_F(Sections, CopyLinesAndAttributes) {
+    struct AttrCase {
+        const char* field;
+        int value;
+    } attrs[] = {{"RA", 33}, {"nil", -999}, {"r", 0}, {" NIL ", 0}, {" BRAK ", 33}, {"BRAK", 0}, {"", 0}, {"HS", 6}};
+    for (const auto& a : attrs) EXPECT_EQ(installer::attributeValue(a.field), a.value) << a.field;
+
+    write("C:\\SUPP\\b.txt", "b");
+    EXPECT_TRUE(run({"[copy]", "a.exe|EXE\\a.exe", "\\b.txt|\\EXE\\b.txt|R|20240101|12:00:00",
+                     "*C:\\SUPP\\a.exe|EXE\\c.exe||||{||.f.}"}));
+    EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
+    EXPECT_EQ(read("C:\\SYS\\EXE\\b.txt"), "b");
+    EXPECT_EQ(console::fileAttributes(rt::Path::toHost("C:\\SYS\\EXE\\b.txt")) & console::kReadOnly, console::kReadOnly);
+    EXPECT_FALSE(exists("C:\\SYS\\EXE\\c.exe"));  // its condition said no
+}
+
+TEST_F(Sections, FailedCopyCountsAsFailure) {
+    // The target folder does not exist: the copy cannot be made.
+    keys("ENTER");
+    EXPECT_FALSE(run({"[copy]", "a.exe|NOFOLDER\\a.exe", "a.exe|EXE\\a.exe", "[koniec]", "blad={||log:='bad'}"}));
+    EXPECT_EQ(logged(), "bad");
+    EXPECT_FALSE(exists("C:\\SYS\\EXE\\a.exe"));
+    EXPECT_EQ(keysLeft(), 0u);
+}
+
+TEST_F(Sections, PerEnterpriseCopy) {
+    EXPECT_TRUE(run({"[copy]", "STATUS=+przeds", "a.exe|rap.exe", "status=-PRZEDS", "a.exe|EXE\\a.exe", "[copy_in_dst]",
+                     "EXE\\a.exe|EXE\\copy.exe"}));
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\001\\rap.exe"), "new program");
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\A_B\\rap.exe"), "new program");
+    EXPECT_FALSE(exists("C:\\SYS\\rap.exe"));
+    EXPECT_TRUE(exists("C:\\SYS\\EXE\\copy.exe"));
+    // PRZEDS was closed when its section ended.
+    EXPECT_EQ(db::areas().areaOf("PRZEDS"), 0);
+}
+
+TEST_F(Sections, EnterpriseCodesNameOnlyPlainFolders) {
+    EXPECT_EQ(installer::enterpriseFolder("A B "), "PRZEDS\\A_B_\\");
+    for (const char* bad : {"..", "../x", "..\\X", "C:", "a/b", "", "   ", "x*"})
+        EXPECT_EQ(installer::enterpriseFolder(bad), "") << bad;
+}
+
+TEST_F(Sections, VersionSection) {
+    auto makeMem = [&](const std::string& dos) {
+        std::vector<rt::SavedVariable> vars{{"wersja", rt::Value(5.0)}, {"nazwa", rt::Value("stara")},
+                                            {"aktywna", rt::Value(false)}};
+        rt::writeSavedVariablesFile(rt::Path::toHost(dos), vars);
+    };
+    makeMem("C:\\SYS\\EXE\\wersja.mem");
+    // Reading and writing a saved-variables file releases every variable
+    // but those whose names begin with "u_": the actions log into one.
+    auto memValue = [&](const char* name) {
+        return rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value(name)});
+    };
+
+    // The condition is false: nothing is written and the script stops.
+    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1>=6}", "[koniec]",
+                      "blad={||u_log:='old'}"}));
+    EXPECT_EQ(rt::varText("u_log"), "old");
+    EXPECT_EQ(memValue("wersja").asNum(), 5);
+
+    // The condition holds: the values are written in the variables' types.
+    EXPECT_TRUE(run({"[wer]", "U_ZM1=EXE\\wersja.mem|wersja|6", "u_Zm2=EXE\\wersja.mem|aktywna|.t.",
+                     "u_zma=EXE\\wersja.mem|nazwa", "blok={||u_log:=u_zma}", "warunek={||u_zm1==5}"}));
+    EXPECT_EQ(rt::varText("u_log"), "stara");
+    EXPECT_EQ(memValue("wersja").asNum(), 6);
+    EXPECT_TRUE(memValue("aktywna").asBool());
+
+    // A missing file: the slots before it loaded, the actions run, nothing written.
+    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|nazwa", "u_zm2=EXE\\brak.mem|x", "u_zm3=EXE\\wersja.mem|nazwa",
+                      "u_zm4=EXE\\wersja.mem|wersja|9", "blok={||u_log:=u_zm1+'/'+u_zm3}"}));
+    EXPECT_EQ(rt::varText("u_log"), "stara/");
+    EXPECT_EQ(memValue("wersja").asNum(), 6);
+
+    // A condition line that is not the last one is ignored.
+    EXPECT_TRUE(run({"[wer]", "warunek={||.f.}", "u_zm1=EXE\\wersja.mem|wersja|7"}));
+    EXPECT_EQ(memValue("wersja").asNum(), 7);
+}
+
+TEST_F(Sections, TimeStamp) {
+    EXPECT_EQ(installer::timeStampText(2021, 3, 5, 14, 7, 9), "[Parametry]\r\nczas=2021-03-05 14:07:09\r\n");
+    EXPECT_TRUE(installer::writeTimeStamp("C:\\SYS"));
+    std::string stamp = read("C:\\SYS\\exe\\z_n_a_c_z.nik");
+    ASSERT_EQ(stamp.size(), std::string("[Parametry]\r\nczas=2021-03-05 14:07:09\r\n").size());
+    EXPECT_EQ(stamp.substr(0, 18), "[Parametry]\r\nczas=");
+    EXPECT_TRUE(installer::writeTimeStamp("C:\\SYS\\"));
+
+    keys("ENTER");  // no exe folder: a message, false
+    EXPECT_FALSE(installer::writeTimeStamp("C:\\SUPP"));
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(installer::displayName(std::string(50, 'x')), std::string(50, 'x'));
+    EXPECT_EQ(installer::displayName(std::string(10, 'y') + std::string(47, 'x')), "..." + std::string(47, 'x'));
+}
+
+}  // namespace
