@@ -48,8 +48,7 @@ protected:
         db::Table::create(dosPath, family::findTable("ALGORYTM")->fields);
         auto& wa = db::areas();
         db::AreaGuard keep;
-        std::string msg;
-        ASSERT_TRUE(wa.use(dosPath, "__set", db::OpenMode::Exclusive, &msg, -1)) << msg;
+        ASSERT_EQ(wa.use(dosPath, "__set", db::OpenMode::Exclusive, -1).message(), "");
         algorithms::sets::fillAlgorithmTable(wa.cur(), rows);
         wa.close(wa.current());
         // The table's own order file follows whatever was written over it.
@@ -291,6 +290,12 @@ TEST_F(AlgorithmSets, LegacyParametersComeFromZasZusUntilSaved) {
     saved = rt::readSavedVariablesFile(podat);
     EXPECT_EQ(value("zsp_pl1"), "");
     EXPECT_EQ(value("zsp_pl2"), "P2");
+
+    // A damaged file is told about, and declining the save keeps it.
+    std::ofstream(podat, std::ios::binary | std::ios::trunc) << "damaged";
+    keys("ENTER ESC \"N\"");
+    call("LOAD_KOD");
+    EXPECT_EQ(bytesOf(podat), "damaged");
 }
 
 struct NameCase {

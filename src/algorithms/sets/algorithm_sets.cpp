@@ -32,7 +32,9 @@ public:
     SideTable(const std::string& dosPath, const char* alias, db::OpenMode mode) {
         std::string msg;
         try {
-            ok_ = db::areas().use(dosPath, alias, mode, &msg, -1);
+            rt::Status st = db::areas().use(dosPath, alias, mode, -1);
+            ok_ = st.isOk();
+            msg = st.message();
         } catch (const rt::Error& e) {
             msg = e.what();
             ok_ = false;
@@ -135,7 +137,7 @@ rt::Status copyTableToSet(const std::string& setFile) {
     std::string error;
     try {
         rt::Status copied = out::copyFileAtomically(rt::Path::toHost(from), rt::Path::toHost(to));
-        if (copied) return rt::Status::ok();
+        if (copied) return copied;
         error = copied.message();
     } catch (const rt::Error& e) {
         error = e.what();

@@ -111,16 +111,19 @@ bool readSetIntoTable(db::Table& archive) {
         return false;
     }
     db::AreaGuard keep;
-    if (!family::openSet("ALGORYTM", "E")) return false;
-    std::vector<std::string> pit;
-    try {
+    {
+        family::TableSet algorytm("ALGORYTM", "E");
+        if (!algorytm.isOpen()) {
+            // Another program holds the table (a form run, the editor): the
+            // Enter must not look as if it did nothing.
+            tell(lines({"Baza algorytmo`w jest ux`ywana przez innego ux`ytkownika.",
+                        "Baza algorytmo`w nie zostal`a zmieniona."}));
+            return false;
+        }
+        std::vector<std::string> pit;
         if (family::screen::runningSystem() == 1 && rt::trim(symbol).empty()) offerConversion(*file, *rows, pit);
         fillAlgorithmTable(*db::areas().find("algorytm"), *rows, pit);
-    } catch (...) {
-        family::closeSet("ALGORYTM");
-        throw;
     }
-    family::closeSet("ALGORYTM");
     family::reindex("ALGORYTM");
     clearModified();
     return true;
@@ -193,15 +196,8 @@ int obsOd(tui::Browse* b) {
 }  // namespace
 
 void readSets() {
-    if (!family::openSet("ARCH_ALG", "E")) return;
-    struct Close {
-        ~Close() {
-            try {
-                family::closeSet("ARCH_ALG");
-            } catch (...) {
-            }
-        }
-    } close;
+    family::TableSet archive("ARCH_ALG", "E");
+    if (!archive.isOpen()) return;
     db::Table& arch = *db::areas().find("arch_alg");
     rt::settings().deleted = true;
     arch.goTop();

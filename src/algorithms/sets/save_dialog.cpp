@@ -39,29 +39,6 @@ bool findArchiveRow(db::Table& arch, const std::string& normalised) {
     return false;
 }
 
-// The family's table sets of the dialog, each closed on every way out.
-class OpenSet {
-public:
-    bool open(const char* name) {
-        name_ = name;
-        return open_ = family::openSet(name, "E").isOk();
-    }
-    void close() {
-        if (open_) family::closeSet(name_);
-        open_ = false;
-    }
-    ~OpenSet() {
-        try {
-            close();
-        } catch (...) {
-        }
-    }
-
-private:
-    const char* name_ = "";
-    bool open_ = false;
-};
-
 void setModified(bool on) {
     rt::Variables& v = rt::vars();
     if (v.exists("modyfikacja"))
@@ -113,9 +90,10 @@ void symbolList(rt::Value& symbol) {
 }
 
 void saveSet() {
-    OpenSet alg, arch;
-    if (!alg.open("ALGORYTM")) return;
-    if (!arch.open("ARCH_ALG")) return;
+    family::TableSet alg("ALGORYTM", "E");
+    if (!alg.isOpen()) return;
+    family::TableSet arch("ARCH_ALG", "E");
+    if (!arch.isOpen()) return;
     rt::settings().confirm = true;
     rt::settings().cursor = false;
     db::Table& archive = *db::areas().find("arch_alg");

@@ -50,8 +50,8 @@ struct ZusCodes {
 int legacyDayNumber(int row);
 // The codes as a start of the editor finds them: "podat.zus" when it
 // exists, else tables 2 and 3 from "zas.zus", else all empty.  Files are
-// host paths; a damaged file gives empty cells.
-ZusCodes loadZusCodes(const std::string& podatHost, const std::string& zasHost);
+// host paths; a damaged file gives empty cells and `damaged` its name.
+ZusCodes loadZusCodes(const std::string& podatHost, const std::string& zasHost, std::string* damaged = nullptr);
 // Writes all 54 codes to "podat.zus" (a host path); rt::Error when it
 // cannot be written.
 void saveZusCodes(const ZusCodes& codes, const std::string& podatHost);

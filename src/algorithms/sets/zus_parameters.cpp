@@ -145,10 +145,11 @@ int legacyDayNumber(int row) {
     return row < 3 || row > 7 ? row : kMiddle[row - 3];
 }
 
-ZusCodes loadZusCodes(const std::string& podatHost, const std::string& zasHost) {
+ZusCodes loadZusCodes(const std::string& podatHost, const std::string& zasHost, std::string* damaged) {
     ZusCodes c;
+    const bool podat = exists(podatHost);
     try {
-        if (exists(podatHost)) {
+        if (podat) {
             auto vars = rt::readSavedVariablesFile(podatHost);
             for (int t = 0; t < 5; ++t)
                 for (int r = 1; r <= ZusCodes::kRows[t]; ++r)
@@ -163,8 +164,9 @@ ZusCodes loadZusCodes(const std::string& podatHost, const std::string& zasHost) 
                     textOf(vars, "zsx_dni" + std::to_string(legacyDayNumber(r))).value_or("");
         }
     } catch (const rt::Error&) {
-        // A damaged file is refused whole: the editor starts empty, as for
-        // a company that never had the parameters.
+        // A damaged file is refused whole: the editor starts empty, and the
+        // user, told so, may still leave without overwriting it.
+        if (damaged) *damaged = podat ? "podat.zus" : "zas.zus";
         return ZusCodes();
     }
     return c;
@@ -180,18 +182,16 @@ void saveZusCodes(const ZusCodes& codes, const std::string& podatHost) {
 
 void zusParameters() {
     const std::string podat = hostOf("podat.zus");
-    ZusCodes codes = loadZusCodes(podat, hostOf("zas.zus"));
+    std::string damaged;
+    ZusCodes codes = loadZusCodes(podat, hostOf("zas.zus"), &damaged);
+    if (!damaged.empty())
+        family::screen::message({disp("Plik " + damaged + " jest uszkodzony: parametry sa` puste."),
+                                 disp("Odpowiedz Nie na pytanie o zapis, by go nie zasta`pic`.")},
+                                true, 0, 0, 37);
     db::AreaGuard keepArea;
     family::screen::FamilyWindow main(2, 0, 0, 22, 79, "Parametry deklaracji ZUS S-8 i ZUS S-9", 32);
-    if (!family::openSet("SLOWNIK", "E")) return;
-    struct Close {
-        ~Close() {
-            try {
-                family::closeSet("SL");
-            } catch (...) {
-            }
-        }
-    } close;
+    family::TableSet dictionary("SLOWNIK", "E");
+    if (!dictionary.isOpen()) return;
 
     std::vector<std::string> shown[5];
     for (int t = 0; t < 5; ++t)

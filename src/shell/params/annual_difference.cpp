@@ -96,15 +96,8 @@ void annualDifference() {
     const std::string help = std::string("\x18\x19") + disp("-Wybo`r, Enter-Potwierdzenie, F8-Odl`a`czenie, Esc-Powro`t");
     Visit visit;
     db::AreaGuard keepArea;
-    if (!family::openSet("ALGORYTM", "E")) return;
-    struct Close {
-        ~Close() {
-            try {
-                family::closeSet("ALGORYTM");
-            } catch (...) {
-            }
-        }
-    } close;
+    family::TableSet algorytm("ALGORYTM", "E");
+    if (!algorytm.isOpen()) return;
     family::danePlac(15);
     // Taken over at once: the older layout's item is kept even when the
     // user leaves the picker with Esc.
