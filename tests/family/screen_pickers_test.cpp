@@ -22,6 +22,7 @@
 #include "family/screen/employee_pickers.h"
 #include "family/screen/args.h"
 #include "family/screen/lock_check.h"
+#include "family/screen/print_front.h"
 #include "rt/path.h"
 #include "rt/text.h"
 #include "family/table_sets.h"
@@ -68,6 +69,14 @@ protected:
     }
     void TearDown() override { family::closeAllSets(); }
 
+    // The run's device variables, as a run declares them for WYB_URZ.
+    static void declareDeviceVars(bool eject) {
+        auto& v = rt::vars();
+        for (const char* n : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(n);
+        v.declarePrivate("urzadzenie", rt::Value(0));
+        v.declarePrivate("rap_file", rt::Value(std::string("PIT-4  ")));
+        v.declarePrivate("p_eject", rt::Value(eject));
+    }
     static std::string nrPrac() {
         rt::Value v = db::areas().find("main")->get("NR_PRAC");
         return v.asText();
@@ -229,10 +238,7 @@ TEST_F(ScreenPickers, PayrollItemColumnsAsShown) {
 TEST_F(ScreenPickers, TextPrintGoesToThePrintDirectory) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
-    for (const char* n : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(n);
-    v.declarePrivate("urzadzenie", rt::Value(0));
-    v.declarePrivate("rap_file", rt::Value(std::string("PIT-4  ")));
-    v.declarePrivate("p_eject", rt::Value(true));
+    declareDeviceVars(true);
     keys("DOWN ENTER");  // the disk file
     EXPECT_TRUE(call("WYB_URZ").asBool());
     EXPECT_EQ(v.get("urzadzenie").asNum(), 3);
@@ -270,6 +276,37 @@ TEST_F(ScreenPickers, TextPrintGoesToThePrintDirectory) {
     keys("ESC");
     EXPECT_FALSE(call("WYB_URZ").asBool());
     EXPECT_EQ(v.get("urzadzenie").asNum(), 0);
+}
+
+// The device a run holds in its scope: a fault on the way out still closes
+// it, so the pages printed so far reach the file and the next run does not
+// find a device left open (it would print into the old one).
+TEST_F(ScreenPickers, TheRunsDeviceIsClosedOnEveryWayOut) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    declareDeviceVars(false);
+    keys("DOWN ENTER");  // the disk file
+    ASSERT_TRUE(family::screen::chooseDevice());
+    try {
+        family::screen::DeviceScope device;
+        ASSERT_TRUE(device.open());
+        family::screen::deviceLine("Przed bl`e`dem");
+        throw rt::Error("damaged");
+    } catch (const rt::Error&) {
+    }
+    EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
+    fs::path file = fs::path(rt::Path::toHost(rt::Path::join(v.get("_path_spec").asText(), "WYDRUKI"))) / "PIT-4.prn";
+    std::ifstream in(file, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "Przed bl`e`dem\r\n");
+
+    // The normal end closes it once; the scope then has nothing left.
+    {
+        family::screen::DeviceScope device;
+        ASSERT_TRUE(device.open());
+        device.close();
+        EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
+    }
 }
 
 TEST_F(ScreenPickers, PageChooser) {

@@ -12,6 +12,8 @@
 
 #include "pit4r_fixture.h"
 
+#include "family/screen/print_front.h"
+
 namespace pit4rtest {
 namespace {
 
@@ -221,6 +223,18 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     run(5);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT-4.prn"))).size(), 4u);
+    EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
+    EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
+
+    // A device that cannot be opened (the print directory is a file) is
+    // said (ENTER closes the message); the declaration is still made.
+    fs::remove_all(out("WYDRUKI"));
+    fs::remove_all(out("EDEKLAR"));
+    std::ofstream(out("WYDRUKI")) << "x";
+    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER ENTER");
+    run(5);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
     EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
 }
 

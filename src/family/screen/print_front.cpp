@@ -148,6 +148,41 @@ rt::Status closeDevice() {
 
 const out::PrintDevice* openPrintDevice() { return state().dev.get(); }
 
+bool openDeviceOrSay() {
+    rt::Status ok = openDevice();
+    if (!ok) message({disp("Nie mox`na otworzyc` urza`dzenia wydruku."), ok.message()}, true, 0, 0, 37);
+    return ok.isOk();
+}
+
+bool closeDeviceOrSay() {
+    rt::Status ok = closeDevice();
+    if (!ok) message({disp("Wydruk nie zostal` przekazany do drukarki."), ok.message()}, true, 0, 0, 37);
+    return ok.isOk();
+}
+
+DeviceScope::~DeviceScope() {
+    if (!active_) return;
+    // Only a fault on its way up gets here: it is reported above, and a
+    // destructor must not throw.
+    try {
+        closeDevice();
+    } catch (...) {
+    }
+}
+
+bool DeviceScope::open() {
+    // The scope closes the device even when the open failed, as DEV_CLOSE
+    // after a failed DEV_OPEN does (there is then nothing to close).
+    active_ = true;
+    return openDeviceOrSay();
+}
+
+void DeviceScope::close() {
+    if (!active_) return;
+    active_ = false;
+    closeDeviceOrSay();
+}
+
 int choosePage(int& page, const std::string& displayTitle, int pages) {
     if (pages < 1) pages = 1;
     std::vector<std::string> options;
@@ -161,20 +196,12 @@ int choosePage(int& page, const std::string& displayTitle, int pages) {
 
 void registerPrintDevice(rt::Functions& f) {
     f.add("WYB_URZ", [](rt::Args&) -> rt::Value { return rt::Value(chooseDevice()); });
-    f.add("DEV_OPEN", [](rt::Args&) -> rt::Value {
-        rt::Status ok = openDevice();
-        if (!ok) message({disp("Nie mox`na otworzyc` urza`dzenia wydruku."), ok.message()}, true, 0, 0, 37);
-        return rt::Value(ok.isOk());
-    });
+    f.add("DEV_OPEN", [](rt::Args&) -> rt::Value { return rt::Value(openDeviceOrSay()); });
     f.add("DEV_LINIA", [](rt::Args& a) -> rt::Value {
         return rt::Value(deviceLine(isText(a, 0) ? a[0].asText() : std::string()));
     });
     f.add("DEV_EJECT", [](rt::Args&) -> rt::Value { return rt::Value(deviceEject()); });
-    f.add("DEV_CLOSE", [](rt::Args&) -> rt::Value {
-        rt::Status ok = closeDevice();
-        if (!ok) message({disp("Wydruk nie zostal` przekazany do drukarki."), ok.message()}, true, 0, 0, 37);
-        return rt::Value(ok.isOk());
-    });
+    f.add("DEV_CLOSE", [](rt::Args&) -> rt::Value { return rt::Value(closeDeviceOrSay()); });
     // KTORA_STRONA(@page, title, pages, flag): the page to print; 0 when the
     // user gives up (the page variable then keeps its value).
     f.add("KTORA_STRONA", [](rt::Args& a) -> rt::Value {

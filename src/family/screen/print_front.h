@@ -29,7 +29,31 @@ bool deviceLine(const std::string& bytes);
 bool deviceEject();
 // Closes the device (the screen device then shows the pages).
 rt::Status closeDevice();
+// DEV_OPEN and DEV_CLOSE: openDevice and closeDevice with the family's
+// message when they fail; true when they succeed.
+bool openDeviceOrSay();
+bool closeDeviceOrSay();
 const out::PrintDevice* openPrintDevice();
+
+// RAII: the device a run opens (DEV_OPEN) for a scope, closed (DEV_CLOSE)
+// on every way out.  close() is the normal end; a fault leaving the scope
+// closes the device without a message of its own.
+class DeviceScope {
+public:
+    DeviceScope() = default;
+    ~DeviceScope();
+    DeviceScope(const DeviceScope&) = delete;
+    DeviceScope& operator=(const DeviceScope&) = delete;
+
+    // Opens the device of the run's device variables; false after the
+    // message when it cannot be opened.
+    bool open();
+    // Closes the device this scope opened (nothing when it opened none).
+    void close();
+
+private:
+    bool active_ = false;
+};
 
 // KTORA_STRONA: the page chosen (page updated) or 0.
 int choosePage(int& page, const std::string& displayTitle, int pages);

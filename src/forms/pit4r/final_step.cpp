@@ -91,16 +91,18 @@ void printTextPages(const Pit4rEdition& e) {
 }
 
 // The text print goes to the device the run opened; under the family's
-// picker the run opens none, so the print opens its own for the pages.
+// picker the run opens none, so the print opens its own for the pages and
+// closes it however the print ends (a device left open would take the next
+// run's pages).
 void textPrint(const Pit4rEdition& e) {
-    const bool own = family::screen::openPrintDevice() == nullptr;
-    if (own && !(family::screen::chooseDevice() && family::screen::openDevice())) return;
+    family::screen::DeviceScope own;
+    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return;
     printTextPages(e);
     if (e.justification) {
         rt::Value* tabed1 = rt::vars().find("tabed1");
         shell::decl::uzasKor1(cellText(6), cellText(1), tabed1 ? *tabed1 : rt::Value());
     }
-    if (own) family::screen::closeDevice();
+    own.close();
 }
 
 void eDeclaration(const Pit4rEdition& e) {

@@ -8,9 +8,14 @@
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "family/amounts.h"
+#include "family/identifiers.h"
+#include "family/payroll.h"
+#include "family/screen/employee_pickers.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
+#include "family/table_sets.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/pit4r/sums.h"
@@ -34,12 +39,6 @@ namespace {
 const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
 const char* kModes = "SSSsSSSSSS";
 const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-
-rt::Value call(std::string_view name, std::initializer_list<rt::Value> args) {
-    return rt::functions().call(name, args);
-}
-
-void closeSet() { call("_CLOSE_SET", {"MAIN"}); }
 
 // The closures the family's picker evaluates: the walk of the employee it
 // stands on, and the final step once the choice is done.
@@ -136,19 +135,14 @@ void walk(Pit4rRun& run, Inclusion test) {
         case 2: dekl2(step, test); break;
         case 3: dekl3(step, test); break;
         case 4: {
-            rt::Args a;
-            a.push(std::string("podatki"));
-            a.push(9);
-            a.push(60);
-            a.push(block([step, test] { dekl3(step, test); }));
+            rt::Value each = block([step, test] { dekl3(step, test); });
             // After a stop the sums are partial: no declaration is made
             // from them.
-            a.push(block([&run] {
+            rt::Value end = block([&run] {
                 if (runState() != 1) finalStep(run);
-            }));
-            a.push(run.oryginal);
-            a.push(std::string("Drukowanie deklaracji PIT-4R"));
-            rt::functions().call("GEN_PLACE", a);
+            });
+            family::screen::generateForEmployees("Drukowanie deklaracji PIT-4R", each, end, rt::Value("podatki"),
+                                                 run.oryginal);
             break;
         }
         default: break;
@@ -176,25 +170,22 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::Value blankLine(std::string(60, ' '));
     if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
 
-    if (!truthy(call("_OPEN", {kTables, kModes}))) return;
+    family::TableSet tables(kTables, kModes);
+    if (!tables.isOpen()) return;
     if (!findPlant()) {
         storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        closeSet();
         return;
     }
-    call("DANEPLAC", {1});
+    family::danePlac(1);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
     const int year = askYear();
-    setCell(1, call("DAJ_NIP", {field("zaklad", "nip")}));
+    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
     setCell(2, padLeft(std::to_string(year), 4));
 
     int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
     setVar("czy_korekta", purpose);
-    if (purpose != 1 && purpose != 2) {
-        closeSet();
-        return;
-    }
+    if (purpose != 1 && purpose != 2) return;
     setCell(4, tick(purpose));
     if (purpose == 2 && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
@@ -224,10 +215,12 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     const bool zakres4 = varNum("ky_zakres") == 4;
     const bool device = !run.oryginal && !zakres4 && e.textPrint;
     const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
+    // Declared after the tables: the device is closed before them.
+    family::screen::DeviceScope printDevice;
     try {
         if (device) {
-            call("WYB_URZ", {});
-            call("DEV_OPEN", {});
+            family::screen::chooseDevice();
+            printDevice.open();
         }
         algorithms::RunEngine engine;
         walk(run, test);
@@ -236,8 +229,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
         // A break below the walk ends the protected block; the device and
         // the tables are closed as on a normal end.
     }
-    if (device) call("DEV_CLOSE", {});
-    closeSet();
+    printDevice.close();
 }
 
 }  // namespace forms::pit4r
