@@ -9,5 +9,7 @@
 namespace forms::pit11 {
 
 bool buildDeclaration(const std::string& formType, int edition);
+// EDP11_23: the builder of edition 23.
+bool buildDeclaration23(const std::string& formType, int edition);
 
 }  // namespace forms::pit11

@@ -1,0 +1,105 @@
+// The PIT-11 of edition 23 end to end on the fixture: its own box keys and
+// cells, its text print of three pages, its e-declaration, and the page
+// chooser of a one-employee run.
+
+#include "pit11_fixture.h"
+
+#include <algorithm>
+
+namespace pit11test {
+namespace {
+
+std::string expected(const std::string& name) {
+    return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
+}
+
+std::vector<std::string> pages(const std::string& prn) {
+    std::vector<std::string> v;
+    size_t from = 0;
+    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
+    if (from < prn.size() && prn.find_first_not_of("\r\n", from) != std::string::npos) v.push_back(prn.substr(from));
+    return v;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Pit11Edition23Test : public Pit11Test {
+protected:
+    // The year (the full field leaves itself), no dismissed employees,
+    // [e-declarations only: `onlyXml`], no zero forms, the purpose.
+    static std::string opening23(bool askedOnlyXml, bool correction = false) {
+        return std::string("\"2022\" ENTER ") + (askedOnlyXml ? "ENTER " : "") + "ENTER " +
+               (correction ? "DOWN ENTER " : "ENTER ");
+    }
+};
+
+TEST_F(Pit11Edition23Test, AmountsGoToTheCellsOfEdition23) {
+    keys(opening23(false) + "DOWN ENTER \"N\"");  // the device: a disk file
+    Seen s = run(23, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    const rt::Array& d = s.dane[0];
+    ASSERT_EQ(d.size(), 130u);  // 129 cells and the long name
+    auto num = [&](size_t c) { return d[c - 1].isNumber() ? d[c - 1].asNum() : -1; };
+    struct Case {
+        size_t cell;
+        double value;
+    } cases[] = {
+        {34, 4000}, {35, 50}, {36, 250}, {37, 0},  // row 1 income and costs
+        {42, 3750}, {43, 50},                      // row 1 income less costs
+        {46, 300},                                 // the advance rounded
+        {69, 600},  {73, 600}, {75, 50},           // row 7 from two of its five keys
+        {83, 1000}, {85, 500}, {87, 500}, {89, 0},  // row 9
+        {123, 0},   {124, 0},                      // row 12 never fed
+        {104, 548}, {105, 47}, {108, 310}, {109, 66}, {112, 0}, {113, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(num(c.cell), c.value) << "cell " << c.cell;
+    EXPECT_EQ(d[3].asText(), "@1");
+    EXPECT_EQ(d[116].asText(), "Anna");   // the signatory by the run
+    EXPECT_EQ(d[128].asText(), "");       // cell 129 is the taxpayer's, empty
+    EXPECT_EQ(s.komunikat[0], 2);          // the grosze warning answered "N"
+}
+
+TEST_F(Pit11Edition23Test, DeclarationOfOneEmployee) {
+    rt::vars().get("pl_edekl") = 3;
+    keys(opening23(true, true) + "\"N\"");
+    Seen s = run(23, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_FALSE(fs::exists(out("WYDRUKI/PIT11.prn")));  // e-declarations only: no device
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    std::string doc = readFile(out("EDEKLAR") / files[0]);
+    EXPECT_TRUE(formtest::wellFormed(doc));
+    EXPECT_EQ(doc, expected("kowalski_23.xml"));
+}
+
+TEST_F(Pit11Edition23Test, TextPrintOfThreePagesThenTheDeclaration) {
+    rt::vars().get("pl_edekl") = 3;
+    // "N" to the e-declarations-only question; the device: a disk file.
+    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\""));
+    Seen s = run(23, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_TRUE(has(p[0], "Wz\xA2r nr (23)"));  // code page 852
+    EXPECT_TRUE(has(p[0], "Numer PESEL"));       // the caption before the identification
+    EXPECT_TRUE(has(p[0], "Kowalski"));
+    EXPECT_TRUE(has(p[1], "4 000"));
+    EXPECT_TRUE(has(p[2], "Strona 3/3"));
+    EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
+}
+
+TEST_F(Pit11Edition23Test, GivingUpThePageChoiceForOneEmployeeEndsItsPrint) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().declarePrivate("pl_pytaj_nr", true);
+    // Esc in the page chooser: one employee, so no stop question; nothing
+    // more is printed or filed, and the run ends.
+    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" ESC"));
+    Seen s = run(23, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(pages(readFile(out("WYDRUKI/PIT11.prn"))).empty());
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+}  // namespace
+}  // namespace pit11test
