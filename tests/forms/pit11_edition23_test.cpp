@@ -103,3 +103,57 @@ TEST_F(Pit11Edition23Test, GivingUpThePageChoiceForOneEmployeeEndsItsPrint) {
 
 }  // namespace
 }  // namespace pit11test
+
+namespace pit11test {
+namespace {
+
+TEST_F(Pit11Edition23Test, Edition24DeclarationWithRowF) {
+    rt::vars().get("pl_edekl") = 3;
+    keys(opening23(true) + "\"N\"");
+    Seen s = run(24, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    const rt::Array& d = s.dane[0];
+    ASSERT_EQ(d.size(), 151u);
+    EXPECT_EQ(d[128].asText(), "");              // a company: no PESEL filler
+    EXPECT_EQ(d[129].asText(), "____________");  // ... and the NIP's
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    std::string doc = readFile(out("EDEKLAR") / files[0]);
+    EXPECT_TRUE(formtest::wellFormed(doc));
+    EXPECT_EQ(doc, expected("kowalski_24.xml"));
+}
+
+TEST_F(Pit11Edition23Test, Edition24TextPrintShowsRowFAndThePayerCaption) {
+    keys(opening23(false) + "DOWN ENTER \"N\"");
+    Seen s = run(24, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_TRUE(has(p[0], "Identyfikator podatkowy NIP 1)"));
+    EXPECT_TRUE(has(p[2], "Nagroda 24"));
+    EXPECT_TRUE(has(p[2], "100"));  // the total of row F
+    EXPECT_TRUE(has(p[2], "Upowa\xBEniony"));
+}
+
+// The authorised person signs only forms with other incomes: the next
+// employee's form does not keep the name.
+TEST_F(Pit11Edition23Test, Edition24AuthorisedPersonOnlyWithRowF) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 1;
+    keys("\"2022\" ENTER ENTER \"T\" ENTER ");  // e-declarations only, zero forms too
+    headless_->feedKeys(std::vector<int>(400, 'N'));
+    Seen s = run(24, false, true);
+    auto first = std::find(s.employees.begin(), s.employees.end(), "    1");
+    ASSERT_NE(first, s.employees.end());
+    ASSERT_NE(first + 1, s.employees.end());
+    for (size_t i = 0; i < s.employees.size(); ++i) {
+        SCOPED_TRACE(s.employees[i]);
+        const bool one = s.employees[i] == "    1";
+        EXPECT_EQ(s.dane[i][146].asText(), one ? "Jan" : "");
+        EXPECT_EQ(s.dane[i][148].asText(), one ? "Kadrowy" : "");
+    }
+}
+
+}  // namespace
+}  // namespace pit11test

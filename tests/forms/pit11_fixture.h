@@ -48,7 +48,8 @@ inline const std::vector<FixtureItem>& fixtureItems() {
     return items;
 }
 
-// The rows of edition 23's five-character keys, for employee 1 as well.
+// The rows of the five-character keys of editions 23 and 24, for employee
+// 1 as well.
 inline const std::vector<FixtureItem>& fixtureItems23() {
     static const std::vector<FixtureItem> items = {
         {"S1", "Pensja 23", " 21  ", "4000.50"},      // row 1 income
@@ -60,6 +61,8 @@ inline const std::vector<FixtureItem>& fixtureItems23() {
         {"S7", "Zdrowotne 23", " 29  ", "310.66"},    // health contributions
         {"S8", "Prawa autorskie", "201  ", "1000.00"},  // row 9 income
         {"S9", "Koszty autorskie", "202  ", "500.00"},  // row 9 costs
+        {"SA", "Nagroda 24", " 91  ", "80.00"},         // edition 24, row F
+        {"SB", "Karta 24", " 91  ", "20.25"},           // edition 24, row F
     };
     return items;
 }

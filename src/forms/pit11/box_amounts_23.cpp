@@ -1,5 +1,6 @@
-// Stage 1 of the per-employee routine of edition 23: its twelve income
-// rows from the five-character box keys of that edition, and their cells.
+// Stage 1 of the per-employee routine of editions 23 and 24: the twelve
+// income rows from the five-character box keys of those editions, their
+// cells, and (edition 24) the other incomes of row F with the signatories.
 
 #include <optional>
 
@@ -54,7 +55,7 @@ const Row23 kRowTable[] = {
 const char* const kContributionCodes[] = {" 2",  " 4",   "10",  "16", "15", "181", "186",
                                           "1810", "183", "188", "1811", "20", "21", "22"};
 
-BoxAmounts computeAmounts23() {
+BoxAmounts computeAmounts23(bool rowF) {
     std::optional<algorithms::RunEngine> own;
     algorithms::RunEngine* engine = algorithms::RunEngine::current();
     if (!engine) {
@@ -96,6 +97,21 @@ BoxAmounts computeAmounts23() {
     }
     a.przyZw = k("251  ");
 
+    // Row F: three named slots; the total is of every component, so that a
+    // fourth one is not lost from it.
+    if (rowF)
+        if (auto parts = engine->breakdown(" 91  ")) {
+            size_t slot = 0;
+            for (const auto& c : *parts) {
+                if (c.value.isZero()) continue;
+                a.przychF[3] += c.value;
+                if (slot == 3) continue;
+                a.przychF[slot] = c.value;
+                a.rodzajF[slot] = c.name;
+                ++slot;
+            }
+        }
+
     for (int i = 1; i <= kRows23; ++i) {
         a.pRzychod += a.przychod[i];
         a.kOszty += a.koszty[i];
@@ -111,15 +127,13 @@ BoxAmounts computeAmounts23() {
     return a;
 }
 
-}  // namespace
-
-void boxAmountsStage23(EmployeeJob& job) {
+void amountsStage(EmployeeJob& job, bool rowF) {
     double kind = fieldNum("main_2", "rodznrid");
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
     setCell(2, padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4));
 
-    job.amounts = computeAmounts23();
+    job.amounts = computeAmounts23(rowF);
     const BoxAmounts& a = job.amounts;
     publishAmounts(a, kRows23);
     warnAboutGrosze(a);
@@ -133,16 +147,41 @@ void boxAmountsStage23(EmployeeJob& job) {
     setPair(112, Money());  // a box this edition always leaves at zero
     setPair(114, a.przyZw);
 
+    if (rowF) {
+        setPair(131, Money());
+        setCell(133, a.rodzajF[0]);
+        setCell(136, a.rodzajF[1]);
+        setCell(139, a.rodzajF[2]);
+        setPair(134, a.przychF[0]);
+        setPair(137, a.przychF[1]);
+        setPair(140, a.przychF[2]);
+        setPair(142, a.przychF[3]);
+        setPair(144, Money());
+        // The authorised person signs only a form with other incomes; the
+        // cells are cleared for the others, so that no name of an earlier
+        // employee's form stays on this one.
+        bool authorised = !a.przychF[3].isZero();
+        setCell(146, varText("pl_stanowisko"));
+        setCell(147, authorised ? varText("pl_up_imie") : std::string());
+        setCell(148, authorised ? varText("pl_up_nazwisko") : std::string());
+        setCell(149, authorised ? varText("pl_up_stanowisko") : std::string());
+    }
     // The signatory, for every employee as the run has it.
     setCell(117, varText("pl_imie"));
     setCell(118, varText("pl_nazwisko"));
-    // Cell 129 is the taxpayer section's and stays empty in this edition.
-    setCell(129, std::string());
+    // Edition 23: cell 129 is the taxpayer section's and stays empty (24
+    // keeps the payer's filler there).
+    if (!rowF) setCell(129, std::string());
 
     setCell(3, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
     setCell(4, std::string(job.czyKorekta ? "@2" : "@1"));
 }
+
+}  // namespace
+
+void boxAmountsStage23(EmployeeJob& job) { amountsStage(job, false); }
+void boxAmountsStage24(EmployeeJob& job) { amountsStage(job, true); }
 
 void contributionCells23(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;

@@ -58,8 +58,12 @@ struct Pit11Edition {
     // originals; the run then asks whether to make the e-declarations only.
     int textPages = 0;
     const char* textTitle = "";  // stored notation, the page chooser's title
+    // The text print's caption of the payer's identifier ("NIP" or "PESEL"
+    // by the fillers of cells 129/130) goes into this cell; 0: none.
+    int payerCaptionCell = 0;
     const char* zeroQuestion = "Czy tworzyc` deklaracje dla zerowych kwot ?";
-    // A Polish address needs its post office (cell 31).
+    // A Polish address needs its post office (cell 31), in the checks and
+    // in the declaration.
     bool postOfficeRequired = false;
 
     bool servesYear(int year) const { return year >= firstYear && (lastYear == 0 || year <= lastYear); }

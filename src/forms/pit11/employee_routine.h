@@ -81,6 +81,7 @@ struct EmployeeJob {
 // the tax office and the purpose (editions 25 to 27; 23 its own keys).
 void boxAmountsStage(EmployeeJob& job);
 void boxAmountsStage23(EmployeeJob& job);
+void boxAmountsStage24(EmployeeJob& job);
 // The contribution and income-less-costs cells, after the foreign
 // contributions were asked for.
 void contributionCells(const EmployeeJob& job);

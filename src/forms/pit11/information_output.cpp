@@ -14,6 +14,7 @@
 #include "forms/pit11/page_start.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
 
@@ -44,6 +45,10 @@ int printOriginal(const EmployeeJob& job) {
 bool textPrint(const EmployeeJob& job) {
     const Pit11Edition& ed = *job.edition;
     setCell(120, job.idCaption + cellText(120) + "         .");
+    if (ed.payerCaptionCell)
+        setCell(static_cast<size_t>(ed.payerCaptionCell),
+                std::string(rt::isBlank(cellText(129)) ? "Identyfikator podatkowy NIP 1)       "
+                                                       : "Numer PESEL skl`adaja`cego             "));
     int page = firstPage(varNum("pl_strony"), 0);
     if (varBool("same_xml")) return true;
     const bool own = family::screen::openPrintDevice() == nullptr;

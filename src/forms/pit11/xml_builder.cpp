@@ -132,7 +132,7 @@ void ownerNames(XmlSteps& b) {
 }
 
 // The taxpayer (Podmiot2) with the residence address, the same in every edition.
-void taxpayerPart(XmlSteps& b) {
+void taxpayerPart(XmlSteps& b, bool postOffice) {
     b.node("Podmiot2");
     b.node("OsobaFizyczna");
     bool drukNip = fieldBool("main_2", "druk_nip");
@@ -175,7 +175,8 @@ void taxpayerPart(XmlSteps& b) {
     b.optional("NrLokalu", cellText(28), 5);
     b.required("Miejscowosc", cellText(29), 23, true, "Podatnik. Nie wypel`niona miejscowos`c`!");
     b.required("KodPocztowy", cellText(30), poland ? 6 : 9, true, "Podatnik. Nie wypel`niony kod pocztowy!");
-    // No post office: the declarations of these editions have no place for it.
+    // Editions 25 to 27 have no place for the post office.
+    if (postOffice) regional("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
     b.up();
     b.up();
 
@@ -209,7 +210,7 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     b.up();
     b.up();
 
-    taxpayerPart(b);
+    taxpayerPart(b, false);
 
     // Detailed positions.
     b.node("PozycjeSzczegolowe");
@@ -259,8 +260,12 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     return b.ok;
 }
 
-bool buildDeclaration23(const std::string& cTyp, int nrWzoru) {
-    XmlSteps b;
+namespace {
+
+// Editions 23 and 24: the header, the payer with its REGON, the taxpayer
+// with the post office, and the residence and cost option that open the
+// detailed positions.  Answers the cost option (0 for none).
+int olderEditionHead(XmlSteps& b, const std::string& cTyp, int nrWzoru, bool ownerNipRequired) {
     headerPart(b, cTyp, nrWzoru);
 
     b.node("Podmiot1");
@@ -277,13 +282,17 @@ bool buildDeclaration23(const std::string& cTyp, int nrWzoru) {
         b.elem("REGON", comma == std::string::npos ? std::string() : rt::trim(c6.substr(comma + 1)), 13, true);
     } else {
         b.node("OsobaFizyczna");
+        // An owner without a NIP is named by the PESEL in cell 1 (cell 130
+        // then holds no NIP filler), which no declaration's NIP can hold.
+        if (ownerNipRequired && (rt::isBlank(cellText(130)) || payerNip.empty()))
+            b.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
         b.elem("NIP", payerNip, 18, true);
         ownerNames(b);
     }
     b.up();
     b.up();
 
-    taxpayerPart(b);
+    taxpayerPart(b, true);
 
     b.node("PozycjeSzczegolowe");
     std::string c125 = cellText(125);
@@ -292,8 +301,22 @@ bool buildDeclaration23(const std::string& cTyp, int nrWzoru) {
     if (int d = tickDigit(32); d >= 0) code28 = d;
     else if (int d3 = tickDigit(33); d3 >= 0) code28 = d3 + 2;
     if (code28 > 0) b.elem("P_28", static_cast<double>(code28), 1, false);
+    return code28;
+}
 
-    Positions p{b, nullptr, code28 > 0};
+// The closing PIT-R tick: its digit, 2 without one.
+void pitR(XmlSteps& b, const char* name) {
+    int d = tickDigit(116);
+    b.elem(name, static_cast<double>(d >= 0 ? d : 2), 1, true);
+    b.up();
+    b.up();
+}
+
+}  // namespace
+
+bool buildDeclaration23(const std::string& cTyp, int nrWzoru) {
+    XmlSteps b;
+    Positions p{b, nullptr, olderEditionHead(b, cTyp, nrWzoru, false) > 0};
     const bool z = p.box28;
     p.pair(29, 34, Rule::NonZero, z);
     p.pair(30, 36, Rule::NonZero, z);
@@ -309,10 +332,31 @@ bool buildDeclaration23(const std::string& cTyp, int nrWzoru) {
     p.pair(60, 83, Rule::NonZero);
     p.pair(61, 85, Rule::NonZero);
     p.run(90, 115, 61, {65, 69}, Rule::NonZero);
-    int d76 = tickDigit(116);
-    b.elem("P_76", static_cast<double>(d76 >= 0 ? d76 : 2), 1, true);
-    b.up();
-    b.up();
+    pitR(b, "P_76");
+    return b.ok;
+}
+
+bool buildDeclaration24(const std::string& cTyp, int nrWzoru) {
+    XmlSteps b;
+    Positions p{b, nullptr, olderEditionHead(b, cTyp, nrWzoru, true) > 0};
+    const bool z = p.box28;
+    p.pair(29, 34, Rule::NonZero, z);
+    p.pair(30, 36, Rule::NonZero, z);
+    p.pair(31, 42, Rule::NonZero, z);
+    p.pair(32, 44, Rule::NonZero, z);
+    p.whole(33, 46, Rule::NonZero, z);
+    p.pair(34, 38, Rule::NonZero);
+    p.pair(35, 40, Rule::NonZero, p.nonZeroPair(38));
+    p.run(47, 82, 35, {38, 42, 45, 48, 52, 56}, Rule::NonZero);
+    p.pair(57, 123, Rule::NonZero, p.nonZeroPair(87));
+    p.pair(58, 87, Rule::NonZero);
+    p.whole(59, 89, Rule::NonZero);
+    p.pair(60, 83, Rule::NonZero);
+    p.pair(61, 85, Rule::NonZero, p.nonZeroPair(83));
+    p.run(90, 111, 61, {65, 69}, Rule::NonZero);
+    p.run(131, 145, 73, {75, 77, 79}, Rule::NonZero, true);
+    p.run(112, 115, 82, {}, Rule::NonZero);
+    pitR(b, "P_85");
     return b.ok;
 }
 
