@@ -11,6 +11,7 @@
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "rt/vars.h"
+#include "algorithms/sets/sets.h"
 
 namespace algorithms {
 
@@ -116,6 +117,7 @@ void registerEngine(rt::Functions& f) {
 void registerAlgorithms(rt::Functions& f) {
     registerEngine(f);
     editor::registerEditor(f);
+    sets::registerSets(f);
 }
 
 }  // namespace algorithms

@@ -166,7 +166,10 @@ bool parseIni(std::string_view text, IniData& out, int& badLine) {
     return true;
 }
 
-std::string loadContext(WorkingContext& ctx, rt::Date today) {
+namespace {
+
+// What keeps the configuration from being used ("" when nothing does).
+std::string contextProblem(WorkingContext& ctx, rt::Date today) {
     std::string host;
     try {
         host = rt::Path::toHost(kIniFile);
@@ -244,6 +247,13 @@ std::string loadContext(WorkingContext& ctx, rt::Date today) {
     return "";
 }
 
+}  // namespace
+
+rt::Status loadContext(WorkingContext& ctx, rt::Date today) {
+    std::string why = contextProblem(ctx, today);
+    return why.empty() ? rt::Status() : rt::Status::fail(why);
+}
+
 void applyContext(const WorkingContext& ctx) {
     auto& v = rt::vars();
     auto set = [&](const char* name, rt::Value val) { v.declarePublic(name) = std::move(val); };
@@ -286,12 +296,11 @@ void applyContext(const WorkingContext& ctx) {
     g_context = ctx;
 }
 
-std::string iniFirm() {
+rt::Status iniFirm() {
     WorkingContext c;
-    std::string err = loadContext(c, todayDate());
-    if (!err.empty()) return err;
-    applyContext(c);
-    return "";
+    rt::Status loaded = loadContext(c, todayDate());
+    if (loaded) applyContext(c);
+    return loaded;
 }
 
 const WorkingContext& currentContext() { return g_context; }

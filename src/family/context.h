@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "rt/status.h"
 #include "rt/value.h"
 
 namespace family {
@@ -64,20 +65,20 @@ void setFamilyRoot(const std::string& hostRoot);
 using IniData = std::map<std::string, std::map<std::string, std::string>>;
 bool parseIni(std::string_view text, IniData& out, int& badLine);
 
-// Reads the configuration into `ctx`.  Returns "" on success, else the
-// message to show (stored notation of Polish letters): a missing or
-// damaged file, a value that is not valid, a data directory that is not
-// there.  Nothing is changed in the variables.
-std::string loadContext(WorkingContext& ctx, rt::Date today);
+// Reads the configuration into `ctx`.  A failure holds the message to show
+// (stored notation of Polish letters): a missing or damaged file, a value
+// that is not valid, a data directory that is not there.  Nothing is
+// changed in the variables.
+rt::Status loadContext(WorkingContext& ctx, rt::Date today);
 
 // Sets the context's variables by name from `ctx`, hides deleted records
 // (the table engine's deleted setting) and makes the enterprise directory
 // current.
 void applyContext(const WorkingContext& ctx);
 
-// INI_FIRM: loadContext with today's date, then applyContext.  "" on
-// success, else the message (the context is then left as it was).
-std::string iniFirm();
+// INI_FIRM: loadContext with today's date, then applyContext; on a failure
+// the context is left as it was.
+rt::Status iniFirm();
 // The context INI_FIRM set last (empty before).
 const WorkingContext& currentContext();
 

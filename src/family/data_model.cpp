@@ -177,6 +177,13 @@ std::vector<TableDef> build() {
         m.fields = {C("NAZWA", 40), C("KONTO", 32), C("MIASTO", 25)};
         t.push_back(std::move(m));
     }
+    {   // The conversion of algorithm sets made before 2020 (read by file
+        // name, "alg_konw.dbf"): an old box key and a form symbol to the
+        // key of the same box in the 2020 forms.
+        TableDef m{"ALG_KONW", "alg_konw.dbf", "alg_konw", Location::Spec, {}, {}};
+        m.fields = {C("PIT", 6), C("POZ_OLD", 7), C("POZYCJA", 7)};
+        t.push_back(std::move(m));
+    }
     for (auto& d : t) db::normalizeFields(d.fields);
     return t;
 }

@@ -616,6 +616,95 @@ void writeCatalogue(const std::string& dir) {
     w.finish();
 }
 
+// The conversion table of algorithm sets made before 2020: every box that
+// the algorithm editor's catalogues of the 2019 and 2018 edition sets
+// describe in the same words as a box of the 2020 set, column kind by
+// column kind (the algorithm subsystem derives the same rows from its
+// catalogues, and its tests hold the two equal).
+struct ConversionRow {
+    const char* pit;
+    const char* pozOld;
+    const char* pozycja;
+};
+const ConversionRow kConversion[] = {
+    {"PIT4R", " 114   ", "4054   "},
+    {"PIT4R", " 134   ", "4064   "},
+    {"PIT4R", " 164   ", "4074   "},
+    {"PIT4R", " 1104  ", "4034   "},
+    {"PIT4R", " 1124  ", "4024   "},
+    {"PIT11", "241    ", "50521  "},
+    {"PIT11", "242    ", "50522  "},
+    {"PIT11", " 91    ", "50621  "},
+    {"PIT11", "101    ", "50551  "},
+    {"PIT11", "104    ", "50554  "},
+    {"PIT11", "106    ", "50556  "},
+    {"PIT11", "107    ", "50557  "},
+    {"PIT11", "109    ", "50559  "},
+    {"PIT11", "1811   ", "505611 "},
+    {"PIT11", "1812   ", "505612 "},
+    {"PIT11", "1814   ", "505614 "},
+    {"PIT11", "1816   ", "505616 "},
+    {"PIT11", "1819   ", "505619 "},
+    {"PIT11", "1831   ", "505631 "},
+    {"PIT11", "1832   ", "505632 "},
+    {"PIT11", "1834   ", "505634 "},
+    {"PIT11", "1836   ", "505636 "},
+    {"PIT11", "1839   ", "505639 "},
+    {"PIT11", "1861   ", "505661 "},
+    {"PIT11", "1862   ", "505662 "},
+    {"PIT11", "1864   ", "505664 "},
+    {"PIT11", "1866   ", "505666 "},
+    {"PIT11", "1869   ", "505669 "},
+    {"PIT11", "1881   ", "505681 "},
+    {"PIT11", "1882   ", "505682 "},
+    {"PIT11", "1884   ", "505684 "},
+    {"PIT11", "1886   ", "505686 "},
+    {"PIT11", "1889   ", "505689 "},
+    {"PIT11", "18111  ", "5056111"},
+    {"PIT11", "18112  ", "5056112"},
+    {"PIT11", "18114  ", "5056114"},
+    {"PIT11", "18116  ", "5056116"},
+    {"PIT11", "18119  ", "5056119"},
+    {"PIT11", "201    ", "50591  "},
+    {"PIT11", "204    ", "50594  "},
+    {"PIT11", "206    ", "50596  "},
+    {"PIT11", "209    ", "50599  "},
+    {"PIT8AR", "2615   ", "6015   "},
+    {"PIT8AR", "2625   ", "6025   "},
+    {"PIT8AR", "2635   ", "6035   "},
+    {"PIT8AR", "2655   ", "6055   "},
+    {"PIT8AR", "2665   ", "6065   "},
+    {"PIT8AR", "2675   ", "6075   "},
+    {"PIT8AR", "2695   ", "6095   "},
+    {"PIT8AR", "26105  ", "60105  "},
+    {"PIT8AR", "26115  ", "60115  "},
+    {"PIT8AR", "26125  ", "60125  "},
+    {"PIT8AR", "26135  ", "60135  "},
+    {"PIT8AR", "26155  ", "60155  "},
+    {"PIT8AR", "26175  ", "60175  "},
+    {"PIT8AR", "26185  ", "60185  "},
+    {"PIT8AR", "26205  ", "60205  "},
+    {"PIT8AR", "26215  ", "60215  "},
+    {"PIT8AR", "26235  ", "60235  "},
+    {"PIT8AR", "26255  ", "60255  "},
+    {"PIT8AR", "26265  ", "60265  "},
+    {"PIT8AR", "26275  ", "60275  "},
+    {"PIT8AR", "26285  ", "60285  "},
+    {"PIT8AR", "26295  ", "60295  "},
+    {"PIT8AR", "26305  ", "60305  "},
+    {"PIT8AR", "26325  ", "60325  "},
+    {"PIT8AR", "26345  ", "60345  "},
+    {"PIT8AR", "26355  ", "60355  "},
+    {"PIT8AR", "2315   ", "6025   "},
+    {"PIT8AR", "2325   ", "6035   "},
+    {"PIT8AR", "2365   ", "6015   "},
+    {"PIT8AR", "23115  ", "60205  "},
+    {"PIT8AR", "23125  ", "60215  "},
+    {"PIT8AR", "23145  ", "60255  "},
+    {"PIT8AR", "23155  ", "60265  "},
+    {"PIT8AR", "23175  ", "60355  "},
+};
+
 void writeAlgorithms(const std::string& spec) {
     {
         TableWriter w("ALGORYTM", spec);
@@ -637,6 +726,14 @@ void writeAlgorithms(const std::string& spec) {
         w.append();
         w.set("NAZWA", "wzorzec"); w.set("OPIS", "Algorytmy wzorcowe formularzy 2022"); w.set("PIT", "PIT11");
         w.set("WZOR", true);
+        w.finish();
+    }
+    {
+        TableWriter w("ALG_KONW", spec);
+        for (const auto& c : kConversion) {
+            w.append();
+            w.set("PIT", c.pit); w.set("POZ_OLD", c.pozOld); w.set("POZYCJA", c.pozycja);
+        }
         w.finish();
     }
     // The template set's file: a copy of the algorithm table's data file.
@@ -778,8 +875,8 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options) {
         writeAlgorithms(e2 + "SPEC\\");
 
         WorkingContext ctx;
-        std::string err = loadContext(ctx, rt::Date::fromYmd(2023, 1, 20));
-        if (!err.empty()) return err;
+        rt::Status loaded = loadContext(ctx, rt::Date::fromYmd(2023, 1, 20));
+        if (!loaded) return loaded.message();
         applyContext(ctx);
         return "";
     } catch (const rt::Error& e) {

@@ -15,8 +15,6 @@ namespace family {
 
 namespace {
 
-std::string g_startError;
-
 std::string text(const rt::Value& v) { return v.isText() ? v.asText() : std::string(); }
 int num(const rt::Value& v, int dflt = 0) { return v.isNumber() ? static_cast<int>(v.asNum()) : dflt; }
 bool logic(const rt::Value& v) { return v.isLogical() && v.asBool(); }
@@ -41,21 +39,18 @@ db::Table* archiw() {
 
 }  // namespace
 
-const std::string& lastStartError() { return g_startError; }
-
 void registerFamilyData(rt::Functions& f) {
     // ---- working context ------------------------------------------------
     f.add("INI_FIRM", [](rt::Args&) -> rt::Value {
-        g_startError = iniFirm();
-        if (g_startError.empty()) return true;
-        reportMessage({g_startError});
-        return false;
+        rt::Status started = iniFirm();
+        if (!started) reportMessage({started.message()});
+        return started.isOk();
     });
     f.add("FILE_SIEC", [](rt::Args&) -> rt::Value { return fileSiec(); });
     f.add("INICJUJ", [](rt::Args& a) -> rt::Value { return inicjuj(logic(a[0])); });
 
     // ---- table sets -------------------------------------------------------
-    auto open = [](rt::Args& a) -> rt::Value { return openSet(text(a[0]), text(a[1])); };
+    auto open = [](rt::Args& a) -> rt::Value { return openSet(text(a[0]), text(a[1])).isOk(); };
     f.add("_OPEN", open);
     f.add("_OPEN_SET", open);
     f.add("_CLOSE_SET", [](rt::Args& a) -> rt::Value {
@@ -68,7 +63,7 @@ void registerFamilyData(rt::Functions& f) {
     f.add("REINDEKS", [](rt::Args& a) -> rt::Value {
         std::string name = text(a[3]);
         if (name.empty()) name = text(a[4]);
-        return reindex(name);
+        return reindex(name).isOk();
     });
 
     // ---- payroll ------------------------------------------------------------

@@ -3,8 +3,6 @@
 // callers that reach them so (expressions, the menu, the system's code
 // written against the family's names).
 
-#include <string>
-
 #include "rt/functions.h"
 
 namespace family {
@@ -16,8 +14,5 @@ namespace family {
 // E_TRANSFOR, _PRZESUN, ROWNAJ_L, CENTR, CZYSC_TEXT, SPRAWDZ_KAT,
 // LONG_COPY.
 void registerFamilyData(rt::Functions& f);
-
-// The message of the last INI_FIRM that failed ("" when it succeeded).
-const std::string& lastStartError();
 
 }  // namespace family

@@ -24,7 +24,6 @@ std::map<std::string, OpenSet>& sets() {
     return s;
 }
 
-std::string g_lastError;
 std::function<void(const std::vector<std::string>&)> g_hook;
 
 bool hostExists(const std::string& dos) {
@@ -101,8 +100,8 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message, bo
                 if (rebuildTried || !hostExists(indexPath(def, o))) return false;
                 reportMessage({"Indeks " + o.file + " bazy " + def.logical + " jest uszkodzony i zostanie odbudowany",
                                message});
-                if (!reindex(def.logical)) {
-                    if (!lastOpenError().empty()) message = lastOpenError();
+                if (rt::Status rebuilt = reindex(def.logical); !rebuilt) {
+                    message = rebuilt.message();
                     return false;
                 }
                 return openOne(def, mode, area, message, true);
@@ -151,13 +150,12 @@ std::vector<std::string> splitTableList(std::string_view list) {
     return out;
 }
 
-bool openSet(std::string_view list, std::string_view modes) {
+rt::Status openSet(std::string_view list, std::string_view modes) {
     std::vector<std::string> names = splitTableList(list);
-    g_lastError.clear();
     if (names.empty()) {
-        g_lastError = "Brak nazwy bazy do otwarcia";
-        reportMessage({g_lastError});
-        return false;
+        const std::string why = "Brak nazwy bazy do otwarcia";
+        reportMessage({why});
+        return rt::Status::fail(why);
     }
     auto& wa = db::areas();
     int before = wa.current();
@@ -182,9 +180,8 @@ bool openSet(std::string_view list, std::string_view modes) {
         }
         for (int a : set.areas) wa.close(a);
         wa.select(before);
-        g_lastError = message;
         reportMessage({"Nie mox`na otworzyc` bazy " + names[i], message});
-        return false;
+        return rt::Status::fail(message);
     }
     std::string key = names.front();
     auto it = sets().find(key);
@@ -195,7 +192,7 @@ bool openSet(std::string_view list, std::string_view modes) {
         sets()[key] = std::move(set);
     }
     if (firstArea) wa.select(firstArea);
-    return true;
+    return {};
 }
 
 void closeSet(std::string_view firstName) {
@@ -215,7 +212,7 @@ void closeSet(std::string_view firstName) {
 TableSet::TableSet(std::string_view list, std::string_view modes) {
     std::vector<std::string> names = splitTableList(list);
     if (!names.empty()) firstName_ = names.front();
-    open_ = openSet(list, modes);
+    open_ = openSet(list, modes).isOk();
 }
 
 void TableSet::close() {
@@ -245,26 +242,24 @@ bool recLock() {
     return t && !t->eof() && t->rlock();
 }
 
-bool reindex(std::string_view logical) {
+rt::Status reindex(std::string_view logical) {
     const TableDef* def = findTable(logical);
-    if (!def || db::areas().areaOf(def->alias) != 0 || locationDir(def->location).empty()) return false;
+    if (!def || db::areas().areaOf(def->alias) != 0 || locationDir(def->location).empty())
+        return rt::Status::fail("Nie mox`na odbudowac` indekso`w bazy " + std::string(logical));
     db::AreaGuard guard;
     auto& wa = db::areas();
     std::string message;
-    if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Exclusive, &message, -1)) {
-        g_lastError = message;
-        return false;
-    }
+    if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Exclusive, &message, -1))
+        return rt::Status::fail(message);
     int area = wa.current();
-    bool ok = true;
+    rt::Status status;
     try {
         for (const auto& o : def->orders) wa.cur().createIndex(indexPath(*def, o), o.key);
     } catch (const rt::Error& e) {
-        g_lastError = e.what();
-        ok = false;
+        status = rt::Status::fail(e.what());
     }
     wa.close(area);
-    return ok;
+    return status;
 }
 
 void createTable(const TableDef& def, const std::string& dosDir) {
@@ -284,8 +279,6 @@ void createTable(const TableDef& def, const std::string& dosDir) {
     }
     wa.close(area);
 }
-
-const std::string& lastOpenError() { return g_lastError; }
 
 void setMessageHook(std::function<void(const std::vector<std::string>&)> hook) { g_hook = std::move(hook); }
 

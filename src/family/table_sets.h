@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "family/data_model.h"
+#include "rt/status.h"
 
 namespace family {
 
@@ -28,11 +29,11 @@ std::vector<std::string> splitTableList(std::string_view list);
 // same open for reading only; a missing letter opens shared), in a new
 // work area under its alias, with its orders (order 1 controlling).  A
 // missing index file is built first.  A table whose alias is already open
-// counts as open and stays out of the set.  True when all are open, the
-// first table then selected; false when any cannot be opened, with every
-// table of the set that was opened closed again and the reason kept for
-// lastOpenError() and handed to the message hook.
-bool openSet(std::string_view list, std::string_view modes);
+// counts as open and stays out of the set.  Ok when all are open, the
+// first table then selected; a failure when any cannot be opened, with
+// every table of the set that was opened closed again and the reason
+// handed to the message hook and given back.
+rt::Status openSet(std::string_view list, std::string_view modes);
 // _CLOSE_SET(first name): closes every table of the set opened under that
 // first name; with no such set, the table of that alias when open.
 void closeSet(std::string_view firstName);
@@ -66,15 +67,13 @@ bool appendBlank();
 // _REC_LOCK(): locks the current record of the current table.
 bool recLock();
 // REINDEKS(.., name): rebuilds the index files of a table that is closed
-// (opened exclusively for the rebuild); false when it cannot be opened.
-bool reindex(std::string_view logical);
+// (opened exclusively for the rebuild); a failure when it cannot be.
+rt::Status reindex(std::string_view logical);
 
 // Creates a table of the data set in `dosDir` with its index files (an
 // existing table is replaced).  rt::Error when it cannot be written.
 void createTable(const TableDef& def, const std::string& dosDir);
 
-// The reason of the last failed open (stored notation of Polish letters).
-const std::string& lastOpenError();
 // Where the messages of failed opens go (the screen side shows them).
 void setMessageHook(std::function<void(const std::vector<std::string>&)> hook);
 void reportMessage(const std::vector<std::string>& lines);

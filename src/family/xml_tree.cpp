@@ -31,7 +31,6 @@ struct LoadedTemplate {
 struct XmlState {
     std::unique_ptr<out::XmlTree> tree;
     std::string templateDir;
-    std::string lastError;
     // A run exports with the same template for every employee: each is
     // read once and read again only when its file changes.
     std::map<std::string, LoadedTemplate> templates;
@@ -64,23 +63,22 @@ std::optional<fs::path> templateHostPath(std::string_view dosPath) {
     return fs::path(s.templateDir) / rel;
 }
 
-const out::XmlTemplate* loadTemplate(const fs::path& file, std::string* error) {
+rt::Result<const out::XmlTemplate*> loadTemplate(const fs::path& file) {
     auto& cache = state().templates;
     struct stat st;
     if (::stat(file.c_str(), &st) != 0) {
         cache.erase(file.string());
-        if (error) *error = "cannot read template " + file.string();
-        return nullptr;
+        return rt::Status::fail("cannot read template " + file.string());
     }
     auto at = cache.find(file.string());
     if (at != cache.end() && at->second.dev == st.st_dev && at->second.ino == st.st_ino &&
         at->second.size == st.st_size && at->second.mtime.tv_sec == st.st_mtim.tv_sec &&
         at->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
         return &at->second.tmpl;
-    auto loaded = out::XmlTemplate::load(file, error);
+    auto loaded = out::XmlTemplate::load(file);
     if (!loaded) {
         if (at != cache.end()) cache.erase(at);
-        return nullptr;
+        return loaded.status();
     }
     LoadedTemplate entry{std::move(*loaded), st.st_dev, st.st_ino, st.st_size, st.st_mtim};
     return &(cache.insert_or_assign(file.string(), std::move(entry)).first->second.tmpl);
@@ -120,32 +118,21 @@ std::string IE_NAME() {
     return t ? t->currentName() : std::string();
 }
 
-bool IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view) {
+rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view) {
     XmlState& s = state();
-    s.lastError.clear();
-    if (!s.tree) {
-        s.lastError = "no declaration tree is open";
-        return false;
-    }
+    if (!s.tree) return rt::Status::fail("no declaration tree is open");
     try {
         auto tmplFile = templateHostPath(templatePath);
-        if (!tmplFile) {
-            s.lastError = "the template path leaves the template directory";
-            return false;
-        }
-        const out::XmlTemplate* tmpl = loadTemplate(*tmplFile, &s.lastError);
-        if (!tmpl) return false;
-        fs::path target = rt::Path::toHost(targetPath);
-        return out::exportXml(*s.tree, *tmpl, target, &s.lastError);
+        if (!tmplFile) return rt::Status::fail("the template path leaves the template directory");
+        auto tmpl = loadTemplate(*tmplFile);
+        if (!tmpl) return tmpl.status();
+        return out::exportXml(*s.tree, **tmpl, rt::Path::toHost(targetPath));
     } catch (const rt::Error& e) {
-        s.lastError = e.what();
-        return false;
+        return rt::Status::fail(e.what());
     }
 }
 
 void IE_DESTROY() { state().tree.reset(); }
-
-const std::string& lastXmlError() { return state().lastError; }
 
 out::XmlTree* openXmlTree() { return state().tree.get(); }
 
@@ -167,7 +154,7 @@ void registerXmlTree(rt::Functions& f) {
     f.add("IE_NAME", [](rt::Args&) -> rt::Value { return IE_NAME(); });
     f.add("IE_EXPORT", [](rt::Args& a) -> rt::Value {
         if (!a[0].isText() || !a[1].isText()) return false;
-        return IE_EXPORT(a[0].asText(), a[1].asText(), textArg(a, 3));
+        return IE_EXPORT(a[0].asText(), a[1].asText(), textArg(a, 3)).isOk();
     });
     f.add("IE_DESTROY", [](rt::Args&) -> rt::Value {
         IE_DESTROY();

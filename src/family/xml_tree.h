@@ -11,6 +11,7 @@
 
 #include "out/xml_tree.h"
 #include "rt/functions.h"
+#include "rt/status.h"
 #include "rt/value.h"
 
 namespace family {
@@ -32,14 +33,13 @@ std::string IE_NAME();
 // Writes the tree through the template into the target file (both DOS
 // paths; a relative template path is taken in the template directory).
 // The version text is accepted as the family passes it and not used: the
-// edition's schema variant is in the tree (the builders write it).  False,
-// with no file written, when the template or the tree cannot be written.
-bool IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view version = {});
+// edition's schema variant is in the tree (the builders write it).  A
+// failure, with no file written, when the template or the tree cannot be
+// written.
+rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view version = {});
 // Releases the tree.
 void IE_DESTROY();
 
-// Why the last IE_EXPORT failed (for the log of a test or a support call).
-const std::string& lastXmlError();
 // The open tree, nullptr when none.
 out::XmlTree* openXmlTree();
 

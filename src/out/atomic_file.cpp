@@ -2,7 +2,6 @@
 
 #include "rt/path.h"
 
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +16,7 @@ namespace out {
 namespace fs = std::filesystem;
 
 namespace {
-void setError(std::string* error, const std::string& what, int err) {
-    if (error) *error = what + ": " + std::strerror(err);
-}
+rt::Status failure(const std::string& what, int err) { return rt::Status::fail(what + ": " + std::strerror(err)); }
 
 // The open batches and the directories renamed into since the last flush.
 int batchDepth = 0;
@@ -28,31 +25,26 @@ std::set<std::string>& pendingDirs() {
     return dirs;
 }
 
-bool flushPending(std::string* error) {
-    bool ok = true;
+// Every pending directory is flushed; the first failure is the one told.
+rt::Status flushPending() {
+    rt::Status status;
     std::set<dev_t> flushed;
     for (const std::string& dir : pendingDirs()) {
         int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            if (ok) setError(error, "cannot open " + dir, errno);
-            ok = false;
+            if (status) status = failure("cannot open " + dir, errno);
             continue;
         }
         struct stat st;
         // The files' data: once per file system.  Then the directory, so
         // that the renames themselves are on disk.
-        if (::fstat(fd, &st) == 0 && flushed.insert(st.st_dev).second && ::syncfs(fd) != 0) {
-            if (ok) setError(error, "cannot flush the files in " + dir, errno);
-            ok = false;
-        }
-        if (::fsync(fd) != 0 && errno != EINVAL) {
-            if (ok) setError(error, "cannot flush " + dir, errno);
-            ok = false;
-        }
+        if (::fstat(fd, &st) == 0 && flushed.insert(st.st_dev).second && ::syncfs(fd) != 0 && status)
+            status = failure("cannot flush the files in " + dir, errno);
+        if (::fsync(fd) != 0 && errno != EINVAL && status) status = failure("cannot flush " + dir, errno);
         ::close(fd);
     }
     pendingDirs().clear();
-    return ok;
+    return status;
 }
 }  // namespace
 
@@ -60,19 +52,18 @@ SyncBatch::SyncBatch() { ++batchDepth; }
 
 SyncBatch::~SyncBatch() {
     if (--batchDepth == 0 && !pendingDirs().empty()) {
-        std::string why;
-        if (!flushPending(&why)) std::fprintf(stderr, "%s\n", why.c_str());
+        if (rt::Status s = flushPending(); !s) std::fprintf(stderr, "%s\n", s.message().c_str());
     }
 }
 
-bool SyncBatch::flush(std::string* error) { return flushPending(error); }
+rt::Status SyncBatch::flush() { return flushPending(); }
 
 AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
 
 AtomicFile::~AtomicFile() { discard(); }
 
-bool AtomicFile::open(std::string* error) {
-    if (fd_ >= 0) return true;
+rt::Status AtomicFile::open() {
+    if (fd_ >= 0) return {};
     fs::path dir = target_.parent_path();
     if (dir.empty()) dir = ".";
     static std::mt19937_64 rng{std::random_device{}()};
@@ -87,58 +78,47 @@ bool AtomicFile::open(std::string* error) {
         if (fd >= 0) {
             fd_ = fd;
             temp_ = candidate;
-            return true;
+            return {};
         }
-        if (errno != EEXIST) {
-            setError(error, "cannot create " + candidate.string(), errno);
-            return false;
-        }
+        if (errno != EEXIST) return failure("cannot create " + candidate.string(), errno);
     }
-    if (error) *error = "cannot create a temporary file in " + dir.string();
-    return false;
+    return rt::Status::fail("cannot create a temporary file in " + dir.string());
 }
 
-bool AtomicFile::write(std::string_view data, std::string* error) {
-    if (fd_ < 0) {
-        if (error) *error = "file not open";
-        return false;
-    }
+rt::Status AtomicFile::write(std::string_view data) {
+    if (fd_ < 0) return rt::Status::fail("file not open");
     while (!data.empty()) {
         ssize_t n = ::write(fd_, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            setError(error, "cannot write " + temp_.string(), errno);
-            return false;
+            return failure("cannot write " + temp_.string(), errno);
         }
         data.remove_prefix(static_cast<size_t>(n));
     }
-    return true;
+    return {};
 }
 
-bool AtomicFile::commit(std::string* error) {
-    if (fd_ < 0) {
-        if (error) *error = "file not open";
-        return false;
-    }
+rt::Status AtomicFile::commit() {
+    if (fd_ < 0) return rt::Status::fail("file not open");
     // In a batch the data reaches the disk when the batch is flushed.
     if (batchDepth == 0 && ::fsync(fd_) != 0) {
-        setError(error, "cannot flush " + temp_.string(), errno);
+        rt::Status s = failure("cannot flush " + temp_.string(), errno);
         discard();
-        return false;
+        return s;
     }
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-        setError(error, "cannot close " + temp_.string(), errno);
+        rt::Status s = failure("cannot close " + temp_.string(), errno);
         ::unlink(temp_.c_str());
         temp_.clear();
-        return false;
+        return s;
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        setError(error, "cannot rename to " + target_.string(), errno);
+        rt::Status s = failure("cannot rename to " + target_.string(), errno);
         ::unlink(temp_.c_str());
         temp_.clear();
-        return false;
+        return s;
     }
     temp_.clear();
     if (batchDepth > 0) {
@@ -146,7 +126,7 @@ bool AtomicFile::commit(std::string* error) {
         pendingDirs().insert(dir.empty() ? std::string(".") : dir.string());
     }
     rt::noteCreated(target_.string());
-    return true;
+    return {};
 }
 
 void AtomicFile::discard() {
@@ -160,33 +140,33 @@ void AtomicFile::discard() {
     }
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view data, std::string* error) {
+rt::Status writeFileAtomically(const fs::path& path, std::string_view data) {
     AtomicFile f(path);
-    return f.open(error) && f.write(data, error) && f.commit(error);
+    rt::Status s = f.open();
+    if (s) s = f.write(data);
+    if (s) s = f.commit();
+    return s;
 }
 
-bool copyFileAtomically(const fs::path& from, const fs::path& to, std::string* error) {
+rt::Status copyFileAtomically(const fs::path& from, const fs::path& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        setError(error, "cannot open " + from.string(), errno);
-        return false;
-    }
+    if (in < 0) return failure("cannot open " + from.string(), errno);
     AtomicFile f(to);
-    bool ok = f.open(error);
+    rt::Status s = f.open();
     char buf[65536];
-    while (ok) {
+    while (s) {
         ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            setError(error, "cannot read " + from.string(), errno);
-            ok = false;
+            s = failure("cannot read " + from.string(), errno);
             break;
         }
         if (n == 0) break;
-        ok = f.write(std::string_view(buf, static_cast<size_t>(n)), error);
+        s = f.write(std::string_view(buf, static_cast<size_t>(n)));
     }
     ::close(in);
-    return ok && f.commit(error);
+    if (s) s = f.commit();
+    return s;
 }
 
 }  // namespace out

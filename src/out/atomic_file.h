@@ -19,16 +19,16 @@
 #include <string>
 #include <string_view>
 
+#include "rt/status.h"
+
 namespace out {
 
 // Writes data to path atomically.  On failure nothing is left behind (no
-// temporary file, the old target untouched), error tells why.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view data,
-                         std::string* error = nullptr);
+// temporary file, the old target untouched), and the status tells why.
+rt::Status writeFileAtomically(const std::filesystem::path& path, std::string_view data);
 
 // Copies an existing file to path atomically (same rules).
-bool copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
-                        std::string* error = nullptr);
+rt::Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // A temporary file beside a target, renamed over the target by commit() and
 // removed by the destructor when not committed.
@@ -41,9 +41,9 @@ public:
     SyncBatch(const SyncBatch&) = delete;
     SyncBatch& operator=(const SyncBatch&) = delete;
 
-    // Makes every file committed so far durable; false (error set) when
-    // the system reports that some of it could not be written.
-    bool flush(std::string* error = nullptr);
+    // Makes every file committed so far durable; a failure when the system
+    // reports that some of it could not be written.
+    rt::Status flush();
 };
 
 class AtomicFile {
@@ -53,12 +53,12 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file; false (error set) when it cannot.
-    bool open(std::string* error = nullptr);
+    // Creates the temporary file.
+    rt::Status open();
     bool isOpen() const { return fd_ >= 0; }
-    bool write(std::string_view data, std::string* error = nullptr);
+    rt::Status write(std::string_view data);
     // Flushes, closes and renames over the target.
-    bool commit(std::string* error = nullptr);
+    rt::Status commit();
     // Closes and removes the temporary file.
     void discard();
 

@@ -7,23 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "rt/status.h"
+
 namespace out {
 
 // The file's bytes; nullopt when it cannot be read.
 std::optional<std::string> readDataFile(const std::filesystem::path& file);
 
-// Reads a data file and parses it with T::parse(text, &why); on failure
-// error names the file and why (`what` names the kind: "layout").
+// Reads a data file and parses it with T::parse(text); a failure names the
+// file and why (`what` names the kind: "layout").
 template <class T>
-std::optional<T> loadDataFile(const std::filesystem::path& file, const char* what, std::string* error) {
+rt::Result<T> loadDataFile(const std::filesystem::path& file, const char* what) {
     auto text = readDataFile(file);
-    if (!text) {
-        if (error) *error = std::string("cannot read ") + what + " " + file.string();
-        return std::nullopt;
-    }
-    std::string why;
-    auto parsed = T::parse(*text, &why);
-    if (!parsed && error) *error = file.string() + ": " + why;
+    if (!text) return rt::Status::fail(std::string("cannot read ") + what + " " + file.string());
+    auto parsed = T::parse(*text);
+    if (!parsed) return rt::Status::fail(file.string() + ": " + parsed.message());
     return parsed;
 }
 

@@ -79,13 +79,10 @@ const FormPage* FormLayout::page(int number) const {
     return nullptr;
 }
 
-std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* error) {
+rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
     FormLayout layout;
     int lineNo = 0;
-    auto fail = [&](const std::string& why) -> std::optional<FormLayout> {
-        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
-        return std::nullopt;
-    };
+    auto fail = [&](const std::string& why) { return rt::Status::fail("line " + std::to_string(lineNo) + ": " + why); };
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     FormPage* current = nullptr;
     std::set<int> seen;
@@ -185,8 +182,8 @@ std::optional<FormLayout> FormLayout::parse(std::string_view text, std::string* 
     return layout;
 }
 
-std::optional<FormLayout> FormLayout::load(const std::filesystem::path& file, std::string* error) {
-    return loadDataFile<FormLayout>(file, "layout", error);
+rt::Result<FormLayout> FormLayout::load(const std::filesystem::path& file) {
+    return loadDataFile<FormLayout>(file, "layout");
 }
 
 }  // namespace out

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rt/status.h"
+
 namespace out {
 
 enum class FieldKind {
@@ -60,8 +62,8 @@ struct FormLayout {
 
     const FormPage* page(int number) const;
 
-    static std::optional<FormLayout> parse(std::string_view text, std::string* error = nullptr);
-    static std::optional<FormLayout> load(const std::filesystem::path& file, std::string* error = nullptr);
+    static rt::Result<FormLayout> parse(std::string_view text);
+    static rt::Result<FormLayout> load(const std::filesystem::path& file);
 };
 
 }  // namespace out

@@ -258,12 +258,9 @@ void drawText(cairo_t* cr, const std::string& font, const FormMark& m) {
 
 }  // namespace
 
-bool renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
-                   const std::vector<fs::path>& targets, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
+rt::Status renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
+                         const std::vector<fs::path>& targets) {
+    auto fail = [](const std::string& why) { return rt::Status::fail(why); };
     std::vector<const FormPage*> pages;
     if (options.pages.empty()) {
         for (const auto& p : layout.pages) pages.push_back(&p);
@@ -319,8 +316,8 @@ bool renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormR
             return fail("writing the PDF failed");
     }
     for (const auto& t : targets)
-        if (!writeFileAtomically(t, pdf, error)) return false;
-    return true;
+        if (rt::Status s = writeFileAtomically(t, pdf); !s) return s;
+    return {};
 }
 
 }  // namespace out

@@ -60,10 +60,10 @@ struct FormRenderOptions {
 };
 
 // Draws the chosen pages and writes the same PDF to every target (the print
-// file, the PDF copy), each atomically.  False with error set when a page is
-// not in the layout, cairo fails or a file cannot be written; no target is
-// then left half written.
-bool renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
-                   const std::vector<std::filesystem::path>& targets, std::string* error = nullptr);
+// file, the PDF copy), each atomically.  A failure when a page is not in
+// the layout, cairo fails or a file cannot be written; no target is then
+// left half written.
+rt::Status renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
+                         const std::vector<std::filesystem::path>& targets);
 
 }  // namespace out

@@ -33,14 +33,17 @@ fs::path freePrintName(const fs::path& dir, const std::string& code) {
 
 }  // namespace
 
-int printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells, std::string* error,
-                      fs::path* printed) {
-    if (!safeCode(request.code)) {
-        if (error) *error = "bad template code \"" + request.code + "\"";
-        return kFormNoLayout;
-    }
-    auto layout = FormLayout::load(request.layoutDir / (request.code + ".txt"), error);
-    if (!layout) return kFormNoLayout;
+OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells) {
+    OfficialFormOutcome outcome;
+    auto failed = [&outcome](int result, rt::Status why) {
+        outcome.result = result;
+        outcome.status = std::move(why);
+        return outcome;
+    };
+    if (!safeCode(request.code))
+        return failed(kFormNoLayout, rt::Status::fail("bad template code \"" + request.code + "\""));
+    auto layout = FormLayout::load(request.layoutDir / (request.code + ".txt"));
+    if (!layout) return failed(kFormNoLayout, layout.status());
 
     FormRenderOptions opt;
     opt.title = request.title;
@@ -49,20 +52,16 @@ int printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells
     opt.originXmm = request.originXmm;
     opt.originYmm = request.originYmm;
     fs::path target = freePrintName(request.printDir, request.code);
-    if (!renderFormPdf(*layout, cells, opt, {target}, error)) return kFormNotWritten;
-    if (printed) *printed = target;
+    if (rt::Status s = renderFormPdf(*layout, cells, opt, {target}); !s) return failed(kFormNotWritten, s);
+    outcome.printed = target;
 
-    int result = kFormPrinted;
-    if (request.spooler.configured() && !spoolFile(request.spooler, target, error)) result = kFormNotSpooled;
+    if (request.spooler.configured())
+        if (rt::Status s = spoolFile(request.spooler, target); !s) failed(kFormNotSpooled, s);
     // The copy is the very file that was printed.
-    if (request.pdfCopy) {
-        std::string why;
-        if (!copyFileAtomically(target, *request.pdfCopy, &why) && result == kFormPrinted) {
-            if (error) *error = why;
-            result = kFormCopyNotWritten;
-        }
-    }
-    return result;
+    if (request.pdfCopy)
+        if (rt::Status s = copyFileAtomically(target, *request.pdfCopy); !s && outcome.result == kFormPrinted)
+            failed(kFormCopyNotWritten, s);
+    return outcome;
 }
 
 }  // namespace out

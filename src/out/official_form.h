@@ -38,10 +38,17 @@ enum OfficialFormResult : int {
     kFormCopyNotWritten = 4, // printed, but the PDF copy could not be written
 };
 
+// What became of one form: a code above, why when it is not 0, and the
+// printed file (empty when none was written).
+struct OfficialFormOutcome {
+    int result = kFormPrinted;
+    rt::Status status;
+    std::filesystem::path printed;
+};
+
 // Prints the form; the printed file is <printDir>/<code>-<n>.pdf with the
 // first free number n, so that the forms of one run do not replace each
-// other.  Returns one of the codes above; error tells why when not 0.
-int printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells,
-                      std::string* error = nullptr, std::filesystem::path* printed = nullptr);
+// other.
+OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells);
 
 }  // namespace out

@@ -34,20 +34,20 @@ std::string PrintDevice::fileName(std::string_view rapFile) {
 PrintDevice::PrintDevice(fs::path path, PrintSettings settings)
     : path_(std::move(path)), settings_(std::move(settings)) {}
 
-std::unique_ptr<PrintDevice> PrintDevice::open(const fs::path& printDir, std::string_view rapFile,
-                                               PrintSettings settings, std::string* error) {
+rt::Result<std::unique_ptr<PrintDevice>> PrintDevice::open(const fs::path& printDir, std::string_view rapFile,
+                                                           PrintSettings settings) {
     std::unique_ptr<PrintDevice> dev(new PrintDevice(printDir / fileName(rapFile), std::move(settings)));
     dev->file_ = std::make_unique<AtomicFile>(dev->path_);
-    if (!dev->file_->open(error)) return nullptr;
+    if (rt::Status s = dev->file_->open(); !s) return s;
     return dev;
 }
 
 PrintDevice::~PrintDevice() { close(); }
 
 bool PrintDevice::put(std::string_view bytes) {
-    if (!file_ || failed_) return false;
-    if (!file_->write(bytes, &error_)) failed_ = true;
-    return !failed_;
+    if (!file_ || !status_) return false;
+    status_ = file_->write(bytes);
+    return status_.isOk();
 }
 
 bool PrintDevice::oneLine(std::string_view text) {
@@ -87,19 +87,14 @@ bool PrintDevice::eject() {
     return true;
 }
 
-bool PrintDevice::close(std::string* error) {
-    if (!file_) return true;
-    bool ok = !failed_;
-    if (ok && settings_.ejectAtClose && row_ > 0) ok = eject();
+rt::Status PrintDevice::close() {
+    if (!file_) return {};
+    if (status_ && settings_.ejectAtClose && row_ > 0) eject();
     std::unique_ptr<AtomicFile> f = std::move(file_);
-    if (ok) {
-        ok = f->commit(&error_);
-    } else {
-        f->discard();
-    }
-    if (ok && settings_.spooler.configured()) ok = spoolFile(settings_.spooler, path_, &error_);
-    if (!ok && error) *error = error_;
-    return ok;
+    if (status_) status_ = f->commit();
+    else f->discard();
+    if (status_ && settings_.spooler.configured()) status_ = spoolFile(settings_.spooler, path_);
+    return status_;
 }
 
 }  // namespace out

@@ -48,11 +48,10 @@ public:
     // "PIT-4.prn"); "PRINT.prn" when nothing is left.
     static std::string fileName(std::string_view rapFile);
 
-    // Opens the device on printDir/fileName(rapFile).  nullptr with error
-    // set when the file cannot be made.
-    static std::unique_ptr<PrintDevice> open(const std::filesystem::path& printDir,
-                                             std::string_view rapFile, PrintSettings settings,
-                                             std::string* error = nullptr);
+    // Opens the device on printDir/fileName(rapFile); a failure when the
+    // file cannot be made.
+    static rt::Result<std::unique_ptr<PrintDevice>> open(const std::filesystem::path& printDir,
+                                                         std::string_view rapFile, PrintSettings settings);
 
     // Closes the device as close() does when the caller did not.
     ~PrintDevice();
@@ -70,10 +69,10 @@ public:
     // Ends the current page.
     bool eject();
     // Ends the print: the last page as p_eject says, the file in place under
-    // its name, then the spooler when one is configured.  False with error
-    // set when the file could not be written or the spooler refused it (the
-    // file then stays in the print directory).  A second call does nothing.
-    bool close(std::string* error = nullptr);
+    // its name, then the spooler when one is configured.  A failure when the
+    // file could not be written or the spooler refused it (the file then
+    // stays in the print directory).  A second call does nothing.
+    rt::Status close();
 
     int page() const { return page_; }  // 1-based number of the current page
     int row() const { return row_; }    // lines printed on the current page
@@ -90,8 +89,7 @@ private:
     std::unique_ptr<AtomicFile> file_;
     int page_ = 1;
     int row_ = 0;
-    bool failed_ = false;
-    std::string error_;
+    rt::Status status_;  // the first failure of a write
 };
 
 }  // namespace out

@@ -43,12 +43,9 @@ std::vector<std::string> spoolerArgs(const SpoolerConfig& cfg, const fs::path& f
     return args;
 }
 
-bool spoolFile(const SpoolerConfig& cfg, const fs::path& file, std::string* error) {
+rt::Status spoolFile(const SpoolerConfig& cfg, const fs::path& file) {
     std::vector<std::string> args = spoolerArgs(cfg, file);
-    if (args.empty()) {
-        if (error) *error = "the print spooler is not configured usably";
-        return false;
-    }
+    if (args.empty()) return rt::Status::fail("the print spooler is not configured usably");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -61,22 +58,13 @@ bool spoolFile(const SpoolerConfig& cfg, const fs::path& file, std::string* erro
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        if (error) *error = "cannot start " + cfg.command + ": " + std::strerror(rc);
-        return false;
-    }
+    if (rc != 0) return rt::Status::fail("cannot start " + cfg.command + ": " + std::strerror(rc));
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            if (error) *error = "lost the print spooler: " + std::string(std::strerror(errno));
-            return false;
-        }
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        if (error) *error = cfg.command + " did not accept the print";
-        return false;
-    }
-    return true;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return rt::Status::fail("lost the print spooler: " + std::string(std::strerror(errno)));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return rt::Status::fail(cfg.command + " did not accept the print");
+    return {};
 }
 
 }  // namespace out

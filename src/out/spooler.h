@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "rt/status.h"
+
 namespace out {
 
 struct SpoolerConfig {
@@ -24,9 +26,9 @@ struct SpoolerConfig {
 // holds control characters).
 std::vector<std::string> spoolerArgs(const SpoolerConfig& cfg, const std::filesystem::path& file);
 
-// Runs the spooler for the file and waits for it; false with error set when
-// it cannot be started or reports a failure.  Its own output is discarded so
-// that it never writes over the text screen.
-bool spoolFile(const SpoolerConfig& cfg, const std::filesystem::path& file, std::string* error = nullptr);
+// Runs the spooler for the file and waits for it; a failure when it cannot
+// be started or reports one.  Its own output is discarded so that it never
+// writes over the text screen.
+rt::Status spoolFile(const SpoolerConfig& cfg, const std::filesystem::path& file);
 
 }  // namespace out

@@ -112,7 +112,7 @@ std::string placed(std::string s, const TextTemplate::Field& f, bool number) {
 
 }  // namespace
 
-std::optional<TextTemplate> TextTemplate::parse(std::string_view text, std::string* why) {
+rt::Result<TextTemplate> TextTemplate::parse(std::string_view text) {
     TextTemplate t;
     size_t pos = 0;
     int lineNo = 0;
@@ -123,9 +123,8 @@ std::optional<TextTemplate> TextTemplate::parse(std::string_view text, std::stri
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         pos = end + 1;
         ++lineNo;
-        auto fail = [&](const std::string& what) -> std::optional<TextTemplate> {
-            if (why) *why = "line " + std::to_string(lineNo) + ": " + what;
-            return std::nullopt;
+        auto fail = [&](const std::string& what) {
+            return rt::Status::fail("line " + std::to_string(lineNo) + ": " + what);
         };
         // A printed line keeps every blank after its bar.
         size_t lead = raw.find_first_not_of(" \t");
@@ -148,10 +147,7 @@ std::optional<TextTemplate> TextTemplate::parse(std::string_view text, std::stri
         }
         return fail("unknown line: " + std::string(s));
     }
-    if (t.pages_.empty()) {
-        if (why) *why = "no page";
-        return std::nullopt;
-    }
+    if (t.pages_.empty()) return rt::Status::fail("no page");
     return t;
 }
 

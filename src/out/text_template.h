@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rt/status.h"
 #include "rt/value.h"
 
 namespace out {
@@ -35,8 +36,8 @@ public:
         std::vector<Line> lines;
     };
 
-    // Parses a template; nullopt with `why` set when it is malformed.
-    static std::optional<TextTemplate> parse(std::string_view text, std::string* why);
+    // Parses a template; a failure saying why when it is malformed.
+    static rt::Result<TextTemplate> parse(std::string_view text);
 
     // The page of that number; nullptr when the template has none.
     const Page* page(int number) const;

@@ -48,7 +48,9 @@ using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
 class Renderer {
 public:
-    Renderer(const XmlTemplate& tmpl, std::string* error) : tmpl_(tmpl), error_(error) {}
+    explicit Renderer(const XmlTemplate& tmpl) : tmpl_(tmpl) {}
+    // Why the last run failed.
+    const std::string& why() const { return why_; }
 
     std::optional<std::string> run(const XmlTree& tree) {
         doc_.reset(xmlNewDoc(X("1.0")));
@@ -96,7 +98,7 @@ public:
 
 private:
     std::optional<std::string> fail(const std::string& why) {
-        if (error_) *error_ = why;
+        why_ = why;
         return std::nullopt;
     }
 
@@ -228,7 +230,7 @@ private:
     }
 
     const XmlTemplate& tmpl_;
-    std::string* error_;
+    std::string why_;
     DocPtr doc_;
     xmlNode* root_ = nullptr;
     xmlNs* defaultNs_ = nullptr;
@@ -251,16 +253,17 @@ std::optional<std::string> formatXmlNumber(double v, int places) {
     return m.toString();
 }
 
-std::optional<std::string> renderXml(const XmlTree& tree, const XmlTemplate& tmpl, std::string* error) {
-    Renderer r(tmpl, error);
-    return r.run(tree);
+rt::Result<std::string> renderXml(const XmlTree& tree, const XmlTemplate& tmpl) {
+    Renderer r(tmpl);
+    auto text = r.run(tree);
+    if (!text) return rt::Status::fail(r.why());
+    return std::move(*text);
 }
 
-bool exportXml(const XmlTree& tree, const XmlTemplate& tmpl, const std::filesystem::path& target,
-               std::string* error) {
-    auto text = renderXml(tree, tmpl, error);
-    if (!text) return false;
-    return writeFileAtomically(target, *text, error);
+rt::Status exportXml(const XmlTree& tree, const XmlTemplate& tmpl, const std::filesystem::path& target) {
+    auto text = renderXml(tree, tmpl);
+    if (!text) return text.status();
+    return writeFileAtomically(target, *text);
 }
 
 }  // namespace out

@@ -23,14 +23,12 @@ namespace out {
 // the grosz, half away from zero); nullopt beyond the range of amounts.
 std::optional<std::string> formatXmlNumber(double v, int places);
 
-// The whole document as UTF-8 text; nullopt with error set when the tree
-// cannot be written (an undeclared prefix, a number out of range).
-std::optional<std::string> renderXml(const XmlTree& tree, const XmlTemplate& tmpl,
-                                     std::string* error = nullptr);
+// The whole document as UTF-8 text; a failure when the tree cannot be
+// written (an undeclared prefix, a number out of range).
+rt::Result<std::string> renderXml(const XmlTree& tree, const XmlTemplate& tmpl);
 
 // Renders and writes the document to target atomically: on any failure no
 // file is written and an existing target stays as it was.
-bool exportXml(const XmlTree& tree, const XmlTemplate& tmpl, const std::filesystem::path& target,
-               std::string* error = nullptr);
+rt::Status exportXml(const XmlTree& tree, const XmlTemplate& tmpl, const std::filesystem::path& target);
 
 }  // namespace out

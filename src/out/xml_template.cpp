@@ -139,13 +139,10 @@ bool XmlTemplate::valueCarriesAttributes(std::string_view element) const {
     return false;
 }
 
-std::optional<XmlTemplate> XmlTemplate::parse(std::string_view text, std::string* error) {
+rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
     XmlTemplate t;
     int lineNo = 0;
-    auto fail = [&](const std::string& why) -> std::optional<XmlTemplate> {
-        if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
-        return std::nullopt;
-    };
+    auto fail = [&](const std::string& why) { return rt::Status::fail("line " + std::to_string(lineNo) + ": " + why); };
     // A UTF-8 byte-order mark is tolerated at the very start.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {
@@ -275,8 +272,8 @@ std::optional<XmlTemplate> XmlTemplate::parse(std::string_view text, std::string
     return t;
 }
 
-std::optional<XmlTemplate> XmlTemplate::load(const std::filesystem::path& file, std::string* error) {
-    return loadDataFile<XmlTemplate>(file, "template", error);
+rt::Result<XmlTemplate> XmlTemplate::load(const std::filesystem::path& file) {
+    return loadDataFile<XmlTemplate>(file, "template");
 }
 
 }  // namespace out

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rt/status.h"
+
 namespace out {
 
 struct XmlTemplate {
@@ -83,8 +85,8 @@ struct XmlTemplate {
 
     // Reads a template; nullopt with error set when it cannot be read or is
     // not well formed.
-    static std::optional<XmlTemplate> parse(std::string_view text, std::string* error = nullptr);
-    static std::optional<XmlTemplate> load(const std::filesystem::path& file, std::string* error = nullptr);
+    static rt::Result<XmlTemplate> parse(std::string_view text);
+    static rt::Result<XmlTemplate> load(const std::filesystem::path& file);
 };
 
 }  // namespace out

@@ -75,6 +75,7 @@ TEST(VevevezProgram, CommandLineFromTheStartingDirectory) {
         {"--root root --keys keys.txt --screen screen.txt", 0, ""},
         {"--root root --kolor", 2, "Nieznana opcja: --kolor"},
         {"--root", 2, "Brak wartości opcji --root"},
+        {"--root root --keys brak.txt --screen screen.txt", 2, "Brak pliku skryptu klawiszy: "},
         {"--root pusty", 1, "VOVOR.INI"},
         {"--root nie_ma_takiego", 1, "Brak katalogu danych"},
     };

@@ -48,7 +48,7 @@ protected:
     }
     void SetUp() override {
         family::setFamilyRoot(g_root);
-        ASSERT_EQ(family::iniFirm(), "");
+        ASSERT_TRUE(family::iniFirm());
     }
     void TearDown() override {
         family::closeAllSets();
@@ -94,7 +94,8 @@ TEST_F(DataSet, EverySetAPartNamesOpensAndClosesWhole) {
     auto& wa = db::areas();
     for (const auto& c : cases) {
         auto names = family::splitTableList(c.list);
-        ASSERT_TRUE(family::openSet(c.list, c.modes)) << c.list << ": " << family::lastOpenError();
+        rt::Status opened = family::openSet(c.list, c.modes);
+        ASSERT_TRUE(opened) << c.list << ": " << opened.message();
         for (const auto& n : names) EXPECT_NE(wa.areaOf(family::findTable(n)->alias), 0) << n;
         // The first table is selected, on its first order.
         EXPECT_EQ(wa.current(), wa.areaOf(family::findTable(names.front())->alias));
@@ -105,10 +106,11 @@ TEST_F(DataSet, EverySetAPartNamesOpensAndClosesWhole) {
 
 TEST_F(DataSet, AFailedOpenLeavesNothingOfTheSetOpen) {
     auto& wa = db::areas();
-    EXPECT_FALSE(family::openSet("MAIN | SLOWNIK | NIEMA_TAKIEJ", "SSS"));
+    rt::Status opened = family::openSet("MAIN | SLOWNIK | NIEMA_TAKIEJ", "SSS");
+    EXPECT_FALSE(opened);
     EXPECT_EQ(wa.areaOf("main"), 0);
     EXPECT_EQ(wa.areaOf("sl"), 0);
-    EXPECT_FALSE(family::lastOpenError().empty());
+    EXPECT_FALSE(opened.message().empty());
     // A table already open counts as open and stays out of the new set:
     // closing that set leaves it to its own.
     ASSERT_TRUE(family::openSet("SL_KRAJ", "S"));
@@ -158,9 +160,9 @@ TEST_F(DataSet, IndexWithAForbiddenKeyIsRebuiltFromTheDefinition) {
     family::setMessageHook([&](const std::vector<std::string>& lines) {
         shown.insert(shown.end(), lines.begin(), lines.end());
     });
-    bool opened = family::openSet("MAIN", "S");
+    rt::Status opened = family::openSet("MAIN", "S");
     family::setMessageHook(nullptr);
-    ASSERT_TRUE(opened) << family::lastOpenError();
+    ASSERT_TRUE(opened) << opened.message();
     ASSERT_GE(shown.size(), 2u);
     EXPECT_NE(shown[0].find("MAIN2.NTX"), std::string::npos) << shown[0];
     db::Table& t = *db::areas().find("main");
@@ -319,9 +321,9 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
     std::string changed = saved;
     changed.replace(changed.find("PRZEDS=0001"), 11, "PRZEDS=0002");
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
-    std::string err = family::iniFirm();
+    rt::Status started = family::iniFirm();
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
-    ASSERT_EQ(err, "");
+    ASSERT_TRUE(started) << started.message();
     EXPECT_EQ(rt::vars().get("_path_vovor").asText(), "C:\\VOVOR\\PRZEDS\\0002\\");
     ASSERT_TRUE(family::openSet("MAIN | PODATNIK | WLASNOSC | ZAKLAD", "SSSS"));
     EXPECT_EQ(db::areas().find("main")->recCount(), 4u);
@@ -331,9 +333,9 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
     // A plant the enterprise does not have is refused at start.
     changed.replace(changed.find("ZAKLAD=0001"), 11, "ZAKLAD=0007");
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << changed;
-    err = family::iniFirm();
+    started = family::iniFirm();
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << saved;
-    EXPECT_NE(err.find("0007"), std::string::npos) << err;
+    EXPECT_NE(started.message().find("0007"), std::string::npos) << started.message();
 }
 
 TEST_F(DataSet, CatalogueDictionariesAndStatus) {
@@ -395,7 +397,7 @@ TEST(Configuration, MissingOrDamagedIsAMessage) {
     fs::create_directories(root / "SYS_TOR");
     family::setFamilyRoot(root.string());
     family::WorkingContext c;
-    std::string err = family::loadContext(c, rt::Date::fromYmd(2023, 1, 1));
+    std::string err = family::loadContext(c, rt::Date::fromYmd(2023, 1, 1)).message();
     EXPECT_NE(err.find("VOVOR.INI"), std::string::npos) << err;
     struct Case { const char* text; const char* needle; };
     const Case cases[] = {
@@ -409,7 +411,7 @@ TEST(Configuration, MissingOrDamagedIsAMessage) {
     };
     for (const auto& k : cases) {
         std::ofstream(root / "SYS_TOR" / "VOVOR.INI", std::ios::trunc) << k.text;
-        err = family::loadContext(c, rt::Date::fromYmd(2023, 1, 1));
+        err = family::loadContext(c, rt::Date::fromYmd(2023, 1, 1)).message();
         EXPECT_NE(err.find(k.needle), std::string::npos) << k.text << " -> " << err;
     }
     fs::remove_all(root);

@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         family::setFamilyRoot(g_root);
-        ASSERT_EQ(family::iniFirm(), "");
+        ASSERT_TRUE(family::iniFirm());
     }
     void TearDown() override { family::closeAllSets(); }
 

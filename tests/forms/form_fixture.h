@@ -101,7 +101,7 @@ protected:
         o.months = 12;
         ASSERT_EQ(family::makeDemo(root_.string(), o), "");
         family::setFamilyRoot(root_.string());
-        ASSERT_EQ(family::iniFirm(), "");
+        ASSERT_TRUE(family::iniFirm());
     }
     static void removeDataSet() {
         db::areas().closeAll();
@@ -123,7 +123,7 @@ protected:
         family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
         family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
         family::setFamilyRoot(root_.string());
-        ASSERT_EQ(family::iniFirm(), "");
+        ASSERT_TRUE(family::iniFirm());
 
         out_ = root_ / ("out" + std::to_string(++outSerial_));
         std::filesystem::create_directories(out_);

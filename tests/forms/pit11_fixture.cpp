@@ -23,7 +23,7 @@ const RowFItem kRowF3[] = {
 
 void Pit11Test::installFixture() {
     family::setFamilyRoot(root_.string());
-    ASSERT_EQ(family::iniFirm(), "");
+    ASSERT_TRUE(family::iniFirm());
     std::vector<FixtureItem> all = fixtureItems();
     all.insert(all.end(), fixtureItems23().begin(), fixtureItems23().end());
     {

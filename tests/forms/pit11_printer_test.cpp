@@ -13,10 +13,10 @@ namespace pit11test {
 namespace {
 
 double num(const rt::Array& d, size_t i) { return d[i - 1].isNumber() ? d[i - 1].asNum() : -9999; }
+std::string txt(const rt::Array& d, size_t i) { return d[i - 1].isText() ? d[i - 1].asText() : "<not text>"; }
 
-// The text of a PDF as pdftotext reads it (layout kept); empty when it fails.
-std::string pdfText(const fs::path& pdf) {
-    std::string cmd = "/usr/bin/pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
+// What a command prints; empty when it fails.
+std::string commandOutput(const std::string& cmd) {
     std::string text;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
@@ -26,6 +26,13 @@ std::string pdfText(const fs::path& pdf) {
     }
     return text;
 }
+
+// The text of a PDF as pdftotext reads it (layout kept).
+std::string pdfText(const fs::path& pdf) {
+    return commandOutput("/usr/bin/pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+}
+// The PDF's information (title, pages) as pdfinfo prints it.
+std::string pdfInfo(const fs::path& pdf) { return commandOutput("/usr/bin/pdfinfo '" + pdf.string() + "' 2>/dev/null"); }
 
 TEST_F(Pit11Test, OfficialFormPdfShowsTheBoxValues) {
     if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
@@ -73,6 +80,10 @@ TEST_F(Pit11Test, PrinterByNameSpoolsAndCopiesWithoutAWord) {
     EXPECT_EQ(rt::functions().call("DRUKUJ_DEKLARACJE", a).asNum(), 0);
     EXPECT_EQ(filesBelow("WYDRUKI"), (std::vector<std::string>{"M25-001.pdf", "M25-001.pdf.spooled"}));
     EXPECT_EQ(readFile(out("KOPIE/kopia.pdf")), readFile(out("WYDRUKI/M25-001.pdf")));
+    // The title handed over as stored is the PDF's title with its letters.
+    EXPECT_EQ(readFile(out("WYDRUKI/M25-001.pdf")).find("wzo`r"), std::string::npos);
+    if (fs::exists("/usr/bin/pdfinfo"))
+        EXPECT_NE(pdfInfo(out("WYDRUKI/M25-001.pdf")).find("PIT-11 wzór nr (25)"), std::string::npos);
 
     // A form without a layout: nothing printed, the message says why.
     keys("ENTER");
@@ -87,8 +98,15 @@ TEST_F(Pit11Test, RowFTotalIncludesComponentsBeyondTheThird) {
     Seen s = run(27, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
     const rt::Array& d = s.dane[0];
-    EXPECT_EQ(num(d, 134) + num(d, 137) + num(d, 140), 6);  // three slots of the form
-    EXPECT_EQ(num(d, 142), 10);  // the total of all four: 10.50
+    // Four components, three slots: the third carries the rest as "inne",
+    // so the slots add up to the total of all four, 10.50.
+    EXPECT_EQ(txt(d, 133), "Karnet");
+    EXPECT_EQ(txt(d, 136), "Paczka");
+    EXPECT_EQ(txt(d, 139), "inne");
+    EXPECT_EQ(num(d, 140), 7);
+    EXPECT_EQ(num(d, 141), 50);
+    EXPECT_EQ(num(d, 134) + num(d, 137) + num(d, 140) + (num(d, 135) + num(d, 138) + num(d, 141)) / 100, 10.5);
+    EXPECT_EQ(num(d, 142), 10);
     EXPECT_EQ(num(d, 143), 50);
 }
 

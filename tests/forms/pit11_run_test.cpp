@@ -5,6 +5,7 @@
 #include "pit11_fixture.h"
 
 #include "forms/pit11/page_start.h"
+#include "rt/codepage.h"
 
 namespace pit11test {
 namespace {
@@ -64,7 +65,8 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
     };
     const Case cases[] = {
         {1, "", 0, 0},  // never
-        {3, "\"12.34\" \"5\" ENTER", 12.34, 5},  // always; a full field leaves by itself
+        {3, "\"12.34\" \"5\" ENTER", 12.34, 5},  // always; full decimals leave the field
+        {3, "\"123456.78\" \"10000\" ENTER", 123456.78, 10000},  // a year's amounts above 9 999,99
         {2, "ENTER \"0.5\" ENTER ENTER", 0.5, 0},  // asked, yes by default
         {2, "\"N\" ", 0, 0},  // asked, no
         {7, "", 0, 0},  // above 3: never
@@ -325,6 +327,50 @@ TEST(Pit11PageStart, ByParameterAndCounter) {
         int first;
     } cases[] = {{1, 0, 1}, {1, 1, 1}, {1, 2, 0}, {2, 2, 1}, {3, 0, 2}, {0, 0, 1}, {4, 2, 0}};
     for (const auto& c : cases) EXPECT_EQ(forms::pit11::firstPage(c.strony, c.counter), c.first);
+}
+
+// The employee window lays the name out by the characters shown: the
+// number stays in its column at the window's border and the row does not
+// run past it, whatever Polish letters the name holds.
+TEST_F(Pit11Test, EmployeeWindowRowFitsWithPolishLetters) {
+    auto rename = [](const char* surname, const char* name) {
+        ASSERT_TRUE(family::openSet("MAIN", "S"));
+        db::Table* t = db::areas().find("main");
+        ASSERT_TRUE(t->seek(rt::Value("    1"), false));
+        ASSERT_TRUE(t->rlock());
+        t->put("NAZWISKO", rt::Value(surname));
+        t->put("IMIE", rt::Value(name));
+        t->commit();
+        t->unlock();
+        family::closeSet("MAIN");
+    };
+    rename("X`o`l`kiewska-S`cibor", "Grax`yna");
+    rt::vars().get("pl_sposob") = 2;
+    const fs::path screen = out("window.txt");
+    headless_->setScreenFile(screen.string());
+    keys(opening() + "\"N\" SNAP \"N\" ");  // the grosze warning, then the extra-data question
+    run(27, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    rename("Kowalski", "Jan");
+    std::istringstream in(readFile(screen));
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(in, line)) rows.push_back(line);
+    ASSERT_GT(rows.size(), 9u);
+    // Row 8 of the screen (after the snap's header line), as characters.
+    std::vector<std::string> chars;
+    for (size_t pos = 0; pos < rows[9].size();) {
+        size_t start = pos;
+        rt::decodeUtf8(rows[9], pos);
+        chars.push_back(rows[9].substr(start, pos - start));
+    }
+    ASSERT_GT(chars.size(), 65u) << rows[9];
+    std::string shown;
+    for (size_t c = 18; c < 65; ++c) shown += chars[c];
+    // The question box covers the middle of the row.
+    EXPECT_EQ(shown.rfind("Graży", 0), 0u) << rows[9];
+    EXPECT_EQ(shown.substr(shown.size() - 5), "    1") << rows[9];
+    EXPECT_EQ(chars[65], "│") << rows[9];
 }
 
 }  // namespace

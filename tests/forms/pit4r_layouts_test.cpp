@@ -13,9 +13,8 @@ namespace {
 TEST(Pit4rLayouts, EveryDeclaredCellIsOnTheForm) {
     for (const auto& e : forms::pit4r::editions()) {
         SCOPED_TRACE(e.formCode);
-        std::string why;
-        auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt", &why);
-        ASSERT_TRUE(layout) << why;
+        auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt");
+        ASSERT_TRUE(layout) << layout.message();
         std::set<int> placed;
         for (const auto& p : layout->pages)
             for (const auto& f : p.fields)

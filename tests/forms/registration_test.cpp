@@ -16,8 +16,11 @@ namespace {
 
 // The menu functions built so far; a new form run adds its names here.
 const char* const kBuiltMenuFunctions[] = {
-    "PIT11_27", "PIT11_26", "PIT11_25",                      // PIT-11
-    "PAR_PODAT", "DATY", "PARAM_DK",                         // parameters
+    "PIT11_27", "PIT11_26", "PIT11_25",                                                   // PIT-11
+    "PIT4R_11", "PIT4R_10", "PIT4R_09", "PIT4R_08", "PIT4R_07", "PIT4R_06", "PIT4R_05",  // PIT-4R
+    "AKT_ALG_21", "AKT_ALG20A", "AKT_ALG_20", "AKT_ALG_19", "POP_ALG_18",                // algorithm editors
+    "ODCZYT", "ZAPIS", "INNE", "TABELA", "LOAD_KOD",                                      // algorithm sets
+    "PAR_PODAT", "DATY", "PARAM_DK", "WYBOR_URZ", "_PODATNIK",                            // parameters
 };
 
 TEST(VevevezRegistration, EveryBuiltMenuFunctionIsRegistered) {

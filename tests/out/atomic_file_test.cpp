@@ -39,13 +39,17 @@ TEST_F(AtomicFileTest, BatchShowsEachFileAtOnceAndFlushesThemTogether) {
     fs::create_directories(dir_ / "b");
     {
         out::SyncBatch batch;
-        std::string why;
-        ASSERT_TRUE(out::writeFileAtomically(dir_ / "a" / "1.xml", "<one/>", &why)) << why;
+        rt::Status s = out::writeFileAtomically(dir_ / "a" / "1.xml", "<one/>");
+        ASSERT_TRUE(s) << s.message();
         EXPECT_EQ(readAll(dir_ / "a" / "1.xml"), "<one/>");  // in place before the flush
-        ASSERT_TRUE(out::writeFileAtomically(dir_ / "a" / "1.xml", "<two/>", &why)) << why;
-        ASSERT_TRUE(out::writeFileAtomically(dir_ / "b" / "2.xml", "<b/>", &why)) << why;
-        EXPECT_TRUE(batch.flush(&why)) << why;
-        EXPECT_TRUE(batch.flush(&why)) << why;  // nothing pending: fine
+        s = out::writeFileAtomically(dir_ / "a" / "1.xml", "<two/>");
+        ASSERT_TRUE(s) << s.message();
+        s = out::writeFileAtomically(dir_ / "b" / "2.xml", "<b/>");
+        ASSERT_TRUE(s) << s.message();
+        s = batch.flush();
+        EXPECT_TRUE(s) << s.message();
+        s = batch.flush();
+        EXPECT_TRUE(s) << s.message();  // nothing pending: fine
     }
     EXPECT_EQ(readAll(dir_ / "a" / "1.xml"), "<two/>");
     EXPECT_EQ(entries(dir_ / "a"), 1u);  // no temporary file left
@@ -56,17 +60,17 @@ TEST_F(AtomicFileTest, BatchFlushReportsADirectoryThatIsGone) {
     out::SyncBatch batch;
     ASSERT_TRUE(out::writeFileAtomically(dir_ / "gone" / "x.xml", "x"));
     fs::remove_all(dir_ / "gone");
-    std::string why;
-    EXPECT_FALSE(batch.flush(&why));
-    EXPECT_NE(why.find("gone"), std::string::npos) << why;
+    rt::Status s = batch.flush();
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find("gone"), std::string::npos) << s.message();
 }
 
 TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFile) {
     { std::ofstream(dir_ / "t.xml") << "old"; }
-    std::string why;
     // A target in a directory that does not exist: nothing is made.
-    EXPECT_FALSE(out::writeFileAtomically(dir_ / "none" / "t.xml", "new", &why));
-    EXPECT_FALSE(why.empty());
+    rt::Status s = out::writeFileAtomically(dir_ / "none" / "t.xml", "new");
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(s.message().empty());
     out::AtomicFile f(dir_ / "t.xml");
     ASSERT_TRUE(f.open());
     ASSERT_TRUE(f.write("new"));

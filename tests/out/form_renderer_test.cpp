@@ -39,9 +39,8 @@ struct TempDir {
 };
 
 out::FormLayout testLayout() {
-    std::string err;
-    auto l = out::FormLayout::load(dataDir() / "form_test.txt", &err);
-    EXPECT_TRUE(l) << err;
+    auto l = out::FormLayout::load(dataDir() / "form_test.txt");
+    EXPECT_TRUE(l) << l.message();
     return l ? *l : out::FormLayout{};
 }
 
@@ -118,9 +117,9 @@ TEST(FormRenderer, WritesOnePdfToEveryTarget) {
     auto layout = testLayout();
     out::FormRenderOptions opt;
     opt.title = rt::fromBackquote("PIT-11 wzo`r nr (25)");
-    std::string err;
     fs::path print = dir.path / "M25.pdf", copy = dir.path / "Kowalski_Jan_PIT-11.pdf";
-    ASSERT_TRUE(out::renderFormPdf(layout, sampleCells(), opt, {print, copy}, &err)) << err;
+    rt::Status s = out::renderFormPdf(layout, sampleCells(), opt, {print, copy});
+    ASSERT_TRUE(s) << s.message();
     std::string pdf = readFile(print);
     EXPECT_EQ(pdf, readFile(copy));
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
@@ -130,13 +129,14 @@ TEST(FormRenderer, WritesOnePdfToEveryTarget) {
 
     // The page chooser's answer: only page 2.
     opt.pages = {2};
-    ASSERT_TRUE(out::renderFormPdf(layout, sampleCells(), opt, {print}, &err)) << err;
+    s = out::renderFormPdf(layout, sampleCells(), opt, {print});
+    ASSERT_TRUE(s) << s.message();
     EXPECT_EQ(pdfPages(readFile(print)), 1);
 
     // A page the form does not have: nothing written.
     opt.pages = {3};
     fs::path none = dir.path / "none.pdf";
-    EXPECT_FALSE(out::renderFormPdf(layout, sampleCells(), opt, {none}, &err));
+    EXPECT_FALSE(out::renderFormPdf(layout, sampleCells(), opt, {none}));
     EXPECT_FALSE(fs::exists(none));
 }
 
@@ -166,35 +166,35 @@ TEST(OfficialForm, PrintKeepsEachFormAndWritesTheCopy) {
     req.printDir = dir.path;
     req.pdfCopy = dir.path / "Kowalski_Jan_12345678901_PIT-11.pdf";
     req.pages = {1};
-    std::string err;
-    fs::path printed;
-    ASSERT_EQ(out::printOfficialForm(req, sampleCells(), &err, &printed), out::kFormPrinted) << err;
-    EXPECT_EQ(printed, dir.path / "form_test-001.pdf");
-    EXPECT_EQ(readFile(printed), readFile(*req.pdfCopy));
-    EXPECT_EQ(pdfPages(readFile(printed)), 1);
+    auto printed = out::printOfficialForm(req, sampleCells());
+    ASSERT_EQ(printed.result, out::kFormPrinted) << printed.status.message();
+    EXPECT_EQ(printed.printed, dir.path / "form_test-001.pdf");
+    EXPECT_EQ(readFile(printed.printed), readFile(*req.pdfCopy));
+    EXPECT_EQ(pdfPages(readFile(printed.printed)), 1);
 
     // The next form of the run does not replace the first.
     req.pdfCopy.reset();
-    ASSERT_EQ(out::printOfficialForm(req, sampleCells(), &err, &printed), out::kFormPrinted) << err;
-    EXPECT_EQ(printed, dir.path / "form_test-002.pdf");
+    printed = out::printOfficialForm(req, sampleCells());
+    ASSERT_EQ(printed.result, out::kFormPrinted) << printed.status.message();
+    EXPECT_EQ(printed.printed, dir.path / "form_test-002.pdf");
 
     // A copy that cannot be written is reported, the print stays.
     req.pdfCopy = dir.path / "missing" / "x.pdf";
-    EXPECT_EQ(out::printOfficialForm(req, sampleCells(), &err, &printed), out::kFormCopyNotWritten);
-    EXPECT_TRUE(fs::exists(printed));
+    printed = out::printOfficialForm(req, sampleCells());
+    EXPECT_EQ(printed.result, out::kFormCopyNotWritten);
+    EXPECT_TRUE(fs::exists(printed.printed));
 
     req.code = "M99";  // no such layout
-    EXPECT_EQ(out::printOfficialForm(req, sampleCells(), &err), out::kFormNoLayout);
+    EXPECT_EQ(out::printOfficialForm(req, sampleCells()).result, out::kFormNoLayout);
     req.code = "..\\form_test";
-    EXPECT_EQ(out::printOfficialForm(req, sampleCells(), &err), out::kFormNoLayout);
+    EXPECT_EQ(out::printOfficialForm(req, sampleCells()).result, out::kFormNoLayout);
 }
 
 // The runs keep most amounts as a pair of cells, whole złoty and grosze: the
 // grosze box must show the second cell, not the first cell's fraction.
 TEST(FormRenderer, AmountPairsTakeTheirGroszeFromTheNextCell) {
-    std::string err;
-    auto layout = out::FormLayout::parse("page 1\namount 10 x=10 y=10 w=30 gx=42 gw=6 gcell=11\n", &err);
-    ASSERT_TRUE(layout) << err;
+    auto layout = out::FormLayout::parse("page 1\namount 10 x=10 y=10 w=30 gx=42 gw=6 gcell=11\n");
+    ASSERT_TRUE(layout) << layout.message();
     struct Case {
         rt::Value zloty, grosze;
         std::vector<std::string> want;
@@ -220,16 +220,14 @@ TEST(FormRenderer, AmountPairsTakeTheirGroszeFromTheNextCell) {
 // a placeholder that shows as nothing, a cell preferred when it is filled,
 // and the date the form was prepared.
 TEST(FormRenderer, WholeBlankPreferredAndPreparedFields) {
-    std::string err;
     auto layout = out::FormLayout::parse(
         "page 1\n"
         "amount 1 x=10 y=10 w=30 whole=1\n"
         "amount 2 x=10 y=20 w=30\n"
         "text 3 x=10 y=30 w=50 blank=.\n"
         "text 4 x=10 y=40 w=50 first=5\n"
-        "prepared x=10 y=50 w=30\n",
-        &err);
-    ASSERT_TRUE(layout) << err;
+        "prepared x=10 y=50 w=30\n");
+    ASSERT_TRUE(layout) << layout.message();
     struct Case {
         rt::Value c1, c2, c3, c4, c5;
         rt::Date prepared;
@@ -315,9 +313,8 @@ TEST(OfficialLayouts, Pit11BoxesPartsAndCells) {
     std::set<int> empty = {47, 48, 49, 50, 51, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
                            76, 77, 78, 79, 80, 81, 82, 90, 91, 92, 93, 94, 95, 96, 198};
     for (const auto& c : cases) {
-        std::string err;
-        auto l = out::FormLayout::load(fs::path(TORVELA_SOURCE_DIR) / "data" / "forms" / (std::string(c.code) + ".txt"), &err);
-        ASSERT_TRUE(l) << c.code << ": " << err;
+        auto l = out::FormLayout::load(fs::path(TORVELA_SOURCE_DIR) / "data" / "forms" / (std::string(c.code) + ".txt"));
+        ASSERT_TRUE(l) << c.code << ": " << l.message();
         auto numbers = printedBoxNumbers(*l);
         std::vector<int> want(static_cast<size_t>(c.lastBox));
         for (int i = 0; i < c.lastBox; ++i) want[static_cast<size_t>(i)] = i + 1;

@@ -47,9 +47,9 @@ TEST(PrintDevice, PagesLinesAndEjects) {
     out::PrintSettings s;
     s.pageLength = 3;
     s.ejectAtClose = true;
-    std::string err;
-    auto dev = out::PrintDevice::open(dir.path, "PIT-8AR ", s, &err);
-    ASSERT_TRUE(dev) << err;
+    auto opened = out::PrintDevice::open(dir.path, "PIT-8AR ", s);
+    ASSERT_TRUE(opened) << opened.message();
+    auto dev = std::move(opened).value();
     // Bytes go as given: an 852 letter, a 437 frame corner, emphasis codes.
     ASSERT_TRUE(dev->line("\x1b" "E" "Pl\x88" "atnik" "\x1b" "F"));
     ASSERT_TRUE(dev->line("a\r\nb\n"));  // two lines; the page is now full
@@ -61,7 +61,8 @@ TEST(PrintDevice, PagesLinesAndEjects) {
     ASSERT_TRUE(dev->eject());
     ASSERT_TRUE(dev->line("last"));
     EXPECT_FALSE(fs::exists(dir.path / "PIT-8AR.prn"));  // not there until closed
-    ASSERT_TRUE(dev->close(&err)) << err;
+    rt::Status closed = dev->close();
+    ASSERT_TRUE(closed) << closed.message();
     EXPECT_EQ(readFile(dir.path / "PIT-8AR.prn"),
               "\x1b" "EPl\x88" "atnik\x1b" "F\r\na\r\nb\r\n\f"
               "\xDA\xC4\xBF\r\n\r\n    x\r\n\f"
@@ -75,8 +76,9 @@ TEST(PrintDevice, NoEjectAtCloseAndRaiiClose) {
     {
         out::PrintSettings s;  // no page length, p_eject false, own page end
         s.pageEnd = "<FF>";
-        auto dev = out::PrintDevice::open(dir.path, "PIT11", s);
-        ASSERT_TRUE(dev);
+        auto opened = out::PrintDevice::open(dir.path, "PIT11", s);
+        ASSERT_TRUE(opened);
+        auto dev = std::move(opened).value();
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(dev->line("l"));
         ASSERT_TRUE(dev->eject());
         ASSERT_TRUE(dev->line("m"));
@@ -86,9 +88,9 @@ TEST(PrintDevice, NoEjectAtCloseAndRaiiClose) {
 
 TEST(PrintDevice, MissingDirectoryFailsToOpen) {
     TempDir dir;
-    std::string err;
-    EXPECT_FALSE(out::PrintDevice::open(dir.path / "none", "PIT11", {}, &err));
-    EXPECT_FALSE(err.empty());
+    auto opened = out::PrintDevice::open(dir.path / "none", "PIT11", {});
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(opened.message().empty());
 }
 
 TEST(Spooler, ArgumentVectorsNeverThroughAShell) {
@@ -125,18 +127,21 @@ TEST(Spooler, CloseHandsTheFileToTheSpooler) {
     ::chmod(fake.c_str(), 0755);
     out::PrintSettings s;
     s.spooler = {fake.string(), "biuro"};
-    auto dev = out::PrintDevice::open(dir.path, "PIT11", s);
-    ASSERT_TRUE(dev);
+    auto opened = out::PrintDevice::open(dir.path, "PIT11", s);
+    ASSERT_TRUE(opened);
+    auto dev = std::move(opened).value();
     ASSERT_TRUE(dev->line("x"));
-    std::string err;
-    ASSERT_TRUE(dev->close(&err)) << err;
+    rt::Status closed = dev->close();
+    ASSERT_TRUE(closed) << closed.message();
     EXPECT_EQ(readFile(log), "-d\nbiuro\n" + (dir.path / "PIT11.prn").string() + "\n");
 
     // A spooler that fails: the print stays in the directory, close says so.
     s.spooler = {"/bin/false", ""};
-    dev = out::PrintDevice::open(dir.path, "PIT4", s);
-    ASSERT_TRUE(dev && dev->line("y"));
-    EXPECT_FALSE(dev->close(&err));
+    auto again = out::PrintDevice::open(dir.path, "PIT4", s);
+    ASSERT_TRUE(again);
+    dev = std::move(again).value();
+    ASSERT_TRUE(dev->line("y"));
+    EXPECT_FALSE(dev->close());
     EXPECT_TRUE(fs::exists(dir.path / "PIT4.prn"));
 }
 

@@ -21,9 +21,8 @@ page 3
 )";
 
 TEST(TextTemplate, FillsAPageFromTheCells) {
-    std::string why;
-    auto t = out::TextTemplate::parse(kTemplate, &why);
-    ASSERT_TRUE(t) << why;
+    auto t = out::TextTemplate::parse(kTemplate);
+    ASSERT_TRUE(t) << t.message();
     EXPECT_EQ(t->pageCount(), 2);
     rt::Array cells(20, rt::Value(std::string()));
     cells[1] = rt::Value(std::string("2022"));
@@ -66,9 +65,9 @@ TEST(TextTemplate, MalformedTemplatesAreRefused) {
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
-        std::string why;
-        EXPECT_FALSE(out::TextTemplate::parse(text, &why));
-        EXPECT_FALSE(why.empty());
+        auto t = out::TextTemplate::parse(text);
+        EXPECT_FALSE(t);
+        EXPECT_FALSE(t.message().empty());
     }
 }
 

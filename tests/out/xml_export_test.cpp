@@ -37,9 +37,8 @@ struct TempDir {
 };
 
 out::XmlTemplate testTemplate() {
-    std::string err;
-    auto t = out::XmlTemplate::load(dataDir() / "decl_template.txt", &err);
-    EXPECT_TRUE(t) << err;
+    auto t = out::XmlTemplate::load(dataDir() / "decl_template.txt");
+    EXPECT_TRUE(t) << t.message();
     return t ? *t : out::XmlTemplate{};
 }
 
@@ -89,9 +88,8 @@ TEST(XmlExport, SampleMatchesExpectedDocument) {
     out::XmlTree t;
     buildSample(t);
     auto tmpl = testTemplate();
-    std::string err;
-    auto doc = out::renderXml(t, tmpl, &err);
-    ASSERT_TRUE(doc) << err;
+    auto doc = out::renderXml(t, tmpl);
+    ASSERT_TRUE(doc) << doc.message();
     EXPECT_EQ(*doc, readFile(dataDir() / "decl_expected.xml"));
 }
 
@@ -101,8 +99,8 @@ TEST(XmlExport, WritesTheFileAndReplacesAnOldOne) {
     { std::ofstream(target) << "old"; }
     out::XmlTree t;
     buildSample(t);
-    std::string err;
-    ASSERT_TRUE(out::exportXml(t, testTemplate(), target, &err)) << err;
+    rt::Status s = out::exportXml(t, testTemplate(), target);
+    ASSERT_TRUE(s) << s.message();
     EXPECT_EQ(readFile(target), readFile(dataDir() / "decl_expected.xml"));
     EXPECT_EQ(dir.entries(), 1u);  // no temporary file left beside it
 }
@@ -110,7 +108,6 @@ TEST(XmlExport, WritesTheFileAndReplacesAnOldOne) {
 TEST(XmlExport, FailureWritesNoFile) {
     TempDir dir;
     auto tmpl = testTemplate();
-    std::string err;
 
     // A number no amount can be: nothing written, the old file untouched.
     {
@@ -119,7 +116,7 @@ TEST(XmlExport, FailureWritesNoFile) {
         out::XmlTree t;
         ASSERT_TRUE(t.addNode("Deklaracja") && t.childNode());
         ASSERT_TRUE(t.addElement("P_29", 1e300, 10));
-        EXPECT_FALSE(out::exportXml(t, tmpl, target, &err));
+        EXPECT_FALSE(out::exportXml(t, tmpl, target));
         EXPECT_EQ(readFile(target), "old");
     }
     // An element in a namespace the template does not declare.
@@ -127,7 +124,7 @@ TEST(XmlExport, FailureWritesNoFile) {
         fs::path target = dir.path / "b.xml";
         out::XmlTree t;
         ASSERT_TRUE(t.addElement("zzz:Rok", "2024", 4));
-        EXPECT_FALSE(out::exportXml(t, tmpl, target, &err));
+        EXPECT_FALSE(out::exportXml(t, tmpl, target));
         EXPECT_FALSE(fs::exists(target));
     }
     // A document that does not read back as XML (a prolog the template
@@ -139,15 +136,16 @@ TEST(XmlExport, FailureWritesNoFile) {
         ASSERT_TRUE(bad);
         out::XmlTree t;
         buildSample(t);
-        EXPECT_FALSE(out::exportXml(t, *bad, target, &err));
-        EXPECT_EQ(err, "the document is not well-formed XML");
+        rt::Status s = out::exportXml(t, *bad, target);
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.message(), "the document is not well-formed XML");
         EXPECT_FALSE(fs::exists(target));
     }
     // A directory that does not exist.
     {
         out::XmlTree t;
         buildSample(t);
-        EXPECT_FALSE(out::exportXml(t, tmpl, dir.path / "missing" / "c.xml", &err));
+        EXPECT_FALSE(out::exportXml(t, tmpl, dir.path / "missing" / "c.xml"));
         EXPECT_FALSE(fs::exists(dir.path / "missing"));
     }
     EXPECT_EQ(dir.entries(), 1u);  // only a.xml, no temporary files
@@ -197,13 +195,12 @@ TEST(XmlExport, AttributesFromValuesOnlyWhereTheTemplateSaysSo) {
     for (const auto& c : cases) {
         out::XmlTree t;
         ASSERT_TRUE(t.addElement(c.name, c.value, 95));
-        std::string err;
-        auto doc = out::renderXml(t, tmpl, &err);
+        auto doc = out::renderXml(t, tmpl);
         if (!c.want) {
             EXPECT_FALSE(doc) << c.value;
             continue;
         }
-        ASSERT_TRUE(doc) << err;
+        ASSERT_TRUE(doc) << doc.message();
         EXPECT_NE(doc->find(c.want), std::string::npos) << *doc;
     }
 }
@@ -261,9 +258,8 @@ TEST(XmlTemplate, EveryEditionHasAWellFormedTemplate) {
     for (const char* n : {"PIT40_20", "PIT40_22", "PIT8C_07", "PIT8C_08", "PIT8C_09"}) names.push_back(n);
     fs::path dir = fs::path(TORVELA_SOURCE_DIR) / "data" / "xml";
     for (const auto& n : names) {
-        std::string err;
-        auto t = out::XmlTemplate::load(dir / (n + ".txt"), &err);
-        ASSERT_TRUE(t) << err;
+        auto t = out::XmlTemplate::load(dir / (n + ".txt"));
+        ASSERT_TRUE(t) << t.message();
         EXPECT_EQ(t->root, "Deklaracja") << n;
         EXPECT_NE(t->header.find("/wer. "), std::string::npos) << n;
         EXPECT_TRUE(t->valueCarriesAttributes("KodFormularza")) << n;
@@ -365,16 +361,15 @@ TEST(XmlTemplate, EveryTemplateWritesTheShapeOfItsEdition) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), std::size(editions));
     for (const auto& e : editions) {
         SCOPED_TRACE(e.name);
-        std::string err;
-        auto tmpl = out::XmlTemplate::load(dir / (std::string(e.name) + ".txt"), &err);
-        ASSERT_TRUE(tmpl) << err;
+        auto tmpl = out::XmlTemplate::load(dir / (std::string(e.name) + ".txt"));
+        ASSERT_TRUE(tmpl) << tmpl.message();
         EXPECT_EQ(tmpl->placeholderNamespace, e.ns == nullptr);
         std::string name = e.name;
         bool perEmployee = name.rfind("PIT4R", 0) != 0 && name.rfind("PIT8AR", 0) != 0;
         out::XmlTree t;
         buildLayoutSample(t, perEmployee);
-        auto doc = out::renderXml(t, *tmpl, &err);
-        ASSERT_TRUE(doc) << err;
+        auto doc = out::renderXml(t, *tmpl);
+        ASSERT_TRUE(doc) << doc.message();
         std::string group = e.group;
         if (!e.ns && !perEmployee) group = "placeholder_employer";  // no taxpayer
         std::string want = readFile(dataDir() / "layouts" / (group + ".xml"));
@@ -409,9 +404,8 @@ TEST(XmlTemplate, ShapeDirectives) {
     ASSERT_TRUE(t.addNode("D") && t.childNode() && t.addNode("A") && t.childNode());
     ASSERT_TRUE(blockElem(t, "Id", "7", 1) && t.addElement("Old", "x", 1));
     ASSERT_TRUE(t.parentNode() && t.addNode("B") && t.childNode() && t.addElement("Id", "8", 1));
-    std::string err;
-    auto doc = out::renderXml(t, *tmpl, &err);
-    ASSERT_TRUE(doc) << err;
+    auto doc = out::renderXml(t, *tmpl);
+    ASSERT_TRUE(doc) << doc.message();
     EXPECT_EQ(*doc,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<D xmlns=\"urn:f\" xmlns:etd=\"urn:t\">\n"
@@ -425,7 +419,7 @@ TEST(XmlExport, TextLongerThanItsElementWritesNothing) {
     for (auto [text, ok] : {std::pair<const char*, bool>{"Szczebrzeszyn", true}, {"Szczebrzeszynek", false}}) {
         out::XmlTree t;
         ASSERT_TRUE(t.addElement("Miejscowosc", rt::fromBackquote(text), 13));
-        EXPECT_EQ(out::renderXml(t, tmpl).has_value(), ok) << text;
+        EXPECT_EQ(out::renderXml(t, tmpl).isOk(), ok) << text;
     }
     // Letters count once, whatever their length in UTF-8.
     out::XmlTree t;

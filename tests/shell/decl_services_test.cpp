@@ -76,7 +76,8 @@ TEST_F(ServicesTest, ExportReadsATemplateAgainOnlyWhenItsFileChanges) {
         EXPECT_TRUE(family::IE_INIT(30));
         EXPECT_TRUE(family::IE_ADDNODE("Deklaracja"));
         EXPECT_TRUE(family::IE_ADDELEM("Rok", rt::Value("2024"), 4));
-        EXPECT_TRUE(family::IE_EXPORT("E:\\wzory\\T.txt", std::string("E:\\") + target, "1")) << family::lastXmlError();
+        rt::Status exported = family::IE_EXPORT("E:\\wzory\\T.txt", std::string("E:\\") + target, "1");
+        EXPECT_TRUE(exported) << exported.message();
         family::IE_DESTROY();
         return readFile(host(target));
     };

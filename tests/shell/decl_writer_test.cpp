@@ -127,8 +127,8 @@ TEST_F(WriterTest, RunOfManyReplacesEarlierDeclarationsAndPutsThemOnDisk) {
     ASSERT_TRUE(edekl("PIT-11", 25));
     employee("Kowalczyk", "Jacek", "90020254321");  // the same short name
     ASSERT_TRUE(edekl("PIT-11", 25));
-    std::string why;
-    EXPECT_TRUE(batch.flush(&why)) << why;
+    rt::Status flushed = batch.flush();
+    EXPECT_TRUE(flushed) << flushed.message();
     EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Jacek_90020254321_PIT-11.xml",
                                                         "EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"}));
     EXPECT_EQ(readFile(longFile), readFile(dataDir() + "/PIT11_25_expected.xml"));

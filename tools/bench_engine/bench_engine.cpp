@@ -56,13 +56,12 @@ bool openData(const std::string& dir, int employees, int months) {
         std::fprintf(stderr, "demo data: %s\n", err.c_str());
         return false;
     }
-    err = family::iniFirm();
-    if (!err.empty()) {
-        std::fprintf(stderr, "working context: %s\n", err.c_str());
+    if (rt::Status started = family::iniFirm(); !started) {
+        std::fprintf(stderr, "working context: %s\n", started.message().c_str());
         return false;
     }
-    if (!family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS")) {
-        std::fprintf(stderr, "tables: %s\n", family::lastOpenError().c_str());
+    if (rt::Status opened = family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"); !opened) {
+        std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
         return false;
     }
     family::danePlac(1);

@@ -212,8 +212,8 @@ struct EngineResult {
 // PIT-11's keys as sums with its row F, the PIT-4R's month by month.
 EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly) {
     EngineResult r;
-    if (!family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS")) {
-        std::fprintf(stderr, "tables: %s\n", family::lastOpenError().c_str());
+    if (rt::Status opened = family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"); !opened) {
+        std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
         std::exit(2);
     }
     family::danePlac(1);
@@ -309,9 +309,8 @@ int main(int argc, char** argv) {
     family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
     family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
     family::setFamilyRoot(root.string());
-    err = family::iniFirm();
-    if (!err.empty()) {
-        std::fprintf(stderr, "working context: %s\n", err.c_str());
+    if (rt::Status started = family::iniFirm(); !started) {
+        std::fprintf(stderr, "working context: %s\n", started.message().c_str());
         return 2;
     }
     rt::paths().mapDrive('E', out.string());

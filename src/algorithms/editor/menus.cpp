@@ -34,7 +34,7 @@ constexpr int kMaxBoxRow = 47; // box menus hold at most this many rows
 // unpacked, and the deleted rows stay hidden until the next editor packs.
 class AlgorithmTable {
 public:
-    bool open() { return open_ = family::openSet("ALGORYTM", "E"); }
+    bool open() { return open_ = family::openSet("ALGORYTM", "E").isOk(); }
     void packAndClose() {
         if (!open_) return;
         db::areas().select("algorytm");

@@ -84,7 +84,24 @@ std::string pickDictionary(const std::string& alias, const std::string& code, in
     return rt::trim(field(*t, "SKROT"));
 }
 
-int pickPayrollItem(int kind, const std::string& code) {
+std::string pickDictionaryEntry(int row, int col) {
+    db::Table* t = db::areas().curOrNull();
+    if (!t) return std::string();
+    const char* codeField = t->fieldIndex("KOD") >= 0 ? "KOD" : "SKROT";
+    std::string before = t->eof() ? std::string() : field(*t, codeField);
+    RecordPick p;
+    p.table = t;
+    p.row = [t, codeField] { return field(*t, codeField) + "  " + disp(rt::trim(field(*t, "NAZWA"))); };
+    p.top = std::clamp(row, 0, 10);
+    p.left = std::clamp(col, 0, 76 - 40);
+    p.bottom = std::min(22, p.top + 11);
+    p.right = std::min(78, p.left + 40);
+    p.storedTitle = "Sl`ownik";
+    if (pickRecord(p) == 0) return before;
+    return field(*t, codeField);
+}
+
+int pickPayrollItem(int kind, const std::string& code, const std::string& help) {
     rt::Array* kod = arrayVar("dplac_kod");
     rt::Array* skrot = arrayVar("dplac_skrot");
     rt::Array* nazwa = arrayVar("dplac_nazwa");
@@ -106,11 +123,23 @@ int pickPayrollItem(int kind, const std::string& code) {
     const char* title = kind == 4   ? "Skl`adnik ro`x`nicy rocznej"
                         : kind == 7 ? "Skl`adnik deklaracji ZUS"
                                     : "Skl`adniki pl`acowe";
+    // The annual-difference screen keeps its chosen item in view above
+    // the list.
+    const int top = kind == 4 ? 5 : 3;
     ui::SetGuard set(35);
-    FamilyWindow win(-2, 3, 8, 21, 71, title, 35);
+    FamilyWindow win(-2, top, 8, 21, 71, title, 35);
+    struct Help {
+        bool shown;
+        explicit Help(const std::string& text) : shown(!text.empty()) {
+            if (shown) showStatus(text);
+        }
+        ~Help() {
+            if (shown) restoreStatus();
+        }
+    } helpLine(help);
     ui::ListSpec s;
     s.items = rows;
-    s.top = 4;
+    s.top = top + 1;
     s.left = 9;
     s.bottom = 20;
     s.right = 70;
@@ -357,24 +386,11 @@ void registerDictionaries(rt::Functions& f) {
     // POBSLOWNIK(row, col): the current dictionary area; the code of the
     // chosen entry (the key of its current order), or the code it stood on
     // when the user leaves with Esc.
-    f.add("POBSLOWNIK", [](rt::Args& a) -> rt::Value {
-        db::Table* t = db::areas().curOrNull();
-        if (!t) return rt::Value(std::string());
-        const char* codeField = t->fieldIndex("KOD") >= 0 ? "KOD" : "SKROT";
-        std::string before = t->eof() ? std::string() : field(*t, codeField);
-        RecordPick p;
-        p.table = t;
-        p.row = [t, codeField] { return field(*t, codeField) + "  " + disp(rt::trim(field(*t, "NAZWA"))); };
-        p.top = std::clamp(inum(a, 0, 5), 0, 10);
-        p.left = std::clamp(inum(a, 1, 10), 0, 76 - 40);
-        p.bottom = std::min(22, p.top + 11);
-        p.right = std::min(78, p.left + 40);
-        p.storedTitle = "Sl`ownik";
-        if (pickRecord(p) == 0) return rt::Value(before);
-        return rt::Value(field(*t, codeField));
-    });
+    f.add("POBSLOWNIK", [](rt::Args& a) -> rt::Value { return rt::Value(pickDictionaryEntry(inum(a, 0, 5), inum(a, 1, 10))); });
     // SEL_SKL(kind[, code[, help]]): the index of the chosen item, 0 after Esc.
-    f.add("SEL_SKL", [](rt::Args& a) -> rt::Value { return rt::Value(pickPayrollItem(inum(a, 0, 5), text(a, 1))); });
+    f.add("SEL_SKL", [](rt::Args& a) -> rt::Value {
+        return rt::Value(pickPayrollItem(inum(a, 0, 5), text(a, 1), disp(text(a, 2))));
+    });
     // FT_EDIT(@name): the chosen table's name; Esc keeps the previous one.
     f.add("FT_EDIT", [](rt::Args& a) -> rt::Value {
         if (a.size() < 1) return rt::Value(false);

@@ -9,8 +9,13 @@ namespace family::screen {
 // POBSLOWO: a dictionary table (alias) from the entry of `code`; the chosen
 // code trimmed (the table stands on it), or "" with Esc as the last key.
 std::string pickDictionary(const std::string& alias, const std::string& code, int top, int left, int height);
-// SEL_SKL: the index (1-based) in `dplac_kod` of the chosen item; 0.
-int pickPayrollItem(int kind, const std::string& code);
+// POBSLOWNIK: over the current dictionary area, the picker placed by row
+// and column; the chosen entry's code, or the code it stood on when the
+// user leaves with Esc ("" with no table in use).
+std::string pickDictionaryEntry(int row, int col);
+// SEL_SKL: the index (1-based) in `dplac_kod` of the chosen item; 0.  A
+// help text (display form) stands on the status line while it runs.
+int pickPayrollItem(int kind, const std::string& code, const std::string& help = {});
 // FT_EDIT: the chosen income-tax table's name into `name`; false (name
 // kept) when the user leaves without a choice.
 bool chooseTaxTable(std::string& name);

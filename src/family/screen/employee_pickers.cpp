@@ -85,7 +85,7 @@ class MainOpen {
 public:
     MainOpen() {
         if (db::areas().areaOf("main") == 0) {
-            opened_ = openSet("MAIN", "S");
+            opened_ = openSet("MAIN", "S").isOk();
         }
     }
     ~MainOpen() {

@@ -85,15 +85,17 @@ bool blokada(int n) {
     return locked;
 }
 
+int runningSystem() {
+    if (rt::Value* v = rt::vars().find("kav_system"); v && v->isNumber()) return static_cast<int>(v->asNum());
+    return 1;
+}
+
 void registerLockCheck(rt::Functions& f) {
     // BLOKADA(n): true (with a message) when another user runs entry n.
     f.add("BLOKADA", [](rt::Args& a) -> rt::Value { return rt::Value(blokada(inum(a, 0, 0))); });
     // OKRESL_SYSTEM(): the family's running system; the working context may
     // name it, otherwise it is the payroll system (1).
-    f.add("OKRESL_SYSTEM", [](rt::Args&) -> rt::Value {
-        if (rt::Value* v = rt::vars().find("kav_system"); v && v->isNumber()) return *v;
-        return rt::Value(1);
-    });
+    f.add("OKRESL_SYSTEM", [](rt::Args&) -> rt::Value { return rt::Value(runningSystem()); });
 }
 
 }  // namespace family::screen

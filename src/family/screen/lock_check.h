@@ -17,6 +17,9 @@ bool entryLocked(int n, const std::string& hostDir);
 // when another user holds the entry it says so in a message and answers
 // true (the entry must not run).
 bool blokada(int n);
+// OKRESL_SYSTEM: the family's running system (`kav_system` when the
+// working context names one, else the payroll system, 1).
+int runningSystem();
 // Gives back every entry this process holds.
 void releaseEntryLocks();
 

@@ -44,9 +44,8 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     PrintOrigin origin = printOrigin(code);
     req.originXmm = origin.xMm;
     req.originYmm = origin.yMm;
-    std::string error;
-    int r = out::kFormNotWritten;
-    std::filesystem::path printed;
+    out::OfficialFormOutcome outcome;
+    outcome.result = out::kFormNotWritten;
     try {
         req.printDir = rt::Path::toHost(printDirectory());
         if (pdfCopyDos) req.pdfCopy = std::filesystem::path(rt::Path::toHost(*pdfCopyDos));
@@ -57,20 +56,21 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
         rt::Array shown = cells;
         for (auto& c : shown)
             if (c.isText()) c = disp(c.asText());
-        r = out::printOfficialForm(req, shown, &error, &printed);
+        outcome = out::printOfficialForm(req, shown);
     } catch (const rt::Error& e) {
-        error = e.what();
+        outcome.status = rt::Status::fail(e.what());
     }
-    if (r != out::kFormPrinted)
+    const std::string& error = outcome.status.message();
+    if (outcome.result != out::kFormPrinted)
         message({disp("Bl`a`d wydruku formularza " + code + ":"), error.empty() ? std::string("?") : error}, true, 0,
                 0);
     // With no spooler nothing reaches a printer: the user has to know where
     // the form was kept to print it by hand.
-    if (!req.spooler.configured() && !printed.empty())
+    if (!req.spooler.configured() && !outcome.printed.empty())
         message({disp("Formularz " + code + " nie zostal` wydrukowany (brak drukarki)."),
-                 disp("Zapisano go w pliku:"), printed.string()},
+                 disp("Zapisano go w pliku:"), outcome.printed.string()},
                 true, 0, 0);
-    return r;
+    return outcome.result;
 }
 
 void registerOfficialForm(rt::Functions& f) {

@@ -101,7 +101,7 @@ bool chooseDevice() {
     return true;
 }
 
-bool openDevice(std::string* error) {
+rt::Status openDevice() {
     State& s = state();
     if (s.dev) s.dev->close();
     s.dev.reset();
@@ -117,23 +117,24 @@ bool openDevice(std::string* error) {
     try {
         host = rt::Path::toHost(printDirectory());
     } catch (const rt::Error& e) {
-        if (error) *error = e.what();
-        return false;
+        return rt::Status::fail(e.what());
     }
     std::error_code ec;
     fs::create_directories(host, ec);
     std::string rap = textVar("rap_file");
-    s.dev = out::PrintDevice::open(host, rap, ps, error);
-    return s.dev != nullptr;
+    auto dev = out::PrintDevice::open(host, rap, ps);
+    if (!dev) return dev.status();
+    s.dev = std::move(dev).value();
+    return {};
 }
 
 bool deviceLine(const std::string& bytes) { return state().dev && state().dev->line(bytes); }
 bool deviceEject() { return state().dev && state().dev->eject(); }
 
-bool closeDevice(std::string* error) {
+rt::Status closeDevice() {
     State& s = state();
-    if (!s.dev) return true;
-    bool ok = s.dev->close(error);
+    if (!s.dev) return {};
+    rt::Status ok = s.dev->close();
     fs::path file = s.dev->path();
     int kind = s.kind;
     s.dev.reset();
@@ -161,20 +162,18 @@ int choosePage(int& page, const std::string& displayTitle, int pages) {
 void registerPrintDevice(rt::Functions& f) {
     f.add("WYB_URZ", [](rt::Args&) -> rt::Value { return rt::Value(chooseDevice()); });
     f.add("DEV_OPEN", [](rt::Args&) -> rt::Value {
-        std::string err;
-        bool ok = openDevice(&err);
-        if (!ok) message({disp("Nie mox`na otworzyc` urza`dzenia wydruku."), err}, true, 0, 0, 37);
-        return rt::Value(ok);
+        rt::Status ok = openDevice();
+        if (!ok) message({disp("Nie mox`na otworzyc` urza`dzenia wydruku."), ok.message()}, true, 0, 0, 37);
+        return rt::Value(ok.isOk());
     });
     f.add("DEV_LINIA", [](rt::Args& a) -> rt::Value {
         return rt::Value(deviceLine(isText(a, 0) ? a[0].asText() : std::string()));
     });
     f.add("DEV_EJECT", [](rt::Args&) -> rt::Value { return rt::Value(deviceEject()); });
     f.add("DEV_CLOSE", [](rt::Args&) -> rt::Value {
-        std::string err;
-        bool ok = closeDevice(&err);
-        if (!ok) message({disp("Wydruk nie zostal` przekazany do drukarki."), err}, true, 0, 0, 37);
-        return rt::Value(ok);
+        rt::Status ok = closeDevice();
+        if (!ok) message({disp("Wydruk nie zostal` przekazany do drukarki."), ok.message()}, true, 0, 0, 37);
+        return rt::Value(ok.isOk());
     });
     // KTORA_STRONA(@page, title, pages, flag): the page to print; 0 when the
     // user gives up (the page variable then keeps its value).

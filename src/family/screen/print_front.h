@@ -24,11 +24,11 @@ out::SpoolerConfig spoolerConfig();
 // WYB_URZ: the user picks printer (2), disk file (3) or screen (1); the
 // run's device variables are set.  false when the user gives up.
 bool chooseDevice();
-bool openDevice(std::string* error = nullptr);
+rt::Status openDevice();
 bool deviceLine(const std::string& bytes);
 bool deviceEject();
 // Closes the device (the screen device then shows the pages).
-bool closeDevice(std::string* error = nullptr);
+rt::Status closeDevice();
 const out::PrintDevice* openPrintDevice();
 
 // KTORA_STRONA: the page chosen (page updated) or 0.

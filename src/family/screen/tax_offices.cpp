@@ -39,7 +39,7 @@ std::string field(db::Table& t, const char* name) { return t.textOr(name); }
 class OfficesOpen {
 public:
     OfficesOpen() {
-        if (db::areas().areaOf("skarbowy") == 0) opened_ = openSet("SKARBOWY", "S");
+        if (db::areas().areaOf("skarbowy") == 0) opened_ = openSet("SKARBOWY", "S").isOk();
     }
     ~OfficesOpen() {
         if (opened_) closeSet("SKARBOWY");

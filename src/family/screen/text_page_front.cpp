@@ -44,10 +44,9 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
     std::filesystem::path file = std::filesystem::path(textTemplateDir()) / (name + ".txt");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return rt::Value(false);
-    std::string error;
-    auto tpl = out::loadDataFile<out::TextTemplate>(file, "text template", &error);
+    auto tpl = out::loadDataFile<out::TextTemplate>(file, "text template");
     if (!tpl) {
-        message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), error}, true, 0, 0);
+        message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), tpl.message()}, true, 0, 0);
         return rt::Value(false);
     }
     out::TextFillOptions o;

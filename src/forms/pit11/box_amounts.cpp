@@ -94,17 +94,23 @@ BoxAmounts computeAmounts() {
     a.zdrPO26 = k("50539  ") + k("50589  ");
     a.zdrP8788 = k("50649  ") + k("50659  ");
 
-    // The form has three named slots; the total is of every component, so
-    // that a fourth one is not lost from it.
+    // The form has three named slots and their total.  The total is of
+    // every component; with more than three, the third slot carries the
+    // third and all the rest under the name "inne", so that the slots still
+    // add up to the total and no component goes unshown.
     if (auto parts = engine->breakdown("50621  ")) {
-        size_t slot = 0;
+        size_t slot = 0, count = 0;
+        for (const auto& c : *parts)
+            if (!c.value.isZero()) ++count;
         for (const auto& c : *parts) {
             if (c.value.isZero()) continue;
             a.przychF[3] += c.value;
-            if (slot == 3) continue;
-            a.przychF[slot] = c.value;
-            a.rodzajF[slot] = c.name;
-            ++slot;
+            a.przychF[slot] += c.value;
+            if (slot < 2) {
+                a.rodzajF[slot++] = c.name;
+            } else {
+                a.rodzajF[2] = count > 3 ? std::string("inne") : c.name;
+            }
         }
     }
 

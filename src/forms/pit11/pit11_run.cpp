@@ -315,9 +315,9 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             } catch (const rt::Break&) {
                 // A break below the walk ends the protected block only.
             }
-            std::string why;
-            if (!files.flush(&why))
-                storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:", rt::toBackquote(rt::utf8ToCp852(why))}));
+            if (rt::Status flushed = files.flush(); !flushed)
+                storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
+                                     rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));
         }
     }
 

@@ -12,6 +12,7 @@
 #include "family/table_sets.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
+#include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/functions.h"
 #include "rt/text.h"
@@ -49,20 +50,26 @@ bool allZero(const EmployeeJob& job) {
 
 // The foreign contributions entered for this employee only.
 void extraDataWindow(EmployeeJob& job) {
-    family::screen::FamilyWindow window(-2, 11, 6, 16, 76, "Skl`adki spol`eczne i zdrowotne zagraniczne", 38);
+    // The fields take what the form's boxes hold (up to 999 999 999,99): a
+    // year's foreign contributions run past 9 999,99.  The window is wider
+    // than the first layout's so that the wider fields fit beside their
+    // captions.
+    const int left = 3;
+    const char* picture = "999999999.99";
+    family::screen::FamilyWindow window(-2, 11, 1, 16, 77, "Skl`adki spol`eczne i zdrowotne zagraniczne", 38);
     ui::SetGuard colours(38);
     tui::Screen& s = tui::screen();
-    s.say(13, 8, display("Pracownik:  "));
+    s.say(13, left, display("Pracownik:  "));
     std::string who = fieldTrim("main", "imie") + "  " + fieldTrim("main", "nazwisko");
-    s.say(13, 23, display(who), ui::boldString(38));
+    s.say(13, left + 15, display(who), ui::boldString(38));
     rt::Value sp = 0.0, zdr = 0.0;
     std::string l1 = display("Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):");
     std::string l2 = display("Skl`adki zdrowotne zagraniczne (art.27b ust.1 pkt 2 ustawy):");
-    s.say(14, 8, l1);
-    s.say(15, 8, l2);
+    s.say(14, left, l1);
+    s.say(15, left, l2);
     tui::GetList list;
-    list.add(tui::Get::bind(14, 8 + static_cast<int>(l1.size()) + 1, sp, "ZAGR_SP", "9999.99"));
-    list.add(tui::Get::bind(15, 8 + static_cast<int>(l2.size()) + 1, zdr, "ZAGR_ZDR", "9999.99"));
+    list.add(tui::Get::bind(14, left + static_cast<int>(l1.size()) + 1, sp, "ZAGR_SP", picture));
+    list.add(tui::Get::bind(15, left + static_cast<int>(l2.size()) + 1, zdr, "ZAGR_ZDR", picture));
     list.display();
     tui::readModal(list);
     job.zagrSp = sp.isNumber() ? Money::fromDouble(sp.asNum()) : Money();
@@ -121,8 +128,12 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // 1. The employee window stays until the routine ends.
     RunState& run = job.run();
     run.employeeWindow = family::screen::openFamilyWindow(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
+    // Laid out by the characters shown and cut at the window's border
+    // (columns 18 to 64): the name, then the number in a fixed column. A
+    // fixed width also overwrites what the row showed before.
     std::string who =
-        display(fieldText("main", "imie") + " " + fieldText("main", "nazwisko") + " " + fieldText("main", "nr_prac"));
+        rt::fromBackquoteColumn(rt::trim(fieldText("main", "imie")) + " " + rt::trim(fieldText("main", "nazwisko")), 41) +
+        " " + rt::fromBackquoteColumn(fieldText("main", "nr_prac"), 5);
     tui::screen().say(8, 18, who, ui::boldString(38));
     run.colourSet = ui::selectSet(38).set;
 

@@ -38,6 +38,9 @@ rt::Result<CommandLine> parseCommandLine(const std::vector<std::string>& args, c
             if (a == "--root") {
                 c.root = value;
             } else {
+                std::error_code ec;
+                if (a == "--keys" && !fs::is_regular_file(value, ec))
+                    return rt::Result<CommandLine>::fail(utf8("Brak pliku skryptu klawiszy: ") + value);
                 c.uiArgs.push_back(a);
                 c.uiArgs.push_back(value);
             }
@@ -56,8 +59,8 @@ rt::Status checkDataSet(const std::string& root) {
                                 utf8(" (zbio`r przykl`adowy tworzy make_demo; inny katalog wskax` opcja` --root)"));
     family::setFamilyRoot(root);
     family::WorkingContext ctx;
-    std::string err = family::loadContext(ctx, systemToday());
-    if (!err.empty()) return rt::Status::fail(utf8(err) + utf8(" (katalog danych ") + root + ")");
+    rt::Status loaded = family::loadContext(ctx, systemToday());
+    if (!loaded) return rt::Status::fail(utf8(loaded.message()) + utf8(" (katalog danych ") + root + ")");
     return rt::Status::ok();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/startup/register.h"
 
 #include "rt/vars.h"
+#include "shell/params/annual_difference.h"
 #include "shell/params/box_chars.h"
 #include "shell/params/period_dates.h"
 #include "shell/params/print_params.h"
@@ -10,6 +11,7 @@
 namespace shell {
 
 void registerShell(rt::Functions& f) {
+    params::registerAnnualDifference(f);
     f.add("PAR_PODAT", [](rt::Args&) -> rt::Value {
         params::parPodat();
         return rt::Value();

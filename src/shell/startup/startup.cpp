@@ -146,10 +146,10 @@ bool totalPod(rt::Date today) {
     family::screen::mainScreen();
     std::string loading = family::screen::loadingWindow();
 
-    std::string err = family::iniFirm();
-    if (!err.empty()) {
+    rt::Status started = family::iniFirm();
+    if (!started) {
         family::screen::closeFamilyWindow(loading);
-        family::screen::message({rt::fromBackquote(err)}, true, 0, 0, 37);
+        family::screen::message({rt::fromBackquote(started.message())}, true, 0, 0, 37);
         return false;
     }
     v.declarePublic("p_ile_zakl") = rt::Value(1);

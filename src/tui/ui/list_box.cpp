@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "rt/codepage.h"
+#include "tui/keyboard.h"
 #include "tui/keys.h"
+#include "tui/screen.h"
 #include "tui/ui/dialogs.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
@@ -56,7 +58,10 @@ int runList(ListSpec& s, int* currentOut) {
         port::setCursor(s.top + cur - first, s.left);
         if (moved && s.onMove) s.onMove(cur);
         moved = false;
-        int k = port::waitKey();
+        // A wait state of its own: keys bound with SET KEY run their
+        // handler and the list goes on, as in the read and the browse.
+        tui::screen().refresh();
+        int k = tui::waitKeyHandled();
         if (s.onKey) {
             int act = s.onKey(k, cur);
             if (act == 0) {

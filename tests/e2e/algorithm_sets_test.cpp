@@ -1,0 +1,328 @@
+// Named algorithm sets, the annual-difference item, the tax table and the
+// legacy social-insurance parameters, in the started program on the demo
+// data set: the screens driven by key scripts, the files they leave read
+// back from the disk.
+
+#include "startup_fixture.h"
+
+#include <fstream>
+
+#include "algorithms/algorithms.h"
+#include "algorithms/sets/algorithm_sets.h"
+#include "algorithms/sets/sets.h"
+#include "db/work_areas.h"
+#include "family/data_model.h"
+#include "family/table_sets.h"
+#include "rt/text.h"
+#include "shell/params/annual_difference.h"
+#include "tui/keyboard.h"
+#include "tui/keys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using algorithms::sets::SetRow;
+
+std::string bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AlgorithmSets : public StartedProgram {
+protected:
+    void SetUp() override {
+        StartedProgram::SetUp();
+        algorithms::registerAlgorithms(rt::functions());
+        start();
+    }
+
+    fs::path spec() const { return rt::Path::toHost(algorithms::sets::specPath("")); }
+    fs::path algorytm() const { return spec() / "ALGORYTM.DBF"; }
+
+    static std::string dos(const std::string& file) { return algorithms::sets::specPath(file); }
+
+    // A set file in the algorithm table's structure holding these rows.
+    static void writeSet(const std::string& dosPath, const std::vector<SetRow>& rows) {
+        db::Table::create(dosPath, family::findTable("ALGORYTM")->fields);
+        auto& wa = db::areas();
+        db::AreaGuard keep;
+        std::string msg;
+        ASSERT_TRUE(wa.use(dosPath, "__set", db::OpenMode::Exclusive, &msg, -1)) << msg;
+        algorithms::sets::fillAlgorithmTable(wa.cur(), rows);
+        wa.close(wa.current());
+        // The table's own order file follows whatever was written over it.
+        family::reindex("ALGORYTM");
+    }
+
+    // An archive row written as another program (or an older version) may
+    // have left it.
+    static void archiveRow(const std::string& nazwa, const std::string& opis, const std::string& pit) {
+        ASSERT_TRUE(family::openSet("ARCH_ALG", "E"));
+        db::Table& t = *db::areas().find("arch_alg");
+        ASSERT_TRUE(t.appendBlank());
+        t.put("NAZWA", rt::Value(nazwa));
+        t.put("OPIS", rt::Value(opis));
+        t.put("PIT", rt::Value(pit));
+        t.put("WZOR", rt::Value(false));
+        t.commit();
+        family::closeSet("ARCH_ALG");
+    }
+
+    struct ArchiveRow {
+        std::string nazwa, opis, pit;
+    };
+    static std::vector<ArchiveRow> archive() {
+        std::vector<ArchiveRow> out;
+        EXPECT_TRUE(family::openSet("ARCH_ALG", "E"));
+        db::Table& t = *db::areas().find("arch_alg");
+        for (t.goTop(); !t.eof(); t.skip(1))
+            if (!t.deleted()) out.push_back({t.textOr("NAZWA"), t.textOr("OPIS"), t.textOr("PIT")});
+        family::closeSet("ARCH_ALG");
+        return out;
+    }
+
+    // ALGORYTM's rows with `pit`, as the file holds them.
+    static std::vector<std::pair<SetRow, std::string>> tableRows() {
+        std::vector<std::pair<SetRow, std::string>> out;
+        auto rows = algorithms::sets::readSetFile(family::tablePath(*family::findTable("ALGORYTM")));
+        EXPECT_TRUE(rows) << rows.message();
+        EXPECT_TRUE(family::openSet("ALGORYTM", "E"));
+        db::Table& t = *db::areas().find("algorytm");
+        t.setOrder(0);
+        size_t i = 0;
+        for (t.goTop(); !t.eof(); t.skip(1))
+            if (!t.deleted() && i < rows->size()) out.push_back({(*rows)[i++], t.textOr("PIT")});
+        family::closeSet("ALGORYTM");
+        return out;
+    }
+
+    static void setModified(bool on) { rt::vars().assign("modyfikacja", rt::Value(on)); }
+    static bool modified() { return var("modyfikacja").isLogical() && var("modyfikacja").asBool(); }
+};
+
+TEST_F(AlgorithmSets, SetSavedListedReadBackAndDeleted) {
+    const std::string original = bytesOf(algorytm());
+    setModified(true);
+    // Name typed in capitals, a description, PIT11 taken from the list
+    // that entering the symbol field shows.
+    keys("\"Moje\" ENTER \"Moj zestaw\" ENTER ENTER ENTER");
+    call("ZAPIS");
+    EXPECT_FALSE(modified());
+    ASSERT_TRUE(fs::exists(spec() / "moje.alg"));
+    EXPECT_EQ(bytesOf(spec() / "moje.alg"), original);
+    std::vector<ArchiveRow> rows = archive();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].nazwa, "moje    ");
+    EXPECT_EQ(rt::trim(rows[0].opis), "Moj zestaw");
+    EXPECT_EQ(rows[0].pit, "PIT11 ");
+
+    // The table changed since: reading "moje" (first by name) asks once,
+    // then puts the saved rows back.
+    writeSet(family::tablePath(*family::findTable("ALGORYTM")), {{"9999999", "+", "01", "X", 1, 0, 12, 0}});
+    setModified(true);
+    keys("ENTER \"T\"");
+    call("ODCZYT");
+    EXPECT_FALSE(modified());
+    auto back = algorithms::sets::readSetFile(dos("moje.alg"));
+    ASSERT_TRUE(back);
+    std::vector<std::pair<SetRow, std::string>> now = tableRows();
+    ASSERT_EQ(now.size(), back->size());
+    for (size_t i = 0; i < now.size(); ++i) {
+        EXPECT_EQ(now[i].first.pozycja, (*back)[i].pozycja) << i;
+        EXPECT_EQ(now[i].first.kod, (*back)[i].kod) << i;
+    }
+    EXPECT_TRUE(fs::exists(spec() / "ALGORYTM.NTX"));
+
+    // Deleted: its row and its file go; the template stays.
+    keys("DEL \"T\" ESC");
+    call("ODCZYT");
+    EXPECT_FALSE(fs::exists(spec() / "moje.alg"));
+    rows = archive();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rt::trim(rows[0].nazwa), "wzorzec");
+}
+
+TEST_F(AlgorithmSets, SaveOverTemplateIsRefusedAndFailedCopyKeepsTheOldSet) {
+    // The template cannot be overwritten: refused, then left with Esc.
+    const std::string wzorzec = bytesOf(spec() / "wzorzec.alg");
+    writeSet(family::tablePath(*family::findTable("ALGORYTM")), {{"4011   ", "+", "01", "X", 1, 0, 12, 0}});
+    keys("\"WZORZEC\" ENTER ENTER ENTER ENTER ENTER ESC");
+    call("ZAPIS");
+    EXPECT_EQ(bytesOf(spec() / "wzorzec.alg"), wzorzec);
+
+    // An existing set overwritten while the table's file vanishes (F10 here
+    // takes it away before the copy): the old set and its row stay whole.
+    archiveRow("stary   ", "Stary opis", "PIT4R ");
+    fs::copy_file(spec() / "wzorzec.alg", spec() / "stary.alg");
+    const std::string old = bytesOf(spec() / "stary.alg");
+    tui::setKey(tui::key::F10, [&](const tui::KeyContext&) { fs::rename(algorytm(), spec() / "away.dbf"); });
+    keys("\"stary\" F10 ENTER \"Nowy\" ENTER ENTER ENTER ENTER ENTER");
+    call("ZAPIS");
+    tui::setKey(tui::key::F10, tui::KeyHandler());
+    fs::rename(spec() / "away.dbf", algorytm());
+    EXPECT_EQ(bytesOf(spec() / "stary.alg"), old);
+    for (const auto& r : archive()) {
+        if (rt::trim(r.nazwa) == "stary") {
+            EXPECT_EQ(rt::trim(r.opis), "Stary opis");
+        }
+    }
+    for (const auto& e : fs::directory_iterator(spec()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(AlgorithmSets, OldSetIsConvertedBySymbol) {
+    writeSet(dos("stary.alg"), {{" 114   ", "+", "01", "PL.ZASADN", 1, 0, 12, 0},
+                                {"2615   ", "-", "02", "PREMIA", 1, 0, 12, 0},
+                                {"1811   ", "+", "  ", "100", 1, 2, 12, 1}});
+    archiveRow("stary   ", "Zestaw 2019", "");
+    // No question (not modified); the conversion accepted, PIT-4R chosen,
+    // the closing message read.
+    keys("ENTER ENTER ENTER ENTER");
+    call("ODCZYT");
+    std::vector<std::pair<SetRow, std::string>> rows = tableRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].first.pozycja, "4054   ");
+    EXPECT_EQ(rows[0].second, "PIT4R ");
+    EXPECT_EQ(rows[0].first.sLubL, "PL.ZASADN  ");
+    EXPECT_EQ(rows[1].first.pozycja, "2615   ") << "a PIT-8AR box has no PIT-4R row";
+    EXPECT_EQ(rows[1].second, "      ");
+    EXPECT_EQ(rows[2].first.pozycja, "1811   ");
+    EXPECT_EQ(rows[2].first.rokPocz, 2);
+}
+
+TEST_F(AlgorithmSets, BadSetOrNameLeavesTheTableUnchanged) {
+    // Names sort: "../evil", "damaged", "foreign", "missing", "wzorzec".
+    archiveRow("../evil ", "", "PIT11");
+    archiveRow("damaged ", "", "PIT11");
+    archiveRow("foreign ", "", "PIT11");
+    archiveRow("missing ", "", "PIT11");
+    // A good set outside the data directory, where "../evil" would lead.
+    writeSet(rt::Path::join(algorithms::sets::specPath(""), "..\\evil.alg"), {{"4011   ", "+", "01", "X", 1, 0, 12, 0}});
+    std::ofstream(spec() / "damaged.alg", std::ios::binary) << "not a table at all";
+    fs::copy_file(spec() / "kasa.dbf", spec() / "foreign.alg");
+    const std::string before = bytesOf(algorytm());
+    for (int row = 0; row < 4; ++row) {
+        std::string down;
+        for (int i = 0; i < row; ++i) down += "DOWN ";
+        keys(down + "ENTER ENTER ESC");
+        call("ODCZYT");
+        EXPECT_EQ(bytesOf(algorytm()), before) << "row " << row;
+    }
+}
+
+TEST_F(AlgorithmSets, DerivedConversionTableIsTheDemoOne) {
+    auto file = algorithms::sets::readConversionTable(dos("alg_konw.dbf"));
+    ASSERT_TRUE(file) << file.message();
+    std::vector<algorithms::sets::ConversionRow> derived = algorithms::sets::deriveConversionRows();
+    ASSERT_EQ(file->size(), derived.size());
+    for (size_t i = 0; i < derived.size(); ++i) {
+        EXPECT_EQ(rt::trim((*file)[i].pit), derived[i].pit) << i;
+        EXPECT_EQ((*file)[i].pozOld, derived[i].pozOld) << i;
+        EXPECT_EQ((*file)[i].pozycja, derived[i].pozycja) << i;
+    }
+}
+
+TEST_F(AlgorithmSets, LegacyItemIsTakenOverEvenWhenLeftWithEsc) {
+    writeSet(family::tablePath(*family::findTable("ALGORYTM")), {{"*****  ", "+", "40", "", 0, 0, 0, 0},
+                                                                  {"4011   ", "+", "01", "X", 1, 0, 12, 0}});
+    keys("ESC");
+    call("INNE");
+    EXPECT_EQ(text("pl_roznica"), "40");
+    EXPECT_EQ(stored("pl_roznica").asText(), "40");
+    std::vector<std::pair<SetRow, std::string>> rows = tableRows();
+    ASSERT_EQ(rows.size(), 1u) << "the legacy row is gone";
+
+    // F8 answered yes disconnects at once; the pick after it is not kept.
+    keys("F8 \"T\" ENTER");
+    call("INNE");
+    EXPECT_EQ(stored("pl_roznica").asText(), "  ");
+    // A pick is kept (the first input item).
+    keys("ENTER");
+    call("INNE");
+    EXPECT_EQ(stored("pl_roznica").asText(), "02");
+}
+
+TEST_F(AlgorithmSets, TaxTableKeepsItsNameWhenTheChooserIsLeft) {
+    rt::vars().assign("pl_tabela", rt::Value("SKALA2022"));
+    keys("ESC");
+    call("TABELA");
+    EXPECT_EQ(stored("pl_tabela").asText(), "SKALA2022");
+    keys("END ENTER");
+    call("TABELA");
+    EXPECT_EQ(stored("pl_tabela").asText(), "SKALA2023");
+    EXPECT_EQ(shell::params::pisz("  ", "abc"), std::string(5, ' '));
+    EXPECT_EQ(shell::params::pisz("A", "B"), "AB");
+}
+
+TEST_F(AlgorithmSets, LegacyParametersComeFromZasZusUntilSaved) {
+    std::vector<rt::SavedVariable> zas;
+    for (int n = 1; n <= 16; ++n) zas.push_back({"zsx_pl" + std::to_string(n), rt::Value("P" + std::to_string(n))});
+    for (int n = 1; n <= 16; ++n) zas.push_back({"zsx_dni" + std::to_string(n), rt::Value("D" + std::to_string(n))});
+    zas.push_back({"zsx_zus1", rt::Value("Z1")});
+    rt::writeSavedVariablesFile(spec() / "zas.zus", zas);
+    const fs::path podat = spec() / "podat.zus";
+
+    keys("ESC \"N\"");  // declined: nothing written, the next start converts again
+    call("LOAD_KOD");
+    EXPECT_FALSE(fs::exists(podat));
+
+    keys("ESC ENTER");  // Yes is proposed
+    call("LOAD_KOD");
+    ASSERT_TRUE(fs::exists(podat));
+    auto saved = rt::readSavedVariablesFile(podat);
+    EXPECT_EQ(saved.size(), 54u);
+    auto value = [&](const std::string& n) {
+        for (const auto& v : saved)
+            if (v.name == n) return v.value.asText();
+        return std::string("<none>");
+    };
+    EXPECT_EQ(value("zsp_pl16"), "P16");
+    const char* days[] = {"D1", "D2", "D4", "D10", "D14", "D15", "D16", "D8", "D9", "D10"};
+    for (int r = 1; r <= 10; ++r) EXPECT_EQ(value("zsp_dni" + std::to_string(r)), days[r - 1]) << r;
+    EXPECT_EQ(value("zsp_slow1"), "");
+    EXPECT_EQ(value("zsp_s914"), "");
+
+    // From now on "podat.zus" wins; Del clears a cell of table 2 and the
+    // save keeps the rest.
+    keys("RIGHT DEL ESC ENTER");
+    call("LOAD_KOD");
+    saved = rt::readSavedVariablesFile(podat);
+    EXPECT_EQ(value("zsp_pl1"), "");
+    EXPECT_EQ(value("zsp_pl2"), "P2");
+
+    // A damaged file is told about, and declining the save keeps it.
+    std::ofstream(podat, std::ios::binary | std::ios::trunc) << "damaged";
+    keys("ENTER ESC \"N\"");
+    call("LOAD_KOD");
+    EXPECT_EQ(bytesOf(podat), "damaged");
+}
+
+struct NameCase {
+    const char* nazwa;
+    const char* file;  // "" refused
+};
+
+TEST(AlgorithmSetNames, ArchiveNamesBecomeFileNamesOnlyWhenPlain) {
+    const NameCase cases[] = {{"Moje    ", "moje.alg"}, {"  ab_1-2", "ab_1-2.alg"}, {"../evil ", ""},
+                              {"a\\b", ""},             {"c:x", ""},                {"a b", ""},
+                              {"        ", ""},         {"x.alg", ""},              {"\x86\x61", ""}};
+    for (const auto& c : cases) {
+        auto r = algorithms::sets::setFileName(c.nazwa);
+        EXPECT_EQ(r ? *r : std::string(), c.file) << c.nazwa;
+    }
+    EXPECT_EQ(algorithms::sets::normalisedName(" MoJe "), "moje    ");
+}
+
+TEST(AlgorithmSetNames, SymbolsAndLegacyDayNumbers) {
+    using algorithms::sets::refusedSymbolChar;
+    EXPECT_EQ(refusedSymbolChar(" PIT11 "), std::nullopt);
+    EXPECT_EQ(refusedSymbolChar("PIT-4R"), '-');
+    EXPECT_EQ(refusedSymbolChar("PIT 4"), ' ');
+    EXPECT_EQ(refusedSymbolChar("pit"), 'p');
+    const int expected[] = {1, 2, 4, 10, 14, 15, 16, 8, 9, 10};
+    for (int r = 1; r <= 10; ++r) EXPECT_EQ(algorithms::sets::legacyDayNumber(r), expected[r - 1]) << r;
+}
+
+}  // namespace
