@@ -155,5 +155,27 @@ TEST_F(Pit11Edition23Test, Edition24AuthorisedPersonOnlyWithRowF) {
     }
 }
 
+// Originals of both editions from their own layouts, one with its PDF
+// copy; no text print and no declaration.
+TEST_F(Pit11Edition23Test, OfficialFormsOfEditions23And24) {
+    for (int edition : {23, 24}) {
+        SCOPED_TRACE(edition);
+        rt::vars().get("pl_org_pdf") = edition == 24;
+        // [the continuous-PDF question: "Tak"], the opening, "N" to the
+        // grosze warning, Enter to the message where the form was kept.
+        keys(std::string(edition == 24 ? "ENTER " : "") + opening23(false) + "\"N\" ENTER");
+        Seen s = run(edition, true, true);
+        EXPECT_EQ(keysLeft(), 0u);
+        auto printed = filesBelow("WYDRUKI");
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].substr(0, 4), "M" + std::to_string(edition) + "-");
+        EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]).substr(0, 5), "%PDF-");
+        fs::remove_all(out("WYDRUKI"));
+    }
+    auto copies = filesBelow("EDEKLAR");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].substr(0, 22), "2022/PDF/Kowalski_Jan_");
+}
+
 }  // namespace
 }  // namespace pit11test
