@@ -177,5 +177,55 @@ TEST_F(Pit11Edition23Test, OfficialFormsOfEditions23And24) {
     EXPECT_EQ(copies[0].substr(0, 22), "2022/PDF/Kowalski_Jan_");
 }
 
+// Edition 24 names a natural-person payer by the owner's NIP, or by the
+// PESEL when the owner has none; a declaration cannot carry a PESEL as the
+// payer's NIP, so then none is written.
+TEST_F(Pit11Edition23Test, Edition24NaturalPersonPayerWithAndWithoutNip) {
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    auto ownerNip = [](const char* nip) {
+        ASSERT_TRUE(family::openSet("PODATNIK", "S"));
+        db::Table& p = *db::areas().find("podatnik");
+        p.goTop();
+        ASSERT_TRUE(p.rlock());
+        p.put("NIP", rt::Value(nip));
+        p.commit();
+        p.unlock();
+        family::closeSet("PODATNIK");
+    };
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 1;
+    struct Case {
+        const char* nip;
+        const char* cell1;
+        const char* c129;
+        const char* c130;
+        bool files;
+    } cases[] = {
+        {"7770000005", "777-000-00-05", "", "____________", true},
+        {"", "65042201235", "________________________", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nip);
+        ownerNip(c.nip);
+        keys("\"2022\" ENTER ENTER \"T\" ENTER ");  // e-declarations only, zero forms too
+        headless_->feedKeys(std::vector<int>(200, 'N'));
+        Seen s = run(24, false, true);
+        ASSERT_FALSE(s.dane.empty());
+        EXPECT_EQ(s.dane[0][0].asText(), c.cell1);
+        EXPECT_EQ(s.dane[0][4].asText(), "@2");
+        EXPECT_EQ(s.dane[0][128].asText(), c.c129);
+        EXPECT_EQ(s.dane[0][129].asText(), c.c130);
+        auto files = filesBelow("EDEKLAR");
+        EXPECT_EQ(!files.empty(), c.files);
+        if (!files.empty())
+            EXPECT_TRUE(has(readFile(out("EDEKLAR") / files[0]),
+                            "<etd:OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard"));
+        fs::remove_all(out("EDEKLAR"));
+    }
+    ownerNip("7770000005");
+}
+
 }  // namespace
 }  // namespace pit11test

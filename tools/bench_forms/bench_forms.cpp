@@ -1,6 +1,7 @@
 // bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
 //
-// FORM EDITION: "PIT-11 27" (the default) or "PIT-4R 5" ... "PIT-4R 11".
+// FORM EDITION: "PIT-11 27" (the default), "PIT-11 23", "PIT-11 24", or
+// "PIT-4R 5" ... "PIT-4R 11".
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR), then:
 //
@@ -61,7 +62,6 @@
 
 namespace {
 
-using bench::pit11Keys;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -153,20 +153,21 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
     return r;
 }
 
-RunResult timeRun(const fs::path& out, int employees) {
+RunResult timeRun(const fs::path& out, int employees, int edition) {
     RunResult r;
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
     // The opening: income year 2022 (the full field leaves by itself),
-    // information number 1, no dismissed employees, no zero forms, a
+    // information number 1 (editions 23 and 24: no dismissed employees,
+    // e-declarations only), no dismissed employees, no zero forms, a
     // filing.  Then "N" to whatever the run asks on its way (the grosze
     // warning, the cost option it cannot mark: go on), far more than it
     // can use, so that running out means the run asked something new.
     const size_t fed = feedAnswers(headless, "\"2022\" ENTER ENTER ENTER ENTER ", employees);
 
-    const forms::pit11::Pit11Edition* ed = forms::pit11::findEdition(27);
+    const forms::pit11::Pit11Edition* ed = forms::pit11::findEdition(edition);
     if (!ed) {
-        std::fprintf(stderr, "edition 27 not found\n");
+        std::fprintf(stderr, "edition %d not found\n", edition);
         return r;
     }
     // The edition's own routine, stage by stage, to see where the time goes.
@@ -176,7 +177,7 @@ RunResult timeRun(const fs::path& out, int employees) {
         job.edition = ed;
         job.czyKorekta = korekta;
         auto t0 = Clock::now();
-        forms::pit11::boxAmountsStage(job);
+        ed->pieces->amounts(job);
         auto t1 = Clock::now();
         rt::Value early;
         bool goOn = forms::pit11::taxpayerStage(job, early);
@@ -210,7 +211,7 @@ struct EngineResult {
 
 // bench_engine's pass: one engine for the walk, as the run keeps one; the
 // PIT-11's keys as sums with its row F, the PIT-4R's month by month.
-EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly) {
+EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, const char* breakdownKey) {
     EngineResult r;
     if (rt::Status opened = family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"); !opened) {
         std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
@@ -233,8 +234,9 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly) {
                 continue;
             }
             for (const std::string& k : keys) sum += run.kwota(ctx, k).grosze();
-            if (auto parts = run.breakdown(ctx, "50621  "))
-                for (const auto& p : *parts) sum += p.value.grosze();
+            if (breakdownKey)
+                if (auto parts = run.breakdown(ctx, breakdownKey))
+                    for (const auto& p : *parts) sum += p.value.grosze();
         }
         r.seconds = std::min(r.seconds, since(t0));
         r.checksum = sum;
@@ -272,11 +274,17 @@ int main(int argc, char** argv) {
         edition = std::atoi(words[1].c_str());
     }
     if (words.size() == 1 || words.size() > 2 || (form != "PIT-11" && form != "PIT-4R") ||
-        (form == "PIT-11" && edition != 27)) {
-        std::fprintf(stderr, "usage: bench_forms [PIT-11 27 | PIT-4R 5..11] [--employees N] [--months M] [--dir DIR]\n");
+        (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27)) {
+        std::fprintf(stderr,
+                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11] [--employees N] [--months M] [--dir DIR]\n");
         return 2;
     }
     const bool pit4r = form == "PIT-4R";
+    const bool pit11Bench = !pit4r;
+    // The PIT-11's keys by its layout: the five-character keys of 23 and 24
+    // (row F of 24 from box 91), the seven-character keys of 27.
+    const std::vector<std::string> pit11Keys = edition == 27 ? bench::pit11Keys() : bench::pit11OlderKeys();
+    const char* breakdownKey = pit4r ? nullptr : edition == 27 ? "50621  " : edition == 24 ? " 91  " : nullptr;
     bool temporary = dir.empty();
     if (temporary) {
         char tmpl[] = "/tmp/bench_formsXXXXXX";
@@ -320,14 +328,14 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees);
+        run = pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees, edition);
         if (!run.ok) return 2;
         family::IE_DESTROY();
         family::closeAllSets();
         db::areas().closeAll();
-        engine = timeEngine(pit4r ? pit4rKeys(edition) : pit11Keys(), pit4r);
+        engine = timeEngine(pit11Bench ? pit11Keys : pit4rKeys(edition), pit4r, breakdownKey);
     }
-    const std::vector<std::string> keys = pit4r ? pit4rKeys(edition) : pit11Keys();
+    const std::vector<std::string>& keys = pit11Bench ? pit11Keys : pit4rKeys(edition);
 
     auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };
     double perRun = per(run.seconds, run.employees);
@@ -339,7 +347,7 @@ int main(int argc, char** argv) {
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
     std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
-                engine.employees, keys.size(), pit4r ? " month by month" : " + row F", perEngine, engine.seconds,
+                engine.employees, keys.size(), pit4r ? " month by month" : breakdownKey ? " + row F" : "", perEngine, engine.seconds,
                 engine.checksum);
     std::printf("ratio run / engine: %.2f (aim: at most 3)\n", perEngine > 0 ? perRun / perEngine : 0.0);
     if (temporary) std::filesystem::remove_all(dir);
