@@ -8,7 +8,7 @@ seconds=${1:-20}
 ls tests/fuzz/fuzz_*.cpp >/dev/null 2>&1 || { echo "fuzz: no targets"; exit 0; }
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORVELA_FUZZ=ON >/dev/null
-targets=$(for src in tests/fuzz/fuzz_*.cpp; do basename "$src" .cpp; done)
+targets=$(for src in tests/fuzz/fuzz_*.cpp tests/fuzz/stress_*.cpp; do if [ -e "$src" ]; then basename "$src" .cpp; fi; done)
 # shellcheck disable=SC2086
 cmake --build build-fuzz -j "$(nproc)" --target $targets >/dev/null
 
@@ -23,6 +23,15 @@ for src in tests/fuzz/fuzz_*.cpp; do
   if ! build-fuzz/tests/fuzz/$name -max_total_time="$seconds" -rss_limit_mb=2048 \
         -max_len=65536 -print_final_stats=0 "$corpus" $seeds >build-fuzz/$name.log 2>&1; then
     echo "fuzz: $name FAILED"; tail -n 40 build-fuzz/$name.log; status=1
+  fi
+done
+# The stress programs run once each, under the same sanitizers.
+for src in tests/fuzz/stress_*.cpp; do
+  [ -e "$src" ] || continue
+  name=$(basename "$src" .cpp)
+  echo "stress: $name"
+  if ! timeout 300 build-fuzz/tests/fuzz/$name >build-fuzz/$name.log 2>&1; then
+    echo "stress: $name FAILED"; tail -n 40 build-fuzz/$name.log; status=1
   fi
 done
 exit $status

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "family/context.h"
+#include "family/screen/family_dialogs.h"
 #include "family/screen/official_form_front.h"
 #include "family/xml_tree.h"
 #include "forms/register_vevevez.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     try {
         tui::Session ui = tui::start(rc, rest.data());
         forms::registerVevevez(rt::functions());
+        family::screen::installMessageHooks();
         family::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
         family::screen::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
         family::setFamilyRoot(root);

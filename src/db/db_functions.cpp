@@ -133,7 +133,7 @@ void registerDb(rt::Functions& f) {
         bool shared = logical(a, 4, !rt::settings().exclusive);
         bool readOnly = logical(a, 5, false);
         OpenMode mode = readOnly ? OpenMode::ReadOnly : shared ? OpenMode::Shared : OpenMode::Exclusive;
-        areas().use(file, alias, mode, nullptr, newArea ? -1 : 0);
+        areas().use(file, alias, mode, newArea ? -1 : 0);
         return Value();
     });
     f.add("DBCLOSEAREA", [](Args&) -> Value { areas().close(areas().current()); return Value(); });
@@ -252,8 +252,7 @@ void registerDb(rt::Functions& f) {
         return Value(before);
     });
     f.add("DBSETINDEX", [](Args& a) -> Value {
-        std::string msg;
-        if (!cur().addIndex(text(a, 0), msg)) throw rt::Error(msg);
+        if (rt::Status st = cur().addIndex(text(a, 0)); !st) throw rt::Error(st.message());
         return Value();
     });
     auto clearIndex = [](Args&) -> Value { cur().clearIndexes(); return Value(); };

@@ -123,7 +123,7 @@ std::string encodeHeader(const DbfHeader& h) {
 }
 
 DbfHeader decodeHeader(std::string_view b, const std::string& file) {
-    auto bad = [&](const std::string& why) { return rt::Error("Table " + file + " is damaged: " + why); };
+    auto bad = [&](const std::string& why) { return rt::damaged("Table", file, why); };
     if (b.size() < 32) throw bad("the header is shorter than 32 bytes");
     DbfHeader h;
     h.version = static_cast<uint8_t>(b[0]);

@@ -84,6 +84,65 @@ double parseNumber(std::string_view text) {
     return d;
 }
 
+bool parseNumberChecked(std::string_view text, double& out) {
+    static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool neg = false;
+    if (i < n && text[i] == '-') {
+        neg = true;
+        ++i;
+    }
+    int64_t v = 0;
+    int digits = 0, dec = -1;
+    for (; i < n && text[i] != ' '; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (digits < 18) v = v * 10 + (c - '0');
+            ++digits;
+            if (dec >= 0) ++dec;
+        } else if (c == '.' && dec < 0) {
+            dec = 0;
+        } else {
+            return false;
+        }
+    }
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) return false;
+    if (digits == 0) {
+        if (neg || dec >= 0) return false;
+        out = 0.0;  // blanks: the empty field
+        return true;
+    }
+    if (digits <= 15) {
+        double d = static_cast<double>(v);
+        if (dec > 0) d /= kPow10[dec];
+        out = neg && v != 0 ? -d : d;
+        return true;
+    }
+    out = parseNumber(text);
+    return true;
+}
+
+bool isNumberText(std::string_view text) {
+    size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    if (i == n) return true;
+    if (text[i] == '-') ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < n && text[i] != ' '; ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            ++digits;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    while (i < n && text[i] == ' ') ++i;
+    return i == n && digits > 0;
+}
+
 std::string dateToText(rt::Date d) {
     if (d.empty()) return std::string(8, ' ');
     int y, m, dd;

@@ -18,8 +18,16 @@ namespace db {
 // The text of a number as an N field of this width and decimals holds it,
 // rounded half away from zero.  rt::Error when it does not fit.
 std::string formatNumber(double v, int len, int dec, std::string_view fieldName = {});
-// A numeric field's text as a number; blanks and damage read as 0.
+// A numeric field's text as a number; blanks and damage read as 0 (for
+// index keys, which must be had from any record).
 double parseNumber(std::string_view text);
+// Whether a numeric field's bytes hold a number: blanks (the empty field),
+// or blanks, an optional "-", digits with at most one ".", blanks.  "6066,67",
+// "1x3.45" and the asterisks of an overflow do not.
+bool isNumberText(std::string_view text);
+// The number a numeric field's bytes hold, in one pass for the usual digits;
+// false (out untouched) when they do not hold one (isNumberText).
+bool parseNumberChecked(std::string_view text, double& out);
 
 // The value of a non-memo field from its bytes.
 rt::Value decodeField(const FieldDef& f, const char* p);

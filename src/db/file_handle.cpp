@@ -1,6 +1,7 @@
 #include "db/file_handle.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +34,10 @@ bool FileHandle::open(const std::string& path, Mode mode) {
     switch (mode) {
         case Mode::ReadOnly: flags |= O_RDONLY; break;
         case Mode::ReadWrite: flags |= O_RDWR; break;
-        case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+        case Mode::Create:
+            crashpoint::reach();
+            flags |= O_RDWR | O_CREAT | O_TRUNC;
+            break;
     }
     fd_ = ::open(path.c_str(), flags, 0666);
     errno_ = fd_ < 0 ? errno : 0;
@@ -71,10 +75,11 @@ size_t FileHandle::readAt(uint64_t off, void* buf, size_t n) const {
 
 void FileHandle::readExact(uint64_t off, void* buf, size_t n) const {
     if (readAt(off, buf, n) != n)
-        throw rt::Error("File " + path_ + " is damaged: it ends before offset " + std::to_string(off + n));
+        throw rt::damaged("File", path_, "it ends before offset " + std::to_string(off + n));
 }
 
 void FileHandle::writeAt(uint64_t off, const void* buf, size_t n) {
+    crashpoint::reach();
     size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {
@@ -94,6 +99,7 @@ uint64_t FileHandle::size() const {
 }
 
 void FileHandle::truncate(uint64_t n) {
+    crashpoint::reach();
     if (::ftruncate(fd_, static_cast<off_t>(n)) != 0)
         throw rt::Error("Cannot truncate " + path_ + ": " + std::strerror(errno));
 }
@@ -136,6 +142,21 @@ bool FileHandle::waitLock(uint64_t start, uint64_t len, bool exclusive) {
 
 void FileHandle::unlock(uint64_t start, uint64_t len) {
     if (fd_ >= 0) setLock(fd_, F_UNLCK, start, len);
+}
+
+namespace crashpoint {
+namespace {
+long g_left = 0;
+}
+void arm(long n) { g_left = n; }
+void reach() {
+    if (g_left > 0 && --g_left == 0) ::_exit(kCrashExit);
+}
+}  // namespace crashpoint
+
+bool renameFile(const std::string& from, const std::string& to) {
+    crashpoint::reach();
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace db

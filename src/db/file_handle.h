@@ -53,6 +53,22 @@ private:
     std::string path_;
 };
 
+// Renames a file over another (the last step of a rebuild through a
+// temporary file); false with errno set when it cannot.  A write as far as
+// the crash point is concerned.
+bool renameFile(const std::string& from, const std::string& to);
+
+// A crash point for the tests: armed with n, the process ends (_exit, as a
+// kill would, nothing flushed or closed) just before the n-th write, rename
+// or truncation of any table, memo or index file from then on.  0 disarms.
+// The exit status is kCrashExit.
+namespace crashpoint {
+constexpr int kCrashExit = 86;
+void arm(long n);
+// Counts one write; ends the process when the armed write is reached.
+void reach();
+}  // namespace crashpoint
+
 // Lock regions far beyond any real file offset: the platform's convention of
 // locking bytes past the data, so locks never stop a plain read.
 namespace lockbase {

@@ -7,6 +7,21 @@
 
 namespace db {
 
+std::optional<uint32_t> memoBlock(std::string_view b) {
+    size_t i = 0;
+    while (i < b.size() && b[i] == ' ') ++i;
+    if (i == b.size()) return 0u;
+    uint64_t n = 0;
+    for (; i < b.size() && b[i] != ' '; ++i) {
+        if (b[i] < '0' || b[i] > '9') return std::nullopt;
+        n = n * 10 + static_cast<uint64_t>(b[i] - '0');
+        if (n > 0xFFFFFFFFu) return std::nullopt;
+    }
+    while (i < b.size() && b[i] == ' ') ++i;
+    if (i != b.size()) return std::nullopt;
+    return static_cast<uint32_t>(n);
+}
+
 bool MemoFile::create(const std::string& path) {
     FileHandle f;
     if (!f.open(path, FileHandle::Mode::Create)) return false;
@@ -37,7 +52,7 @@ std::string MemoFile::read(uint32_t block) const {
     uint64_t size = file_.size();
     uint64_t off = static_cast<uint64_t>(block) * kBlock;
     if (off >= size)
-        throw rt::Error("Memo file " + file_.path() + " is damaged: block " + std::to_string(block) +
+        throw rt::damaged("Memo file", file_.path(), "block " + std::to_string(block) +
                         " lies beyond its end");
     std::string out;
     char buf[kBlock * 8];

@@ -5,11 +5,18 @@
 // right-aligned digits, blanks for no memo.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "db/file_handle.h"
 
 namespace db {
+
+// The block number of a memo field's ten bytes: 0 for blanks (no memo);
+// nullopt when they are not digits between blanks ("-000000001",
+// "12 4", a number past 32 bits).
+std::optional<uint32_t> memoBlock(std::string_view tenBytes);
 
 class MemoFile {
 public:

@@ -10,6 +10,9 @@ namespace db {
 namespace {
 
 constexpr size_t kMaxDepth = 48;
+// A byte of the header that other readers of the format leave alone:
+// nonzero while a change to the file is under way.
+constexpr uint32_t kMarkerAt = 1023;
 
 uint16_t rd16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t rd32(const unsigned char* p) {
@@ -70,6 +73,10 @@ NtxIndex::~NtxIndex() {
 
 void NtxIndex::close() {
     if (!file_.isOpen()) return;
+    if (changeDepth_ > 0) {
+        changeDepth_ = 1;
+        endChange();
+    }
     if (writable_ && !shared_) flush();
     file_.close();
     cache_.clear();
@@ -77,7 +84,7 @@ void NtxIndex::close() {
     stack_.clear();
 }
 
-void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e) {
+uint32_t NtxIndex::writeTree(FileHandle& f, const NtxInfo& info, NtxEntries& e, uint32_t& end) {
     const size_t ks = info.keySize;
     if (ks < 1 || ks > 256) throw rt::Error("Index key of " + std::to_string(ks) + " bytes is not allowed (1 to 256)");
     const uint16_t maxItems = maxItemsFor(info.keySize);
@@ -110,9 +117,6 @@ void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e
         }
         return a.rec < b.rec;
     });
-
-    FileHandle f;
-    if (!f.open(path, FileHandle::Mode::Create)) throw rt::Error("Cannot create the index file " + path);
 
     // Pages are written in order as they fill; a buffer of them keeps the
     // writes large.
@@ -179,18 +183,50 @@ void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e
         children.swap(upChildren);
     }
     if (!buf.empty()) f.writeAt(bufStart, buf.data(), buf.size());
-    std::string head = encodeHeaderBytes(info, 1, root, maxItems);
+    end = nextPage * NtxIndex::kPage;
+    return root;
+}
+
+void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e) {
+    if (info.keySize < 1 || info.keySize > 256)
+        throw rt::Error("Index key of " + std::to_string(info.keySize) + " bytes is not allowed (1 to 256)");
+    FileHandle f;
+    if (!f.open(path, FileHandle::Mode::Create)) throw rt::Error("Cannot create the index file " + path);
+    const uint16_t maxItems = maxItemsFor(info.keySize);
+    // Marked while the pages go in: a file cut short is stale, not wrong.
+    std::string head = encodeHeaderBytes(info, 1, 0, maxItems);
+    head[kMarkerAt] = 1;
+    f.writeAt(0, head.data(), head.size());
+    uint32_t end = 0;
+    uint32_t root = writeTree(f, info, e, end);
+    head = encodeHeaderBytes(info, 1, root, maxItems);
     f.writeAt(0, head.data(), head.size());
 }
 
-bool NtxIndex::open(const std::string& path, bool writable, bool shared, std::string& message) {
+void NtxIndex::rebuild(NtxEntries& e) {
+    if (changeDepth_ == 0) throw rt::Error("Index " + file_.path() + ": a rebuild needs a change under way");
+    cache_.clear();
+    hot_ = nullptr;
+    stack_.clear();
+    file_.truncate(kPage);
+    uint32_t end = 0;
+    root_ = writeTree(file_, info_, e, end);
+    fileEnd_ = end;
+    headerDirty_ = true;
+    stale_ = false;
+    markChanged();
+}
+
+rt::Status NtxIndex::open(const std::string& path, bool writable, bool shared) {
     close();
     if (!file_.open(path, writable ? FileHandle::Mode::ReadWrite : FileHandle::Mode::ReadOnly)) {
-        message = "Cannot open the index file " + path + ": " + std::strerror(file_.error());
-        return false;
+        return rt::Status::fail("Cannot open the index file " + path + ": " + std::strerror(file_.error()));
     }
     writable_ = writable;
     shared_ = shared;
+    changeDepth_ = 0;
+    lockDepth_ = 0;
+    markedOnDisk_ = false;
     try {
         if (shared_) file_.waitLock(lockbase::kIndex, 1, false);
         readHeader();
@@ -199,15 +235,18 @@ bool NtxIndex::open(const std::string& path, bool writable, bool shared, std::st
         file_.close();
         throw;
     }
+    // Our own marker, should we be the one to clear it.
+    markedOnDisk_ = stale_;
     gen_++;
-    return true;
+    return rt::Status::ok();
 }
 
 void NtxIndex::readHeader() {
     unsigned char h[NtxIndex::kPage];
     size_t got = file_.readAt(0, h, sizeof h);
-    auto bad = [&](const std::string& why) { return rt::Error("Index " + file_.path() + " is damaged: " + why); };
+    auto bad = [&](const std::string& why) { return rt::damaged("Index", file_.path(), why); };
     if (got < 282) throw bad("the header is incomplete");
+    stale_ = got > kMarkerAt && h[kMarkerAt] != 0;
     uint64_t size = file_.size();
     uint16_t sig = rd16(h);
     if ((sig & 0xFF) != 6 && (sig & 0xFF) != 7) throw bad("not an NTX index");
@@ -230,7 +269,10 @@ void NtxIndex::readHeader() {
     info_.unique = h[278] != 0;
     info_.descend = h[280] != 0;
     fileEnd_ = static_cast<uint32_t>(std::min<uint64_t>(size / kPage * kPage, 0xFFFFFC00u));
-    if (root_ < kPage || root_ % kPage != 0 || root_ >= fileEnd_) throw bad("the root page lies outside the file");
+    // A marked file is only ever rebuilt, never walked: its root may be
+    // anything a cut-short change left.
+    if (!stale_ && (root_ < kPage || root_ % kPage != 0 || root_ >= fileEnd_))
+        throw bad("the root page lies outside the file");
 }
 
 void NtxIndex::writeHeader() {
@@ -244,20 +286,35 @@ void NtxIndex::writeHeader() {
     headerDirty_ = false;
 }
 
-void NtxIndex::syncShared(bool forWrite) {
+void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
     if (!shared_) return;
     if (lockDepth_++ > 0) return;
     file_.waitLock(lockbase::kIndex, 1, forWrite && writable_);
-    unsigned char h[8];
-    file_.readExact(0, h, 8);
-    uint16_t v = rd16(h + 2);
-    // Another user's change always moves the counter (and only a change
-    // can grow the file), so an unchanged counter means our pages stand.
-    if (v != version_ || rd32(h + 4) != root_) {
-        cache_.clear();
-        hot_ = nullptr;
-        gen_++;
-        readHeader();
+    try {
+        unsigned char h[kPage];
+        size_t got = file_.readAt(0, h, kPage);
+        if (got < 8) throw rt::damaged("Index", file_.path(), "the header is incomplete");
+        uint16_t v = rd16(h + 2);
+        // Another user's change always moves the counter (and only a change
+        // can grow the file), so an unchanged counter means our pages stand.
+        // A marker seen under the lock was left by a change that never ended.
+        const bool marked = got > kMarkerAt && h[kMarkerAt] != 0;
+        if (v != version_ || rd32(h + 4) != root_ || marked) {
+            cache_.clear();
+            hot_ = nullptr;
+            gen_++;
+            readHeader();
+        }
+        if (marked) {
+            markedOnDisk_ = true;
+            if (!evenIfStale)
+                throw rt::damaged("Index", file_.path(),
+                                  "a change to it was cut short; it is rebuilt when its table is next opened");
+        }
+    } catch (...) {
+        lockDepth_ = 0;
+        file_.unlock(lockbase::kIndex, 1);
+        throw;
     }
 }
 
@@ -307,7 +364,7 @@ NtxIndex::Page& NtxIndex::page(uint32_t off) {
         return *hot_;
     }
     auto bad = [&](const std::string& why) {
-        return rt::Error("Index " + file_.path() + " is damaged: page " + std::to_string(off) + " " + why);
+        return rt::damaged("Index", file_.path(), "page " + std::to_string(off) + " " + why);
     };
     if (off < kPage || off % kPage != 0 || off >= fileEnd_) throw bad("lies outside the file");
     unsigned char b[kPage];
@@ -368,19 +425,74 @@ void NtxIndex::writePage(const Page& p) {
 
 void NtxIndex::flush() {
     if (!file_.isOpen() || !writable_) return;
-    bool any = headerDirty_;
     if (beforeWrite_) beforeWrite_();
     // Lower offsets first keeps the writes mostly sequential.
     std::vector<Page*> dirty;
     for (auto& [off, p] : cache_)
         if (p->dirty) dirty.push_back(p.get());
+    if (dirty.empty() && !headerDirty_) return;
     std::sort(dirty.begin(), dirty.end(), [](const Page* a, const Page* b) { return a->off < b->off; });
+    // Outside a change of the caller's the write is a change of its own.
+    const bool own = !markedOnDisk_;
+    if (own) setMarker(true);
     for (Page* p : dirty) {
         writePage(*p);
         p->dirty = false;
-        any = true;
     }
-    if (any) writeHeader();
+    writeHeader();
+    if (own && changeDepth_ == 0) setMarker(false);
+}
+
+void NtxIndex::setMarker(bool on) {
+    const unsigned char b = on ? 1 : 0;
+    file_.writeAt(kMarkerAt, &b, 1);
+    markedOnDisk_ = on;
+}
+
+void NtxIndex::beginChange(bool evenIfStale) {
+    if (!writable_) throw rt::Error("Index " + file_.path() + " is read-only");
+    if (changeDepth_++ > 0) return;
+    try {
+        syncShared(true, evenIfStale);
+    } catch (...) {
+        changeDepth_ = 0;
+        throw;
+    }
+    try {
+        if (stale_ && !evenIfStale)
+            throw rt::damaged("Index", file_.path(), "a change to it was cut short; it must be rebuilt");
+        if (!markedOnDisk_) setMarker(true);
+    } catch (...) {
+        changeDepth_ = 0;
+        endShared();
+        throw;
+    }
+}
+
+void NtxIndex::endChange() {
+    if (changeDepth_ == 0 || --changeDepth_ > 0) return;
+    try {
+        flush();
+        if (markedOnDisk_ && !stale_) setMarker(false);
+    } catch (...) {
+        abandonChange();
+        throw;
+    }
+    endShared();
+}
+
+void NtxIndex::abandonChange() {
+    const bool held = changeDepth_ > 0 || lockDepth_ > 0;
+    changeDepth_ = 0;
+    cache_.clear();
+    hot_ = nullptr;
+    stack_.clear();
+    headerDirty_ = false;
+    gen_++;
+    if (held && shared_) {
+        lockDepth_ = 0;
+        file_.unlock(lockbase::kIndex, 1);
+    }
 }
 
 int NtxIndex::compareAt(const Page& p, size_t i, std::string_view key, uint32_t rec, bool useRec) const {
@@ -435,7 +547,7 @@ bool NtxIndex::lowerBound(std::string_view key, uint32_t rec, bool useRec) {
     stack_.clear();
     uint32_t off = root_;
     for (;;) {
-        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(off);
         size_t lo = slotFor(p, key, rec, useRec);
         stack_.push_back({off, static_cast<uint16_t>(lo)});
@@ -464,7 +576,7 @@ void NtxIndex::descendToEdge(bool toLast) {
     stack_.clear();
     uint32_t off = root_;
     for (;;) {
-        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(off);
         const uint16_t at = toLast ? p.count : 0;
         stack_.push_back({off, at});
@@ -499,11 +611,17 @@ bool NtxIndex::next() {
     }
     SharedOp op(*this, false);
     trimCache();
+    return nextStep();
+}
+
+bool NtxIndex::nextStep() {
     if (stack_.empty()) return false;
+    // A cursor left in a tree that changed since is not walked on.
+    if (cursorGen_ != gen_) throw rt::Error("Index " + file_.path() + ": the cursor was left in a changed tree");
     stack_.back().idx++;
     uint32_t c = page(stack_.back().page).child[stack_.back().idx];
     while (c != 0) {
-        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         stack_.push_back({c, 0});
         c = page(c).child[0];
     }
@@ -513,15 +631,50 @@ bool NtxIndex::next() {
 bool NtxIndex::prev() {
     SharedOp op(*this, false);
     trimCache();
+    return prevStep();
+}
+
+bool NtxIndex::prevStep() {
     if (stack_.empty()) return false;
+    if (cursorGen_ != gen_) throw rt::Error("Index " + file_.path() + ": the cursor was left in a changed tree");
     uint32_t c = page(stack_.back().page).child[stack_.back().idx];
     while (c != 0) {
-        if (stack_.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(c);
         stack_.push_back({c, p.count});
         c = p.child[p.count];
     }
     return normalizeBackward();
+}
+
+bool NtxIndex::stepFrom(std::string_view key, uint32_t rec, bool forward) {
+    SharedOp op(*this, false);
+    trimCache();
+    bool here = false;
+    if (!stack_.empty() && cursorGen_ == gen_) {
+        const Page& p = page(stack_.back().page);
+        here = stack_.back().idx < p.count && p.rec[stack_.back().idx] == rec;
+    }
+    if (!here) {
+        const std::string k = fitKey(key);
+        const bool any = lowerBound(k, rec, true);
+        if (forward) {
+            if (!any) return false;
+            const Page& p = page(stack_.back().page);
+            const size_t i = stack_.back().idx;
+            // Gone: the cursor already stands on the entry after it.
+            if (p.rec[i] != rec || std::memcmp(p.keys.data() + i * info_.keySize, k.data(), k.size()) != 0)
+                return true;
+        } else if (!any) {
+            descendToEdge(true);
+            return normalizeBackward();
+        } else {
+            // The entry before the first one at or above (key, rec), whether
+            // or not that one is still there.
+            return prevStep();
+        }
+    }
+    return forward ? nextStep() : prevStep();
 }
 
 std::string NtxIndex::currentKey() {
@@ -553,7 +706,7 @@ void NtxIndex::insert(std::string_view key, uint32_t rec) {
     std::vector<Pos> path;
     uint32_t off = root_;
     for (;;) {
-        if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(off);
         size_t lo = slotFor(p, k, rec, true);
         path.push_back({off, static_cast<uint16_t>(lo)});
@@ -617,7 +770,7 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
     uint32_t off = root_;
     bool found = false;
     for (;;) {
-        if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+        if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
         Page& p = page(off);
         size_t lo = slotFor(p, k, rec, true);
         path.push_back({off, static_cast<uint16_t>(lo)});
@@ -642,14 +795,14 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
         // the rightmost leaf of its left subtree.
         uint32_t c = hit.child[i];
         for (;;) {
-            if (path.size() >= kMaxDepth) throw rt::Error("Index " + file_.path() + " is damaged: the tree is too deep");
+            if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
             Page& p = page(c);
             path.push_back({c, p.count});
             if (p.child[p.count] == 0) break;
             c = p.child[p.count];
         }
         Page& leaf = page(path.back().page);
-        if (leaf.count == 0) throw rt::Error("Index " + file_.path() + " is damaged: an empty page; rebuild it");
+        if (leaf.count == 0) throw rt::damaged("Index", file_.path(), "an empty page; rebuild it");
         size_t li = leaf.count - 1u;
         std::memcpy(&hit.keys[i * ks], &leaf.keys[li * ks], ks);
         hit.rec[i] = leaf.rec[li];

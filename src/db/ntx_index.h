@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "db/file_handle.h"
+#include "rt/status.h"
 
 namespace db {
 
@@ -50,12 +51,35 @@ public:
     // new index file from them, bottom up.  rt::Error when it cannot.
     static void build(const std::string& path, const NtxInfo& info, NtxEntries& entries);
 
-    // Opens an index file and checks its header.  false with a message when
-    // the file cannot be opened; rt::Error when it is damaged.
-    bool open(const std::string& path, bool writable, bool shared, std::string& message);
+    // Opens an index file and checks its header.  A failure with a message
+    // when the file cannot be opened; rt::Error when it is damaged.  A file whose
+    // change marker is set opens stale().
+    rt::Status open(const std::string& path, bool writable, bool shared);
+    // The header's change marker was set when the file was opened or last
+    // synchronised: a change to it was cut short (by a crash), so its tree
+    // may not match the table.  Rebuild it (rebuild()).
+    bool stale() const { return stale_; }
+
+    // A change to the file: the marker goes into the header before the
+    // first page is written and is cleared after the last page and the
+    // header are, so a crash in between leaves the file marked.  In a table
+    // opened shared the index's lock byte is held exclusively from begin to
+    // end.  Nests.  rt::Error when the index turns out to be stale (another
+    // user's change was cut short) unless `evenIfStale` (a rebuild).
+    void beginChange(bool evenIfStale = false);
+    // Writes the changed pages and the header, clears the marker, releases
+    // the lock.
+    void endChange();
+    // After a failure inside a change: releases the lock and forgets the
+    // pages in memory; the marker stays set, so the file counts as stale.
+    void abandonChange();
+    // Replaces the whole tree in place with one built from the entries
+    // (inside beginChange(true) ... endChange()).
+    void rebuild(NtxEntries& entries);
     void close();
     const NtxInfo& info() const { return info_; }
     const std::string& path() const { return file_.path(); }
+    bool isOpen() const { return file_.isOpen(); }
 
     // Cursor.  Each returns false at the end (or the start) of the order.
     bool first();
@@ -66,6 +90,11 @@ public:
     bool seek(std::string_view key, uint32_t rec = 0);
     bool next();
     bool prev();
+    // One step from the entry (key, rec) in one hold of the lock: from the
+    // cursor when it still stands there in an unchanged tree, else from a
+    // new search for it (when the entry is gone, forward goes to the first
+    // entry after where it was).  What a scan beside other writers uses.
+    bool stepFrom(std::string_view key, uint32_t rec, bool forward);
     bool positioned() const { return !stack_.empty(); }
     // Whether the cursor still stands where it was left: false after another
     // user or this handle changed the tree since.
@@ -111,8 +140,14 @@ private:
     void trimCache();
     void readHeader();
     void writeHeader();
-    void syncShared(bool forWrite);
+    void syncShared(bool forWrite, bool evenIfStale = false);
     void endShared();
+    bool nextStep();
+    bool prevStep();
+    void setMarker(bool on);
+    // Writes the sorted entries as pages from page 1 on; gives the root and
+    // the end of the last page.
+    static uint32_t writeTree(FileHandle& f, const NtxInfo& info, NtxEntries& entries, uint32_t& end);
     bool normalizeForward();
     bool normalizeBackward();
     // The cursor on the first (or, toLast, past the last) entry of the
@@ -139,6 +174,9 @@ private:
     bool writable_ = false;
     bool shared_ = false;
     bool headerDirty_ = false;
+    bool stale_ = false;
+    bool markedOnDisk_ = false;
+    int changeDepth_ = 0;
     int lockDepth_ = 0;
     uint64_t gen_ = 1;
     uint64_t cursorGen_ = 0;

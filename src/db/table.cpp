@@ -13,6 +13,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/settings.h"
+#include "rt/stale_temps.h"
 
 namespace db {
 
@@ -39,6 +40,15 @@ std::string memoPathFor(const std::string& host) {
     return rt::Path::toHost(p);
 }
 
+// The temporary files "<file>.tmp<pid>" of a rebuild of this file that a
+// process which no longer runs left behind.
+void removeStaleTempsOf(const std::string& host) {
+    const size_t slash = host.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : host.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
+    rt::removeStaleTemps(dir, [&](std::string_view name) { return rt::tmpSuffixPid(name, base); });
+}
+
 }  // namespace
 
 // One open order: its file, its key and the key's shape.  A key made only of
@@ -62,6 +72,47 @@ struct Table::Order {
     KeyShape shape;
     std::vector<KeyPart> fastParts;
     int numField = -1;
+};
+
+// Every open order of a table opened shared held for one change of the
+// table: the lock bytes taken in the order of the files' names (so two users
+// never wait on each other crosswise) and the change markers set, from
+// before the record is written until its index entries are.  Nothing for a
+// table opened exclusively, whose orders are marked from the first write
+// until commit or close (markIndexes).
+class Table::SharedChange {
+public:
+    explicit SharedChange(Table& t) {
+        if (!t.shared()) return;
+        for (auto& o : t.orders_) held_.push_back(&o->ix);
+        std::sort(held_.begin(), held_.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
+        size_t begun = 0;
+        try {
+            for (; begun < held_.size(); ++begun) held_[begun]->beginChange();
+        } catch (...) {
+            for (size_t i = 0; i < begun; ++i) held_[i]->endChange();
+            throw;
+        }
+    }
+    // Ends the change: pages, headers, markers cleared, locks released.
+    void finish() {
+        std::exception_ptr failure;
+        for (NtxIndex* ix : held_) {
+            try {
+                ix->endChange();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+        held_.clear();
+        if (failure) std::rethrow_exception(failure);
+    }
+    ~SharedChange() {
+        for (NtxIndex* ix : held_) ix->abandonChange();
+    }
+
+private:
+    std::vector<NtxIndex*> held_;
 };
 
 Expression Expression::compile(std::string_view text) {
@@ -120,30 +171,32 @@ void Table::create(const std::string& path, std::vector<FieldDef> fields) {
             throw rt::Error("Cannot create the memo file " + memo);
         }
     }
-    if (::rename(tmp.c_str(), host.c_str()) != 0) {
+    if (!renameFile(tmp, host)) {
+        int err = errno;
         ::unlink(tmp.c_str());
-        throw rt::Error("Cannot create the table " + host + ": " + std::strerror(errno));
+        throw rt::Error("Cannot create the table " + host + ": " + std::strerror(err));
     }
 }
 
-bool Table::open(const std::string& path, const std::string& alias, OpenMode mode, std::string& message) {
+rt::Status Table::open(const std::string& path, const std::string& alias, OpenMode mode) {
     close();
     mode_ = mode;
     try {
         path_ = hostPath(path, ".dbf");
     } catch (const rt::Error& e) {
-        message = e.what();
-        return false;
+        return rt::Status::fail(e.what());
+    }
+    if (mode != OpenMode::ReadOnly) {
+        removeStaleTempsOf(path_);
+        removeStaleTempsOf(memoPathFor(path_));
     }
     if (!dbf_.open(path_, mode == OpenMode::ReadOnly ? FileHandle::Mode::ReadOnly : FileHandle::Mode::ReadWrite)) {
-        message = "Cannot open the table " + path_ + ": " + std::strerror(dbf_.error());
-        return false;
+        return rt::Status::fail("Cannot open the table " + path_ + ": " + std::strerror(dbf_.error()));
     }
     bool exclusive = mode == OpenMode::Exclusive;
     if (!dbf_.tryLock(lockbase::kOpenMode, 1, exclusive)) {
-        message = "The table " + path_ + " is in use by another user";
         dbf_.close();
-        return false;
+        return rt::Status::fail("The table " + path_ + " is in use by another user");
     }
     try {
         if (!exclusive) dbf_.waitLock(lockbase::kAppend, 1, false);
@@ -177,10 +230,9 @@ bool Table::open(const std::string& path, const std::string& alias, OpenMode mod
                 throw rt::Error("Cannot open the memo file " + mp + ": " + std::strerror(memo_.error()));
         }
     } catch (const rt::Error& e) {
-        message = e.what();
         dbf_.close();
         memo_.close();
-        return false;
+        return rt::Status::fail(e.what());
     }
     fieldMap_.clear();
     for (size_t i = 0; i < hdr_.fields.size(); ++i) fieldMap_.emplace(hdr_.fields[i].name, static_cast<int>(i));
@@ -188,7 +240,7 @@ bool Table::open(const std::string& path, const std::string& alias, OpenMode mod
     rec_.assign(hdr_.recordLen, ' ');
     invalidateCache();
     goTop();
-    return true;
+    return rt::Status::ok();
 }
 
 void Table::close() {
@@ -196,12 +248,13 @@ void Table::close() {
     std::exception_ptr failure;
     try {
         flush();
-        flushPending();
-        for (auto& o : orders_) o->ix.flush();
-        if (headerDirty_ && mode_ != OpenMode::ReadOnly) writeHeaderCount();
+        settleIndexes();
     } catch (...) {
         failure = std::current_exception();
+        // What did not reach the files stays marked as cut short.
+        for (auto& o : orders_) o->ix.abandonChange();
     }
+    marked_ = false;
     orders_.clear();
     order_ = 0;
     relations_.clear();
@@ -272,7 +325,7 @@ void Table::readRecord(uint32_t rec) {
         if (const char* p = cache_.peek(recOffset(rec), rl)) {
             std::memcpy(rec_.data(), p, rl);
         } else if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
-            throw rt::Error("File " + path_ + " is damaged: it ends inside record " + std::to_string(rec));
+            throw rt::damaged("File", path_, "it ends inside record " + std::to_string(rec));
     } else {
         dbf_.readExact(recOffset(rec), rec_.data(), rl);
     }
@@ -323,7 +376,12 @@ std::string Table::keyOf(Order& o) {
         k.resize(o.shape.size, ' ');
         return k;
     }
-    if (o.numField >= 0) return encodeKey(get(static_cast<size_t>(o.numField)), o.shape);
+    if (o.numField >= 0) {
+        // Keys are had from any record, a damaged number reading as 0.
+        const FieldDef& f = hdr_.fields[static_cast<size_t>(o.numField)];
+        return encodeKey(rt::Value(parseNumber(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len)))),
+                         o.shape);
+    }
     rt::Value v = evalHere(o.key);
     if (o.shape.type == 'C' && v.isText()) {
         std::string k = v.asText();
@@ -470,7 +528,11 @@ bool Table::stepForward() {
     }
     Order& o = *orders_[static_cast<size_t>(order_ - 1)];
     bool ok;
-    if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
+    if (shared()) {
+        // Others may change the tree at any moment: the check of the cursor
+        // and the step are one hold of the index's lock.
+        ok = o.ix.stepFrom(keyOf(o), recno_, true);
+    } else if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
         ok = o.ix.next();
     } else {
         bool any = o.ix.seek(keyOf(o), recno_);
@@ -483,7 +545,7 @@ bool Table::stepForward() {
     uint32_t r = o.ix.currentRec();
     if (r > count_) refreshCount();
     if (r < 1 || r > count_)
-        throw rt::Error("Index " + o.path + " is damaged: it names record " + std::to_string(r) + "; rebuild it");
+        throw rt::damaged("Index", o.path, "it names record " + std::to_string(r) + "; rebuild it");
     readRecord(r);
     // Records come in the order of the keys, scattered over the file: the one
     // a few steps ahead is fetched now so that it is at hand when reached.
@@ -502,7 +564,9 @@ bool Table::stepBackward() {
     }
     Order& o = *orders_[static_cast<size_t>(order_ - 1)];
     bool ok;
-    if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
+    if (shared()) {
+        ok = o.ix.stepFrom(keyOf(o), recno_, false);
+    } else if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
         ok = o.ix.prev();
     } else {
         bool any = o.ix.seek(keyOf(o), recno_);
@@ -512,7 +576,7 @@ bool Table::stepBackward() {
     uint32_t r = o.ix.currentRec();
     if (r > count_) refreshCount();
     if (r < 1 || r > count_)
-        throw rt::Error("Index " + o.path + " is damaged: it names record " + std::to_string(r) + "; rebuild it");
+        throw rt::damaged("Index", o.path, "it names record " + std::to_string(r) + "; rebuild it");
     readRecord(r);
     return true;
 }
@@ -526,7 +590,7 @@ void Table::goTop() {
         if (o.ix.first()) {
             uint32_t r = o.ix.currentRec();
             if (r > count_) refreshCount();
-            if (r < 1 || r > count_) throw rt::Error("Index " + o.path + " is damaged; rebuild it");
+            if (r < 1 || r > count_) throw rt::damaged("Index", o.path, "rebuild it");
             readRecord(r);
         } else {
             loadPhantom();
@@ -554,7 +618,7 @@ void Table::goBottom() {
         if (any) {
             uint32_t r = o.ix.currentRec();
             if (r > count_) refreshCount();
-            if (r < 1 || r > count_) throw rt::Error("Index " + o.path + " is damaged; rebuild it");
+            if (r < 1 || r > count_) throw rt::damaged("Index", o.path, "rebuild it");
             readRecord(r);
         }
     } else {
@@ -658,16 +722,44 @@ rt::Value Table::get(size_t i) {
     if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type == 'M') {
-        std::string_view digits(rec_.data() + f.offset, 10);
-        uint64_t block = 0;
-        for (char c : digits)
-            if (c >= '0' && c <= '9') block = block * 10 + static_cast<uint64_t>(c - '0');
-        if (block == 0 || !memo_.isOpen()) return rt::Value(std::string());
-        if (block > 0xFFFFFFFFu) throw rt::Error("Memo field " + f.name + " of " + alias_ + " is damaged");
-        return rt::Value(memo_.read(static_cast<uint32_t>(block)));
+        auto block = memoBlock(std::string_view(rec_.data() + f.offset, 10));
+        if (!block)
+            throw rt::damaged("Table", path_,
+                              "record " + std::to_string(recno_) + ", memo field " + f.name + " holds \"" +
+                                  std::string(rec_.data() + f.offset, 10) + "\", which is not a block number");
+        if (*block == 0 || !memo_.isOpen()) return rt::Value(std::string());
+        return rt::Value(memo_.read(*block));
     }
-    if (f.type == 'N') return rt::Value(parseNumber(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len))));
+    if (f.type == 'N') {
+        double d;
+        if (eof_) return rt::Value(0.0);
+        if (!parseNumberChecked(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len)), d))
+            d = parseNumber(numberBytes(f));  // numberBytes throws: not a number
+        return rt::Value(d);
+    }
     return decodeField(f, rec_.data() + f.offset);
+}
+
+std::string_view Table::numberBytes(const FieldDef& f) const {
+    std::string_view raw(rec_.data() + f.offset, static_cast<size_t>(f.len));
+    if (!eof_ && !isNumberText(raw))
+        throw rt::damaged("Table", path_,
+                          "record " + std::to_string(recno_) + ", field " + f.name + " holds \"" + std::string(raw) +
+                              "\", which is not a number");
+    return raw;
+}
+
+rt::Money Table::money(size_t i) {
+    if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
+    const FieldDef& f = hdr_.fields[i];
+    if (f.type != 'N') throw rt::Error("Field " + f.name + " of " + alias_ + " is not numeric");
+    std::string_view raw = numberBytes(f);
+    auto m = rt::Money::tryParse(raw);
+    if (!m)
+        throw rt::damaged("Table", path_,
+                          "record " + std::to_string(recno_) + ", field " + f.name + " holds \"" + std::string(raw) +
+                              "\", which is not an amount");
+    return *m;
 }
 
 std::string Table::fieldText(size_t i) {
@@ -700,9 +792,9 @@ void Table::put(size_t i, const rt::Value& v) {
     if (f.type == 'M') {
         if (!v.isText()) throw rt::Error("Type mismatch: memo field " + f.name + " takes a text");
         char* p = rec_.data() + f.offset;
-        uint64_t old = 0;
-        for (int k = 0; k < 10; ++k)
-            if (p[k] >= '0' && p[k] <= '9') old = old * 10 + static_cast<uint64_t>(p[k] - '0');
+        // A pointer that is not a block number is never written through: the
+        // new memo goes to fresh blocks.
+        const uint32_t old = memoBlock(std::string_view(p, 10)).value_or(0);
         if (!memo_.isOpen()) throw rt::Error("The memo file of " + alias_ + " is not open");
         // Memo blocks are handed out at the end of the file: in a shared table
         // under the append lock, so two users never get the same blocks.
@@ -710,14 +802,14 @@ void Table::put(size_t i, const rt::Value& v) {
         if (shared()) {
             dbf_.waitLock(lockbase::kAppend, 1, true);
             try {
-                blk = memo_.write(v.asText(), old > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(old));
+                blk = memo_.write(v.asText(), old);
             } catch (...) {
                 dbf_.unlock(lockbase::kAppend, 1);
                 throw;
             }
             dbf_.unlock(lockbase::kAppend, 1);
         } else {
-            blk = memo_.write(v.asText(), old > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(old));
+            blk = memo_.write(v.asText(), old);
         }
         beginChange();
         char buf[16];
@@ -776,6 +868,7 @@ void Table::putNumberText(size_t i, std::string_view text) {
 void Table::flush() {
     if (!dirty_) return;
     dirty_ = false;
+    SharedChange change(*this);
     const size_t rl = hdr_.recordLen;
     // 1. the record (a new one with the end-of-file byte behind it)
     if (appended_ && !appendWritten_) {
@@ -804,10 +897,12 @@ void Table::flush() {
     oldKeys_.clear();
     // 3. the header: at once when others may read it; else at commit/close
     if (shared() && headerDirty_) writeHeaderCount();
+    change.finish();
 }
 
 void Table::flushPending() {
     if (pend_.empty()) return;
+    markIndexes();
     std::string buf;
     buf.swap(pend_);
     buf += kEof;
@@ -817,16 +912,33 @@ void Table::flushPending() {
 
 void Table::writeData(uint64_t off, const char* data, size_t n) {
     flushPending();
+    markIndexes();
     dbf_.writeAt(off, data, n);
     if (!shared()) cache_.wrote(off, data, n);
 }
 
 void Table::commit() {
     flush();
+    settleIndexes();
+    if (mode_ != OpenMode::ReadOnly) dbf_.sync();
+}
+
+void Table::settleIndexes() {
     flushPending();
     for (auto& o : orders_) o->ix.flush();
     if (headerDirty_ && mode_ != OpenMode::ReadOnly) writeHeaderCount();
-    if (mode_ != OpenMode::ReadOnly) dbf_.sync();
+    // Records, index pages and the count are all out: the orders match the
+    // table again.
+    if (marked_) {
+        for (auto& o : orders_) o->ix.endChange();
+        marked_ = false;
+    }
+}
+
+void Table::markIndexes() {
+    if (marked_ || shared() || orders_.empty()) return;
+    marked_ = true;
+    for (auto& o : orders_) o->ix.beginChange();
 }
 
 bool Table::appendBlank() {
@@ -851,17 +963,32 @@ bool Table::appendBlank() {
                 }
                 locks_.push_back(r);
             }
+            // The blank record goes into every order at once, as the
+            // platform does: at no moment is a record of the file missing
+            // from an index other than inside a marked change.
+            SharedChange change(*this);
             std::string buf(hdr_.recordLen, ' ');
             buf += kEof;
             dbf_.writeAt(recOffset(r), buf.data(), buf.size());
             count_ = r;
             writeHeaderCount();
+            recno_ = r;
+            rec_.assign(hdr_.recordLen, ' ');
+            eof_ = false;
+            for (auto& o : orders_) o->ix.insert(keyOf(*o), r);
+            change.finish();
         } catch (...) {
             dbf_.unlock(lockbase::kAppend, 1);
             throw;
         }
         dbf_.unlock(lockbase::kAppend, 1);
-        appendWritten_ = true;
+        recno_ = count_;
+        rec_.assign(hdr_.recordLen, ' ');
+        eof_ = bof_ = false;
+        appended_ = dirty_ = appendWritten_ = false;
+        oldKeys_.clear();
+        syncRelations();
+        return true;
     } else {
         if (count_ == 0xFFFFFFF0u) throw rt::Error("Table " + alias_ + " is full");
         count_++;
@@ -931,16 +1058,11 @@ void Table::rebuildFile(bool keepRecords) {
         out.writeAt(0, header.data(), header.size());
         out.sync();
         if (!out.tryLock(lockbase::kOpenMode, 1, true)) throw rt::Error("Cannot lock " + tmp);
-        if (!keepRecords && memo_.isOpen()) {
-            std::string mp = memo_.file().path();
-            std::string mtmp = mp + ".tmp" + std::to_string(::getpid());
-            if (!MemoFile::create(mtmp)) throw rt::Error("Cannot create " + mtmp);
-            if (::rename(mtmp.c_str(), mp.c_str()) != 0) throw rt::Error("Cannot replace " + mp);
-            memo_.close();
-            if (!memo_.open(mp, true)) throw rt::Error("Cannot reopen " + mp);
-        }
-        if (::rename(tmp.c_str(), path_.c_str()) != 0)
-            throw rt::Error("Cannot replace " + path_ + ": " + std::strerror(errno));
+        // The orders are marked before the new file takes the old one's
+        // place: a crash from here until they are rebuilt leaves them stale
+        // (rebuilt on the next open), never pointing into the new file.
+        markIndexes();
+        if (!renameFile(tmp, path_)) throw rt::Error("Cannot replace " + path_ + ": " + std::strerror(errno));
     } catch (...) {
         out.close();
         ::unlink(tmp.c_str());
@@ -950,6 +1072,19 @@ void Table::rebuildFile(bool keepRecords) {
     count_ = kept;
     headerDirty_ = false;
     invalidateCache();
+    // An emptied table's memos go after it: a crash between the two leaves
+    // only unreferenced memos.
+    if (!keepRecords && memo_.isOpen()) {
+        std::string mp = memo_.file().path();
+        std::string mtmp = mp + ".tmp" + std::to_string(::getpid());
+        if (!MemoFile::create(mtmp)) throw rt::Error("Cannot create " + mtmp);
+        if (!renameFile(mtmp, mp)) {
+            ::unlink(mtmp.c_str());
+            throw rt::Error("Cannot replace " + mp);
+        }
+        memo_.close();
+        if (!memo_.open(mp, true)) throw rt::Error("Cannot reopen " + mp);
+    }
     reindex();
 }
 
@@ -1029,27 +1164,70 @@ std::string Table::resolveIndexPath(const std::string& path, bool) const { retur
 void Table::buildOrder(Order& o, const std::string& host) {
     flush();
     flushPending();
-    NtxEntries e;
-    const size_t ks = o.shape.size;
-    e.keys.reserve(static_cast<size_t>(count_) * ks);
-    e.recs.reserve(count_);
-    uint32_t savedRec = recno_;
-    bool savedEof = eof_;
-    // Straight through the file in large reads: the build needs no cache.
-    const size_t rl = hdr_.recordLen;
-    const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
-    std::string buf;
-    for (uint32_t first = 1; first <= count_; first += chunk) {
-        uint32_t n = std::min(chunk, count_ - first + 1);
-        buf.resize(static_cast<size_t>(n) * rl);
-        dbf_.readExact(recOffset(first), buf.data(), buf.size());
-        for (uint32_t k = 0; k < n; ++k) {
-            rec_.assign(buf, static_cast<size_t>(k) * rl, rl);
-            recno_ = first + k;
-            eof_ = false;
-            e.keys += keyOf(o);
-            e.recs.push_back(first + k);
+    const uint32_t savedRec = recno_;
+    const bool savedEof = eof_;
+    auto restore = [&] {
+        if (savedEof || savedRec < 1 || savedRec > count_)
+            loadPhantom();
+        else
+            readRecord(savedRec);
+    };
+    // Every record's key, straight through the file in large reads: the
+    // build needs no cache.
+    auto collect = [&](NtxEntries& e) {
+        const size_t rl = hdr_.recordLen;
+        e.keys.reserve(static_cast<size_t>(count_) * o.shape.size);
+        e.recs.reserve(count_);
+        const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
+        std::string buf;
+        for (uint32_t first = 1; first <= count_; first += chunk) {
+            uint32_t n = std::min(chunk, count_ - first + 1);
+            buf.resize(static_cast<size_t>(n) * rl);
+            dbf_.readExact(recOffset(first), buf.data(), buf.size());
+            for (uint32_t k = 0; k < n; ++k) {
+                rec_.assign(buf, static_cast<size_t>(k) * rl, rl);
+                recno_ = first + k;
+                eof_ = false;
+                e.keys += keyOf(o);
+                e.recs.push_back(first + k);
+            }
         }
+    };
+    if (o.ix.isOpen()) {
+        // An open order is rebuilt in its own file, as one marked change:
+        // other users keep the file they have open and see the new tree by
+        // its counter; a crash leaves it marked.  In a shared table nobody
+        // appends or changes a record meanwhile (the append lock, and the
+        // index's lock that every change takes before its record is written).
+        const bool appendLock = shared();
+        if (appendLock) dbf_.waitLock(lockbase::kAppend, 1, true);
+        try {
+            o.ix.beginChange(true);
+            try {
+                refreshCount();
+                NtxEntries e;
+                collect(e);
+                o.ix.rebuild(e);
+                o.ix.endChange();
+            } catch (...) {
+                o.ix.abandonChange();
+                throw;
+            }
+        } catch (...) {
+            if (appendLock) dbf_.unlock(lockbase::kAppend, 1);
+            restore();
+            throw;
+        }
+        if (appendLock) dbf_.unlock(lockbase::kAppend, 1);
+        restore();
+        return;
+    }
+    NtxEntries e;
+    try {
+        collect(e);
+    } catch (...) {
+        restore();
+        throw;
     }
     NtxInfo info;
     info.keyExpr = o.key.text.empty() ? std::string("(closure)") : o.key.text;
@@ -1062,18 +1240,23 @@ void Table::buildOrder(Order& o, const std::string& host) {
         ::unlink(tmp.c_str());
         throw;
     }
-    o.ix.close();
-    if (::rename(tmp.c_str(), host.c_str()) != 0) {
+    if (!renameFile(tmp, host)) {
+        int err = errno;
         ::unlink(tmp.c_str());
-        throw rt::Error("Cannot write the index " + host + ": " + std::strerror(errno));
+        throw rt::Error("Cannot write the index " + host + ": " + std::strerror(err));
     }
-    std::string msg;
-    if (!o.ix.open(host, mode_ != OpenMode::ReadOnly, shared(), msg)) throw rt::Error(msg);
+    if (rt::Status st = o.ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) throw rt::Error(st.message());
     o.ix.setBeforeWrite([this] { flushPending(); });
-    if (savedEof || savedRec < 1 || savedRec > count_)
-        loadPhantom();
-    else
-        readRecord(savedRec);
+    restore();
+}
+
+rt::Status Table::rebuildStale(Order& o) {
+    if (mode_ == OpenMode::ReadOnly)
+        return rt::Status::fail("Index " + o.path + " was left unfinished by a write that was cut short; it must be rebuilt");
+    buildOrder(o, o.path);
+    if (owner_)
+        owner_->warn("Index " + o.path + " was left unfinished by a write that was cut short; it has been rebuilt");
+    return rt::Status::ok();
 }
 
 void Table::createIndex(const std::string& path, const Expression& key) {
@@ -1114,6 +1297,7 @@ void Table::createIndex(const std::string& path, const Expression& key) {
     rec_ = saved;
     eof_ = savedEof;
     recno_ = savedRec;
+    settleIndexes();
     orders_.clear();
     order_ = 0;
     buildOrder(*o, host);
@@ -1122,18 +1306,18 @@ void Table::createIndex(const std::string& path, const Expression& key) {
     goTop();
 }
 
-bool Table::addIndex(const std::string& path, std::string& message) {
+rt::Status Table::addIndex(const std::string& path) {
     if (orders_.size() >= 10) throw rt::Error("No more than ten index files may be open for " + alias_);
     flush();
     std::string host;
     try {
         host = resolveIndexPath(path, true);
     } catch (const rt::Error& e) {
-        message = e.what();
-        return false;
+        return rt::Status::fail(e.what());
     }
     auto o = std::make_unique<Order>();
-    if (!o->ix.open(host, mode_ != OpenMode::ReadOnly, shared(), message)) return false;
+    if (mode_ != OpenMode::ReadOnly) removeStaleTempsOf(host);
+    if (rt::Status st = o->ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) return st;
     o->ix.setBeforeWrite([this] { flushPending(); });
     o->path = host;
     o->name = upperName(rt::Path::stem(host));
@@ -1142,8 +1326,7 @@ bool Table::addIndex(const std::string& path, std::string& message) {
     try {
         o->key = compile(info.keyExpr, true);
     } catch (const rt::Error& e) {
-        message = "Index " + host + " cannot be used: " + e.what();
-        return false;
+        return rt::Status::fail("Index " + host + " cannot be used: " + e.what());
     }
     analyseKey(info.keyExpr, hdr_, o->fastParts, o->numField);
     if (!o->fastParts.empty()) {
@@ -1167,14 +1350,17 @@ bool Table::addIndex(const std::string& path, std::string& message) {
         o->shape.size = info.keySize;
         o->shape.dec = info.keyDec;
     }
+    if (o->ix.stale())
+        if (rt::Status st = rebuildStale(*o); !st) return st;
+    if (marked_) o->ix.beginChange();
     orders_.push_back(std::move(o));
     if (order_ == 0) order_ = 1;
-    return true;
+    return rt::Status::ok();
 }
 
 void Table::clearIndexes() {
     flush();
-    for (auto& o : orders_) o->ix.flush();
+    settleIndexes();
     orders_.clear();
     order_ = 0;
 }
@@ -1211,6 +1397,7 @@ void Table::reindex() {
     if (mode_ == OpenMode::ReadOnly) throw rt::Error("Table " + alias_ + " is open read-only");
     flush();
     for (auto& o : orders_) buildOrder(*o, o->path);
+    settleIndexes();
     goTop();
 }
 
@@ -1226,7 +1413,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
     if (o.ix.seek(sk)) {
         uint32_t r = o.ix.currentRec();
         if (r > count_) refreshCount();
-        if (r < 1 || r > count_) throw rt::Error("Index " + o.path + " is damaged; rebuild it");
+        if (r < 1 || r > count_) throw rt::damaged("Index", o.path, "rebuild it");
         readRecord(r);
         while (!eof_ && !visible()) stepForward();
     } else {

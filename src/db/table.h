@@ -24,6 +24,8 @@
 #include "db/ntx_index.h"
 #include "db/page_cache.h"
 #include "rt/eval.h"
+#include "rt/money.h"
+#include "rt/status.h"
 #include "rt/value.h"
 
 namespace db {
@@ -60,10 +62,10 @@ public:
     // file cannot be written.
     static void create(const std::string& path, std::vector<FieldDef> fields);
 
-    // Opens the table; false with a message when the file is missing, held
-    // exclusively by another user (or, for an exclusive open, open at all),
-    // or damaged.
-    bool open(const std::string& path, const std::string& alias, OpenMode mode, std::string& message);
+    // Opens the table; a failure with a message when the file is missing,
+    // held exclusively by another user (or, for an exclusive open, open at
+    // all), or damaged.
+    rt::Status open(const std::string& path, const std::string& alias, OpenMode mode);
     void close();
     bool isOpen() const { return dbf_.isOpen(); }
 
@@ -107,6 +109,11 @@ public:
     // The bytes of a field as stored (for N fields the digits, so amounts can
     // be read exactly).
     std::string fieldText(size_t i);
+    // The amount a numeric field holds, exactly (blanks are 0).  rt::Error
+    // naming the table, record and field when its bytes are not a number,
+    // as get() of such a field: a wrong amount must never pass for 0.
+    rt::Money money(size_t i);
+    rt::Money money(std::string_view name) { return money(static_cast<size_t>(fieldIndexOrThrow(name))); }
     // Stores a numeric field from its decimal text ("-1234.5"), re-aligned to
     // the field's decimals without going through a double.  rt::Error when
     // the text is not a number or does not fit.
@@ -147,9 +154,12 @@ public:
     // from a file and may only compute (Expression::compileData).
     Expression compile(std::string_view text, bool fromFile = false);
     // Adds an index file to the order list (at most ten); the first one added
-    // becomes the controlling order.  false with a message when it cannot be
-    // opened; rt::Error when it is damaged or its key does not compile.
-    bool addIndex(const std::string& path, std::string& message);
+    // becomes the controlling order.  A failure with a message when it cannot
+    // be opened or its key is not allowed (an index file's key may only
+    // compute); rt::Error when it is damaged.  An index left marked by a
+    // write cut short is rebuilt first, with a warning (a failure for a
+    // table open read-only).
+    rt::Status addIndex(const std::string& path);
     void clearIndexes();
     size_t orderCount() const { return orders_.size(); }
     // 0 is record order.  By name: the file's base name, any case.
@@ -191,12 +201,15 @@ public:
 
 private:
     struct Order;
+    class SharedChange;
     struct Relation {
         int child;
         Expression key;
     };
 
     void readRecord(uint32_t rec);
+    // The bytes of a numeric field, checked to hold a number.
+    std::string_view numberBytes(const FieldDef& f) const;
     void loadPhantom();
     bool visible();
     bool stepForward();
@@ -219,6 +232,15 @@ private:
     void writeData(uint64_t off, const char* data, size_t n);
     // Writes the appended records still held back (exclusive tables only).
     void flushPending();
+    // Exclusive tables: sets every open order's change marker before the
+    // first write to the table since the orders last matched it.
+    void markIndexes();
+    // Writes what is held back (records, index pages, the count) and clears
+    // the markers.
+    void settleIndexes();
+    // Rebuilds an order whose file was left marked, with a warning; false
+    // with a message when the table is open read-only.
+    rt::Status rebuildStale(Order& o);
 
     WorkAreas* owner_;
     int area_;
@@ -251,6 +273,7 @@ private:
     std::string pend_;
     uint64_t pendOff_ = 0;
     bool inRelation_ = false;
+    bool marked_ = false;  // the orders' markers are set (exclusive tables)
 };
 
 }  // namespace db

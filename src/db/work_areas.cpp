@@ -61,8 +61,8 @@ Table& WorkAreas::cur() {
     return *t;
 }
 
-bool WorkAreas::use(const std::string& path, std::string_view alias, OpenMode mode, std::string* message, int area) {
-    std::string msg;
+rt::Status WorkAreas::use(const std::string& path, std::string_view alias, OpenMode mode, int area) {
+    rt::Status st;
     if (area < 0) {
         area = freeArea();
         current_ = area;
@@ -82,18 +82,18 @@ bool WorkAreas::use(const std::string& path, std::string_view alias, OpenMode mo
     bool ok = true;
     for (int i = 1; i <= kMaxAreas && ok; ++i)
         if (i != area && areas_[static_cast<size_t>(i)] && areas_[static_cast<size_t>(i)]->alias() == a) {
-            msg = "Alias " + a + " is already in use";
+            st = rt::Status::fail("Alias " + a + " is already in use");
             ok = false;
         }
     if (ok) {
         auto t = std::make_unique<Table>(this, area);
-        ok = t->open(path, a, mode, msg);
+        st = t->open(path, a, mode);
+        ok = st.isOk();
         if (ok) areas_[static_cast<size_t>(area)] = std::move(t);
     }
     netErr_ = !ok;
     generation_++;
-    if (message) *message = msg;
-    return ok;
+    return st;
 }
 
 void WorkAreas::close(int area) {

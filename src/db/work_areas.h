@@ -37,10 +37,9 @@ public:
 
     // USE: opens a table in `area` (0: the current one; -1: a new area, which
     // becomes current), closing what was open there.  The alias defaults to
-    // the file's base name.  false with the message (and NETERR set) when the
-    // open is refused; the area is then empty.
-    bool use(const std::string& path, std::string_view alias, OpenMode mode, std::string* message = nullptr,
-             int area = 0);
+    // the file's base name.  A failure with the message (and NETERR set)
+    // when the open is refused; the area is then empty.
+    rt::Status use(const std::string& path, std::string_view alias, OpenMode mode, int area = 0);
     void close(int area);
     void closeAll();
 

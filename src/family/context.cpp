@@ -100,8 +100,7 @@ bool recordExists(const std::string& dosPath, const char* f1, const std::string&
                   const std::string& v2) {
     auto& wa = db::areas();
     db::AreaGuard guard;
-    std::string msg;
-    if (!wa.use(dosPath, "__ini_firm", db::OpenMode::ReadOnly, &msg, -1)) return false;
+    if (!wa.use(dosPath, "__ini_firm", db::OpenMode::ReadOnly, -1)) return false;
     int area = wa.current();
     bool found = false;
     try {

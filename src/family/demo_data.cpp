@@ -39,10 +39,9 @@ public:
     TableWriter(const char* logical, const std::string& dosDir) : def_(*findTable(logical)), dir_(dosDir) {
         path_ = rt::Path::join(dosDir, def_.file);
         db::Table::create(path_, def_.fields);
-        std::string msg;
         auto& wa = db::areas();
-        if (!wa.use(path_, "__demo_" + def_.alias, db::OpenMode::Exclusive, &msg, -1))
-            throw rt::Error("cannot open " + path_ + ": " + msg);
+        if (rt::Status st = wa.use(path_, "__demo_" + def_.alias, db::OpenMode::Exclusive, -1); !st)
+            throw rt::Error("cannot open " + path_ + ": " + st.message());
         area_ = wa.current();
         t_ = &wa.cur();
     }

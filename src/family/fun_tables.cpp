@@ -22,10 +22,7 @@ std::string key(std::string_view s) {
     return k;
 }
 
-rt::Money money(db::Table& t, const char* field) {
-    auto m = rt::Money::tryParse(t.fieldText(static_cast<size_t>(t.fieldIndexOrThrow(field))));
-    return m ? *m : rt::Money();
-}
+rt::Money money(db::Table& t, const char* field) { return t.money(field); }
 
 }  // namespace
 
@@ -58,16 +55,16 @@ bool storeFunTable(const TaxTable& table) {
     if (locationDir(def->location).empty()) return false;
     auto& wa = db::areas();
     db::AreaGuard guard;
-    std::string msg;
-    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::Exclusive, &msg, -1)) return false;
+    if (rt::Status st = wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::Exclusive, -1); !st) {
+        reportOpenFailure(def->logical, st.message());
+        return false;
+    }
     int area = wa.current();
     bool ok = true;
     try {
         db::Table& t = wa.cur();
-        for (const auto& o : def->orders) {
-            std::string m;
-            if (!t.addIndex(indexPath(*def, o), m)) break;
-        }
+        for (const auto& o : def->orders)
+            if (!t.addIndex(indexPath(*def, o))) break;
         for (t.goTop(); !t.eof(); t.skip(1)) {
             rt::Value n = t.get("NAZWA");
             if (n.isText() && key(n.asText()) == name) t.deleteRecord();
@@ -89,8 +86,10 @@ bool initFunTabl() {
     if (locationDir(def->location).empty()) return false;
     auto& wa = db::areas();
     db::AreaGuard guard;
-    std::string msg;
-    if (!wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::ReadOnly, &msg, -1)) return false;
+    if (rt::Status st = wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::ReadOnly, -1); !st) {
+        reportOpenFailure(def->logical, st.message());
+        return false;
+    }
     int area = wa.current();
     std::map<std::string, TaxTable> tables;
     try {

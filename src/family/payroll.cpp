@@ -29,10 +29,7 @@ int intField(db::Table& t, std::string_view name) {
     return v.isNumber() ? static_cast<int>(v.asNum()) : 0;
 }
 
-rt::Money moneyField(db::Table& t, int index) {
-    auto m = rt::Money::tryParse(t.fieldText(static_cast<size_t>(index)));
-    return m ? *m : rt::Money();
-}
+rt::Money moneyField(db::Table& t, int index) { return t.money(static_cast<size_t>(index)); }
 
 std::string textField(db::Table& t, std::string_view name) {
     rt::Value v = t.get(name);
@@ -49,6 +46,15 @@ struct TempArea {
 
 // The table of an alias, opening the family table shared for the call when
 // no area holds it.
+// A table the services only read, in a new area: shared, or read-only where
+// the files may not be written (a data set on a read-only share).
+rt::Status openForReading(const TableDef& def) {
+    auto& wa = db::areas();
+    rt::Status st = wa.use(tablePath(def), def.alias, db::OpenMode::Shared, -1);
+    if (!st && wa.use(tablePath(def), def.alias, db::OpenMode::ReadOnly, -1)) return rt::Status::ok();
+    return st;
+}
+
 db::Table* useTable(const char* logical, TempArea& temp) {
     const TableDef* def = findTable(logical);
     if (!def) return nullptr;
@@ -56,13 +62,17 @@ db::Table* useTable(const char* logical, TempArea& temp) {
     if (db::Table* t = wa.find(def->alias)) return t;
     if (locationDir(def->location).empty()) return nullptr;
     db::AreaGuard guard;
-    std::string msg;
-    if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) return nullptr;
+    if (rt::Status st = openForReading(*def); !st) {
+        reportOpenFailure(def->logical, st.message());
+        return nullptr;
+    }
     temp.area = wa.current();
     db::Table& t = wa.cur();
     for (const auto& o : def->orders) {
-        std::string m;
-        if (!t.addIndex(indexPath(*def, o), m)) return &t;  // no order: seeks fail, reads work
+        if (rt::Status st = t.addIndex(indexPath(*def, o)); !st) {  // no order: seeks fail, reads work
+            reportOpenFailure(def->logical, st.message());
+            return &t;
+        }
     }
     if (t.orderCount()) t.setOrder(1);
     return &t;
@@ -115,12 +125,16 @@ int danePlac(int n) {
     if (!t) {
         if (locationDir(def->location).empty()) return -1;
         db::AreaGuard guard;
-        std::string msg;
-        if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Shared, &msg, -1)) return -1;
+        if (rt::Status st = openForReading(*def); !st) {
+            reportOpenFailure(def->logical, st.message());
+            return -1;
+        }
         t = &wa.cur();
         for (const auto& o : def->orders) {
-            std::string m;
-            if (!t->addIndex(indexPath(*def, o), m)) break;
+            if (rt::Status st = t->addIndex(indexPath(*def, o)); !st) {
+                reportOpenFailure(def->logical, st.message());
+                break;
+            }
         }
     }
     std::vector<PayrollItem> items;

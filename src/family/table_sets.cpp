@@ -48,7 +48,10 @@ bool buildMissingIndexes(const TableDef& def, std::string& message) {
     if (missing.empty()) return true;
     db::AreaGuard guard;
     auto& wa = db::areas();
-    if (!wa.use(tablePath(def), "__reindex", db::OpenMode::Exclusive, &message, -1)) return false;
+    if (rt::Status st = wa.use(tablePath(def), "__reindex", db::OpenMode::Exclusive, -1); !st) {
+        message = st.message();
+        return false;
+    }
     int area = wa.current();
     try {
         for (const OrderDef* o : missing) wa.cur().createIndex(indexPath(def, *o), o->key);
@@ -76,7 +79,8 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message, bo
     }
     if (!buildMissingIndexes(def, message)) return false;
     auto& wa = db::areas();
-    if (!wa.use(tablePath(def), def.alias, m, &message, -1)) {
+    if (rt::Status st = wa.use(tablePath(def), def.alias, m, -1); !st) {
+        message = st.message();
         if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego ux`ytkownika";
         return false;
     }
@@ -87,7 +91,9 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message, bo
             std::string msg;
             bool added = false;
             try {
-                added = t.addIndex(indexPath(def, o), msg);
+                rt::Status st = t.addIndex(indexPath(def, o));
+                added = st.isOk();
+                msg = st.message();
             } catch (const rt::Error& e) {
                 msg = e.what();
             }
@@ -180,7 +186,7 @@ rt::Status openSet(std::string_view list, std::string_view modes) {
         }
         for (int a : set.areas) wa.close(a);
         wa.select(before);
-        reportMessage({"Nie mox`na otworzyc` bazy " + names[i], message});
+        reportOpenFailure(names[i], message);
         return rt::Status::fail(message);
     }
     std::string key = names.front();
@@ -248,9 +254,7 @@ rt::Status reindex(std::string_view logical) {
         return rt::Status::fail("Nie mox`na odbudowac` indekso`w bazy " + std::string(logical));
     db::AreaGuard guard;
     auto& wa = db::areas();
-    std::string message;
-    if (!wa.use(tablePath(*def), def->alias, db::OpenMode::Exclusive, &message, -1))
-        return rt::Status::fail(message);
+    if (rt::Status st = wa.use(tablePath(*def), def->alias, db::OpenMode::Exclusive, -1); !st) return st;
     int area = wa.current();
     rt::Status status;
     try {
@@ -267,9 +271,8 @@ void createTable(const TableDef& def, const std::string& dosDir) {
     db::Table::create(path, def.fields);
     db::AreaGuard guard;
     auto& wa = db::areas();
-    std::string message;
-    if (!wa.use(path, "__create", db::OpenMode::Exclusive, &message, -1))
-        throw rt::Error("cannot open the new table " + path + ": " + message);
+    if (rt::Status st = wa.use(path, "__create", db::OpenMode::Exclusive, -1); !st)
+        throw rt::Error("cannot open the new table " + path + ": " + st.message());
     int area = wa.current();
     try {
         for (const auto& o : def.orders) wa.cur().createIndex(rt::Path::join(dosDir, o.file), o.key);
@@ -284,6 +287,10 @@ void setMessageHook(std::function<void(const std::vector<std::string>&)> hook) {
 
 void reportMessage(const std::vector<std::string>& lines) {
     if (g_hook) g_hook(lines);
+}
+
+void reportOpenFailure(const std::string& what, const std::string& why) {
+    reportMessage({"Nie mox`na otworzyc` bazy " + what, why});
 }
 
 }  // namespace family

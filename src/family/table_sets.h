@@ -77,5 +77,7 @@ void createTable(const TableDef& def, const std::string& dosDir);
 // Where the messages of failed opens go (the screen side shows them).
 void setMessageHook(std::function<void(const std::vector<std::string>&)> hook);
 void reportMessage(const std::vector<std::string>& lines);
+// A table (or its index) that could not be opened, reported with the reason.
+void reportOpenFailure(const std::string& what, const std::string& why);
 
 }  // namespace family

@@ -1,5 +1,7 @@
 #include "out/atomic_file.h"
 
+#include "rt/stale_temps.h"
+
 #include "rt/path.h"
 
 #include <cerrno>
@@ -66,6 +68,21 @@ rt::Status AtomicFile::open() {
     if (fd_ >= 0) return {};
     fs::path dir = target_.parent_path();
     if (dir.empty()) dir = ".";
+    // What a writer of this file that died left behind: ".<name>.<pid>.<hex>.tmp".
+    const std::string prefix = "." + target_.filename().string() + ".";
+    rt::removeStaleTemps(dir.string(), [&](std::string_view n) -> long {
+        if (n.size() <= prefix.size() + 4 || n.substr(0, prefix.size()) != prefix || n.substr(n.size() - 4) != ".tmp")
+            return 0;
+        n.remove_prefix(prefix.size());
+        size_t dot = n.find('.');
+        if (dot == 0 || dot == std::string_view::npos || dot > 9) return 0;
+        long pid = 0;
+        for (char c : n.substr(0, dot)) {
+            if (c < '0' || c > '9') return 0;
+            pid = pid * 10 + (c - '0');
+        }
+        return pid;
+    });
     static std::mt19937_64 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 20; ++attempt) {
         char suffix[32];

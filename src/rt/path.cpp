@@ -4,6 +4,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <unordered_map>
@@ -138,6 +141,32 @@ std::optional<std::string> matchEntry(const std::string& dir, const std::string&
     return it->second;
 }
 
+// How many directories the process's current directory lies below a drive
+// root; -1 when it is not inside it.
+int depthBelow(const std::string& root) {
+    char* r = ::realpath(root.c_str(), nullptr);
+    char* c = ::getcwd(nullptr, 0);
+    int depth = -1;
+    if (r && c) {
+        std::string_view rs(r), cs(c);
+        if (rs.size() > 1 && rs.back() == '/') rs.remove_suffix(1);
+        if (cs == rs) {
+            depth = 0;
+        } else if (cs.size() > rs.size() && cs.compare(0, rs.size(), rs) == 0 && (rs == "/" || cs[rs.size()] == '/')) {
+            // The components below the root.
+            depth = 0;
+            bool inName = false;
+            for (size_t i = rs.size(); i < cs.size(); ++i) {
+                if (cs[i] != '/' && !inName) ++depth;
+                inName = cs[i] != '/';
+            }
+        }
+    }
+    std::free(r);
+    std::free(c);
+    return depth;
+}
+
 }  // namespace
 
 void Paths::mapDrive(char letter, std::string hostRoot) {
@@ -240,6 +269,16 @@ std::string Path::toHost(std::string_view dos) {
             continue;
         }
         parts.push_back(cp852ToUtf8(comp));
+    }
+
+    // A relative path is on the current drive: its ".." may climb to that
+    // drive's root and no further ("..\\..\\OUT" in a setting must not leave
+    // the data).  When the process's directory is not inside that root, no
+    // ".." leads anywhere on the drive.
+    if (leadingUp > 0 && base.empty()) {
+        if (auto cd = paths().currentDrive())
+            if (auto root = paths().driveRoot(*cd))
+                if (leadingUp > depthBelow(*root)) throw Error("path leaves the root of its drive: " + std::string(dos));
     }
 
     std::string host = base;

@@ -73,8 +73,7 @@ protected:
         const family::TableDef* def = family::findTable(logical);
         std::string path = dir_ + "/" + def->file;
         db::Table::create(path, def->fields);
-        std::string msg;
-        if (!db::areas().use(path, def->alias, db::OpenMode::Exclusive, &msg, -1)) ADD_FAILURE() << msg;
+        if (rt::Status st = db::areas().use(path, def->alias, db::OpenMode::Exclusive, -1); !st) ADD_FAILURE() << st.message();
         db::Table& t = db::areas().cur();
         if (!def->orders.empty()) t.createIndex(dir_ + "/" + def->orders[0].file, def->orders[0].key);
         return t;

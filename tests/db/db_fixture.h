@@ -46,8 +46,7 @@ protected:
     db::Table& make(const std::string& name, std::vector<db::FieldDef> fields,
                     db::OpenMode mode = db::OpenMode::Exclusive) {
         db::Table::create(path(name + ".dbf"), fields);
-        std::string msg;
-        if (!db::areas().use(path(name + ".dbf"), name, mode, &msg, -1)) ADD_FAILURE() << msg;
+        if (rt::Status st = db::areas().use(path(name + ".dbf"), name, mode, -1); !st) ADD_FAILURE() << st.message();
         return db::areas().cur();
     }
 

@@ -45,8 +45,7 @@ TEST_F(DbTest, SeekExactAndSoftOnTextNumberAndDateKeys) {
     t.createIndex(path("byamt"), "AMT");
     t.createIndex(path("byday"), "DAY");
     t.clearIndexes();
-    std::string msg;
-    for (const char* f : {"bynr", "byamt", "byday"}) ASSERT_TRUE(t.addIndex(path(f), msg)) << msg;
+    for (const char* f : {"bynr", "byamt", "byday"}) ASSERT_EQ(t.addIndex(path(f)).message(), "");
     EXPECT_EQ(t.order(), 1);
 
     struct Case {
@@ -162,10 +161,9 @@ TEST_F(DbTest, KeysStayCurrentThroughEveryChange) {
         }
         // The file on disk says the same after a reopen, and after a reindex.
         db::areas().closeAll();
-        std::string msg;
-        ASSERT_TRUE(db::areas().use(path("r" + std::to_string(width)), "", OpenMode::Exclusive, &msg)) << msg;
+        ASSERT_EQ(db::areas().use(path("r" + std::to_string(width)), "", OpenMode::Exclusive).message(), "");
         auto& r = db::areas().cur();
-        ASSERT_TRUE(r.addIndex(path("r" + std::to_string(width) + ".ntx"), msg)) << msg;
+        ASSERT_EQ(r.addIndex(path("r" + std::to_string(width) + ".ntx")).message(), "");
         EXPECT_EQ(recsInOrder(r), wantRecs);
         r.reindex();
         EXPECT_EQ(recsInOrder(r), wantRecs);
@@ -225,19 +223,17 @@ TEST_F(DbTest, AtMostTenOrdersAndDamagedIndexesAreErrors) {
     t.appendBlank();
     t.createIndex(path("o0"), "K");
     t.clearIndexes();
-    std::string msg;
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(t.addIndex(path("o0.ntx"), msg));
-    EXPECT_THROW(t.addIndex(path("o0.ntx"), msg), rt::Error);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(t.addIndex(path("o0.ntx")));
+    EXPECT_THROW(t.addIndex(path("o0.ntx")), rt::Error);
     t.clearIndexes();
-    EXPECT_FALSE(t.addIndex(path("missing"), msg));
-    EXPECT_FALSE(msg.empty());
+    EXPECT_NE(t.addIndex(path("missing")).message(), "");
     for (int cut : {0, 100, 1024, 1500}) {
         std::ifstream in(path("o0.ntx"), std::ios::binary);
         std::string b((std::istreambuf_iterator<char>(in)), {});
         std::ofstream(path("bad.ntx"), std::ios::binary) << b.substr(0, static_cast<size_t>(cut));
         bool threw = false;
         try {
-            if (t.addIndex(path("bad.ntx"), msg)) {
+            if (t.addIndex(path("bad.ntx"))) {
                 t.goTop();
             }
         } catch (const rt::Error&) {
@@ -271,15 +267,13 @@ TEST_F(DbTest, IndexKeyFromTheFileMayOnlyCompute) {
         std::fill(b.begin() + 22, b.begin() + 22 + 256, '\0');
         std::copy(key.begin(), key.end(), b.begin() + 22);
         std::ofstream(path("bad.ntx"), std::ios::binary) << b;
-        std::string msg;
-        EXPECT_FALSE(t.addIndex(path("bad.ntx"), msg)) << key;
-        EXPECT_NE(msg.find("bad.ntx"), std::string::npos) << msg;
+        const std::string msg = t.addIndex(path("bad.ntx")).message();
+        EXPECT_NE(msg.find("bad.ntx"), std::string::npos) << key << ": " << msg;
         EXPECT_EQ(t.orderCount(), 0u);
     }
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(std::filesystem::exists(target));
-    std::string msg;
-    EXPECT_TRUE(t.addIndex(path("o.ntx"), msg)) << msg;
+    EXPECT_EQ(t.addIndex(path("o.ntx")).message(), "");
     EXPECT_TRUE(t.seek(rt::Value("a"), false));
 }
 

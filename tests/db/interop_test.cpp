@@ -42,8 +42,7 @@ dbf.delete(t[1])
 t.close()
 )PY";
     ASSERT_EQ(runPython(script, dir_), 0) << slurp(path("out.txt"));
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("py.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("py.dbf"), "", OpenMode::Exclusive).message(), "");
     auto& t = db::areas().cur();
     ASSERT_EQ(t.recCount(), 3u);
     EXPECT_TRUE(db::areas().takeWarnings().empty());

@@ -33,7 +33,7 @@ int inChild(const std::function<int()>& fn) {
 }
 
 bool openIn(const std::string& p, const char* alias, OpenMode m) {
-    return db::areas().use(p, alias, m, nullptr, -1);
+    return db::areas().use(p, alias, m, -1).isOk();
 }
 
 }  // namespace
@@ -131,8 +131,7 @@ TEST_F(DbTest, ConcurrentAppendsAndKeysFromTwoProcesses) {
         return [&, who] {
             if (!openIn(p, "W", OpenMode::Shared)) return 10;
             auto& o = db::areas().cur();
-            std::string msg;
-            if (!o.addIndex(path("ap.ntx"), msg)) return 11;
+            if (!o.addIndex(path("ap.ntx"))) return 11;
             for (int i = 0; i < 150; ++i) {
                 if (!o.appendBlank()) return 12;
                 o.put("WHO", rt::Value(who));
@@ -156,8 +155,7 @@ TEST_F(DbTest, ConcurrentAppendsAndKeysFromTwoProcesses) {
     auto& r = db::areas().cur();
     EXPECT_EQ(r.recCount(), 300u);
     EXPECT_TRUE(db::areas().takeWarnings().empty());
-    std::string msg;
-    ASSERT_TRUE(r.addIndex(path("ap.ntx"), msg));
+    ASSERT_TRUE(r.addIndex(path("ap.ntx")));
     std::vector<std::string> keys;
     for (r.goTop(); !r.eof(); r.skip()) keys.push_back(r.get("WHO").asText() + std::to_string(int(r.get("N").asNum())));
     ASSERT_EQ(keys.size(), 300u);
@@ -175,14 +173,13 @@ TEST_F(DbTest, TwoHandlesSeeEachOthersKeysAndLocks) {
     }
     t.createIndex(path("two"), "K");
     db::areas().closeAll();
-    std::string msg;
     auto& w = db::areas();
-    ASSERT_TRUE(w.use(path("two"), "one", OpenMode::Shared, &msg, 1)) << msg;
-    ASSERT_TRUE(w.use(path("two"), "other", OpenMode::Shared, &msg, 2)) << msg;
+    ASSERT_EQ(w.use(path("two"), "one", OpenMode::Shared, 1).message(), "");
+    ASSERT_EQ(w.use(path("two"), "other", OpenMode::Shared, 2).message(), "");
     auto& a = *w.at(1);
     auto& b = *w.at(2);
-    ASSERT_TRUE(a.addIndex(path("two.ntx"), msg));
-    ASSERT_TRUE(b.addIndex(path("two.ntx"), msg));
+    ASSERT_TRUE(a.addIndex(path("two.ntx")));
+    ASSERT_TRUE(b.addIndex(path("two.ntx")));
     ASSERT_TRUE(b.seek(rt::Value("bbbb"), false));
     ASSERT_TRUE(a.seek(rt::Value("bbbb"), false));
     ASSERT_TRUE(a.rlock());

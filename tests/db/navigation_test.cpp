@@ -133,8 +133,7 @@ TEST_F(DbTest, PackAndZapRebuildTheFile) {
     t.appendBlank();
     t.put("N", rt::Value(7));
     db::areas().closeAll();
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("p.dbf"), "", OpenMode::Shared, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("p.dbf"), "", OpenMode::Shared).message(), "");
     EXPECT_EQ(walk(db::areas().cur()), (std::vector<int>{7}));
     EXPECT_THROW(db::areas().cur().pack(), rt::Error);  // shared: refused
 }
@@ -180,9 +179,8 @@ TEST_F(DbTest, AreasAliasesAndTheGuard) {
     }
     EXPECT_EQ(w.current(), 2);
     EXPECT_THROW(w.select("nope"), rt::Error);
-    std::string msg;
-    EXPECT_FALSE(w.use(path("one.dbf"), "two", OpenMode::Shared, &msg, -1));  // alias taken
-    EXPECT_FALSE(w.use(path("missing.dbf"), "", OpenMode::Shared, &msg, 5));
+    EXPECT_FALSE(w.use(path("one.dbf"), "two", OpenMode::Shared, -1));  // alias taken
+    EXPECT_FALSE(w.use(path("missing.dbf"), "", OpenMode::Shared, 5));
     EXPECT_TRUE(w.netErr());
     EXPECT_EQ(w.at(5), nullptr);
     w.close(1);

@@ -38,8 +38,7 @@ TEST_F(DbTest, EveryFieldTypeSurvivesReopen) {
     ASSERT_TRUE(t.appendBlank());
     db::areas().closeAll();
 
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("ALL.DBF"), "", OpenMode::Shared, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("ALL.DBF"), "", OpenMode::Shared).message(), "");
     auto& r = db::areas().cur();
     EXPECT_EQ(r.alias(), "ALL");
     ASSERT_EQ(r.fieldCount(), 6u);
@@ -123,8 +122,7 @@ TEST_F(DbTest, MemoRewriteKeepsOthersIntact) {
     t.goTo(1);
     t.put("txt", rt::Value(""));
     db::areas().closeAll();
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("m"), "", OpenMode::ReadOnly, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("m"), "", OpenMode::ReadOnly).message(), "");
     auto& r = db::areas().cur();
     EXPECT_EQ(r.get("TXT").asText(), "");
     r.skip();
@@ -132,6 +130,91 @@ TEST_F(DbTest, MemoRewriteKeepsOthersIntact) {
     r.skip();
     EXPECT_EQ(r.get("TXT").asText(), "short");
     EXPECT_THROW(r.put("txt", rt::Value("x")), rt::Error);  // read-only
+}
+
+// Bytes of a numeric field that are not a number are an error naming the
+// table, record and field, never an amount of 0; keys still build.
+TEST_F(DbTest, NumbersThatDoNotParseAreErrorsNotZero) {
+    auto& t = make("n", {F("ID", 'N', 3), F("KWOTA", 'N', 10, 2)});
+    const char* good[][2] = {{"   6066.67", "6066.67"}, {"          ", "0.00"}, {"     -1.50", "-1.50"},
+                             {"6066.67   ", "6066.67"}, {"        12", "12.00"}};
+    const char* bad[] = {"   6066,67", "    1x3.45", "**********", "      -   ", "   1.2.3  ", "   12 34  "};
+    for (size_t i = 0; i < std::size(good) + std::size(bad); ++i) {
+        t.appendBlank();
+        t.put("ID", rt::Value(1));
+    }
+    t.createIndex(path("n_kw"), "KWOTA");
+    t.commit();
+    db::areas().closeAll();
+    // Other programs wrote these bytes.
+    {
+        std::fstream f(path("n.dbf"), std::ios::in | std::ios::out | std::ios::binary);
+        const size_t header = 32 + 2 * 32 + 1, rl = 14;
+        size_t r = 0;
+        for (auto& g : good) f.seekp(static_cast<std::streamoff>(header + r++ * rl + 4)), f.write(g[0], 10);
+        for (const char* b : bad) f.seekp(static_cast<std::streamoff>(header + r++ * rl + 4)), f.write(b, 10);
+    }
+    ASSERT_EQ(db::areas().use(path("n"), "", OpenMode::Shared).message(), "");
+    auto& r = db::areas().cur();
+    for (auto& g : good) {
+        EXPECT_EQ(r.money("KWOTA").toString(), g[1]) << g[0];
+        r.skip();
+    }
+    for (const char* b : bad) {
+        for (int how = 0; how < 2; ++how) {
+            try {
+                if (how == 0) r.money("KWOTA");
+                else r.get("KWOTA");
+                ADD_FAILURE() << b;
+            } catch (const rt::Error& e) {
+                const std::string w = e.what();
+                EXPECT_NE(w.find("n.dbf"), std::string::npos) << w;
+                EXPECT_NE(w.find("record " + std::to_string(r.recNo())), std::string::npos) << w;
+                EXPECT_NE(w.find("KWOTA"), std::string::npos) << w;
+            }
+        }
+        r.skip();
+    }
+    // An index over the field is still rebuilt (damage reads as 0 there).
+    db::areas().closeAll();
+    ASSERT_EQ(db::areas().use(path("n"), "", OpenMode::Exclusive).message(), "");
+    EXPECT_NO_THROW(db::areas().cur().createIndex(path("n_kw"), "KWOTA"));
+}
+
+// A memo pointer that is not a block number is an error for that field and
+// never a place to write: the new memo goes to fresh blocks and the memo of
+// the record it seemed to point at stays.
+TEST_F(DbTest, MemoPointerThatIsNotABlockNumber) {
+    auto& t = make("mp", {F("ID", 'N', 3), F("TXT", 'M')});
+    for (int i = 1; i <= 2; ++i) {
+        t.appendBlank();
+        t.put("id", rt::Value(i));
+        t.put("txt", rt::Value(std::string(300, static_cast<char>('a' + i))));
+    }
+    db::areas().closeAll();
+    const size_t header = 32 + 2 * 32 + 1, rl = 14;
+    for (const char* ptr : {"-000000001", "0000x00001", "1 1       ", "99999999999"}) {
+        {
+            std::fstream f(path("mp.dbf"), std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(header + rl + 4));  // record 2
+            f.write(ptr, 10);
+        }
+        ASSERT_EQ(db::areas().use(path("mp"), "", OpenMode::Exclusive).message(), "");
+        auto& r = db::areas().cur();
+        r.goTo(2);
+        try {
+            r.get("TXT");
+            ADD_FAILURE() << ptr;
+        } catch (const rt::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("record 2, memo field TXT"), std::string::npos) << e.what();
+        }
+        r.put("TXT", rt::Value("new"));
+        r.goTo(1);
+        EXPECT_EQ(r.get("TXT").asText(), std::string(300, 'b')) << ptr;
+        r.goTo(2);
+        EXPECT_EQ(r.get("TXT").asText(), "new") << ptr;
+        db::areas().closeAll();
+    }
 }
 
 TEST_F(DbTest, BadStructuresAreRefused) {
@@ -155,8 +238,7 @@ TEST_F(DbTest, HeaderCountDisagreeingWithSizeUsesTheFile) {
         b[4] = static_cast<char>(count);
         writeFile(path("c.dbf"), b);
         db::areas().takeWarnings();
-        std::string msg;
-        ASSERT_TRUE(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+        ASSERT_EQ(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive).message(), "");
         EXPECT_EQ(db::areas().cur().recCount(), 5u);
         auto w = db::areas().takeWarnings();
         ASSERT_EQ(w.size(), 1u);
@@ -168,8 +250,7 @@ TEST_F(DbTest, HeaderCountDisagreeingWithSizeUsesTheFile) {
     // A record cut short at the end is not a record.
     b = readFile(path("c.dbf"));
     writeFile(path("c.dbf"), b.substr(0, b.size() - 3));
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive).message(), "");
     EXPECT_EQ(db::areas().cur().recCount(), 4u);
     EXPECT_EQ(db::areas().takeWarnings().size(), 1u);
 }
@@ -193,9 +274,7 @@ TEST_F(DbTest, DamagedFilesAreRefusedWithAMessage) {
     };
     for (const auto& c : cases) {
         writeFile(path("d.dbf"), c.bytes);
-        std::string msg;
-        EXPECT_FALSE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive, &msg)) << c.what;
-        EXPECT_FALSE(msg.empty()) << c.what;
+        EXPECT_NE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive).message(), "") << c.what;
         EXPECT_TRUE(db::areas().netErr());
     }
     // A memo pointer beyond the memo file is an error on the read that meets it.
@@ -203,11 +282,10 @@ TEST_F(DbTest, DamagedFilesAreRefusedWithAMessage) {
     size_t at = s.size() - 1 - 10;
     s.replace(at, 10, "     99999");
     writeFile(path("d.dbf"), s);
-    std::string msg;
-    ASSERT_TRUE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive, &msg)) << msg;
+    ASSERT_EQ(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive).message(), "");
     EXPECT_THROW(db::areas().cur().get("M"), rt::Error);
     db::areas().closeAll();
     ::unlink(path("d.dbt").c_str());
     writeFile(path("d.dbf"), good);
-    EXPECT_FALSE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive, &msg));
+    EXPECT_FALSE(db::areas().use(path("d.dbf"), "", OpenMode::Exclusive));
 }

@@ -42,8 +42,7 @@ protected:
         const family::TableDef& def = *family::findTable("ALGORYTM");
         auto& wa = db::areas();
         db::AreaGuard keep;
-        std::string msg;
-        EXPECT_TRUE(wa.use(family::tablePath(def), "__alg", db::OpenMode::Shared, &msg, -1)) << msg;
+        EXPECT_EQ(wa.use(family::tablePath(def), "__alg", db::OpenMode::Shared, -1).message(), "");
         db::Table& t = wa.cur();
         std::vector<Row> rows;
         if (records) *records = t.recCount();
@@ -65,10 +64,9 @@ protected:
         const family::TableDef& def = *family::findTable("ALGORYTM");
         auto& wa = db::areas();
         db::AreaGuard keep;
-        std::string msg;
-        ASSERT_TRUE(wa.use(family::tablePath(def), "__empty", db::OpenMode::Exclusive, &msg, -1)) << msg;
+        ASSERT_EQ(wa.use(family::tablePath(def), "__empty", db::OpenMode::Exclusive, -1).message(), "");
         db::Table& t = wa.cur();
-        for (const auto& o : def.orders) t.addIndex(family::indexPath(def, o), msg);
+        for (const auto& o : def.orders) t.addIndex(family::indexPath(def, o));
         for (t.goTop(); !t.eof(); t.skip(1))
             if (t.textOr("POZYCJA") == key) t.deleteRecord();
         t.pack();
@@ -81,10 +79,9 @@ protected:
         const family::TableDef& def = *family::findTable(logical);
         auto& wa = db::areas();
         db::AreaGuard keep;
-        std::string msg;
-        ASSERT_TRUE(wa.use(family::tablePath(def), "__add", db::OpenMode::Shared, &msg, -1)) << msg;
+        ASSERT_EQ(wa.use(family::tablePath(def), "__add", db::OpenMode::Shared, -1).message(), "");
         db::Table& t = wa.cur();
-        for (const auto& o : def.orders) t.addIndex(family::indexPath(def, o), msg);
+        for (const auto& o : def.orders) t.addIndex(family::indexPath(def, o));
         ASSERT_TRUE(t.appendBlank());
         for (const auto& [f, v] : fields) t.put(f, v);
         t.commit();
@@ -253,8 +250,7 @@ TEST_F(AlgorithmEditor, F9RecordsTheChoicesOfAKeyInTheAidTable) {
     call("AKT_ALG_21");
     auto& wa = db::areas();
     db::AreaGuard keep;
-    std::string msg;
-    ASSERT_TRUE(wa.use(aid, "__aid", db::OpenMode::Shared, &msg, -1)) << msg;
+    ASSERT_EQ(wa.use(aid, "__aid", db::OpenMode::Shared, -1).message(), "");
     db::Table& t = wa.cur();
     int n = 0;
     for (t.goTop(); !t.eof(); t.skip(1), ++n) {

@@ -48,8 +48,7 @@ protected:
         db::Table::create(dosPath, family::findTable("ALGORYTM")->fields);
         auto& wa = db::areas();
         db::AreaGuard keep;
-        std::string msg;
-        ASSERT_TRUE(wa.use(dosPath, "__set", db::OpenMode::Exclusive, &msg, -1)) << msg;
+        ASSERT_EQ(wa.use(dosPath, "__set", db::OpenMode::Exclusive, -1).message(), "");
         algorithms::sets::fillAlgorithmTable(wa.cur(), rows);
         wa.close(wa.current());
         // The table's own order file follows whatever was written over it.

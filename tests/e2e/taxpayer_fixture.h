@@ -46,8 +46,7 @@ protected:
         const family::TableDef& def = *family::findTable(logical);
         db::AreaGuard back;
         auto& wa = db::areas();
-        std::string msg;
-        EXPECT_TRUE(wa.use(family::tablePath(def), "__chk", db::OpenMode::Shared, &msg, -1)) << msg;
+        EXPECT_EQ(wa.use(family::tablePath(def), "__chk", db::OpenMode::Shared, -1).message(), "");
         int area = wa.current();
         db::Table& t = wa.cur();
         bool found = false;
@@ -72,7 +71,7 @@ protected:
         const family::TableDef& def = *family::findTable(logical);
         db::AreaGuard back;
         auto& wa = db::areas();
-        EXPECT_TRUE(wa.use(family::tablePath(def), "__cnt", db::OpenMode::Shared, nullptr, -1));
+        EXPECT_TRUE(wa.use(family::tablePath(def), "__cnt", db::OpenMode::Shared, -1));
         int area = wa.current();
         for (wa.cur().goTop(); !wa.cur().eof(); wa.cur().skip(1)) n += wa.cur().textOr("NR_PRAC") == nr;
         wa.close(area);

@@ -31,7 +31,7 @@ public:
             // share the parent's locks.
             int rc = 1;
             auto& wa = db::areas();
-            if (wa.use(family::tablePath(*family::findTable("MAIN_2")), "__other", db::OpenMode::Shared, nullptr, -1)) {
+            if (wa.use(family::tablePath(*family::findTable("MAIN_2")), "__other", db::OpenMode::Shared, -1)) {
                 db::Table& t = wa.cur();
                 for (t.goTop(); !t.eof() && t.textOr("NR_PRAC") != nr; t.skip(1)) {
                 }

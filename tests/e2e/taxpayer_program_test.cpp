@@ -42,7 +42,7 @@ TEST(VevevezProgram, TaxpayerDataFromTheMenu) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << taxpayertest::readFile(dir / "screen.txt");
 
     auto& wa = db::areas();
-    ASSERT_TRUE(wa.use(family::tablePath(*family::findTable("MAIN_2")), "__m2", db::OpenMode::ReadOnly, nullptr, -1));
+    ASSERT_TRUE(wa.use(family::tablePath(*family::findTable("MAIN_2")), "__m2", db::OpenMode::ReadOnly, -1));
     int area = wa.current();
     std::string second;
     for (wa.cur().goTop(); !wa.cur().eof(); wa.cur().skip(1))

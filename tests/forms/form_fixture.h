@@ -62,13 +62,12 @@ public:
     FixtureTable(const char* logical, bool replace) : def_(*family::findTable(logical)) {
         std::string dir = family::locationDir(def_.location);
         if (replace) family::createTable(def_, dir);
-        std::string msg;
         auto& wa = db::areas();
-        if (!wa.use(family::tablePath(def_), "__fx", db::OpenMode::Exclusive, &msg, -1))
-            throw std::runtime_error("cannot open " + family::tablePath(def_) + ": " + msg);
+        if (rt::Status st = wa.use(family::tablePath(def_), "__fx", db::OpenMode::Exclusive, -1); !st)
+            throw std::runtime_error("cannot open " + family::tablePath(def_) + ": " + st.message());
         area_ = wa.current();
         t_ = &wa.cur();
-        for (const auto& o : def_.orders) t_->addIndex(family::indexPath(def_, o), msg);
+        for (const auto& o : def_.orders) t_->addIndex(family::indexPath(def_, o));
     }
     ~FixtureTable() {
         t_->commit();

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     put(dir() + "/t.dbf", data, dbfLen);
     put(dir() + "/t.dbt", data + dbfLen, size - dbfLen);
     auto& w = db::areas();
-    std::string msg;
-    if (w.use(dir() + "/t.dbf", "T", db::OpenMode::ReadOnly, &msg, 1)) {
+    if (w.use(dir() + "/t.dbf", "T", db::OpenMode::ReadOnly, 1)) {
         try {
             db::Table& t = w.cur();
             size_t steps = 0;

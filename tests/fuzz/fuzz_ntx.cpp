@@ -26,7 +26,7 @@ const std::string& dir() {
         f[1].dec = 2;
         db::Table::create(s + "/base.dbf", f);
         auto& w = db::areas();
-        w.use(s + "/base.dbf", "B", db::OpenMode::Exclusive, nullptr, 1);
+        w.use(s + "/base.dbf", "B", db::OpenMode::Exclusive, 1);
         for (int i = 0; i < 40; ++i) {
             w.cur().appendBlank();
             w.cur().put("K", rt::Value(std::to_string((i * 7) % 23)));
@@ -48,11 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A fresh copy of the table each time: key changes below write to it.
     std::filesystem::copy_file(d + "/base.dbf", d + "/t.dbf", std::filesystem::copy_options::overwrite_existing);
     auto& w = db::areas();
-    if (!w.use(d + "/t.dbf", "T", db::OpenMode::Exclusive, nullptr, 1)) return 0;
+    if (!w.use(d + "/t.dbf", "T", db::OpenMode::Exclusive, 1)) return 0;
     db::Table& t = w.cur();
-    std::string msg;
     try {
-        if (t.addIndex(d + "/i.ntx", msg)) {
+        if (t.addIndex(d + "/i.ntx")) {
             size_t steps = 0;
             for (t.goTop(); !t.eof() && steps < 2000; t.skip(), ++steps) t.get(0);
             for (t.goBottom(); !t.bof() && steps < 4000; t.skip(-1), ++steps) t.get(0);

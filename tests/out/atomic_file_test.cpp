@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -80,3 +82,30 @@ TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The id of a process that has ended.
+long deadPid() {
+    pid_t p = ::fork();
+    if (p == 0) ::_exit(0);
+    int st = 0;
+    ::waitpid(p, &st, 0);
+    return p;
+}
+
+}  // namespace
+
+// A writer killed before its rename leaves ".<name>.<pid>.<hex>.tmp": the
+// next write of that file removes it; one of a live process stays.
+TEST_F(AtomicFileTest, TemporaryFilesOfADeadWriterGoAtTheNextWrite) {
+    const std::string dead = "." + std::string("PIT-11.xml.") + std::to_string(deadPid()) + ".0badf00d.tmp";
+    const std::string live = ".PIT-11.xml.1.0badf00d.tmp";  // process 1 always runs
+    const std::string other = ".INNY.xml." + std::to_string(deadPid()) + ".0badf00d.tmp";
+    for (const auto& n : {dead, live, other}) std::ofstream(dir_ / n) << "partial";
+    ASSERT_TRUE(out::writeFileAtomically(dir_ / "PIT-11.xml", "<a/>"));
+    EXPECT_FALSE(fs::exists(dir_ / dead));
+    EXPECT_TRUE(fs::exists(dir_ / live));
+    EXPECT_TRUE(fs::exists(dir_ / other));
+    EXPECT_EQ(readAll(dir_ / "PIT-11.xml"), "<a/>");
+}

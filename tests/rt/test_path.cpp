@@ -113,6 +113,19 @@ TEST_F(PathTest, DriveRootIsTheBoundary) {
     EXPECT_THROW(rt::paths().mapDrive('1', "/x"), rt::Error);
 }
 
+// A relative path is on the current drive: from C:\DATA one ".." reaches
+// the root and no further; from outside the drive's root none is allowed.
+TEST_F(PathTest, RelativePathsStayOnTheCurrentDrive) {
+    rt::paths().setCurrentDrive('c');
+    EXPECT_EQ(rt::Path::toHost("..\\SYS_TOR\\vovor.ini"), "../Sys_Tor/VOVOR.ini");
+    EXPECT_EQ(rt::Path::toHost("firma1\\..\\.."), "..");
+    for (const char* p : {"..\\..\\OUT", "..\\..\\..\\..\\OUT", "x\\..\\..\\..\\y", "..\\data\\..\\..\\.."})
+        EXPECT_THROW(rt::Path::toHost(p), rt::Error) << p;
+    fs::current_path(root_);
+    EXPECT_THROW(rt::Path::toHost("..\\x"), rt::Error);
+    EXPECT_EQ(rt::Path::toHost("c\\DATA"), "c/data");
+}
+
 TEST_F(PathTest, OddInputNeitherCrashesNorEscapes) {
     // Whatever the text, the answer is a path below the drive root or an
     // rt::Error.

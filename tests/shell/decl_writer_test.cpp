@@ -204,7 +204,7 @@ TEST_F(WriterTest, EmployerDeclarationTakesTheEnterpriseShortName) {
     skrot.type = 'C';
     skrot.len = 20;
     db::Table::create(dbf, {skrot});
-    ASSERT_TRUE(db::areas().use(dbf, "przeds", db::OpenMode::Exclusive, nullptr, -1));
+    ASSERT_TRUE(db::areas().use(dbf, "przeds", db::OpenMode::Exclusive, -1));
     db::Table& t = db::areas().cur();
     ASSERT_TRUE(t.appendBlank());
     t.put("skrot", rt::Value("FIRMA"));

@@ -31,8 +31,7 @@ protected:
         };
         std::string path = dir_ + "/algorytm.dbf";
         db::Table::create(path, {f("ZNAK", 'C', 1), f("S_LUB_L", 'C', 11), f("MIES_POCZ", 'N', 2)});
-        std::string msg;
-        ASSERT_TRUE(db::areas().use(path, "algorytm", db::OpenMode::Exclusive, &msg, 1)) << msg;
+        ASSERT_EQ(db::areas().use(path, "algorytm", db::OpenMode::Exclusive, 1).message(), "");
         db::Table& t = db::areas().cur();
         for (int i = 1; i <= 4; ++i) {
             ASSERT_TRUE(t.appendBlank());

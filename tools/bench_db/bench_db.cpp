@@ -3,13 +3,18 @@
 // the physical limit, and prints each ratio.
 //
 //   bench_db [rows] [directory]      rows default 1000000
+//   bench_db --kill-loop [rounds]    kill -9 a writer at random moments
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 #include <fcntl.h>
@@ -62,9 +67,117 @@ void check(int rc, sqlite3* db, const char* what) {
     }
 }
 
+// Two shared writers on one table with two orders, killed with SIGKILL
+// after a random time; after each round the table is opened again (stale
+// orders are rebuilt there) and checked: every row a writer reported as
+// written is there once, and each order walks every record once in key
+// order.  For running longer than the tests' deterministic crash walk.
+int killLoop(int rounds) {
+    const std::string dir = (std::filesystem::temp_directory_path() / "bench_db_kill").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string table = dir + "/k.dbf";
+    db::Table::create(table, {{"ID", 'C', 8}, {"WHO", 'C', 1}, {"TXT", 'M'}});
+    {
+        auto& w = db::areas();
+        if (rt::Status st = w.use(table, "K", db::OpenMode::Exclusive); !st)
+            return std::fprintf(stderr, "%s\n", st.message().c_str()), 1;
+        w.cur().createIndex(dir + "/k_who.ntx", "WHO+ID");
+        w.cur().createIndex(dir + "/k_id.ntx", "ID");
+        w.closeAll();
+    }
+    auto openIt = [&](db::OpenMode m) -> db::Table& {
+        auto& w = db::areas();
+        if (rt::Status st = w.use(table, "K", m, -1); !st) throw rt::Error(st.message());
+        for (const char* i : {"/k_id.ntx", "/k_who.ntx"})
+            if (rt::Status st = w.cur().addIndex(dir + i); !st) throw rt::Error(st.message());
+        return w.cur();
+    };
+    std::mt19937 rng(std::random_device{}());
+    std::set<std::string> committed;
+    int bad = 0;
+    for (int round = 1; round <= rounds && bad == 0; ++round) {
+        int fds[2];
+        if (::pipe(fds) != 0) return 1;
+        pid_t kids[2];
+        for (int k = 0; k < 2; ++k) {
+            kids[k] = ::fork();
+            if (kids[k] == 0) {
+                ::close(fds[0]);
+                try {
+                    db::Table& t = openIt(db::OpenMode::Shared);
+                    std::mt19937 r(static_cast<unsigned>(::getpid()));
+                    for (int i = 0;; ++i) {
+                        char id[16];
+                        std::snprintf(id, sizeof id, "%02d%06d", round % 100, (::getpid() % 100) * 10000 + i % 10000);
+                        if (r() % 4 == 0 && t.recCount() > 0) {
+                            t.goTo(1 + r() % t.recCount());
+                            if (t.rlock()) {
+                                t.put("TXT", rt::Value(std::string(100 + r() % 900, 'x')));
+                                t.unlock();
+                            }
+                            continue;
+                        }
+                        if (!t.appendBlank()) continue;
+                        t.put("ID", rt::Value(id));
+                        t.put("WHO", rt::Value(std::string(1, static_cast<char>('A' + k))));
+                        t.unlock();
+                        if (::write(fds[1], id, 8) != 8) ::_exit(3);
+                    }
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "writer: %s\n", e.what());
+                }
+                ::_exit(0);
+            }
+        }
+        ::close(fds[1]);
+        ::usleep(static_cast<useconds_t>(1000 + rng() % 50000));
+        for (pid_t p : kids) ::kill(p, SIGKILL);
+        char id[8];
+        while (::read(fds[0], id, 8) == 8) committed.insert(std::string(id, 8));
+        ::close(fds[0]);
+        for (pid_t p : kids) ::waitpid(p, nullptr, 0);
+        try {
+            db::areas().takeWarnings();
+            db::Table& t = openIt(db::OpenMode::Shared);
+            size_t rebuilt = db::areas().takeWarnings().size();
+            std::map<std::string, int> seen;
+            for (t.setOrder(0), t.goTop(); !t.eof(); t.skip()) ++seen[t.get("ID").asText()];
+            for (const auto& c : committed)
+                if (seen[c] != 1) std::printf("round %d: row %s seen %d times\n", round, c.c_str(), seen[c]), ++bad;
+            for (int o = 1; o <= 2; ++o) {
+                t.setOrder(o);
+                std::set<uint32_t> recs;
+                std::string prev;
+                for (t.goTop(); !t.eof(); t.skip()) {
+                    std::string k = (o == 2 ? t.get("WHO").asText() : std::string()) + t.get("ID").asText();
+                    char rn[16];
+                    std::snprintf(rn, sizeof rn, "%010u", t.recNo());
+                    k += rn;
+                    if (k <= prev) std::printf("round %d: order %d out of order at %u\n", round, o, t.recNo()), ++bad;
+                    prev = k;
+                    if (!recs.insert(t.recNo()).second) ++bad;
+                }
+                if (recs.size() != t.recCount())
+                    std::printf("round %d: order %d walks %zu of %u records\n", round, o, recs.size(), t.recCount()), ++bad;
+            }
+            std::printf("round %d: %u records, %zu committed, %zu orders rebuilt\n", round, t.recCount(),
+                        committed.size(), rebuilt);
+            db::areas().closeAll();
+        } catch (const std::exception& e) {
+            std::printf("round %d: %s\n", round, e.what());
+            ++bad;
+        }
+    }
+    std::printf("%s\n", bad ? "FAILED" : "all rounds held");
+    if (!bad) std::filesystem::remove_all(dir);
+    return bad ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--kill-loop") return killLoop(argc > 2 ? std::atoi(argv[2]) : 20);
     size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
     std::string dir = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "bench_db").string();
     std::filesystem::remove_all(dir);
@@ -86,9 +199,8 @@ int main(int argc, char** argv) {
                                        {"KWOTA", 'N', 12, 2}, {"OPIS", 'C', 10}, {"DATA", 'D'}};
         db::Table::create(dir + "/archiw.dbf", f);
         auto& w = db::areas();
-        std::string msg;
-        if (!w.use(dir + "/archiw.dbf", "ARCHIW", db::OpenMode::Exclusive, &msg)) {
-            std::fprintf(stderr, "%s\n", msg.c_str());
+        if (rt::Status st = w.use(dir + "/archiw.dbf", "ARCHIW", db::OpenMode::Exclusive); !st) {
+            std::fprintf(stderr, "%s\n", st.message().c_str());
             return 1;
         }
         db::Table& t = w.cur();
@@ -240,6 +352,7 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10.2f   (goal <= 2)\n", "index scan / raw read", tScanIdx / tRaw);
     std::printf("%-28s %10.2f   (goal <= 2)\n", "record scan / raw read", tScanRec / tRaw);
     std::printf("%-28s %10.2f   (goal <= 1)\n", "seeks / sqlite lookups", tSeek / sSeek);
+    std::printf("%-28s %10.2f   (goal <= 1)\n", "index scan / sqlite ORDER BY", tScanIdx / sScanIdx);
     std::printf("%-28s %10.2f   (goal <= 1.5)\n", "index build / sqlite", tIndex / sIndex);
     std::printf("(checksums %.2f %.2f)\n", sumIdx, sumRec);
     std::filesystem::remove_all(dir);

@@ -88,9 +88,8 @@ void recordLabels(const EditorSession& s, const std::string& kindText) {
     if (path.empty()) return;
     db::AreaGuard keep;
     auto& wa = db::areas();
-    std::string msg;
-    if (!wa.use(path, "opc_alg", db::OpenMode::Exclusive, &msg, -1)) {
-        family::screen::message({disp("Nie moz`na otworzyc` bazy opc_alg:"), msg}, true, 0, 0, 37);
+    if (rt::Status st = wa.use(path, "opc_alg", db::OpenMode::Exclusive, -1); !st) {
+        family::screen::message({disp("Nie moz`na otworzyc` bazy opc_alg:"), st.message()}, true, 0, 0, 37);
         return;
     }
     int area = wa.current();

@@ -32,7 +32,9 @@ public:
     SideTable(const std::string& dosPath, const char* alias, db::OpenMode mode) {
         std::string msg;
         try {
-            ok_ = db::areas().use(dosPath, alias, mode, &msg, -1);
+            rt::Status st = db::areas().use(dosPath, alias, mode, -1);
+            ok_ = st.isOk();
+            msg = st.message();
         } catch (const rt::Error& e) {
             msg = e.what();
             ok_ = false;

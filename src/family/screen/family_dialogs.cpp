@@ -3,7 +3,10 @@
 
 #include "family/screen/family_dialogs.h"
 
+#include "db/work_areas.h"
 #include "family/screen/args.h"
+#include "family/table_sets.h"
+#include "rt/codepage.h"
 #include "family/screen/register.h"
 #include "rt/text.h"
 #include "tui/keys.h"
@@ -27,6 +30,41 @@ void message(const std::vector<std::string>& lines, bool list, int row, int col,
 }
 
 void message(const std::string& displayText, int set) { message({displayText}, false, 0, 0, set); }
+
+std::vector<std::string> wrapLines(std::string_view line) {
+    constexpr size_t kWidth = 74;
+    std::vector<std::string> out;
+    while (line.size() > kWidth) {
+        size_t cut = line.rfind(' ', kWidth);
+        if (cut == std::string_view::npos || cut == 0) cut = kWidth;
+        out.emplace_back(line.substr(0, cut));
+        line.remove_prefix(cut);
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    }
+    out.emplace_back(line);
+    return out;
+}
+
+namespace {
+
+void wrapInto(std::vector<std::string>& out, std::string_view line) {
+    for (auto& l : wrapLines(line)) out.push_back(std::move(l));
+}
+
+}  // namespace
+
+void installMessageHooks() {
+    family::setMessageHook([](const std::vector<std::string>& lines) {
+        std::vector<std::string> shown;
+        for (const auto& l : lines) wrapInto(shown, rt::fromBackquote(l));
+        message(shown, true, 0, 0);
+    });
+    db::areas().setWarningHook([](const std::string& warning) {
+        std::vector<std::string> shown;
+        wrapInto(shown, warning);
+        message(shown, true, 0, 0);
+    });
+}
 
 void storedMessage(const rt::Value& stored, int row, int col) {
     bool list = false;

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rt/value.h"
@@ -28,6 +29,15 @@ bool decide(bool yes, const std::string& question, const std::vector<std::string
 // One of the options; 0 on Esc (1 when escGivesFirst).
 int choose(const std::string& question, const std::vector<std::string>& options, int start = 1,
            bool escGivesFirst = false, const std::vector<std::string>& comment = {}, bool commentIsList = true);
+
+// A text as lines of at most 74 characters for a message box, broken at
+// blanks (hard where a word is longer), so a long file name shows whole.
+std::vector<std::string> wrapLines(std::string_view text);
+
+// Shows the messages of failed table opens (the family's message hook) and
+// the table engine's warnings about damaged but usable files in message
+// boxes, long lines wrapped.  Installed once at the program's start.
+void installMessageHooks();
 
 // E_INKEY: takes a waiting key without waiting (0 for none, which also
 // clears the last key, so that an Esc answered long before is not read as

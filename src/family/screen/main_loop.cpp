@@ -197,8 +197,11 @@ bool runMenuCall(const std::string& name, rt::Args args) {
         // a break nobody caught ends the call, nothing more
     } catch (const rt::Error& e) {
         ok = false;
-        std::string what = e.what();
-        message({disp("Bl`a`d wykonania funkcji ") + name + ":", what.substr(0, 74)}, true, 0, 0, 37);
+        // The whole reason: a damaged file's name, record and field.
+        std::vector<std::string> lines = {disp("Bl`a`d wykonania funkcji ") + name + ":"};
+        for (auto& l : wrapLines(e.what())) lines.push_back(std::move(l));
+        if (lines.size() > 8) lines.resize(8);
+        message(lines, true, 0, 0, 37);
     }
     tui::clearGets();
     ui::restoreColourState(colours);

@@ -174,9 +174,8 @@ std::string pickBank() {
     std::string host = hostPathOf(rt::Path::join(dir, "kasa.dbf"));
     if (host.empty()) return std::string();
     db::AreaGuard guard;
-    std::string err;
-    if (!db::areas().use(host, "kasa_bank", db::OpenMode::ReadOnly, &err, -1)) {
-        message({disp("Nie mox`na otworzyc` bazy banko`w."), err}, true, 0, 0, 37);
+    if (rt::Status st = db::areas().use(host, "kasa_bank", db::OpenMode::ReadOnly, -1); !st) {
+        message({disp("Nie mox`na otworzyc` bazy banko`w."), st.message()}, true, 0, 0, 37);
         return std::string();
     }
     db::Table* t = db::areas().find("kasa_bank");
