@@ -11,6 +11,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/settings.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 
 namespace fs = std::filesystem;
@@ -21,11 +22,7 @@ namespace {
 
 WorkingContext g_context;
 
-std::string trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return std::string(s);
-}
+std::string trim(std::string_view s) { return std::string(rt::trimLineView(s)); }
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -135,34 +132,6 @@ const char* const kDevKeys[] = {"DEV_B_ON", "DEV_B_OFF", "DEV_U_ON", "DEV_U_OFF"
 void setFamilyRoot(const std::string& hostRoot) {
     rt::paths().mapDrive('C', hostRoot);
     rt::paths().setCurrentDrive('C');
-}
-
-bool parseIni(std::string_view text, IniData& out, int& badLine) {
-    out.clear();
-    std::string section = "DEFAULT";
-    int no = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t eol = text.find('\n', pos);
-        std::string_view raw = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
-        pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
-        ++no;
-        std::string line = trim(raw);
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) return badLine = no, false;
-            section = upper(trim(line.substr(1, line.size() - 2)));
-            out[section];
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos || eq == 0) return badLine = no, false;
-        std::string key = upper(trim(line.substr(0, eq)));
-        if (key.empty()) return badLine = no, false;
-        out[section][key] = trim(line.substr(eq + 1));
-    }
-    badLine = 0;
-    return true;
 }
 
 namespace {

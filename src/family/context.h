@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "rt/ini.h"
 #include "rt/status.h"
 #include "rt/value.h"
 
@@ -58,12 +59,9 @@ inline constexpr const char* kIniFile = "C:\\SYS_TOR\\VOVOR.INI";
 // and makes it the current drive.  Call before INI_FIRM.
 void setFamilyRoot(const std::string& hostRoot);
 
-// Parses an INI text into section -> key -> value (sections and keys in
-// upper case, values trimmed).  A line that is neither a section, a
-// key=value pair, a comment (";") nor blank makes it fail: returns false
-// with the line number in `badLine`.
-using IniData = std::map<std::string, std::map<std::string, std::string>>;
-bool parseIni(std::string_view text, IniData& out, int& badLine);
+// The INI reader of the configuration (rt/ini.h).
+using rt::IniData;
+using rt::parseIni;
 
 // Reads the configuration into `ctx`.  A failure holds the message to show
 // (stored notation of Polish letters): a missing or damaged file, a value

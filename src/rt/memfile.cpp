@@ -270,23 +270,25 @@ size_t saveVariables(Variables& vars, const std::string& hostPath, SaveFilter fi
     return out.size();
 }
 
+void releaseAllVariables(Variables& vars) {
+    // Releasing a private shows an older one of the same name, so go round
+    // until nothing is visible; each round peels at least one layer (a
+    // private or the public of each name), and the bound only guards
+    // against a release that removes nothing.
+    for (size_t round = 0;; ++round) {
+        std::vector<std::string> names;
+        vars.forEachVisible([&](const std::string& name, Value&) { names.push_back(name); });
+        if (names.empty()) break;
+        if (round > vars.depth() + 1000) throw Error("variables could not be released");
+        for (const std::string& n : names) vars.release(n);
+    }
+}
+
 size_t restoreVariables(Variables& vars, const std::string& hostPath, RestoreMode mode) {
     // Everything is read and checked before the first variable changes.
     std::vector<SavedVariable> saved = readSavedVariablesFile(hostPath);
 
-    if (mode == RestoreMode::Replace) {
-        // Releasing a private shows an older one of the same name, so go
-        // round until nothing is visible; each round peels at least one
-        // layer (a private or the public of each name), and the bound only
-        // guards against a release that removes nothing.
-        for (size_t round = 0;; ++round) {
-            std::vector<std::string> names;
-            vars.forEachVisible([&](const std::string& name, Value&) { names.push_back(name); });
-            if (names.empty()) break;
-            if (round > vars.depth() + 1000) throw Error("variables could not be released for " + hostPath);
-            for (const std::string& n : names) vars.release(n);
-        }
-    }
+    if (mode == RestoreMode::Replace) releaseAllVariables(vars);
     // A visible variable, public or private of any frame, takes the stored
     // value in its own scope, so the parameters declared by the outer
     // procedures keep their scope; one that is not visible becomes a private

@@ -60,6 +60,10 @@ enum class RestoreMode {
     Additive,  // current variables stay
 };
 
+// RELEASE ALL, publics included, in every frame: afterwards no variable
+// is visible.
+void releaseAllVariables(Variables& vars);
+
 // RESTORE FROM: reads the whole file first (rt::Error and no change when it
 // is missing or damaged), then sets each stored variable to its stored value
 // and type.  A variable that is visible after the release step (additive:

@@ -40,7 +40,9 @@ TEST_F(ScreenDialogs, WindowRestoresScreenAndStaleHandlesAreHarmless) {
 }
 
 TEST_F(ScreenDialogs, ColourSetsAndStrings) {
-    EXPECT_EQ(call("K_SET_ZESTAW", {38}).asNum(), 32);
+    rt::Value before = call("K_SET_ZESTAW", {38});
+    ASSERT_TRUE(before.isArray());
+    EXPECT_EQ(before.asArray()[0].asNum(), 32);
     EXPECT_EQ(tui::screen().colour(), "N/B*,N/BG*,,,N/W");
     EXPECT_EQ(call("K_BOLD", {0}).asText(), "W+/B*");
     EXPECT_EQ(call("K_BOLD", {0, 36}).asText(), "N/W");
@@ -52,8 +54,11 @@ TEST_F(ScreenDialogs, ColourSetsAndStrings) {
     EXPECT_EQ(call("K_SET_KOLOR", {0, 39, 11}).asText(), "N/W*");
     EXPECT_EQ(call("K_SET_KOLOR", {0, 36, 1, 22}).asText(), "W");
     EXPECT_EQ(call("K_INV", {0, 36, 1}).asText(), "W/N*");
-    EXPECT_EQ(call("K_SET_ZESTAW", {32}).asNum(), 38);
-    EXPECT_EQ(call("K_SET_ZESTAW").asNum(), 32);  // no argument: nothing changes
+    EXPECT_EQ(call("K_SET_ZESTAW", {32}).asArray()[0].asNum(), 38);
+    EXPECT_EQ(call("K_SET_ZESTAW").asArray()[0].asNum(), 32);  // no argument: nothing changes
+    call("K_SET_ZESTAW", {before});  // the pair handed back restores set and colour string exactly
+    EXPECT_EQ(ui::currentSet(), 32);
+    EXPECT_EQ(tui::screen().colour(), before.asArray()[1].asText());
 }
 
 TEST_F(ScreenDialogs, StatusLineNumbersTextsAndRestore) {

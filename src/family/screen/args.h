@@ -8,19 +8,17 @@
 
 #include "rt/codepage.h"
 #include "rt/functions.h"
+#include "tui/ui/loose_args.h"
 
 namespace family::screen {
 
-inline bool isNum(const rt::Args& a, size_t i) { return a.passed(i) && a[i].isNumber(); }
-inline bool isText(const rt::Args& a, size_t i) { return a.passed(i) && a[i].isText(); }
-inline bool isBool(const rt::Args& a, size_t i) { return a.passed(i) && a[i].isLogical(); }
-
-inline double num(const rt::Args& a, size_t i, double def = 0) { return isNum(a, i) ? a[i].asNum() : def; }
-inline int inum(const rt::Args& a, size_t i, int def = 0) { return isNum(a, i) ? static_cast<int>(a[i].asNum()) : def; }
-inline std::string text(const rt::Args& a, size_t i, const std::string& def = {}) {
-    return isText(a, i) ? a[i].asText() : def;
-}
-inline bool truth(const rt::Args& a, size_t i, bool def = false) { return isBool(a, i) ? a[i].asBool() : def; }
+using ui::inum;
+using ui::isBool;
+using ui::isNum;
+using ui::isText;
+using ui::num;
+using ui::text;
+using ui::truth;
 
 // A stored text in display form (the family converts what it is handed).
 inline std::string disp(const std::string& stored) { return rt::fromBackquote(stored); }

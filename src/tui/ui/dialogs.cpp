@@ -37,15 +37,16 @@ std::string messageBox(const MessageSpec& spec) {
         int c = (80 - m - 4) / 2;
         int r = (25 - n - 2) / 2;
         if (r + n > 21) r = 21 - n;
-        // A list longer than the screen would put the title bar above row 0;
-        // keep the whole window on the screen instead.
-        if (r < 1) r = 1;
+        // A list longer than the screen would put the title bar above row 0:
+        // the window is moved onto the screen, or, with clipAtEdges, stands
+        // there and the screen clips its top.
+        if (r < 1 && !spec.clipAtEdges) r = 1;
         if (spec.row && *spec.row > 0) r = *spec.row + 1;
         if (spec.col && *spec.col > 0) c = std::min(*spec.col, std::max(0, 80 - m - 4));
         w.type = 2;
         w.top = r - 1;
         w.left = c;
-        w.bottom = std::min(r + n + 1, 24);
+        w.bottom = spec.clipAtEdges ? r + n + 1 : std::min(r + n + 1, 24);
         w.right = c + m + 3;
         handle = openWindow(w);
         for (int i = 0; i < n && r + i + 1 < w.bottom; ++i) {
@@ -64,7 +65,7 @@ std::string messageBox(const MessageSpec& spec) {
         w.left = c;
         w.bottom = top + 3;
         // The region saved with the shadow must stay within column 79.
-        w.right = std::min(c + len + 3, 77);
+        w.right = spec.clipAtEdges ? c + len + 3 : std::min(c + len + 3, 77);
         handle = openWindow(w);
         port::put(top + 2, c + 2, text);
     }
@@ -159,7 +160,7 @@ int choiceBox(const ChoiceSpec& spec) {
     w.left = c;
     w.bottom = bottom;
     w.right = c + m + 3;
-    w.title = spec.title.empty() ? std::string("Wybierz") : spec.title;
+    w.title = spec.title;  // an empty one: a blank title bar
     w.set = spec.set;
     w.frames = spec.frames;
     std::string handle = openWindow(w);

@@ -22,6 +22,10 @@ struct MessageSpec {
     // Place of the window's top-left corner; nullopt centres it.
     std::optional<int> row, col;
     const FrameChars* frames = nullptr;
+    // false: a box too big for its place is moved and cut to stay on the
+    // screen; true: it stands where its size puts it, and the screen clips
+    // what falls outside (nothing is drawn or saved off the screen).
+    bool clipAtEdges = false;
 };
 
 // Shows the box; returns its window handle (already closed when it waited).
@@ -36,7 +40,7 @@ struct ChoiceSpec {
     bool hasComment = false;
     bool commentIsList = false;
     std::vector<std::string> comment; // display lines (cut by the caller)
-    std::string title = "Wybierz";
+    std::string title = "Wybierz";    // empty: a blank title bar
     int set = 36;
     const FrameChars* frames = nullptr;
 };

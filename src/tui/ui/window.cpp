@@ -87,7 +87,14 @@ std::string openWindow(const WindowSpec& spec) {
         typ = -typ;
         shadowed = true;
     }
-    std::string cells = port::save(yp, xp, sb, sr);
+    // Only the part of the region on the screen is saved (and named in the
+    // handle): cells off the screen never change, and a window placed far
+    // off it must not make a huge save nor a handle whose two-character
+    // coordinates no longer name its region.
+    int ct = std::max(yp, 0), cl = std::max(xp, 0), cb = std::min(sb, port::kRows - 1),
+        cr = std::min(sr, port::kCols - 1);
+    bool onScreen = ct <= cb && cl <= cr;
+    std::string cells = onScreen ? port::save(ct, cl, cb, cr) : std::string();
     const std::string& f = (typ == 1) ? frames.single : frames.titled;
     std::string frameColour = pairString(set, 9);
     std::string titleColour = pairString(set, 11);
@@ -131,7 +138,8 @@ std::string openWindow(const WindowSpec& spec) {
     }
     if (shadowed) castShadow(yp, xp, yk, xk);
     restoreColourState(saved);
-    return two(yp) + two(xp) + two(sb) + two(sr) + cells;
+    if (!onScreen) return "";  // nothing of it on the screen: no window to close
+    return two(ct) + two(cl) + two(cb) + two(cr) + cells;
 }
 
 bool handleRegion(std::string_view h, int& top, int& left, int& bottom, int& right) {

@@ -31,7 +31,9 @@ struct WindowSpec {
 
 // Opens the window and returns the console-format handle: four coordinates
 // of the saved region in two characters each, then the saved cells.  The
-// colour state is left as it was.
+// region is the window (with its shadow's cells) cut to the screen; a
+// window wholly off the screen gives the empty handle.  The colour state is
+// left as it was.
 std::string openWindow(const WindowSpec& spec);
 
 // Restores the region of a handle made by openWindow; anything else (empty,

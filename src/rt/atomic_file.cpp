@@ -1,4 +1,4 @@
-#include "out/atomic_file.h"
+#include "rt/atomic_file.h"
 
 #include "rt/stale_temps.h"
 
@@ -13,12 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace out {
+namespace rt {
 
 namespace fs = std::filesystem;
 
 namespace {
-rt::Status failure(const std::string& what, int err) { return rt::Status::fail(what + ": " + std::strerror(err)); }
+Status failure(const std::string& what, int err) { return Status::fail(what + ": " + std::strerror(err)); }
 
 // The open batches and the directories renamed into since the last flush.
 int batchDepth = 0;
@@ -28,8 +28,8 @@ std::set<std::string>& pendingDirs() {
 }
 
 // Every pending directory is flushed; the first failure is the one told.
-rt::Status flushPending() {
-    rt::Status status;
+Status flushPending() {
+    Status status;
     std::set<dev_t> flushed;
     for (const std::string& dir : pendingDirs()) {
         int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -54,17 +54,17 @@ SyncBatch::SyncBatch() { ++batchDepth; }
 
 SyncBatch::~SyncBatch() {
     if (--batchDepth == 0 && !pendingDirs().empty()) {
-        if (rt::Status s = flushPending(); !s) std::fprintf(stderr, "%s\n", s.message().c_str());
+        if (Status s = flushPending(); !s) std::fprintf(stderr, "%s\n", s.message().c_str());
     }
 }
 
-rt::Status SyncBatch::flush() { return flushPending(); }
+Status SyncBatch::flush() { return flushPending(); }
 
 AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
 
 AtomicFile::~AtomicFile() { discard(); }
 
-rt::Status AtomicFile::open() {
+Status AtomicFile::open() {
     if (fd_ >= 0) return {};
     fs::path dir = target_.parent_path();
     if (dir.empty()) dir = ".";
@@ -97,42 +97,42 @@ rt::Status AtomicFile::open() {
             temp_ = candidate;
             return {};
         }
-        if (errno != EEXIST) return failure("cannot create " + candidate.string(), errno);
+        if (errno != EEXIST) return failure("cannot create " + candidate.string(), errno_ = errno);
     }
-    return rt::Status::fail("cannot create a temporary file in " + dir.string());
+    return Status::fail("cannot create a temporary file in " + dir.string());
 }
 
-rt::Status AtomicFile::write(std::string_view data) {
-    if (fd_ < 0) return rt::Status::fail("file not open");
+Status AtomicFile::write(std::string_view data) {
+    if (fd_ < 0) return Status::fail("file not open");
     while (!data.empty()) {
         ssize_t n = ::write(fd_, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return failure("cannot write " + temp_.string(), errno);
+            return failure("cannot write " + temp_.string(), errno_ = errno);
         }
         data.remove_prefix(static_cast<size_t>(n));
     }
     return {};
 }
 
-rt::Status AtomicFile::commit() {
-    if (fd_ < 0) return rt::Status::fail("file not open");
+Status AtomicFile::commit() {
+    if (fd_ < 0) return Status::fail("file not open");
     // In a batch the data reaches the disk when the batch is flushed.
     if (batchDepth == 0 && ::fsync(fd_) != 0) {
-        rt::Status s = failure("cannot flush " + temp_.string(), errno);
+        Status s = failure("cannot flush " + temp_.string(), errno_ = errno);
         discard();
         return s;
     }
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-        rt::Status s = failure("cannot close " + temp_.string(), errno);
+        Status s = failure("cannot close " + temp_.string(), errno_ = errno);
         ::unlink(temp_.c_str());
         temp_.clear();
         return s;
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        rt::Status s = failure("cannot rename to " + target_.string(), errno);
+        Status s = failure("cannot rename to " + target_.string(), errno_ = errno);
         ::unlink(temp_.c_str());
         temp_.clear();
         return s;
@@ -142,7 +142,7 @@ rt::Status AtomicFile::commit() {
         fs::path dir = target_.parent_path();
         pendingDirs().insert(dir.empty() ? std::string(".") : dir.string());
     }
-    rt::noteCreated(target_.string());
+    noteCreated(target_.string());
     return {};
 }
 
@@ -157,19 +157,19 @@ void AtomicFile::discard() {
     }
 }
 
-rt::Status writeFileAtomically(const fs::path& path, std::string_view data) {
+Status writeFileAtomically(const fs::path& path, std::string_view data) {
     AtomicFile f(path);
-    rt::Status s = f.open();
+    Status s = f.open();
     if (s) s = f.write(data);
     if (s) s = f.commit();
     return s;
 }
 
-rt::Status copyFileAtomically(const fs::path& from, const fs::path& to) {
+Status copyFileAtomically(const fs::path& from, const fs::path& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return failure("cannot open " + from.string(), errno);
     AtomicFile f(to);
-    rt::Status s = f.open();
+    Status s = f.open();
     char buf[65536];
     while (s) {
         ssize_t n = ::read(in, buf, sizeof buf);
@@ -186,4 +186,4 @@ rt::Status copyFileAtomically(const fs::path& from, const fs::path& to) {
     return s;
 }
 
-}  // namespace out
+}  // namespace rt

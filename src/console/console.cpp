@@ -1,0 +1,29 @@
+#include "console/console.h"
+
+#include "console/parts.h"
+#include "tui/ui/colour_functions.h"
+
+namespace console {
+
+bool isBlankText(std::string_view s) {
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+void registerConsole(rt::Functions& f) {
+    ui::registerColourFunctions(f);
+    registerScreen(f);
+    registerColourCodec(f);
+    registerSavedVariables(f);
+    registerFileCopy(f);
+    registerByteCodec(f);
+    registerTableHelpers(f);
+    registerConversions(f);
+    registerFileHelpers(f);
+    registerLineFiles(f);
+    registerRecords(f);
+    registerCipher(f);
+}
+
+}  // namespace console

@@ -1,0 +1,78 @@
+#pragma once
+// Writing a file so that it is either wholly there or not changed at all.
+//
+// Declarations, PDF copies and print files are written to a fresh temporary
+// file in the target's directory and renamed over the target only once every
+// byte is on disk, so a full disk or a crash never leaves a torn file under
+// the name the user or the tax office will open.
+//
+// A run that writes thousands of files cannot wait for the disk after each
+// one: while a SyncBatch is alive, a file is renamed into place as soon as
+// it is written, and the batch makes them all durable at once when it is
+// flushed or ends (one flush of each file system written and of each
+// directory renamed into).  A file is still never seen half written by
+// anybody while the system runs; only a power cut or a crash of the whole
+// machine in the middle of such a run can leave a file of that run short
+// or empty, and the run, being unfinished, is made again.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "rt/status.h"
+
+namespace rt {
+
+// Writes data to path atomically.  On failure nothing is left behind (no
+// temporary file, the old target untouched), and the status tells why.
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view data);
+
+// Copies an existing file to path atomically (same rules).
+Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A temporary file beside a target, renamed over the target by commit() and
+// removed by the destructor when not committed.
+class SyncBatch {
+public:
+    SyncBatch();
+    // Flushes what is still pending when the last batch ends; a failure
+    // there can only be logged, so callers flush() first to report it.
+    ~SyncBatch();
+    SyncBatch(const SyncBatch&) = delete;
+    SyncBatch& operator=(const SyncBatch&) = delete;
+
+    // Makes every file committed so far durable; a failure when the system
+    // reports that some of it could not be written.
+    Status flush();
+};
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::filesystem::path target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file.
+    Status open();
+    bool isOpen() const { return fd_ >= 0; }
+    Status write(std::string_view data);
+    // Flushes, closes and renames over the target.
+    Status commit();
+    // Closes and removes the temporary file.
+    void discard();
+
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& tempPath() const { return temp_; }
+    // The system's error number of the last failure (0 when none), for
+    // callers that answer with it.
+    int errorNumber() const { return errno_; }
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    int errno_ = 0;
+};
+
+}  // namespace rt

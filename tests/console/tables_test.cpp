@@ -1,0 +1,128 @@
+// The table helpers of the scripts and the record transfer between table
+// structures.
+
+#include "fixture.h"
+
+#include "db/table.h"
+#include "rt/text.h"
+
+namespace {
+
+class Tables : public ConsoleTest {
+protected:
+    static db::FieldDef F(const char* name, char type, int len = 0, int dec = 0) {
+        db::FieldDef f;
+        f.name = name;
+        f.type = type;
+        f.len = len;
+        f.dec = dec;
+        return f;
+    }
+    db::Table& open(const std::string& name, std::vector<db::FieldDef> fields) {
+        db::Table::create(name + ".dbf", std::move(fields));  // a DOS name, in the current directory
+        EXPECT_TRUE(call("DBOPEN", {name + ".dbf", name}).asBool());
+        return db::areas().cur();
+    }
+};
+
+TEST_F(Tables, RecordTransferByNameAndType) {
+    db::Table& src = open("STARA", {F("A", 'C', 5), F("B", 'N', 5), F("C", 'D', 8), F("M", 'M', 10), F("T", 'C', 10),
+                                    F("W", 'N', 8, 2), F("O", 'M', 10)});
+    src.appendBlank();
+    src.put("A", rt::Value("tekst"));
+    src.put("B", rt::Value(12));
+    src.put("C", rt::Value(rt::Date::fromYmd(2024, 5, 1)));
+    src.put("M", rt::Value("notatka"));
+    src.put("T", rt::Value("do memo"));
+    src.put("W", rt::Value(12345.67));
+    src.put("O", rt::Value("memo do memo"));
+    rt::Value image = call("READ_REKORD");
+    ASSERT_EQ(image.asArray().size(), 7u);
+    EXPECT_EQ(image.asArray()[2].asArray()[0].asText(), "C");
+
+    db::Table& dst = open("NOWA", {F("A", 'C', 3), F("B", 'C', 5), F("D", 'N', 3), F("M", 'C', 10), F("T", 'M', 10),
+                                   F("W", 'N', 3), F("O", 'M', 10)});
+    dst.appendBlank();
+    dst.put("D", rt::Value(9));
+    dst.put("W", rt::Value(5));
+    dst.put("B", rt::Value("bbb"));
+    // Lower-case names still find the fields.
+    for (rt::Value& pair : image.asArray()) pair.asArray()[0] = rt::Value(rt::lower852(pair.asArray()[0].asText()));
+    EXPECT_TRUE(call("WRITE_REKORD", {image}).asBool());
+    EXPECT_EQ(dst.get("A").asText(), "tek");     // cut to the field
+    EXPECT_EQ(rt::trim(dst.get("B").asText()), "bbb");  // number into text: passed over
+    EXPECT_EQ(dst.get("D").asNum(), 9);          // no such field in the image
+    EXPECT_EQ(rt::trim(dst.get("M").asText()), "");  // a memo's text does not go into a text field
+    EXPECT_EQ(dst.get("T").asText(), "do memo   ");  // a text goes into a memo, as long as its field
+    EXPECT_EQ(dst.get("W").asNum(), 5);          // does not fit: the field keeps its value
+    EXPECT_EQ(dst.get("O").asText(), "memo do memo");  // memo to memo
+    EXPECT_TRUE(call("WRITE_REKORD", {5}).asBool());
+}
+
+TEST_F(Tables, LocateFilterIndexAndScan) {
+    db::Table& t = open("LISTA", {F("KOD", 'C', 4), F("ILE", 'N', 3)});
+    for (auto [k, n] : {std::pair{"B", 2}, {"A", 1}, {"C", 3}}) {
+        t.appendBlank();
+        t.put("KOD", rt::Value(k));
+        t.put("ILE", rt::Value(n));
+    }
+    t.goBottom();
+    db::Table& other = open("INNA", {F("X", 'C', 1)});
+    int otherArea = db::areas().current();
+    (void)other;
+    EXPECT_TRUE(call("DBLOCATE", {"LISTA", "ILE = 2"}).asBool());  // from the first record
+    EXPECT_EQ(db::areas().current(), otherArea);
+    EXPECT_EQ(db::areas().find("LISTA")->recNo(), 1u);
+    EXPECT_FALSE(call("DBLOCATE", {"LISTA", "ILE > 5"}).asBool());
+    EXPECT_EQ(db::areas().current(), otherArea);
+
+    db::areas().select("LISTA");
+    EXPECT_TRUE(call("DBINDEX", {"lista_k.ntx", "KOD"}).asBool());
+    t.goTop();
+    EXPECT_EQ(rt::trim(t.get("KOD").asText()), "A");
+    call("DBINDEX", {"lista_i.ntx", "ILE"});
+    call("_SET_INDEX", {"lista_k.ntx"});
+    EXPECT_EQ(t.orderCount(), 1u);
+    EXPECT_TRUE(call("CLOSE_IND").asBool());
+    EXPECT_EQ(t.orderCount(), 0u);
+
+    call("SETFILTER", {"ILE > 1"});
+    t.goTop();
+    EXPECT_EQ(rt::trim(t.get("KOD").asText()), "B");
+    call("SETFILTER", {" \t"});
+    t.goTop();
+    EXPECT_EQ(rt::trim(t.get("KOD").asText()), "B");
+    EXPECT_EQ(t.filterText(), "");
+
+    call("_DB_REPL", {rt::Value(7), "ILE"});
+    EXPECT_EQ(t.get("ILE").asNum(), 7);
+    t.deleteRecord();
+    call("_DB_PACK");
+    EXPECT_EQ(t.recCount(), 2u);
+    call("_DB_ZAP");
+    EXPECT_EQ(t.recCount(), 0u);
+    call("DBCLOSE", {"LISTA"});
+    EXPECT_EQ(db::areas().find("LISTA"), nullptr);
+
+    rt::Value abc = texts({"A", "B", "C"});
+    EXPECT_EQ(call("_ASCAN", {abc, "\"B\""}).asNum(), 2);
+    EXPECT_EQ(call("_ASCAN", {abc, "{|x| x == \"C\"}"}).asNum(), 3);
+    for (rt::Value v : {rt::Value(12), rt::Value("Pl`atnik"), rt::Value(rt::Date::fromYmd(2020, 2, 2))})
+        EXPECT_TRUE(call("_P", {v}).identical(v));
+}
+
+TEST_F(Tables, ScreenOutput) {
+    tui::screen().setColour("W/N");
+    call("_CLR_SCR");
+    EXPECT_EQ(tui::screen().row(), 0);
+    call("_SAY", {3, 5, "tekst"});
+    EXPECT_EQ(cells(3, 5, 5), "tekst");
+    call("_PRINT", {"nowa"});
+    EXPECT_EQ(cells(4, 0, 4), "nowa");
+    tui::screen().setCursor(24, 0);
+    call("_PRINT", {"dol"});
+    EXPECT_EQ(cells(24, 0, 3), "dol");
+    EXPECT_EQ(cells(2, 5, 5), "tekst");  // scrolled up one row
+}
+
+}  // namespace
