@@ -6,6 +6,7 @@
 #include "family/payroll.h"
 #include "rt/error.h"
 #include "rt/vars.h"
+#include "rt/text.h"
 
 namespace algorithms {
 
@@ -112,11 +113,7 @@ std::string CatalogueNames::nameOf(std::string_view kod) {
     for (size_t i = 0; i < k.size(); ++i) {
         if (!k[i].isText() || k[i].asText() != kod) continue;
         if (i >= n.size() || !n[i].isText()) return {};
-        std::string_view s = n[i].asText();
-        size_t b = s.find_first_not_of(' ');
-        if (b == std::string_view::npos) return {};
-        size_t e = s.find_last_not_of(' ');
-        return std::string(s.substr(b, e - b + 1));
+        return rt::trim(n[i].asText());
     }
     return {};
 }

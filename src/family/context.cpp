@@ -20,9 +20,11 @@ namespace family {
 
 namespace {
 
+// A value of the configuration: blanks, tabs and a CR off both ends.
+std::string lineTrim(std::string_view s) { return std::string(rt::trimLineView(s)); }
+
 WorkingContext g_context;
 
-std::string trim(std::string_view s) { return std::string(rt::trimLineView(s)); }
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -76,7 +78,7 @@ bool parseBytes(const std::string& v, std::string& out) {
     std::istringstream in(v);
     while (std::getline(in, item, ',')) {
         int n = 0;
-        if (!parseInt(trim(item), 0, 255, n)) return false;
+        if (!parseInt(lineTrim(item), 0, 255, n)) return false;
         out.push_back(static_cast<char>(n));
     }
     return true;
@@ -104,10 +106,10 @@ bool recordExists(const std::string& dosPath, const char* f1, const std::string&
         db::Table& t = wa.cur();
         for (t.goTop(); !t.eof() && !found; t.skip(1)) {
             rt::Value a = t.get(f1);
-            if (!a.isText() || trim(a.asText()) != trim(v1)) continue;
+            if (!a.isText() || lineTrim(a.asText()) != lineTrim(v1)) continue;
             if (*f2) {
                 rt::Value b = t.get(f2);
-                if (!b.isText() || trim(b.asText()) != trim(v2)) continue;
+                if (!b.isText() || lineTrim(b.asText()) != lineTrim(v2)) continue;
             }
             found = !t.deleted();
         }

@@ -205,6 +205,17 @@ const AlgRow kAlgorithms[] = {
     {" 91", "29"},
     // PIT-4 (monthly): advances from employment and from contracts.
     {" 114", "17"}, {" 134", "22"},
+    // PIT-11 of editions 23 and 24 (the five-character keys): rows 1 and 9,
+    // the contributions and row F come from the PIT-40 and PIT-8C rows
+    // above; the other rows over the mandate items, so that every box of
+    // those editions has an amount for some employee.  Box 25 ("251") is
+    // left out: editions 25 to 27 read the same key, and the demo's youth
+    // relief already has its own boxes there.
+    {"241", "20"}, {"242", "21"}, {" 27", "07"}, {" 41", "20"}, {" 44", "22"},
+    {"101", "20"}, {"104", "22"}, {"107", "20"}, {"161", "20"}, {"164", "22"},
+    {"151", "20"}, {"154", "22"}, {"1811", "20"}, {"1812", "21"}, {"1814", "22"},
+    {"1831", "20"}, {"1832", "21"}, {"1834", "22"}, {"211", "20"}, {"212", "21"},
+    {"221", "20"}, {"224", "22"}, {"227", "25"},
 };
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "rt/path.h"
 
+#include <cctype>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +62,44 @@ SyncBatch::~SyncBatch() {
 
 Status SyncBatch::flush() { return flushPending(); }
 
+namespace {
+
+// The writer's pid in a temporary name ".<name>.<pid>.<8 hex>.tmp"; 0 for
+// any other name.
+long atomicTempPid(std::string_view n) {
+    constexpr std::string_view kTmp = ".tmp";
+    if (n.size() < 1 + kTmp.size() + 9 + 2 || n.front() != '.' || n.substr(n.size() - kTmp.size()) != kTmp) return 0;
+    n.remove_suffix(kTmp.size());
+    size_t dot = n.rfind('.');
+    if (dot == std::string_view::npos || n.size() - dot - 1 != 8) return 0;
+    for (char c : n.substr(dot + 1))
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
+    n = n.substr(0, dot);
+    dot = n.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || n.size() - dot - 1 == 0 || n.size() - dot - 1 > 9) return 0;
+    long pid = 0;
+    for (char c : n.substr(dot + 1)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+}  // namespace
+
+void removeStaleAtomicTemps(const std::string& dir) {
+    // Once per directory and process: what a writer that died left behind
+    // is there before we start, and a walk writing a file per employee must
+    // not list the directory for every file.
+    static std::mutex m;
+    static std::set<std::string> done;
+    {
+        std::lock_guard<std::mutex> g(m);
+        if (!done.insert(dir).second) return;
+    }
+    rt::removeStaleTemps(dir, atomicTempPid);
+}
+
 AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
 
 AtomicFile::~AtomicFile() { discard(); }
@@ -68,21 +108,7 @@ Status AtomicFile::open() {
     if (fd_ >= 0) return {};
     fs::path dir = target_.parent_path();
     if (dir.empty()) dir = ".";
-    // What a writer of this file that died left behind: ".<name>.<pid>.<hex>.tmp".
-    const std::string prefix = "." + target_.filename().string() + ".";
-    rt::removeStaleTemps(dir.string(), [&](std::string_view n) -> long {
-        if (n.size() <= prefix.size() + 4 || n.substr(0, prefix.size()) != prefix || n.substr(n.size() - 4) != ".tmp")
-            return 0;
-        n.remove_prefix(prefix.size());
-        size_t dot = n.find('.');
-        if (dot == 0 || dot == std::string_view::npos || dot > 9) return 0;
-        long pid = 0;
-        for (char c : n.substr(0, dot)) {
-            if (c < '0' || c > '9') return 0;
-            pid = pid * 10 + (c - '0');
-        }
-        return pid;
-    });
+    removeStaleAtomicTemps(dir.string());
     static std::mt19937_64 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 20; ++attempt) {
         char suffix[32];

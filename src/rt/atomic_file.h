@@ -46,6 +46,11 @@ public:
     Status flush();
 };
 
+// Removes the temporary files that writers of this process's kind left in
+// dir when they died (their pid no longer runs); once per directory and
+// process.
+void removeStaleAtomicTemps(const std::string& dir);
+
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path target);

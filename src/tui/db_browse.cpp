@@ -6,6 +6,7 @@
 #include "db/work_areas.h"
 #include "rt/error.h"
 #include "rt/eval.h"
+#include "rt/text.h"
 
 namespace tui {
 
@@ -70,9 +71,7 @@ void dbEditTable(const DbEditOptions& opts) {
         // A numeric field named bare shows in its own width, as the table
         // holds it, not in the ten places of a computed number.
         if (c.picture.empty()) {
-            std::string name = opts.columns[i];
-            size_t a = name.find_first_not_of(' '), b = name.find_last_not_of(' ');
-            name = a == std::string::npos ? std::string() : name.substr(a, b - a + 1);
+            std::string name = rt::trim(opts.columns[i]);
             db::Table* t = db::areas().at(area);
             int idx = t ? t->fieldIndex(name) : -1;
             if (idx >= 0) {

@@ -24,9 +24,11 @@ const RowFItem kRowF3[] = {
 void Pit11Test::installFixture() {
     family::setFamilyRoot(root_.string());
     ASSERT_TRUE(family::iniFirm());
+    std::vector<FixtureItem> all = fixtureItems();
+    all.insert(all.end(), fixtureItems23().begin(), fixtureItems23().end());
     {
         FixtureTable alg("ALGORYTM", true);
-        for (const auto& it : fixtureItems()) {
+        for (const auto& it : all) {
             alg->appendBlank();
             alg->put("POZYCJA", it.key);
             alg->put("ZNAK", "+");
@@ -51,7 +53,7 @@ void Pit11Test::installFixture() {
     }
     {
         FixtureTable items("DANEPLAC", false);
-        for (const auto& it : fixtureItems()) {
+        for (const auto& it : all) {
             items->appendBlank();
             items->put("KOD", it.kod);
             items->put("SKROT", it.kod);
@@ -66,7 +68,7 @@ void Pit11Test::installFixture() {
     }
     {
         FixtureTable arch("ARCHIW", false);
-        for (const auto& it : fixtureItems()) {
+        for (const auto& it : all) {
             arch->appendBlank();
             arch->put("NR_PRAC", "    1");
             arch->put("KOD", it.kod);

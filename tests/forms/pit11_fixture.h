@@ -48,6 +48,25 @@ inline const std::vector<FixtureItem>& fixtureItems() {
     return items;
 }
 
+// The rows of the five-character keys of editions 23 and 24, for employee
+// 1 as well.
+inline const std::vector<FixtureItem>& fixtureItems23() {
+    static const std::vector<FixtureItem> items = {
+        {"S1", "Pensja 23", " 21  ", "4000.50"},      // row 1 income
+        {"S2", "Koszty 23", " 22  ", "250.00"},       // row 1 costs
+        {"S3", "Zaliczka 23", " 24  ", "300.40"},     // row 1 advance, grosze
+        {"S4", "Dzialalnosc 23", "1861 ", "600.00"},  // row 7 income (art. 13 pkt 6)
+        {"S5", "Zaliczka dz. 23", "18104", "50.00"},  // row 7 advance (art. 13 pkt 8)
+        {"S6", "Spoleczne 23", " 26  ", "548.47"},    // social contributions
+        {"S7", "Zdrowotne 23", " 29  ", "310.66"},    // health contributions
+        {"S8", "Prawa autorskie", "201  ", "1000.00"},  // row 9 income
+        {"S9", "Koszty autorskie", "202  ", "500.00"},  // row 9 costs
+        {"SA", "Nagroda 24", " 91  ", "80.00"},         // edition 24, row F
+        {"SB", "Karta 24", " 91  ", "20.25"},           // edition 24, row F
+    };
+    return items;
+}
+
 class Pit11Test : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() {

@@ -97,7 +97,8 @@ long deadPid() {
 }  // namespace
 
 // A writer killed before its rename leaves ".<name>.<pid>.<hex>.tmp": the
-// next write of that file removes it; one of a live process stays.
+// first write into that directory removes it, whatever file it was for;
+// one of a live process stays.
 TEST_F(AtomicFileTest, TemporaryFilesOfADeadWriterGoAtTheNextWrite) {
     const std::string dead = "." + std::string("PIT-11.xml.") + std::to_string(deadPid()) + ".0badf00d.tmp";
     const std::string live = ".PIT-11.xml.1.0badf00d.tmp";  // process 1 always runs
@@ -106,6 +107,6 @@ TEST_F(AtomicFileTest, TemporaryFilesOfADeadWriterGoAtTheNextWrite) {
     ASSERT_TRUE(out::writeFileAtomically(dir_ / "PIT-11.xml", "<a/>"));
     EXPECT_FALSE(fs::exists(dir_ / dead));
     EXPECT_TRUE(fs::exists(dir_ / live));
-    EXPECT_TRUE(fs::exists(dir_ / other));
+    EXPECT_FALSE(fs::exists(dir_ / other));
     EXPECT_EQ(readAll(dir_ / "PIT-11.xml"), "<a/>");
 }

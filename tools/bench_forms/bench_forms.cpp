@@ -1,7 +1,7 @@
 // bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
 //
-// FORM EDITION: "PIT-11 27" (the default), "PIT-4R 5" ... "PIT-4R 11" or
-// "PIT-40 22".
+// FORM EDITION: "PIT-11 27" (the default), "PIT-11 23", "PIT-11 24",
+// "PIT-4R 5" ... "PIT-4R 11" or "PIT-40 22".
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR), then:
 //
@@ -64,7 +64,6 @@
 
 namespace {
 
-using bench::pit11Keys;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -183,20 +182,21 @@ RunResult timePit40(const fs::path& out, int employees) {
     return r;
 }
 
-RunResult timeRun(const fs::path& out, int employees) {
+RunResult timeRun(const fs::path& out, int employees, int edition) {
     RunResult r;
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
     // The opening: income year 2022 (the full field leaves by itself),
-    // information number 1, no dismissed employees, no zero forms, a
+    // information number 1 (editions 23 and 24: no dismissed employees,
+    // e-declarations only), no dismissed employees, no zero forms, a
     // filing.  Then "N" to whatever the run asks on its way (the grosze
     // warning, the cost option it cannot mark: go on), far more than it
     // can use, so that running out means the run asked something new.
     const size_t fed = feedAnswers(headless, "\"2022\" ENTER ENTER ENTER ENTER ", employees);
 
-    const forms::pit11::Pit11Edition* ed = forms::pit11::findEdition(27);
+    const forms::pit11::Pit11Edition* ed = forms::pit11::findEdition(edition);
     if (!ed) {
-        std::fprintf(stderr, "edition 27 not found\n");
+        std::fprintf(stderr, "edition %d not found\n", edition);
         return r;
     }
     // The edition's own routine, stage by stage, to see where the time goes.
@@ -206,7 +206,7 @@ RunResult timeRun(const fs::path& out, int employees) {
         job.edition = ed;
         job.czyKorekta = korekta;
         auto t0 = Clock::now();
-        forms::pit11::boxAmountsStage(job);
+        ed->pieces->amounts(job);
         auto t1 = Clock::now();
         rt::Value early;
         bool goOn = forms::pit11::taxpayerStage(job, early);
@@ -240,7 +240,7 @@ struct EngineResult {
 
 // bench_engine's pass: one engine for the walk, as the run keeps one; the
 // PIT-11's keys as sums with its row F, the PIT-4R's month by month.
-EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, bool rowF = true) {
+EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, const char* breakdownKey) {
     EngineResult r;
     if (rt::Status opened = family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"); !opened) {
         std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
@@ -263,9 +263,9 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, bool
                 continue;
             }
             for (const std::string& k : keys) sum += run.kwota(ctx, k).grosze();
-            if (!rowF) continue;
-            if (auto parts = run.breakdown(ctx, "50621  "))
-                for (const auto& p : *parts) sum += p.value.grosze();
+            if (breakdownKey)
+                if (auto parts = run.breakdown(ctx, breakdownKey))
+                    for (const auto& p : *parts) sum += p.value.grosze();
         }
         r.seconds = std::min(r.seconds, since(t0));
         r.checksum = sum;
@@ -303,13 +303,18 @@ int main(int argc, char** argv) {
         edition = std::atoi(words[1].c_str());
     }
     if (words.size() == 1 || words.size() > 2 || (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40") ||
-        (form == "PIT-11" && edition != 27) || (form == "PIT-40" && edition != 22)) {
+        (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && edition != 22)) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 27 | PIT-4R 5..11 | PIT-40 22] [--employees N] [--months M] [--dir DIR]\n");
+                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 22] [--employees N] [--months M] [--dir DIR]\n");
         return 2;
     }
     const bool pit4r = form == "PIT-4R";
     const bool pit40 = form == "PIT-40";
+    // The PIT-11's keys by its layout: the five-character keys of 23 and 24
+    // (row F of 24 from box 91), the seven-character keys of 27.
+    const std::vector<std::string> pit11Keys = edition == 27 ? bench::pit11Keys() : bench::pit11OlderKeys();
+    const char* breakdownKey = pit4r || pit40 ? nullptr : edition == 27 ? "50621  " : edition == 24 ? " 91  " : nullptr;
+    auto keysOf = [&]() { return pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys; };
     bool temporary = dir.empty();
     if (temporary) {
         char tmpl[] = "/tmp/bench_formsXXXXXX";
@@ -353,15 +358,14 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = pit40 ? timePit40(out, employees) : pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees);
+        run = pit40 ? timePit40(out, employees) : pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees, edition);
         if (!run.ok) return 2;
         family::IE_DESTROY();
         family::closeAllSets();
         db::areas().closeAll();
-        engine = timeEngine(pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys(), pit4r,
-                            !pit40);
+        engine = timeEngine(keysOf(), pit4r, breakdownKey);
     }
-    const std::vector<std::string> keys = pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys();
+    const std::vector<std::string> keys = keysOf();
 
     auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };
     double perRun = per(run.seconds, run.employees);
@@ -373,7 +377,7 @@ int main(int argc, char** argv) {
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
     std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
-                engine.employees, keys.size(), pit4r ? " month by month" : pit40 ? "" : " + row F", perEngine, engine.seconds,
+                engine.employees, keys.size(), pit4r ? " month by month" : breakdownKey ? " + row F" : "", perEngine, engine.seconds,
                 engine.checksum);
     std::printf("ratio run / engine: %.2f (aim: at most 3)\n", perEngine > 0 ? perRun / perEngine : 0.0);
     if (temporary) std::filesystem::remove_all(dir);

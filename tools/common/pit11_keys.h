@@ -49,4 +49,36 @@ inline std::vector<std::string> pit11Keys() {
     return keys;
 }
 
+// The keys that the PIT-11 run of editions 23 and 24 asks for each
+// employee, in its order: incomes, costs, exempt incomes, advances, the
+// five row-7 advances again for the grosze test, contributions, the exempt
+// income.  Edition 24's row F breakdown (" 91  ") is asked on its own.
+inline std::vector<std::string> pit11OlderKeys() {
+    const char* row7[] = {"181", "186", "1810", "188", "1811"};
+    auto key = [](std::string k) {
+        k.resize(5, ' ');
+        return k;
+    };
+    std::vector<std::string> keys;
+    auto add = [&](std::initializer_list<const char*> ks) {
+        for (const char* k : ks) keys.push_back(k);
+    };
+    auto addRow7 = [&](char kind) {
+        for (const char* c : row7) keys.push_back(key(std::string(c) + kind));
+    };
+    add({" 21  ", "241  ", " 41  ", "101  ", "161  ", "151  "});
+    addRow7('1');
+    add({"1831 ", "201  ", "211  ", "221  ", " 22  ", "242  "});
+    addRow7('2');
+    add({"1832 ", "202  ", "212  ", " 27  ", "107  ", "227  ", " 24  ", " 44  ", "104  ", "164  ", "154  "});
+    addRow7('4');
+    add({"1834 ", "204  ", "214  ", "224  "});
+    addRow7('4');
+    for (char kind : {'6', '9'})
+        for (const char* c : {" 2", " 4", "10", "16", "15", "181", "186", "1810", "183", "188", "1811", "20", "21", "22"})
+            keys.push_back(key(std::string(c) + kind));
+    add({"251  "});
+    return keys;
+}
+
 }  // namespace bench

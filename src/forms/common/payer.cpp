@@ -49,8 +49,8 @@ std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
         std::string nip = fieldText(p, "nip");
         bool hasNip = !rt::isBlank(nip);
         setCell(c.nip, hasNip ? family::dajNip(nip) : fieldText(p, "pesel"));
-        setCell(c.peselLine, std::string(hasNip ? "" : "________________________"));
-        setCell(c.nipLine, std::string(hasNip ? "____________" : ""));
+        if (c.peselLine) setCell(c.peselLine, std::string(hasNip ? "" : "________________________"));
+        if (c.nipLine) setCell(c.nipLine, std::string(hasNip ? "____________" : ""));
         rt::Value dur = field(p, "d_ur");
         setCell(c.personName, fieldTrim(p, "nazwisko") + ", " + fieldTrim(p, "imie1") + ", " +
                                   rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
@@ -59,8 +59,8 @@ std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     }
     const char* z = "zaklad";
     setCell(c.nip, family::dajNip(fieldText(z, "nip")));
-    setCell(c.nipLine, std::string(12, '_'));
-    setCell(c.peselLine, std::string());
+    if (c.nipLine) setCell(c.nipLine, std::string(12, '_'));
+    if (c.peselLine) setCell(c.peselLine, std::string());
     setCell(c.name, fieldTrim(z, "nazwa"));
     fillAddress(c, z);
     std::string nazwa2 = fieldText(z, "nazwa2");

@@ -19,8 +19,8 @@ struct PayerCells {
     size_t postCode = 15;
     size_t post = 16;
     size_t personName = 119;  // "surname, first name, birth date"
-    size_t peselLine = 129;   // the form's filler where the PESEL is not given
-    size_t nipLine = 130;     // ... where the NIP is not given
+    size_t peselLine = 129;   // the form's filler where the PESEL is not given (0: none)
+    size_t nipLine = 130;     // ... where the NIP is not given (0: none)
 };
 
 // SPOLKA for the run's enterprise (`p_przds`) and the year.

@@ -132,21 +132,23 @@ BoxAmounts computeAmounts() {
 
 namespace {
 
-rt::Value rowArray(const BoxAmounts::Row& row) {
+rt::Value rowArray(const BoxAmounts::Row& row, int rows) {
     std::vector<rt::Value> v;
-    for (int i = 1; i <= kRows; ++i) v.emplace_back(row[i].toDouble());
+    for (int i = 1; i <= rows; ++i) v.emplace_back(row[i].toDouble());
     return rt::Value::array(std::move(v));
 }
 
+}  // namespace
+
 // The run's by-name view of the amounts, for the routines that read them
-// so (the family's, the older editions').
-void publish(const BoxAmounts& a) {
+// so (the family's).
+void publishAmounts(const BoxAmounts& a, int rows) {
     auto set = [](const char* n, rt::Money m) { setVar(n, m.toDouble()); };
-    setVar("przychod", rowArray(a.przychod));
-    setVar("koszty", rowArray(a.koszty));
-    setVar("dochod", rowArray(a.dochod));
-    setVar("zaliczka", rowArray(a.zaliczka));
-    setVar("doch_zwol", rowArray(a.dochZwol));
+    setVar("przychod", rowArray(a.przychod, rows));
+    setVar("koszty", rowArray(a.koszty, rows));
+    setVar("dochod", rowArray(a.dochod, rows));
+    setVar("zaliczka", rowArray(a.zaliczka, rows));
+    setVar("doch_zwol", rowArray(a.dochZwol, rows));
     set("spolecz", a.spolecz);
     set("spolecz26", a.spolecz26);
     set("zdr_p_o", a.zdrPO);
@@ -167,7 +169,15 @@ void publish(const BoxAmounts& a) {
     setVar("rodzaj_F", rt::Value::array(std::move(r)));
 }
 
-}  // namespace
+void warnAboutGrosze(const BoxAmounts& a) {
+    if (!a.groszeInAdvances || varNum("komunikat") >= 2) return;
+    bool stop = askYesNo(true, "Czy przerwac` wydruk?",
+                         lines({"U pracownika: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
+                                "wykryto w archiwum grosze w zaliczkach na vevevez.",
+                                "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
+                                "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
+    setVar("komunikat", stop ? 1 : 2);
+}
 
 void boxAmountsStage(EmployeeJob& job) {
     double kind = fieldNum("main_2", "rodznrid");
@@ -178,16 +188,8 @@ void boxAmountsStage(EmployeeJob& job) {
 
     job.amounts = computeAmounts();
     const BoxAmounts& a = job.amounts;
-    publish(a);
-
-    if (a.groszeInAdvances && varNum("komunikat") < 2) {
-        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
-                            lines({"U pracownika: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
-                                   "wykryto w archiwum grosze w zaliczkach na vevevez.",
-                                   "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
-                                   "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
-        setVar("komunikat", stop ? 1 : 2);
-    }
+    publishAmounts(a, kRows);
+    warnAboutGrosze(a);
 
     struct Cells {
         int index;

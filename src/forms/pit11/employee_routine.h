@@ -1,7 +1,8 @@
 #pragma once
-// One employee's information of the PIT-11 editions 25 to 27 (OLD_DRUKUJ), in
-// three stages sharing one job record: the box amounts, the taxpayer's
-// data with the checks, and the output (official form or e-declaration).
+// One employee's information of the PIT-11 (OLD_DRUKUJ), in three stages
+// sharing one job record: the box amounts (the edition's own mapper), the
+// taxpayer's data with the checks, and the output (official form, text
+// print or e-declaration).
 
 #include <array>
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace forms::pit11 {
 
-inline constexpr int kRows = 19;  // `ile_poz`
+inline constexpr int kRows = 19;  // `ile_poz` of editions 25 to 27; older editions use fewer
 
 // The employee's amounts as the engine gives them (złoty with grosze, not
 // rounded); indices 1..19 as the run's row arrays count them.
@@ -71,13 +72,25 @@ struct EmployeeJob {
     int area = 0;         // the work area current on entry
     int pozTabRodz = 1;   // 1..7 in the list of identification kinds
     bool saDane = false;
+    std::string idCaption;  // `dopisek_120`: the text print's caption of cell 120
     rt::Money zagrSp, zagrZdr;
     BoxAmounts amounts;
 };
 
 // Stage 1: amounts into the cells, the grosze warning, the signatories,
-// the tax office and the purpose.
+// the tax office and the purpose (editions 25 to 27; 23 its own keys).
 void boxAmountsStage(EmployeeJob& job);
+void boxAmountsStage23(EmployeeJob& job);
+void boxAmountsStage24(EmployeeJob& job);
+// The contribution and income-less-costs cells, after the foreign
+// contributions were asked for.
+void contributionCells(const EmployeeJob& job);
+void contributionCells23(const EmployeeJob& job);
+
+// What stage 1 of every edition shares: the grosze warning, and the
+// run's by-name view of the amounts (`rows` income rows).
+void warnAboutGrosze(const BoxAmounts& a);
+void publishAmounts(const BoxAmounts& a, int rows);
 // Stage 2: the employee window, the all-zero skip, taxpayer data, checks.
 // Returns false when the routine leaves early (`result` then holds what it
 // returns: true after the all-zero skip, nil when the countries table could

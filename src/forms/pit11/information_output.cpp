@@ -1,13 +1,20 @@
 // Stage 3 of the per-employee routine: the official form with its optional
-// PDF copy (originals), or the electronic declaration (no originals).
+// PDF copy (originals), or the text print where the edition has one and
+// the electronic declaration (no originals).
 
 #include <cstdlib>
 
 #include "db/work_areas.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/print_front.h"
+#include "family/screen/text_page_front.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/page_start.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
 
@@ -32,6 +39,55 @@ int printOriginal(const EmployeeJob& job) {
     return printForm(ed.formCode, ed.title, pdfCopyPath("PIT-11", std::atoi(cellText(2).c_str()), owner), kNameCells);
 }
 
+// The pages of the text print on the run's device (or on one of its own
+// under the family's picker).  false when the user gave up the page choice
+// and the run is to stop: the caller leaves the walk.
+bool textPrint(const EmployeeJob& job) {
+    const Pit11Edition& ed = *job.edition;
+    setCell(120, job.idCaption + cellText(120) + "         .");
+    if (ed.payerCaptionCell)
+        setCell(static_cast<size_t>(ed.payerCaptionCell),
+                std::string(rt::isBlank(cellText(129)) ? "Identyfikator podatkowy NIP 1)       "
+                                                       : "Numer PESEL skl`adaja`cego             "));
+    int page = firstPage(varNum("pl_strony"), 0);
+    if (varBool("same_xml")) return true;
+    const bool own = family::screen::openPrintDevice() == nullptr;
+    if (own && !(family::screen::chooseDevice() && family::screen::openDevice())) return true;
+    struct Closer {
+        bool own;
+        ~Closer() {
+            if (own) family::screen::closeDevice();
+        }
+    } closer{own};
+    const bool ask = varBool("pl_pytaj_nr");
+    const bool allPages = varNum("pl_strony") == 1;
+    while (page <= ed.textPages) {
+        if (ask && family::screen::choosePage(page, rt::fromBackquote(ed.textTitle), ed.textPages) == 0) {
+            // Giving up the choice for one employee ends the print as a
+            // confirmed stop does: there is no page to fall back on.
+            if (varNum("ky_zakres") == 3 ||
+                askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?"))
+                return false;
+            continue;
+        }
+        rt::Value text = family::screen::declarationPage(ed.formCode, page, dane(), "999 999 999 999", true, 1);
+        if (text.isText()) family::screen::deviceLine(text.asText());
+        else if (text.isLogical() && !text.asBool())
+            family::screen::deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
+        else family::screen::deviceLine("");
+        family::screen::deviceEject();
+        ++page;
+        if (!allPages) break;
+        if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
+    }
+    return true;
+}
+
+bool residenceDetermined() {
+    double r = fieldNum("main_2", "rezydent");
+    return r == 0 || r == 1 || r == 2;
+}
+
 void makeDeclaration(const EmployeeJob& job) {
     double edekl = varNum("pl_edekl");
     if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
@@ -48,11 +104,21 @@ void makeDeclaration(const EmployeeJob& job) {
 
 bool outputStage(EmployeeJob& job) {
     int zwrot = 0;
+    const bool hasTextPrint = job.edition->textPages > 0;
     if (job.saDane) {
         if (varNum("komunikat") == 1) {
             stopPicker();
+            // The editions with a text print still file what was checked.
+            if (hasTextPrint && !varBool("oryginal") && residenceDetermined()) makeDeclaration(job);
         } else if (varBool("oryginal")) {
             zwrot = printOriginal(job);
+        } else if (hasTextPrint) {
+            if (!textPrint(job)) {
+                stopPicker();
+                db::areas().select(job.area);
+                throw rt::Break();
+            }
+            if (residenceDetermined()) makeDeclaration(job);
         } else {
             makeDeclaration(job);
         }
@@ -70,7 +136,7 @@ rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta) {
     EmployeeJob job;
     job.edition = &edition;
     job.czyKorekta = czyKorekta;
-    boxAmountsStage(job);
+    edition.pieces->amounts(job);
     rt::Value early;
     if (!taxpayerStage(job, early)) return early;
     return outputStage(job);

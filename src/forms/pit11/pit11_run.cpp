@@ -1,5 +1,6 @@
-// The run skeleton of the PIT-11 information, editions 25 to 27: its
-// questions, the payer's cells, and the hand-over to the walks.
+// The run skeleton of the PIT-11 information, every edition by its row:
+// its questions, the payer's cells, the text-print device, and the
+// hand-over to the walks.
 
 #include "forms/pit11/pit11_run.h"
 
@@ -9,9 +10,11 @@
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "family/fun_tables.h"
+#include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/employee_pickers.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "forms/common/payer.h"
@@ -74,15 +77,28 @@ bool askNumber(const char* storedPrompt, const char* var, const char* picture,
     return lastKey() != kEsc;
 }
 
-// The payer part: cells 1, 2, 5 to 16, 119, 129, 130, 197 and the
-// appended 199.
-void payerPart(RunState& run) {
+// The payer part: cells 1, 2, 5 to 16, 119, the NIP-or-PESEL fillers
+// 129 and 130 and the information number 197 where the edition has them,
+// and the appended long-name cell.
+void payerPart(RunState& run, const Pit11Edition& edition) {
     const int rok = static_cast<int>(varNum("rok_ud"));
     bool fizyk = payerIsNaturalPerson(rok);
     run.naturalPayer = fizyk;
     setCell(2, padLeft(std::to_string(rok), 4));
-    setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
-    std::string full = fillPayerCells(PayerCells{}, fizyk);
+    if (edition.asksInfoNumber) setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
+    PayerCells cells;
+    if (!edition.payerIdLine) cells.peselLine = cells.nipLine = 0;
+    std::string full = fillPayerCells(cells, fizyk);
+    if (!edition.payerIdLine) {
+        // Without the fillers the form names the payer by the plant's NIP,
+        // a natural person's too.
+        setCell(1, family::dajNip(fieldText("zaklad", "nip")));
+    }
+    if (edition.nameWithRegon && !fizyk) {
+        const std::string regon = ", " + fieldTrim("zaklad", "regon");
+        setCell(6, cellText(6) + regon);
+        if (!full.empty()) full += regon;
+    }
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     dane().emplace_back(full);
     if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
@@ -114,6 +130,18 @@ void relateEmployees() {
     db::areas().select("main");
     main.setOrder(varBool("kav_alfa") ? 2 : 1);
 }
+
+// The text-print device for the walk: chosen (WYB_URZ) and opened
+// (DEV_OPEN) with the run's device variables, closed however the walk ends.
+struct TextDevice {
+    bool open = false;
+    TextDevice() { open = family::screen::chooseDevice() && family::screen::openDevice(); }
+    ~TextDevice() {
+        if (open) family::screen::closeDevice();
+    }
+    TextDevice(const TextDevice&) = delete;
+    TextDevice& operator=(const TextDevice&) = delete;
+};
 
 // Gives `pl_org_pdf` back when answer 2 of the PDF question cleared it.
 void givePdfBack(const RunState& run) {
@@ -172,20 +200,22 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     family::danePlac(1);
     relateEmployees();
 
-    v.declarePrivate("ile_poz", kRows);
+    v.declarePrivate("ile_poz", edition.rows);
     for (const char* name : {"koszty", "przychod", "dochod", "doch_zwol", "zaliczka"})
-        v.declarePrivate(name, rt::Value::array(kRows));
+        v.declarePrivate(name, rt::Value::array(static_cast<size_t>(edition.rows)));
     for (const char* name : {"k_oszty", "p_rzychod", "z_aliczka", "d_ochzwol"}) v.declarePrivate(name, 0);
     for (const char* name : {"spolecz", "spolecz26", "zdr_p_o", "zdr_p_o26", "przy_zw", "przy_zwsty", "przy_zwP86",
                              "przy_zwP87", "przy_zwP88", "t_sklad_al"})
         v.declarePrivate(name);
-    v.declarePrivate("dane", emptyArray(198));
+    v.declarePrivate("dane", emptyArray(static_cast<size_t>(edition.cells)));
     rt::Value* kav = v.find("kav_data");
     v.declarePrivate("rok_ud", kav && kav->isDate() ? kav->asDate().year() : 0);
     v.declarePrivate("rodzaj_F", rt::Value::array(3));
     v.declarePrivate("przych_F", rt::Value::array(3));
     v.declarePrivate("nr_info", 1);
-    v.declarePrivate("same_xml", true);
+    // An edition without a text print makes only what its originals or
+    // its e-declarations are.
+    v.declarePrivate("same_xml", edition.textPages == 0);
 
     if (oryginal && varBool("pl_org_pdf")) {
         int answer = askChoice("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?",
@@ -214,14 +244,15 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         return false;
     };
     if (!askNumber("Rok uzyskania dochodo`w: ", "rok_ud", "9999", yearOfEdition) ||
-        !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) { return n > 0 && n < 100; })) {
+        (edition.asksInfoNumber &&
+         !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) { return n > 0 && n < 100; }))) {
         givePdfBack(run);
         tables.close();
         family::relFunTabl();
         return;
     }
 
-    payerPart(run);
+    payerPart(run, edition);
 
     if (varNum("komunikat") != 1) {
         v.declarePrivate("czy_algorytm", true);
@@ -234,7 +265,10 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
         if (lastKey() == kEsc) zwolniony = false;
         v.declarePrivate("zwolniony", zwolniony);
-        v.declarePrivate("czy_zerowe", askYesNo(false, "Czy tworzyc` deklaracje dla zerowych kwot ?"));
+        if (edition.textPages > 0 && !oryginal && varNum("ky_zakres") != 4 && varNum("pl_edekl") == 3 &&
+            askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
+            setVar("same_xml", true);
+        v.declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
         bool korekta =
             askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
         if (lastKey() == kEsc) {
@@ -243,8 +277,21 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         }
         setVar("czy_korekta", korekta);
 
+        // The text print goes to one device for the whole walk; under the
+        // family's picker the print of each employee opens its own.
+        const bool textPrint =
+            edition.textPages > 0 && !oryginal && varNum("ky_zakres") != 4 && !varBool("same_xml");
+        std::optional<TextDevice> device;
+        if (varNum("komunikat") != 1 && textPrint) {
+            device.emplace();
+            if (!device->open) setVar("komunikat", 1);
+        }
         if (varNum("komunikat") != 1) {
-            for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) setVar(name, std::string());
+            const double kind = varNum("urzadzenie");
+            for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) {
+                rt::Value* dev = v.find(std::string("dev_") + name);
+                setVar(name, (kind == 2 || kind == 3) && dev && dev->isText() ? *dev : rt::Value(std::string()));
+            }
             ui::setScreenColour(ui::normalString());
             algorithms::RunEngine engine;
             // The walk writes one declaration after another into the year

@@ -1,4 +1,4 @@
-// The PIT-11 editions 25 to 27 by name: the menu's runs, the writer's
+// The PIT-11 editions by name: the menu's runs, the writer's
 // builders, and the routines the older editions' modules reach.
 
 #include "forms/pit11/edition_table.h"
@@ -16,11 +16,11 @@ void registerPit11(rt::Functions& f) {
             runPit11(*e, a[0]);
             return rt::Value();
         });
-        // One builder under three names: the edition comes only as NrWzoru.
-        f.add(e->builderName, [](rt::Args& a) -> rt::Value {
+        // Editions 25 to 27 share one builder: the edition comes only as NrWzoru.
+        f.add(e->builderName, [e](rt::Args& a) -> rt::Value {
             std::string type = a[0].isText() ? a[0].asText() : std::string();
             int edition = a[1].isNumber() ? static_cast<int>(a[1].asNum()) : 0;
-            return buildDeclaration(type, edition);
+            return e->pieces->builder(type, edition);
         });
     }
     f.add("USTAW_NR_STRONY", [](rt::Args& a) -> rt::Value {

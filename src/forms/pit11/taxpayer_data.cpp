@@ -100,6 +100,22 @@ void lookUpCountry(const std::string& code) {
 
 }  // namespace
 
+void contributionCells(const EmployeeJob& job) {
+    const BoxAmounts& a = job.amounts;
+    setPair(104, a.spolecz + job.zagrSp);
+    setPair(106, job.zagrSp);
+    setPair(179, a.spolecz + job.zagrSp);
+    setPair(181, a.spolecz26);
+    setPair(183, a.spolP8788);
+    setPair(108, a.zdrPO + job.zagrZdr);
+    setPair(110, job.zagrZdr);
+    setPair(185, a.zdrPO + job.zagrZdr);
+    setPair(187, a.zdrPO26);
+    setPair(189, a.zdrP8788);
+    const std::pair<int, int> net[] = {{42, 1}, {158, 15}, {54, 4}, {73, 7}, {167, 13}, {174, 14}, {87, 9}, {99, 11}};
+    for (auto [c, i] : net) setPair(c, a.dochod[i]);
+}
+
 const std::array<const char*, 7>& identificationKinds() {
     static const std::array<const char*, 7> kinds = {
         "0-brak", "1-numer identyfikacyjny TIN", "2-numer ubezpieczeniowy", "3-paszport",
@@ -147,21 +163,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     job.zagrZdr = Money();
     if (run.extraData == 1) extraDataWindow(job);
 
-    // 7. Contributions.
-    const BoxAmounts& a = job.amounts;
-    setPair(104, a.spolecz + job.zagrSp);
-    setPair(106, job.zagrSp);
-    setPair(179, a.spolecz + job.zagrSp);
-    setPair(181, a.spolecz26);
-    setPair(183, a.spolP8788);
-    setPair(108, a.zdrPO + job.zagrZdr);
-    setPair(110, job.zagrZdr);
-    setPair(185, a.zdrPO + job.zagrZdr);
-    setPair(187, a.zdrPO26);
-    setPair(189, a.zdrP8788);
-    // 8. Income net of costs.
-    const std::pair<int, int> net[] = {{42, 1}, {158, 15}, {54, 4}, {73, 7}, {167, 13}, {174, 14}, {87, 9}, {99, 11}};
-    for (auto [c, i] : net) setPair(c, a.dochod[i]);
+    // 7, 8. Contributions and income net of costs, where the edition keeps them.
+    job.edition->pieces->contributions(job);
     // 9.
     setCell(116, std::string(fieldBool("main_2", "pitr") ? "@1" : "@2"));
     // 10. Identity.
@@ -174,6 +177,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     else setCell(20, rt::dtoc(bd));
     setCell(21, fieldText("main_2", "nr_pesel"));
     bool drukNip = fieldBool("main_2", "druk_nip");
+    job.idCaption = drukNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
     setCell(120, drukNip ? cell(17) : cell(21));
     setCell(121, std::string(drukNip ? "" : "________________________"));
     setCell(122, std::string(drukNip ? "____________" : ""));
@@ -259,7 +263,10 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // 16. Checks, all three, each with its own message.
     const std::string addrHead = "Brak wymaganych danych adresowych podatnika. Sprawdz`:";
     rt::Value& d = rt::vars().get("dane");
-    if ((rezydent == 0 || rezydent == 1) && polish)
+    if ((rezydent == 0 || rezydent == 1) && polish && job.edition->postOfficeRequired)
+        job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {26, 28}, addrHead,
+                                                "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu.");
+    else if ((rezydent == 0 || rezydent == 1) && polish)
         job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {26, 28, 31}, addrHead,
                                                 "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu.");
     else

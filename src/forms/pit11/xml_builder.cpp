@@ -96,9 +96,10 @@ struct Positions {
 
 }  // namespace
 
-bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
-    XmlSteps b;
-    // Header.
+namespace {
+
+// The header (Naglowek) of every edition.
+void headerPart(XmlSteps& b, const std::string& cTyp, int nrWzoru) {
     b.node("Deklaracja");
     b.node("Naglowek");
     b.elem("KodFormularza",
@@ -112,40 +113,26 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     b.elem("Rok", rt::trim(cellText(2)), 4, true);
     b.required("KodUrzedu", varText("_kod_us"), 4, true, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
     b.up();
+}
 
-    // Payer.
-    b.node("Podmiot1");
-    std::string c5 = cellText(5);
-    std::string payerNip = removeHyphens(rt::trim(cellText(1)));
-    if (c5.size() >= 2 && c5[1] == '1') {
-        b.node("OsobaNiefizyczna");
-        b.elem("NIP", payerNip, 18, true);
-        // The cell carries "&" as "&amp;" (as the family's printer has it); the
-        // writer escapes once, so the name goes to it plain.
-        b.elem("PelnaNazwa", ampUnescape(rt::trim(cellText(6))), 240, true);
-    } else {
-        b.node("OsobaFizyczna");
-        // A natural person pays under the owner's NIP; without one the run
-        // puts the owner's PESEL in its place (and marks the form's PESEL
-        // box by cell 129), which no declaration's NIP can hold.
-        if (rt::isBlank(cellText(130)) || payerNip.empty()) b.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
-        b.elem("NIP", payerNip, 18, true);
-        std::string c119 = cellText(119);
-        size_t p1 = c119.find(", ");
-        std::string surname = rt::trim(c119.substr(0, p1));
-        std::string rest = p1 == std::string::npos ? std::string() : c119.substr(p1 + 2);
-        size_t p2 = rest.find(", ");
-        std::string first = rt::trim(rest.substr(0, p2));
-        std::string date = p2 == std::string::npos ? std::string() : rest.substr(p2 + 2);
-        b.elem("ImiePierwsze", first, 35, true);
-        b.elem("Nazwisko", surname, 35, true);
-        if (blankDate(date)) b.missing("Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
-        b.elem("DataUrodzenia", isoDate(date), 10, true);
-    }
-    b.up();
-    b.up();
+// A natural-person payer's names and birth date from cell 119
+// ("surname, first name, dd.mm.yyyy").
+void ownerNames(XmlSteps& b) {
+    std::string c119 = cellText(119);
+    size_t p1 = c119.find(", ");
+    std::string surname = rt::trim(c119.substr(0, p1));
+    std::string rest = p1 == std::string::npos ? std::string() : c119.substr(p1 + 2);
+    size_t p2 = rest.find(", ");
+    std::string first = rt::trim(rest.substr(0, p2));
+    std::string date = p2 == std::string::npos ? std::string() : rest.substr(p2 + 2);
+    b.elem("ImiePierwsze", first, 35, true);
+    b.elem("Nazwisko", surname, 35, true);
+    if (blankDate(date)) b.missing("Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
+    b.elem("DataUrodzenia", isoDate(date), 10, true);
+}
 
-    // Taxpayer.
+// The taxpayer (Podmiot2) with the residence address, the same in every edition.
+void taxpayerPart(XmlSteps& b, bool postOffice) {
     b.node("Podmiot2");
     b.node("OsobaFizyczna");
     bool drukNip = fieldBool("main_2", "druk_nip");
@@ -188,13 +175,47 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     b.optional("NrLokalu", cellText(28), 5);
     b.required("Miejscowosc", cellText(29), 23, true, "Podatnik. Nie wypel`niona miejscowos`c`!");
     b.required("KodPocztowy", cellText(30), poland ? 6 : 9, true, "Podatnik. Nie wypel`niony kod pocztowy!");
-    // No post office: the declarations of these editions have no place for it.
+    // Editions 25 to 27 have no place for the post office.
+    if (postOffice) regional("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
     b.up();
     b.up();
+
+}
+
+}  // namespace
+
+bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
+    XmlSteps b;
+    headerPart(b, cTyp, nrWzoru);
+
+    // Payer.
+    b.node("Podmiot1");
+    std::string c5 = cellText(5);
+    std::string payerNip = removeHyphens(rt::trim(cellText(1)));
+    if (c5.size() >= 2 && c5[1] == '1') {
+        b.node("OsobaNiefizyczna");
+        b.elem("NIP", payerNip, 18, true);
+        // The cell carries "&" as "&amp;" (as the family's printer has it); the
+        // writer escapes once, so the name goes to it plain.
+        b.elem("PelnaNazwa", ampUnescape(rt::trim(cellText(6))), 240, true);
+    } else {
+        b.node("OsobaFizyczna");
+        // A natural person pays under the owner's NIP; without one the run
+        // puts the owner's PESEL in its place (and marks the form's PESEL
+        // box by cell 129), which no declaration's NIP can hold.
+        if (rt::isBlank(cellText(130)) || payerNip.empty()) b.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
+        b.elem("NIP", payerNip, 18, true);
+        ownerNames(b);
+    }
+    b.up();
+    b.up();
+
+    taxpayerPart(b, false);
 
     // Detailed positions.
     b.node("PozycjeSzczegolowe");
     if (!rt::isBlank(cellText(197))) b.elem("P_5", rt::trim(cellText(197)), 2, false);
+    std::string c125 = cellText(125);
     if (b.ok) b.elem("P_11", static_cast<double>(c125[1] - '0'), 1, false);
     int code28 = 0;
     if (int d = tickDigit(32); d >= 0) code28 = d;
@@ -236,6 +257,106 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     b.elem(p.name(89), static_cast<double>(d89 >= 0 ? d89 : 2), 1, true);
     b.up();
     b.up();
+    return b.ok;
+}
+
+namespace {
+
+// Editions 23 and 24: the header, the payer with its REGON, the taxpayer
+// with the post office, and the residence and cost option that open the
+// detailed positions.  Answers the cost option (0 for none).
+int olderEditionHead(XmlSteps& b, const std::string& cTyp, int nrWzoru, bool ownerNipRequired) {
+    headerPart(b, cTyp, nrWzoru);
+
+    b.node("Podmiot1");
+    std::string c5 = cellText(5);
+    const std::string payerNip = removeHyphens(rt::trim(cellText(1)));
+    if (c5.size() >= 2 && c5[1] == '1') {
+        // Cell 6: the name, ", " and the REGON; a name may hold commas of its
+        // own, so the REGON is what follows the last one.
+        b.node("OsobaNiefizyczna");
+        b.elem("NIP", payerNip, 18, true);
+        std::string c6 = ampUnescape(cellText(6));
+        size_t comma = c6.rfind(',');
+        b.elem("PelnaNazwa", rt::trim(c6.substr(0, comma)), 240, true);
+        b.elem("REGON", comma == std::string::npos ? std::string() : rt::trim(c6.substr(comma + 1)), 13, true);
+    } else {
+        b.node("OsobaFizyczna");
+        // An owner without a NIP is named by the PESEL in cell 1 (cell 130
+        // then holds no NIP filler), which no declaration's NIP can hold.
+        if (ownerNipRequired && (rt::isBlank(cellText(130)) || payerNip.empty()))
+            b.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
+        b.elem("NIP", payerNip, 18, true);
+        ownerNames(b);
+    }
+    b.up();
+    b.up();
+
+    taxpayerPart(b, true);
+
+    b.node("PozycjeSzczegolowe");
+    std::string c125 = cellText(125);
+    if (b.ok) b.elem("P_10", static_cast<double>(c125[1] - '0'), 1, false);
+    int code28 = 0;
+    if (int d = tickDigit(32); d >= 0) code28 = d;
+    else if (int d3 = tickDigit(33); d3 >= 0) code28 = d3 + 2;
+    if (code28 > 0) b.elem("P_28", static_cast<double>(code28), 1, false);
+    return code28;
+}
+
+// The closing PIT-R tick: its digit, 2 without one.
+void pitR(XmlSteps& b, const char* name) {
+    int d = tickDigit(116);
+    b.elem(name, static_cast<double>(d >= 0 ? d : 2), 1, true);
+    b.up();
+    b.up();
+}
+
+}  // namespace
+
+bool buildDeclaration23(const std::string& cTyp, int nrWzoru) {
+    XmlSteps b;
+    Positions p{b, nullptr, olderEditionHead(b, cTyp, nrWzoru, false) > 0};
+    const bool z = p.box28;
+    p.pair(29, 34, Rule::NonZero, z);
+    p.pair(30, 36, Rule::NonZero, z);
+    p.pair(31, 42, Rule::NonZero, z);
+    p.pair(32, 44, Rule::NonZero, z);
+    p.whole(33, 46, Rule::NonZero, z);
+    p.pair(34, 38, Rule::NonZero);
+    p.pair(35, 40, Rule::NonZero);
+    p.run(47, 82, 35, {38, 42, 45, 48, 52, 56}, Rule::NonZero);
+    p.pair(57, 123, Rule::NonZero, p.nonZeroPair(87));
+    p.pair(58, 87, Rule::NonZero);
+    p.whole(59, 89, Rule::NonZero);
+    p.pair(60, 83, Rule::NonZero);
+    p.pair(61, 85, Rule::NonZero);
+    p.run(90, 115, 61, {65, 69}, Rule::NonZero);
+    pitR(b, "P_76");
+    return b.ok;
+}
+
+bool buildDeclaration24(const std::string& cTyp, int nrWzoru) {
+    XmlSteps b;
+    Positions p{b, nullptr, olderEditionHead(b, cTyp, nrWzoru, true) > 0};
+    const bool z = p.box28;
+    p.pair(29, 34, Rule::NonZero, z);
+    p.pair(30, 36, Rule::NonZero, z);
+    p.pair(31, 42, Rule::NonZero, z);
+    p.pair(32, 44, Rule::NonZero, z);
+    p.whole(33, 46, Rule::NonZero, z);
+    p.pair(34, 38, Rule::NonZero);
+    p.pair(35, 40, Rule::NonZero, p.nonZeroPair(38));
+    p.run(47, 82, 35, {38, 42, 45, 48, 52, 56}, Rule::NonZero);
+    p.pair(57, 123, Rule::NonZero, p.nonZeroPair(87));
+    p.pair(58, 87, Rule::NonZero);
+    p.whole(59, 89, Rule::NonZero);
+    p.pair(60, 83, Rule::NonZero);
+    p.pair(61, 85, Rule::NonZero, p.nonZeroPair(83));
+    p.run(90, 111, 61, {65, 69}, Rule::NonZero);
+    p.run(131, 145, 73, {75, 77, 79}, Rule::NonZero, true);
+    p.run(112, 115, 82, {}, Rule::NonZero);
+    pitR(b, "P_85");
     return b.ok;
 }
 

@@ -9,5 +9,8 @@
 namespace forms::pit11 {
 
 bool buildDeclaration(const std::string& formType, int edition);
+// EDP11_23 and EDP11_24: the builders of editions 23 and 24.
+bool buildDeclaration23(const std::string& formType, int edition);
+bool buildDeclaration24(const std::string& formType, int edition);
 
 }  // namespace forms::pit11

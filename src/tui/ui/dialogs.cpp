@@ -6,6 +6,7 @@
 #include "tui/keys.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
+#include "rt/text.h"
 
 namespace ui {
 
@@ -94,11 +95,7 @@ int searchItems(const std::vector<std::string>& items, int current, const std::s
     int n = static_cast<int>(items.size());
     auto may = [&](int i) { return allowed.empty() || (i - 1 < static_cast<int>(allowed.size()) && allowed[i - 1]); };
     auto matches = [&](int i) {
-        std::string t = items[i - 1];
-        size_t b = t.find_first_not_of(' ');
-        t = (b == std::string::npos) ? std::string() : t.substr(b);
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        t = rt::lower852(t);
+        std::string t = rt::lower852(rt::trim(items[i - 1]));
         return t.compare(0, keyText.size(), keyText) == 0 && t.size() >= keyText.size();
     };
     if (keyText == "UP") {

@@ -6,6 +6,7 @@
 
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
+#include "rt/text.h"
 
 namespace ui {
 
@@ -125,9 +126,7 @@ std::string openWindow(const WindowSpec& spec) {
         port::put(yk, xp, std::string(1, f[2]), frameColour);
     }
     if (!title.empty()) {
-        size_t b = title.find_first_not_of(' ');
-        size_t e = title.find_last_not_of(' ');
-        std::string t = (b == std::string::npos) ? std::string() : title.substr(b, e - b + 1);
+        std::string t = rt::trim(title);
         port::put(yp, xp, centred(t, width), titleColour);
     } else if (typ == 2) {
         port::put(yp, xp, std::string(std::max(0, width), ' '), titleColour);

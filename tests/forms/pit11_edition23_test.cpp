@@ -1,0 +1,231 @@
+// The PIT-11 of edition 23 end to end on the fixture: its own box keys and
+// cells, its text print of three pages, its e-declaration, and the page
+// chooser of a one-employee run.
+
+#include "pit11_fixture.h"
+
+#include <algorithm>
+
+namespace pit11test {
+namespace {
+
+std::string expected(const std::string& name) {
+    return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
+}
+
+std::vector<std::string> pages(const std::string& prn) {
+    std::vector<std::string> v;
+    size_t from = 0;
+    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
+    if (from < prn.size() && prn.find_first_not_of("\r\n", from) != std::string::npos) v.push_back(prn.substr(from));
+    return v;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Pit11Edition23Test : public Pit11Test {
+protected:
+    // The year (the full field leaves itself), no dismissed employees,
+    // [e-declarations only: `onlyXml`], no zero forms, the purpose.
+    static std::string opening23(bool askedOnlyXml, bool correction = false) {
+        return std::string("\"2022\" ENTER ") + (askedOnlyXml ? "ENTER " : "") + "ENTER " +
+               (correction ? "DOWN ENTER " : "ENTER ");
+    }
+};
+
+TEST_F(Pit11Edition23Test, AmountsGoToTheCellsOfEdition23) {
+    keys(opening23(false) + "DOWN ENTER \"N\"");  // the device: a disk file
+    Seen s = run(23, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    const rt::Array& d = s.dane[0];
+    ASSERT_EQ(d.size(), 130u);  // 129 cells and the long name
+    auto num = [&](size_t c) { return d[c - 1].isNumber() ? d[c - 1].asNum() : -1; };
+    struct Case {
+        size_t cell;
+        double value;
+    } cases[] = {
+        {34, 4000}, {35, 50}, {36, 250}, {37, 0},  // row 1 income and costs
+        {42, 3750}, {43, 50},                      // row 1 income less costs
+        {46, 300},                                 // the advance rounded
+        {69, 600},  {73, 600}, {75, 50},           // row 7 from two of its five keys
+        {83, 1000}, {85, 500}, {87, 500}, {89, 0},  // row 9
+        {123, 0},   {124, 0},                      // row 12 never fed
+        {104, 548}, {105, 47}, {108, 310}, {109, 66}, {112, 0}, {113, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(num(c.cell), c.value) << "cell " << c.cell;
+    EXPECT_EQ(d[3].asText(), "@1");
+    EXPECT_EQ(d[116].asText(), "Anna");   // the signatory by the run
+    EXPECT_EQ(d[128].asText(), "");       // cell 129 is the taxpayer's, empty
+    EXPECT_EQ(s.komunikat[0], 2);          // the grosze warning answered "N"
+}
+
+TEST_F(Pit11Edition23Test, DeclarationOfOneEmployee) {
+    rt::vars().get("pl_edekl") = 3;
+    keys(opening23(true, true) + "\"N\"");
+    Seen s = run(23, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_FALSE(fs::exists(out("WYDRUKI/PIT11.prn")));  // e-declarations only: no device
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    std::string doc = readFile(out("EDEKLAR") / files[0]);
+    EXPECT_TRUE(formtest::wellFormed(doc));
+    EXPECT_EQ(doc, expected("kowalski_23.xml"));
+}
+
+TEST_F(Pit11Edition23Test, TextPrintOfThreePagesThenTheDeclaration) {
+    rt::vars().get("pl_edekl") = 3;
+    // "N" to the e-declarations-only question; the device: a disk file.
+    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\""));
+    Seen s = run(23, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_TRUE(has(p[0], "Wz\xA2r nr (23)"));  // code page 852
+    EXPECT_TRUE(has(p[0], "Numer PESEL"));       // the caption before the identification
+    EXPECT_TRUE(has(p[0], "Kowalski"));
+    EXPECT_TRUE(has(p[1], "4 000"));
+    EXPECT_TRUE(has(p[2], "Strona 3/3"));
+    EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
+}
+
+TEST_F(Pit11Edition23Test, GivingUpThePageChoiceForOneEmployeeEndsItsPrint) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().declarePrivate("pl_pytaj_nr", true);
+    // Esc in the page chooser: one employee, so no stop question; nothing
+    // more is printed or filed, and the run ends.
+    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" ESC"));
+    Seen s = run(23, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(pages(readFile(out("WYDRUKI/PIT11.prn"))).empty());
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+}  // namespace
+}  // namespace pit11test
+
+namespace pit11test {
+namespace {
+
+TEST_F(Pit11Edition23Test, Edition24DeclarationWithRowF) {
+    rt::vars().get("pl_edekl") = 3;
+    keys(opening23(true) + "\"N\"");
+    Seen s = run(24, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    const rt::Array& d = s.dane[0];
+    ASSERT_EQ(d.size(), 151u);
+    EXPECT_EQ(d[128].asText(), "");              // a company: no PESEL filler
+    EXPECT_EQ(d[129].asText(), "____________");  // ... and the NIP's
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    std::string doc = readFile(out("EDEKLAR") / files[0]);
+    EXPECT_TRUE(formtest::wellFormed(doc));
+    EXPECT_EQ(doc, expected("kowalski_24.xml"));
+}
+
+TEST_F(Pit11Edition23Test, Edition24TextPrintShowsRowFAndThePayerCaption) {
+    keys(opening23(false) + "DOWN ENTER \"N\"");
+    Seen s = run(24, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_TRUE(has(p[0], "Identyfikator podatkowy NIP 1)"));
+    EXPECT_TRUE(has(p[2], "Nagroda 24"));
+    EXPECT_TRUE(has(p[2], "100"));  // the total of row F
+    EXPECT_TRUE(has(p[2], "Upowa\xBEniony"));
+}
+
+// The authorised person signs only forms with other incomes: the next
+// employee's form does not keep the name.
+TEST_F(Pit11Edition23Test, Edition24AuthorisedPersonOnlyWithRowF) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 1;
+    keys("\"2022\" ENTER ENTER \"T\" ENTER ");  // e-declarations only, zero forms too
+    headless_->feedKeys(std::vector<int>(400, 'N'));
+    Seen s = run(24, false, true);
+    auto first = std::find(s.employees.begin(), s.employees.end(), "    1");
+    ASSERT_NE(first, s.employees.end());
+    ASSERT_NE(first + 1, s.employees.end());
+    for (size_t i = 0; i < s.employees.size(); ++i) {
+        SCOPED_TRACE(s.employees[i]);
+        const bool one = s.employees[i] == "    1";
+        EXPECT_EQ(s.dane[i][146].asText(), one ? "Jan" : "");
+        EXPECT_EQ(s.dane[i][148].asText(), one ? "Kadrowy" : "");
+    }
+}
+
+// Originals of both editions from their own layouts, one with its PDF
+// copy; no text print and no declaration.
+TEST_F(Pit11Edition23Test, OfficialFormsOfEditions23And24) {
+    for (int edition : {23, 24}) {
+        SCOPED_TRACE(edition);
+        rt::vars().get("pl_org_pdf") = edition == 24;
+        // [the continuous-PDF question: "Tak"], the opening, "N" to the
+        // grosze warning, Enter to the message where the form was kept.
+        keys(std::string(edition == 24 ? "ENTER " : "") + opening23(false) + "\"N\" ENTER");
+        Seen s = run(edition, true, true);
+        EXPECT_EQ(keysLeft(), 0u);
+        auto printed = filesBelow("WYDRUKI");
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].substr(0, 4), "M" + std::to_string(edition) + "-");
+        EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]).substr(0, 5), "%PDF-");
+        fs::remove_all(out("WYDRUKI"));
+    }
+    auto copies = filesBelow("EDEKLAR");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].substr(0, 22), "2022/PDF/Kowalski_Jan_");
+}
+
+// Edition 24 names a natural-person payer by the owner's NIP, or by the
+// PESEL when the owner has none; a declaration cannot carry a PESEL as the
+// payer's NIP, so then none is written.
+TEST_F(Pit11Edition23Test, Edition24NaturalPersonPayerWithAndWithoutNip) {
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    auto ownerNip = [](const char* nip) {
+        ASSERT_TRUE(family::openSet("PODATNIK", "S"));
+        db::Table& p = *db::areas().find("podatnik");
+        p.goTop();
+        ASSERT_TRUE(p.rlock());
+        p.put("NIP", rt::Value(nip));
+        p.commit();
+        p.unlock();
+        family::closeSet("PODATNIK");
+    };
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 1;
+    struct Case {
+        const char* nip;
+        const char* cell1;
+        const char* c129;
+        const char* c130;
+        bool files;
+    } cases[] = {
+        {"7770000005", "777-000-00-05", "", "____________", true},
+        {"", "65042201235", "________________________", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nip);
+        ownerNip(c.nip);
+        keys("\"2022\" ENTER ENTER \"T\" ENTER ");  // e-declarations only, zero forms too
+        headless_->feedKeys(std::vector<int>(200, 'N'));
+        Seen s = run(24, false, true);
+        ASSERT_FALSE(s.dane.empty());
+        EXPECT_EQ(s.dane[0][0].asText(), c.cell1);
+        EXPECT_EQ(s.dane[0][4].asText(), "@2");
+        EXPECT_EQ(s.dane[0][128].asText(), c.c129);
+        EXPECT_EQ(s.dane[0][129].asText(), c.c130);
+        auto files = filesBelow("EDEKLAR");
+        EXPECT_EQ(!files.empty(), c.files);
+        if (!files.empty())
+            EXPECT_TRUE(has(readFile(out("EDEKLAR") / files[0]),
+                            "<etd:OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard"));
+        fs::remove_all(out("EDEKLAR"));
+    }
+    ownerNip("7770000005");
+}
+
+}  // namespace
+}  // namespace pit11test
