@@ -2,8 +2,11 @@
 // its own: the differences it writes into DANE_WE, and a second run that
 // leaves DANE_WE as it was.
 
+#include <set>
+
 #include "form_fixture.h"
 #include "forms/pit40/pit40_run.h"
+#include "out/form_layout.h"
 #include "rt/text.h"
 
 namespace {
@@ -97,7 +100,21 @@ protected:
         return r;
     }
 
-    void run(int edition) { forms::pit40::runPit40(forms::pit40::pit40Edition(edition), rt::Value(false)); }
+    void run(int edition, bool oryginal = false) {
+        forms::pit40::runPit40(forms::pit40::pit40Edition(edition), rt::Value(oryginal));
+    }
+    // The pages of a print file, split at the form feeds.
+    static std::vector<std::string> pages(const std::string& prn) {
+        std::vector<std::string> v;
+        size_t from = 0;
+        for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1)
+            v.push_back(prn.substr(from, at - from));
+        if (from < prn.size()) v.push_back(prn.substr(from));
+        return v;
+    }
+    static std::string expected(const std::string& name) {
+        return formtest::readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit40/" + name);
+    }
     // The year (four digits end the field), dismissed employees no,
     // filing, the print to a file.
     static const char* opening() { return "\"2022\" ENTER ENTER DOWN ENTER "; }
@@ -160,6 +177,76 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference)
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R7"), std::vector<std::string>{"    1 -2747.00"});
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
+}
+
+TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
+    // Cell 129 is never written; every other cell has its place.
+    for (const char* code : {"D21", "D22"}) {
+        SCOPED_TRACE(code);
+        auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
+        ASSERT_TRUE(layout) << layout.message();
+        std::set<int> placed;
+        for (const auto& p : layout->pages)
+            for (const auto& f : p.fields)
+                for (int c : {f.cell, f.groszeCell})
+                    if (c) placed.insert(c);
+        for (int c = 1; c <= 130; ++c)
+            if (c != 129) EXPECT_TRUE(placed.count(c)) << "cell " << c;
+        for (int c : placed) EXPECT_LE(c, 130) << "cell " << c;
+    }
+}
+
+TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
+    rt::vars().assign("pl_edekl", 1);
+    keys(std::string(opening()) + employees());
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::vector<std::string> files = filesBelow("WYDRUKI");
+    ASSERT_EQ(files.size(), 1u);
+    auto p = pages(formtest::readFile(out("WYDRUKI/" + files[0])));
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.size() % 3, 0u);
+    // Kowalski's amounts: the rows, the totals and the overpayment.
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_EQ(p[0].find("brak pliku"), std::string::npos);
+    EXPECT_EQ(p[1], expected("kowalski_22_page2.txt"));
+    EXPECT_NE(p[0].find("Numer PESEL                  75031401078         ."), std::string::npos);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
+    // A correction with two justification lines (Ctrl-W keeps them), the
+    // print to a file; edition 21 asks Enter twice more of its employees.
+    rt::vars().assign("pl_edekl", 1);
+    keys("\"2022\" ENTER DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER " + std::string(employees()) + " ENTER ENTER");
+    run(21);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::vector<std::string> files = filesBelow("WYDRUKI");
+    ASSERT_EQ(files.size(), 1u);
+    auto p = pages(formtest::readFile(out("WYDRUKI/" + files[0])));
+    ASSERT_GE(p.size(), 4u);
+    EXPECT_NE(p[0].find("PIT-40(21)"), std::string::npos);
+    EXPECT_NE(p[3].find("ORD-ZU (2)"), std::string::npos);
+    EXPECT_NE(p[3].find("Bledna kwota"), std::string::npos);
+    EXPECT_EQ(p.size() % 4, 0u);
+}
+
+TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
+    // The official run chooses no device: the year, dismissed no, filing.
+    // Not the Windows printer, so no question between the employees.
+    rt::vars().assign("p_lpt", 1);
+    // Where each form was kept is shown and waits for a key; Enter also
+    // answers the notices and the stop question (no) of the employees.
+    std::string enters;
+    for (int i = 0; i < 40; ++i) enters += "ENTER ";
+    keys("\"2022\" " + enters);
+    run(22, true);
+    std::vector<std::string> files = filesBelow("WYDRUKI");
+    ASSERT_FALSE(files.empty());
+    for (const auto& f : files) EXPECT_EQ(f.substr(0, 4), "D22-") << f;
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    std::vector<std::string> rows = differences();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "forms/common/form_output.h"
 
 #include "family/screen/official_form_front.h"
+#include "family/screen/print_front.h"
+#include "family/screen/text_page_front.h"
 #include "family/text_helpers.h"
 #include "forms/common/run_support.h"
 #include "rt/text.h"
@@ -14,6 +16,15 @@ int printForm(const std::string& code, const std::string& storedTitle, const std
     for (size_t i : nameCells)
         if (i >= 1 && i <= cells.size() && cells[i - 1].isText()) cells[i - 1] = ampUnescape(cells[i - 1].asText());
     return family::screen::printDeclaration(code, storedTitle, cells, pdfCopyDos);
+}
+
+void printTemplatePage(const std::string& code, int page) {
+    rt::Value text = family::screen::declarationPage(code, page, dane(), "999 999 999 999", true, 1);
+    if (text.isText()) family::screen::deviceLine(text.asText());
+    else if (text.isLogical() && !text.asBool())
+        family::screen::deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
+    else family::screen::deviceLine("");
+    family::screen::deviceEject();
 }
 
 std::optional<std::string> pdfCopyPath(const std::string& formType, int year, const CopyOwner& owner) {

@@ -17,6 +17,11 @@ namespace forms {
 int printForm(const std::string& code, const std::string& storedTitle, const std::optional<std::string>& pdfCopyDos,
               std::initializer_list<size_t> nameCells);
 
+// One page of the text template `code` (STR_DEKL with the amounts' picture
+// "999 999 999 999") to the open device, and the page eject; a missing
+// template prints the line that says so.
+void printTemplatePage(const std::string& code, int page);
+
 // The taxpayer a PDF copy is named after (texts as the cells hold them).
 struct CopyOwner {
     std::string surname, firstName, pesel, nip;

@@ -12,6 +12,9 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "family/screen/print_front.h"
+#include "family/screen/text_page_front.h"
+#include "forms/common/form_output.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/pit40/annual_cells.h"
@@ -27,6 +30,7 @@
 #include "shell/declaration/boxed_entry.h"
 #include "shell/declaration/data_checks.h"
 #include "shell/declaration/declaration_writer.h"
+#include "shell/declaration/justification_print.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -244,6 +248,57 @@ bool employeeChecks(const Pit40Edition& e) {
     return ok;
 }
 
+// The form code of the edition's official form and text print: "D21", "D22".
+std::string formCode(const Pit40Edition& e) { return "D" + std::to_string(e.number); }
+
+// DRUKUJ_DEKLARACJE for the employee: the identifiers without dashes.
+// Edition 22 prints on the official blank whatever the parameter said and
+// keeps that choice; edition 21 leaves the parameter as it was.
+void printOfficial(const Pit40Edition& e) {
+    if (e.number == 22) setVar("pl_wyd_org", true);
+    setCell(120, removeHyphens(cellText(120)));
+    setCell(1, removeHyphens(cellText(1)));
+    printForm(formCode(e), "Deklaracja PIT-40 (wzo`r" + std::to_string(e.number) + ")", std::nullopt, {6, 130});
+}
+
+// The label in front of the identifier on the text print: the NIP or the
+// PESEL as the taxpayer's data chose; none where no identifier is printed.
+std::string identifierLabel(const Pit40Edition& e) {
+    const bool limited = fieldNum("main_2", "rezydent") == 2;
+    if (limited && e.number == 22) return std::string();
+    return fieldBool("main_2", "druk_nip") ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
+}
+
+// The three pages of the text template, with the page chooser and the
+// return to the first page when the parameters ask for them.  false when
+// the user gave up the chooser (the pages left are skipped).
+bool printTextPages(const Pit40Edition& e) {
+    int page = 1;
+    while (page < 4) {
+        if (varBool("pl_pytaj_nr") && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
+            if (askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) throw rt::Break();
+            return false;
+        }
+        printTemplatePage(formCode(e), page);
+        ++page;
+        if (page == 4 && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
+    }
+    return true;
+}
+
+// The text print goes to the device the run opened; under the family's
+// picker the run opens none, so the print opens its own for the pages and
+// closes it however the print ends.
+void textPrint(const Pit40Edition& e) {
+    family::screen::DeviceScope own;
+    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return;
+    setCell(120, identifierLabel(e) + cellText(120) + "         .");
+    printTextPages(e);
+    if (e.justification)
+        shell::decl::uzasKor(cellText(18), cellText(19), cellText(21), rt::vars().get("tabed"));
+    own.close();
+}
+
 // The electronic declaration when `pl_edekl` asks for it; the writer makes
 // none for edition 21.
 void makeDeclaration(const Pit40Edition& e) {
@@ -354,7 +409,21 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
     }
 
     // A stop asked for earlier still lets this employee's output be made.
-    if (checksPassed && !varBool("oryginal")) makeDeclaration(e);
+    if (checksPassed) {
+        if (varBool("oryginal")) {
+            printOfficial(e);
+        } else {
+            try {
+                textPrint(e);
+            } catch (const rt::Break&) {
+                // The user stopped the run at the page chooser: this
+                // employee's difference is not written.
+                window.reset();
+                throw;
+            }
+            makeDeclaration(e);
+        }
+    }
 
     // The difference of an employee whose form was made is written even
     // when the run stops after him; one whose checks failed, or whose tax

@@ -79,12 +79,7 @@ void printTextPages(const Pit4rEdition& e) {
         if (varBool("pl_pytaj_nr") &&
             family::screen::choosePage(page, rt::fromBackquote("Deklaracja PIT-4R"), 4) == 0)
             return;
-        rt::Value text = family::screen::declarationPage(e.formCode, page, dane(), "999 999 999 999", true, 1);
-        if (text.isText()) family::screen::deviceLine(text.asText());
-        else if (text.isLogical() && !text.asBool())
-            family::screen::deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
-        else family::screen::deviceLine("");
-        family::screen::deviceEject();
+        printTemplatePage(e.formCode, page);
         ++page;
         if (page == 5 && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
