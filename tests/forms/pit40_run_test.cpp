@@ -180,8 +180,17 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference)
 }
 
 TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
-    // Cell 129 is never written; every other cell has its place.
-    for (const char* code : {"D21", "D22"}) {
+    // PIT-40: cell 129 is never written; every other cell has its place.
+    // PIT-8C: the information has no box for the tax chain (90 to 117) nor
+    // for the cost-option marks (34, 35); 36 to 89 and 123, 124 stay empty.
+    std::set<int> pit40, pit8c;
+    for (int c = 1; c <= 130; ++c)
+        if (c != 129) pit40.insert(c);
+    for (int c = 1; c <= 33; ++c) pit8c.insert(c);
+    for (int c = 118; c <= 122; ++c) pit8c.insert(c);
+    for (int c = 125; c <= 137; ++c) pit8c.insert(c);
+    const std::pair<const char*, const std::set<int>*> forms[] = {{"D21", &pit40}, {"D22", &pit40}, {"C07", &pit8c}};
+    for (const auto& [code, expected] : forms) {
         SCOPED_TRACE(code);
         auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
         ASSERT_TRUE(layout) << layout.message();
@@ -190,9 +199,8 @@ TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
             for (const auto& f : p.fields)
                 for (int c : {f.cell, f.groszeCell})
                     if (c) placed.insert(c);
-        for (int c = 1; c <= 130; ++c)
-            if (c != 129) EXPECT_TRUE(placed.count(c)) << "cell " << c;
-        for (int c : placed) EXPECT_LE(c, 130) << "cell " << c;
+        for (int c : *expected) EXPECT_TRUE(placed.count(c)) << "cell " << c;
+        for (int c : placed) EXPECT_TRUE(expected->count(c)) << "cell " << c;
     }
 }
 
