@@ -31,6 +31,7 @@
 #include "family/table_sets.h"
 #include "family/xml_tree.h"
 #include "forms/register_vevevez.h"
+#include "rt/codepage.h"
 #include "rt/functions.h"
 #include "rt/money.h"
 #include "rt/path.h"
@@ -54,6 +55,31 @@ inline bool wellFormed(const std::string& doc) {
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (d) xmlFreeDoc(d);
     return d != nullptr;
+}
+
+// Gives employee "    1" of MAIN another surname and first name (stored
+// texts, Polish letters in the backquote code).
+inline void renameEmployee(const char* surname, const char* name) {
+    ASSERT_TRUE(family::openSet("MAIN", "S"));
+    db::Table* t = db::areas().find("main");
+    ASSERT_TRUE(t->seek(rt::Value("    1"), false));
+    ASSERT_TRUE(t->rlock());
+    t->put("NAZWISKO", rt::Value(surname));
+    t->put("IMIE", rt::Value(name));
+    t->commit();
+    t->unlock();
+    family::closeSet("MAIN");
+}
+
+// A row of a snapped screen (UTF-8), one element per character shown.
+inline std::vector<std::string> screenChars(const std::string& row) {
+    std::vector<std::string> chars;
+    for (size_t pos = 0; pos < row.size();) {
+        size_t start = pos;
+        rt::decodeUtf8(row, pos);
+        chars.push_back(row.substr(start, pos - start));
+    }
+    return chars;
 }
 
 // A family table opened for appending; `replace` makes it empty first.

@@ -333,37 +333,21 @@ TEST(Pit11PageStart, ByParameterAndCounter) {
 // number stays in its column at the window's border and the row does not
 // run past it, whatever Polish letters the name holds.
 TEST_F(Pit11Test, EmployeeWindowRowFitsWithPolishLetters) {
-    auto rename = [](const char* surname, const char* name) {
-        ASSERT_TRUE(family::openSet("MAIN", "S"));
-        db::Table* t = db::areas().find("main");
-        ASSERT_TRUE(t->seek(rt::Value("    1"), false));
-        ASSERT_TRUE(t->rlock());
-        t->put("NAZWISKO", rt::Value(surname));
-        t->put("IMIE", rt::Value(name));
-        t->commit();
-        t->unlock();
-        family::closeSet("MAIN");
-    };
-    rename("X`o`l`kiewska-S`cibor", "Grax`yna");
+    formtest::renameEmployee("X`o`l`kiewska-S`cibor", "Grax`yna");
     rt::vars().get("pl_sposob") = 2;
     const fs::path screen = out("window.txt");
     headless_->setScreenFile(screen.string());
     keys(opening() + "\"N\" SNAP \"N\" ");  // the grosze warning, then the extra-data question
     run(27, false, true);
     EXPECT_EQ(keysLeft(), 0u);
-    rename("Kowalski", "Jan");
+    formtest::renameEmployee("Kowalski", "Jan");
     std::istringstream in(readFile(screen));
     std::string line;
     std::vector<std::string> rows;
     while (std::getline(in, line)) rows.push_back(line);
     ASSERT_GT(rows.size(), 9u);
     // Row 8 of the screen (after the snap's header line), as characters.
-    std::vector<std::string> chars;
-    for (size_t pos = 0; pos < rows[9].size();) {
-        size_t start = pos;
-        rt::decodeUtf8(rows[9], pos);
-        chars.push_back(rows[9].substr(start, pos - start));
-    }
+    std::vector<std::string> chars = formtest::screenChars(rows[9]);
     ASSERT_GT(chars.size(), 65u) << rows[9];
     std::string shown;
     for (size_t c = 18; c < 65; ++c) shown += chars[c];

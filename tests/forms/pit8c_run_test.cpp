@@ -100,6 +100,43 @@ TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {
     EXPECT_EQ(rowsOfItem("R9"), 0u);
 }
 
+// The official form: one PDF of layout C07 and no declaration. The person
+// window shows a long name with Polish letters cut at the border, the
+// number in its column at the right.
+TEST_F(Pit8cRun, OfficialFormAndThePersonWindowRow) {
+    formtest::renameEmployee("X`o`l`kiewska-S`cibor", "Grax`yna");
+    const auto screen = out("window.txt");
+    headless_->setScreenFile(screen.string());
+    std::string enters;
+    for (int i = 0; i < 10; ++i) enters += "SNAP ENTER ";
+    keys("\"2022\" " + enters);
+    rt::functions().call("PIT8C_07", {rt::Value(true)});
+    formtest::renameEmployee("Kowalski", "Jan");
+    std::vector<std::string> files = filesBelow("WYDRUKI");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(0, 4), "C07-") << files[0];
+    EXPECT_EQ(formtest::readFile(out("WYDRUKI/" + files[0])).substr(0, 5), "%PDF-");
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+
+    // Row 8 of each snap that shows the person, as characters.
+    std::istringstream in(formtest::readFile(screen));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    int seen = 0;
+    for (size_t i = 0; i + 9 < lines.size(); ++i) {
+        if (lines[i].rfind("=== SNAP", 0) != 0 || lines[i + 9].find("Graży") == std::string::npos) continue;
+        ++seen;
+        const std::string& row = lines[i + 9];
+        std::vector<std::string> chars = formtest::screenChars(row);
+        ASSERT_GT(chars.size(), 65u) << row;
+        std::string shown;
+        for (size_t c = 18; c < 65; ++c) shown += chars[c];
+        EXPECT_EQ(shown, "Grażyna Żółkiewska-Ścibor" + std::string(21, ' ') + "1") << row;
+        EXPECT_EQ(chars[65], "│") << row;
+    }
+    EXPECT_GT(seen, 0);
+}
+
 // The builder on cells set by hand: the payer's kinds, the kinds of
 // income, the attachment and the checks that refuse the file.
 class Pit8cBuilder : public formtest::FormRunTest {

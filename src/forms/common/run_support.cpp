@@ -5,6 +5,8 @@
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "tui/keyboard.h"
+#include "tui/screen.h"
+#include "tui/ui/palette.h"
 
 namespace forms {
 
@@ -47,6 +49,13 @@ bool fieldBool(std::string_view alias, std::string_view name) {
 }
 
 std::string display(std::string_view stored) { return rt::fromBackquote(stored); }
+
+std::string employeeRow() {
+    return rt::fromBackquoteColumn(fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"), 41) + " " +
+           rt::fromBackquoteColumn(fieldText("main", "nr_prac"), 5);
+}
+
+void showEmployeeRow() { tui::screen().say(8, 18, employeeRow(), ui::boldString(38)); }
 std::string removeHyphens(std::string_view s) {
     std::string out;
     for (char c : s)

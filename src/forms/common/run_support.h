@@ -59,6 +59,14 @@ std::string removeHyphens(std::string_view s);  // WYWAL_Z_NIPU
 std::string ampUnescape(std::string_view s);     // "&amp;" -> "&"
 std::string padLeft(const std::string& s, size_t width);
 
+// ---- the employee window ---------------------------------------------------------
+// The row under "Deklaracja dla pracownika:" (row 8 from column 18) for the
+// current record of "main". Laid out by the characters shown and cut at the
+// window's border (columns 18 to 64): the name, then the number in a fixed
+// column. A fixed width also overwrites what the row showed before.
+std::string employeeRow();
+void showEmployeeRow();
+
 // ---- the family's messages and questions ---------------------------------------
 using family::screen::storedMessage;
 using family::screen::lines;

@@ -128,13 +128,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // 1. The employee window stays until the routine ends.
     RunState& run = job.run();
     run.employeeWindow = family::screen::openFamilyWindow(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
-    // Laid out by the characters shown and cut at the window's border
-    // (columns 18 to 64): the name, then the number in a fixed column. A
-    // fixed width also overwrites what the row showed before.
-    std::string who =
-        rt::fromBackquoteColumn(rt::trim(fieldText("main", "imie")) + " " + rt::trim(fieldText("main", "nazwisko")), 41) +
-        " " + rt::fromBackquoteColumn(fieldText("main", "nr_prac"), 5);
-    tui::screen().say(8, 18, who, ui::boldString(38));
+    showEmployeeRow();
     run.colourSet = ui::selectSet(38).set;
 
     bool stopped = false;

@@ -144,8 +144,7 @@ void personRoutine(const Pit40Edition&, bool korekta) {
 
     std::optional<family::screen::FamilyWindow> window;
     window.emplace(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
-    tui::screen().say(8, 18, display(fieldText("main", "imie") + " " + fieldText("main", "nazwisko") + " " +
-                                     fieldText("main", "nr_prac")));
+    showEmployeeRow();
 
     algorithms::RunEngine* engine = algorithms::RunEngine::current();
     std::optional<algorithms::RunEngine> own;
