@@ -204,6 +204,42 @@ TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
     }
 }
 
+// The person window from one employee to the next: a long name with
+// Polish letters stops at the border, and each number stands whole in its
+// column with no digits of the one before.
+TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
+    rt::vars().assign("pl_edekl", 1);
+    formtest::renameEmployee("X`o`l`kiewska-S`cibor", "Grax`yna");
+    const auto screen = out("window.txt");
+    headless_->setScreenFile(screen.string());
+    std::string snapped;
+    for (const char* k : {"ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}) snapped += std::string("SNAP ") + k + " ";
+    keys(std::string(opening()) + snapped);
+    run(22);
+    formtest::renameEmployee("Kowalski", "Jan");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::istringstream in(formtest::readFile(screen));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::set<std::string> numbers;
+    for (size_t i = 0; i + 9 < lines.size(); ++i) {
+        if (lines[i].rfind("=== SNAP", 0) != 0 || (lines[i + 7] + lines[i + 8]).find("Deklaracja dla pracownika") == std::string::npos)
+            continue;
+        std::vector<std::string> chars = formtest::screenChars(lines[i + 9]);
+        // A question box may cover the row; its left border shows when it does not.
+        if (chars.size() < 66 || chars[15] != "│") continue;
+        std::string number;
+        for (size_t c = 59; c < 65; ++c) number += chars[c];
+        EXPECT_EQ(chars[65], "│") << lines[i + 9];
+        EXPECT_EQ(number.find_first_not_of(' '), number.find_last_of(' ') + 1) << lines[i + 9];
+        numbers.insert(rt::trim(number));
+        std::string name;
+        for (size_t c = 18; c < 43; ++c) name += chars[c];
+        if (number == "     1") EXPECT_EQ(name, "Grażyna Żółkiewska-Ścibor") << lines[i + 9];
+    }
+    EXPECT_GE(numbers.size(), 2u);
+}
+
 TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     rt::vars().assign("pl_edekl", 1);
     keys(std::string(opening()) + employees());
