@@ -24,6 +24,8 @@ std::string key(const std::string& code, char kind) {
 }
 std::string row6Key(const char* sub, char kind) { return key(std::string("18") + sub, kind); }
 
+}  // namespace
+
 rt::Money contributions(algorithms::RunEngine& e, char kind) {
     rt::Money s;
     for (const char* row : kContributionRows) {
@@ -35,8 +37,6 @@ rt::Money contributions(algorithms::RunEngine& e, char kind) {
     }
     return s;
 }
-
-}  // namespace
 
 AnnualInput fetchAnnualInput(algorithms::RunEngine& e) {
     AnnualInput in;
@@ -116,6 +116,12 @@ void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOptio
     setPair(85, r.totalCosts);
     setPair(87, r.dochod);
     setWhole(89, r.totalAdvances);
+    fillTaxChainCells(in, r);
+    setPair(123, rt::Money());
+    fillCostOption(costOption);
+}
+
+void fillTaxChainCells(const AnnualInput& in, const AnnualResult& r) {
     setPair(90, r.social);
     setPair(92, in.foreignSocial);
     setPair(94, in.dokszt);
@@ -131,7 +137,9 @@ void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOptio
     setWhole(115, r.taxDue);
     setWhole(116, r.toPay);
     setWhole(117, r.overpaid);
-    setPair(123, rt::Money());
+}
+
+void fillCostOption(int costOption) {
     setCell(34, std::string());
     setCell(35, std::string());
     shell::decl::kosztPrzTab(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);

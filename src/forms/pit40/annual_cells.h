@@ -16,6 +16,9 @@ namespace forms::pit40 {
 // MAIN_2's `dokszt` and `skladki`.  What the user types (season tickets,
 // foreign contributions, the other deductions) is the caller's.
 AnnualInput fetchAnnualInput(algorithms::RunEngine& engine);
+// The sum of the social ('6') or health ('9') contributions of every
+// income row.
+rt::Money contributions(algorithms::RunEngine& engine, char kind);
 // Every key fetchAnnualInput asks, in its order (the benchmark's engine pass).
 std::vector<std::string> annualKeys();
 
@@ -27,5 +30,10 @@ void clearEmployeeCells();
 // The amount cells: rows, totals, contributions, base, tax, the tax due
 // and the difference, and the cost-option ticks of MAIN_2's `koszty`.
 void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOption);
+// Their parts the PIT-8C information fills too: cells 90 to 117 (the
+// contributions, base, tax, tax due and difference), and the cost-option
+// ticks in cells 34 and 35.
+void fillTaxChainCells(const AnnualInput& in, const AnnualResult& r);
+void fillCostOption(int costOption);
 
 }  // namespace forms::pit40

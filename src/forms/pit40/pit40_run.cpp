@@ -367,7 +367,15 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
     }
 }
 
-void payerCells(bool fizyk) {
+// The edition's per-person routine.
+void personRoutine(const Pit40Edition& e, bool korekta) {
+    if (e.person)
+        e.person(e, korekta);
+    else
+        employeeRoutine(e, korekta);
+}
+
+void payerCells(bool fizyk, size_t companyNameCell) {
     const char* from = fizyk ? "podatnik" : "zaklad";
     setCell(1, family::dajNip(fieldText("zaklad", "nip")));
     setCell(5, tick(fizyk ? 2 : 1));
@@ -376,7 +384,7 @@ void payerCells(bool fizyk) {
         setCell(6, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") + ", " +
                        rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
     } else {
-        setCell(6, fieldTrim("zaklad", "nazwa") + ", " + fieldTrim("zaklad", "regon"));
+        setCell(companyNameCell, fieldTrim("zaklad", "nazwa") + ", " + fieldTrim("zaklad", "regon"));
     }
     std::string kraj = fieldTrim(from, "kod_kraju");
     setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
@@ -412,7 +420,7 @@ class PickerStep : public rt::Callable {
 public:
     PickerStep(const Pit40Edition& e, Inclusion t, bool k) : e_(e), test_(t), korekta_(k) {}
     rt::Value call(rt::Args&) override {
-        walkOne([this](bool k) { employeeRoutine(e_, k); }, test_, korekta_, true);
+        walkOne([this](bool k) { personRoutine(e_, k); }, test_, korekta_, true);
         return rt::Value();
     }
 
@@ -439,7 +447,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("komunikat", 0);
     rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
-    v.declarePrivate("same_xml", false);
+    v.declarePrivate("same_xml", e.sameXml);
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
     if (truthy(call("BLOKADA", {2}))) return;
@@ -471,13 +479,13 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("p_eject", false);
 
     rt::Value* kav = v.find("kav_data");
-    int year = askYear(kav && kav->isDate() ? kav->asDate().year() - 1 : 0);
+    int year = askYear(kav && kav->isDate() ? kav->asDate().year() - e.yearsBack : 0);
     if (year < 0) return;
     v.declarePrivate("rok_ud", year);
     const bool fizyk = payerIsNaturalPerson(year);
-    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(129, rt::Value(std::string()))));
+    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
     setCell(2, padLeft(std::to_string(year), 4));
-    payerCells(fizyk);
+    payerCells(fizyk, e.companyNameCell);
     v.declarePrivate("rok_b", padLeft(std::to_string(year + 1), 4) + " r.");
     v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
 
@@ -501,8 +509,8 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
 
     const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
     const int zakres = static_cast<int>(varNum("ky_zakres"));
-    const bool device = !oryginal && zakres != 4;
-    auto routine = [&e](bool k) { employeeRoutine(e, k); };
+    const bool device = !oryginal && zakres != 4 && !e.sameXml;
+    auto routine = [&e](bool k) { personRoutine(e, k); };
     // A declaration per employee into one year directory: list it once,
     // and put the files on disk together at the end.
     rt::CachedListings listings;
@@ -519,7 +527,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
             case 3: walkOne(routine, test, korekta, false); break;
             case 4:
                 family::screen::generateForEmployees(
-                    "Wydruk rozliczenia PIT - 40",
+                    e.pickerTitle,
                     rt::Value(rt::BlockRef(std::make_shared<PickerStep>(e, test, korekta))), rt::Value(),
                     rt::Value("podatki"), oryginal);
                 break;

@@ -15,9 +15,17 @@ void registerPit40(rt::Functions& f) {
             return rt::Value();
         });
     }
+    f.add("PIT8C_07", [](rt::Args& a) -> rt::Value {
+        runPit40(pit8cEdition(), a.passed(0) ? a[0] : rt::Value());
+        return rt::Value();
+    });
     f.add("EDP40_22", [](rt::Args& a) -> rt::Value {
         std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string("PIT-40");
         return rt::Value(buildPit40Declaration(type, 22));
+    });
+    f.add("EDP8C_07", [](rt::Args& a) -> rt::Value {
+        std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string("PIT-8C");
+        return rt::Value(buildPit8cDeclaration(type, 7));
     });
 }
 

@@ -7,38 +7,37 @@
 #include "rt/text.h"
 
 namespace forms::pit40 {
-namespace {
-
-constexpr bool kDirect = true;
-constexpr bool kOwnNode = false;
 
 std::string digitOf(size_t c) {
     std::string t = cellText(c);
     return t.size() >= 2 ? t.substr(1, 1) : std::string();
 }
-std::string part(const std::string& s, size_t from, size_t n) { return from < s.size() ? s.substr(from, n) : std::string(); }
+static std::string part(const std::string& s, size_t from, size_t n) { return from < s.size() ? s.substr(from, n) : std::string(); }
 // dd.mm.yyyy as yyyy-mm-dd.
 std::string isoDate(const std::string& d) { return part(d, 6, 4) + "-" + part(d, 3, 2) + "-" + part(d, 0, 2); }
+
+namespace {
+
+constexpr bool kDirect = true;
+constexpr bool kOwnNode = false;
 
 const rt::Value& at(size_t i) {
     static const rt::Value kNil;
     rt::Array& d = dane();
     return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
 }
-// A pair of cells (whole złoty, grosze) as one amount; zero when either
-// holds no number.
+}  // namespace
+
 rt::Value pair(size_t c) {
     const rt::Value &z = at(c), &g = at(c + 1);
     if (!z.isNumber() || !g.isNumber()) return rt::Value(0.0);
     return rt::Value(rt::Money::fromParts(static_cast<int64_t>(z.asNum()), static_cast<int>(g.asNum())).toDouble());
 }
-rt::Value whole(size_t c) { return at(c).isNumber() ? rt::Value(at(c).asNum()) : rt::Value(0); }
-std::string box(int n) { return "P_" + std::to_string(n); }
 
-void payer(XmlSteps& s) {
+void payerSection(XmlSteps& s, size_t companyNameCell) {
     const std::string nip = removeHyphens(rt::trim(cellText(1)));
-    const std::string name = ampUnescape(cellText(6));
     if (digitOf(5) == "1") {
+        const std::string name = ampUnescape(cellText(companyNameCell));
         s.node("OsobaNiefizyczna");
         s.elem("NIP", nip, 18, kDirect);
         // Split at the last comma: a name holding commas keeps them.
@@ -46,6 +45,7 @@ void payer(XmlSteps& s) {
         s.elem("PelnaNazwa", rt::trim(comma == std::string::npos ? name : name.substr(0, comma)), 240, kDirect);
         s.elem("REGON", comma == std::string::npos ? std::string() : rt::trim(name.substr(comma + 1)), 13, kDirect);
     } else {
+        const std::string name = ampUnescape(cellText(6));
         s.node("OsobaFizyczna");
         s.elem("NIP", nip, 18, kDirect);
         size_t first = name.find(", ");
@@ -58,6 +58,11 @@ void payer(XmlSteps& s) {
     }
     s.up();
 }
+
+namespace {
+
+rt::Value whole(size_t c) { return at(c).isNumber() ? rt::Value(at(c).asNum()) : rt::Value(0); }
+std::string box(int n) { return "P_" + std::to_string(n); }
 
 void taxpayer(XmlSteps& s) {
     s.node("OsobaFizyczna");
@@ -171,7 +176,7 @@ bool buildPit40Declaration(const std::string& formType, int edition) {
     s.required("KodUrzedu", varText("_kod_us"), 4, kDirect, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
     s.up();
     s.node("Podmiot1");
-    if (s.ok) payer(s);
+    if (s.ok) payerSection(s, 6);
     s.up();
     s.node("Podmiot2");
     if (s.ok) taxpayer(s);

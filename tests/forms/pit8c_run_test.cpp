@@ -1,0 +1,210 @@
+// The PIT-8C information end to end on the demo data set with algorithm
+// rows of its own: the electronic declaration of one person, compared
+// whole with the document expected, and DANE_WE left untouched.
+
+#include "form_fixture.h"
+#include "forms/pit40/pit40_run.h"
+#include "forms/pit40/xml_builder.h"
+#include "rt/text.h"
+
+namespace {
+
+using formtest::FixtureTable;
+
+struct Item {
+    const char* kod;
+    const char* name;
+};
+// Three components of position " 91  "; the second is 0 in the archive
+// and is passed over.
+const Item kItems[] = {{"K1", "Prawa autorskie"}, {"K2", "Pusty"}, {"K3", "Najem & dzierzawa"}};
+
+class Pit8cRun : public formtest::FormRunTest {
+protected:
+    static void SetUpTestSuite() {
+        makeDataSet("pit8c");
+        {
+            FixtureTable alg("ALGORYTM", true);
+            for (const auto& it : kItems) {
+                alg->appendBlank();
+                alg->put("POZYCJA", " 91    ");
+                alg->put("ZNAK", "+");
+                alg->put("KOD", it.kod);
+                alg->put("S_LUB_L", it.kod);
+                alg->put("MIES_POCZ", 1);
+                alg->put("ROK_POCZ", 0);
+                alg->put("MIES_KONC", 12);
+                alg->put("ROK_KONC", 0);
+            }
+        }
+        {
+            FixtureTable items("DANEPLAC", false);
+            for (const auto& it : kItems) {
+                items->appendBlank();
+                items->put("KOD", it.kod);
+                items->put("SKROT", it.kod);
+                items->put("NAZWA", it.name);
+            }
+        }
+        {
+            FixtureTable arch("ARCHIW", false);
+            const std::pair<const char*, const char*> amounts[] = {{"K1", "1200.05"}, {"K3", "800.50"}};
+            for (const auto& [kod, amount] : amounts) {
+                arch->appendBlank();
+                arch->put("NR_PRAC", "    1");
+                arch->put("KOD", kod);
+                arch->put("ROK", 2022);
+                arch->put("MIES", 12);
+                arch.money("M01", amount);
+            }
+        }
+    }
+    static void TearDownTestSuite() { removeDataSet(); }
+
+    void SetUp() override {
+        FormRunTest::SetUp();
+        auto& v = rt::vars();
+        v.declarePrivate("pl_edekl", 3);
+        v.declarePrivate("pl_wyd_org", false);
+        v.declarePrivate("pl_imie", "Anna");
+        v.declarePrivate("pl_nazwisko", "Kadrowa");
+        v.declarePrivate("pl_tabela", "SKALA2022");
+        v.declarePrivate("pl_roznica", "R9");
+        v.declarePrivate("ky_zakres", 3);
+        v.declarePrivate("ky_tab", "    1");
+        v.declarePrivate("ky_index", "");
+        v.declarePrivate("p_lpt", 10);
+    }
+
+    static size_t rowsOfItem(const std::string& item) {
+        EXPECT_TRUE(family::openSet("DANE_WE", "S"));
+        db::Table* dw = db::areas().find("dane_we");
+        size_t n = 0;
+        for (dw->goTop(); !dw->eof(); dw->skip(1))
+            if (dw->get("KOD").asText() == item) ++n;
+        family::closeSet("DANE_WE");
+        return n;
+    }
+};
+
+TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {
+    // The year (four digits end the field), dismissed employees no, filing.
+    keys("\"2022\" ENTER ENTER ");
+    rt::functions().call("PIT8C_07", {rt::Value(false)});
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"});
+    std::string xml = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml"));
+    EXPECT_TRUE(formtest::wellFormed(xml));
+    EXPECT_EQ(xml, formtest::readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit8c/Kowalski_PIT-8C.xml"));
+    // The chain on no income is no annual difference: DANE_WE stays as it was.
+    EXPECT_EQ(rowsOfItem("R9"), 0u);
+}
+
+// The builder on cells set by hand: the payer's kinds, the kinds of
+// income, the attachment and the checks that refuse the file.
+class Pit8cBuilder : public formtest::FormRunTest {
+protected:
+    static void SetUpTestSuite() { makeDataSet("pit8cb"); }
+    static void TearDownTestSuite() { removeDataSet(); }
+
+    void SetUp() override {
+        FormRunTest::SetUp();
+        fillCells();
+    }
+    // A filing of a legal payer for one person with one kind of income.
+    static void fillCells() {
+        auto& v = rt::vars();
+        v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(137, rt::Value(std::string()))));
+        v.declarePrivate("_kod_us", "1471");
+        v.declarePrivate("pod_kod_kraju", "PL");
+        rt::Value blank(std::string(60, ' '));
+        v.declarePrivate("tabed", rt::Value::array({blank, blank, blank}));
+        const std::pair<size_t, std::string> texts[] = {
+            {1, "526-025-02-74"}, {2, "2022"}, {4, "@1"}, {5, "@1"}, {18, "Nowak"}, {19, "Anna"},
+            {20, "05.03.1961"}, {21, "61030512345"}, {23, "MAZOWIECKIE"}, {24, "Warszawa"}, {25, "Warszawa"},
+            {27, "1"}, {29, "Warszawa"}, {30, "00-001"}, {31, "Warszawa"}, {125, "Nowak, Syn i Wnuk, 012345675"},
+            {126, "Najem"}, {129, ""}, {132, ""}};
+        for (const auto& [i, t] : texts) cell(i) = t;
+        for (size_t i : {127, 128, 130, 131, 133, 134, 135, 136}) cell(i) = 0.0;
+        cell(127) = 127.0;
+        cell(128) = 5.0;
+        cell(135) = 127.0;
+        cell(136) = 5.0;
+    }
+    static rt::Value& cell(size_t i) { return rt::vars().get("dane").asArray()[i - 1]; }
+
+    // Builds and exports; "" when the builder refused.
+    std::string build() {
+        family::IE_INIT(30);
+        bool ok = forms::pit40::buildPit8cDeclaration("PIT-8C", 7);
+        std::string doc;
+        if (ok && family::IE_EXPORT("xml\\PIT8C_07.txt", "E:\\doc.xml", "1-0E"))
+            doc = formtest::readFile(out("doc.xml"));
+        family::IE_DESTROY();
+        return doc;
+    }
+    static bool has(const std::string& doc, const std::string& piece) { return doc.find(piece) != std::string::npos; }
+};
+
+TEST_F(Pit8cBuilder, LegalPayerOneKindFiling) {
+    std::string doc = build();
+    ASSERT_FALSE(doc.empty());
+    EXPECT_TRUE(has(doc, "<CelZlozenia>1</CelZlozenia>"));
+    EXPECT_TRUE(has(doc, "<NIP>5260250274</NIP>"));
+    // Commas inside the name stay in it; the REGON follows the last one.
+    EXPECT_TRUE(has(doc, "<PelnaNazwa>Nowak, Syn i Wnuk</PelnaNazwa>"));
+    EXPECT_TRUE(has(doc, "<REGON>012345675</REGON>"));
+    EXPECT_TRUE(has(doc, "<PESEL>61030512345</PESEL>"));
+    EXPECT_TRUE(has(doc, "<DataUrodzenia>1961-03-05</DataUrodzenia>"));
+    EXPECT_TRUE(has(doc, "<P_24>Najem</P_24>"));
+    EXPECT_TRUE(has(doc, "<P_25>127.05</P_25>"));
+    EXPECT_TRUE(has(doc, "<P_30>127.05</P_30>"));
+    for (const char* absent : {"<P_26>", "<P_27>", "<P_28>", "<P_29>", "<Ulica>", "<NrLokalu>", "<Zalaczniki>"})
+        EXPECT_FALSE(has(doc, absent)) << absent;
+}
+
+TEST_F(Pit8cBuilder, NaturalPersonPayerCorrectionWithJustification) {
+    cell(5) = "@2";
+    cell(6) = "Kowal, Jan, 14.03.1975";
+    cell(125) = "";
+    cell(4) = "@2";
+    // A kind without a name is left out whole, even with an amount.
+    cell(126) = "  ";
+    cell(129) = "Prawa autorskie";
+    cell(130) = 0.0;
+    cell(131) = 50.0;
+    auto& tabed = rt::vars().get("tabed").asArray();
+    tabed[0] = "  Blad w kwocie  ";
+    tabed[2] = " drugi wiersz ";
+    std::string doc = build();
+    ASSERT_FALSE(doc.empty());
+    EXPECT_TRUE(has(doc, "<CelZlozenia>2</CelZlozenia>"));
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n      <ImiePierwsze>Jan</ImiePierwsze>\n"
+                         "      <Nazwisko>Kowal</Nazwisko>\n      <DataUrodzenia>1975-03-14</DataUrodzenia>"));
+    EXPECT_FALSE(has(doc, "<P_24>"));
+    EXPECT_FALSE(has(doc, "<P_25>"));
+    EXPECT_TRUE(has(doc, "<P_26>Prawa autorskie</P_26>"));
+    EXPECT_TRUE(has(doc, "<P_27>0.50</P_27>"));
+    EXPECT_TRUE(has(doc, "<P_30>127.05</P_30>"));
+    EXPECT_TRUE(has(doc, "<Zalaczniki>\n    <P_13>Blad w kwocie drugi wiersz </P_13>"));
+}
+
+TEST_F(Pit8cBuilder, MissingDataRefusesTheFile) {
+    const struct {
+        size_t cell;  // 0: the tax office code
+        const char* why;
+    } cases[] = {{0, "tax office"}, {23, "province"}, {27, "house number"}, {31, "post office"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.cell == 0)
+            rt::vars().assign("_kod_us", "    ");
+        else
+            cell(c.cell) = " ";
+        keys("ENTER ");  // the message
+        EXPECT_EQ(build(), "");
+        EXPECT_EQ(keysLeft(), 0u);
+        fillCells();
+    }
+}
+
+}  // namespace
