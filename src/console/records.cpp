@@ -1,6 +1,14 @@
 // READ_REKORD, WRITE_REKORD: a record moved between two table structures
 // field by field, by name.  The image holds one {name, value} pair per
 // field; a memo field's pair carries "M" as a third element.
+//
+// A conversion calls both once per record of a table that may hold
+// millions, so neither builds more than the image itself, and the field
+// a pair names is looked up once, not at every record.
+
+#include <array>
+#include <memory>
+#include <vector>
 
 #include "console/parts.h"
 #include "db/table.h"
@@ -9,36 +17,107 @@
 
 namespace console {
 
-void registerRecords(rt::Functions& f) {
-    f.add("READ_REKORD", [](rt::Args&) -> rt::Value {
-        db::Table& t = db::areas().cur();
+namespace {
+
+// The kind of value a field of this type gives when read: what a pair's
+// value must be to go into it.
+rt::Value::Type valueTypeOf(char fieldType) {
+    switch (fieldType) {
+        case 'N': return rt::Value::Type::Number;
+        case 'D': return rt::Value::Type::Date;
+        case 'L': return rt::Value::Type::Logical;
+        default: return rt::Value::Type::Text;
+    }
+}
+
+// The field each pair of the last image went into, by the pair's position.
+// An entry is used only while the field at that place still bears the
+// pair's name, so a table opened, closed or changed in between cannot
+// mislead it: the name is then looked up afresh.
+class FieldPlaces {
+public:
+    int find(const db::Table& t, size_t pair, const std::string& name) {
+        if (pair >= places_.size()) places_.resize(pair + 1, -1);
+        int& place = places_[pair];
+        if (place >= 0 && static_cast<size_t>(place) < t.fieldCount() && t.fields()[static_cast<size_t>(place)].name == name)
+            return place;
+        place = t.fieldIndex(name);
+        return place;
+    }
+
+private:
+    std::vector<int> places_;
+};
+
+
+// The images READ_REKORD gives.  A conversion reads one per record and drops
+// the last as it takes the next, so an image nothing refers to any more is
+// filled again in place rather than built anew: no one can see the reuse,
+// and a record costs no allocations of its own.
+class ImagePool {
+public:
+    rt::Value read(db::Table& t) {
+        for (rt::Value& image : images_)
+            if (unshared(image)) {
+                fill(image.asArray(), t);
+                return image;
+            }
         rt::Value image = rt::Value::array();
-        for (size_t i = 0; i < t.fieldCount(); ++i) {
-            rt::Value pair = rt::Value::array({rt::Value(t.fields()[i].name), t.get(i)});
+        fill(image.asArray(), t);
+        images_[next_] = image;
+        next_ = (next_ + 1) % images_.size();
+        return image;
+    }
+
+private:
+    static bool unshared(const rt::Value& v) { return v.isArray() && v.arrayRef().use_count() == 1; }
+
+    static void fill(rt::Array& image, db::Table& t) {
+        const std::vector<db::FieldDef>& fields = t.fields();
+        image.resize(fields.size());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (!unshared(image[i])) image[i] = rt::Value::array();
+            rt::Array& pair = image[i].asArray();
             // A memo's content is a text to the runtime; the pair says where
             // it came from, so that it goes only into a memo again.
-            if (t.fields()[i].type == 'M') pair.asArray().push_back(rt::Value("M"));
-            image.asArray().push_back(pair);
+            bool memo = fields[i].type == 'M';
+            pair.resize(memo ? 3 : 2);
+            if (!pair[0].isText() || pair[0].asText() != fields[i].name) pair[0] = rt::Value(fields[i].name);
+            pair[1] = t.get(i);
+            if (memo) pair[2] = rt::Value("M");
         }
-        return image;
+    }
+
+    std::array<rt::Value, 2> images_;  // the one a script holds, and the one before
+    size_t next_ = 0;
+};
+
+}  // namespace
+
+void registerRecords(rt::Functions& f) {
+    f.add("READ_REKORD", [images = std::make_shared<ImagePool>()](rt::Args&) -> rt::Value {
+        return images->read(db::areas().cur());
     });
     // A pair goes into a field of its name when the types agree (or a text
     // into a memo); anything else, a value the field cannot hold included,
     // is passed over and the field keeps what it had.
-    f.add("WRITE_REKORD", [](rt::Args& a) -> rt::Value {
+    f.add("WRITE_REKORD", [places = std::make_shared<FieldPlaces>()](rt::Args& a) -> rt::Value {
         if (!a[0].isArray()) return rt::Value(true);
         db::Table& t = db::areas().cur();
-        for (const rt::Value& pair : a[0].asArray()) {
+        const rt::Array& image = a[0].asArray();
+        for (size_t k = 0; k < image.size(); ++k) {
+            const rt::Value& pair = image[k];
             if (!pair.isArray() || pair.asArray().size() < 2 || !pair.asArray()[0].isText()) continue;
             const rt::Array& p = pair.asArray();
             const rt::Value& value = p[1];
             bool fromMemo = p.size() > 2 && p[2].isText() && p[2].asText() == "M";
-            int i = t.fieldIndex(p[0].asText());
+            int i = places->find(t, k, p[0].asText());
             if (i < 0) continue;
             size_t field = static_cast<size_t>(i);
-            bool toMemo = t.fields()[field].type == 'M';
+            char type = t.fields()[field].type;
+            bool toMemo = type == 'M';
             if (fromMemo && !toMemo) continue;
-            if (!(toMemo && value.isText()) && t.get(field).type() != value.type()) continue;
+            if (!(toMemo && value.isText()) && valueTypeOf(type) != value.type()) continue;
             try {
                 t.put(field, value);
             } catch (const rt::Error&) {

@@ -1,5 +1,6 @@
 #include "db/table.h"
 
+#include <set>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -134,6 +135,14 @@ Expression Table::compile(std::string_view text, bool fromFile) {
     return make();
 }
 
+namespace {
+int deferredSyncDepth = 0;
+std::set<Table*>& tablesToSync() {
+    static std::set<Table*> s;
+    return s;
+}
+}  // namespace
+
 Table::Table(WorkAreas* owner, int area) : owner_(owner), area_(area) {}
 
 Table::~Table() {
@@ -263,6 +272,11 @@ void Table::close() {
     if (shared()) dbf_.unlock(lockbase::kRecord, lockbase::kFileLen);
     locks_.clear();
     fileLocked_ = false;
+    if (syncPending_) {
+        dbf_.sync();
+        syncPending_ = false;
+        tablesToSync().erase(this);
+    }
     memo_.close();
     dbf_.close();
     dirty_ = appended_ = appendWritten_ = headerDirty_ = false;
@@ -917,10 +931,28 @@ void Table::writeData(uint64_t off, const char* data, size_t n) {
     if (!shared()) cache_.wrote(off, data, n);
 }
 
+DeferredSync::DeferredSync() { ++deferredSyncDepth; }
+
+DeferredSync::~DeferredSync() {
+    if (--deferredSyncDepth > 0) return;
+    std::set<Table*> pending;
+    pending.swap(tablesToSync());
+    for (Table* t : pending) {
+        if (t->dbf_.isOpen()) t->dbf_.sync();
+        t->syncPending_ = false;
+    }
+}
+
 void Table::commit() {
     flush();
     settleIndexes();
-    if (mode_ != OpenMode::ReadOnly) dbf_.sync();
+    if (mode_ == OpenMode::ReadOnly) return;
+    if (deferredSyncDepth > 0) {
+        syncPending_ = true;
+        tablesToSync().insert(this);
+        return;
+    }
+    dbf_.sync();
 }
 
 void Table::settleIndexes() {

@@ -50,6 +50,20 @@ struct Expression {
     explicit operator bool() const { return static_cast<bool>(fn); }
 };
 
+// While one lives, COMMIT writes everything through to the files as always
+// but leaves their flush to the disk to the scope's end (or to the table's
+// close, whichever comes first).  A run that commits one row per employee
+// pays one flush instead of one per row; what a killed process wrote is in
+// the files all the same, only a power cut before the end can lose the
+// rows of that unfinished run.
+class DeferredSync {
+public:
+    DeferredSync();
+    ~DeferredSync();
+    DeferredSync(const DeferredSync&) = delete;
+    DeferredSync& operator=(const DeferredSync&) = delete;
+};
+
 class Table {
 public:
     Table(WorkAreas* owner, int area);
@@ -200,6 +214,7 @@ public:
     void flush();
 
 private:
+    friend class DeferredSync;
     struct Order;
     class SharedChange;
     struct Relation {
@@ -256,6 +271,7 @@ private:
     bool bof_ = true, eof_ = true, found_ = false;
     std::string rec_;
     bool dirty_ = false;
+    bool syncPending_ = false;  // COMMIT's flush to the disk left to a DeferredSync
     bool appended_ = false;  // the buffer is a new record not yet indexed
     bool appendWritten_ = false;  // ... and already in the file
     bool headerDirty_ = false;

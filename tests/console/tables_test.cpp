@@ -59,6 +59,53 @@ TEST_F(Tables, RecordTransferByNameAndType) {
     EXPECT_TRUE(call("WRITE_REKORD", {5}).asBool());
 }
 
+// A conversion reads an image per record; one the script still holds, whole
+// or in part, keeps the record it was read from, and a dropped one read again
+// takes the shape of the table it is read from.
+TEST_F(Tables, RecordImagesKeepTheirRecord) {
+    db::Table& t = open("OSOBY", {F("NAZW", 'C', 3), F("ILE", 'N', 3)});
+    for (auto [n, k] : {std::pair{"ala", 1}, {"ola", 2}, {"ela", 3}}) {
+        t.appendBlank();
+        t.put("NAZW", rt::Value(n));
+        t.put("ILE", rt::Value(k));
+    }
+    auto field = [](const rt::Value& image, size_t i) { return image.asArray()[i].asArray()[1]; };
+    t.goTo(1);
+    rt::Value kept = call("READ_REKORD");
+    t.goTo(2);
+    rt::Value dropped = call("READ_REKORD");
+    rt::Value pair = dropped.asArray()[1];
+    dropped = rt::Value();
+    t.goTo(3);
+    rt::Value next = call("READ_REKORD");
+    EXPECT_EQ(field(kept, 0).asText(), "ala");
+    EXPECT_EQ(field(kept, 1).asNum(), 1);
+    EXPECT_EQ(pair.asArray()[1].asNum(), 2);
+    EXPECT_EQ(field(next, 0).asText(), "ela");
+    EXPECT_EQ(field(next, 1).asNum(), 3);
+
+    next = rt::Value();
+    db::Table& memo = open("NOTATKI", {F("ID", 'N', 2), F("TRESC", 'M', 10), F("DATA", 'D', 8), F("OK", 'L', 1)});
+    memo.appendBlank();
+    memo.put("TRESC", rt::Value("tekst"));
+    rt::Value wide = call("READ_REKORD");
+    ASSERT_EQ(wide.asArray().size(), 4u);
+    EXPECT_EQ(wide.asArray()[1].asArray()[0].asText(), "TRESC");
+    EXPECT_EQ(field(wide, 1).asText(), "tekst");
+    ASSERT_EQ(wide.asArray()[1].asArray().size(), 3u);
+    EXPECT_EQ(wide.asArray()[1].asArray()[2].asText(), "M");
+    EXPECT_EQ(wide.asArray()[2].asArray().size(), 2u);
+    EXPECT_TRUE(field(wide, 3).isLogical());
+
+    wide = rt::Value();
+    db::areas().select("OSOBY");
+    rt::Value narrow = call("READ_REKORD");
+    ASSERT_EQ(narrow.asArray().size(), 2u);
+    EXPECT_EQ(narrow.asArray()[1].asArray()[0].asText(), "ILE");
+    EXPECT_EQ(narrow.asArray()[1].asArray().size(), 2u);
+    EXPECT_EQ(field(kept, 0).asText(), "ala");
+}
+
 TEST_F(Tables, LocateFilterIndexAndScan) {
     db::Table& t = open("LISTA", {F("KOD", 'C', 4), F("ILE", 'N', 3)});
     for (auto [k, n] : {std::pair{"B", 2}, {"A", 1}, {"C", 3}}) {

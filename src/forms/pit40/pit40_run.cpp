@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "algorithms/run_engine.h"
+#include "db/table.h"
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/fun_tables.h"
@@ -583,6 +584,8 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     // and put the files on disk together at the end.
     rt::CachedListings listings;
     out::SyncBatch files;
+    // The differences written back reach the disk together at the end too.
+    db::DeferredSync payrollOnDisk;
     try {
         if (device) {
             call("WYB_URZ", {});
