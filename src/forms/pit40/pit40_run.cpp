@@ -11,9 +11,10 @@
 #include "family/payroll.h"
 #include "family/screen/employee_pickers.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/lock_check.h"
+#include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
-#include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
 #include "forms/common/form_output.h"
 #include "forms/common/payer.h"
@@ -47,10 +48,6 @@ const Pit40Edition kEditions[] = {
 
 const char* kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
 const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-
-rt::Value call(std::string_view name, std::initializer_list<rt::Value> args) {
-    return rt::functions().call(name, args);
-}
 
 // The function tables for the run; released on every way out.
 class FunctionTables {
@@ -519,7 +516,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("same_xml", e.sameXml);
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
-    if (truthy(call("BLOKADA", {2}))) return;
+    if (family::screen::blokada(2)) return;
     ScreenRegion screen;
     if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
         storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
@@ -586,10 +583,12 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     out::SyncBatch files;
     // The differences written back reach the disk together at the end too.
     db::DeferredSync payrollOnDisk;
+    // Closed on every way out; on a normal end after the files are flushed.
+    family::screen::DeviceScope printDevice;
     try {
         if (device) {
-            call("WYB_URZ", {});
-            call("DEV_OPEN", {});
+            family::screen::chooseDevice();
+            printDevice.open();
         }
         algorithms::RunEngine engine;
         switch (zakres) {
@@ -610,7 +609,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     if (rt::Status flushed = files.flush(); !flushed)
         storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
                              rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));
-    if (device) call("DEV_CLOSE", {});
+    printDevice.close();
 }
 
 }  // namespace forms::pit40
