@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/work_areas.h"
 #include "family/payroll.h"
 #include "forms/common/run_support.h"
 #include "rt/text.h"
@@ -24,6 +25,36 @@ void selectKeyListOrder(db::Table& table, const std::string& index) {
             table.setOrder(n);
             return;
         }
+}
+
+void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit) {
+    db::areas().select("main");
+    std::string index = varText("ky_index");
+    selectKeyListOrder(main, index);
+    db::Expression keyExpr;
+    if (!index.empty()) keyExpr = main.compile(index);
+    std::string listName = varText("ky_tab");
+    for (size_t i = 1;; ++i) {
+        // Read afresh for every key: the routine may change the list.
+        rt::Value* list = listName.empty() ? nullptr : rt::vars().find(listName);
+        if (!list || !list->isArray() || i > list->asArray().size()) return;
+        rt::Value key = list->asArray()[i - 1];
+        db::areas().select("main");
+        main.seek(key, false);
+        auto sameKey = [&]() {
+            if (main.eof() || !keyExpr) return false;
+            rt::Value k = keyExpr.fn();
+            return k.isText() && key.isText() ? k.asText() == key.asText() : k.identical(key);
+        };
+        while (sameKey()) {
+            KeyListStep step = visit();
+            if (step == KeyListStep::Stop) return;
+            if (step == KeyListStep::Again) continue;
+            db::areas().select("main");
+            main.skip(1);
+            if (step == KeyListStep::NextThenStop) return;
+        }
+    }
 }
 
 int askNextAgainOrStop() {

@@ -1,6 +1,7 @@
 #pragma once
 // What the employee walks of every form share.
 
+#include <functional>
 #include <string>
 
 #include "db/table.h"
@@ -11,6 +12,16 @@ namespace forms {
 // key expression ("NR_PRAC") as well as by its name; either selects it.
 // An empty name leaves the order as it is.
 void selectKeyListOrder(db::Table& table, const std::string& index);
+
+// What a key-list walk does after one employee: the next record, the same
+// one again, stop the walk, or stop it after moving past this one.
+enum class KeyListStep { Next, Again, Stop, NextThenStop };
+
+// The key-list walk (ky_zakres 2): each key of the list named by `ky_tab`,
+// sought in MAIN on the order of `ky_index`, and for each key every employee
+// whose key expression gives that key.  visit() runs with MAIN current on
+// one such employee.
+void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit);
 
 // The question after an official form on the Windows printer, naming the
 // employee MAIN stands on: 1 "Tak" (next), 2 "Powto`rz" (the same again),

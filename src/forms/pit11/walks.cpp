@@ -62,38 +62,17 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
 }
 
 void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
-    db::Table& main = mainTable();
-    db::areas().select("main");
-    std::string index = varText("ky_index");
-    selectKeyListOrder(main, index);
-    db::Expression keyExpr;
-    if (!index.empty()) keyExpr = main.compile(index);
-    std::string listName = varText("ky_tab");
-    for (size_t i = 1;; ++i) {
-        rt::Value* list = listName.empty() ? nullptr : rt::vars().find(listName);
-        if (!list || !list->isArray() || i > list->asArray().size()) return;
-        rt::Value key = list->asArray()[i - 1];
-        db::areas().select("main");
-        main.seek(key, false);
-        auto sameKey = [&]() {
-            if (main.eof() || !keyExpr) return false;
-            rt::Value k = keyExpr.fn();
-            return k.isText() && key.isText() ? k.asText() == key.asText() : k.identical(key);
-        };
-        while (sameKey()) {
-            if (includedEmployee()) {
-                routine(czyKorekta);
-                if (originalsOnWindowsPrinter() && !varBool("pl_wyd_org")) {
-                    int answer = askRepeatOrStop();
-                    if (answer == 0 || answer == 3) return;
-                    if (answer == 2) continue;
-                }
+    walkKeyListOf(mainTable(), [&]() {
+        if (includedEmployee()) {
+            routine(czyKorekta);
+            if (originalsOnWindowsPrinter() && !varBool("pl_wyd_org")) {
+                int answer = askRepeatOrStop();
+                if (answer == 0 || answer == 3) return KeyListStep::Stop;
+                if (answer == 2) return KeyListStep::Again;
             }
-            db::areas().select("main");
-            main.skip(1);
-            if (varNum("komunikat") == 1) return;
         }
-    }
+        return varNum("komunikat") == 1 ? KeyListStep::NextThenStop : KeyListStep::Next;
+    });
 }
 
 void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {

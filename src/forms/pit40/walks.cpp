@@ -48,29 +48,10 @@ void walkAll(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
 }
 
 void walkKeyList(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
-    db::Table& main = mainTable();
-    db::areas().select("main");
-    std::string index = varText("ky_index");
-    selectKeyListOrder(main, index);
-    db::Expression keyExpr;
-    if (!index.empty()) keyExpr = main.compile(index);
-    std::string listName = varText("ky_tab");
-    for (size_t i = 1;; ++i) {
-        rt::Value* list = listName.empty() ? nullptr : rt::vars().find(listName);
-        if (!list || !list->isArray() || i > list->asArray().size()) return;
-        rt::Value key = list->asArray()[i - 1];
-        db::areas().select("main");
-        main.seek(key, false);
-        auto sameKey = [&]() {
-            if (main.eof() || !keyExpr) return false;
-            rt::Value k = keyExpr.fn();
-            return k.isText() && key.isText() ? k.asText() == key.asText() : k.identical(key);
-        };
-        for (; sameKey(); main.skip(1)) {
-            if (qualifies(test) && !processWithQuestion(routine, czyKorekta)) return;
-            db::areas().select("main");
-        }
-    }
+    walkKeyListOf(mainTable(), [&]() {
+        if (qualifies(test) && !processWithQuestion(routine, czyKorekta)) return KeyListStep::Stop;
+        return KeyListStep::Next;
+    });
 }
 
 void walkOne(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bool generator) {
