@@ -1,5 +1,6 @@
 #include "forms/common/payer.h"
 
+#include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
@@ -66,6 +67,28 @@ std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     std::string nazwa2 = fieldText(z, "nazwa2");
     // The name lines joined by one blank, not by the padding of the field.
     return rt::isBlank(nazwa2) ? std::string() : rt::trim(fieldText(z, "nazwa")) + " " + rt::trim(nazwa2);
+}
+
+bool findChosenPlant() {
+    db::Table* zaklad = db::areas().find("zaklad");
+    db::Table* przeds = db::areas().find("przeds");
+    if (!zaklad || !przeds) return false;
+    db::areas().select("przeds");
+    bool ok = przeds->seek(rt::Value(varText("p_przds")), false);
+    db::areas().select("zaklad");
+    return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false) && ok;
+}
+
+void relateEmployeesToTaxData() {
+    db::Table& main = *db::areas().find("main");
+    db::Table& main2 = *db::areas().find("main_2");
+    db::areas().select("main");
+    main.clearRelations();
+    main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
+    db::areas().select("main_2");
+    main2.clearRelations();
+    main2.setRelation(db::areas().areaOf("skarbowy"), main2.compile("nr_skarb"));
+    db::areas().select("main");
 }
 
 }  // namespace forms

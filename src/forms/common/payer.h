@@ -23,6 +23,15 @@ struct PayerCells {
     size_t nipLine = 130;     // ... where the NIP is not given (0: none)
 };
 
+// Positions PRZEDS and ZAKLAD on the chosen enterprise and plant
+// (`p_przds`, `p_zkld`); false when either table is not open or either is
+// not found.  ZAKLAD is left selected.
+bool findChosenPlant();
+
+// Relates each employee of MAIN to its tax data (MAIN_2 by `nr_prac`) and
+// that to its tax office (SKARBOWY by `nr_skarb`); MAIN is left selected.
+void relateEmployeesToTaxData();
+
 // SPOLKA for the run's enterprise (`p_przds`) and the year.
 bool payerIsCompany(int year);
 // Whether the payer of the income year is a natural person.  A company

@@ -104,31 +104,11 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
     if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
 }
 
-bool openPlant() {
-    db::Table* zaklad = db::areas().find("zaklad");
-    db::Table* przeds = db::areas().find("przeds");
-    if (!zaklad || !przeds) return false;
-    auto code = [](const char* name) {
-        rt::Value* v = rt::vars().find(name);
-        return v && v->isText() ? v->asText() : std::string();
-    };
-    db::areas().select("przeds");
-    bool ok = przeds->seek(rt::Value(code("p_przds")), false);
-    db::areas().select("zaklad");
-    return zaklad->seek(rt::Value(code("p_przds") + code("p_zkld")), false) && ok;
-}
+bool openPlant() { return findChosenPlant(); }
 
 void relateEmployees() {
-    db::Table& main = *db::areas().find("main");
-    db::Table& main2 = *db::areas().find("main_2");
-    db::areas().select("main");
-    main.clearRelations();
-    main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
-    db::areas().select("main_2");
-    main2.clearRelations();
-    main2.setRelation(db::areas().areaOf("skarbowy"), main2.compile("nr_skarb"));
-    db::areas().select("main");
-    main.setOrder(varBool("kav_alfa") ? 2 : 1);
+    relateEmployeesToTaxData();
+    db::areas().cur().setOrder(varBool("kav_alfa") ? 2 : 1);
 }
 
 // The text-print device for the walk: chosen (WYB_URZ) and opened

@@ -76,26 +76,10 @@ private:
 };
 
 bool findPlant() {
-    db::Table* przeds = db::areas().find("przeds");
-    db::Table* zaklad = db::areas().find("zaklad");
-    if (!przeds || !zaklad) return false;
     db::AreaGuard keep;
-    db::areas().select("przeds");
-    bool ok = przeds->seek(rt::Value(varText("p_przds")), false);
-    db::areas().select("zaklad");
-    return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false) && ok;
+    return findChosenPlant();
 }
 
-void relateEmployees() {
-    db::Table& main = *db::areas().find("main");
-    db::Table& main2 = *db::areas().find("main_2");
-    db::areas().select("main_2");
-    main2.clearRelations();
-    main2.setRelation(db::areas().areaOf("skarbowy"), main2.compile("nr_skarb"));
-    db::areas().select("main");
-    main.clearRelations();
-    main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
-}
 
 // One window of amounts typed by the user; false after Esc.
 struct AmountField {
@@ -535,7 +519,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
         return;
     }
     family::danePlac(1);
-    relateEmployees();
+    relateEmployeesToTaxData();
     v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
     v.declarePrivate("czy_algorytm", true);
     v.declarePrivate("czy_korekta", false);
