@@ -68,20 +68,7 @@ std::string justification() {
 
 bool buildPit8cDeclaration(const std::string& formType, int edition) {
     XmlSteps s;
-    s.node("Deklaracja");
-    s.node("Naglowek");
-    s.elem("KodFormularza",
-           "kodSystemowy=\"PIT-8C (" + std::to_string(edition) +
-               ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"Z\" wersjaSchemy=\"1-0E\">" + formType,
-           100, kDirect);  // the attributes ride in the value: it must reach the file whole
-    s.elem("WariantFormularza", rt::Value(edition), 3, kDirect);
-    s.elem("CelZlozenia", digitOf(4), 1, kDirect);
-    s.elem("Rok", rt::Value(cellText(2)), 4, kDirect);
-    s.required("KodUrzedu", varText("_kod_us"), 4, kDirect, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
-    s.up();
-    s.node("Podmiot1");
-    if (s.ok) payerSection(s, 125);
-    s.up();
+    headerAndPayer(s, "PIT-8C", formType, edition, rt::Value(cellText(2)), 125);
     s.node("Podmiot2");
     if (s.ok) taxpayer(s);
     s.up();

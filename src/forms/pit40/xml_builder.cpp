@@ -34,6 +34,24 @@ rt::Value pair(size_t c) {
     return rt::Value(rt::Money::fromParts(static_cast<int64_t>(z.asNum()), static_cast<int>(g.asNum())).toDouble());
 }
 
+void headerAndPayer(XmlSteps& s, const char* form, const std::string& formType, int edition, const rt::Value& year,
+                    size_t companyNameCell) {
+    s.node("Deklaracja");
+    s.node("Naglowek");
+    s.elem("KodFormularza",
+           "kodSystemowy=\"" + std::string(form) + " (" + std::to_string(edition) +
+               ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"Z\" wersjaSchemy=\"1-0E\">" + formType,
+           100, kDirect);  // the attributes ride in the value: it must reach the file whole
+    s.elem("WariantFormularza", rt::Value(edition), 3, kDirect);
+    s.elem("CelZlozenia", digitOf(4), 1, kDirect);
+    s.elem("Rok", year, 4, kDirect);
+    s.required("KodUrzedu", varText("_kod_us"), 4, kDirect, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
+    s.up();
+    s.node("Podmiot1");
+    if (s.ok) payerSection(s, companyNameCell);
+    s.up();
+}
+
 void payerSection(XmlSteps& s, size_t companyNameCell) {
     const std::string nip = removeHyphens(rt::trim(cellText(1)));
     if (digitOf(5) == "1") {
@@ -164,20 +182,7 @@ void boxes(XmlSteps& s) {
 
 bool buildPit40Declaration(const std::string& formType, int edition) {
     XmlSteps s;
-    s.node("Deklaracja");
-    s.node("Naglowek");
-    s.elem("KodFormularza",
-           "kodSystemowy=\"PIT-40 (" + std::to_string(edition) +
-               ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"Z\" wersjaSchemy=\"1-0E\">" + formType,
-           100, kDirect);  // the attributes ride in the value: it must reach the file whole
-    s.elem("WariantFormularza", rt::Value(edition), 3, kDirect);
-    s.elem("CelZlozenia", digitOf(4), 1, kDirect);
-    s.elem("Rok", at(2), 4, kDirect);
-    s.required("KodUrzedu", varText("_kod_us"), 4, kDirect, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
-    s.up();
-    s.node("Podmiot1");
-    if (s.ok) payerSection(s, 6);
-    s.up();
+    headerAndPayer(s, "PIT-40", formType, edition, at(2), 6);
     s.node("Podmiot2");
     if (s.ok) taxpayer(s);
     s.up();

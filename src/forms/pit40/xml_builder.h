@@ -29,5 +29,10 @@ rt::Value pair(size_t cell);
 // first name, birth date), any other payer from `companyNameCell` (name,
 // REGON after the last comma).
 void payerSection(XmlSteps& s, size_t companyNameCell);
+// Opens the declaration and writes its header (form code with its
+// attributes, variant, purpose from cell 4, the year, the tax office) and
+// the payer (Podmiot1, see payerSection); `form` is "PIT-40" or "PIT-8C".
+void headerAndPayer(XmlSteps& s, const char* form, const std::string& formType, int edition, const rt::Value& year,
+                    size_t companyNameCell);
 
 }  // namespace forms::pit40
