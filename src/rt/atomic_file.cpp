@@ -128,21 +128,46 @@ Status AtomicFile::open() {
     return Status::fail("cannot create a temporary file in " + dir.string());
 }
 
+namespace {
+// Bytes gathered before they go to the file: large enough that a text print
+// of short lines costs few system calls, small next to any file's size.
+constexpr size_t kGatherBytes = 64 * 1024;
+}  // namespace
+
+Status AtomicFile::writeOut(std::string_view data) {
+    for (std::string_view part : {std::string_view(pending_), data}) {
+        while (!part.empty()) {
+            ssize_t n = ::write(fd_, part.data(), part.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                pending_.clear();
+                failed_ = failure("cannot write " + temp_.string(), errno_ = errno);
+                return failed_;
+            }
+            part.remove_prefix(static_cast<size_t>(n));
+        }
+    }
+    pending_.clear();
+    return {};
+}
+
 Status AtomicFile::write(std::string_view data) {
     if (fd_ < 0) return Status::fail("file not open");
-    while (!data.empty()) {
-        ssize_t n = ::write(fd_, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failure("cannot write " + temp_.string(), errno_ = errno);
-        }
-        data.remove_prefix(static_cast<size_t>(n));
+    if (!failed_) return failed_;
+    if (pending_.size() + data.size() <= kGatherBytes) {
+        if (pending_.capacity() < kGatherBytes) pending_.reserve(kGatherBytes);
+        pending_.append(data);
+        return {};
     }
-    return {};
+    return writeOut(data);
 }
 
 Status AtomicFile::commit() {
     if (fd_ < 0) return Status::fail("file not open");
+    if (Status s = failed_ ? writeOut({}) : failed_; !s) {
+        discard();
+        return s;
+    }
     // In a batch the data reaches the disk when the batch is flushed.
     if (batchDepth == 0 && ::fsync(fd_) != 0) {
         Status s = failure("cannot flush " + temp_.string(), errno_ = errno);
@@ -173,6 +198,9 @@ Status AtomicFile::commit() {
 }
 
 void AtomicFile::discard() {
+    pending_.clear();
+    pending_.shrink_to_fit();
+    failed_ = {};
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

@@ -61,10 +61,16 @@ public:
     // Creates the temporary file.
     Status open();
     bool isOpen() const { return fd_ >= 0; }
+    // Appends data.  Small writes are gathered in memory and reach the
+    // temporary file in large blocks, so a print of many short lines costs
+    // few system calls; a failure may therefore surface only at a later
+    // write or at commit().  Once a write has failed, every later write and
+    // the commit fail with it: a file missing some bytes never takes the
+    // target's name.
     Status write(std::string_view data);
-    // Flushes, closes and renames over the target.
+    // Writes what is gathered, flushes, closes and renames over the target.
     Status commit();
-    // Closes and removes the temporary file.
+    // Closes and removes the temporary file; what was gathered is dropped.
     void discard();
 
     const std::filesystem::path& target() const { return target_; }
@@ -74,10 +80,15 @@ public:
     int errorNumber() const { return errno_; }
 
 private:
+    // Writes the gathered bytes and then data to the temporary file.
+    Status writeOut(std::string_view data);
+
     std::filesystem::path target_;
     std::filesystem::path temp_;
     int fd_ = -1;
     int errno_ = 0;
+    std::string pending_;  // written but not yet in the temporary file
+    Status failed_;        // the first failed write, kept for commit
 };
 
 }  // namespace rt

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "out/atomic_file.h"
+#include "out/print_device.h"
 
 namespace fs = std::filesystem;
 
@@ -109,4 +114,69 @@ TEST_F(AtomicFileTest, TemporaryFilesOfADeadWriterGoAtTheNextWrite) {
     EXPECT_TRUE(fs::exists(dir_ / live));
     EXPECT_FALSE(fs::exists(dir_ / other));
     EXPECT_EQ(readAll(dir_ / "PIT-11.xml"), "<a/>");
+}
+
+// Writes are gathered in memory: many short ones, long ones and empty ones
+// mixed still give the file byte for byte, and nothing shows under the
+// target's name before the commit.
+TEST_F(AtomicFileTest, GatheredWritesGiveTheWholeFile) {
+    std::string expected;
+    out::AtomicFile f(dir_ / "print.prn");
+    ASSERT_TRUE(f.open());
+    for (int i = 0; i < 30000; ++i) {
+        std::string piece = i % 997 == 0 ? std::string(70000 + i, static_cast<char>('a' + i % 26))
+                            : i % 5 == 0 ? std::string()
+                                         : "line " + std::to_string(i) + "\r\n";
+        expected += piece;
+        ASSERT_TRUE(f.write(piece));
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "print.prn"));
+    ASSERT_TRUE(f.commit());
+    EXPECT_EQ(readAll(dir_ / "print.prn"), expected);
+    EXPECT_EQ(entries(dir_), 1u);
+}
+
+// A write the disk refuses (here: the process's file size limit) fails the
+// commit even when every write before it only went to memory, and even
+// when the caller did not look at the write's answer; the old target stays
+// and no temporary file is left.  The print device reports it at close.
+TEST_F(AtomicFileTest, AWriteFailureIsNeverACommit) {
+    const std::string old = "old contents";
+    { std::ofstream(dir_ / "t.prn", std::ios::binary) << old; }
+    const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
+        {"short writes, all gathered", [&] {
+             out::AtomicFile f(dir_ / "t.prn");
+             if (!f.open()) return false;
+             // 20000 bytes: less than is gathered before a write to disk.
+             for (int i = 0; i < 200; ++i) (void)f.write(std::string(100, 'x'));
+             return !f.commit() && f.errorNumber() != 0;
+         }},
+        {"a failed write not looked at", [&] {
+             out::AtomicFile f(dir_ / "t.prn");
+             if (!f.open()) return false;
+             (void)f.write(std::string(200000, 'x'));
+             (void)f.write("tail");
+             return !f.commit();
+         }},
+        {"the print device", [&] {
+             auto dev = out::PrintDevice::open(dir_, "t", {});
+             if (!dev) return false;
+             for (int i = 0; i < 2000; ++i) (*dev)->line("a line of the print");
+             return !(*dev)->close();
+         }},
+    };
+    for (const auto& [what, run] : cases) {
+        pid_t p = ::fork();
+        if (p == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {10000, 10000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::_exit(run() ? 0 : 1);
+        }
+        int st = 0;
+        ASSERT_EQ(::waitpid(p, &st, 0), p);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << what;
+        EXPECT_EQ(readAll(dir_ / "t.prn"), old) << what;
+        EXPECT_EQ(entries(dir_), 1u) << what;
+    }
 }
