@@ -1,12 +1,10 @@
 #include "family/xml_tree.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 
+#include "out/data_file.h"
 #include "out/xml_export.h"
 #include "out/xml_template.h"
 #include "rt/codepage.h"
@@ -19,21 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A template as read, with what identified its file then.
-struct LoadedTemplate {
-    out::XmlTemplate tmpl;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    struct timespec mtime {};
-};
-
 struct XmlState {
     std::unique_ptr<out::XmlTree> tree;
     std::string templateDir;
-    // A run exports with the same template for every employee: each is
-    // read once and read again only when its file changes.
-    std::map<std::string, LoadedTemplate> templates;
 };
 
 XmlState& state() {
@@ -61,27 +47,6 @@ std::optional<fs::path> templateHostPath(std::string_view dosPath) {
         }
     }
     return fs::path(s.templateDir) / rel;
-}
-
-rt::Result<const out::XmlTemplate*> loadTemplate(const fs::path& file) {
-    auto& cache = state().templates;
-    struct stat st;
-    if (::stat(file.c_str(), &st) != 0) {
-        cache.erase(file.string());
-        return rt::Status::fail("cannot read template " + file.string());
-    }
-    auto at = cache.find(file.string());
-    if (at != cache.end() && at->second.dev == st.st_dev && at->second.ino == st.st_ino &&
-        at->second.size == st.st_size && at->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-        at->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-        return &at->second.tmpl;
-    auto loaded = out::XmlTemplate::load(file);
-    if (!loaded) {
-        if (at != cache.end()) cache.erase(at);
-        return loaded.status();
-    }
-    LoadedTemplate entry{std::move(*loaded), st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-    return &(cache.insert_or_assign(file.string(), std::move(entry)).first->second.tmpl);
 }
 
 std::string textArg(rt::Args& a, size_t i) { return a[i].isText() ? a[i].asText() : std::string(); }
@@ -124,7 +89,9 @@ rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath,
     try {
         auto tmplFile = templateHostPath(templatePath);
         if (!tmplFile) return rt::Status::fail("the template path leaves the template directory");
-        auto tmpl = loadTemplate(*tmplFile);
+        // A run exports with the same template for every employee: it is
+        // read once, and again only when its file changes.
+        auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
         if (!tmpl) return tmpl.status();
         return out::exportXml(*s.tree, **tmpl, rt::Path::toHost(targetPath));
     } catch (const rt::Error& e) {

@@ -1,8 +1,13 @@
 #pragma once
 // Reading the line-based data files of the outputs (form layouts, XML
-// templates): the whole file at once (rt::trimLineView trims its lines).
+// templates, text templates): the whole file at once (rt::trimLineView
+// trims its lines), or once for as long as the file stays the same.
 
+#include <ctime>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +27,52 @@ rt::Result<T> loadDataFile(const std::filesystem::path& file, const char* what) 
     if (!text) return rt::Status::fail(std::string("cannot read ") + what + " " + file.string());
     auto parsed = T::parse(*text);
     if (!parsed) return rt::Status::fail(file.string() + ": " + parsed.message());
+    return parsed;
+}
+
+// What tells one content of a file from another without reading it: the
+// file's device, inode, size and modification time.  A file edited in
+// place changes its size or time; one saved by replacing it, its inode.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0;
+    long long size = 0;
+    std::time_t seconds = 0;
+    long nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// nullopt when the file is not there.
+std::optional<FileStamp> fileStamp(const std::filesystem::path& file);
+
+// loadDataFile, read once: the parsed file is kept and given again while
+// the file keeps its stamp, so a run that prints or exports with the same
+// template for every employee parses it once, and a template changed on
+// disk is read again at its next use.
+template <class T>
+rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::path& file, const char* what) {
+    struct Entry {
+        FileStamp stamp;
+        std::shared_ptr<const T> parsed;
+    };
+    static std::mutex guard;
+    static std::map<std::string, Entry> cache;
+    // The stamp is taken before the read: a change while reading is seen
+    // as a change next time.
+    const std::optional<FileStamp> stamp = fileStamp(file);
+    std::lock_guard<std::mutex> lock(guard);
+    const std::string key = file.string();
+    if (!stamp) {
+        cache.erase(key);
+        return rt::Status::fail(std::string("cannot read ") + what + " " + key);
+    }
+    auto at = cache.find(key);
+    if (at != cache.end() && at->second.stamp == *stamp) return at->second.parsed;
+    auto loaded = loadDataFile<T>(file, what);
+    if (!loaded) {
+        if (at != cache.end()) cache.erase(at);
+        return loaded.status();
+    }
+    auto parsed = std::make_shared<const T>(std::move(*loaded));
+    cache.insert_or_assign(key, Entry{*stamp, parsed});
     return parsed;
 }
 

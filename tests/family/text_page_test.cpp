@@ -2,6 +2,11 @@
 // filled from the run's `dane` by name.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "family/screen/register.h"
 #include "family/screen/text_page_front.h"
@@ -38,6 +43,37 @@ TEST(TextPage, StrDeklFillsAPageOfTheInstalledTemplate) {
     EXPECT_TRUE(f.call("STR_DEKL", {"R99", 1, "999", true, 1}).identical(rt::Value(false)));
     EXPECT_TRUE(f.call("STR_DEKL", {"../text/R5", 1, "999", true, 1}).identical(rt::Value(false)));
     for (int p = 1; p <= 4; ++p) EXPECT_TRUE(f.call("STR_DEKL", {"R6", p, "999 999 999 999", true, 0}).isText());
+}
+
+// The template is parsed once per run, yet a template changed on disk is
+// what the next page prints: replaced with another size, or edited in
+// place to the same size with a later time.
+TEST(TextPage, AChangedTemplateIsReadAgain) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("text_page_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    family::screen::setTextTemplateDir(dir.string());
+    rt::PrivateFrame frame;
+    rt::vars().declarePrivate("dane", rt::Value::array(rt::Array(3, rt::Value(std::string("x")))));
+    auto write = [&](const char* text) { std::ofstream(dir / "T1.txt", std::ios::binary | std::ios::trunc) << text; };
+    auto page = [] {
+        rt::Value v = family::screen::declarationPage("T1", 1, rt::vars().get("dane").asArray(), "", true, 0);
+        return v.isText() ? v.asText() : std::string("?");
+    };
+    write("page 1\n|first {1}\n");
+    EXPECT_EQ(page(), "first x");
+    EXPECT_EQ(page(), "first x");
+    write("page 1\n|the second {2}\n");
+    EXPECT_EQ(page(), "the second x");
+    const auto before = fs::last_write_time(dir / "T1.txt");
+    write("page 1\n|the fourth {3}\n");
+    fs::last_write_time(dir / "T1.txt", before + std::chrono::seconds(2));
+    EXPECT_EQ(page(), "the fourth x");
+    fs::remove(dir / "T1.txt");
+    EXPECT_TRUE(family::screen::declarationPage("T1", 1, rt::vars().get("dane").asArray(), "", true, 0)
+                    .identical(rt::Value(false)));
+    fs::remove_all(dir);
+    family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
     std::filesystem::path file = std::filesystem::path(textTemplateDir()) / (name + ".txt");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return rt::Value(false);
-    auto tpl = out::loadDataFile<out::TextTemplate>(file, "text template");
+    // A run prints the same pages for every employee: the template is
+    // parsed once, and again only when its file changes.
+    auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template");
     if (!tpl) {
         message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), tpl.message()}, true, 0, 0);
         return rt::Value(false);
@@ -53,7 +55,7 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
     o.displayTexts = displayTexts;
     o.margin = margin;
     if (!picture.empty()) o.number = [&picture](double n) { return eTransfor(rt::Value(n), picture); };
-    auto text = out::fillTextPage(*tpl, page, cells, o);
+    auto text = out::fillTextPage(**tpl, page, cells, o);
     if (!text) return rt::Value(true);
     return rt::Value(*text);
 }
