@@ -1,9 +1,11 @@
 #include "out/xml_export.h"
 
+#include <cstring>
 #include <memory>
 
 #include <libxml/tree.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
 
 #include "out/atomic_file.h"
@@ -22,14 +24,22 @@ const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>
 std::string treeText(const std::string& cp852) { return rt::cp852ToUtf8(cp852); }
 
 // Whether a written document reads back as well-formed XML with
-// well-formed namespaces: nothing else may reach the tax office.
+// well-formed namespaces: nothing else may reach the tax office.  The
+// parser runs with no SAX callbacks: it checks every rule of XML and of
+// namespaces as it reads, and builds no tree, which would cost as much
+// again for a document that is thrown away.
 bool readsBack(const std::string& text) {
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
     if (!ctxt) return false;
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    bool ok = doc && ctxt->wellFormed && ctxt->nsWellFormed;
-    if (doc) xmlFreeDoc(doc);
+    std::memset(ctxt->sax, 0, sizeof *ctxt->sax);
+    ctxt->sax->initialized = XML_SAX2_MAGIC;  // namespaces are checked
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    bool ok = false;
+    if (xmlCharEncodingHandlerPtr utf8 = xmlFindCharEncodingHandler("UTF-8"); utf8 && xmlSwitchToEncoding(ctxt, utf8) == 0) {
+        xmlParseDocument(ctxt);
+        ok = ctxt->wellFormed && ctxt->nsWellFormed;
+    }
+    if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
     xmlFreeParserCtxt(ctxt);
     return ok;
 }

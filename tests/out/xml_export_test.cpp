@@ -151,6 +151,28 @@ TEST(XmlExport, FailureWritesNoFile) {
     EXPECT_EQ(dir.entries(), 1u);  // only a.xml, no temporary files
 }
 
+// The read-back refuses every document that is not XML with well-formed
+// namespaces, whatever a template let through: a name with two prefixes
+// or a local name that is no name (namespace faults only), an attribute
+// given twice.
+TEST(XmlExport, WhatDoesNotReadBackIsRefused) {
+    const std::string base = "root Deklaracja\nxmlns urn:t\nxmlns:etd urn:t2\n"
+                             "prolog <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    for (const char* line : {"append etd:Kod:Urzedu 1", "attr etd:1 x", "attr etd:wersja 1\nattr etd:wersja 2", ""}) {
+        auto tmpl = out::XmlTemplate::parse(base + line + "\n");
+        ASSERT_TRUE(tmpl) << line << ": " << tmpl.message();
+        out::XmlTree t;
+        ASSERT_TRUE(t.addNode("Deklaracja") && t.childNode() && t.addElement("Rok", "2024", 4));
+        auto doc = out::renderXml(t, *tmpl);
+        if (!*line) {
+            EXPECT_TRUE(doc) << doc.message();  // the same without the fault reads back
+            continue;
+        }
+        EXPECT_FALSE(doc) << line << ": " << (doc ? *doc : std::string());
+        if (!doc) EXPECT_EQ(doc.message(), "the document is not well-formed XML") << line;
+    }
+}
+
 TEST(XmlTree, PositionAndRefusals) {
     out::XmlTree t;
     EXPECT_FALSE(t.childNode());   // nothing added yet
