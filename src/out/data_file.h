@@ -46,9 +46,11 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& file);
 // loadDataFile, read once: the parsed file is kept and given again while
 // the file keeps its stamp, so a run that prints or exports with the same
 // template for every employee parses it once, and a template changed on
-// disk is read again at its next use.
+// disk is read again at its next use.  `missing`, when given, tells a file
+// that is not there from one that cannot be read or parsed.
 template <class T>
-rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::path& file, const char* what) {
+rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::path& file, const char* what,
+                                                        bool* missing = nullptr) {
     struct Entry {
         FileStamp stamp;
         std::shared_ptr<const T> parsed;
@@ -58,6 +60,7 @@ rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::p
     // The stamp is taken before the read: a change while reading is seen
     // as a change next time.
     const std::optional<FileStamp> stamp = fileStamp(file);
+    if (missing) *missing = !stamp;
     std::lock_guard<std::mutex> lock(guard);
     const std::string key = file.string();
     if (!stamp) {

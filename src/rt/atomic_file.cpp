@@ -155,7 +155,6 @@ Status AtomicFile::write(std::string_view data) {
     if (fd_ < 0) return Status::fail("file not open");
     if (!failed_) return failed_;
     if (pending_.size() + data.size() <= kGatherBytes) {
-        if (pending_.capacity() < kGatherBytes) pending_.reserve(kGatherBytes);
         pending_.append(data);
         return {};
     }

@@ -42,11 +42,11 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
     std::string name = rt::trim(code);
     if (!plainCode(name)) return rt::Value(false);
     std::filesystem::path file = std::filesystem::path(textTemplateDir()) / (name + ".txt");
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return rt::Value(false);
     // A run prints the same pages for every employee: the template is
     // parsed once, and again only when its file changes.
-    auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template");
+    bool missing = false;
+    auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template", &missing);
+    if (missing) return rt::Value(false);
     if (!tpl) {
         message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), tpl.message()}, true, 0, 0);
         return rt::Value(false);
