@@ -154,7 +154,10 @@ Status AtomicFile::writeOut(std::string_view data) {
 Status AtomicFile::write(std::string_view data) {
     if (fd_ < 0) return Status::fail("file not open");
     if (!failed_) return failed_;
-    if (pending_.size() + data.size() <= kGatherBytes) {
+    // Gathered only while that saves system calls: a whole file given in
+    // one piece (a declaration) goes straight to the file, uncopied.
+    const bool large = pending_.empty() && data.size() >= kGatherBytes / 16;
+    if (!large && pending_.size() + data.size() <= kGatherBytes) {
         pending_.append(data);
         return {};
     }

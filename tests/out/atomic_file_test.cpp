@@ -124,8 +124,9 @@ TEST_F(AtomicFileTest, GatheredWritesGiveTheWholeFile) {
     out::AtomicFile f(dir_ / "print.prn");
     ASSERT_TRUE(f.open());
     for (int i = 0; i < 30000; ++i) {
-        std::string piece = i % 997 == 0 ? std::string(70000 + i, static_cast<char>('a' + i % 26))
-                            : i % 5 == 0 ? std::string()
+        std::string piece = i % 997 == 0   ? std::string(70000 + i, static_cast<char>('a' + i % 26))
+                            : i % 997 == 1 ? std::string(5000, 'm')  // nothing gathered before it
+                            : i % 5 == 0   ? std::string()
                                          : "line " + std::to_string(i) + "\r\n";
         expected += piece;
         ASSERT_TRUE(f.write(piece));
