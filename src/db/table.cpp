@@ -805,6 +805,9 @@ void Table::put(size_t i, const rt::Value& v) {
     const FieldDef& f = hdr_.fields[i];
     if (f.type == 'M') {
         if (!v.isText()) throw rt::Error("Type mismatch: memo field " + f.name + " takes a text");
+        // Its blocks are handed out under the append lock, which an append
+        // in progress holds and would lose.
+        if (filling_) throw rt::Error("The memo field " + f.name + " of " + alias_ + " cannot be set as its record is appended");
         char* p = rec_.data() + f.offset;
         // A pointer that is not a block number is never written through: the
         // new memo goes to fresh blocks.
@@ -973,7 +976,9 @@ void Table::markIndexes() {
     for (auto& o : orders_) o->ix.beginChange();
 }
 
-bool Table::appendBlank() {
+bool Table::appendBlank() { return appendRecord({}); }
+
+bool Table::appendRecord(const std::function<void()>& fill) {
     if (mode_ == OpenMode::ReadOnly) throw rt::Error("Table " + alias_ + " is open read-only");
     flush();
     found_ = false;
@@ -995,18 +1000,19 @@ bool Table::appendBlank() {
                 }
                 locks_.push_back(r);
             }
-            // The blank record goes into every order at once, as the
-            // platform does: at no moment is a record of the file missing
-            // from an index other than inside a marked change.
+            recno_ = r;
+            rec_.assign(hdr_.recordLen, ' ');
+            eof_ = false;
+            if (fill) fillAppended(fill);
+            // The record goes into every order at once, as the platform
+            // does: at no moment is a record of the file missing from an
+            // index other than inside a marked change.
             SharedChange change(*this);
-            std::string buf(hdr_.recordLen, ' ');
+            std::string buf = rec_;
             buf += kEof;
             dbf_.writeAt(recOffset(r), buf.data(), buf.size());
             count_ = r;
             writeHeaderCount();
-            recno_ = r;
-            rec_.assign(hdr_.recordLen, ' ');
-            eof_ = false;
             for (auto& o : orders_) o->ix.insert(keyOf(*o), r);
             change.finish();
         } catch (...) {
@@ -1015,7 +1021,6 @@ bool Table::appendBlank() {
         }
         dbf_.unlock(lockbase::kAppend, 1);
         recno_ = count_;
-        rec_.assign(hdr_.recordLen, ' ');
         eof_ = bof_ = false;
         appended_ = dirty_ = appendWritten_ = false;
         oldKeys_.clear();
@@ -1032,8 +1037,32 @@ bool Table::appendBlank() {
     appended_ = true;
     dirty_ = true;
     oldKeys_.clear();
+    if (fill) fillAppended(fill);
     syncRelations();
     return true;
+}
+
+void Table::fillAppended(const std::function<void()>& fill) {
+    const bool wasAppended = appended_, wasDirty = dirty_;
+    // The buffer is a new record: its puts remember no old keys.
+    appended_ = true;
+    filling_ = true;
+    try {
+        fill();
+    } catch (...) {
+        // Nothing of it was written: the record is given up, the table is
+        // at end of file.
+        filling_ = false;
+        appended_ = dirty_ = false;
+        if (!shared()) --count_;
+        loadPhantom();
+        throw;
+    }
+    filling_ = false;
+    if (shared()) {
+        appended_ = wasAppended;
+        dirty_ = wasDirty;
+    }
 }
 
 void Table::deleteRecord() {

@@ -139,6 +139,13 @@ public:
     // locked (other record locks are released).  false when the append lock
     // cannot be had.
     bool appendBlank();
+    // Appends a record with the fields `fill` sets on it (put and
+    // putNumberText; a memo field is refused) and makes it current, locked
+    // as by appendBlank.  In a shared table the record is written and
+    // indexed with its values in one change: nobody sees it blank, and it
+    // costs one write of the record and its keys instead of two.  When
+    // `fill` throws, nothing is written and the table is at end of file.
+    bool appendRecord(const std::function<void()>& fill);
     void deleteRecord();
     void recall();
     // Both need the table opened exclusively; they rebuild the file through a
@@ -226,6 +233,7 @@ private:
     // The bytes of a numeric field, checked to hold a number.
     std::string_view numberBytes(const FieldDef& f) const;
     void loadPhantom();
+    void fillAppended(const std::function<void()>& fill);
     bool visible();
     bool stepForward();
     bool stepBackward();
@@ -274,6 +282,7 @@ private:
     bool syncPending_ = false;  // COMMIT's flush to the disk left to a DeferredSync
     bool appended_ = false;  // the buffer is a new record not yet indexed
     bool appendWritten_ = false;  // ... and already in the file
+    bool filling_ = false;  // appendRecord's fill is running
     bool headerDirty_ = false;
     std::vector<std::string> oldKeys_;
     std::vector<std::unique_ptr<Order>> orders_;

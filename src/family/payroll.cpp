@@ -212,18 +212,25 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     dw->setOrder(1);
     bool found = dw->seek(rt::Value(std::string(key)), false);
     dw->setOrder(ord);
+    auto setAmount = [&] {
+        dw->putNumberText(static_cast<size_t>(dw->fieldIndexOrThrow("KWOTA")), amount.toString());
+        if (!currentContext().workDate.empty()) dw->put("DATA_WPR", rt::Value(currentContext().workDate));
+    };
     if (found) {
         if (dw->shared() && !dw->rlock()) return 3;
+        setAmount();
     } else {
-        if (!dw->appendBlank()) return 3;
-        dw->put("NR_PRAC", rt::Value(nr));
-        dw->put("KOD", rt::Value(padRight(k, 2)));
-        dw->put("ROK", rt::Value(year));
-        dw->put("MIES", rt::Value(month));
-        dw->put("ZRODLO", rt::Value("VEVEVEZ "));
+        // A new item is written whole in one change: nobody sees it blank.
+        if (!dw->appendRecord([&] {
+                dw->put("NR_PRAC", rt::Value(nr));
+                dw->put("KOD", rt::Value(padRight(k, 2)));
+                dw->put("ROK", rt::Value(year));
+                dw->put("MIES", rt::Value(month));
+                dw->put("ZRODLO", rt::Value("VEVEVEZ "));
+                setAmount();
+            }))
+            return 3;
     }
-    dw->putNumberText(static_cast<size_t>(dw->fieldIndexOrThrow("KWOTA")), amount.toString());
-    if (!currentContext().workDate.empty()) dw->put("DATA_WPR", rt::Value(currentContext().workDate));
     dw->commit();
     dw->unlock();
     return 0;

@@ -126,9 +126,14 @@ TEST_F(DbTest, KeysStayCurrentThroughEveryChange) {
         for (int step = 0; step < 1500; ++step) {
             int op = static_cast<int>(rng() % 10);
             if (op < 5 || model.empty()) {
-                t.appendBlank();
                 std::string k = key();
-                t.put("K", rt::Value(k));
+                // Half the new records come with their key, half get it after.
+                if (rng() % 2) {
+                    ASSERT_TRUE(t.appendRecord([&] { t.put("K", rt::Value(k)); }));
+                } else {
+                    ASSERT_TRUE(t.appendBlank());
+                    t.put("K", rt::Value(k));
+                }
                 k.resize(static_cast<size_t>(width), ' ');
                 model.push_back(k);
             } else if (op < 9) {
@@ -306,4 +311,52 @@ TEST_F(DbTest, IndexLargerThanItsPageCache) {
     EXPECT_EQ(seen, static_cast<size_t>(n));
     EXPECT_TRUE(t.seek(rt::Value("x4"), false));
     EXPECT_EQ(t.recNo(), 4u);
+}
+
+// A record appended with its values to a shared table: another user never
+// sees it blank (it is not there while its fields are set, then it is there
+// whole and under its key); a fill that fails writes nothing, and a memo
+// field, whose blocks need the append lock the append holds, is refused.
+TEST_F(DbTest, AppendRecordWritesTheRecordWhole) {
+    db::Table::create(path("w.dbf"), {F("K", 'C', 4), F("V", 'N', 8, 2), F("M", 'M')});
+    ASSERT_TRUE(db::areas().use(path("w.dbf"), "w", OpenMode::Shared, -1));
+    db::Table& t = db::areas().cur();
+    t.createIndex(path("w"), "K");
+    ASSERT_TRUE(t.appendBlank());
+    t.put("K", rt::Value("a"));
+    t.commit();
+    t.unlock();
+    ASSERT_TRUE(db::areas().use(path("w.dbf"), "other", OpenMode::Shared, -1));
+    db::Table& other = db::areas().cur();
+    ASSERT_TRUE(other.addIndex(path("w.ntx")));
+    other.setOrder(1);
+
+    ASSERT_TRUE(t.appendRecord([&] {
+        t.put("K", rt::Value("b"));
+        t.putNumberText(1, "12.5");
+        EXPECT_EQ(other.recCount(), 1u);  // not there yet, not even blank
+    }));
+    t.commit();
+    EXPECT_EQ(t.recNo(), 2u);
+    EXPECT_TRUE(t.isLocked(2));
+    ASSERT_TRUE(other.seek(rt::Value("b"), false));
+    EXPECT_EQ(other.recNo(), 2u);
+    EXPECT_EQ(other.fieldText(1), "   12.50");
+    EXPECT_EQ(recsInOrder(other), (std::vector<uint32_t>{1, 2}));
+
+    EXPECT_THROW(t.appendRecord([&] {
+        t.put("K", rt::Value("c"));
+        t.putNumberText(1, "not a number");
+    }),
+                 rt::Error);
+    EXPECT_TRUE(t.eof());
+    EXPECT_THROW(t.appendRecord([&] { t.put("M", rt::Value("a memo")); }), rt::Error);
+    EXPECT_EQ(other.recCount(), 2u);
+    EXPECT_EQ(recsInOrder(other), (std::vector<uint32_t>{1, 2}));
+    EXPECT_FALSE(other.seek(rt::Value("c"), false));
+    // The table goes on as before: the next append takes the next number.
+    ASSERT_TRUE(t.appendRecord([&] { t.put("K", rt::Value("d")); }));
+    t.commit();
+    EXPECT_EQ(t.recNo(), 3u);
+    EXPECT_EQ(recsInOrder(other), (std::vector<uint32_t>{1, 2, 3}));
 }
