@@ -1,12 +1,12 @@
 #include "out/xml_export.h"
 
 #include <cstring>
-#include <memory>
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
-#include <libxml/tree.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/xmlsave.h>
 
 #include "out/atomic_file.h"
 #include "rt/codepage.h"
@@ -16,8 +16,6 @@
 namespace out {
 
 namespace {
-
-const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
 // The one place where a text of the builder's tree (code page 852) becomes
 // the document's UTF-8; the template's texts are UTF-8 already.
@@ -51,103 +49,200 @@ size_t utf8Length(const std::string& s) {
     return n;
 }
 
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+// The escapes of the document's text: those of an element's content, and
+// those of an attribute's value (which also keep its line ends and tabs).
+void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* esc = nullptr;
+        switch (text[i]) {
+        case '<': esc = "&lt;"; break;
+        case '>': esc = "&gt;"; break;
+        case '&': esc = "&amp;"; break;
+        case '\r': esc = "&#13;"; break;
+        case '"': esc = attribute ? "&quot;" : nullptr; break;
+        case '\n': esc = attribute ? "&#10;" : nullptr; break;
+        case '\t': esc = attribute ? "&#9;" : nullptr; break;
+        default: break;
+        }
+        if (!esc) continue;
+        out.append(text, from, i - from);
+        out += esc;
+        from = i + 1;
+    }
+    out.append(text, from, std::string_view::npos);
+}
 
+// A namespace name in quotes: double ones unless it holds one itself.
+void appendQuoted(std::string& out, const std::string& s) {
+    if (s.find('"') == std::string::npos) {
+        out += '"' + s + '"';
+    } else if (s.find('\'') == std::string::npos) {
+        out += '\'' + s + '\'';
+    } else {
+        out += '"';
+        for (char c : s) c == '"' ? out += "&quot;" : out += c;
+        out += '"';
+    }
+}
+
+// The document is written as text straight from the builder's tree and
+// the template, laid out as an XML writer formats it (two blanks a level,
+// an element with a text on one line, an empty one closed in its tag),
+// and then read back whole.
 class Renderer {
 public:
-    explicit Renderer(const XmlTemplate& tmpl) : tmpl_(tmpl) {}
+    explicit Renderer(const XmlTemplate& tmpl) : tmpl_(tmpl) {
+        // The namespaces declared on the root: the default one, then the
+        // template's prefixes (the first of a prefix given twice; "xml" is
+        // XML's own and never declared).
+        for (const auto& ns : tmpl_.namespaces)
+            if (ns.prefix != "xml" && !declared(ns.prefix)) prefixes_.push_back(&ns);
+    }
     // Why the last run failed.
     const std::string& why() const { return why_; }
 
     std::optional<std::string> run(const XmlTree& tree) {
-        doc_.reset(xmlNewDoc(X("1.0")));
-        // Declared UTF-8, the writer keeps letters as letters also in
-        // attribute values (rola="Płatnik") instead of character references.
-        doc_->encoding = xmlStrdup(X("UTF-8"));
-        root_ = xmlNewDocNode(doc_.get(), nullptr, X(tmpl_.root), nullptr);
-        xmlDocSetRootElement(doc_.get(), root_);
-        if (!tmpl_.defaultNamespace.empty())
-            defaultNs_ = xmlNewNs(root_, X(tmpl_.defaultNamespace), nullptr);
-        for (const auto& ns : tmpl_.namespaces) xmlNewNs(root_, X(ns.uri), X(ns.prefix));
-        if (!placeName(root_, tmpl_.root)) return std::nullopt;
+        out_ = tmpl_.prolog;
+        out_ += '\n';
+        Element root;
+        if (!placeName(root, tmpl_.root)) return std::nullopt;
         for (const auto& a : tmpl_.attrs)
-            if (!setAttr(root_, a.name, a.value)) return std::nullopt;
-
+            if (!setAttr(root, a.name, a.value)) return std::nullopt;
         const XmlNode& top = tree.top();
         const XmlNode* inner = &top;
-        if (top.children.size() == 1 && !top.children[0]->isElement &&
-            top.children[0]->tag == tmpl_.root) {
+        if (top.children.size() == 1 && !top.children[0]->isElement && top.children[0]->tag == tmpl_.root) {
             inner = top.children[0].get();
             for (const auto& a : inner->attrs)
-                if (!setAttr(root_, a.name, treeText(a.value))) return std::nullopt;
+                if (!setAttr(root, a.name, treeText(a.value))) return std::nullopt;
         }
         XmlTemplate::Path path;
-        if (!addChildren(root_, *inner, path)) return std::nullopt;
-
-        xmlBufferPtr buf = xmlBufferCreate();
-        if (!buf) return fail("out of memory");
-        xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
-        if (!ctx) {
-            xmlBufferFree(buf);
-            return fail("cannot start the XML writer");
+        out_ += '<';
+        appendName(root);
+        if (!tmpl_.defaultNamespace.empty()) {
+            out_ += " xmlns=";
+            appendQuoted(out_, tmpl_.defaultNamespace);
         }
-        long rc = xmlSaveTree(ctx, root_);
-        xmlSaveClose(ctx);
-        std::string body(reinterpret_cast<const char*>(xmlBufferContent(buf)),
-                         static_cast<size_t>(xmlBufferLength(buf)));
-        xmlBufferFree(buf);
-        if (rc < 0) return fail("the XML writer failed");
-        while (!body.empty() && body.back() == '\n') body.pop_back();
-        std::string text = tmpl_.prolog + "\n" + body + "\n";
-        if (!readsBack(text)) return fail("the document is not well-formed XML");
-        return text;
+        for (const auto* ns : prefixes_) {
+            out_ += " xmlns:" + ns->prefix + "=";
+            appendQuoted(out_, ns->uri);
+        }
+        if (!writeContainer(root, *inner, path, 0)) return std::nullopt;
+        out_ += '\n';
+        if (!readsBack(out_)) return fail("the document is not well-formed XML");
+        return std::move(out_);
     }
 
 private:
+    struct Element {
+        std::string prefix, local;  // prefix empty: the default namespace or none
+        struct Attr {
+            std::string prefix, local, value;  // value UTF-8, unescaped
+        };
+        std::vector<Attr> attrs;
+    };
+
     std::optional<std::string> fail(const std::string& why) {
         why_ = why;
         return std::nullopt;
     }
 
+    // A prefix the element and attribute names may use: one the template
+    // declares, or XML's own.
+    bool declared(const std::string& prefix) const {
+        if (prefix == "xml") return true;
+        for (const auto* ns : prefixes_)
+            if (ns->prefix == prefix) return true;
+        return false;
+    }
+
     // Gives an element its namespace: a prefixed name needs the prefix
     // declared by the template; others take the default namespace.
-    bool placeName(xmlNode* node, const std::string& name) {
+    bool placeName(Element& el, const std::string& name) {
         size_t colon = name.find(':');
         if (colon == std::string::npos) {
-            xmlSetNs(node, defaultNs_);
+            el.prefix.clear();
+            el.local = name;
             return true;
         }
         std::string prefix = name.substr(0, colon);
-        xmlNs* ns = xmlSearchNs(doc_.get(), root_, X(prefix));
-        if (!ns) {
+        if (!declared(prefix)) {
             fail("element " + name + " uses an undeclared prefix");
             return false;
         }
-        std::string local = name.substr(colon + 1);
-        xmlNodeSetName(node, X(local));
-        xmlSetNs(node, ns);
+        el.prefix = std::move(prefix);
+        el.local = name.substr(colon + 1);
         return true;
     }
 
-    bool setAttr(xmlNode* node, const std::string& name, const std::string& utf8) {
+    bool setAttr(Element& el, const std::string& name, const std::string& utf8) {
         size_t colon = name.find(':');
         if (colon == std::string::npos) {
-            if (xmlHasProp(node, X(name))) {
-                fail("attribute " + name + " given twice");
-                return false;
-            }
-            return xmlNewProp(node, X(name), X(utf8)) != nullptr;
+            // One name once, whatever namespace another attribute of that
+            // name is in.
+            for (const auto& a : el.attrs)
+                if (a.local == name) {
+                    fail("attribute " + name + " given twice");
+                    return false;
+                }
+            el.attrs.push_back({std::string(), name, utf8});
+            return true;
         }
         std::string prefix = name.substr(0, colon);
-        xmlNs* ns = xmlSearchNs(doc_.get(), root_, X(prefix));
-        if (!ns) {
+        if (!declared(prefix)) {
             fail("attribute " + name + " uses an undeclared prefix");
             return false;
         }
-        return xmlNewNsProp(node, ns, X(name.substr(colon + 1)), X(utf8)) != nullptr;
+        el.attrs.push_back({std::move(prefix), name.substr(colon + 1), utf8});
+        return true;
+    }
+
+    void appendName(const Element& el) {
+        if (!el.prefix.empty()) out_ += el.prefix + ':';
+        out_ += el.local;
+    }
+
+    // The attributes, the end of the opening tag, and for an element
+    // without content the end of the element.
+    void closeTag(const Element& el, bool empty) {
+        for (const auto& a : el.attrs) {
+            out_ += ' ';
+            if (!a.prefix.empty()) out_ += a.prefix + ':';
+            out_ += a.local;
+            out_ += "=\"";
+            appendEscaped(out_, a.value, true);
+            out_ += '"';
+        }
+        out_ += empty ? "/>" : ">";
+    }
+
+    void indent(int level) { out_.append(static_cast<size_t>(2 * std::min(level, 30)), ' '); }
+
+    void endTag(const Element& el) {
+        out_ += "</";
+        appendName(el);
+        out_ += '>';
+    }
+
+    // Places an element of the template's rules: its namespace, its
+    // attributes, another name.
+    bool applyRules(Element& el, const XmlTemplate::Path& path) {
+        for (const XmlTemplate::PathRule* r : tmpl_.rulesFor(path)) {
+            switch (r->kind) {
+            case XmlTemplate::PathRule::Kind::Rename:
+                if (!placeName(el, r->name)) return false;
+                break;
+            case XmlTemplate::PathRule::Kind::Namespace:
+                // A prefix the template does not declare leaves the
+                // element in no namespace.
+                el.prefix = declared(r->prefix) ? r->prefix : std::string();
+                break;
+            case XmlTemplate::PathRule::Kind::Attribute:
+                if (!setAttr(el, r->name, r->value)) return false;
+                break;
+            }
+        }
+        return true;
     }
 
     // A node that holds nothing but one element of its own name and
@@ -160,90 +255,92 @@ private:
         return n;
     }
 
-    // Places an element of the template's rules: its namespace, its
-    // attributes, another name.
-    bool applyRules(xmlNode* el, const XmlTemplate::Path& path) {
-        for (const XmlTemplate::PathRule* r : tmpl_.rulesFor(path)) {
-            switch (r->kind) {
-            case XmlTemplate::PathRule::Kind::Rename:
-                xmlNodeSetName(el, X(r->name));
-                if (!placeName(el, r->name)) return false;
-                break;
-            case XmlTemplate::PathRule::Kind::Namespace:
-                xmlSetNs(el, xmlSearchNs(doc_.get(), root_, X(r->prefix)));
-                break;
-            case XmlTemplate::PathRule::Kind::Attribute:
-                if (!setAttr(el, r->name, r->value)) return false;
-                break;
-            }
+    // The rest of an element whose opening tag is written up to its
+    // attributes: its children at `level` + 1, then the fixed elements the
+    // template adds at the end of `path`, and its end.
+    bool writeContainer(const Element& el, const XmlNode& from, XmlTemplate::Path& path, int level) {
+        bool anyFixed = false;
+        for (const auto& a : tmpl_.appended) anyFixed = anyFixed || XmlTemplate::pathMatches(a.parent, path);
+        if (from.children.empty() && !anyFixed) {
+            closeTag(el, true);
+            return true;
         }
-        return true;
-    }
-
-    // The fixed elements the template adds at the end of the element at
-    // `path` (the root for an empty path).
-    bool appendFixed(xmlNode* parent, const XmlTemplate::Path& path) {
+        closeTag(el, false);
+        out_ += '\n';
+        for (const auto& childPtr : from.children)
+            if (!writeChild(collapse(*childPtr), path, level + 1)) return false;
         for (const auto& a : tmpl_.appended) {
             if (!XmlTemplate::pathMatches(a.parent, path)) continue;
-            xmlNode* el = xmlNewDocNode(doc_.get(), nullptr, X(a.name), nullptr);
-            xmlAddChild(parent, el);
-            if (!placeName(el, a.name)) return false;
-            if (!a.value.empty()) xmlAddChild(el, xmlNewDocText(doc_.get(), X(a.value)));
+            Element fixed;
+            if (!placeName(fixed, a.name)) return false;
+            indent(level + 1);
+            writeLeaf(fixed, a.value);
+            out_ += '\n';
         }
+        indent(level);
+        endTag(el);
         return true;
     }
 
-    // `path` holds the builder's names from below the root down to `from`.
-    bool addChildren(xmlNode* parent, const XmlNode& from, XmlTemplate::Path& path) {
-        for (const auto& childPtr : from.children) {
-            const XmlNode& n = collapse(*childPtr);
-            xmlNode* el = xmlNewDocNode(doc_.get(), nullptr, X(n.tag), nullptr);
-            xmlAddChild(parent, el);
-            if (!placeName(el, n.tag)) return false;
-            for (const auto& a : n.attrs)
-                if (!setAttr(el, a.name, treeText(a.value))) return false;
-            path.push_back(n.tag);
-            if (!applyRules(el, path)) return false;
-            if (n.isElement) {
-                std::string text;
-                std::optional<ParsedValue> tagged;
-                if (n.content.kind == XmlContent::Kind::Text && tmpl_.valueCarriesAttributes(n.tag))
-                    tagged = parseAttributeValue(n.content.text);
-                if (tagged) {
-                    for (const auto& a : tagged->attrs)
-                        if (!setAttr(el, a.name, treeText(a.value))) return false;
-                    text = treeText(tagged->content);
-                } else if (n.content.kind == XmlContent::Kind::Number) {
-                    auto t = formatXmlNumber(n.content.number, tmpl_.placesFor(n.tag));
-                    if (!t) {
-                        fail("element " + n.tag + ": number out of range");
-                        return false;
-                    }
-                    text = *t;
-                } else {
-                    text = treeText(n.content.text);
-                    // A text is never cut: one longer than its element
-                    // allows makes no document at all.
-                    if (n.maxLength >= 0 && utf8Length(text) > static_cast<size_t>(n.maxLength)) {
-                        fail("element " + n.tag + ": text longer than " + std::to_string(n.maxLength));
-                        return false;
-                    }
+    void writeLeaf(const Element& el, const std::string& text) {
+        out_ += '<';
+        appendName(el);
+        closeTag(el, text.empty());
+        if (text.empty()) return;
+        appendEscaped(out_, text, false);
+        endTag(el);
+    }
+
+    // `path` holds the builder's names from below the root down to the
+    // child's parent.
+    bool writeChild(const XmlNode& n, XmlTemplate::Path& path, int level) {
+        Element el;
+        if (!placeName(el, n.tag)) return false;
+        for (const auto& a : n.attrs)
+            if (!setAttr(el, a.name, treeText(a.value))) return false;
+        path.push_back(n.tag);
+        if (!applyRules(el, path)) return false;
+        indent(level);
+        if (n.isElement) {
+            std::string text;
+            std::optional<ParsedValue> tagged;
+            if (n.content.kind == XmlContent::Kind::Text && tmpl_.valueCarriesAttributes(n.tag))
+                tagged = parseAttributeValue(n.content.text);
+            if (tagged) {
+                for (const auto& a : tagged->attrs)
+                    if (!setAttr(el, a.name, treeText(a.value))) return false;
+                text = treeText(tagged->content);
+            } else if (n.content.kind == XmlContent::Kind::Number) {
+                auto t = formatXmlNumber(n.content.number, tmpl_.placesFor(n.tag));
+                if (!t) {
+                    fail("element " + n.tag + ": number out of range");
+                    return false;
                 }
-                // A text node's content is raw; the writer escapes it.
-                if (!text.empty()) xmlAddChild(el, xmlNewDocText(doc_.get(), X(text)));
-            } else if (!addChildren(el, n, path)) {
-                return false;
+                text = *t;
+            } else {
+                text = treeText(n.content.text);
+                // A text is never cut: one longer than its element
+                // allows makes no document at all.
+                if (n.maxLength >= 0 && utf8Length(text) > static_cast<size_t>(n.maxLength)) {
+                    fail("element " + n.tag + ": text longer than " + std::to_string(n.maxLength));
+                    return false;
+                }
             }
-            path.pop_back();
+            writeLeaf(el, text);
+        } else {
+            out_ += '<';
+            appendName(el);
+            if (!writeContainer(el, n, path, level)) return false;
         }
-        return appendFixed(parent, path);
+        out_ += '\n';
+        path.pop_back();
+        return true;
     }
 
     const XmlTemplate& tmpl_;
+    std::vector<const XmlTemplate::Namespace*> prefixes_;
     std::string why_;
-    DocPtr doc_;
-    xmlNode* root_ = nullptr;
-    xmlNs* defaultNs_ = nullptr;
+    std::string out_;
 };
 
 }  // namespace

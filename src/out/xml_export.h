@@ -5,7 +5,9 @@
 // and attributes) with the builder's tree inside.  When the tree's top holds
 // one node named like the template's root (the builders start with their
 // `Deklaracja`), that node is the root: its children go straight in.  Texts
-// go from code page 852 to UTF-8 and are escaped by libxml2's writer, once.
+// go from code page 852 to UTF-8 and are escaped once as the text is
+// written; the written document is read back by libxml2's parser before
+// anything is kept.
 // An element that a builder put into a block of its own (a node of the
 // same name holding just that element) comes out once, as the element.
 
