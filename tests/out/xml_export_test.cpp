@@ -173,6 +173,24 @@ TEST(XmlExport, WhatDoesNotReadBackIsRefused) {
     }
 }
 
+// The escapes: an element's text keeps quotes, tabs and line feeds; an
+// attribute value escapes them too, so that a reader gets them back as
+// they were; a carriage return is a reference in both.
+TEST(XmlExport, TextsAndAttributeValuesAreEscapedOnce) {
+    auto tmpl = out::XmlTemplate::parse("root D\nattr a x\"y<z>&1\tt\n");
+    ASSERT_TRUE(tmpl) << tmpl.message();
+    out::XmlTree t;
+    ASSERT_TRUE(t.addElement("E", std::string("q\"u'o\tt\r\nx<y>&amp;"), 50));
+    ASSERT_TRUE(t.addElement("F", std::string(), 5));
+    auto doc = out::renderXml(t, *tmpl);
+    ASSERT_TRUE(doc) << doc.message();
+    EXPECT_EQ(*doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<D a=\"x&quot;y&lt;z&gt;&amp;1&#9;t\">\n"
+                    "  <E>q\"u'o\tt&#13;\nx&lt;y&gt;&amp;amp;</E>\n"
+                    "  <F/>\n"
+                    "</D>\n");
+}
+
 TEST(XmlTree, PositionAndRefusals) {
     out::XmlTree t;
     EXPECT_FALSE(t.childNode());   // nothing added yet
