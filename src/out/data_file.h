@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "rt/path.h"
 #include "rt/status.h"
 
 namespace out {
@@ -46,36 +47,45 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& file);
 // loadDataFile, read once: the parsed file is kept and given again while
 // the file keeps its stamp, so a run that prints or exports with the same
 // template for every employee parses it once, and a template changed on
-// disk is read again at its next use.  `missing`, when given, tells a file
-// that is not there from one that cannot be read or parsed.
+// disk is read again at its next use.  While a run's rt::CachedListings
+// lives, a file once read is not even looked at again until the run ends.
+// `missing`, when given, tells a file that is not there from one that
+// cannot be read or parsed.
 template <class T>
 rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::path& file, const char* what,
                                                         bool* missing = nullptr) {
     struct Entry {
         FileStamp stamp;
         std::shared_ptr<const T> parsed;
+        unsigned long run = 0;  // the run that last looked at the file
     };
     static std::mutex guard;
     static std::map<std::string, Entry> cache;
+    std::lock_guard<std::mutex> lock(guard);
+    const std::string key = file.string();
+    const unsigned long run = rt::cachedListingsRun();
+    auto at = cache.find(key);
+    if (missing) *missing = false;
+    if (run != 0 && at != cache.end() && at->second.run == run) return at->second.parsed;
     // The stamp is taken before the read: a change while reading is seen
     // as a change next time.
     const std::optional<FileStamp> stamp = fileStamp(file);
-    if (missing) *missing = !stamp;
-    std::lock_guard<std::mutex> lock(guard);
-    const std::string key = file.string();
     if (!stamp) {
-        cache.erase(key);
+        if (missing) *missing = true;
+        if (at != cache.end()) cache.erase(at);
         return rt::Status::fail(std::string("cannot read ") + what + " " + key);
     }
-    auto at = cache.find(key);
-    if (at != cache.end() && at->second.stamp == *stamp) return at->second.parsed;
+    if (at != cache.end() && at->second.stamp == *stamp) {
+        at->second.run = run;
+        return at->second.parsed;
+    }
     auto loaded = loadDataFile<T>(file, what);
     if (!loaded) {
         if (at != cache.end()) cache.erase(at);
         return loaded.status();
     }
     auto parsed = std::make_shared<const T>(std::move(*loaded));
-    cache.insert_or_assign(key, Entry{*stamp, parsed});
+    cache.insert_or_assign(key, Entry{*stamp, parsed, run});
     return parsed;
 }
 

@@ -201,7 +201,15 @@ Paths& paths() {
     return p;
 }
 
-CachedListings::CachedListings() { ++cacheDepth; }
+namespace {
+unsigned long listingsRuns = 0;
+}  // namespace
+
+CachedListings::CachedListings() {
+    if (cacheDepth++ == 0) ++listingsRuns;
+}
+
+unsigned long cachedListingsRun() { return cacheDepth > 0 ? listingsRuns : 0; }
 
 CachedListings::~CachedListings() {
     if (--cacheDepth == 0) {

@@ -51,6 +51,9 @@ Paths& paths();
 // standing.  What another program creates in such a directory
 // meanwhile under a different case is not seen until the last
 // CachedListings ends; the name is then taken as written.  Scopes nest.
+// The data files a run reads (its templates) are likewise looked at once
+// while the outermost scope lives (cachedListingsRun); a changed one is
+// read again by the next run.
 class CachedListings {
 public:
     CachedListings();
@@ -58,6 +61,10 @@ public:
     CachedListings(const CachedListings&) = delete;
     CachedListings& operator=(const CachedListings&) = delete;
 };
+
+// A number for the outermost CachedListings alive, new for each one; 0
+// when none is.
+unsigned long cachedListingsRun();
 
 // Tells the cached listings that a file or directory now exists at this
 // host path (as toHost returned it).  Nothing when no listing is cached.

@@ -11,6 +11,7 @@
 #include "family/screen/register.h"
 #include "family/screen/text_page_front.h"
 #include "rt/functions.h"
+#include "rt/path.h"
 #include "rt/vars.h"
 
 namespace {
@@ -45,9 +46,9 @@ TEST(TextPage, StrDeklFillsAPageOfTheInstalledTemplate) {
     for (int p = 1; p <= 4; ++p) EXPECT_TRUE(f.call("STR_DEKL", {"R6", p, "999 999 999 999", true, 0}).isText());
 }
 
-// The template is parsed once per run, yet a template changed on disk is
-// what the next page prints: replaced with another size, or edited in
-// place to the same size with a later time.
+// The template is parsed once, yet a template changed on disk is what the
+// next page prints (outside a run) or the next run prints: replaced with
+// another size, or edited in place to the same size with a later time.
 TEST(TextPage, AChangedTemplateIsReadAgain) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("text_page_" + std::to_string(::getpid()));
@@ -69,6 +70,18 @@ TEST(TextPage, AChangedTemplateIsReadAgain) {
     write("page 1\n|the fourth {3}\n");
     fs::last_write_time(dir / "T1.txt", before + std::chrono::seconds(2));
     EXPECT_EQ(page(), "the fourth x");
+    // Within a run (its cached listings) the file is looked at once; the
+    // next run reads the change.
+    {
+        rt::CachedListings run;
+        EXPECT_EQ(page(), "the fourth x");
+        write("page 1\n|changed in the run {1}\n");
+        EXPECT_EQ(page(), "the fourth x");
+    }
+    {
+        rt::CachedListings nextRun;
+        EXPECT_EQ(page(), "changed in the run x");
+    }
     fs::remove(dir / "T1.txt");
     EXPECT_TRUE(family::screen::declarationPage("T1", 1, rt::vars().get("dane").asArray(), "", true, 0)
                     .identical(rt::Value(false)));
