@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,20 +26,24 @@ std::string treeText(const std::string& cp852) { return rt::cp852ToUtf8(cp852); 
 // well-formed namespaces: nothing else may reach the tax office.  The
 // parser runs with no SAX callbacks: it checks every rule of XML and of
 // namespaces as it reads, and builds no tree, which would cost as much
-// again for a document that is thrown away.
+// again for a document that is thrown away.  One parser serves every
+// document of a thread.
 bool readsBack(const std::string& text) {
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
-    if (!ctxt) return false;
-    std::memset(ctxt->sax, 0, sizeof *ctxt->sax);
-    ctxt->sax->initialized = XML_SAX2_MAGIC;  // namespaces are checked
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    bool ok = false;
-    if (xmlCharEncodingHandlerPtr utf8 = xmlFindCharEncodingHandler("UTF-8"); utf8 && xmlSwitchToEncoding(ctxt, utf8) == 0) {
-        xmlParseDocument(ctxt);
-        ok = ctxt->wellFormed && ctxt->nsWellFormed;
+    struct CtxtFree {
+        void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+    };
+    thread_local std::unique_ptr<xmlParserCtxt, CtxtFree> parser;
+    if (!parser) {
+        parser.reset(xmlNewParserCtxt());
+        if (!parser) return false;
+        std::memset(parser->sax, 0, sizeof *parser->sax);
+        parser->sax->initialized = XML_SAX2_MAGIC;  // namespaces are checked
     }
-    if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
-    xmlFreeParserCtxt(ctxt);
+    xmlParserCtxtPtr ctxt = parser.get();
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool ok = ctxt->wellFormed && ctxt->nsWellFormed;
+    if (doc) xmlFreeDoc(doc);
     return ok;
 }
 
