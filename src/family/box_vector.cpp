@@ -5,7 +5,14 @@
 
 namespace family {
 
-rt::Array& dane() { return rt::vars().get("dane").asArray(); }
+rt::Array& dane() {
+    // Read for every cell a run fills, prints or exports: the name is
+    // looked up once, its visible variable each time.
+    static rt::Variables::Symbol* const name = rt::vars().symbol("dane");
+    rt::Value* v = rt::vars().find(name);
+    if (!v) throw rt::Error("variable does not exist: dane");
+    return v->asArray();
+}
 
 rt::Value& cell(size_t i) {
     rt::Array& d = dane();
