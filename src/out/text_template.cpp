@@ -162,9 +162,12 @@ std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const
     const TextTemplate::Page* p = tpl.page(page);
     if (!p) return std::nullopt;
     std::string out;
+    out.reserve(p->lines.size() * 96);  // a page grows once, not line by line
     const std::string margin(static_cast<size_t>(options.margin > 0 ? options.margin : 0), ' ');
+    std::string line;
+    line.reserve(256);
     for (size_t i = 0; i < p->lines.size(); ++i) {
-        std::string line = margin;
+        line = margin;
         for (const auto& piece : p->lines[i]) {
             if (!piece.isField) {
                 line += piece.text;
@@ -180,7 +183,7 @@ std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const
                 line += placed(valueText(v, options), f, v.isNumber());
             }
         }
-        out += rt::trimRight(line);
+        out += rt::trimRightView(line);
         if (i + 1 < p->lines.size()) out += '\n';
     }
     return out;

@@ -108,7 +108,9 @@ public:
     const std::string& why() const { return why_; }
 
     std::optional<std::string> run(const XmlTree& tree) {
-        out_ = tmpl_.prolog;
+        out_.clear();
+        out_.reserve(8192);  // a declaration grows once or twice, not element by element
+        out_ += tmpl_.prolog;
         out_ += '\n';
         Element root;
         if (!placeName(root, tmpl_.root)) return std::nullopt;
