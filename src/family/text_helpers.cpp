@@ -59,12 +59,12 @@ bool sprawdzKat(std::string_view dosDir) {
     } catch (const rt::Error&) {
         return false;
     }
+    if (rt::directoryExists(host)) return true;
     std::error_code ec;
-    if (fs::is_directory(host, ec)) return true;
     fs::create_directories(host, ec);
     // Every level may be new: tell the listings of each parent.
     for (fs::path p = host; !p.empty() && p.has_relative_path(); p = p.parent_path()) rt::noteCreated(p.string());
-    return fs::is_directory(host, ec);
+    return rt::directoryExists(host);
 }
 
 bool longCopy(std::string_view dir1, std::string_view name1, std::string_view dir2,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rt/codepage.h"
@@ -211,10 +212,26 @@ CachedListings::CachedListings() {
 
 unsigned long cachedListingsRun() { return cacheDepth > 0 ? listingsRuns : 0; }
 
+namespace {
+// The host paths seen to be directories while listings are cached.
+std::unordered_set<std::string>& standingDirectories() {
+    static std::unordered_set<std::string> s;
+    return s;
+}
+}  // namespace
+
+bool directoryExists(const std::string& hostPath) {
+    if (cacheDepth > 0 && standingDirectories().count(hostPath)) return true;
+    const bool dir = isDirectory(hostPath);
+    if (dir && cacheDepth > 0) standingDirectories().insert(hostPath);
+    return dir;
+}
+
 CachedListings::~CachedListings() {
     if (--cacheDepth == 0) {
         cachedListings().clear();
         knownDirectories().clear();
+        standingDirectories().clear();
     }
 }
 

@@ -66,6 +66,11 @@ public:
 // when none is.
 unsigned long cachedListingsRun();
 
+// Whether the host path is a directory.  While listings are cached, a
+// directory once seen is taken as standing, as their directories are: a
+// walk that checks its output directory for every file looks once.
+bool directoryExists(const std::string& hostPath);
+
 // Tells the cached listings that a file or directory now exists at this
 // host path (as toHost returned it).  Nothing when no listing is cached.
 void noteCreated(std::string_view hostPath);

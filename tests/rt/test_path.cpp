@@ -87,6 +87,23 @@ TEST_F(PathTest, CachedListingsSeeOwnFilesAndRemovals) {
     EXPECT_EQ(rt::Path::toHost("C:\\data\\firma1\\inny.txt"), dir + "Inny.TXT");
 }
 
+// A directory seen while listings are cached is taken as standing until
+// the scope ends; outside a scope every question looks at the disk.
+TEST_F(PathTest, DirectoriesStandWhileListingsAreCached) {
+    const std::string dir = root_ + "/d/EDEKLAR";
+    EXPECT_FALSE(rt::directoryExists(dir));
+    fs::create_directories(dir);
+    EXPECT_TRUE(rt::directoryExists(dir));
+    EXPECT_FALSE(rt::directoryExists(root_ + "/c/Sys_Tor/VOVOR.ini"));  // a file
+    {
+        rt::CachedListings run;
+        EXPECT_TRUE(rt::directoryExists(dir));
+        fs::remove(dir);
+        EXPECT_TRUE(rt::directoryExists(dir));
+    }
+    EXPECT_FALSE(rt::directoryExists(dir));
+}
+
 TEST_F(PathTest, RelativePathsAgainstTheCurrentDirectory) {
     EXPECT_EQ(rt::Path::toHost("KASA.DBF"), "kasa.DBF");
     EXPECT_EQ(rt::Path::toHost("firma1\\MAIN.dbf"), "Firma1/Main.DBF");

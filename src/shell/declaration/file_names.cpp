@@ -80,8 +80,7 @@ std::string longFileName(std::string_view formType, std::string_view surname, st
 
 bool isDir(std::string_view dosPath) {
     try {
-        std::error_code ec;
-        return fs::is_directory(rt::Path::toHost(dosPath), ec);
+        return rt::directoryExists(rt::Path::toHost(dosPath));
     } catch (const rt::Error&) {
         return false;
     }
