@@ -29,6 +29,18 @@ const Amount kAmounts[] = {
     {"    2", "Q1", "40000.00"}, {"    2", "Q2", "3000.00"}, {"    2", "Q3", "2500.00"}, {"    2", "Q4", "5484.00"},
 };
 
+// Sets a field of an employee's tax data (MAIN_2).
+void setTaxData(const char* nr, const char* name, const rt::Value& v) {
+    ASSERT_TRUE(family::openSet("MAIN_2", "S"));
+    db::Table* t = db::areas().find("main_2");
+    ASSERT_TRUE(t->seek(rt::Value(nr), false));
+    ASSERT_TRUE(t->rlock());
+    t->put(name, v);
+    t->commit();
+    t->unlock();
+    family::closeSet("MAIN_2");
+}
+
 class Pit40Run : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() {
@@ -179,6 +191,32 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference)
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
 }
 
+TEST_F(Pit40Run, AnUndeterminedResidenceIsToldAndTheRunStopsAfterThatEmployeesForms) {
+    // Nowak's residence is neither of the two: he is told that no file will
+    // be made, his text print is made all the same and the tax is his, so
+    // his difference is written; nobody after him is taken.
+    setTaxData("    2", "REZYDENT", rt::Value(3));
+    rt::vars().assign("pl_roznica", "R6");
+    const auto screen = out("residence.txt");
+    headless_->setScreenFile(screen.string());
+    keys(std::string(opening()) + "ENTER SNAP ENTER");  // Kowalski's grosze warning, then Nowak's message
+    run(22);
+    setTaxData("    2", "REZYDENT", rt::Value(1));
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(differences("R6"), (std::vector<std::string>{"    1 -2747.00", "    2 -2318.00"}));
+    EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
+    std::vector<std::string> prints = filesBelow("WYDRUKI");
+    ASSERT_EQ(prints.size(), 1u);
+    auto p = pages(formtest::readFile(out("WYDRUKI/" + prints[0])));
+    ASSERT_EQ(p.size(), 6u);
+    EXPECT_NE(p[3].find("Nowak"), std::string::npos);
+    // Neither residence is ticked on his form.
+    EXPECT_NE(p[3].find("Rezydencja: [ ] nieograniczony"), std::string::npos) << p[3];
+    std::string snapped = formtest::readFile(screen);
+    EXPECT_NE(snapped.find("Podatnik. Nie określono czy jest rezydentem!"), std::string::npos);
+    EXPECT_NE(snapped.find("Plik nie zostanie zapisany!"), std::string::npos);
+}
+
 TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
     // PIT-40: cell 129 is never written; every other cell has its place.
     // PIT-8C: the information has no box for the tax chain (90 to 117) nor
@@ -255,6 +293,9 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     EXPECT_EQ(p[0].find("brak pliku"), std::string::npos);
     EXPECT_EQ(p[1], expected("kowalski_22_page2.txt"));
     EXPECT_NE(p[0].find("Numer PESEL                  75031401078         ."), std::string::npos);
+    // Edition 22 names the kind of a foreign number and its issuing country.
+    const std::string foreignId = "Rodzaj numeru: numer identyfikacyjny TIN   Kraj wydania: Niemcy";
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [&](const std::string& page) { return page.find(foreignId) != std::string::npos; }));
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
 }
 
@@ -272,6 +313,10 @@ TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
     EXPECT_NE(p[0].find("PIT-40(21)"), std::string::npos);
     EXPECT_NE(p[3].find("ORD-ZU (2)"), std::string::npos);
     EXPECT_NE(p[3].find("Bledna kwota"), std::string::npos);
+    // Edition 21 prints the kind's digit: Shevchenko's passport is "3".
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& page) {
+        return page.find("Shevchenko") != std::string::npos && page.find("Rodzaj numeru: 3   Kraj") != std::string::npos;
+    }));
     EXPECT_EQ(p.size() % 4, 0u);
 }
 

@@ -50,6 +50,14 @@ bool fieldBool(std::string_view alias, std::string_view name) {
 
 std::string display(std::string_view stored) { return rt::fromBackquote(stored); }
 
+const std::array<const char*, 7>& identificationKinds() {
+    static const std::array<const char*, 7> kinds = {
+        "0-brak", "1-numer identyfikacyjny TIN", "2-numer ubezpieczeniowy", "3-paszport",
+        "4-urze`dowy dokument stwierdzaja`cy tox`samos`c`", "8-inny rodzaj identyfikacji podatkowej",
+        "9-inny dokument potwierdzaja`cy tox`samos`c`"};
+    return kinds;
+}
+
 std::string employeeRow() {
     return rt::fromBackquoteColumn(fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"), 41) + " " +
            rt::fromBackquoteColumn(fieldText("main", "nr_prac"), 5);

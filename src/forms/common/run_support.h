@@ -9,6 +9,7 @@
 // printer (printForm) and the XML builders unescape "&amp;" a table may
 // still carry, and the XML writer escapes once.
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ std::string display(std::string_view stored);  // _P
 std::string removeHyphens(std::string_view s);  // WYWAL_Z_NIPU
 std::string ampUnescape(std::string_view s);     // "&amp;" -> "&"
 std::string padLeft(const std::string& s, size_t width);
+
+// ---- the taxpayer's foreign identification ---------------------------------------
+// The kinds of a foreign identification number as the taxpayer-data screen
+// offers them (stored texts): the kind digit, "-", the description.  MAIN_2
+// `rodznrid` holds the position, 1 to 7.
+const std::array<const char*, 7>& identificationKinds();
 
 // ---- the employee window ---------------------------------------------------------
 // The row under "Deklaracja dla pracownika:" (row 8 from column 18) for the

@@ -164,8 +164,25 @@ OtherDeductions askOtherDeductions() {
     return d;
 }
 
-// The taxpayer's cells 17 to 33, 120 to 122 and 125 to 128.
-void taxpayerCells(const Pit40Edition& e) {
+// The position of the taxpayer's kind of foreign identification in
+// identificationKinds(): MAIN_2 `rodznrid`, 0 counting as 1; a stored value
+// outside the list is taken as none.
+int kindPosition() {
+    int pos = static_cast<int>(fieldNum("main_2", "rodznrid"));
+    if (pos == 0) pos = 1;
+    return pos >= 1 && pos <= 7 ? pos : 1;
+}
+
+// The name of a country in the dictionary SL_KRAJ (which must be open); ""
+// when it has no entry for the code.
+std::string countryName(const std::string& code) {
+    return family::findRecSl("KRAJ", code, "sl_kraj") ? display(fieldTrim("sl_kraj", "nazwa")) : std::string();
+}
+
+// The taxpayer's cells 17 to 33, 120 to 122 and 125 to 128.  false when the
+// country dictionary cannot be opened: the employee is then left with
+// nothing printed or written.
+bool taxpayerCells(const Pit40Edition& e) {
     const char* m2 = "main_2";
     setCell(17, family::dajNip(fieldText(m2, "nr_nip")));
     setCell(18, fieldTrim("main", "nazwisko"));
@@ -174,12 +191,25 @@ void taxpayerCells(const Pit40Edition& e) {
     rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
     setCell(20, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
     setCell(21, fieldTrim(m2, "nr_pesel"));
+    const bool byNip = fieldBool(m2, "druk_nip");
+    setCell(120, byNip ? cellText(17) : cellText(21));
+    setCell(121, byNip ? std::string() : std::string(24, '_'));
+    setCell(122, byNip ? std::string(12, '_') : std::string());
+
+    // Edition 21 opens no dictionary with its tables: it is opened for the
+    // lookups of this employee.
+    std::optional<family::TableSet> dictionary;
+    if (!db::areas().find("sl_kraj")) {
+        dictionary.emplace("SL_KRAJ", "S");
+        if (!dictionary->isOpen()) return false;
+    }
     std::string code = fieldTrim(m2, "kraj_kod");
     if (code.empty()) code = "PL";
     setVar("pod_kod_kraju", code);
     const bool polish = code == "PL";
     std::string country = fieldTrim(m2, "kraj");
-    if (e.countryFromDictionary && family::findRecSl("KRAJ", code, "sl_kraj")) country = display(fieldTrim("sl_kraj", "nazwa"));
+    if (e.countryFromDictionary)
+        if (std::string name = countryName(code); !name.empty()) country = name;
     setCell(22, country);
     if (polish) {
         const char* f[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
@@ -188,22 +218,42 @@ void taxpayerCells(const Pit40Edition& e) {
         const char* f[] = {"", "", "", "street", "house_no", "flat_no", "city", "zipcode", ""};
         for (size_t i = 0; i < 9; ++i) setCell(23 + i, *f[i] ? fieldTrim(m2, f[i]) : std::string());
     }
+
+    // Residence and the foreign identification.  Edition 21 prints the
+    // kind's digit, edition 22 its description; both the issuing country's
+    // name.
+    const std::string kind = identificationKinds()[static_cast<size_t>(kindPosition() - 1)];
+    const std::string kindShown = e.number == 21 ? kind.substr(0, 1) : display(kind).substr(2);
+    const std::string issuer = fieldTrim(m2, "krajnrid");
+    int rezydent = static_cast<int>(fieldNum(m2, "rezydent"));
+    if (rezydent == 0) rezydent = 1;
+    if (rezydent == 1) {
+        setCell(125, tick(1));
+        setCell(126, std::string());
+        setCell(127, e.number == 21 ? kindShown : std::string());
+        setCell(128, std::string());
+    } else if (rezydent == 2) {
+        setCell(125, tick(2));
+        const std::string number = fieldTrim(m2, "zagrnrid");
+        setCell(126, number);
+        const bool identified = !number.empty() && !issuer.empty();
+        setCell(127, identified ? kindShown : std::string());
+        setCell(128, identified ? countryName(issuer) : std::string());
+        // A taxpayer of limited residence is not identified by a Polish number.
+        if (e.number == 22)
+            for (size_t c : {120u, 121u, 122u}) setCell(c, std::string());
+    } else {
+        // Undetermined: no file can be made for him, and the run stops
+        // after his forms.
+        for (size_t c : {125u, 126u, 127u, 128u}) setCell(c, std::string());
+        storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
+        setVar("komunikat", 1);
+    }
+
     int nip3 = static_cast<int>(fieldNum(m2, "nip3"));
     setCell(32, tick(nip3 == 1 ? 1 : 0));
     setCell(33, fieldBool(m2, "pitr") ? tick(1) : tick(-1));
-    int rezydent = static_cast<int>(fieldNum(m2, "rezydent"));
-    if (rezydent == 0) rezydent = 1;
-    const bool limited = rezydent == 2;
-    setCell(125, rezydent == 1 || rezydent == 2 ? tick(rezydent) : std::string());
-    const bool byNip = fieldBool(m2, "druk_nip");
-    if (!(limited && e.number == 22)) {
-        setCell(120, byNip ? cellText(17) : cellText(21));
-        setCell(121, byNip ? std::string() : std::string(24, '_'));
-        setCell(122, byNip ? std::string(12, '_') : std::string());
-    }
-    setCell(126, limited ? fieldTrim(m2, "zagrnrid") : std::string());
-    setCell(127, limited ? std::to_string(static_cast<int>(fieldNum(m2, "rodznrid"))) : std::string());
-    setCell(128, limited ? fieldTrim(m2, "krajnrid") : std::string());
+    return true;
 }
 
 // The employee's checks: the taxpayer's address, the tax office, the cost
@@ -289,12 +339,8 @@ void makeDeclaration(const Pit40Edition& e) {
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
     if (e.number == 22) {
-        // The identifier kind as its digit: position 1 to 7 of the kinds
-        // list (0 counts as 1); a kind outside the list as "0" (none).
-        static const char kKindDigits[] = "0123489";
-        int pos = static_cast<int>(fieldNum("main_2", "rodznrid"));
-        if (pos == 0) pos = 1;
-        setCell(127, std::string(1, pos >= 1 && pos <= 7 ? kKindDigits[pos - 1] : '0'));
+        // The identifier kind as its digit, the issuing country as its code.
+        setCell(127, std::string(1, identificationKinds()[static_cast<size_t>(kindPosition() - 1)][0]));
         setCell(128, fieldTrim("main_2", "krajnrid"));
     }
     shell::decl::edekl("PIT-40", e.number);
@@ -364,7 +410,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
         in.otherFromTax = o.fromTax;
     }
 
-    taxpayerCells(e);
+    if (!taxpayerCells(e)) return;
 
     const family::TaxTable* scale = nullptr;
     std::string table = varText("pl_tabela");
