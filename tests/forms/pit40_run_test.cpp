@@ -217,6 +217,49 @@ TEST_F(Pit40Run, AnUndeterminedResidenceIsToldAndTheRunStopsAfterThatEmployeesFo
     EXPECT_NE(snapped.find("Plik nie zostanie zapisany!"), std::string::npos);
 }
 
+// The additional data of one employee, Kowalski: the foreign contributions,
+// then the other deductions typed field by field.
+class Pit40OtherDeductions : public Pit40Run {
+protected:
+    void SetUp() override {
+        Pit40Run::SetUp();
+        rt::vars().assign("pl_sposob", 3);
+        rt::vars().assign("ky_zakres", 3);
+        rt::vars().assign("ky_tab", "    1");
+    }
+    std::string declaration() { return formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml")); }
+};
+
+TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
+    const auto screen = out("deductions.txt");
+    headless_->setScreenFile(screen.string());
+    keys(std::string(opening()) +
+         "\"100\" ENTER \"50\" ENTER "  // foreign social and health contributions
+         "ENTER \"300\" ENTER SNAP ENTER "  // 60 left blank, 61 typed: told, back at 60
+         "ENTER ENTER "                   // 60 cannot be left blank while 61 is 300
+         "\"Ulga rehabilitacyjna\" ENTER ENTER "  // 60 given; 61 keeps its 300
+         "ENTER \"40\" ENTER ENTER "        // 69 blank, 70 typed: told, back at 69
+         "\"Darowizna\" ENTER ENTER "       // 69 given; 70 keeps its 40 and ends the entry
+         "ENTER");                        // the grosze warning
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string xml = declaration();
+    for (const char* element : {"<P_62>100.00</P_62>", "<P_64>Ulga rehabilitacyjna</P_64>", "<P_65>300.00</P_65>",
+                                "<P_71>50.00</P_71>", "<P_73>Darowizna</P_73>", "<P_74>40.00</P_74>"})
+        EXPECT_NE(xml.find(element), std::string::npos) << element;
+    EXPECT_NE(formtest::readFile(screen).find("Pole opisu musi być wypełnione !"), std::string::npos);
+}
+
+TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
+    keys(std::string(opening()) + "ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER");
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string xml = declaration();
+    EXPECT_EQ(xml.find("<P_64>"), std::string::npos);
+    EXPECT_EQ(xml.find("<P_65>"), std::string::npos);
+    EXPECT_NE(xml.find("<P_66>48775</P_66>"), std::string::npos);  // the base as without the window
+}
+
 TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
     // PIT-40: cell 129 is never written; every other cell has its place.
     // PIT-8C: the information has no box for the tax chain (90 to 117) nor

@@ -1,5 +1,6 @@
 #include "forms/pit40/pit40_run.h"
 
+#include <cstring>
 #include <optional>
 
 #include "algorithms/run_engine.h"
@@ -12,6 +13,7 @@
 #include "family/screen/employee_pickers.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
+#include "family/screen/option_editors.h"
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
@@ -105,63 +107,72 @@ bool askAmounts(const char* storedTitle, int top, int left, int bottom, int righ
 }
 rt::Money amountOf(const rt::Value& v) { return v.isNumber() ? rt::Money::fromDouble(v.asNum()) : rt::Money(); }
 
+// CZYPUSTE2P: a deduction's kind must be given where its amount is not 0
+// (a kind without an amount is taken).  A refusal is told on row 5, under
+// the cursor's column.
+bool kindGiven(const rt::Value& kind, const rt::Value& amount) {
+    const bool blank = !kind.isText() || rt::isBlank(kind.asText());
+    if (!blank || !amount.isNumber() || amount.asNum() == 0) return true;
+    const int shape = tui::screen().cursorShape();
+    tui::screen().setCursorShape(0);
+    storedMessage(rt::Value("Pole opisu musi byc` wypel`nione !"), 5, tui::screen().col());
+    tui::screen().setCursorShape(shape);
+    return false;
+}
+
 // INNE_KWOTY: the other deductions from income and from tax, each a kind
-// and an amount; an amount without its kind is refused at the kind.  Esc
-// discards everything typed.
+// and an amount, typed field by field.  A kind field is not left blank
+// while its amount is not 0; after every field both pairs are checked and
+// the entry goes back to the kind of a pair whose amount has no kind (the
+// tax pair first when both fail).  Esc discards everything typed.
 struct OtherDeductions {
     std::string incomeKind = std::string(65, ' '), taxKind = std::string(65, ' ');
     rt::Money fromIncome, fromTax;
 };
 OtherDeductions askOtherDeductions() {
-    OtherDeductions d;
-    rt::Value kind1(d.incomeKind), amount1(0), kind2(d.taxKind), amount2(0);
+    rt::Value kind1(std::string(65, ' ')), amount1(0), kind2(std::string(65, ' ')), amount2(0);
     family::screen::FamilyWindow window(-2, 10, 7, 18, 74, "Wprowadz`", 38);
     ui::SetGuard colours(38);
-    tui::GetList list;
-    auto kindGet = [&list](int row, const char* caption, int getRow, rt::Value& kind, rt::Value& amount) {
-        tui::screen().say(row, 10, caption);
-        auto g = tui::Get::bind(getRow, 9, kind, "_RODZAJ_", "@S65");
-        g->valid = [&amount](tui::Get& self) {
-            rt::Value k = self.bufferValue();
-            bool blank = !k.isText() || rt::isBlank(k.asText());
-            if (blank && amount.isNumber() && amount.asNum() != 0) {
-                storedMessage(rt::Value("Pole opisu musi byc` wypel`nione !"), 5, 0);
-                return false;
-            }
-            return true;
-        };
-        list.add(g);
+    struct Field {
+        int row, col;
+        rt::Value* value;
+        const char* picture;
+        rt::Value* amountOfKind;  // a kind field: the amount it is checked with
     };
-    kindGet(12, "60. Inne odliczenia od dochodu - rodzaj: ", 13, kind1, amount1);
-    tui::screen().say(14, 10, "61. Inne odliczenia od dochodu - kwota: ");
-    list.add(tui::Get::bind(14, 50, amount1, "_KWOTA1_", "999999.99"));
-    kindGet(15, "69. Inne odliczenia od podatku - rodzaj: ", 16, kind2, amount2);
-    tui::screen().say(17, 10, "70. Inne odliczenia od podatku - kwota: ");
-    list.add(tui::Get::bind(17, 50, amount2, "_KWOTA2_", "999999.99"));
-    list.display();
-    for (;;) {
-        tui::readModal(list);
-        if (lastKey() == kEsc) return OtherDeductions{};
-        // An amount typed after its kind was left blank goes back to the kind.
-        auto missing = [](const rt::Value& k, const rt::Value& a) {
-            return a.isNumber() && a.asNum() != 0 && (!k.isText() || rt::isBlank(k.asText()));
-        };
-        if (missing(kind1, amount1) || missing(kind2, amount2)) {
-            storedMessage(rt::Value("Pole opisu musi byc` wypel`nione !"), 5, 0);
-            continue;
+    // The captions at column 10; an amount is typed right after its caption.
+    auto caption = [](int row, const char* text) {
+        tui::screen().say(row, 10, text);
+        return 10 + static_cast<int>(std::strlen(text));
+    };
+    caption(12, "60. Inne odliczenia od dochodu - rodzaj: ");
+    const int col2 = caption(14, "61. Inne odliczenia od dochodu - kwota: ");
+    caption(15, "69. Inne odliczenia od podatku - rodzaj: ");
+    const int col4 = caption(17, "70. Inne odliczenia od podatku - kwota: ");
+    const Field fields[] = {{13, 9, &kind1, "@S65", &amount1},
+                            {14, col2, &amount1, "999999.99", nullptr},
+                            {16, 9, &kind2, "@S65", &amount2},
+                            {17, col4, &amount2, "999999.99", nullptr}};
+    int option = 1;
+    do {
+        if (option >= 1 && option <= 4) {
+            const Field& f = fields[option - 1];
+            std::function<bool(const rt::Value&)> check;
+            if (f.amountOfKind) check = [amount = f.amountOfKind](const rt::Value& kind) { return kindGiven(kind, *amount); };
+            family::screen::editInPlace(f.row, f.col, *f.value, f.picture, check);
         }
-        break;
-    }
+        if (lastKey() != kEsc) {
+            if (!kindGiven(kind1, amount1)) option = 0;
+            if (!kindGiven(kind2, amount2)) option = 2;
+            if (lastKey() == 0) ++option;
+        }
+    } while (!family::screen::nextOption(option, 4, lastKey()));
+    if (lastKey() == kEsc) return OtherDeductions{};
     auto pad = [](const rt::Value& v) {
         std::string s = v.isText() ? v.asText() : std::string();
         s.resize(65, ' ');
         return s;
     };
-    d.incomeKind = pad(kind1);
-    d.taxKind = pad(kind2);
-    d.fromIncome = amountOf(amount1);
-    d.fromTax = amountOf(amount2);
-    return d;
+    return OtherDeductions{pad(kind1), pad(kind2), amountOf(amount1), amountOf(amount2)};
 }
 
 // The position of the taxpayer's kind of foreign identification in
