@@ -137,7 +137,9 @@ protected:
 };
 
 TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
-    keys(std::string(opening()) + employees());
+    // Shevchenko has no PESEL: she is told that her file cannot be made.
+    const std::string shevchenko = "ENTER ";
+    keys(std::string(opening()) + employees() + shevchenko);
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> first = differences();
@@ -147,7 +149,8 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // Jankowski's checks failed: no form, and so no difference.
     for (const auto& row : first) EXPECT_NE(row.substr(0, 5), "   20") << row;
     std::vector<std::string> files = filesBelow("EDEKLAR");
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.find("Jankowski") != std::string::npos; }), 0);
+    for (const char* nobody : {"Jankowski", "Shevchenko"})
+        EXPECT_EQ(std::count_if(files.begin(), files.end(), [&](const std::string& f) { return f.find(nobody) != std::string::npos; }), 0) << nobody;
     std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
     EXPECT_TRUE(formtest::wellFormed(kowalski));
     for (const char* element : {"<P_29>60000.00</P_29>", "<P_60>5000</P_60>", "<P_61>8224.80</P_61>",
@@ -155,7 +158,7 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
         EXPECT_NE(kowalski.find(element), std::string::npos) << element;
     EXPECT_EQ(kowalski.find("<P_76>"), std::string::npos);
 
-    keys(std::string(opening()) + employees());
+    keys(std::string(opening()) + employees() + shevchenko);
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), first);
