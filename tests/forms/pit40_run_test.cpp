@@ -166,7 +166,8 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
 
 TEST_F(Pit40Run, WithoutATaxTableNoDifferenceIsWrittenForATaxedBase) {
     // Every advance would come back as a refund: Kowalski and Nowak are told
-    // and get no row; employees without income have a tax of 0 all the same.
+    // and get no row; employees without income have a tax of 0 all the same,
+    // but for Majewski, whose tax data add 1500 to the tax.
     rt::vars().assign("pl_tabela", "");
     rt::vars().assign("pl_roznica", "R8");
     rt::vars().assign("pl_edekl", 1);
@@ -178,7 +179,7 @@ TEST_F(Pit40Run, WithoutATaxTableNoDifferenceIsWrittenForATaxedBase) {
     for (const auto& row : rows) {
         EXPECT_NE(row.substr(0, 5), "    1") << row;
         EXPECT_NE(row.substr(0, 5), "    2") << row;
-        EXPECT_EQ(row.substr(6), "0.00") << row;
+        EXPECT_EQ(row.substr(6), row.substr(0, 5) == "   29" ? "1500.00" : "0.00") << row;
     }
 }
 
