@@ -170,9 +170,9 @@ const Item kItems[] = {
     {"40", "ROZN.PIT", "Ro`x`nica z rocznego obliczenia podatku", 7, true},
     // Income of other sources, each a row of the annual calculation (and of
     // the PIT-11 of editions 23 and 24, which read the same boxes).
-    {"30", "PRZ.AUT", "Przycho`d z praw autorskich w stosunku pracy", 6, false},
+    {"30", "PRZ.AUT", "Prawa autorskie w stosunku pracy", 6, false},
     {"31", "KOSZ.AUT", "Koszty 50% od praw autorskich", 6, false},
-    {"32", "PRZ.SPOL", "Przycho`d z czl`onkostwa w spo`l`dzielni", 6, false},
+    {"32", "PRZ.SPOL", "Czl`onkostwo w spo`l`dzielni", 6, false},
     {"33", "ZAL.SPOL", "Zaliczka od przychodu ze spo`l`dzielni", 6, false},
     {"34", "PRZ.SWIA", "S`wiadczenia z Funduszu Pracy", 6, false},
     {"35", "ZAL.SWIA", "Zaliczka od s`wiadczen` z Funduszu Pracy", 6, false},
@@ -183,16 +183,16 @@ const Item kItems[] = {
     {"42", "RADA.ZAL", "Rada nadzorcza - zaliczka na podatek", 6, false},
     {"43", "RADA.ZDR", "Rada nadzorcza - skl`adka zdrowotna", 6, false},
     {"44", "KONT.PRZ", "Kontrakt mene`dx`erski - przycho`d", 6, false},
-    {"45", "KONT.KOS", "Kontrakt mene`dx`erski - koszty uzyskania", 6, false},
-    {"46", "KONT.ZAL", "Kontrakt mene`dx`erski - zaliczka na podatek", 6, false},
-    {"47", "KONT.SPO", "Kontrakt mene`dx`erski - skl`adki spol`eczne", 6, false},
-    {"48", "KONT.ZDR", "Kontrakt mene`dx`erski - skl`adka zdrowotna", 6, false},
+    {"45", "KONT.KOS", "Kontrakt mene`dx`erski - koszty", 6, false},
+    {"46", "KONT.ZAL", "Kontrakt mene`dx`erski - zaliczka", 6, false},
+    {"47", "KONT.SPO", "Kontrakt mene`dx`erski - spol`eczne", 6, false},
+    {"48", "KONT.ZDR", "Kontrakt mene`dx`erski - zdrowotna", 6, false},
     {"49", "ZROD.PRZ", "Inne z`ro`dl`a - przycho`d", 6, false},
     {"50", "ZROD.KOS", "Inne z`ro`dl`a - koszty uzyskania", 6, false},
     {"51", "ZROD.ZAL", "Inne z`ro`dl`a - zaliczka na podatek", 6, false},
     // Other kinds of income of the PIT-8C information.
     {"52", "NAGR.KON", "Nagrody w konkursach", 6, false},
-    {"53", "SW.ZFSS", "S`wiadczenia z zakl`adowego funduszu socjalnego", 6, false},
+    {"53", "SW.ZFSS", "S`wiadczenia z funduszu socjalnego", 6, false},
 };
 
 const char* skrotOf(const char* kod) {
