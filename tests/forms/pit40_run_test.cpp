@@ -367,6 +367,20 @@ TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
     EXPECT_EQ(p.size() % 4, 0u);
 }
 
+TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {
+    const auto screen = out("edition21.txt");
+    headless_->setScreenFile(screen.string());
+    // Kowalski's grosze warning, then the message after his print; then
+    // Kowalczyk's season tickets, Müller's and Novak's foreign addresses
+    // (the message and the stop question each) and Jankowski's three
+    // messages and stop question: nobody is told again.
+    keys(std::string(opening()) + "ENTER SNAP ENTER " + "ENTER " + "ENTER ENTER ENTER ENTER " + "ENTER ENTER ENTER ENTER");
+    run(21);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_NE(formtest::readFile(screen).find("Dla tego wzoru e-deklaracja nie jest tworzona."), std::string::npos);
+}
+
 TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
     // The official run chooses no device: the year, dismissed no, filing.
     // Not the Windows printer, so no question between the employees.

@@ -354,7 +354,12 @@ void makeDeclaration(const Pit40Edition& e) {
         setCell(127, std::string(1, identificationKinds()[static_cast<size_t>(kindPosition() - 1)][0]));
         setCell(128, fieldTrim("main_2", "krajnrid"));
     }
-    shell::decl::edekl("PIT-40", e.number);
+    // The writer has no declaration of edition 21 and writes nothing; the
+    // user is told so the first time in the run he asks for one.
+    if (!shell::decl::edekl("PIT-40", e.number) && e.number == 21 && !varBool("edekl_21_told")) {
+        storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r 21)", "Dla tego wzoru e-deklaracja nie jest tworzona."}));
+        setVar("edekl_21_told", true);
+    }
 }
 
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
@@ -557,6 +562,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("same_xml", e.sameXml);
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
+    v.declarePrivate("edekl_21_told", false);
     if (family::screen::blokada(2)) return;
     ScreenRegion screen;
     if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
