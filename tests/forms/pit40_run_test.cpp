@@ -188,7 +188,7 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference)
     // declaration and difference are made, and nobody after him is taken.
     rt::vars().assign("pl_sposob", 2);
     rt::vars().assign("pl_roznica", "R7");
-    keys(std::string(opening()) + "ESC LEFT ENTER ENTER ");  // the stop, then the grosze warning
+    keys(std::string(opening()) + "ENTER ESC LEFT ENTER ");  // the grosze warning, then the stop
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R7"), std::vector<std::string>{"    1 -2747.00"});
@@ -238,13 +238,13 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
     const auto screen = out("deductions.txt");
     headless_->setScreenFile(screen.string());
     keys(std::string(opening()) +
+         "ENTER "                         // the grosze warning
          "\"100\" ENTER \"50\" ENTER "  // foreign social and health contributions
          "ENTER \"300\" ENTER SNAP ENTER "  // 60 left blank, 61 typed: told, back at 60
          "ENTER ENTER "                   // 60 cannot be left blank while 61 is 300
          "\"Ulga rehabilitacyjna\" ENTER ENTER "  // 60 given; 61 keeps its 300
          "ENTER \"40\" ENTER ENTER "        // 69 blank, 70 typed: told, back at 69
-         "\"Darowizna\" ENTER ENTER "       // 69 given; 70 keeps its 40 and ends the entry
-         "ENTER");                        // the grosze warning
+         "\"Darowizna\" ENTER ENTER");      // 69 given; 70 keeps its 40 and ends the entry
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::string xml = declaration();
@@ -255,7 +255,9 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
 }
 
 TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
-    keys(std::string(opening()) + "ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER");
+    // The grosze warning, the foreign contributions; after the Esc the
+    // stop question, answered no.
+    keys(std::string(opening()) + "ENTER ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER");
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::string xml = declaration();

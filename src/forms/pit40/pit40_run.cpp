@@ -400,6 +400,13 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
         in = fetchAnnualInput(*engine);
     }
     in.seasonTicketCosts = seasonTickets;
+    // Told before any question of the employee, as soon as the amounts are read.
+    if (groszeInAdvances(in))
+        storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
+                             "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
+                             "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
+                             "W razie wysta`pienia niezgodnos`ci popraw zawartosc archiwum."}),
+                       11, 15);
 
     setCell(3, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
@@ -435,12 +442,6 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
     if (!r.taxDetermined && rt::isBlank(table))
         storedMessage(lines({"Nie wskazano tabeli podatku dochodowego. Nalex`y ja` okres`lic`",
                              "za pomoca` funkcji 'Parametry/Tabela Podatkowa'."}));
-    if (r.groszeInAdvances)
-        storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
-                             "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
-                             "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
-                             "W razie wysta`pienia niezgodnos`ci popraw zawartosc archiwum."}),
-                       11, 15);
     fillAmountCells(in, r, costOption);
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
