@@ -370,6 +370,7 @@ TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
 }
 
 TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {
+    rt::vars().assign("pl_roznica", "R5");
     const auto screen = out("edition21.txt");
     headless_->setScreenFile(screen.string());
     // Kowalski's grosze warning, then the message after his print; then
@@ -381,6 +382,9 @@ TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_NE(formtest::readFile(screen).find("Dla tego wzoru e-deklaracja nie jest tworzona."), std::string::npos);
+    // The differences are written as in edition 22.
+    std::vector<std::string> rows = differences("R5");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
 }
 
 TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
@@ -397,7 +401,7 @@ TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
     ASSERT_FALSE(files.empty());
     for (const auto& f : files) EXPECT_EQ(f.substr(0, 4), "D22-") << f;
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
-    std::vector<std::string> rows = differences();
+    std::vector<std::string> rows = differences("R5");
     EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
 }
 

@@ -208,7 +208,9 @@ bool taxpayerCells(const Pit40Edition& e) {
     setCell(122, byNip ? std::string(12, '_') : std::string());
 
     // Edition 21 opens no dictionary with its tables: it is opened for the
-    // lookups of this employee.
+    // lookups of this employee, and the work area of before is current again
+    // once it is closed.
+    db::AreaGuard keepArea;
     std::optional<family::TableSet> dictionary;
     if (!db::areas().find("sl_kraj")) {
         dictionary.emplace("SL_KRAJ", "S");
