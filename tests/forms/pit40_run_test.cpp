@@ -401,7 +401,7 @@ TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
     ASSERT_FALSE(files.empty());
     for (const auto& f : files) EXPECT_EQ(f.substr(0, 4), "D22-") << f;
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
-    std::vector<std::string> rows = differences("R5");
+    std::vector<std::string> rows = differences();
     EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
 }
 
