@@ -10,6 +10,7 @@
 // still carry, and the XML writer escapes once.
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -88,5 +89,12 @@ int askChoice(const std::string& question, std::initializer_list<std::string> op
               bool escGivesFirst = false, const rt::Value& comment = rt::Value());
 int lastKey();
 constexpr int kEsc = 27;
+// The runs' window for one number (the income year, the information's
+// number): `storedTitle` over it, `storedPrompt` at row 13, column 23 and
+// the number typed after it into `value` (the input named `getName`, laid
+// out by `picture`).  `accept`, when given, must take the number before the
+// field is left.  false after Esc (`value` then as it was).
+bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Value& value, const char* getName,
+                       const char* picture, std::function<bool(double)> accept = {});
 
 }  // namespace forms

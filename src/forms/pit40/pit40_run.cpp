@@ -21,6 +21,7 @@
 #include "forms/common/form_output.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
+#include "forms/common/walk_support.h"
 #include "forms/pit40/annual_cells.h"
 #include "forms/pit40/difference_write.h"
 #include "forms/pit40/walks.h"
@@ -368,15 +369,8 @@ void makeDeclaration(const Pit40Edition& e) {
 // of the difference.
 void employeeRoutine(const Pit40Edition& e, bool korekta) {
     db::AreaGuard keepArea;
-    db::Table* main = db::areas().find("main");
-    // Past the last record there is no employee: nothing is computed or written.
-    if (!main || main->eof()) return;
-    db::areas().select("main");
-    family::recLock();
-    struct Unlock {
-        db::Table* t;
-        ~Unlock() { t->unlock(); }
-    } unlock{main};
+    EmployeeLock employee;
+    if (!employee) return;  // past the last record: nothing computed or written
 
     std::string who = fieldTrim("main", "imie") + "  " + fieldTrim("main", "nazwisko");
     std::optional<family::screen::FamilyWindow> window;
@@ -519,15 +513,7 @@ void payerCells(bool fizyk, size_t companyNameCell) {
 
 int askYear(int start) {
     rt::Value year(start);
-    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` dane", 38);
-    ui::SetGuard colours(38);
-    std::string prompt = display("Rok uzyskania dochodo`w: ");
-    tui::screen().say(13, 23, prompt);
-    tui::GetList list;
-    list.add(tui::Get::bind(13, 23 + static_cast<int>(prompt.size()) + 1, year, "ROK_UD", "9999"));
-    list.display();
-    tui::readModal(list);
-    if (lastKey() == kEsc) return -1;
+    if (!askNumberInWindow("Wprowadz` dane", "Rok uzyskania dochodo`w: ", year, "ROK_UD", "9999")) return -1;
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
@@ -656,9 +642,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     } catch (const rt::Break&) {
         // A stop below the walk ends the protected block only.
     }
-    if (rt::Status flushed = files.flush(); !flushed)
-        storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
-                             rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));
+    putFilesOnDisk(files);
     printDevice.close();
 }
 
