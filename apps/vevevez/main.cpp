@@ -16,6 +16,7 @@
 #include "family/context.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/official_form_front.h"
+#include "family/screen/text_page_front.h"
 #include "family/xml_tree.h"
 #include "forms/register_vevevez.h"
 #include "rt/error.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         family::screen::installMessageHooks();
         family::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
         family::screen::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
+        family::screen::setTextTemplateDir(VEVEVEZ_DATA_DIR "/text");
         family::setFamilyRoot(root);
         shell::appsys();
         shell::runMain();  // ends the process through the family's program end

@@ -60,6 +60,22 @@ public:
     // may not match the table.  Rebuild it (rebuild()).
     bool stale() const { return stale_; }
 
+    // In a table opened shared: the index's lock held from a step of the
+    // cursor to the read of the record the step lands on, so that the
+    // record is read as the index named it (another user's change of the
+    // record and its key is one hold of the same lock).  The steps inside
+    // nest; nothing for an index that is not shared.
+    class ReadHold {
+    public:
+        explicit ReadHold(NtxIndex& ix) : ix_(ix) { ix_.syncShared(false); }
+        ~ReadHold() { ix_.endShared(); }
+        ReadHold(const ReadHold&) = delete;
+        ReadHold& operator=(const ReadHold&) = delete;
+
+    private:
+        NtxIndex& ix_;
+    };
+
     // A change to the file: the marker goes into the header before the
     // first page is written and is cleared after the last page and the
     // header are, so a crash in between leaves the file marked.  In a table

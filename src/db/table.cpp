@@ -2,6 +2,7 @@
 
 #include <set>
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -542,9 +543,12 @@ bool Table::stepForward() {
     }
     Order& o = *orders_[static_cast<size_t>(order_ - 1)];
     bool ok;
+    // Others may change the tree and the records at any moment: the check
+    // of the cursor, the step and the read of the record it lands on are
+    // one hold of the index's lock.
+    std::optional<NtxIndex::ReadHold> hold;
     if (shared()) {
-        // Others may change the tree at any moment: the check of the cursor
-        // and the step are one hold of the index's lock.
+        hold.emplace(o.ix);
         ok = o.ix.stepFrom(keyOf(o), recno_, true);
     } else if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
         ok = o.ix.next();
@@ -578,7 +582,9 @@ bool Table::stepBackward() {
     }
     Order& o = *orders_[static_cast<size_t>(order_ - 1)];
     bool ok;
+    std::optional<NtxIndex::ReadHold> hold;  // as in stepForward
     if (shared()) {
+        hold.emplace(o.ix);
         ok = o.ix.stepFrom(keyOf(o), recno_, false);
     } else if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
         ok = o.ix.prev();
@@ -601,6 +607,7 @@ void Table::goTop() {
     bof_ = false;
     if (order_ > 0) {
         Order& o = *orders_[static_cast<size_t>(order_ - 1)];
+        NtxIndex::ReadHold hold(o.ix);  // the first entry and its record as one
         if (o.ix.first()) {
             uint32_t r = o.ix.currentRec();
             if (r > count_) refreshCount();
@@ -628,6 +635,7 @@ void Table::goBottom() {
     bool any;
     if (order_ > 0) {
         Order& o = *orders_[static_cast<size_t>(order_ - 1)];
+        NtxIndex::ReadHold hold(o.ix);
         any = o.ix.last();
         if (any) {
             uint32_t r = o.ix.currentRec();
@@ -1471,6 +1479,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
     std::string sk = encodeSeekKey(key, o.shape);
     found_ = false;
     bof_ = false;
+    NtxIndex::ReadHold hold(o.ix);  // the entry found and its record as one
     if (o.ix.seek(sk)) {
         uint32_t r = o.ix.currentRec();
         if (r > count_) refreshCount();

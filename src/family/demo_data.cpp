@@ -168,6 +168,31 @@ const Item kItems[] = {
     {"28", "RYCZALT", "Zryczal`towany podatek od umo`w do 200 zl`", 6, false},
     {"29", "INNE.PRZ", "Inne przychody (nagrody, s`wiadczenia)", 6, false},
     {"40", "ROZN.PIT", "Ro`x`nica z rocznego obliczenia podatku", 7, true},
+    // Income of other sources, each a row of the annual calculation (and of
+    // the PIT-11 of editions 23 and 24, which read the same boxes).
+    {"30", "PRZ.AUT", "Prawa autorskie w stosunku pracy", 6, false},
+    {"31", "KOSZ.AUT", "Koszty 50% od praw autorskich", 6, false},
+    {"32", "PRZ.SPOL", "Czl`onkostwo w spo`l`dzielni", 6, false},
+    {"33", "ZAL.SPOL", "Zaliczka od przychodu ze spo`l`dzielni", 6, false},
+    {"34", "PRZ.SWIA", "S`wiadczenia z Funduszu Pracy", 6, false},
+    {"35", "ZAL.SWIA", "Zaliczka od s`wiadczen` z Funduszu Pracy", 6, false},
+    {"36", "STYPEND", "Stypendium", 6, false},
+    {"37", "ZAL.STYP", "Zaliczka od stypendium", 6, false},
+    {"38", "RADA.PRZ", "Rada nadzorcza - przycho`d", 6, false},
+    {"39", "RADA.KOS", "Rada nadzorcza - koszty uzyskania", 6, false},
+    {"42", "RADA.ZAL", "Rada nadzorcza - zaliczka na podatek", 6, false},
+    {"43", "RADA.ZDR", "Rada nadzorcza - skl`adka zdrowotna", 6, false},
+    {"44", "KONT.PRZ", "Kontrakt mene`dx`erski - przycho`d", 6, false},
+    {"45", "KONT.KOS", "Kontrakt mene`dx`erski - koszty", 6, false},
+    {"46", "KONT.ZAL", "Kontrakt mene`dx`erski - zaliczka", 6, false},
+    {"47", "KONT.SPO", "Kontrakt mene`dx`erski - spol`eczne", 6, false},
+    {"48", "KONT.ZDR", "Kontrakt mene`dx`erski - zdrowotna", 6, false},
+    {"49", "ZROD.PRZ", "Inne z`ro`dl`a - przycho`d", 6, false},
+    {"50", "ZROD.KOS", "Inne z`ro`dl`a - koszty uzyskania", 6, false},
+    {"51", "ZROD.ZAL", "Inne z`ro`dl`a - zaliczka na podatek", 6, false},
+    // Other kinds of income of the PIT-8C information.
+    {"52", "NAGR.KON", "Nagrody w konkursach", 6, false},
+    {"53", "SW.ZFSS", "S`wiadczenia z funduszu socjalnego", 6, false},
 };
 
 const char* skrotOf(const char* kod) {
@@ -198,24 +223,32 @@ const AlgRow kAlgorithms[] = {
     {" 1124", "09"}, {" 1104", "22"}, {"214", "24"}, {" 164", "18"}, {" 184", "23"}, {" 194", "19"},
     // PIT-8AR (form code 60): C6 flat-rate tax on small contracts.
     {"6075", "28"},
-    // PIT-40 rows: 1 employment, 7 activity performed personally.
+    // PIT-40 rows: 1 employment, 7 activity performed personally, and a
+    // kind of income of its own for each of the others (row 6 with two of
+    // its activities, a supervisory board and a management contract).  The
+    // PIT-11 of editions 23 and 24 reads the same boxes for its rows 1 to 5,
+    // 7 to 9 and 11 and for its contributions.
     {" 21", "06"}, {" 22", "16"}, {" 24", "17"}, {" 26", "13"}, {" 29", "15"},
+    {"241", "30"}, {"242", "31"},
+    {" 41", "32"}, {" 44", "33"},
+    {"101", "34"}, {"104", "35"},
+    {"161", "36"}, {"164", "37"},
+    {"1811", "38"}, {"1812", "39"}, {"1814", "42"}, {"1819", "43"},
+    {"1831", "44"}, {"1832", "45"}, {"1834", "46"}, {"1836", "47"}, {"1839", "48"},
     {"201", "20"}, {"202", "21"}, {"204", "22"}, {"206", "23"}, {"209", "24"},
+    {"221", "49"}, {"222", "50"}, {"224", "51"},
     // PIT-8C: the kinds of other income.
-    {" 91", "29"},
+    {" 91", "29 52 53"},
     // PIT-4 (monthly): advances from employment and from contracts.
     {" 114", "17"}, {" 134", "22"},
-    // PIT-11 of editions 23 and 24 (the five-character keys): rows 1 and 9,
-    // the contributions and row F come from the PIT-40 and PIT-8C rows
-    // above; the other rows over the mandate items, so that every box of
-    // those editions has an amount for some employee.  Box 25 ("251") is
-    // left out: editions 25 to 27 read the same key, and the demo's youth
-    // relief already has its own boxes there.
-    {"241", "20"}, {"242", "21"}, {" 27", "07"}, {" 41", "20"}, {" 44", "22"},
-    {"101", "20"}, {"104", "22"}, {"107", "20"}, {"161", "20"}, {"164", "22"},
-    {"151", "20"}, {"154", "22"}, {"1811", "20"}, {"1812", "21"}, {"1814", "22"},
-    {"1831", "20"}, {"1832", "21"}, {"1834", "22"}, {"211", "20"}, {"212", "21"},
-    {"221", "20"}, {"224", "22"}, {"227", "25"},
+    // PIT-11 of editions 23 and 24 (the five-character keys): the rows the
+    // PIT-40 shares come from its rows above, row F from the PIT-8C's; the
+    // boxes of their own over the mandate items, so that every box of those
+    // editions has an amount for some employee.  Box 25 ("251") is left
+    // out: editions 25 to 27 read the same key, and the demo's youth relief
+    // already has its own boxes there.
+    {" 27", "07"}, {"107", "20"}, {"151", "20"}, {"154", "22"}, {"211", "20"}, {"212", "21"},
+    {"227", "25"},
 };
 
 // ---------------------------------------------------------------------------
@@ -236,6 +269,8 @@ struct Person {
     bool main2 = true;              // has a MAIN_2 row
     bool longSick = false;          // a long sickness paid as benefit in 2022
     bool otherIncome = false;       // PIT-8C income in November 2022
+    bool otherSources = false;      // income of every other row of the PIT-40 in October 2022,
+                                    // with deductions in the tax data
     std::string kraj = "Polska", krajKod = "PL";
     int rezydent = 1;
     std::string zagrnrid, krajnrid, street, city, zipcode;
@@ -298,7 +333,7 @@ std::vector<Person> casePeople() {
     p = {}; p.nazwisko = "Wieczorek"; p.imie = "Danuta"; p.by = 1962; p.bm = 8; p.bd = 8; p.kind = Kind::SmallContract; p.pay = zl(150).grosze(); p.status = 4; p.plant = "0002"; add(p);
     // On parental leave for part of 2022 (status 2).
     p = {}; p.nazwisko = "Jabl`on`ska"; p.imie = "Katarzyna"; p.by = 1992; p.bm = 10; p.bd = 10; p.pay = zl(6300).grosze(); p.status = 2; add(p);
-    p = {}; p.nazwisko = "Majewski"; p.imie = "Grzegorz"; p.by = 1981; p.bm = 2; p.bd = 2; p.pay = zl(10500).grosze(); p.office = 2; add(p);
+    p = {}; p.nazwisko = "Majewski"; p.imie = "Grzegorz"; p.by = 1981; p.bm = 2; p.bd = 2; p.pay = zl(10500).grosze(); p.office = 2; p.otherSources = true; add(p);
     p = {}; p.nazwisko = "Olszewska"; p.imie = "Natalia"; p.by = 1998; p.bm = 12; p.bd = 24; p.pay = zl(3900).grosze(); p.plant = "0002"; add(p);
     return v;
 }
@@ -393,7 +428,11 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptTh
         v["22"] = adv.roundToZloty();
         if (!soc.isZero()) v["23"] = soc;
         v["24"] = health;
-        if (p.otherIncome && y == 2022 && m == 11) v["29"] = zl(2500);
+        if (p.otherIncome && y == 2022 && m == 11) {
+            v["29"] = zl(2500);
+            v["52"] = zl(800);
+            v["53"] = gr(125050);
+        }
         return v;
     }
     // Employment.
@@ -460,6 +499,20 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptTh
     v["16"] = costs;
     v["17"] = adv;
     v["18"] = taxable.isZero() ? Money() : reduction;
+    if (p.otherSources && y == 2022 && m == 10) {
+        // One payment of each other source, its advance in whole złoty.
+        const std::pair<const char*, Money> other[] = {
+            {"30", zl(4000)}, {"31", zl(2000)},                   // copyright within employment
+            {"32", zl(1500)}, {"33", zl(180)},                    // co-operative membership
+            {"34", zl(2400)}, {"35", zl(288)},                    // Labour Fund benefits
+            {"36", zl(1000)}, {"37", zl(120)},                    // scholarship
+            {"38", zl(3000)}, {"39", zl(600)}, {"42", zl(288)}, {"43", zl(270)},  // supervisory board
+            {"44", zl(6000)}, {"45", zl(250)}, {"46", zl(480)}, {"47", gr(82260)},
+            {"48", gr(46597)},                                    // management contract
+            {"49", zl(1200)}, {"50", zl(240)}, {"51", zl(115)},  // other sources
+        };
+        for (const auto& [kod, amount] : other) v[kod] = amount;
+    }
     return v;
 }
 
@@ -810,6 +863,10 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
             main2.set("REZYDENT", p.rezydent);
             main2.set("ZAGRNRID", p.zagrnrid); main2.set("RODZNRID", p.rodznrid); main2.set("KRAJNRID", p.krajnrid);
             main2.set("KOSZTY", p.koszty); main2.set("NIP3", 2); main2.set("PITR", false);
+            if (p.otherSources) {
+                main2.money("DOKSZT", gr(35000));
+                main2.money("SKLADKI", zl(1500));
+            }
             main2.set("IMIE_O", "Jan"); main2.set("IMIE_M", "Maria"); main2.set("MIEJSCE_UR", p.miasto);
         }
 

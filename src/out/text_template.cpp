@@ -41,6 +41,10 @@ bool parseField(std::string_view spec, TextTemplate::Field& f, std::string* why)
             f.align = a;
             rest.remove_suffix(1);
         }
+        // A width written with a leading zero fills a number out with
+        // zeros: the grosze of an amount kept as a pair of cells read
+        // "05", never " 5".
+        f.zeros = rest.size() > 1 && rest[0] == '0';
         if (!rest.empty() && (!parseInt(rest, f.width) || f.width < 1 || f.width > 500)) return bad("bad width");
     }
     return true;
@@ -104,6 +108,10 @@ std::string placed(std::string s, const TextTemplate::Field& f, bool number) {
     size_t w = static_cast<size_t>(f.width);
     if (s.size() >= w) return s;
     size_t gap = w - s.size();
+    if (number && f.zeros) {
+        size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
+        return s.insert(sign, gap, '0');
+    }
     char align = f.align ? f.align : (number ? 'R' : 'L');
     if (align == 'R') return std::string(gap, ' ') + s;
     if (align == 'C') return std::string(gap / 2, ' ') + s + std::string(gap - gap / 2, ' ');

@@ -24,6 +24,7 @@ public:
         int width = 0;     // 0: as the value comes
         char align = 0;    // 'L', 'R', 'C'; 0: numbers right, the rest left
         int tick = 0;      // >0: "X" when the cell holds "@<tick>", else a blank
+        bool zeros = false;  // a number filled out with leading zeros ("{39:02}")
     };
     struct Piece {
         std::string text;  // used when `isField` is false

@@ -60,7 +60,9 @@ public:
     // not end by itself.
     int run(const std::string& keys) const {
         std::ofstream(dir_ / "keys.txt") << keys;
-        std::string cmd = "timeout 120 '" + program().string() + "' --root '" + root().string() + "' --keys '" +
+        // Without the test environment's source folder: the program finds
+        // its own data as it does when a user starts it.
+        std::string cmd = "env -u TORVELA_SOURCE_DIR timeout 120 '" + program().string() + "' --root '" + root().string() + "' --keys '" +
                           (dir_ / "keys.txt").string() + "' --screen '" + (dir_ / "screen.txt").string() + "'";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "db/work_areas.h"
 #include "family/context.h"
 #include "family/demo_data.h"
 #include "family/screen/family_windows.h"
@@ -35,7 +36,11 @@
 class StartedProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        cwd_ = std::filesystem::current_path();
+        // The family works in the enterprise's directory; a test before
+        // this one may have left it there and deleted it.
+        std::error_code ec;
+        cwd_ = std::filesystem::current_path(ec);
+        if (ec) cwd_ = std::filesystem::temp_directory_path();
         root_ = std::filesystem::temp_directory_path() /
                 ("vevevez_startup_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -54,7 +59,10 @@ protected:
 
     void TearDown() override {
         main_.reset();
-        rt::vars().releaseMatching("pl_*", true, true);
+        // Every table and public of this start goes with it, as when the
+        // program ends: the next test starts a program of its own.
+        db::areas().closeAll();
+        rt::vars().releaseMatching("*", true, true);
         shell::setSystemTodayForTests(std::nullopt);
         std::filesystem::current_path(cwd_);
         std::error_code ec;

@@ -106,6 +106,14 @@ TEST_F(StartedProgram, TheDirectoryIsNotCheckedWhenNoDeclarationsAreMade) {
     keys("ENTER*9 \"/dev/null/x\" ENTER ENTER ENTER");
     call("PAR_PODAT");
     EXPECT_EQ(stored("pl_edkat").asText().substr(0, 11), "/dev/null/x");
+
+    // Declarations always: a directory that cannot be made (a file stands
+    // in its way) holds the cursor, and the user is told why.
+    headless_->setScreenFile(snapFile());
+    keys("ENTER*8 RIGHT RIGHT ENTER \"C:\\SYS_TOR\\VOVOR.INI\\X\" ENTER SNAP ENTER ESC");
+    call("PAR_PODAT");
+    EXPECT_NE(snaps().find("Brak lub błąd tworzenia katalogu docelowego!"), std::string::npos) << snaps();
+    EXPECT_EQ(stored("pl_edkat").asText().substr(0, 11), "/dev/null/x");
 }
 
 TEST_F(StartedProgram, AnOlderFileKeepsItsTypesUntilTheScreenConvertsThem) {

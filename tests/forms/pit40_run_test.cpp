@@ -29,6 +29,18 @@ const Amount kAmounts[] = {
     {"    2", "Q1", "40000.00"}, {"    2", "Q2", "3000.00"}, {"    2", "Q3", "2500.00"}, {"    2", "Q4", "5484.00"},
 };
 
+// Sets a field of an employee's tax data (MAIN_2).
+void setTaxData(const char* nr, const char* name, const rt::Value& v) {
+    ASSERT_TRUE(family::openSet("MAIN_2", "S"));
+    db::Table* t = db::areas().find("main_2");
+    ASSERT_TRUE(t->seek(rt::Value(nr), false));
+    ASSERT_TRUE(t->rlock());
+    t->put(name, v);
+    t->commit();
+    t->unlock();
+    family::closeSet("MAIN_2");
+}
+
 class Pit40Run : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() {
@@ -125,7 +137,9 @@ protected:
 };
 
 TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
-    keys(std::string(opening()) + employees());
+    // Shevchenko has no PESEL: she is told that her file cannot be made.
+    const std::string shevchenko = "ENTER ";
+    keys(std::string(opening()) + employees() + shevchenko);
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> first = differences();
@@ -135,7 +149,8 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // Jankowski's checks failed: no form, and so no difference.
     for (const auto& row : first) EXPECT_NE(row.substr(0, 5), "   20") << row;
     std::vector<std::string> files = filesBelow("EDEKLAR");
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.find("Jankowski") != std::string::npos; }), 0);
+    for (const char* nobody : {"Jankowski", "Shevchenko"})
+        EXPECT_EQ(std::count_if(files.begin(), files.end(), [&](const std::string& f) { return f.find(nobody) != std::string::npos; }), 0) << nobody;
     std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
     EXPECT_TRUE(formtest::wellFormed(kowalski));
     for (const char* element : {"<P_29>60000.00</P_29>", "<P_60>5000</P_60>", "<P_61>8224.80</P_61>",
@@ -143,7 +158,7 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
         EXPECT_NE(kowalski.find(element), std::string::npos) << element;
     EXPECT_EQ(kowalski.find("<P_76>"), std::string::npos);
 
-    keys(std::string(opening()) + employees());
+    keys(std::string(opening()) + employees() + shevchenko);
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), first);
@@ -151,7 +166,8 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
 
 TEST_F(Pit40Run, WithoutATaxTableNoDifferenceIsWrittenForATaxedBase) {
     // Every advance would come back as a refund: Kowalski and Nowak are told
-    // and get no row; employees without income have a tax of 0 all the same.
+    // and get no row; employees without income have a tax of 0 all the same,
+    // but for Majewski, whose tax data add 1500 to the tax.
     rt::vars().assign("pl_tabela", "");
     rt::vars().assign("pl_roznica", "R8");
     rt::vars().assign("pl_edekl", 1);
@@ -163,7 +179,7 @@ TEST_F(Pit40Run, WithoutATaxTableNoDifferenceIsWrittenForATaxedBase) {
     for (const auto& row : rows) {
         EXPECT_NE(row.substr(0, 5), "    1") << row;
         EXPECT_NE(row.substr(0, 5), "    2") << row;
-        EXPECT_EQ(row.substr(6), "0.00") << row;
+        EXPECT_EQ(row.substr(6), row.substr(0, 5) == "   29" ? "1500.00" : "0.00") << row;
     }
 }
 
@@ -172,11 +188,82 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference)
     // declaration and difference are made, and nobody after him is taken.
     rt::vars().assign("pl_sposob", 2);
     rt::vars().assign("pl_roznica", "R7");
-    keys(std::string(opening()) + "ESC LEFT ENTER ENTER ");  // the stop, then the grosze warning
+    keys(std::string(opening()) + "ENTER ESC LEFT ENTER ");  // the grosze warning, then the stop
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R7"), std::vector<std::string>{"    1 -2747.00"});
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
+}
+
+TEST_F(Pit40Run, AnUndeterminedResidenceIsToldAndTheRunStopsAfterThatEmployeesForms) {
+    // Nowak's residence is neither of the two: he is told that no file will
+    // be made, his text print is made all the same and the tax is his, so
+    // his difference is written; nobody after him is taken.
+    setTaxData("    2", "REZYDENT", rt::Value(3));
+    rt::vars().assign("pl_roznica", "R6");
+    const auto screen = out("residence.txt");
+    headless_->setScreenFile(screen.string());
+    keys(std::string(opening()) + "ENTER SNAP ENTER");  // Kowalski's grosze warning, then Nowak's message
+    run(22);
+    setTaxData("    2", "REZYDENT", rt::Value(1));
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(differences("R6"), (std::vector<std::string>{"    1 -2747.00", "    2 -2318.00"}));
+    EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
+    std::vector<std::string> prints = filesBelow("WYDRUKI");
+    ASSERT_EQ(prints.size(), 1u);
+    auto p = pages(formtest::readFile(out("WYDRUKI/" + prints[0])));
+    ASSERT_EQ(p.size(), 6u);
+    EXPECT_NE(p[3].find("Nowak"), std::string::npos);
+    // Neither residence is ticked on his form.
+    EXPECT_NE(p[3].find("Rezydencja: [ ] nieograniczony"), std::string::npos) << p[3];
+    std::string snapped = formtest::readFile(screen);
+    EXPECT_NE(snapped.find("Podatnik. Nie określono czy jest rezydentem!"), std::string::npos);
+    EXPECT_NE(snapped.find("Plik nie zostanie zapisany!"), std::string::npos);
+}
+
+// The additional data of one employee, Kowalski: the foreign contributions,
+// then the other deductions typed field by field.
+class Pit40OtherDeductions : public Pit40Run {
+protected:
+    void SetUp() override {
+        Pit40Run::SetUp();
+        rt::vars().assign("pl_sposob", 3);
+        rt::vars().assign("ky_zakres", 3);
+        rt::vars().assign("ky_tab", "    1");
+    }
+    std::string declaration() { return formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml")); }
+};
+
+TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
+    const auto screen = out("deductions.txt");
+    headless_->setScreenFile(screen.string());
+    keys(std::string(opening()) +
+         "ENTER "                         // the grosze warning
+         "\"100\" ENTER \"50\" ENTER "  // foreign social and health contributions
+         "ENTER \"300\" ENTER SNAP ENTER "  // 60 left blank, 61 typed: told, back at 60
+         "ENTER ENTER "                   // 60 cannot be left blank while 61 is 300
+         "\"Ulga rehabilitacyjna\" ENTER ENTER "  // 60 given; 61 keeps its 300
+         "ENTER \"40\" ENTER ENTER "        // 69 blank, 70 typed: told, back at 69
+         "\"Darowizna\" ENTER ENTER");      // 69 given; 70 keeps its 40 and ends the entry
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string xml = declaration();
+    for (const char* element : {"<P_62>100.00</P_62>", "<P_64>Ulga rehabilitacyjna</P_64>", "<P_65>300.00</P_65>",
+                                "<P_71>50.00</P_71>", "<P_73>Darowizna</P_73>", "<P_74>40.00</P_74>"})
+        EXPECT_NE(xml.find(element), std::string::npos) << element;
+    EXPECT_NE(formtest::readFile(screen).find("Pole opisu musi być wypełnione !"), std::string::npos);
+}
+
+TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
+    // The grosze warning, the foreign contributions; after the Esc the
+    // stop question, answered no.
+    keys(std::string(opening()) + "ENTER ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER");
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string xml = declaration();
+    EXPECT_EQ(xml.find("<P_64>"), std::string::npos);
+    EXPECT_EQ(xml.find("<P_65>"), std::string::npos);
+    EXPECT_NE(xml.find("<P_66>48775</P_66>"), std::string::npos);  // the base as without the window
 }
 
 TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
@@ -255,6 +342,9 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     EXPECT_EQ(p[0].find("brak pliku"), std::string::npos);
     EXPECT_EQ(p[1], expected("kowalski_22_page2.txt"));
     EXPECT_NE(p[0].find("Numer PESEL                  75031401078         ."), std::string::npos);
+    // Edition 22 names the kind of a foreign number and its issuing country.
+    const std::string foreignId = "Rodzaj numeru: numer identyfikacyjny TIN   Kraj wydania: Niemcy";
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [&](const std::string& page) { return page.find(foreignId) != std::string::npos; }));
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
 }
 
@@ -272,7 +362,29 @@ TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
     EXPECT_NE(p[0].find("PIT-40(21)"), std::string::npos);
     EXPECT_NE(p[3].find("ORD-ZU (2)"), std::string::npos);
     EXPECT_NE(p[3].find("Bledna kwota"), std::string::npos);
+    // Edition 21 prints the kind's digit: Shevchenko's passport is "3".
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& page) {
+        return page.find("Shevchenko") != std::string::npos && page.find("Rodzaj numeru: 3   Kraj") != std::string::npos;
+    }));
     EXPECT_EQ(p.size() % 4, 0u);
+}
+
+TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {
+    rt::vars().assign("pl_roznica", "R5");
+    const auto screen = out("edition21.txt");
+    headless_->setScreenFile(screen.string());
+    // Kowalski's grosze warning, then the message after his print; then
+    // Kowalczyk's season tickets, Müller's and Novak's foreign addresses
+    // (the message and the stop question each) and Jankowski's three
+    // messages and stop question: nobody is told again.
+    keys(std::string(opening()) + "ENTER SNAP ENTER " + "ENTER " + "ENTER ENTER ENTER ENTER " + "ENTER ENTER ENTER ENTER");
+    run(21);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_NE(formtest::readFile(screen).find("Dla tego wzoru e-deklaracja nie jest tworzona."), std::string::npos);
+    // The differences are written as in edition 22.
+    std::vector<std::string> rows = differences("R5");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
 }
 
 TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {

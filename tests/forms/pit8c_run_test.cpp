@@ -230,7 +230,7 @@ TEST_F(Pit8cBuilder, MissingDataRefusesTheFile) {
     const struct {
         size_t cell;  // 0: the tax office code
         const char* why;
-    } cases[] = {{0, "tax office"}, {23, "province"}, {27, "house number"}, {31, "post office"}};
+    } cases[] = {{0, "tax office"}, {21, "PESEL"}, {23, "province"}, {27, "house number"}, {31, "post office"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         if (c.cell == 0)

@@ -50,6 +50,27 @@ TEST(TextTemplate, FillsAPageFromTheCells) {
     EXPECT_FALSE(out::fillTextPage(*t, 2, cells, o));
 }
 
+// The grosze of an amount kept as a pair of cells are two digits whatever
+// they are, so that 1 000,05 never reads as 1 000,50; a text is not filled.
+TEST(TextTemplate, AWidthWithALeadingZeroFillsNumbersWithZeros) {
+    auto t = out::TextTemplate::parse("page 1\n|{1} {2:02}|{2:2}|{3:03}|{4:02}|\n");
+    ASSERT_TRUE(t) << t.message();
+    const struct {
+        double zl, gr, three;
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {1000, 5, 7, "ab", "1000 05| 5|007|ab|"},
+        {1000, 0, 123, "a", "1000 00| 0|123|a |"},
+        {0, -5, -7, "", "0 -5|-5|-07|  |"},
+        {0, -25, 1234, "abc", "0 -25|-25|1234|abc|"},
+    };
+    for (const auto& c : cases) {
+        rt::Array cells{rt::Value(c.zl), rt::Value(c.gr), rt::Value(c.three), rt::Value(std::string(c.text))};
+        EXPECT_EQ(*out::fillTextPage(*t, 1, cells, {}), c.printed) << c.printed;
+    }
+}
+
 TEST(TextTemplate, MalformedTemplatesAreRefused) {
     const char* bad[] = {
         "|before any page\n",

@@ -2,9 +2,12 @@
 
 #include "db/work_areas.h"
 #include "family/amounts.h"
+#include "family/screen/family_windows.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
+#include "tui/get.h"
 #include "tui/keyboard.h"
+#include "tui/read.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
 
@@ -49,6 +52,14 @@ bool fieldBool(std::string_view alias, std::string_view name) {
 }
 
 std::string display(std::string_view stored) { return rt::fromBackquote(stored); }
+
+const std::array<const char*, 7>& identificationKinds() {
+    static const std::array<const char*, 7> kinds = {
+        "0-brak", "1-numer identyfikacyjny TIN", "2-numer ubezpieczeniowy", "3-paszport",
+        "4-urze`dowy dokument stwierdzaja`cy tox`samos`c`", "8-inny rodzaj identyfikacji podatkowej",
+        "9-inny dokument potwierdzaja`cy tox`samos`c`"};
+    return kinds;
+}
 
 std::string employeeRow() {
     return rt::fromBackquoteColumn(fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"), 41) + " " +
@@ -103,5 +114,27 @@ int askChoice(const std::string& question, std::initializer_list<std::string> op
     return family::screen::choose(display(rt::trim(question)), buttons, start, escGivesFirst, shown, list);
 }
 int lastKey() { return tui::lastKey(); }
+
+bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Value& value, const char* getName,
+                       const char* picture, std::function<bool(double)> accept) {
+    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, storedTitle, 38);
+    ui::SetGuard colours(38);
+    const std::string prompt = display(storedPrompt);
+    tui::screen().say(13, 23, prompt);
+    rt::Value typed = value;
+    tui::GetList list;
+    auto get = tui::Get::bind(13, 23 + static_cast<int>(prompt.size()) + 1, typed, getName, picture);
+    if (accept)
+        get->valid = [accept](tui::Get& g) {
+            rt::Value v = g.bufferValue();
+            return v.isNumber() && accept(v.asNum());
+        };
+    list.add(get);
+    list.display();
+    tui::readModal(list);
+    if (lastKey() == kEsc) return false;
+    value = typed;
+    return true;
+}
 
 }  // namespace forms

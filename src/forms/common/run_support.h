@@ -9,6 +9,8 @@
 // printer (printForm) and the XML builders unescape "&amp;" a table may
 // still carry, and the XML writer escapes once.
 
+#include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -59,6 +61,12 @@ std::string removeHyphens(std::string_view s);  // WYWAL_Z_NIPU
 std::string ampUnescape(std::string_view s);     // "&amp;" -> "&"
 std::string padLeft(const std::string& s, size_t width);
 
+// ---- the taxpayer's foreign identification ---------------------------------------
+// The kinds of a foreign identification number as the taxpayer-data screen
+// offers them (stored texts): the kind digit, "-", the description.  MAIN_2
+// `rodznrid` holds the position, 1 to 7.
+const std::array<const char*, 7>& identificationKinds();
+
 // ---- the employee window ---------------------------------------------------------
 // The row under "Deklaracja dla pracownika:" (row 8 from column 18) for the
 // current record of "main". Laid out by the characters shown and cut at the
@@ -81,5 +89,12 @@ int askChoice(const std::string& question, std::initializer_list<std::string> op
               bool escGivesFirst = false, const rt::Value& comment = rt::Value());
 int lastKey();
 constexpr int kEsc = 27;
+// The runs' window for one number (the income year, the information's
+// number): `storedTitle` over it, `storedPrompt` at row 13, column 23 and
+// the number typed after it into `value` (the input named `getName`, laid
+// out by `picture`).  `accept`, when given, must take the number before the
+// field is left.  false after Esc (`value` then as it was).
+bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Value& value, const char* getName,
+                       const char* picture, std::function<bool(double)> accept = {});
 
 }  // namespace forms

@@ -4,7 +4,9 @@
 
 #include "db/work_areas.h"
 #include "family/payroll.h"
+#include "family/table_sets.h"
 #include "forms/common/run_support.h"
+#include "rt/codepage.h"
 #include "rt/text.h"
 
 namespace forms {
@@ -63,6 +65,24 @@ int askNextAgainOrStop() {
                      false,
                      lines({"Poprzednio drukowana deklaracja dla pracownika:",
                             fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
+}
+
+EmployeeLock::EmployeeLock() {
+    db::Table* main = db::areas().find("main");
+    if (!main || main->eof()) return;
+    db::areas().select("main");
+    family::recLock();
+    main_ = main;
+}
+
+EmployeeLock::~EmployeeLock() {
+    if (main_) main_->unlock();
+}
+
+void putFilesOnDisk(out::SyncBatch& files) {
+    if (rt::Status flushed = files.flush(); !flushed)
+        storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
+                             rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));
 }
 
 }  // namespace forms

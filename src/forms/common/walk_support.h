@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/table.h"
+#include "out/atomic_file.h"
 
 namespace forms {
 
@@ -27,5 +28,25 @@ void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit);
 // employee MAIN stands on: 1 "Tak" (next), 2 "Powto`rz" (the same again),
 // 3 "Przerwij", 0 Esc.
 int askNextAgainOrStop();
+
+// The employee MAIN stands on, for the time of his forms: MAIN made current
+// and his record locked (the family's REC_LOCK), unlocked however the forms
+// end.  Past the last record there is no employee: nothing is locked and
+// the lock tests false.
+class EmployeeLock {
+public:
+    EmployeeLock();
+    ~EmployeeLock();
+    EmployeeLock(const EmployeeLock&) = delete;
+    EmployeeLock& operator=(const EmployeeLock&) = delete;
+    explicit operator bool() const { return main_ != nullptr; }
+
+private:
+    db::Table* main_ = nullptr;
+};
+
+// The files a walk wrote reach the disk together at its end; a failure is
+// told (the walk's declarations may then be missing or short).
+void putFilesOnDisk(out::SyncBatch& files);
 
 }  // namespace forms

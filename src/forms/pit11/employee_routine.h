@@ -102,7 +102,4 @@ bool outputStage(EmployeeJob& job);
 // OLD_DRUKUJ: the whole routine for the employee on whom MAIN stands.
 rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta);
 
-// The list of identification kinds (stored notation), position 1..7.
-const std::array<const char*, 7>& identificationKinds();
-
 }  // namespace forms::pit11

@@ -19,6 +19,7 @@
 #include "family/table_sets.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
+#include "forms/common/walk_support.h"
 #include "forms/pit11/employee_routine.h"
 #include "out/atomic_file.h"
 #include "rt/codepage.h"
@@ -26,7 +27,6 @@
 #include "rt/path.h"
 #include "rt/vars.h"
 #include "shell/params/box_chars.h"
-#include "tui/read.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
 
@@ -61,20 +61,10 @@ rt::Value emptyArray(size_t n) {
 // One input window of the run: a prompt and one field.  false after Esc.
 bool askNumber(const char* storedPrompt, const char* var, const char* picture,
                std::function<bool(double)> accept) {
-    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` dane", 38);
-    ui::SetGuard colours(38);
-    std::string prompt = display(storedPrompt);
-    tui::screen().say(13, 23, prompt);
-    tui::GetList list;
-    auto get = tui::Get::byName(13, 23 + static_cast<int>(prompt.size()) + 1, var, picture);
-    get->valid = [accept](tui::Get& g) {
-        rt::Value v = g.bufferValue();
-        return v.isNumber() && accept(v.asNum());
-    };
-    list.add(get);
-    list.display();
-    tui::readModal(list);
-    return lastKey() != kEsc;
+    rt::Value value = rt::vars().get(var);
+    if (!askNumberInWindow("Wprowadz` dane", storedPrompt, value, var, picture, std::move(accept))) return false;
+    setVar(var, value);
+    return true;
 }
 
 // The payer part: cells 1, 2, 5 to 16, 119, the NIP-or-PESEL fillers
@@ -295,9 +285,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             } catch (const rt::Break&) {
                 // A break below the walk ends the protected block only.
             }
-            if (rt::Status flushed = files.flush(); !flushed)
-                storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
-                                     rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));
+            putFilesOnDisk(files);
         }
     }
 

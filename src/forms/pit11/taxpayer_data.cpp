@@ -116,14 +116,6 @@ void contributionCells(const EmployeeJob& job) {
     for (auto [c, i] : net) setPair(c, a.dochod[i]);
 }
 
-const std::array<const char*, 7>& identificationKinds() {
-    static const std::array<const char*, 7> kinds = {
-        "0-brak", "1-numer identyfikacyjny TIN", "2-numer ubezpieczeniowy", "3-paszport",
-        "4-urze`dowy dokument stwierdzaja`cy tox`samos`c`", "8-inny rodzaj identyfikacji podatkowej",
-        "9-inny dokument potwierdzaja`cy tox`samos`c`"};
-    return kinds;
-}
-
 bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // 1. The employee window stays until the routine ends.
     RunState& run = job.run();

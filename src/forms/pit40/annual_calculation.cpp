@@ -22,6 +22,14 @@ std::optional<rt::Money> taxOnBase(rt::Money base, const family::TaxTable* scale
     return family::taxOn(*scale, base);
 }
 
+bool groszeInAdvances(const AnnualInput& in) {
+    for (int i = 0; i < kRows; ++i)
+        if (i != 1 && i != 5 && hasGrosze(in.advances[i])) return true;
+    for (rt::Money part : in.row6AdvanceParts)
+        if (hasGrosze(part)) return true;
+    return false;
+}
+
 AnnualResult calculateAnnual(const AnnualInput& in, const family::TaxTable* scale) {
     AnnualResult r;
     r.costs = in.costs;
@@ -32,10 +40,8 @@ AnnualResult calculateAnnual(const AnnualInput& in, const family::TaxTable* scal
         r.totalCosts += r.costs[i];
         r.advancesRounded[i] = whole(in.advances[i]);
         r.totalAdvances += r.advancesRounded[i];
-        if (i != 1 && i != 5 && hasGrosze(in.advances[i])) r.groszeInAdvances = true;
     }
-    for (rt::Money part : in.row6AdvanceParts)
-        if (hasGrosze(part)) r.groszeInAdvances = true;
+    r.groszeInAdvances = groszeInAdvances(in);
 
     // Rows 1 and 2 are one source of income: a loss there is not set off
     // against the other rows, whose own losses are.

@@ -63,6 +63,10 @@ struct AnnualResult {
 // is then unknown, taken as 0, and `taxDetermined` is false.
 AnnualResult calculateAnnual(const AnnualInput& in, const family::TaxTable* scale);
 
+// Whether some row's advance (row 6's one by one) has grosze, which the
+// form rounds away.
+bool groszeInAdvances(const AnnualInput& in);
+
 // O_PODAT(base): the tax on a base by the table; 0 for a base of 0 or less.
 // nullopt when the base is above 0 and there is no table.
 std::optional<rt::Money> taxOnBase(rt::Money base, const family::TaxTable* scale);

@@ -1,5 +1,6 @@
 #include "forms/pit40/pit40_run.h"
 
+#include <cstring>
 #include <optional>
 
 #include "algorithms/run_engine.h"
@@ -12,6 +13,7 @@
 #include "family/screen/employee_pickers.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
+#include "family/screen/option_editors.h"
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
@@ -19,6 +21,7 @@
 #include "forms/common/form_output.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
+#include "forms/common/walk_support.h"
 #include "forms/pit40/annual_cells.h"
 #include "forms/pit40/difference_write.h"
 #include "forms/pit40/walks.h"
@@ -105,67 +108,93 @@ bool askAmounts(const char* storedTitle, int top, int left, int bottom, int righ
 }
 rt::Money amountOf(const rt::Value& v) { return v.isNumber() ? rt::Money::fromDouble(v.asNum()) : rt::Money(); }
 
+// CZYPUSTE2P: a deduction's kind must be given where its amount is not 0
+// (a kind without an amount is taken).  A refusal is told on row 5, under
+// the cursor's column.
+bool kindGiven(const rt::Value& kind, const rt::Value& amount) {
+    const bool blank = !kind.isText() || rt::isBlank(kind.asText());
+    if (!blank || !amount.isNumber() || amount.asNum() == 0) return true;
+    const int shape = tui::screen().cursorShape();
+    tui::screen().setCursorShape(0);
+    storedMessage(rt::Value("Pole opisu musi byc` wypel`nione !"), 5, tui::screen().col());
+    tui::screen().setCursorShape(shape);
+    return false;
+}
+
 // INNE_KWOTY: the other deductions from income and from tax, each a kind
-// and an amount; an amount without its kind is refused at the kind.  Esc
-// discards everything typed.
+// and an amount, typed field by field.  A kind field is not left blank
+// while its amount is not 0; after every field both pairs are checked and
+// the entry goes back to the kind of a pair whose amount has no kind (the
+// tax pair first when both fail).  Esc discards everything typed.
 struct OtherDeductions {
     std::string incomeKind = std::string(65, ' '), taxKind = std::string(65, ' ');
     rt::Money fromIncome, fromTax;
 };
 OtherDeductions askOtherDeductions() {
-    OtherDeductions d;
-    rt::Value kind1(d.incomeKind), amount1(0), kind2(d.taxKind), amount2(0);
+    rt::Value kind1(std::string(65, ' ')), amount1(0), kind2(std::string(65, ' ')), amount2(0);
     family::screen::FamilyWindow window(-2, 10, 7, 18, 74, "Wprowadz`", 38);
     ui::SetGuard colours(38);
-    tui::GetList list;
-    auto kindGet = [&list](int row, const char* caption, int getRow, rt::Value& kind, rt::Value& amount) {
-        tui::screen().say(row, 10, caption);
-        auto g = tui::Get::bind(getRow, 9, kind, "_RODZAJ_", "@S65");
-        g->valid = [&amount](tui::Get& self) {
-            rt::Value k = self.bufferValue();
-            bool blank = !k.isText() || rt::isBlank(k.asText());
-            if (blank && amount.isNumber() && amount.asNum() != 0) {
-                storedMessage(rt::Value("Pole opisu musi byc` wypel`nione !"), 5, 0);
-                return false;
-            }
-            return true;
-        };
-        list.add(g);
+    struct Field {
+        int row, col;
+        rt::Value* value;
+        const char* picture;
+        rt::Value* amountOfKind;  // a kind field: the amount it is checked with
     };
-    kindGet(12, "60. Inne odliczenia od dochodu - rodzaj: ", 13, kind1, amount1);
-    tui::screen().say(14, 10, "61. Inne odliczenia od dochodu - kwota: ");
-    list.add(tui::Get::bind(14, 50, amount1, "_KWOTA1_", "999999.99"));
-    kindGet(15, "69. Inne odliczenia od podatku - rodzaj: ", 16, kind2, amount2);
-    tui::screen().say(17, 10, "70. Inne odliczenia od podatku - kwota: ");
-    list.add(tui::Get::bind(17, 50, amount2, "_KWOTA2_", "999999.99"));
-    list.display();
-    for (;;) {
-        tui::readModal(list);
-        if (lastKey() == kEsc) return OtherDeductions{};
-        // An amount typed after its kind was left blank goes back to the kind.
-        auto missing = [](const rt::Value& k, const rt::Value& a) {
-            return a.isNumber() && a.asNum() != 0 && (!k.isText() || rt::isBlank(k.asText()));
-        };
-        if (missing(kind1, amount1) || missing(kind2, amount2)) {
-            storedMessage(rt::Value("Pole opisu musi byc` wypel`nione !"), 5, 0);
-            continue;
+    // The captions at column 10; an amount is typed right after its caption.
+    auto caption = [](int row, const char* text) {
+        tui::screen().say(row, 10, text);
+        return 10 + static_cast<int>(std::strlen(text));
+    };
+    caption(12, "60. Inne odliczenia od dochodu - rodzaj: ");
+    const int col2 = caption(14, "61. Inne odliczenia od dochodu - kwota: ");
+    caption(15, "69. Inne odliczenia od podatku - rodzaj: ");
+    const int col4 = caption(17, "70. Inne odliczenia od podatku - kwota: ");
+    const Field fields[] = {{13, 9, &kind1, "@S65", &amount1},
+                            {14, col2, &amount1, "999999.99", nullptr},
+                            {16, 9, &kind2, "@S65", &amount2},
+                            {17, col4, &amount2, "999999.99", nullptr}};
+    int option = 1;
+    do {
+        if (option >= 1 && option <= 4) {
+            const Field& f = fields[option - 1];
+            std::function<bool(const rt::Value&)> check;
+            if (f.amountOfKind) check = [amount = f.amountOfKind](const rt::Value& kind) { return kindGiven(kind, *amount); };
+            family::screen::editInPlace(f.row, f.col, *f.value, f.picture, check);
         }
-        break;
-    }
+        if (lastKey() != kEsc) {
+            if (!kindGiven(kind1, amount1)) option = 0;
+            if (!kindGiven(kind2, amount2)) option = 2;
+            if (lastKey() == 0) ++option;
+        }
+    } while (!family::screen::nextOption(option, 4, lastKey()));
+    if (lastKey() == kEsc) return OtherDeductions{};
     auto pad = [](const rt::Value& v) {
         std::string s = v.isText() ? v.asText() : std::string();
         s.resize(65, ' ');
         return s;
     };
-    d.incomeKind = pad(kind1);
-    d.taxKind = pad(kind2);
-    d.fromIncome = amountOf(amount1);
-    d.fromTax = amountOf(amount2);
-    return d;
+    return OtherDeductions{pad(kind1), pad(kind2), amountOf(amount1), amountOf(amount2)};
 }
 
-// The taxpayer's cells 17 to 33, 120 to 122 and 125 to 128.
-void taxpayerCells(const Pit40Edition& e) {
+// The position of the taxpayer's kind of foreign identification in
+// identificationKinds(): MAIN_2 `rodznrid`, 0 counting as 1; a stored value
+// outside the list is taken as none.
+int kindPosition() {
+    int pos = static_cast<int>(fieldNum("main_2", "rodznrid"));
+    if (pos == 0) pos = 1;
+    return pos >= 1 && pos <= 7 ? pos : 1;
+}
+
+// The name of a country in the dictionary SL_KRAJ (which must be open); ""
+// when it has no entry for the code.
+std::string countryName(const std::string& code) {
+    return family::findRecSl("KRAJ", code, "sl_kraj") ? display(fieldTrim("sl_kraj", "nazwa")) : std::string();
+}
+
+// The taxpayer's cells 17 to 33, 120 to 122 and 125 to 128.  false when the
+// country dictionary cannot be opened: the employee is then left with
+// nothing printed or written.
+bool taxpayerCells(const Pit40Edition& e) {
     const char* m2 = "main_2";
     setCell(17, family::dajNip(fieldText(m2, "nr_nip")));
     setCell(18, fieldTrim("main", "nazwisko"));
@@ -174,12 +203,27 @@ void taxpayerCells(const Pit40Edition& e) {
     rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
     setCell(20, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
     setCell(21, fieldTrim(m2, "nr_pesel"));
+    const bool byNip = fieldBool(m2, "druk_nip");
+    setCell(120, byNip ? cellText(17) : cellText(21));
+    setCell(121, byNip ? std::string() : std::string(24, '_'));
+    setCell(122, byNip ? std::string(12, '_') : std::string());
+
+    // Edition 21 opens no dictionary with its tables: it is opened for the
+    // lookups of this employee, and the work area of before is current again
+    // once it is closed.
+    db::AreaGuard keepArea;
+    std::optional<family::TableSet> dictionary;
+    if (!db::areas().find("sl_kraj")) {
+        dictionary.emplace("SL_KRAJ", "S");
+        if (!dictionary->isOpen()) return false;
+    }
     std::string code = fieldTrim(m2, "kraj_kod");
     if (code.empty()) code = "PL";
     setVar("pod_kod_kraju", code);
     const bool polish = code == "PL";
     std::string country = fieldTrim(m2, "kraj");
-    if (e.countryFromDictionary && family::findRecSl("KRAJ", code, "sl_kraj")) country = display(fieldTrim("sl_kraj", "nazwa"));
+    if (e.countryFromDictionary)
+        if (std::string name = countryName(code); !name.empty()) country = name;
     setCell(22, country);
     if (polish) {
         const char* f[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
@@ -188,22 +232,42 @@ void taxpayerCells(const Pit40Edition& e) {
         const char* f[] = {"", "", "", "street", "house_no", "flat_no", "city", "zipcode", ""};
         for (size_t i = 0; i < 9; ++i) setCell(23 + i, *f[i] ? fieldTrim(m2, f[i]) : std::string());
     }
+
+    // Residence and the foreign identification.  Edition 21 prints the
+    // kind's digit, edition 22 its description; both the issuing country's
+    // name.
+    const std::string kind = identificationKinds()[static_cast<size_t>(kindPosition() - 1)];
+    const std::string kindShown = e.number == 21 ? kind.substr(0, 1) : display(kind).substr(2);
+    const std::string issuer = fieldTrim(m2, "krajnrid");
+    int rezydent = static_cast<int>(fieldNum(m2, "rezydent"));
+    if (rezydent == 0) rezydent = 1;
+    if (rezydent == 1) {
+        setCell(125, tick(1));
+        setCell(126, std::string());
+        setCell(127, e.number == 21 ? kindShown : std::string());
+        setCell(128, std::string());
+    } else if (rezydent == 2) {
+        setCell(125, tick(2));
+        const std::string number = fieldTrim(m2, "zagrnrid");
+        setCell(126, number);
+        const bool identified = !number.empty() && !issuer.empty();
+        setCell(127, identified ? kindShown : std::string());
+        setCell(128, identified ? countryName(issuer) : std::string());
+        // A taxpayer of limited residence is not identified by a Polish number.
+        if (e.number == 22)
+            for (size_t c : {120u, 121u, 122u}) setCell(c, std::string());
+    } else {
+        // Undetermined: no file can be made for him, and the run stops
+        // after his forms.
+        for (size_t c : {125u, 126u, 127u, 128u}) setCell(c, std::string());
+        storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
+        setVar("komunikat", 1);
+    }
+
     int nip3 = static_cast<int>(fieldNum(m2, "nip3"));
     setCell(32, tick(nip3 == 1 ? 1 : 0));
     setCell(33, fieldBool(m2, "pitr") ? tick(1) : tick(-1));
-    int rezydent = static_cast<int>(fieldNum(m2, "rezydent"));
-    if (rezydent == 0) rezydent = 1;
-    const bool limited = rezydent == 2;
-    setCell(125, rezydent == 1 || rezydent == 2 ? tick(rezydent) : std::string());
-    const bool byNip = fieldBool(m2, "druk_nip");
-    if (!(limited && e.number == 22)) {
-        setCell(120, byNip ? cellText(17) : cellText(21));
-        setCell(121, byNip ? std::string() : std::string(24, '_'));
-        setCell(122, byNip ? std::string(12, '_') : std::string());
-    }
-    setCell(126, limited ? fieldTrim(m2, "zagrnrid") : std::string());
-    setCell(127, limited ? std::to_string(static_cast<int>(fieldNum(m2, "rodznrid"))) : std::string());
-    setCell(128, limited ? fieldTrim(m2, "krajnrid") : std::string());
+    return true;
 }
 
 // The employee's checks: the taxpayer's address, the tax office, the cost
@@ -289,30 +353,24 @@ void makeDeclaration(const Pit40Edition& e) {
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
     if (e.number == 22) {
-        // The identifier kind as its digit: position 1 to 7 of the kinds
-        // list (0 counts as 1); a kind outside the list as "0" (none).
-        static const char kKindDigits[] = "0123489";
-        int pos = static_cast<int>(fieldNum("main_2", "rodznrid"));
-        if (pos == 0) pos = 1;
-        setCell(127, std::string(1, pos >= 1 && pos <= 7 ? kKindDigits[pos - 1] : '0'));
+        // The identifier kind as its digit, the issuing country as its code.
+        setCell(127, std::string(1, identificationKinds()[static_cast<size_t>(kindPosition() - 1)][0]));
         setCell(128, fieldTrim("main_2", "krajnrid"));
     }
-    shell::decl::edekl("PIT-40", e.number);
+    // The writer has no declaration of edition 21 and writes nothing; the
+    // user is told so the first time in the run he asks for one.
+    if (!shell::decl::edekl("PIT-40", e.number) && e.number == 21 && !varBool("edekl_21_told")) {
+        storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r 21)", "Dla tego wzoru e-deklaracja nie jest tworzona."}));
+        setVar("edekl_21_told", true);
+    }
 }
 
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
 void employeeRoutine(const Pit40Edition& e, bool korekta) {
     db::AreaGuard keepArea;
-    db::Table* main = db::areas().find("main");
-    // Past the last record there is no employee: nothing is computed or written.
-    if (!main || main->eof()) return;
-    db::areas().select("main");
-    family::recLock();
-    struct Unlock {
-        db::Table* t;
-        ~Unlock() { t->unlock(); }
-    } unlock{main};
+    EmployeeLock employee;
+    if (!employee) return;  // past the last record: nothing computed or written
 
     std::string who = fieldTrim("main", "imie") + "  " + fieldTrim("main", "nazwisko");
     std::optional<family::screen::FamilyWindow> window;
@@ -338,6 +396,13 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
         in = fetchAnnualInput(*engine);
     }
     in.seasonTicketCosts = seasonTickets;
+    // Told before any question of the employee, as soon as the amounts are read.
+    if (groszeInAdvances(in))
+        storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
+                             "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
+                             "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
+                             "W razie wysta`pienia niezgodnos`ci popraw zawartosc archiwum."}),
+                       11, 15);
 
     setCell(3, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
@@ -364,7 +429,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
         in.otherFromTax = o.fromTax;
     }
 
-    taxpayerCells(e);
+    if (!taxpayerCells(e)) return;
 
     const family::TaxTable* scale = nullptr;
     std::string table = varText("pl_tabela");
@@ -373,12 +438,6 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
     if (!r.taxDetermined && rt::isBlank(table))
         storedMessage(lines({"Nie wskazano tabeli podatku dochodowego. Nalex`y ja` okres`lic`",
                              "za pomoca` funkcji 'Parametry/Tabela Podatkowa'."}));
-    if (r.groszeInAdvances)
-        storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
-                             "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
-                             "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
-                             "W razie wysta`pienia niezgodnos`ci popraw zawartosc archiwum."}),
-                       11, 15);
     fillAmountCells(in, r, costOption);
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
@@ -454,15 +513,7 @@ void payerCells(bool fizyk, size_t companyNameCell) {
 
 int askYear(int start) {
     rt::Value year(start);
-    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` dane", 38);
-    ui::SetGuard colours(38);
-    std::string prompt = display("Rok uzyskania dochodo`w: ");
-    tui::screen().say(13, 23, prompt);
-    tui::GetList list;
-    list.add(tui::Get::bind(13, 23 + static_cast<int>(prompt.size()) + 1, year, "ROK_UD", "9999"));
-    list.display();
-    tui::readModal(list);
-    if (lastKey() == kEsc) return -1;
+    if (!askNumberInWindow("Wprowadz` dane", "Rok uzyskania dochodo`w: ", year, "ROK_UD", "9999")) return -1;
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
@@ -500,6 +551,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("same_xml", e.sameXml);
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
+    v.declarePrivate("edekl_21_told", false);
     if (family::screen::blokada(2)) return;
     ScreenRegion screen;
     if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
@@ -590,9 +642,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     } catch (const rt::Break&) {
         // A stop below the walk ends the protected block only.
     }
-    if (rt::Status flushed = files.flush(); !flushed)
-        storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
-                             rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));
+    putFilesOnDisk(files);
     printDevice.close();
 }
 

@@ -19,6 +19,7 @@
 #include "family/screen/family_windows.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
+#include "forms/common/walk_support.h"
 #include "forms/pit40/annual_calculation.h"
 #include "forms/pit40/annual_cells.h"
 #include "forms/pit40/pit40_run.h"
@@ -132,15 +133,8 @@ void output() {
 // WYDR_OBL_PIT8C: one person, from the lock of the record to the output.
 void personRoutine(const Pit40Edition&, bool korekta) {
     db::AreaGuard keepArea;
-    db::Table* main = db::areas().find("main");
-    // Past the last record there is no person.
-    if (!main || main->eof()) return;
-    db::areas().select("main");
-    family::recLock();
-    struct Unlock {
-        db::Table* t;
-        ~Unlock() { t->unlock(); }
-    } unlock{main};
+    EmployeeLock person;
+    if (!person) return;  // past the last record there is no person
 
     std::optional<family::screen::FamilyWindow> window;
     window.emplace(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);

@@ -13,10 +13,11 @@ constexpr bool kOwnNode = false;
 
 void taxpayer(XmlSteps& s) {
     s.node("OsobaFizyczna");
+    // No file goes without the taxpayer's identifier.
     if (fieldBool("main_2", "druk_nip"))
-        s.elem("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode);
+        s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, "Podatnik. Nie wypel`niony NIP!");
     else
-        s.elem("PESEL", cellText(21), 11, kOwnNode);
+        s.required("PESEL", cellText(21), 11, kOwnNode, "Podatnik. Nie wypel`niony PESEL!");
     s.elem("ImiePierwsze", cellText(19), 35, kDirect);
     s.elem("Nazwisko", cellText(18), 35, kDirect);
     s.elem("DataUrodzenia", isoDate(cellText(20)), 10, kDirect);

@@ -87,10 +87,10 @@ void taxpayer(XmlSteps& s) {
     const bool foreignId = !rt::isBlank(cellText(126));
     if (foreignId)
         s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
-    else if (fieldBool("main_2", "druk_nip"))
-        s.elem("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode);
+    else if (fieldBool("main_2", "druk_nip"))  // no file goes without the identifier
+        s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, "Podatnik. Nie wypel`niony NIP!");
     else
-        s.elem("PESEL", cellText(21), 11, kOwnNode);
+        s.required("PESEL", cellText(21), 11, kOwnNode, "Podatnik. Nie wypel`niony PESEL!");
     s.elem("ImiePierwsze", cellText(19), 35, kDirect);
     s.elem("Nazwisko", cellText(18), 35, kDirect);
     s.elem("DataUrodzenia", isoDate(cellText(20)), 10, kDirect);

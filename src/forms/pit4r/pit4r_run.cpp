@@ -12,7 +12,6 @@
 #include "family/payroll.h"
 #include "family/screen/employee_pickers.h"
 #include "family/screen/family_dialogs.h"
-#include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
@@ -27,11 +26,8 @@
 #include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/declaration/boxed_entry.h"
-#include "tui/get.h"
 #include "tui/keyboard.h"
-#include "tui/read.h"
 #include "tui/screen.h"
-#include "tui/ui/palette.h"
 
 namespace forms::pit4r {
 namespace {
@@ -72,14 +68,8 @@ bool findPlant() {
 int askYear() {
     rt::Value* kav = rt::vars().find("kav_data");
     rt::Value year(kav && kav->isDate() ? kav->asDate().year() : 0);
-    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", 38);
-    ui::SetGuard colours(38);
-    std::string prompt = display("Rok uzyskania dochodo`w: ");
-    tui::screen().say(13, 23, prompt);
-    tui::GetList list;
-    list.add(tui::Get::bind(13, 23 + static_cast<int>(prompt.size()) + 1, year, "_ROK_", "9999"));
-    list.display();
-    tui::readModal(list);
+    askNumberInWindow("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "Rok uzyskania dochodo`w: ", year,
+                      "_ROK_", "9999");
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 

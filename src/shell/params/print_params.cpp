@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/status_line.h"
 #include "family/text_helpers.h"
@@ -147,7 +148,11 @@ void parPodat() {
             // are to be written into it.
             editText(lay.optionRow(13), lay.optionCol(13), dir, "@S35", [&c](const rt::Value& v) {
                 if (c.edekl == 1) return true;
-                return v.isText() && family::sprawdzKat(rt::trim(v.asText()));
+                if (v.isText() && family::sprawdzKat(rt::trim(v.asText()))) return true;
+                // Told, or the field would hold the cursor without a word.
+                family::screen::message({rt::fromBackquote("Brak lub bl`a`d tworzenia katalogu docelowego!")}, true,
+                                        0, 0);
+                return false;
             });
             if (dir.isText()) c.edkat = fit(dir.asText(), kEdkatWidth);
             break;

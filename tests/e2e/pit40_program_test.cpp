@@ -1,0 +1,37 @@
+// The built program on the demo data set, headless, from its menu: the
+// text print of the PIT-40 of edition 22 into the disk file, from the
+// program's own text templates.  Skipped when the program has not been
+// built.
+
+#include "program_run.h"
+
+#include "rt/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit40");
+    ASSERT_EQ(p.error(), "");
+    int status = p.run("DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-40, edition 22, text print / e-declaration
+                       "ENTER ENTER ENTER\n"                  // the year 2022, no dismissed, a filing
+                       "DOWN ENTER\n"                         // into the disk file
+                       "ENTER\n"                              // no income-tax table chosen: told
+                       "ENTER ENTER ENTER ENTER\n"            // pages 1 to 3, not back to the first
+                       "ENTER ESC LEFT ENTER\n"               // the second employee: told, no page, stop
+                       "SNAP ESC ESC ESC \"T\"\n");           // back out of the menus, leave: yes
+    EXPECT_EQ(status, 0) << p.screen();
+
+    const fs::path file = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "rozlicz.prn";
+    ASSERT_TRUE(fs::exists(file)) << p.screen();
+    const std::string text = rt::cp852ToUtf8(e2e::readAll(file));
+    EXPECT_EQ(text.find("brak pliku wzorcowego"), std::string::npos) << text;
+    EXPECT_NE(text.find("ROCZNE OBLICZENIE PODATKU"), std::string::npos) << text;
+    EXPECT_NE(text.find("Strona 3/3"), std::string::npos) << text;
+    // The demo's first employee: 81 166,67 zł of income, 3 000,00 zł costs.
+    EXPECT_NE(text.find("81 166 67           3 000 00"), std::string::npos) << text;
+}
+
+}  // namespace
