@@ -359,4 +359,23 @@ TEST_F(DbTest, AppendRecordWritesTheRecordWhole) {
     t.commit();
     EXPECT_EQ(t.recNo(), 3u);
     EXPECT_EQ(recsInOrder(other), (std::vector<uint32_t>{1, 2, 3}));
+
+    // Opened exclusively the same: a fill that fails leaves no record.
+    db::areas().closeAll();
+    ASSERT_TRUE(db::areas().use(path("w.dbf"), "x", OpenMode::Exclusive, -1));
+    db::Table& x = db::areas().cur();
+    ASSERT_TRUE(x.addIndex(path("w.ntx")));
+    EXPECT_THROW(x.appendRecord([&] {
+        x.put("K", rt::Value("e"));
+        x.putNumberText(1, "1e");
+    }),
+                 rt::Error);
+    EXPECT_EQ(x.recCount(), 3u);
+    ASSERT_TRUE(x.appendRecord([&] { x.put("K", rt::Value("f")); }));
+    x.commit();
+    EXPECT_EQ(x.recNo(), 4u);
+    EXPECT_EQ(recsInOrder(x), (std::vector<uint32_t>{1, 2, 3, 4}));
+    db::areas().closeAll();
+    ASSERT_TRUE(db::areas().use(path("w.dbf"), "y", OpenMode::Exclusive, -1));
+    EXPECT_EQ(db::areas().cur().recCount(), 4u);
 }
