@@ -1,13 +1,12 @@
 #include "out/xml_export.h"
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 
 #include "out/atomic_file.h"
 #include "rt/codepage.h"
