@@ -3,6 +3,7 @@
 // leaves DANE_WE as it was.
 
 #include <set>
+#include <sstream>
 
 #include "form_fixture.h"
 #include "forms/pit40/pit40_run.h"
@@ -239,7 +240,7 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
     headless_->setScreenFile(screen.string());
     keys(std::string(opening()) +
          "ENTER "                         // the grosze warning
-         "\"100\" ENTER \"50\" ENTER "  // foreign social and health contributions
+         "SNAP \"100\" ENTER \"50\" ENTER "  // foreign social and health contributions
          "ENTER \"300\" ENTER SNAP ENTER "  // 60 left blank, 61 typed: told, back at 60
          "ENTER ENTER "                   // 60 cannot be left blank while 61 is 300
          "\"Ulga rehabilitacyjna\" ENTER ENTER "  // 60 given; 61 keeps its 300
@@ -251,7 +252,18 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
     for (const char* element : {"<P_62>100.00</P_62>", "<P_64>Ulga rehabilitacyjna</P_64>", "<P_65>300.00</P_65>",
                                 "<P_71>50.00</P_71>", "<P_73>Darowizna</P_73>", "<P_74>40.00</P_74>"})
         EXPECT_NE(xml.find(element), std::string::npos) << element;
-    EXPECT_NE(formtest::readFile(screen).find("Pole opisu musi być wypełnione !"), std::string::npos);
+    const std::string shown = formtest::readFile(screen);
+    EXPECT_NE(shown.find("Pole opisu musi być wypełnione !"), std::string::npos);
+    // The contributions' window names the employee from column 23.
+    std::istringstream rows(shown);
+    std::string row;
+    while (std::getline(rows, row) && row.find("Pracownik:") == std::string::npos) {
+    }
+    const size_t at = row.find("Jan  Kowalski");
+    ASSERT_NE(at, std::string::npos) << shown;
+    size_t column = 0;  // characters, not bytes: the frame's are wider
+    for (size_t i = 0; i < at; ++i) column += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
+    EXPECT_EQ(column, 23u) << row;
 }
 
 TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {

@@ -84,17 +84,24 @@ bool findPlant() {
 }
 
 
-// One window of amounts typed by the user; false after Esc.
+// One window of amounts typed by the user; false after Esc.  Its first
+// line names the employee: `storedCaption` and his name, right after it,
+// or at column `boldNameAt` in the set's bold colour when that is given.
 struct AmountField {
     int row;
     const char* storedCaption;
     rt::Value value;  // nil: a caption line without a field
 };
-bool askAmounts(const char* storedTitle, int top, int left, int bottom, int right, const std::string& who,
-                std::vector<AmountField>& fields) {
+bool askAmounts(const char* storedTitle, int top, int left, int bottom, int right, const char* storedCaption,
+                const std::string& name, std::vector<AmountField>& fields, int boldNameAt = 0) {
     family::screen::FamilyWindow window(-2, top, left, bottom, right, storedTitle, 38);
     ui::SetGuard colours(38);
-    tui::screen().say(top + 2, left + 2, display(who));
+    if (boldNameAt > 0) {
+        tui::screen().say(top + 2, left + 2, display(storedCaption));
+        tui::screen().say(top + 2, boldNameAt, display(name), ui::boldString(38));
+    } else {
+        tui::screen().say(top + 2, left + 2, display(storedCaption + name));
+    }
     tui::GetList list;
     for (auto& f : fields) {
         std::string caption = display(f.storedCaption);
@@ -384,7 +391,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
         std::vector<AmountField> f{
             {14, "Wysokos`c` koszto`w na podstawie wydatko`w faktycznie poniesionych", rt::Value()},
             {15, "udokumentowanych imiennymi biletami okresowymi:  ", rt::Value(0)}};
-        askAmounts("Wprowadz` koszty uzyskania przychodo`w", 11, 8, 16, 73, "Pracownik  " + who, f);
+        askAmounts("Wprowadz` koszty uzyskania przychodo`w", 11, 8, 16, 73, "Pracownik  ", who, f);
         seasonTickets = amountOf(f[1].value);
     }
 
@@ -419,7 +426,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
         std::vector<AmountField> f{
             {14, "Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):", rt::Value(0)},
             {15, "Skl`adki zdrowotne zagraniczne (art.27b ust.1 pkt 2 ustawy):", rt::Value(0)}};
-        askAmounts("Skl`adki spol`eczne i zdrowotne zagraniczne", 11, 6, 16, 76, "Pracownik:  " + who, f);
+        askAmounts("Skl`adki spol`eczne i zdrowotne zagraniczne", 11, 6, 16, 76, "Pracownik:  ", who, f, 23);
         in.foreignSocial = amountOf(f[0].value);
         in.foreignHealth = amountOf(f[1].value);
         OtherDeductions o = askOtherDeductions();
