@@ -25,8 +25,8 @@ Status failure(const std::string& what, int err) { return Status::fail(what + ":
 // The open batches and the directories renamed into since the last flush.
 int batchDepth = 0;
 std::set<std::string>& pendingDirs() {
-    static std::set<std::string> dirs;
-    return dirs;
+    static auto* dirs = new std::set<std::string>;  // usable until the process ends
+    return *dirs;
 }
 
 // Every pending directory is flushed; the first failure is the one told.

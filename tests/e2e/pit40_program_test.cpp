@@ -34,4 +34,16 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     EXPECT_NE(text.find("81 166 67           3 000 00"), std::string::npos) << text;
 }
 
+// A program whose key script runs out in the middle of a text print ends
+// with its own status; the half print does not take the file's name.
+TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit40_cut");
+    ASSERT_EQ(p.error(), "");
+    int status = p.run("DOWN DOWN ENTER ENTER DOWN ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
+    EXPECT_EQ(status, 3) << p.screen();  // the status of a key script run out
+    const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
+    EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));
+}
+
 }  // namespace

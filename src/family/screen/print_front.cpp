@@ -32,9 +32,13 @@ struct State {
     int kind = 0;  // urzadzenie of the open device
 };
 
+// Never destroyed: a program that ends in the middle of a print (its key
+// script ran out, a fault) leaves the device's temporary file behind for
+// the next start to remove, rather than putting a half print under the
+// target's name from a static destructor.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 rt::Value var(const char* name) {
