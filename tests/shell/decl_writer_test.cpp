@@ -144,6 +144,16 @@ TEST_F(WriterTest, ForeignIdentifierReplacesThePeselWhereTheEditionHasIt) {
     employee("Nowak", "Anna", "90020254321");
     ASSERT_TRUE(edekl("PIT-11", 25));
     EXPECT_TRUE(fs::exists(host("EDEKLAR/2024/Nowak_Anna_90020254321_PIT-11.xml")));
+    // A PIT-40 taxpayer with neither a PESEL nor a NIP is named by his
+    // foreign number: two namesakes keep a declaration each.
+    employee("Meyer", "Hans", "           ");
+    cell(17, "");
+    for (const char* number : {"DE-111", "DE-222"}) {
+        cell(126, number);
+        ASSERT_TRUE(edekl("PIT-40", 22));
+    }
+    EXPECT_TRUE(fs::exists(host("EDEKLAR/2024/Meyer_Hans_DE-111_PIT-40.xml")));
+    EXPECT_TRUE(fs::exists(host("EDEKLAR/2024/Meyer_Hans_DE-222_PIT-40.xml")));
 }
 
 TEST_F(WriterTest, ATaxpayerWithoutPeselIsNamedByTheNip) {

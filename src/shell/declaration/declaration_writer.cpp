@@ -128,6 +128,7 @@ bool edekl(std::string_view formType, double edition) {
         identifier = family::cellText(21);
         if (row->foreignId && !rt::isBlank(family::cellText(126))) identifier = family::cellText(126);
         if (row->nipCell > 0) identifier = nameIdentifier(identifier, family::cellText(static_cast<size_t>(row->nipCell)));
+        if (row->foreignIdLast && rt::isBlank(identifier)) identifier = rt::trim(family::cellText(126));
     }
 
     std::string yearDir;

@@ -18,6 +18,10 @@ struct DeclarationRow {
     bool perEmployee = false;  // names from cells 18, 19, 21
     bool foreignId = false;    // cell 126 stands in for the PESEL when filled
     int nipCell = 0;           // the NIP named when both are blank (0: none)
+    // Cell 126 (the foreign number) named when the PESEL and the NIP are
+    // both blank: two namesakes of limited residence would otherwise write
+    // one file name, the second replacing the first's declaration.
+    bool foreignIdLast = false;
 };
 
 // Every row, in the order of the forms.
