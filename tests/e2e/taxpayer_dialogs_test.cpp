@@ -68,6 +68,22 @@ TEST_F(WithEmployees, ThePreviewShowsTheEmployeeUnderTheBarAndNeverTheOneBefore)
     EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Brzeczyszczykiewicz A.", 28));
 }
 
+TEST_F(WithEmployees, ThePreviewKeepsItsFrameOnEveryRow) {
+    call("USTAW_BYLA_RAMA");
+    // A street as long as its field (30 characters, the frame holds 28).
+    store("MAIN_2", "    1", {{"ULICA", "Aleja Marszalka J. Pilsudskiego"}});
+    onEmployee("    1");
+    call("ADRES_WYP", {6, 0});
+    const char edge = ui::port::charAt(7, 77);
+    EXPECT_NE(edge, ' ');
+    for (int row = 4; row <= 19; ++row) EXPECT_EQ(ui::port::charAt(row, 77), edge) << "row " << row;
+    EXPECT_EQ(screenRow(13, 49, 28), "Aleja Marszalka J. Pilsudski");
+    // The next employee's blanking keeps the edge as well.
+    onEmployee("    2");
+    call("ADRES_WYP", {6, 0});
+    for (int row = 4; row <= 19; ++row) EXPECT_EQ(ui::port::charAt(row, 77), edge) << "row " << row;
+}
+
 TEST(InsuranceFlags, StoredFlagsAreReadByPosition) {
     using shell::taxpayer::splitZus;
     auto f = splitZus("?NXT Tekst kolumny osmej");
