@@ -211,6 +211,18 @@ TEST_F(AlgorithmSets, BadSetOrNameLeavesTheTableUnchanged) {
     }
 }
 
+TEST_F(AlgorithmSets, SetFileCutShortLeavesTheTableUnchanged) {
+    // The template with its second half lost (a copy broken off, a full
+    // disk): its header still counts every row.
+    archiveRow("short   ", "", "PIT11");
+    const std::string whole = bytesOf(spec() / "wzorzec.alg");
+    std::ofstream(spec() / "short.alg", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    const std::string before = bytesOf(algorytm());
+    keys("ENTER ENTER ESC");  // chosen, the damage told, left
+    call("ODCZYT");
+    EXPECT_EQ(bytesOf(algorytm()), before);
+}
+
 TEST_F(AlgorithmSets, DerivedConversionTableIsTheDemoOne) {
     auto file = algorithms::sets::readConversionTable(dos("alg_konw.dbf"));
     ASSERT_TRUE(file) << file.message();

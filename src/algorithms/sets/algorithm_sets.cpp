@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "algorithms/editor/catalogue.h"
@@ -19,6 +20,16 @@
 namespace algorithms::sets {
 
 namespace {
+
+// The record count the file's header promises: a set file cut short holds
+// fewer, and reading what is left would replace the whole algorithm table
+// with a part of the set.  -1 when the header cannot be read.
+long headerRecordCount(const std::string& host) {
+    std::ifstream in(host, std::ios::binary);
+    unsigned char b[8] = {};
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return -1;
+    return static_cast<long>(b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<unsigned long>(b[7]) << 24));
+}
 
 int number(db::Table& t, const char* field) {
     rt::Value v = t.get(field);
@@ -163,6 +174,8 @@ rt::Result<std::vector<SetRow>> readSetFile(const std::string& dosPath) {
         db::Table& t = f.table();
         if (!hasFields(t, {"POZYCJA", "ZNAK", "KOD", "S_LUB_L", "MIES_POCZ", "ROK_POCZ", "MIES_KONC", "ROK_KONC"}))
             return R::fail("Plik " + shown + " nie jest zbiorem algorytmo`w.");
+        if (headerRecordCount(host) > static_cast<long>(t.recCount()))
+            return R::fail("Plik " + shown + " jest uszkodzony.");
         for (t.goTop(); !t.eof(); t.skip(1)) {
             if (t.deleted()) continue;
             rows.push_back({t.textOr("POZYCJA"), t.textOr("ZNAK"), t.textOr("KOD"), t.textOr("S_LUB_L"),
