@@ -3,6 +3,7 @@
 #include "installer/script.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "console/byte_codec.h"
@@ -93,6 +94,10 @@ bool scrambleFile(const std::string& from, const std::string& to) {
     }
     File in(std::fopen(inHost.c_str(), "rb"));
     if (!in) return false;
+    // Creating the output empties it: when it is the input itself (the same
+    // name, or another name of the same file) the script would be lost.
+    std::error_code ec;
+    if (std::filesystem::equivalent(inHost, outHost, ec)) return false;
     File out(std::fopen(outHost.c_str(), "wb"));
     if (!out) return false;
     char chunk[ScriptReader::kChunk];

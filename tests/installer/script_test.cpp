@@ -73,4 +73,14 @@ TEST_F(InstallerTest, EncoderRoundTripsAndKeepsLength) {
     EXPECT_FALSE(exists("C:\\SUPP\\out.dat"));
 }
 
+// Scrambling a script onto itself would empty it before it is read.
+TEST_F(InstallerTest, EncoderLeavesAScriptNamedAsItsOwnOutputAlone) {
+    write("C:\\SUPP\\update.ini", "[wer]\r\n");
+    fs::create_hard_link("update.ini", "other.ini");
+    for (const char* out : {"update.ini", "UPDATE.INI", "..\\SUPP\\update.ini", "other.ini"}) {
+        EXPECT_FALSE(installer::scrambleFile("update.ini", out)) << out;
+        EXPECT_EQ(read("C:\\SUPP\\update.ini"), "[wer]\r\n") << out;
+    }
+}
+
 }  // namespace
