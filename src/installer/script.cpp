@@ -110,7 +110,13 @@ bool scrambleFile(const std::string& from, const std::string& to) {
         }
         if (n < sizeof chunk) break;
     }
-    return std::fflush(out.get()) == 0;
+    // The last chunks reach the disk only when the file is closed: a full
+    // disk shows there, and is the same shortfall as a write that fell short.
+    if (std::fclose(out.release()) != 0) {
+        std::puts("Brak miejsca na dysku");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace installer

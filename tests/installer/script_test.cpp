@@ -83,4 +83,14 @@ TEST_F(InstallerTest, EncoderLeavesAScriptNamedAsItsOwnOutputAlone) {
     }
 }
 
+// A full disk that shows only when the last chunk is flushed.
+TEST_F(InstallerTest, EncoderReportsAFullDiskAtTheEnd) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    write("C:\\SUPP\\update.ini", "[wer]\r\n");
+    fs::create_symlink("/dev/full", "full.dat");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(installer::scrambleFile("update.ini", "full.dat"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Brak miejsca na dysku\n");
+}
+
 }  // namespace
