@@ -92,11 +92,14 @@ bool scrambleFile(const std::string& from, const std::string& to) {
     } catch (const std::exception&) {
         return false;
     }
+    // A directory opens here but gives no bytes: it is no input, and must not
+    // empty an output that is already there.
+    std::error_code ec;
+    if (std::filesystem::is_directory(inHost, ec)) return false;
     File in(std::fopen(inHost.c_str(), "rb"));
     if (!in) return false;
     // Creating the output empties it: when it is the input itself (the same
     // name, or another name of the same file) the script would be lost.
-    std::error_code ec;
     if (std::filesystem::equivalent(inHost, outHost, ec)) return false;
     File out(std::fopen(outHost.c_str(), "wb"));
     if (!out) return false;

@@ -83,6 +83,13 @@ TEST_F(InstallerTest, EncoderLeavesAScriptNamedAsItsOwnOutputAlone) {
     }
 }
 
+TEST_F(InstallerTest, EncoderTakesNoDirectoryForItsInput) {
+    fs::create_directories("dir.ini");
+    write("C:\\SUPP\\update.dat", "old");
+    EXPECT_FALSE(installer::scrambleFile("dir.ini", "update.dat"));
+    EXPECT_EQ(read("C:\\SUPP\\update.dat"), "old");
+}
+
 // A full disk that shows only when the last chunk is flushed.
 TEST_F(InstallerTest, EncoderReportsAFullDiskAtTheEnd) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
