@@ -92,11 +92,16 @@ void discard(const std::vector<Shadow>& shadows) {
         for (auto& f : s.files) fs::remove(f.first, ec);
 }
 
+// A copy that cannot take its table's place (the folder made read-only, a
+// directory in the way) is an error; the journal then stays for the next
+// run, which tries again.
 void putInPlace(const std::vector<Shadow>& shadows) {
     for (const Shadow& s : shadows)
         for (auto& [from, to] : s.files) {
             std::error_code ec;
-            if (fs::exists(from, ec)) fs::rename(from, to);
+            if (!fs::exists(from, ec)) continue;
+            fs::rename(from, to, ec);
+            if (ec) throw rt::Error("Nie mozna zastapic pliku " + to + " jego przetworzona kopia: " + ec.message());
         }
 }
 
@@ -246,9 +251,12 @@ void Run::handOver() {
     for (const Shadow& s : shadows_)
         for (auto& f : s.files) syncFile(f.first);
     writeJournal(dst_, "commit", shadows_);
-    putInPlace(shadows_);
-    removeJournal(dst_);
+    // Committed: from here the copies are never discarded, not even when a
+    // rename fails (the next run finishes the hand-over from the journal).
+    std::vector<Shadow> committed = std::move(shadows_);
     shadows_.clear();
+    putInPlace(committed);
+    removeJournal(dst_);
 }
 
 void Run::finalCopies(const std::string& folder) {

@@ -190,6 +190,25 @@ TEST_F(Conversion, KilledRunLeavesTheTableAsItWasOrWhole) {
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), std::vector<std::string>{"NR=7;"});
 }
 
+// A hand-over that cannot be finished (a directory where the table was) is
+// told, stops the script, and stays in the journal for the next run.
+TEST_F(Conversion, HandOverThatCannotBeFinishedStopsTheScript) {
+    fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"));
+    fs::create_directories(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") + "/in_the_way");
+    table("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", {F("NR", 'N', 4)}, {{rt::Value(7.0)}});
+    const std::string journal = "commit\n" + rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF") + "\t" +
+                                rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") + "\n";
+    write("C:\\SYS\\zelvin.jrn", journal);
+    keys("ENTER");
+    bool result = true;
+    EXPECT_NO_THROW(result = run({"[koniec]", "ok={|| log := 'ok'}", "blad={|| log := 'blad'}"}));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(keysLeft(), 0u);  // the message was shown
+    EXPECT_EQ(rt::vars().find("log")->asText(), "");  // nothing of the script ran
+    EXPECT_EQ(read("C:\\SYS\\zelvin.jrn"), journal);
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"), std::vector<std::string>{"NR=7;"});
+}
+
 TEST_F(Conversion, IndexesReopenedByAlias) {
     db::AreaGuard keep;
     ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", "a", db::OpenMode::Exclusive, -1));
