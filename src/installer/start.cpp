@@ -91,7 +91,10 @@ std::string askTargetDirectory() {
                     if (base.back() != '\\') base += '\\';
                 }
                 full = base + typedPart;
-                entry = rt::Value(full);
+                // The field keeps at least its width: a shorter value would
+                // make it as narrow as the extended text, cutting whatever
+                // longer path is typed over it.
+                entry = rt::Value(full.size() < 64 ? full + std::string(64 - full.size(), ' ') : full);
             }
             if (call("N_ISDIR", {rt::Value(full)}).asBool()) {
                 result = full;
