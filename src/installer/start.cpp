@@ -2,6 +2,7 @@
 // the target-directory dialog.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "installer/enterprises.h"
@@ -133,7 +134,11 @@ void runInstaller(Variant v, const std::vector<std::string>& args) {
     }
     std::unique_ptr<std::FILE, FileCloser> file;
     try {
-        file.reset(std::fopen(rt::Path::toHost(script).c_str(), "rb"));
+        std::string host = rt::Path::toHost(script);
+        // A directory of that name opens here but is no script: the run would
+        // install nothing and still leave its time stamp.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(host, ec)) file.reset(std::fopen(host.c_str(), "rb"));
     } catch (const rt::Error&) {
     }
     if (!file) {

@@ -109,6 +109,14 @@ TEST_F(Program, PatchBuildInstallsInPlace) {
     // Without its script: the message that it cannot be opened.
     EXPECT_EQ(zelvin("zelvin_patch", "C:\\SUPP", "", "SNAP ENTER"), 0);
     EXPECT_NE(screen_.find("Brak mozliwosci otwarcia pliku update.ini !"), std::string::npos) << screen_;
+
+    // A directory of the script's name is no script either.
+    fs::remove(rt::Path::toHost("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    fs::remove(rt::Path::toHost("C:\\SYS\\update.ini"));
+    fs::create_directories(rt::Path::toHost("C:\\SYS") + "/update.ini");
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "", "SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Brak mozliwosci otwarcia pliku update.ini !"), std::string::npos) << screen_;
+    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 }
 
 }  // namespace

@@ -21,7 +21,10 @@ namespace {
 bool g_frameShown = false;
 
 constexpr int kOffset = 47;
-const std::string kRule(28, '\xC4');
+// The columns between the frame's edges: a value or its blanking is cut
+// there, or the street (30 characters) wipes out the frame's right edge.
+constexpr size_t kInside = 28;
+const std::string kRule(kInside, '\xC4');
 
 size_t widthOf(db::Table* t, const char* field) {
     if (!t) return 0;
@@ -74,8 +77,9 @@ void adresWyp(int x, int y) {
     }
     const int col = y + kOffset + 2;
     auto blank = [](size_t n) { return std::string(n, ' '); };
-    ui::port::put(x + 4, col, blank(widthOf(main2, "GMINA")));
-    ui::port::put(x + 7, col, blank(widthOf(main2, "ULICA")));
+    auto inside = [](std::string s) { return s.size() > kInside ? s.substr(0, kInside) : s; };
+    ui::port::put(x + 4, col, inside(blank(widthOf(main2, "GMINA"))));
+    ui::port::put(x + 7, col, inside(blank(widthOf(main2, "ULICA"))));
     ui::port::put(x + 10, col,
                   family::przesun(blank(widthOf(main2, "NR_DOMU")), 24, "") +
                       family::przesun(blank(widthOf(main2, "NR_MIESZK")), 4, "#"));
@@ -88,8 +92,8 @@ void adresWyp(int x, int y) {
     if (main) ui::port::put(x + 1, col, nameRow(main->textOr("NAZWISKO"), main->textOr("IMIE")), bold);
     if (found) {
         auto field = [&](const char* name) { return rt::fromBackquote(rt::trim(main2->textOr(name))); };
-        ui::port::put(x + 4, col, field("GMINA"), bold);
-        ui::port::put(x + 7, col, field("ULICA"), bold);
+        ui::port::put(x + 4, col, inside(field("GMINA")), bold);
+        ui::port::put(x + 7, col, inside(field("ULICA")), bold);
         ui::port::put(x + 10, col, family::przesun(field("NR_DOMU"), 24, "") + family::przesun(field("NR_MIESZK"), 4, "#"),
                       bold);
         ui::port::put(x + 13, col,
