@@ -190,6 +190,22 @@ TEST_F(Conversion, KilledRunLeavesTheTableAsItWasOrWhole) {
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), std::vector<std::string>{"NR=7;"});
 }
 
+// A table with a memo field: its memo file is converted in the copy and put
+// in place with it.
+TEST_F(Conversion, ConvertsATableWithItsMemo) {
+    table("C:\\SYS\\NOTY.DBF", {F("NR", 'N', 4), F("OPIS", 'M', 10)},
+          {{rt::Value(1.0), rt::Value("pierwsza")}, {rt::Value(2.0), rt::Value(std::string(600, 'd'))}});
+    EXPECT_TRUE(run({"[dbase]", "dst_base=NOTY.DBF|n", "rek_blok={|| FIELDPUT(2, TRIM(FIELDGET(2)) + ' +')}", "-"}));
+    db::AreaGuard keep;
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\NOTY.DBF", "N", db::OpenMode::Exclusive, -1));
+    db::Table& t = db::areas().cur();
+    std::vector<std::string> memos;
+    for (t.goTop(); !t.eof(); t.skip()) memos.push_back(t.get("OPIS").asText());
+    db::areas().close(db::areas().current());
+    EXPECT_EQ(memos, (std::vector<std::string>{"pierwsza +", std::string(600, 'd') + " +"}));
+    EXPECT_FALSE(exists("C:\\SYS\\NOTY_zlv.DBT"));
+}
+
 // A hand-over that cannot be finished (a directory where the table was) is
 // told, stops the script, and stays in the journal for the next run.
 TEST_F(Conversion, HandOverThatCannotBeFinishedStopsTheScript) {
