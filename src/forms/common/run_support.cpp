@@ -137,4 +137,7 @@ bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Va
     return true;
 }
 
+ScreenRegion::ScreenRegion() : saved_(tui::screen().save(2, 5, 22, 78)) {}
+ScreenRegion::~ScreenRegion() { tui::screen().restore(2, 5, 22, 78, saved_); }
+
 }  // namespace forms

@@ -75,6 +75,19 @@ const std::array<const char*, 7>& identificationKinds();
 std::string employeeRow();
 void showEmployeeRow();
 
+// The screen under a run's windows (rows 2 to 22, columns 5 to 78), put
+// back however the run ends.
+class ScreenRegion {
+public:
+    ScreenRegion();
+    ~ScreenRegion();
+    ScreenRegion(const ScreenRegion&) = delete;
+    ScreenRegion& operator=(const ScreenRegion&) = delete;
+
+private:
+    std::string saved_;
+};
+
 // ---- the family's messages and questions ---------------------------------------
 using family::screen::storedMessage;
 using family::screen::lines;

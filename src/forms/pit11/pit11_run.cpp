@@ -118,18 +118,6 @@ void givePdfBack(const RunState& run) {
     if (!varBool("pl_org_pdf") && run.pdfChoice == 2) setVar("pl_org_pdf", true);
 }
 
-// The screen under the run's windows, put back however the run ends.
-class ScreenRegion {
-public:
-    ScreenRegion() : saved_(tui::screen().save(2, 5, 22, 78)) {}
-    ~ScreenRegion() { tui::screen().restore(2, 5, 22, 78, saved_); }
-    ScreenRegion(const ScreenRegion&) = delete;
-    ScreenRegion& operator=(const ScreenRegion&) = delete;
-
-private:
-    std::string saved_;
-};
-
 }  // namespace
 
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {

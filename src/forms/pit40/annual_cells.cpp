@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "family/identifiers.h"
 #include "forms/common/run_support.h"
+#include "rt/datefmt.h"
 #include "shell/declaration/cost_sections.h"
 
 namespace forms::pit40 {
@@ -143,6 +145,21 @@ void fillCostOption(int costOption) {
     setCell(34, std::string());
     setCell(35, std::string());
     shell::decl::kosztPrzTab(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
+}
+
+void fillIdentificationCells() {
+    const char* m2 = "main_2";
+    setCell(17, family::dajNip(fieldText(m2, "nr_nip")));
+    setCell(18, fieldTrim("main", "nazwisko"));
+    setCell(19, fieldTrim("main", "imie"));
+    rt::Value dur = field(m2, "data_ur");
+    rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
+    setCell(20, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
+    setCell(21, fieldTrim(m2, "nr_pesel"));
+    const bool byNip = fieldBool(m2, "druk_nip");
+    setCell(120, byNip ? cellText(17) : cellText(21));
+    setCell(121, byNip ? std::string() : std::string(24, '_'));
+    setCell(122, byNip ? std::string(12, '_') : std::string());
 }
 
 }  // namespace forms::pit40

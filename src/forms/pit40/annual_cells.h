@@ -36,4 +36,11 @@ void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOptio
 void fillTaxChainCells(const AnnualInput& in, const AnnualResult& r);
 void fillCostOption(int costOption);
 
+// The taxpayer's identification from MAIN and MAIN_2: NIP (17), surname
+// (18), first name (19), birth date (20, a date on the official form, a
+// text elsewhere), PESEL (21), and the identifier the printed forms show
+// with its underscores (120 to 122: the NIP when `druk_nip` is set, the
+// PESEL otherwise).
+void fillIdentificationCells();
+
 }  // namespace forms::pit40

@@ -67,17 +67,6 @@ private:
     bool ok_;
 };
 
-class ScreenRegion {
-public:
-    ScreenRegion() : saved_(tui::screen().save(2, 5, 22, 78)) {}
-    ~ScreenRegion() { tui::screen().restore(2, 5, 22, 78, saved_); }
-    ScreenRegion(const ScreenRegion&) = delete;
-    ScreenRegion& operator=(const ScreenRegion&) = delete;
-
-private:
-    std::string saved_;
-};
-
 bool findPlant() {
     db::AreaGuard keep;
     return findChosenPlant();
@@ -203,17 +192,7 @@ std::string countryName(const std::string& code) {
 // nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e) {
     const char* m2 = "main_2";
-    setCell(17, family::dajNip(fieldText(m2, "nr_nip")));
-    setCell(18, fieldTrim("main", "nazwisko"));
-    setCell(19, fieldTrim("main", "imie"));
-    rt::Value dur = field(m2, "data_ur");
-    rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
-    setCell(20, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
-    setCell(21, fieldTrim(m2, "nr_pesel"));
-    const bool byNip = fieldBool(m2, "druk_nip");
-    setCell(120, byNip ? cellText(17) : cellText(21));
-    setCell(121, byNip ? std::string() : std::string(24, '_'));
-    setCell(122, byNip ? std::string(12, '_') : std::string());
+    fillIdentificationCells();
 
     // Edition 21 opens no dictionary with its tables: it is opened for the
     // lookups of this employee, and the work area of before is current again

@@ -67,17 +67,7 @@ void kindCells(const Kinds& k) {
 // Polish one, whatever the country code.
 void taxpayerCells() {
     const char* m2 = "main_2";
-    setCell(17, family::dajNip(fieldText(m2, "nr_nip")));
-    setCell(18, fieldTrim("main", "nazwisko"));
-    setCell(19, fieldTrim("main", "imie"));
-    rt::Value dur = field(m2, "data_ur");
-    rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
-    setCell(20, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
-    setCell(21, fieldTrim(m2, "nr_pesel"));
-    const bool byNip = fieldBool(m2, "druk_nip");
-    setCell(120, byNip ? cellText(17) : cellText(21));
-    setCell(121, byNip ? std::string() : std::string(24, '_'));
-    setCell(122, byNip ? std::string(12, '_') : std::string());
+    fillIdentificationCells();
     std::string code = fieldTrim(m2, "kraj_kod");
     setVar("pod_kod_kraju", code.empty() ? std::string("PL") : code);
     const char* f[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
