@@ -190,6 +190,21 @@ TEST_F(Conversion, KilledRunLeavesTheTableAsItWasOrWhole) {
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), std::vector<std::string>{"NR=7;"});
 }
 
+// A second run started beside this one settles the journal as a killed
+// run's and removes the copies: this run must not report its conversion done.
+TEST_F(Conversion, CopiesRemovedByAnotherRunFailTheConversion) {
+    rt::functions().add("DRUGI_PROGRAM", [](rt::Args&) -> rt::Value {
+        installer::recoverConversions("C:\\SYS\\");
+        return rt::Value();
+    });
+    auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
+    keys("ENTER");
+    EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
+                      "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 1, DRUGI_PROGRAM(), .t.)}", "-"}));
+    EXPECT_EQ(keysLeft(), 0u);  // told
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
+}
+
 // A table with a memo field: its memo file is converted in the copy and put
 // in place with it.
 TEST_F(Conversion, ConvertsATableWithItsMemo) {
