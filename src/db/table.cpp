@@ -34,11 +34,13 @@ std::string hostPath(const std::string& path, std::string_view defaultExt) {
 }
 
 // The memo file beside a table: same name, extension .dbt in the case of
-// the table's own extension.
-std::string memoPathFor(const std::string& host) {
+// the table's own extension on disk.  It is mapped from the table's own
+// name: the host path, mapped again, would land below the root of drive C:
+// a second time whenever that drive is mapped.
+std::string memoPathFor(const std::string& path, const std::string& host) {
     std::string ext = rt::Path::extension(host);
     bool upper = !ext.empty() && ext[1] >= 'A' && ext[1] <= 'Z';
-    std::string p = rt::Path::withExtension(host, upper ? ".DBT" : ".dbt");
+    std::string p = rt::Path::withExtension(rt::Path::withDefaultExtension(path, ".dbf"), upper ? ".DBT" : ".dbt");
     return rt::Path::toHost(p);
 }
 
@@ -175,7 +177,7 @@ void Table::create(const std::string& path, std::vector<FieldDef> fields) {
         f.writeAt(0, bytes.data(), bytes.size());
     }
     if (h.hasMemo()) {
-        std::string memo = memoPathFor(host);
+        std::string memo = memoPathFor(path, host);
         if (!MemoFile::create(memo)) {
             ::unlink(tmp.c_str());
             throw rt::Error("Cannot create the memo file " + memo);
@@ -198,7 +200,7 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
     }
     if (mode != OpenMode::ReadOnly) {
         removeStaleTempsOf(path_);
-        removeStaleTempsOf(memoPathFor(path_));
+        removeStaleTempsOf(memoPathFor(path, path_));
     }
     if (!dbf_.open(path_, mode == OpenMode::ReadOnly ? FileHandle::Mode::ReadOnly : FileHandle::Mode::ReadWrite)) {
         return rt::Status::fail("Cannot open the table " + path_ + ": " + std::strerror(dbf_.error()));
@@ -235,7 +237,7 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
         }
         if (!exclusive) dbf_.unlock(lockbase::kAppend, 1);
         if (hdr_.hasMemo()) {
-            std::string mp = memoPathFor(path_);
+            std::string mp = memoPathFor(path, path_);
             if (!memo_.open(mp, mode != OpenMode::ReadOnly))
                 throw rt::Error("Cannot open the memo file " + mp + ": " + std::strerror(memo_.error()));
         }

@@ -92,11 +92,22 @@ void discard(const std::vector<Shadow>& shadows) {
         for (auto& f : s.files) fs::remove(f.first, ec);
 }
 
-void putInPlace(const std::vector<Shadow>& shadows) {
+// A copy that cannot take its table's place (the folder made read-only, a
+// directory in the way) is an error; the journal then stays for the next
+// run, which tries again.  A run finishing its own hand-over needs every
+// copy: one that is gone (another run took the journal for a killed one and
+// removed it) leaves the table unconverted, which must not pass as success.
+// Finishing a killed run's hand-over, a copy already renamed is gone.
+void putInPlace(const std::vector<Shadow>& shadows, bool ownRun) {
     for (const Shadow& s : shadows)
         for (auto& [from, to] : s.files) {
             std::error_code ec;
-            if (fs::exists(from, ec)) fs::rename(from, to);
+            if (!fs::exists(from, ec)) {
+                if (ownRun) throw rt::Error("Nie mozna zastapic pliku " + to + " jego przetworzona kopia: kopii juz nie ma");
+                continue;
+            }
+            fs::rename(from, to, ec);
+            if (ec) throw rt::Error("Nie mozna zastapic pliku " + to + " jego przetworzona kopia: " + ec.message());
         }
 }
 
@@ -246,9 +257,12 @@ void Run::handOver() {
     for (const Shadow& s : shadows_)
         for (auto& f : s.files) syncFile(f.first);
     writeJournal(dst_, "commit", shadows_);
-    putInPlace(shadows_);
-    removeJournal(dst_);
+    // Committed: from here the copies are never discarded, not even when a
+    // rename fails (the next run finishes the hand-over from the journal).
+    std::vector<Shadow> committed = std::move(shadows_);
     shadows_.clear();
+    putInPlace(committed, true);
+    removeJournal(dst_);
 }
 
 void Run::finalCopies(const std::string& folder) {
@@ -331,7 +345,7 @@ void recoverConversions(const std::string& dst) {
         if (tab != std::string::npos) shadows[0].files.push_back({line.substr(0, tab), line.substr(tab + 1)});
     }
     in.close();
-    if (state == "commit") putInPlace(shadows);
+    if (state == "commit") putInPlace(shadows, false);
     else discard(shadows);
     removeJournal(dst);
 }

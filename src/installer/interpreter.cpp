@@ -101,8 +101,15 @@ private:
 }  // namespace
 
 bool runLines(const ScriptLines& lines, std::string src, std::string dst) {
-    // What a killed conversion of an earlier run left is settled first.
-    recoverConversions(withBackslash(dst));
+    // What a killed conversion of an earlier run left is settled first; a
+    // hand-over that still cannot be finished stops the script, whose tables
+    // are then half old and half new.
+    try {
+        recoverConversions(withBackslash(dst));
+    } catch (const rt::Error& e) {
+        message({e.what(), "Instalacja zostanie przerwana."}, 37);
+        return false;
+    }
     Interpreter in(std::move(src), std::move(dst));
     for (const ScriptLine& l : lines) {
         if (Kind k = headerKind(l.text)) in.header(k, l.line);

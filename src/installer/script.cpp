@@ -3,6 +3,7 @@
 #include "installer/script.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "console/byte_codec.h"
@@ -91,8 +92,15 @@ bool scrambleFile(const std::string& from, const std::string& to) {
     } catch (const std::exception&) {
         return false;
     }
+    // A directory opens here but gives no bytes: it is no input, and must not
+    // empty an output that is already there.
+    std::error_code ec;
+    if (std::filesystem::is_directory(inHost, ec)) return false;
     File in(std::fopen(inHost.c_str(), "rb"));
     if (!in) return false;
+    // Creating the output empties it: when it is the input itself (the same
+    // name, or another name of the same file) the script would be lost.
+    if (std::filesystem::equivalent(inHost, outHost, ec)) return false;
     File out(std::fopen(outHost.c_str(), "wb"));
     if (!out) return false;
     char chunk[ScriptReader::kChunk];
@@ -105,7 +113,13 @@ bool scrambleFile(const std::string& from, const std::string& to) {
         }
         if (n < sizeof chunk) break;
     }
-    return std::fflush(out.get()) == 0;
+    // The last chunks reach the disk only when the file is closed: a full
+    // disk shows there, and is the same shortfall as a write that fell short.
+    if (std::fclose(out.release()) != 0) {
+        std::puts("Brak miejsca na dysku");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace installer

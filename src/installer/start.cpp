@@ -2,6 +2,7 @@
 // the target-directory dialog.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "installer/enterprises.h"
@@ -91,7 +92,10 @@ std::string askTargetDirectory() {
                     if (base.back() != '\\') base += '\\';
                 }
                 full = base + typedPart;
-                entry = rt::Value(full);
+                // The field keeps at least its width: a shorter value would
+                // make it as narrow as the extended text, cutting whatever
+                // longer path is typed over it.
+                entry = rt::Value(full.size() < 64 ? full + std::string(64 - full.size(), ' ') : full);
             }
             if (call("N_ISDIR", {rt::Value(full)}).asBool()) {
                 result = full;
@@ -130,7 +134,11 @@ void runInstaller(Variant v, const std::vector<std::string>& args) {
     }
     std::unique_ptr<std::FILE, FileCloser> file;
     try {
-        file.reset(std::fopen(rt::Path::toHost(script).c_str(), "rb"));
+        std::string host = rt::Path::toHost(script);
+        // A directory of that name opens here but is no script: the run would
+        // install nothing and still leave its time stamp.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(host, ec)) file.reset(std::fopen(host.c_str(), "rb"));
     } catch (const rt::Error&) {
     }
     if (!file) {

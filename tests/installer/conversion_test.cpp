@@ -190,6 +190,56 @@ TEST_F(Conversion, KilledRunLeavesTheTableAsItWasOrWhole) {
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), std::vector<std::string>{"NR=7;"});
 }
 
+// A second run started beside this one settles the journal as a killed
+// run's and removes the copies: this run must not report its conversion done.
+TEST_F(Conversion, CopiesRemovedByAnotherRunFailTheConversion) {
+    rt::functions().add("DRUGI_PROGRAM", [](rt::Args&) -> rt::Value {
+        installer::recoverConversions("C:\\SYS\\");
+        return rt::Value();
+    });
+    auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
+    keys("ENTER");
+    EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
+                      "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 1, DRUGI_PROGRAM(), .t.)}", "-"}));
+    EXPECT_EQ(keysLeft(), 0u);  // told
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
+}
+
+// A table with a memo field: its memo file is converted in the copy and put
+// in place with it.
+TEST_F(Conversion, ConvertsATableWithItsMemo) {
+    table("C:\\SYS\\NOTY.DBF", {F("NR", 'N', 4), F("OPIS", 'M', 10)},
+          {{rt::Value(1.0), rt::Value("pierwsza")}, {rt::Value(2.0), rt::Value(std::string(600, 'd'))}});
+    EXPECT_TRUE(run({"[dbase]", "dst_base=NOTY.DBF|n", "rek_blok={|| FIELDPUT(2, TRIM(FIELDGET(2)) + ' +')}", "-"}));
+    db::AreaGuard keep;
+    ASSERT_TRUE(db::areas().use("C:\\SYS\\NOTY.DBF", "N", db::OpenMode::Exclusive, -1));
+    db::Table& t = db::areas().cur();
+    std::vector<std::string> memos;
+    for (t.goTop(); !t.eof(); t.skip()) memos.push_back(t.get("OPIS").asText());
+    db::areas().close(db::areas().current());
+    EXPECT_EQ(memos, (std::vector<std::string>{"pierwsza +", std::string(600, 'd') + " +"}));
+    EXPECT_FALSE(exists("C:\\SYS\\NOTY_zlv.DBT"));
+}
+
+// A hand-over that cannot be finished (a directory where the table was) is
+// told, stops the script, and stays in the journal for the next run.
+TEST_F(Conversion, HandOverThatCannotBeFinishedStopsTheScript) {
+    fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"));
+    fs::create_directories(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") + "/in_the_way");
+    table("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", {F("NR", 'N', 4)}, {{rt::Value(7.0)}});
+    const std::string journal = "commit\n" + rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF") + "\t" +
+                                rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") + "\n";
+    write("C:\\SYS\\zelvin.jrn", journal);
+    keys("ENTER");
+    bool result = true;
+    EXPECT_NO_THROW(result = run({"[koniec]", "ok={|| log := 'ok'}", "blad={|| log := 'blad'}"}));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(keysLeft(), 0u);  // the message was shown
+    EXPECT_EQ(rt::vars().find("log")->asText(), "");  // nothing of the script ran
+    EXPECT_EQ(read("C:\\SYS\\zelvin.jrn"), journal);
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"), std::vector<std::string>{"NR=7;"});
+}
+
 TEST_F(Conversion, IndexesReopenedByAlias) {
     db::AreaGuard keep;
     ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", "a", db::OpenMode::Exclusive, -1));

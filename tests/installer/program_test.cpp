@@ -87,6 +87,15 @@ TEST_F(Program, SupplementBuildAsksForTheTarget) {
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 }
 
+// A relative entry that does not exist comes back extended; the field keeps
+// its width, so a longer path typed over it is taken whole, not cut to the
+// extended text's length (here to C:\SUPP\.., a directory that exists).
+TEST_F(Program, TargetDialogTakesALongerPathAfterARelativeEntry) {
+    headless_->feed("\"sy\" ENTER ENTER HOME CTRL-Y \"C:\\\\SUPP\\\\..\\\\SYS\" ENTER");
+    EXPECT_EQ(installer::askTargetDirectory(), "C:\\SUPP\\..\\SYS");
+    EXPECT_EQ(keysLeft(), 0u);
+}
+
 TEST_F(Program, PatchBuildInstallsInPlace) {
     // The patch lies in the system's directory and installs there; the plain
     // script holds every section kind.
@@ -100,6 +109,14 @@ TEST_F(Program, PatchBuildInstallsInPlace) {
     // Without its script: the message that it cannot be opened.
     EXPECT_EQ(zelvin("zelvin_patch", "C:\\SUPP", "", "SNAP ENTER"), 0);
     EXPECT_NE(screen_.find("Brak mozliwosci otwarcia pliku update.ini !"), std::string::npos) << screen_;
+
+    // A directory of the script's name is no script either.
+    fs::remove(rt::Path::toHost("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    fs::remove(rt::Path::toHost("C:\\SYS\\update.ini"));
+    fs::create_directories(rt::Path::toHost("C:\\SYS") + "/update.ini");
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "", "SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Brak mozliwosci otwarcia pliku update.ini !"), std::string::npos) << screen_;
+    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 }
 
 }  // namespace

@@ -73,4 +73,31 @@ TEST_F(InstallerTest, EncoderRoundTripsAndKeepsLength) {
     EXPECT_FALSE(exists("C:\\SUPP\\out.dat"));
 }
 
+// Scrambling a script onto itself would empty it before it is read.
+TEST_F(InstallerTest, EncoderLeavesAScriptNamedAsItsOwnOutputAlone) {
+    write("C:\\SUPP\\update.ini", "[wer]\r\n");
+    fs::create_hard_link("update.ini", "other.ini");
+    for (const char* out : {"update.ini", "UPDATE.INI", "..\\SUPP\\update.ini", "other.ini"}) {
+        EXPECT_FALSE(installer::scrambleFile("update.ini", out)) << out;
+        EXPECT_EQ(read("C:\\SUPP\\update.ini"), "[wer]\r\n") << out;
+    }
+}
+
+TEST_F(InstallerTest, EncoderTakesNoDirectoryForItsInput) {
+    fs::create_directories("dir.ini");
+    write("C:\\SUPP\\update.dat", "old");
+    EXPECT_FALSE(installer::scrambleFile("dir.ini", "update.dat"));
+    EXPECT_EQ(read("C:\\SUPP\\update.dat"), "old");
+}
+
+// A full disk that shows only when the last chunk is flushed.
+TEST_F(InstallerTest, EncoderReportsAFullDiskAtTheEnd) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    write("C:\\SUPP\\update.ini", "[wer]\r\n");
+    fs::create_symlink("/dev/full", "full.dat");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(installer::scrambleFile("update.ini", "full.dat"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Brak miejsca na dysku\n");
+}
+
 }  // namespace
