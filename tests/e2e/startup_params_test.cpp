@@ -61,6 +61,7 @@ TEST_F(StartedProgram, ParametersLeftWithEnterAreSavedAndRestoredAtTheNextStart)
     EXPECT_NE(shown.find("Parametry wydruku deklaracji:"), std::string::npos);
     EXPECT_NE(shown.find("6.Czy umożliwić wydruk danych na PIT-4 z algorytmów ?"), std::string::npos);
     EXPECT_NE(shown.find(" Nie wystawiać"), std::string::npos);
+    EXPECT_NE(shown.find("Enter-Zatwierdź  Esc-Rezygnacja"), std::string::npos);  // an editing screen's line
 
     // The directory was made because declarations are to be written.
     EXPECT_TRUE(std::filesystem::is_directory("EDEKLTEST"));

@@ -36,7 +36,9 @@ void draw(const std::string& text) {
 std::string numberedStatusText(int n) {
     switch (n) {
     case 5: return rt::fromBackquote("Enter-Wybo`r  Esc-Wyjs`cie");
-    case 30: return rt::fromBackquote("Prosze` czekac`...  Esc-Przerwanie");
+    // The line of the editing screens (parameters, period dates, saving
+    // an algorithm set): the user types, nothing is waited for.
+    case 30: return rt::fromBackquote("Enter-Zatwierdz`  Esc-Rezygnacja");
     case 1: return rt::fromBackquote("Enter-Wybo`r  Esc-Powro`t");
     case 204: return rt::fromBackquote("Ins-Dodaj  Enter-Zmien`  Del-Usun`  Esc-Koniec");
     default: return std::string();
