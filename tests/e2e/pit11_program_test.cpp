@@ -63,50 +63,24 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
 // are made all the same.  As root the program runs as an unprivileged user,
 // for whom the permissions hold.
 TEST(VevevezProgram, DeclarationsFromAReadOnlyDataSet) {
-    const fs::path program = fs::path(TORVELA_BINARY_DIR) / "apps" / "vevevez" / "vevevez";
-    if (!fs::exists(program)) GTEST_SKIP() << "vevevez is not built";
-    std::string runAs;
-    if (::geteuid() == 0) {
-        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv";
-        runAs = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    }
-    const fs::path dir = fs::temp_directory_path() / ("vevevez_pit11_ro_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path root = dir / "root";
-    ASSERT_EQ(family::makeDemo(root.string()), "");
-    rt::writeSavedVariablesFile((root / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "vevevez.plt").string(),
-                                {{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    std::ofstream(dir / "keys.txt") << "ENTER ENTER DOWN ENTER\n"
-                                       "\"2022\" ENTER ENTER ENTER ENTER\n"
-                                       "\"N\"*6\n"
-                                       "SNAP ESC ESC ESC \"T\"\n";
-    // Everything of the family read-only; the declarations' folder, the
-    // screen file and the key script open to the user the program runs as.
-    const fs::perms ro = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    const fs::perms rx = ro | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-    for (auto& e : fs::recursive_directory_iterator(root / "VOVOR"))
-        fs::permissions(e.path(), e.is_directory() ? rx : ro);
-    fs::permissions(root / "VOVOR", rx);
-    fs::create_directories(root / "EDEKLAR");
-    fs::permissions(root / "EDEKLAR", fs::perms::all);
-    fs::permissions(dir, fs::perms::all);
-    fs::permissions(dir / "keys.txt", ro);
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit11_ro");
+    ASSERT_EQ(p.error(), "");
+    const fs::path root = p.root();
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
     const std::string mainBefore = readAll(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF");
 
-    std::string cmd = "timeout 120 " + runAs + "'" + program.string() + "' --root '" + root.string() + "' --keys '" +
-                      (dir / "keys.txt").string() + "' --screen '" + (dir / "screen.txt").string() + "'";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readAll(dir / "screen.txt");
+    int status = p.run("ENTER ENTER DOWN ENTER\n"
+                       "\"2022\" ENTER ENTER ENTER ENTER\n"
+                       "\"N\"*6\n"
+                       "SNAP ESC ESC ESC \"T\"\n");
+    EXPECT_EQ(status, 0) << p.screen();
     size_t files = 0;
     if (fs::exists(root / "EDEKLAR" / "2022"))
         for (auto& e : fs::directory_iterator(root / "EDEKLAR" / "2022")) files += e.is_regular_file();
-    EXPECT_EQ(files, 19u) << readAll(dir / "screen.txt");
+    EXPECT_EQ(files, 19u) << p.screen();
     EXPECT_EQ(readAll(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF"), mainBefore);
-
-    for (auto& e : fs::recursive_directory_iterator(root)) fs::permissions(e.path(), fs::perms::owner_all, std::filesystem::perm_options::add);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -30,4 +30,20 @@ TEST(VevevezProgram, Pit4rDeclarationFromTheMenu) {
     EXPECT_EQ(doc.find("<P_58>0</P_58>"), std::string::npos);  // zalicz10, January
 }
 
+// The same declaration from a read-only copy of the data set: the run only
+// reads its tables.
+TEST(VevevezProgram, Pit4rDeclarationFromAReadOnlyDataSet) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit4r_ro");
+    ASSERT_EQ(p.error(), "");
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
+    const fs::path mainDbf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF";
+    const std::string mainBefore = e2e::readAll(mainDbf);
+    int status = p.run("DOWN ENTER ENTER DOWN ENTER \"2022\" ENTER ENTER \"N\" ESC ESC ESC \"T\"\n");
+    EXPECT_EQ(status, 0) << p.screen();
+    EXPECT_TRUE(fs::exists(p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-4R.xml")) << p.screen();
+    EXPECT_EQ(e2e::readAll(mainDbf), mainBefore);
+}
+
 }  // namespace

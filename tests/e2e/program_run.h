@@ -42,6 +42,9 @@ public:
     }
     ~ProgramRun() {
         std::error_code ec;
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir_, ec))
+            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(dir_, ec);
     }
     ProgramRun(const ProgramRun&) = delete;
@@ -56,13 +59,36 @@ public:
         rt::writeSavedVariablesFile((root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "vevevez.plt").string(), vars);
     }
 
+    // Everything of the family read-only, as on a mounted backup or after
+    // a permissions mistake; the declarations' folder "EDEKLAR", the screen
+    // file and the key script stay open.  As root the program then runs as
+    // an unprivileged user, for whom the permissions hold; false when that
+    // cannot be done here.
+    bool makeReadOnly() {
+        namespace fs = std::filesystem;
+        if (::geteuid() == 0) {
+            if (!fs::exists("/usr/bin/setpriv")) return false;
+            runAs_ = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        }
+        const fs::perms ro = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        const fs::perms rx = ro | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+        for (auto& e : fs::recursive_directory_iterator(root() / "VOVOR"))
+            fs::permissions(e.path(), e.is_directory() ? rx : ro);
+        fs::permissions(root() / "VOVOR", rx);
+        fs::create_directories(root() / "EDEKLAR");
+        fs::permissions(root() / "EDEKLAR", fs::perms::all);
+        fs::permissions(dir_, fs::perms::all);
+        return true;
+    }
+
     // Runs the program on the key script; its exit status, -1 when it did
     // not end by itself.
     int run(const std::string& keys) const {
         std::ofstream(dir_ / "keys.txt") << keys;
+        std::filesystem::permissions(dir_ / "keys.txt", std::filesystem::perms::all);
         // Without the test environment's source folder: the program finds
         // its own data as it does when a user starts it.
-        std::string cmd = "env -u TORVELA_SOURCE_DIR timeout 120 '" + program().string() + "' --root '" + root().string() + "' --keys '" +
+        std::string cmd = "env -u TORVELA_SOURCE_DIR timeout 120 " + runAs_ + "'" + program().string() + "' --root '" + root().string() + "' --keys '" +
                           (dir_ / "keys.txt").string() + "' --screen '" + (dir_ / "screen.txt").string() + "'";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -72,6 +98,7 @@ public:
 private:
     std::filesystem::path dir_;
     std::string error_;
+    std::string runAs_;
 };
 
 }  // namespace e2e

@@ -33,7 +33,10 @@ namespace forms::pit4r {
 namespace {
 
 const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
-const char* kModes = "SSSsSSSSSS";
+// The run writes no table and locks no record: every table is opened shared
+// for reading only, so that a clerk can make the declaration from a
+// read-only copy of the data (a mounted backup), as the PIT-11.
+const char* kModes = "ssssssssss";
 const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
 
 // The closures the family's picker evaluates: the walk of the employee it
