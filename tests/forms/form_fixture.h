@@ -113,6 +113,39 @@ private:
     db::Table* t_ = nullptr;
 };
 
+// A component `kod` of the box `key` in ALGORYTM, added from month
+// `firstMonth` to December of every year.
+inline void algorithmRow(FixtureTable& t, const char* key, const char* kod, int firstMonth = 1) {
+    t->appendBlank();
+    t->put("POZYCJA", key);
+    t->put("ZNAK", "+");
+    t->put("KOD", kod);
+    t->put("S_LUB_L", kod);
+    t->put("MIES_POCZ", firstMonth);
+    t->put("ROK_POCZ", 0);
+    t->put("MIES_KONC", 12);
+    t->put("ROK_KONC", 0);
+}
+
+// A payroll item of DANEPLAC, its code standing for its abbreviation.
+inline void payrollItem(FixtureTable& t, const char* kod, const char* name) {
+    t->appendBlank();
+    t->put("KOD", kod);
+    t->put("SKROT", kod);
+    t->put("NAZWA", name);
+}
+
+// The archive row of an employee's item in 2022; `amount`, when given, is
+// its December (M01).
+inline void archiveRow(FixtureTable& t, const char* nr, const char* kod, const char* amount = nullptr) {
+    t->appendBlank();
+    t->put("NR_PRAC", nr);
+    t->put("KOD", kod);
+    t->put("ROK", 2022);
+    t->put("MIES", 12);
+    if (amount) t.money("M01", amount);
+}
+
 class FormRunTest : public ::testing::Test {
 protected:
     // The demo data set (twelve months of archive) under a directory of

@@ -28,69 +28,20 @@ void Pit11Test::installFixture() {
     all.insert(all.end(), fixtureItems23().begin(), fixtureItems23().end());
     {
         FixtureTable alg("ALGORYTM", true);
-        for (const auto& it : all) {
-            alg->appendBlank();
-            alg->put("POZYCJA", it.key);
-            alg->put("ZNAK", "+");
-            alg->put("KOD", it.kod);
-            alg->put("S_LUB_L", it.kod);
-            alg->put("MIES_POCZ", 12);
-            alg->put("ROK_POCZ", 0);
-            alg->put("MIES_KONC", 12);
-            alg->put("ROK_KONC", 0);
-        }
-        for (const auto& it : kRowF3) {
-            alg->appendBlank();
-            alg->put("POZYCJA", "50621  ");
-            alg->put("ZNAK", "+");
-            alg->put("KOD", it.kod);
-            alg->put("S_LUB_L", it.kod);
-            alg->put("MIES_POCZ", 12);
-            alg->put("ROK_POCZ", 0);
-            alg->put("MIES_KONC", 12);
-            alg->put("ROK_KONC", 0);
-        }
+        for (const auto& it : all) formtest::algorithmRow(alg, it.key, it.kod, 12);
+        for (const auto& it : kRowF3) formtest::algorithmRow(alg, "50621  ", it.kod, 12);
     }
     {
         FixtureTable items("DANEPLAC", false);
-        for (const auto& it : all) {
-            items->appendBlank();
-            items->put("KOD", it.kod);
-            items->put("SKROT", it.kod);
-            items->put("NAZWA", it.name);
-        }
-        for (const auto& it : kRowF3) {
-            items->appendBlank();
-            items->put("KOD", it.kod);
-            items->put("SKROT", it.kod);
-            items->put("NAZWA", it.name);
-        }
+        for (const auto& it : all) formtest::payrollItem(items, it.kod, it.name);
+        for (const auto& it : kRowF3) formtest::payrollItem(items, it.kod, it.name);
     }
     {
         FixtureTable arch("ARCHIW", false);
-        for (const auto& it : all) {
-            arch->appendBlank();
-            arch->put("NR_PRAC", "    1");
-            arch->put("KOD", it.kod);
-            arch->put("ROK", 2022);
-            arch->put("MIES", 12);
-            arch.money("M01", it.amount);
-        }
+        for (const auto& it : all) formtest::archiveRow(arch, "    1", it.kod, it.amount);
         // Employee 2 has stipends (box 83) and nothing else.
-        arch->appendBlank();
-        arch->put("NR_PRAC", "    2");
-        arch->put("KOD", "QB");
-        arch->put("ROK", 2022);
-        arch->put("MIES", 12);
-        arch.money("M01", "300.00");
-        for (const auto& it : kRowF3) {
-            arch->appendBlank();
-            arch->put("NR_PRAC", "    3");
-            arch->put("KOD", it.kod);
-            arch->put("ROK", 2022);
-            arch->put("MIES", 12);
-            arch.money("M01", it.amount);
-        }
+        formtest::archiveRow(arch, "    2", "QB", "300.00");
+        for (const auto& it : kRowF3) formtest::archiveRow(arch, "    3", it.kod, it.amount);
     }
 }
 

@@ -48,37 +48,15 @@ protected:
         makeDataSet("pit40");
         {
             FixtureTable alg("ALGORYTM", true);
-            for (const auto& it : kItems) {
-                alg->appendBlank();
-                alg->put("POZYCJA", it.key);
-                alg->put("ZNAK", "+");
-                alg->put("KOD", it.kod);
-                alg->put("S_LUB_L", it.kod);
-                alg->put("MIES_POCZ", 1);
-                alg->put("ROK_POCZ", 0);
-                alg->put("MIES_KONC", 12);
-                alg->put("ROK_KONC", 0);
-            }
+            for (const auto& it : kItems) formtest::algorithmRow(alg, it.key, it.kod);
         }
         {
             FixtureTable items("DANEPLAC", false);
-            for (const auto& it : kItems) {
-                items->appendBlank();
-                items->put("KOD", it.kod);
-                items->put("SKROT", it.kod);
-                items->put("NAZWA", it.kod);
-            }
+            for (const auto& it : kItems) formtest::payrollItem(items, it.kod, it.kod);
         }
         {
             FixtureTable arch("ARCHIW", false);
-            for (const auto& a : kAmounts) {
-                arch->appendBlank();
-                arch->put("NR_PRAC", a.nr);
-                arch->put("KOD", a.kod);
-                arch->put("ROK", 2022);
-                arch->put("MIES", 12);
-                arch.money("M01", a.amount);
-            }
+            for (const auto& a : kAmounts) formtest::archiveRow(arch, a.nr, a.kod, a.amount);
         }
     }
     static void TearDownTestSuite() { removeDataSet(); }

@@ -39,18 +39,6 @@ const FixtureAmount kAmounts[] = {
     {"    1", "P9", 2, "500.00"},
 };
 
-void algorithmRow(FixtureTable& t, const char* key, const char* kod) {
-    t->appendBlank();
-    t->put("POZYCJA", key);
-    t->put("ZNAK", "+");
-    t->put("KOD", kod);
-    t->put("S_LUB_L", kod);
-    t->put("MIES_POCZ", 1);
-    t->put("ROK_POCZ", 0);
-    t->put("MIES_KONC", 12);
-    t->put("ROK_KONC", 0);
-}
-
 }  // namespace
 
 void Pit4rTest::SetUpTestSuite() {
@@ -58,18 +46,13 @@ void Pit4rTest::SetUpTestSuite() {
     {
         FixtureTable alg("ALGORYTM", true);
         for (const auto& it : kItems) {
-            algorithmRow(alg, it.key, it.kod);
-            algorithmRow(alg, it.olderKey, it.kod);
+            formtest::algorithmRow(alg, it.key, it.kod);
+            formtest::algorithmRow(alg, it.olderKey, it.kod);
         }
     }
     {
         FixtureTable items("DANEPLAC", false);
-        for (const auto& it : kItems) {
-            items->appendBlank();
-            items->put("KOD", it.kod);
-            items->put("SKROT", it.kod);
-            items->put("NAZWA", it.kod);
-        }
+        for (const auto& it : kItems) formtest::payrollItem(items, it.kod, it.kod);
     }
     {
         // One archive record per employee and item; M01 is December 2022.
@@ -79,11 +62,7 @@ void Pit4rTest::SetUpTestSuite() {
                 bool any = false;
                 for (const auto& a : kAmounts) any = any || (std::string(a.nr) == nr && std::string(a.kod) == it.kod);
                 if (!any) continue;
-                arch->appendBlank();
-                arch->put("NR_PRAC", nr);
-                arch->put("KOD", it.kod);
-                arch->put("ROK", 2022);
-                arch->put("MIES", 12);
+                formtest::archiveRow(arch, nr, it.kod);
                 for (const auto& a : kAmounts)
                     if (std::string(a.nr) == nr && std::string(a.kod) == it.kod) {
                         char field[16];

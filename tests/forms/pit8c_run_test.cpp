@@ -25,38 +25,16 @@ protected:
         makeDataSet("pit8c");
         {
             FixtureTable alg("ALGORYTM", true);
-            for (const auto& it : kItems) {
-                alg->appendBlank();
-                alg->put("POZYCJA", " 91    ");
-                alg->put("ZNAK", "+");
-                alg->put("KOD", it.kod);
-                alg->put("S_LUB_L", it.kod);
-                alg->put("MIES_POCZ", 1);
-                alg->put("ROK_POCZ", 0);
-                alg->put("MIES_KONC", 12);
-                alg->put("ROK_KONC", 0);
-            }
+            for (const auto& it : kItems) formtest::algorithmRow(alg, " 91    ", it.kod);
         }
         {
             FixtureTable items("DANEPLAC", false);
-            for (const auto& it : kItems) {
-                items->appendBlank();
-                items->put("KOD", it.kod);
-                items->put("SKROT", it.kod);
-                items->put("NAZWA", it.name);
-            }
+            for (const auto& it : kItems) formtest::payrollItem(items, it.kod, it.name);
         }
         {
             FixtureTable arch("ARCHIW", false);
             const std::pair<const char*, const char*> amounts[] = {{"K1", "1200.05"}, {"K3", "800.50"}};
-            for (const auto& [kod, amount] : amounts) {
-                arch->appendBlank();
-                arch->put("NR_PRAC", "    1");
-                arch->put("KOD", kod);
-                arch->put("ROK", 2022);
-                arch->put("MIES", 12);
-                arch.money("M01", amount);
-            }
+            for (const auto& [kod, amount] : amounts) formtest::archiveRow(arch, "    1", kod, amount);
         }
     }
     static void TearDownTestSuite() { removeDataSet(); }
