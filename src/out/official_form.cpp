@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "out/atomic_file.h"
+#include "out/data_file.h"
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
 
@@ -42,7 +43,8 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     };
     if (!safeCode(request.code))
         return failed(kFormNoLayout, rt::Status::fail("bad template code \"" + request.code + "\""));
-    auto layout = FormLayout::load(request.layoutDir / (request.code + ".txt"));
+    // Parsed once for a run that prints a form for every employee.
+    auto layout = loadDataFileCached<FormLayout>(request.layoutDir / (request.code + ".txt"), "layout");
     if (!layout) return failed(kFormNoLayout, layout.status());
 
     FormRenderOptions opt;
@@ -52,7 +54,7 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     opt.originXmm = request.originXmm;
     opt.originYmm = request.originYmm;
     fs::path target = freePrintName(request.printDir, request.code);
-    if (rt::Status s = renderFormPdf(*layout, cells, opt, {target}); !s) return failed(kFormNotWritten, s);
+    if (rt::Status s = renderFormPdf(**layout, cells, opt, {target}); !s) return failed(kFormNotWritten, s);
     outcome.printed = target;
 
     if (request.spooler.configured())
