@@ -19,6 +19,7 @@
 #include "family/screen/text_page_front.h"
 #include "family/xml_tree.h"
 #include "forms/register_vevevez.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "shell/startup/command_line.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
         shell::runMain();  // ends the process through the family's program end
     } catch (const rt::Error& e) {
         tui::shutdown();
-        std::fprintf(stderr, "vevevez: %s\n", e.what());
+        std::fprintf(stderr, "vevevez: %s\n", rt::cp852ToUtf8(e.what()).c_str());
         return 1;
     }
     return 0;

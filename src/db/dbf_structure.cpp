@@ -1,8 +1,10 @@
 #include "db/dbf_structure.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
+#include "db/db_text.h"
 #include "rt/error.h"
 
 namespace db {
@@ -29,43 +31,43 @@ int DbfHeader::find(std::string_view name) const {
 }
 
 void normalizeFields(std::vector<FieldDef>& fields) {
-    if (fields.empty()) throw rt::Error("A table needs at least one field");
-    if (fields.size() > 1023) throw rt::Error("Too many fields");
+    if (fields.empty()) throw rt::Error(pl("Baza musi miec` co najmniej jedno pole"));
+    if (fields.size() > 1023) throw rt::Error(pl("Zbyt wiele po`l"));
     size_t off = 1;
     for (size_t i = 0; i < fields.size(); ++i) {
         auto& f = fields[i];
         f.name = upperName(f.name);
         while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
         if (f.name.empty() || f.name.size() > 10)
-            throw rt::Error("Field name \"" + f.name + "\" must have 1 to 10 characters");
+            throw rt::Error(pl("Nazwa pola \"") + f.name + pl("\" musi miec` od 1 do 10 znako`w"));
         for (char c : f.name)
             if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-                throw rt::Error("Field name \"" + f.name + "\" holds a character that is not allowed");
-        if (f.name[0] >= '0' && f.name[0] <= '9') throw rt::Error("Field name \"" + f.name + "\" begins with a digit");
+                throw rt::Error(pl("Nazwa pola \"") + f.name + pl("\" zawiera niedozwolony znak"));
+        if (f.name[0] >= '0' && f.name[0] <= '9') throw rt::Error(pl("Nazwa pola \"") + f.name + pl("\" zaczyna sie` od cyfry"));
         for (size_t j = 0; j < i; ++j)
-            if (fields[j].name == f.name) throw rt::Error("Field \"" + f.name + "\" is named twice");
+            if (fields[j].name == f.name) throw rt::Error(pl("Pole \"") + f.name + pl("\" wyste`puje dwa razy"));
         f.type = static_cast<char>(upperName(std::string(1, f.type))[0]);
         switch (f.type) {
             case 'C':
-                if (f.len < 1 || f.len > 65535) throw rt::Error("Field " + f.name + ": width must be 1 to 65535");
+                if (f.len < 1 || f.len > 65535) throw rt::Error(pl("Pole ") + f.name + pl(": szerokos`c` musi wynosic` od 1 do 65535"));
                 f.dec = 0;
                 break;
             case 'N':
             case 'F':
                 f.type = 'N';
-                if (f.len < 1 || f.len > 20) throw rt::Error("Field " + f.name + ": width must be 1 to 20");
+                if (f.len < 1 || f.len > 20) throw rt::Error(pl("Pole ") + f.name + pl(": szerokos`c` musi wynosic` od 1 do 20"));
                 if (f.dec < 0 || (f.dec > 0 && f.dec > f.len - 2))
-                    throw rt::Error("Field " + f.name + ": decimals do not fit the width");
+                    throw rt::Error(pl("Pole ") + f.name + pl(": miejsca dziesie`tne nie mieszcza` sie` w szerokos`ci"));
                 break;
             case 'D': f.len = 8; f.dec = 0; break;
             case 'L': f.len = 1; f.dec = 0; break;
             case 'M': f.len = 10; f.dec = 0; break;
-            default: throw rt::Error("Field " + f.name + ": type " + std::string(1, f.type) + " is not supported");
+            default: throw rt::Error(pl("Pole ") + f.name + pl(": typ ") + std::string(1, f.type) + pl(" nie jest obsl`ugiwany"));
         }
         f.offset = off;
         off += static_cast<size_t>(f.len);
     }
-    if (off > 65535) throw rt::Error("The record is longer than 65535 bytes");
+    if (off > 65535) throw rt::Error(pl("Rekord jest dl`ux`szy nix` 65535 bajto`w"));
 }
 
 namespace {
@@ -96,7 +98,9 @@ std::string encodeHeader(const DbfHeader& h) {
         m = tm.tm_mon + 1;
         d = tm.tm_mday;
     }
-    s[1] = static_cast<char>(y % 100);
+    // The year is kept as years since 1900 (2026 is 126), as dBASE and
+    // every other reader of the format take it.
+    s[1] = static_cast<char>(std::clamp(y, 1900, 2155) - 1900);
     s[2] = static_cast<char>(m);
     s[3] = static_cast<char>(d);
     put32(s, 4, h.recCount);
@@ -124,22 +128,22 @@ std::string encodeHeader(const DbfHeader& h) {
 
 DbfHeader decodeHeader(std::string_view b, const std::string& file) {
     auto bad = [&](const std::string& why) { return rt::damaged("Table", file, why); };
-    if (b.size() < 32) throw bad("the header is shorter than 32 bytes");
+    if (b.size() < 32) throw bad(pl("nagl`o`wek jest kro`tszy nix` 32 bajty"));
     DbfHeader h;
     h.version = static_cast<uint8_t>(b[0]);
     uint8_t v = h.version & 0x07;
     if (v != 0x03 && h.version != 0x30 && h.version != 0x31)
-        throw bad("not a dBASE III table (version byte " + std::to_string(h.version) + ")");
-    h.year = static_cast<uint8_t>(b[1]);
+        throw bad(pl("to nie jest baza dBASE III (bajt wersji ") + std::to_string(h.version) + ")");
+    h.year = 1900 + static_cast<uint8_t>(b[1]);
     h.month = static_cast<uint8_t>(b[2]);
     h.day = static_cast<uint8_t>(b[3]);
     h.recCount = get32(b, 4);
     h.headerLen = static_cast<uint16_t>(get16(b, 8));
     h.recordLen = static_cast<uint16_t>(get16(b, 10));
     h.language = static_cast<uint8_t>(b[29]);
-    if (h.headerLen < 65) throw bad("header length " + std::to_string(h.headerLen) + " is too small");
-    if (h.recordLen < 2) throw bad("record length " + std::to_string(h.recordLen) + " is too small");
-    if (b.size() < h.headerLen) throw bad("the file ends inside the header");
+    if (h.headerLen < 65) throw bad(pl("za mal`a dl`ugos`c` nagl`o`wka: ") + std::to_string(h.headerLen));
+    if (h.recordLen < 2) throw bad(pl("za mal`a dl`ugos`c` rekordu: ") + std::to_string(h.recordLen));
+    if (b.size() < h.headerLen) throw bad(pl("plik kon`czy sie` wewna`trz nagl`o`wka"));
     size_t off = 1;
     for (size_t at = 32; at + 32 <= h.headerLen; at += 32) {
         if (b[at] == 0x0D) break;
@@ -157,26 +161,26 @@ DbfHeader decodeHeader(std::string_view b, const std::string& file) {
             f.dec = 0;
         }
         if (f.type == 'F') f.type = 'N';
-        if (f.name.empty()) throw bad("field " + std::to_string(h.fields.size() + 1) + " has no name");
+        if (f.name.empty()) throw bad(pl("pole ") + std::to_string(h.fields.size() + 1) + pl(" nie ma nazwy"));
         switch (f.type) {
             case 'C': break;
             case 'N':
-                if (f.len < 1 || f.len > 20 || f.dec >= f.len) throw bad("field " + f.name + " has width " +
+                if (f.len < 1 || f.len > 20 || f.dec >= f.len) throw bad(pl("pole ") + f.name + pl(" ma szerokos`c` ") +
                                                                         std::to_string(f.len) + "," + std::to_string(f.dec));
                 break;
-            case 'D': if (f.len != 8) throw bad("date field " + f.name + " is not 8 wide"); break;
-            case 'L': if (f.len != 1) throw bad("logical field " + f.name + " is not 1 wide"); break;
-            case 'M': if (f.len != 10) throw bad("memo field " + f.name + " is not 10 wide"); break;
-            default: throw bad("field " + f.name + " has the unknown type " + std::string(1, f.type));
+            case 'D': if (f.len != 8) throw bad(pl("pole daty ") + f.name + pl(" nie ma szerokos`ci 8")); break;
+            case 'L': if (f.len != 1) throw bad(pl("pole logiczne ") + f.name + pl(" nie ma szerokos`ci 1")); break;
+            case 'M': if (f.len != 10) throw bad(pl("pole memo ") + f.name + pl(" nie ma szerokos`ci 10")); break;
+            default: throw bad(pl("pole ") + f.name + pl(" ma nieznany typ ") + std::string(1, f.type));
         }
-        if (f.len < 1) throw bad("field " + f.name + " has width 0");
+        if (f.len < 1) throw bad(pl("pole ") + f.name + pl(" ma szerokos`c` 0"));
         f.offset = off;
         off += static_cast<size_t>(f.len);
         h.fields.push_back(std::move(f));
     }
-    if (h.fields.empty()) throw bad("no fields");
+    if (h.fields.empty()) throw bad(pl("brak po`l"));
     if (off != h.recordLen)
-        throw bad("the fields make " + std::to_string(off) + " bytes but the record length is " +
+        throw bad(pl("pola zajmuja` ") + std::to_string(off) + pl(" bajto`w, a dl`ugos`c` rekordu wynosi ") +
                   std::to_string(h.recordLen));
     return h;
 }

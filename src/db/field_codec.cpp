@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "db/db_text.h"
 #include "rt/error.h"
 
 namespace db {
 
 std::string formatNumber(double v, int len, int dec, std::string_view name) {
     auto fail = [&]() {
-        return rt::Error("The number " + std::to_string(v) + " does not fit the field " + std::string(name) + " (" +
+        return rt::Error(pl("Liczba ") + std::to_string(v) + pl(" nie mies`ci sie` w polu ") + std::string(name) + " (" +
                          std::to_string(len) + "," + std::to_string(dec) + ")");
     };
     if (!std::isfinite(v)) throw fail();
@@ -147,7 +148,7 @@ std::string dateToText(rt::Date d) {
     if (d.empty()) return std::string(8, ' ');
     int y, m, dd;
     d.ymd(y, m, dd);
-    if (y < 0 || y > 9999) throw rt::Error("The date is out of the range a table can hold");
+    if (y < 0 || y > 9999) throw rt::Error(pl("Data lex`y poza zakresem, kto`ry mox`e przechowac` baza"));
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, dd);
     return buf;
@@ -188,7 +189,7 @@ rt::Value blankValue(const FieldDef& f) {
 
 void encodeField(const FieldDef& f, const rt::Value& v, char* p) {
     auto mismatch = [&]() {
-        return rt::Error(std::string("Type mismatch: field ") + f.name + " (" + f.type + ") cannot take a " +
+        return rt::Error(pl("Niezgodny typ: pole ") + f.name + " (" + f.type + pl(") nie przyjmie wartos`ci typu ") +
                          rt::typeName(v.type()));
     };
     size_t len = static_cast<size_t>(f.len);
@@ -217,7 +218,7 @@ void encodeField(const FieldDef& f, const rt::Value& v, char* p) {
             if (!v.isLogical()) throw mismatch();
             p[0] = v.asBool() ? 'T' : 'F';
             break;
-        default: throw rt::Error("Field " + f.name + " is a memo field");
+        default: throw rt::Error(pl("Pole ") + f.name + pl(" jest polem memo"));
     }
 }
 

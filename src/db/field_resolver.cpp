@@ -4,6 +4,7 @@
 #include <string>
 
 #include "db/work_areas.h"
+#include "db/db_text.h"
 #include "rt/error.h"
 #include "rt/eval.h"
 
@@ -42,7 +43,7 @@ private:
         WorkAreas& w = areas();
         if (gen_ != w.generation() || !t_) {
             t_ = w.find(alias_);
-            if (!t_) throw rt::Error("Alias " + alias_ + " does not exist");
+            if (!t_) throw rt::Error(pl("Alias ") + alias_ + pl(" nie istnieje"));
             idx_ = t_->fieldIndexOrThrow(field_);
             gen_ = w.generation();
         }
@@ -69,7 +70,7 @@ private:
         WorkAreas& w = areas();
         Table* t = w.curOrNull();
         if (!t || t != t_ || gen_ != w.generation()) {
-            if (!t) throw rt::Error("No table is in use for the field " + field_);
+            if (!t) throw rt::Error(pl("X`adna baza nie jest otwarta dla pola ") + field_);
             idx_ = t->fieldIndexOrThrow(field_);
             t_ = t;
             gen_ = w.generation();

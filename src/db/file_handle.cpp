@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "db/db_text.h"
 #include "rt/error.h"
 
 namespace db {
@@ -65,7 +66,7 @@ size_t FileHandle::readAt(uint64_t off, void* buf, size_t n) const {
         ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw rt::Error("Read error in " + path_ + ": " + std::strerror(errno));
+            throw rt::Error(pl("Bl`a`d odczytu pliku ") + dosName(path_) + ": " + rt::systemReason(errno));
         }
         if (r == 0) break;
         done += static_cast<size_t>(r);
@@ -75,7 +76,7 @@ size_t FileHandle::readAt(uint64_t off, void* buf, size_t n) const {
 
 void FileHandle::readExact(uint64_t off, void* buf, size_t n) const {
     if (readAt(off, buf, n) != n)
-        throw rt::damaged("File", path_, "it ends before offset " + std::to_string(off + n));
+        throw rt::damaged("File", path_, pl("kon`czy sie` przed bajtem ") + std::to_string(off + n));
 }
 
 void FileHandle::writeAt(uint64_t off, const void* buf, size_t n) {
@@ -86,7 +87,7 @@ void FileHandle::writeAt(uint64_t off, const void* buf, size_t n) {
         ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw rt::Error("Write error in " + path_ + ": " + std::strerror(errno));
+            throw rt::Error(pl("Bl`a`d zapisu pliku ") + dosName(path_) + ": " + rt::systemReason(errno));
         }
         done += static_cast<size_t>(r);
     }
@@ -94,14 +95,14 @@ void FileHandle::writeAt(uint64_t off, const void* buf, size_t n) {
 
 uint64_t FileHandle::size() const {
     struct stat st {};
-    if (fstat(fd_, &st) != 0) throw rt::Error("Cannot stat " + path_ + ": " + std::strerror(errno));
+    if (fstat(fd_, &st) != 0) throw rt::Error(pl("Nie mox`na odczytac` rozmiaru pliku ") + dosName(path_) + ": " + rt::systemReason(errno));
     return static_cast<uint64_t>(st.st_size);
 }
 
 void FileHandle::truncate(uint64_t n) {
     crashpoint::reach();
     if (::ftruncate(fd_, static_cast<off_t>(n)) != 0)
-        throw rt::Error("Cannot truncate " + path_ + ": " + std::strerror(errno));
+        throw rt::Error(pl("Nie mox`na skro`cic` pliku ") + dosName(path_) + ": " + rt::systemReason(errno));
 }
 
 void FileHandle::sync() { ::fdatasync(fd_); }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "db/field_codec.h"
+#include "db/db_text.h"
 #include "rt/error.h"
 
 namespace db {
@@ -40,8 +41,8 @@ KeyShape shapeOf(const rt::Value& v, int numLen, int numDec) {
     switch (s.type) {
         case 'C': {
             size_t n = v.asText().size();
-            if (n == 0) throw rt::Error("An index key must not be an empty text");
-            if (n > 256) throw rt::Error("An index key must not be longer than 256 bytes");
+            if (n == 0) throw rt::Error(pl("Klucz indeksu nie mox`e byc` pustym tekstem"));
+            if (n > 256) throw rt::Error(pl("Klucz indeksu nie mox`e byc` dl`ux`szy nix` 256 bajto`w"));
             s.size = static_cast<uint16_t>(n);
             break;
         }
@@ -58,14 +59,14 @@ KeyShape shapeOf(const rt::Value& v, int numLen, int numDec) {
             break;
         case 'D': s.size = 8; break;
         case 'L': s.size = 1; break;
-        default: throw rt::Error(std::string("An index key cannot be of type ") + s.type);
+        default: throw rt::Error(pl("Klucz indeksu nie mox`e byc` typu ") + s.type);
     }
     return s;
 }
 
 std::string encodeKey(const rt::Value& v, const KeyShape& shape) {
     if (v.typeLetter() != shape.type)
-        throw rt::Error(std::string("Index key type mismatch: the order holds ") + shape.type + " keys, got " +
+        throw rt::Error(pl("Niezgodny typ klucza indeksu: indeks ma klucze typu ") + shape.type + pl(", podano typ ") +
                         v.typeLetter());
     switch (shape.type) {
         case 'C': {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db/db_text.h"
 #include "rt/error.h"
 
 namespace db {
@@ -86,10 +87,10 @@ void NtxIndex::close() {
 
 uint32_t NtxIndex::writeTree(FileHandle& f, const NtxInfo& info, NtxEntries& e, uint32_t& end) {
     const size_t ks = info.keySize;
-    if (ks < 1 || ks > 256) throw rt::Error("Index key of " + std::to_string(ks) + " bytes is not allowed (1 to 256)");
+    if (ks < 1 || ks > 256) throw rt::Error(pl("Klucz indeksu nie mox`e miec` ") + std::to_string(ks) + pl(" bajto`w (dozwolone od 1 do 256)"));
     const uint16_t maxItems = maxItemsFor(info.keySize);
     const size_t n = e.size();
-    if (n > 0xFFFFFFF0u) throw rt::Error("Too many keys");
+    if (n > 0xFFFFFFF0u) throw rt::Error(pl("Zbyt wiele kluczy indeksu"));
 
     // Sort by an 8-byte big-endian prefix first so that most comparisons
     // never touch the key bytes themselves.
@@ -189,9 +190,9 @@ uint32_t NtxIndex::writeTree(FileHandle& f, const NtxInfo& info, NtxEntries& e, 
 
 void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e) {
     if (info.keySize < 1 || info.keySize > 256)
-        throw rt::Error("Index key of " + std::to_string(info.keySize) + " bytes is not allowed (1 to 256)");
+        throw rt::Error(pl("Klucz indeksu nie mox`e miec` ") + std::to_string(info.keySize) + pl(" bajto`w (dozwolone od 1 do 256)"));
     FileHandle f;
-    if (!f.open(path, FileHandle::Mode::Create)) throw rt::Error("Cannot create the index file " + path);
+    if (!f.open(path, FileHandle::Mode::Create)) throw rt::Error(pl("Nie mox`na utworzyc` indeksu ") + dosName(path) + ": " + rt::systemReason(f.error()));
     const uint16_t maxItems = maxItemsFor(info.keySize);
     // Marked while the pages go in: a file cut short is stale, not wrong.
     std::string head = encodeHeaderBytes(info, 1, 0, maxItems);
@@ -204,7 +205,7 @@ void NtxIndex::build(const std::string& path, const NtxInfo& info, NtxEntries& e
 }
 
 void NtxIndex::rebuild(NtxEntries& e) {
-    if (changeDepth_ == 0) throw rt::Error("Index " + file_.path() + ": a rebuild needs a change under way");
+    if (changeDepth_ == 0) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": odbudowa wymaga rozpocze`tej zmiany"));
     cache_.clear();
     hot_ = nullptr;
     stack_.clear();
@@ -220,7 +221,7 @@ void NtxIndex::rebuild(NtxEntries& e) {
 rt::Status NtxIndex::open(const std::string& path, bool writable, bool shared) {
     close();
     if (!file_.open(path, writable ? FileHandle::Mode::ReadWrite : FileHandle::Mode::ReadOnly)) {
-        return rt::Status::fail("Cannot open the index file " + path + ": " + std::strerror(file_.error()));
+        return rt::Status::fail(pl("Nie mox`na otworzyc` indeksu ") + dosName(path) + ": " + rt::systemReason(file_.error()));
     }
     writable_ = writable;
     shared_ = shared;
@@ -230,6 +231,9 @@ rt::Status NtxIndex::open(const std::string& path, bool writable, bool shared) {
     try {
         if (shared_) file_.waitLock(lockbase::kIndex, 1, false);
         readHeader();
+        // The root page is read now, so that a file whose root is no page
+        // is refused when it is opened, not at the first seek of a run.
+        if (!stale_) page(root_);
         if (shared_) file_.unlock(lockbase::kIndex, 1);
     } catch (...) {
         file_.close();
@@ -245,11 +249,11 @@ void NtxIndex::readHeader() {
     unsigned char h[NtxIndex::kPage];
     size_t got = file_.readAt(0, h, sizeof h);
     auto bad = [&](const std::string& why) { return rt::damaged("Index", file_.path(), why); };
-    if (got < 282) throw bad("the header is incomplete");
+    if (got < 282) throw bad(pl("niepel`ny nagl`o`wek"));
     stale_ = got > kMarkerAt && h[kMarkerAt] != 0;
     uint64_t size = file_.size();
     uint16_t sig = rd16(h);
-    if ((sig & 0xFF) != 6 && (sig & 0xFF) != 7) throw bad("not an NTX index");
+    if ((sig & 0xFF) != 6 && (sig & 0xFF) != 7) throw bad(pl("to nie jest plik indeksu NTX"));
     version_ = rd16(h + 2);
     root_ = rd32(h + 4);
     uint16_t itemSize = rd16(h + 12);
@@ -257,22 +261,22 @@ void NtxIndex::readHeader() {
     info_.keyDec = rd16(h + 16);
     maxItems_ = rd16(h + 18);
     halfPage_ = rd16(h + 20);
-    if (info_.keySize < 1 || info_.keySize > 256) throw bad("key size " + std::to_string(info_.keySize));
-    if (itemSize != info_.keySize + 8) throw bad("item size does not match the key size");
-    if (maxItems_ < 2 || 2u + (maxItems_ + 1u) * (info_.keySize + 10u) > kPage) throw bad("page capacity");
+    if (info_.keySize < 1 || info_.keySize > 256) throw bad(pl("dl`ugos`c` klucza ") + std::to_string(info_.keySize));
+    if (itemSize != info_.keySize + 8) throw bad(pl("dl`ugos`c` pozycji nie zgadza sie` z dl`ugos`cia` klucza"));
+    if (maxItems_ < 2 || 2u + (maxItems_ + 1u) * (info_.keySize + 10u) > kPage) throw bad(pl("bl`e`dna pojemnos`c` strony"));
     halfPage_ = static_cast<uint16_t>(maxItems_ / 2);
     size_t n = 0;
     while (n < 256 && h[22 + n] != 0) ++n;
     info_.keyExpr.assign(reinterpret_cast<const char*>(h + 22), n);
     while (!info_.keyExpr.empty() && info_.keyExpr.back() == ' ') info_.keyExpr.pop_back();
-    if (info_.keyExpr.empty()) throw bad("no key expression");
+    if (info_.keyExpr.empty()) throw bad(pl("brak wyrax`enia klucza"));
     info_.unique = h[278] != 0;
     info_.descend = h[280] != 0;
     fileEnd_ = static_cast<uint32_t>(std::min<uint64_t>(size / kPage * kPage, 0xFFFFFC00u));
     // A marked file is only ever rebuilt, never walked: its root may be
     // anything a cut-short change left.
     if (!stale_ && (root_ < kPage || root_ % kPage != 0 || root_ >= fileEnd_))
-        throw bad("the root page lies outside the file");
+        throw bad(pl("strona gl`o`wna lex`y poza plikiem"));
 }
 
 void NtxIndex::writeHeader() {
@@ -293,7 +297,7 @@ void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
     try {
         unsigned char h[kPage];
         size_t got = file_.readAt(0, h, kPage);
-        if (got < 8) throw rt::damaged("Index", file_.path(), "the header is incomplete");
+        if (got < 8) throw rt::damaged("Index", file_.path(), pl("niepel`ny nagl`o`wek"));
         uint16_t v = rd16(h + 2);
         // Another user's change always moves the counter (and only a change
         // can grow the file), so an unchanged counter means our pages stand.
@@ -309,7 +313,7 @@ void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
             markedOnDisk_ = true;
             if (!evenIfStale)
                 throw rt::damaged("Index", file_.path(),
-                                  "a change to it was cut short; it is rebuilt when its table is next opened");
+                                  pl("jego zmiana zostal`a przerwana; zostanie odbudowany przy naste`pnym otwarciu bazy"));
         }
     } catch (...) {
         lockDepth_ = 0;
@@ -364,24 +368,24 @@ NtxIndex::Page& NtxIndex::page(uint32_t off) {
         return *hot_;
     }
     auto bad = [&](const std::string& why) {
-        return rt::damaged("Index", file_.path(), "page " + std::to_string(off) + " " + why);
+        return rt::damaged("Index", file_.path(), pl("strona ") + std::to_string(off) + " " + why);
     };
-    if (off < kPage || off % kPage != 0 || off >= fileEnd_) throw bad("lies outside the file");
+    if (off < kPage || off % kPage != 0 || off >= fileEnd_) throw bad(pl("lex`y poza plikiem"));
     unsigned char b[kPage];
     file_.readExact(off, b, kPage);
     auto p = std::make_unique<Page>();
     p->off = off;
     p->count = rd16(b);
-    if (p->count > maxItems_) throw bad("holds too many keys");
+    if (p->count > maxItems_) throw bad(pl("zawiera zbyt wiele kluczy"));
     const size_t ks = info_.keySize;
     p->child.resize(p->count + 1u);
     p->rec.resize(p->count);
     p->keys.resize(p->count * ks);
     for (size_t i = 0; i <= p->count; ++i) {
         uint16_t io = rd16(b + 2 + 2 * i);
-        if (io < 2 || io + ks + 8 > kPage) throw bad("has an item outside the page");
+        if (io < 2 || io + ks + 8 > kPage) throw bad(pl("ma pozycje` poza strona`"));
         uint32_t c = rd32(b + io);
-        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_ || c == off)) throw bad("points outside the file");
+        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_ || c == off)) throw bad(pl("wskazuje poza plik"));
         p->child[i] = c;
         if (i < p->count) {
             p->rec[i] = rd32(b + io + 4);
@@ -450,7 +454,7 @@ void NtxIndex::setMarker(bool on) {
 }
 
 void NtxIndex::beginChange(bool evenIfStale) {
-    if (!writable_) throw rt::Error("Index " + file_.path() + " is read-only");
+    if (!writable_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(" jest otwarty tylko do odczytu"));
     if (changeDepth_++ > 0) return;
     try {
         syncShared(true, evenIfStale);
@@ -460,7 +464,7 @@ void NtxIndex::beginChange(bool evenIfStale) {
     }
     try {
         if (stale_ && !evenIfStale)
-            throw rt::damaged("Index", file_.path(), "a change to it was cut short; it must be rebuilt");
+            throw rt::damaged("Index", file_.path(), pl("jego zmiana zostal`a przerwana; trzeba go odbudowac`"));
         if (!markedOnDisk_) setMarker(true);
     } catch (...) {
         changeDepth_ = 0;
@@ -547,7 +551,7 @@ bool NtxIndex::lowerBound(std::string_view key, uint32_t rec, bool useRec) {
     stack_.clear();
     uint32_t off = root_;
     for (;;) {
-        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
         Page& p = page(off);
         size_t lo = slotFor(p, key, rec, useRec);
         stack_.push_back({off, static_cast<uint16_t>(lo)});
@@ -576,7 +580,7 @@ void NtxIndex::descendToEdge(bool toLast) {
     stack_.clear();
     uint32_t off = root_;
     for (;;) {
-        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
         Page& p = page(off);
         const uint16_t at = toLast ? p.count : 0;
         stack_.push_back({off, at});
@@ -617,11 +621,11 @@ bool NtxIndex::next() {
 bool NtxIndex::nextStep() {
     if (stack_.empty()) return false;
     // A cursor left in a tree that changed since is not walked on.
-    if (cursorGen_ != gen_) throw rt::Error("Index " + file_.path() + ": the cursor was left in a changed tree");
+    if (cursorGen_ != gen_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": kursor pozostal` w zmienionym drzewie"));
     stack_.back().idx++;
     uint32_t c = page(stack_.back().page).child[stack_.back().idx];
     while (c != 0) {
-        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
         stack_.push_back({c, 0});
         c = page(c).child[0];
     }
@@ -636,10 +640,10 @@ bool NtxIndex::prev() {
 
 bool NtxIndex::prevStep() {
     if (stack_.empty()) return false;
-    if (cursorGen_ != gen_) throw rt::Error("Index " + file_.path() + ": the cursor was left in a changed tree");
+    if (cursorGen_ != gen_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(": kursor pozostal` w zmienionym drzewie"));
     uint32_t c = page(stack_.back().page).child[stack_.back().idx];
     while (c != 0) {
-        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
+        if (stack_.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
         Page& p = page(c);
         stack_.push_back({c, p.count});
         c = p.child[p.count];
@@ -697,7 +701,7 @@ uint32_t NtxIndex::recAhead(size_t k) {
 }
 
 void NtxIndex::insert(std::string_view key, uint32_t rec) {
-    if (!writable_) throw rt::Error("Index " + file_.path() + " is read-only");
+    if (!writable_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(" jest otwarty tylko do odczytu"));
     SharedOp op(*this, true);
     trimCache();
     const size_t ks = info_.keySize;
@@ -706,7 +710,7 @@ void NtxIndex::insert(std::string_view key, uint32_t rec) {
     std::vector<Pos> path;
     uint32_t off = root_;
     for (;;) {
-        if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
+        if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
         Page& p = page(off);
         size_t lo = slotFor(p, k, rec, true);
         path.push_back({off, static_cast<uint16_t>(lo)});
@@ -761,7 +765,7 @@ void NtxIndex::insert(std::string_view key, uint32_t rec) {
 }
 
 void NtxIndex::remove(std::string_view key, uint32_t rec) {
-    if (!writable_) throw rt::Error("Index " + file_.path() + " is read-only");
+    if (!writable_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(" jest otwarty tylko do odczytu"));
     SharedOp op(*this, true);
     trimCache();
     const size_t ks = info_.keySize;
@@ -770,7 +774,7 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
     uint32_t off = root_;
     bool found = false;
     for (;;) {
-        if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
+        if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
         Page& p = page(off);
         size_t lo = slotFor(p, k, rec, true);
         path.push_back({off, static_cast<uint16_t>(lo)});
@@ -795,14 +799,14 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
         // the rightmost leaf of its left subtree.
         uint32_t c = hit.child[i];
         for (;;) {
-            if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), "the tree is too deep");
+            if (path.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
             Page& p = page(c);
             path.push_back({c, p.count});
             if (p.child[p.count] == 0) break;
             c = p.child[p.count];
         }
         Page& leaf = page(path.back().page);
-        if (leaf.count == 0) throw rt::damaged("Index", file_.path(), "an empty page; rebuild it");
+        if (leaf.count == 0) throw rt::damaged("Index", file_.path(), pl("pusta strona; trzeba go odbudowac`"));
         size_t li = leaf.count - 1u;
         std::memcpy(&hit.keys[i * ks], &leaf.keys[li * ks], ks);
         hit.rec[i] = leaf.rec[li];

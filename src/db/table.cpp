@@ -12,6 +12,7 @@
 
 #include "db/field_codec.h"
 #include "db/work_areas.h"
+#include "db/db_text.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/settings.h"
@@ -173,20 +174,20 @@ void Table::create(const std::string& path, std::vector<FieldDef> fields) {
     {
         FileHandle f;
         if (!f.open(tmp, FileHandle::Mode::Create))
-            throw rt::Error("Cannot create the table " + host + ": " + std::strerror(f.error()));
+            throw rt::Error(pl("Nie mox`na utworzyc` bazy ") + dosName(host) + ": " + rt::systemReason(f.error()));
         f.writeAt(0, bytes.data(), bytes.size());
     }
     if (h.hasMemo()) {
         std::string memo = memoPathFor(path, host);
         if (!MemoFile::create(memo)) {
             ::unlink(tmp.c_str());
-            throw rt::Error("Cannot create the memo file " + memo);
+            throw rt::Error(pl("Nie mox`na utworzyc` pliku memo ") + dosName(memo));
         }
     }
     if (!renameFile(tmp, host)) {
         int err = errno;
         ::unlink(tmp.c_str());
-        throw rt::Error("Cannot create the table " + host + ": " + std::strerror(err));
+        throw rt::Error(pl("Nie mox`na utworzyc` bazy ") + dosName(host) + ": " + rt::systemReason(err));
     }
 }
 
@@ -203,12 +204,12 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
         removeStaleTempsOf(memoPathFor(path, path_));
     }
     if (!dbf_.open(path_, mode == OpenMode::ReadOnly ? FileHandle::Mode::ReadOnly : FileHandle::Mode::ReadWrite)) {
-        return rt::Status::fail("Cannot open the table " + path_ + ": " + std::strerror(dbf_.error()));
+        return rt::Status::fail(pl("Nie mox`na otworzyc` bazy ") + dosName(path_) + ": " + rt::systemReason(dbf_.error()));
     }
     bool exclusive = mode == OpenMode::Exclusive;
     if (!dbf_.tryLock(lockbase::kOpenMode, 1, exclusive)) {
         dbf_.close();
-        return rt::Status::fail("The table " + path_ + " is in use by another user");
+        return rt::Status::fail(pl("Baza ") + dosName(path_) + pl(" jest ux`ywana przez innego ux`ytkownika"));
     }
     try {
         if (!exclusive) dbf_.waitLock(lockbase::kAppend, 1, false);
@@ -224,13 +225,13 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
         hdr_ = decodeHeader(head, path_);
         uint64_t size = dbf_.size();
         uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
-        if (full > 0xFFFFFFF0u) throw rt::Error("Table " + path_ + " is too large");
+        if (full > 0xFFFFFFF0u) throw rt::Error(pl("Baza ") + dosName(path_) + pl(" jest zbyt dux`a"));
         count_ = static_cast<uint32_t>(full);
         if (hdr_.recCount != full) {
             if (owner_)
-                owner_->warn("Table " + path_ + ": the header counts " + std::to_string(hdr_.recCount) +
-                             " records but the file holds " + std::to_string(full) + "; the " + std::to_string(full) +
-                             " records in the file are used");
+                owner_->warn(pl("Baza ") + dosName(path_) + pl(": nagl`o`wek podaje ") + std::to_string(hdr_.recCount) +
+                             pl(" rekordo`w, a plik zawiera ") + std::to_string(full) + pl("; ux`ywane sa` rekordy zapisane w pliku (") +
+                             std::to_string(full) + ")");
             // Only a table of our own may have its header mended: in a shared
             // one the count belongs to whoever appends under the append lock.
             headerDirty_ = exclusive;
@@ -239,7 +240,7 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
         if (hdr_.hasMemo()) {
             std::string mp = memoPathFor(path, path_);
             if (!memo_.open(mp, mode != OpenMode::ReadOnly))
-                throw rt::Error("Cannot open the memo file " + mp + ": " + std::strerror(memo_.error()));
+                throw rt::Error(pl("Nie mox`na otworzyc` pliku memo ") + dosName(mp) + ": " + rt::systemReason(memo_.error()));
         }
     } catch (const rt::Error& e) {
         dbf_.close();
@@ -296,7 +297,7 @@ int Table::fieldIndex(std::string_view name) const {
 
 int Table::fieldIndexOrThrow(std::string_view name) const {
     int i = fieldIndex(name);
-    if (i < 0) throw rt::Error("Field " + upperName(name) + " does not exist in " + alias_);
+    if (i < 0) throw rt::Error(pl("Pole ") + upperName(name) + pl(" nie istnieje w bazie ") + alias_);
     return i;
 }
 
@@ -322,7 +323,7 @@ void Table::writeHeaderCount() {
     std::tm tm {};
     localtime_r(&t, &tm);
     b[0] = hdr_.version;
-    b[1] = static_cast<unsigned char>(tm.tm_year % 100);
+    b[1] = static_cast<unsigned char>(tm.tm_year);  // years since 1900
     b[2] = static_cast<unsigned char>(tm.tm_mon + 1);
     b[3] = static_cast<unsigned char>(tm.tm_mday);
     b[4] = static_cast<unsigned char>(count_ & 0xFF);
@@ -334,7 +335,7 @@ void Table::writeHeaderCount() {
 }
 
 void Table::readRecord(uint32_t rec) {
-    if (rec < 1 || rec > count_) throw rt::Error("Record " + std::to_string(rec) + " is outside " + alias_);
+    if (rec < 1 || rec > count_) throw rt::Error(pl("Rekord ") + std::to_string(rec) + pl(" lex`y poza baza` ") + alias_);
     const size_t rl = hdr_.recordLen;
     if (!pend_.empty()) flushPending();
     rec_.resize(rl);
@@ -342,7 +343,7 @@ void Table::readRecord(uint32_t rec) {
         if (const char* p = cache_.peek(recOffset(rec), rl)) {
             std::memcpy(rec_.data(), p, rl);
         } else if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
-            throw rt::damaged("File", path_, "it ends inside record " + std::to_string(rec));
+            throw rt::damaged("File", path_, pl("kon`czy sie` wewna`trz rekordu ") + std::to_string(rec));
     } else {
         dbf_.readExact(recOffset(rec), rec_.data(), rl);
     }
@@ -370,7 +371,7 @@ bool Table::visible() {
     if (rt::settings().deleted && rec_[0] == '*') return false;
     if (filter_) {
         rt::Value v = evalHere(filter_);
-        if (!v.isLogical()) throw rt::Error("The filter of " + alias_ + " does not give a logical value");
+        if (!v.isLogical()) throw rt::Error(pl("Filtr bazy ") + alias_ + pl(" nie daje wartos`ci logicznej"));
         return v.asBool();
     }
     return true;
@@ -565,7 +566,7 @@ bool Table::stepForward() {
     uint32_t r = o.ix.currentRec();
     if (r > count_) refreshCount();
     if (r < 1 || r > count_)
-        throw rt::damaged("Index", o.path, "it names record " + std::to_string(r) + "; rebuild it");
+        throw rt::damaged("Index", o.path, pl("wskazuje rekord ") + std::to_string(r) + pl("; trzeba go odbudowac`"));
     readRecord(r);
     // Records come in the order of the keys, scattered over the file: the one
     // a few steps ahead is fetched now so that it is at hand when reached.
@@ -598,7 +599,7 @@ bool Table::stepBackward() {
     uint32_t r = o.ix.currentRec();
     if (r > count_) refreshCount();
     if (r < 1 || r > count_)
-        throw rt::damaged("Index", o.path, "it names record " + std::to_string(r) + "; rebuild it");
+        throw rt::damaged("Index", o.path, pl("wskazuje rekord ") + std::to_string(r) + pl("; trzeba go odbudowac`"));
     readRecord(r);
     return true;
 }
@@ -613,7 +614,7 @@ void Table::goTop() {
         if (o.ix.first()) {
             uint32_t r = o.ix.currentRec();
             if (r > count_) refreshCount();
-            if (r < 1 || r > count_) throw rt::damaged("Index", o.path, "rebuild it");
+            if (r < 1 || r > count_) throw rt::damaged("Index", o.path, pl("trzeba go odbudowac`"));
             readRecord(r);
         } else {
             loadPhantom();
@@ -642,7 +643,7 @@ void Table::goBottom() {
         if (any) {
             uint32_t r = o.ix.currentRec();
             if (r > count_) refreshCount();
-            if (r < 1 || r > count_) throw rt::damaged("Index", o.path, "rebuild it");
+            if (r < 1 || r > count_) throw rt::damaged("Index", o.path, pl("trzeba go odbudowac`"));
             readRecord(r);
         }
     } else {
@@ -743,14 +744,14 @@ uint32_t Table::recCount() {
 // ---- fields ------------------------------------------------------------------------
 
 rt::Value Table::get(size_t i) {
-    if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type == 'M') {
         auto block = memoBlock(std::string_view(rec_.data() + f.offset, 10));
         if (!block)
             throw rt::damaged("Table", path_,
-                              "record " + std::to_string(recno_) + ", memo field " + f.name + " holds \"" +
-                                  std::string(rec_.data() + f.offset, 10) + "\", which is not a block number");
+                              pl("rekord ") + std::to_string(recno_) + pl(", pole memo ") + f.name + pl(" zawiera \"") +
+                                  std::string(rec_.data() + f.offset, 10) + pl("\", co nie jest numerem bloku"));
         if (*block == 0 || !memo_.isOpen()) return rt::Value(std::string());
         return rt::Value(memo_.read(*block));
     }
@@ -768,26 +769,26 @@ std::string_view Table::numberBytes(const FieldDef& f) const {
     std::string_view raw(rec_.data() + f.offset, static_cast<size_t>(f.len));
     if (!eof_ && !isNumberText(raw))
         throw rt::damaged("Table", path_,
-                          "record " + std::to_string(recno_) + ", field " + f.name + " holds \"" + std::string(raw) +
-                              "\", which is not a number");
+                          pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") + std::string(raw) +
+                              pl("\", co nie jest liczba`"));
     return raw;
 }
 
 rt::Money Table::money(size_t i) {
-    if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
-    if (f.type != 'N') throw rt::Error("Field " + f.name + " of " + alias_ + " is not numeric");
+    if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" bazy ") + alias_ + pl(" nie jest liczbowe"));
     std::string_view raw = numberBytes(f);
     auto m = rt::Money::tryParse(raw);
     if (!m)
         throw rt::damaged("Table", path_,
-                          "record " + std::to_string(recno_) + ", field " + f.name + " holds \"" + std::string(raw) +
-                              "\", which is not an amount");
+                          pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") + std::string(raw) +
+                              pl("\", co nie jest kwota`"));
     return *m;
 }
 
 std::string Table::fieldText(size_t i) {
-    if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     return rec_.substr(f.offset, static_cast<size_t>(f.len));
 }
@@ -795,9 +796,9 @@ std::string Table::fieldText(size_t i) {
 bool Table::deleted() const { return !eof_ && rec_[0] == '*'; }
 
 void Table::requireWritable() {
-    if (mode_ == OpenMode::ReadOnly) throw rt::Error("Table " + alias_ + " is open read-only");
+    if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
     if (shared() && !fileLocked_ && !isLocked(recno_))
-        throw rt::Error("Record " + std::to_string(recno_) + " of " + alias_ + " is not locked");
+        throw rt::Error(pl("Rekord ") + std::to_string(recno_) + pl(" bazy ") + alias_ + pl(" nie jest zablokowany"));
 }
 
 void Table::beginChange() {
@@ -809,20 +810,20 @@ void Table::beginChange() {
 }
 
 void Table::put(size_t i, const rt::Value& v) {
-    if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     if (eof_) return;  // the platform ignores a replace at end of file
     requireWritable();
     const FieldDef& f = hdr_.fields[i];
     if (f.type == 'M') {
-        if (!v.isText()) throw rt::Error("Type mismatch: memo field " + f.name + " takes a text");
+        if (!v.isText()) throw rt::Error(pl("Niezgodny typ: pole memo ") + f.name + pl(" przyjmuje tylko tekst"));
         // Its blocks are handed out under the append lock, which an append
         // in progress holds and would lose.
-        if (filling_) throw rt::Error("The memo field " + f.name + " of " + alias_ + " cannot be set as its record is appended");
+        if (filling_) throw rt::Error(pl("Pola memo ") + f.name + pl(" bazy ") + alias_ + pl(" nie mox`na ustawic` podczas dopisywania rekordu"));
         char* p = rec_.data() + f.offset;
         // A pointer that is not a block number is never written through: the
         // new memo goes to fresh blocks.
         const uint32_t old = memoBlock(std::string_view(p, 10)).value_or(0);
-        if (!memo_.isOpen()) throw rt::Error("The memo file of " + alias_ + " is not open");
+        if (!memo_.isOpen()) throw rt::Error(pl("Plik memo bazy ") + alias_ + pl(" nie jest otwarty"));
         // Memo blocks are handed out at the end of the file: in a shared table
         // under the append lock, so two users never get the same blocks.
         uint32_t blk;
@@ -856,9 +857,9 @@ void Table::put(size_t i, const rt::Value& v) {
 }
 
 void Table::putNumberText(size_t i, std::string_view text) {
-    if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
-    if (f.type != 'N') throw rt::Error("Field " + f.name + " is not numeric");
+    if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" nie jest liczbowe"));
     std::string t = trimmed(text);
     bool neg = false;
     size_t p = 0;
@@ -870,10 +871,10 @@ void Table::putNumberText(size_t i, std::string_view text) {
         while (p < t.size() && t[p] >= '0' && t[p] <= '9') fp += t[p++];
     }
     if (p != t.size() || (ip.empty() && fp.empty()))
-        throw rt::Error("\"" + std::string(text) + "\" is not a number for field " + f.name);
+        throw rt::Error("\"" + std::string(text) + pl("\" nie jest liczba` dla pola ") + f.name);
     if (static_cast<int>(fp.size()) > f.dec) {
         bool nonzero = fp.find_first_not_of('0', static_cast<size_t>(f.dec)) != std::string::npos;
-        if (nonzero) throw rt::Error("\"" + std::string(text) + "\" has more decimals than field " + f.name);
+        if (nonzero) throw rt::Error("\"" + std::string(text) + pl("\" ma wie`cej miejsc dziesie`tnych nix` pole ") + f.name);
         fp.resize(static_cast<size_t>(f.dec));
     }
     fp.resize(static_cast<size_t>(f.dec), '0');
@@ -882,7 +883,7 @@ void Table::putNumberText(size_t i, std::string_view text) {
     bool zero = ip == "0" && fp.find_first_not_of('0') == std::string::npos;
     std::string out = (neg && !zero ? "-" : "") + ip + (f.dec > 0 ? "." + fp : "");
     if (static_cast<int>(out.size()) > f.len)
-        throw rt::Error("\"" + std::string(text) + "\" does not fit the field " + f.name);
+        throw rt::Error("\"" + std::string(text) + pl("\" nie mies`ci sie` w polu ") + f.name);
     if (eof_) return;
     requireWritable();
     beginChange();
@@ -989,7 +990,7 @@ void Table::markIndexes() {
 bool Table::appendBlank() { return appendRecord({}); }
 
 bool Table::appendRecord(const std::function<void()>& fill) {
-    if (mode_ == OpenMode::ReadOnly) throw rt::Error("Table " + alias_ + " is open read-only");
+    if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
     flush();
     found_ = false;
     if (shared()) {
@@ -1037,7 +1038,7 @@ bool Table::appendRecord(const std::function<void()>& fill) {
         syncRelations();
         return true;
     } else {
-        if (count_ == 0xFFFFFFF0u) throw rt::Error("Table " + alias_ + " is full");
+        if (count_ == 0xFFFFFFF0u) throw rt::Error(pl("Baza ") + alias_ + pl(" jest pel`na"));
         count_++;
         appendWritten_ = false;
     }
@@ -1090,7 +1091,7 @@ void Table::recall() {
 }
 
 void Table::rebuildFile(bool keepRecords) {
-    if (mode_ != OpenMode::Exclusive) throw rt::Error("Table " + alias_ + " must be open exclusively");
+    if (mode_ != OpenMode::Exclusive) throw rt::Error(pl("Baza ") + alias_ + pl(" musi byc` otwarta na wyl`a`cznos`c`"));
     flush();
     flushPending();
     const size_t rl = hdr_.recordLen;
@@ -1098,7 +1099,7 @@ void Table::rebuildFile(bool keepRecords) {
     dbf_.readExact(0, header.data(), header.size());
     std::string tmp = path_ + ".tmp" + std::to_string(::getpid());
     FileHandle out;
-    if (!out.open(tmp, FileHandle::Mode::Create)) throw rt::Error("Cannot create " + tmp);
+    if (!out.open(tmp, FileHandle::Mode::Create)) throw rt::Error(pl("Nie mox`na utworzyc` pliku ") + dosName(tmp) + ": " + rt::systemReason(out.error()));
     uint32_t kept = 0;
     try {
         uint64_t at = hdr_.headerLen;
@@ -1128,12 +1129,12 @@ void Table::rebuildFile(bool keepRecords) {
         header[7] = static_cast<char>(kept >> 24);
         out.writeAt(0, header.data(), header.size());
         out.sync();
-        if (!out.tryLock(lockbase::kOpenMode, 1, true)) throw rt::Error("Cannot lock " + tmp);
+        if (!out.tryLock(lockbase::kOpenMode, 1, true)) throw rt::Error(pl("Nie mox`na zablokowac` pliku ") + dosName(tmp));
         // The orders are marked before the new file takes the old one's
         // place: a crash from here until they are rebuilt leaves them stale
         // (rebuilt on the next open), never pointing into the new file.
         markIndexes();
-        if (!renameFile(tmp, path_)) throw rt::Error("Cannot replace " + path_ + ": " + std::strerror(errno));
+        if (!renameFile(tmp, path_)) throw rt::Error(pl("Nie mox`na zasta`pic` bazy ") + dosName(path_) + ": " + rt::systemReason(errno));
     } catch (...) {
         out.close();
         ::unlink(tmp.c_str());
@@ -1148,13 +1149,13 @@ void Table::rebuildFile(bool keepRecords) {
     if (!keepRecords && memo_.isOpen()) {
         std::string mp = memo_.file().path();
         std::string mtmp = mp + ".tmp" + std::to_string(::getpid());
-        if (!MemoFile::create(mtmp)) throw rt::Error("Cannot create " + mtmp);
+        if (!MemoFile::create(mtmp)) throw rt::Error(pl("Nie mox`na utworzyc` pliku ") + dosName(mtmp));
         if (!renameFile(mtmp, mp)) {
             ::unlink(mtmp.c_str());
-            throw rt::Error("Cannot replace " + mp);
+            throw rt::Error(pl("Nie mox`na zasta`pic` pliku memo ") + dosName(mp));
         }
         memo_.close();
-        if (!memo_.open(mp, true)) throw rt::Error("Cannot reopen " + mp);
+        if (!memo_.open(mp, true)) throw rt::Error(pl("Nie mox`na ponownie otworzyc` pliku memo ") + dosName(mp));
     }
     reindex();
 }
@@ -1314,7 +1315,7 @@ void Table::buildOrder(Order& o, const std::string& host) {
     if (!renameFile(tmp, host)) {
         int err = errno;
         ::unlink(tmp.c_str());
-        throw rt::Error("Cannot write the index " + host + ": " + std::strerror(err));
+        throw rt::Error(pl("Nie mox`na zapisac` indeksu ") + dosName(host) + ": " + rt::systemReason(err));
     }
     if (rt::Status st = o.ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) throw rt::Error(st.message());
     o.ix.setBeforeWrite([this] { flushPending(); });
@@ -1323,15 +1324,15 @@ void Table::buildOrder(Order& o, const std::string& host) {
 
 rt::Status Table::rebuildStale(Order& o) {
     if (mode_ == OpenMode::ReadOnly)
-        return rt::Status::fail("Index " + o.path + " was left unfinished by a write that was cut short; it must be rebuilt");
+        return rt::Status::fail(pl("Indeks ") + dosName(o.path) + pl(" pozostal` niedokon`czony przez przerwany zapis; trzeba go odbudowac`"));
     buildOrder(o, o.path);
     if (owner_)
-        owner_->warn("Index " + o.path + " was left unfinished by a write that was cut short; it has been rebuilt");
+        owner_->warn(pl("Indeks ") + dosName(o.path) + pl(" pozostal` niedokon`czony przez przerwany zapis; zostal` odbudowany"));
     return rt::Status::ok();
 }
 
 void Table::createIndex(const std::string& path, const Expression& key) {
-    if (!key) throw rt::Error("An index needs a key");
+    if (!key) throw rt::Error(pl("Indeks wymaga klucza"));
     flush();
     std::string host = resolveIndexPath(path, false);
     auto o = std::make_unique<Order>();
@@ -1350,7 +1351,7 @@ void Table::createIndex(const std::string& path, const Expression& key) {
             size_t n = 0;
             for (const KeyPart& p : o->fastParts)
                 n += p.str ? static_cast<size_t>(p.width) : static_cast<size_t>(hdr_.fields[static_cast<size_t>(p.field)].len);
-            if (n > 256) throw rt::Error("An index key must not be longer than 256 bytes");
+            if (n > 256) throw rt::Error(pl("Klucz indeksu nie mox`e byc` dl`ux`szy nix` 256 bajto`w"));
             o->shape.type = fastType(o->fastParts, hdr_);
             o->shape.size = static_cast<uint16_t>(n);
         } else if (o->numField >= 0) {
@@ -1378,55 +1379,78 @@ void Table::createIndex(const std::string& path, const Expression& key) {
 }
 
 rt::Status Table::addIndex(const std::string& path) {
-    if (orders_.size() >= 10) throw rt::Error("No more than ten index files may be open for " + alias_);
-    flush();
-    std::string host;
+    // Every refusal is a failed status that names the file and says why: a
+    // file made by anybody may hold anything, and a caller that meets a
+    // damaged index must be able to rebuild it or go on without it.
+    std::string shown = path;
     try {
-        host = resolveIndexPath(path, true);
-    } catch (const rt::Error& e) {
-        return rt::Status::fail(e.what());
-    }
-    auto o = std::make_unique<Order>();
-    if (mode_ != OpenMode::ReadOnly) removeStaleTempsOf(host);
-    if (rt::Status st = o->ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) return st;
-    o->ix.setBeforeWrite([this] { flushPending(); });
-    o->path = host;
-    o->name = upperName(rt::Path::stem(host));
-    const NtxInfo& info = o->ix.info();
-    // The key comes from the file: it may compute, never act.
-    try {
+        if (orders_.size() >= 10)
+            return rt::Status::fail(pl("Nie mox`na otworzyc` wie`cej nix` dziesie`ciu indekso`w bazy ") + alias_);
+        flush();
+        std::string host = resolveIndexPath(path, true);
+        shown = dosName(host);
+        auto o = std::make_unique<Order>();
+        if (mode_ != OpenMode::ReadOnly) removeStaleTempsOf(host);
+        if (rt::Status st = o->ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) return st;
+        o->ix.setBeforeWrite([this] { flushPending(); });
+        o->path = host;
+        o->name = upperName(rt::Path::stem(host));
+        const NtxInfo& info = o->ix.info();
+        auto refuse = [&](const std::string& why) {
+            return rt::Status::fail(pl("Indeksu ") + shown + pl(" nie mox`na ux`yc`: ") + why);
+        };
+        // The key comes from the file: it may compute, never act.
         o->key = compile(info.keyExpr, true);
-    } catch (const rt::Error& e) {
-        return rt::Status::fail("Index " + host + " cannot be used: " + e.what());
-    }
-    analyseKey(info.keyExpr, hdr_, o->fastParts, o->numField);
-    if (!o->fastParts.empty()) {
-        o->shape = {fastType(o->fastParts, hdr_), info.keySize, 0};
-    } else if (o->numField >= 0) {
-        o->shape = {'N', info.keySize, info.keyDec};
-    } else {
-        std::string saved = rec_;
-        bool savedEof = eof_;
-        rt::Value v;
-        try {
-            v = evalHere(o->key);
-        } catch (...) {
-            rec_ = saved;
-            eof_ = savedEof;
-            throw;
+        analyseKey(info.keyExpr, hdr_, o->fastParts, o->numField);
+        // The width the key gives must be the one the file's pages hold, or
+        // every key would be read at the wrong place.
+        size_t width = 0;
+        if (!o->fastParts.empty()) {
+            for (const KeyPart& p : o->fastParts)
+                width += p.str ? static_cast<size_t>(p.width) : static_cast<size_t>(hdr_.fields[static_cast<size_t>(p.field)].len);
+            o->shape = {fastType(o->fastParts, hdr_), info.keySize, 0};
+        } else if (o->numField >= 0) {
+            width = static_cast<size_t>(hdr_.fields[static_cast<size_t>(o->numField)].len);
+            o->shape = {'N', info.keySize, info.keyDec};
+        } else {
+            std::string saved = rec_;
+            bool savedEof = eof_;
+            rt::Value v;
+            try {
+                v = evalHere(o->key);
+            } catch (...) {
+                rec_ = saved;
+                eof_ = savedEof;
+                throw;
+            }
+            o->shape.type = v.typeLetter();
+            if (o->shape.type != 'C' && o->shape.type != 'N' && o->shape.type != 'D' && o->shape.type != 'L')
+                return refuse(pl("klucz nie daje tekstu, liczby, daty ani wartos`ci logicznej"));
+            if (o->shape.type == 'C') width = v.asText().size();  // "" (a trimmed key): nothing to compare
+            if (o->shape.type == 'D') width = 8;
+            if (o->shape.type == 'L') width = 1;
+            o->shape.size = info.keySize;
+            o->shape.dec = info.keyDec;
         }
-        o->shape.type = v.typeLetter();
-        if (o->shape.type != 'C' && o->shape.type != 'N' && o->shape.type != 'D' && o->shape.type != 'L')
-            throw rt::Error("The key of " + host + " does not give a text, number, date or logical");
-        o->shape.size = info.keySize;
-        o->shape.dec = info.keyDec;
+        if (width > 0 && width != info.keySize)
+            return refuse(pl("klucz ") + info.keyExpr + pl(" ma ") + std::to_string(width) +
+                          pl(" znako`w, a plik indeksu zapisano dla ") + std::to_string(info.keySize));
+        if (o->ix.stale())
+            if (rt::Status st = rebuildStale(*o); !st) return st;
+        if (marked_) o->ix.beginChange();
+        orders_.push_back(std::move(o));
+        if (order_ == 0) order_ = 1;
+        return rt::Status::ok();
+    } catch (const rt::Error& e) {
+        // A damaged file's message names it already.
+        std::string why = e.what();
+        if (why.find(shown) != std::string::npos) return rt::Status::fail(why);
+        return rt::Status::fail(pl("Indeksu ") + shown + pl(" nie mox`na ux`yc`: ") + why);
+    } catch (const std::bad_alloc&) {
+        return rt::Status::fail(pl("Indeksu ") + shown + pl(" nie mox`na ux`yc`: jego klucz jest zbyt dl`ugi"));
+    } catch (const std::length_error&) {
+        return rt::Status::fail(pl("Indeksu ") + shown + pl(" nie mox`na ux`yc`: jego klucz jest zbyt dl`ugi"));
     }
-    if (o->ix.stale())
-        if (rt::Status st = rebuildStale(*o); !st) return st;
-    if (marked_) o->ix.beginChange();
-    orders_.push_back(std::move(o));
-    if (order_ == 0) order_ = 1;
-    return rt::Status::ok();
 }
 
 void Table::clearIndexes() {
@@ -1465,7 +1489,7 @@ std::string Table::orderName(int n) const {
 }
 
 void Table::reindex() {
-    if (mode_ == OpenMode::ReadOnly) throw rt::Error("Table " + alias_ + " is open read-only");
+    if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
     flush();
     for (auto& o : orders_) buildOrder(*o, o->path);
     settleIndexes();
@@ -1476,7 +1500,7 @@ bool Table::seek(const rt::Value& key) { return seek(key, rt::settings().softsee
 
 bool Table::seek(const rt::Value& key, bool soft) {
     flush();
-    if (order_ == 0) throw rt::Error("Seek in " + alias_ + " needs a controlling order");
+    if (order_ == 0) throw rt::Error(pl("Szukanie w bazie ") + alias_ + pl(" wymaga indeksu steruja`cego"));
     Order& o = *orders_[static_cast<size_t>(order_ - 1)];
     std::string sk = encodeSeekKey(key, o.shape);
     found_ = false;
@@ -1485,7 +1509,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
     if (o.ix.seek(sk)) {
         uint32_t r = o.ix.currentRec();
         if (r > count_) refreshCount();
-        if (r < 1 || r > count_) throw rt::damaged("Index", o.path, "rebuild it");
+        if (r < 1 || r > count_) throw rt::damaged("Index", o.path, pl("trzeba go odbudowac`"));
         readRecord(r);
         while (!eof_ && !visible()) stepForward();
     } else {
@@ -1506,7 +1530,7 @@ void Table::setFilter(const Expression& cond) { filter_ = cond; }
 void Table::clearFilter() { filter_ = {}; }
 
 void Table::setRelation(int childArea, const Expression& key) {
-    if (childArea == area_) throw rt::Error("A table cannot be related to itself");
+    if (childArea == area_) throw rt::Error(pl("Bazy nie mox`na powia`zac` relacja` z nia` sama`"));
     relations_.push_back({childArea, key});
     syncRelations();
 }
@@ -1553,7 +1577,7 @@ bool Table::locate(const Expression& cond, bool rest) {
         if (eof_) break;
         if (visible()) {
             rt::Value v = evalHere(cond);
-            if (!v.isLogical()) throw rt::Error("The locate condition does not give a logical value");
+            if (!v.isLogical()) throw rt::Error(pl("Warunek wyszukiwania nie daje wartos`ci logicznej"));
             if (v.asBool()) {
                 found_ = true;
                 break;

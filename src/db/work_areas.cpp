@@ -1,6 +1,7 @@
 #include "db/work_areas.h"
 
 #include "db/dbf_structure.h"
+#include "db/db_text.h"
 #include "rt/error.h"
 #include "rt/path.h"
 
@@ -19,13 +20,13 @@ WorkAreas::~WorkAreas() {
 
 void WorkAreas::select(int area) {
     if (area == 0) area = freeArea();
-    if (area < 1 || area > kMaxAreas) throw rt::Error("Work area " + std::to_string(area) + " does not exist");
+    if (area < 1 || area > kMaxAreas) throw rt::Error(pl("Obszar roboczy ") + std::to_string(area) + pl(" nie istnieje"));
     current_ = area;
 }
 
 void WorkAreas::select(std::string_view alias) {
     int a = areaOf(alias);
-    if (a == 0) throw rt::Error("Alias " + upperName(alias) + " does not exist");
+    if (a == 0) throw rt::Error(pl("Alias ") + upperName(alias) + pl(" nie istnieje"));
     current_ = a;
 }
 
@@ -47,7 +48,7 @@ int WorkAreas::areaOf(std::string_view alias) const {
 int WorkAreas::freeArea() const {
     for (int i = 1; i <= kMaxAreas; ++i)
         if (!areas_[static_cast<size_t>(i)]) return i;
-    throw rt::Error("All work areas are in use");
+    throw rt::Error(pl("Wszystkie obszary robocze sa` zaje`te"));
 }
 
 Table* WorkAreas::at(int area) {
@@ -57,7 +58,7 @@ Table* WorkAreas::at(int area) {
 
 Table& WorkAreas::cur() {
     Table* t = at(current_);
-    if (!t) throw rt::Error("No table is in use in work area " + std::to_string(current_));
+    if (!t) throw rt::Error(pl("W obszarze roboczym ") + std::to_string(current_) + pl(" nie ma otwartej bazy"));
     return *t;
 }
 
@@ -82,7 +83,7 @@ rt::Status WorkAreas::use(const std::string& path, std::string_view alias, OpenM
     bool ok = true;
     for (int i = 1; i <= kMaxAreas && ok; ++i)
         if (i != area && areas_[static_cast<size_t>(i)] && areas_[static_cast<size_t>(i)]->alias() == a) {
-            st = rt::Status::fail("Alias " + a + " is already in use");
+            st = rt::Status::fail(pl("Alias ") + a + pl(" jest jux` ux`ywany"));
             ok = false;
         }
     if (ok) {

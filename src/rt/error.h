@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "rt/path.h"
 #include "rt/value.h"
 
 namespace rt {
@@ -15,12 +16,21 @@ public:
     explicit Error(const std::string& what) : std::runtime_error(what) {}
 };
 
-// A file met by a reader that cannot be trusted: "<Kind> <file> is damaged"
-// followed by ": <why>" when a reason is given (kind: "Table", "Index",
-// "Memo file", "File").
+// A file met by a reader that cannot be trusted: "<Kind> <file> jest
+// uszkodzony" followed by ": <why>" when a reason is given (kind: "Table",
+// "Index", "Memo file", "File").  The file is given as the host names it
+// and shown by its DOS name; `why` is already a text to show (852).
 inline Error damaged(const std::string& kind, const std::string& file, const std::string& why = {}) {
-    return Error(kind + " " + file + " is damaged" + (why.empty() ? std::string() : ": " + why));
+    const std::string dos = Path::toDos(file);
+    std::string what = kind == "Table"       ? "Baza " + dos + " jest uszkodzona"
+                       : kind == "Index"     ? "Indeks " + dos + " jest uszkodzony"
+                       : kind == "Memo file" ? "Plik memo " + dos + " jest uszkodzony"
+                                             : "Plik " + dos + " jest uszkodzony";
+    return Error(what + (why.empty() ? std::string() : ": " + why));
 }
+
+// Why the system refused a file operation, as a user reads it (852).
+std::string systemReason(int errnum);
 
 // BREAK out of a protected block; carries the value handed to BREAK.
 class Break {

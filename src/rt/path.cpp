@@ -247,6 +247,35 @@ void noteCreated(std::string_view hostPath) {
     if (auto key = nameKey(name)) keep(at->second, *key, name);
 }
 
+std::string Path::toDos(std::string_view hostPath) {
+    std::string host(hostPath);
+    if (!host.empty() && host[0] != '/') {
+        if (char* cwd = ::getcwd(nullptr, 0)) {
+            std::string base = cwd;
+            std::free(cwd);
+            host = base + (base.size() > 1 ? "/" : "") + host;
+        }
+    }
+    // The drive of the deepest root that holds the path.
+    const std::pair<const char, std::string>* best = nullptr;
+    for (const auto& d : paths().drives()) {
+        const std::string& root = d.second;
+        bool inside = root == "/" ? host.size() >= 1 && host[0] == '/'
+                                  : host.compare(0, root.size(), root) == 0 &&
+                                        (host.size() == root.size() || host[root.size()] == '/');
+        if (inside && (!best || root.size() > best->second.size())) best = &d;
+    }
+    std::string tail = host;
+    std::string dos;
+    if (best) {
+        tail = best->second == "/" ? host.substr(1) : host.substr(std::min(host.size(), best->second.size() + 1));
+        dos = std::string(1, best->first) + ":\\";
+    }
+    for (char& c : tail)
+        if (c == '/') c = '\\';
+    return dos + utf8ToCp852(tail, '?');
+}
+
 std::string Path::toHost(std::string_view dos) {
     if (dos.empty()) throw Error("empty path");
     if (dos.find('\0') != std::string_view::npos) throw Error("path holds a NUL byte");

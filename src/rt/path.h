@@ -33,6 +33,8 @@ public:
     // one such a path is taken from the host root.
     void setCurrentDrive(char letter);
     std::optional<char> currentDrive() const;
+    // Every mapping, drive letter to host root.
+    const std::map<char, std::string>& drives() const { return drives_; }
 
 private:
     std::map<char, std::string> drives_;
@@ -81,6 +83,12 @@ struct Path {
     // given.  rt::Error for an unmapped drive letter, a path that leaves a
     // mapped drive's root, an empty path or one holding a NUL byte.
     static std::string toHost(std::string_view dosPath);
+    // The DOS name of a host path, as the user knows the file (messages
+    // never show the host's directories): the drive whose root holds it
+    // (the deepest root when several do), then the rest with backslashes,
+    // in code page 852.  A relative path is taken against the current
+    // directory; a path on no mapped drive keeps its host form.
+    static std::string toDos(std::string_view hostPath);
 
     // Joins a directory and a name with one backslash between them ("" and
     // a directory ending in "\" or "/" or ":" take none).

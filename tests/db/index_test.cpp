@@ -223,30 +223,86 @@ TEST_F(DbTest, ComputedAndNumericKeysUseTheEvaluator) {
     EXPECT_THROW(t.createIndex(path("x5"), "NOSUCH(NR)"), rt::Error);
 }
 
-TEST_F(DbTest, AtMostTenOrdersAndDamagedIndexesAreErrors) {
+// Every index file the engine cannot use is refused with a failed status
+// that names it, never an exception: the caller may rebuild it or go on in
+// record order.  Nothing of a refused file stays in the order list.
+TEST_F(DbTest, EveryRefusedIndexIsAFailedStatus) {
     auto& t = make("o", {F("K", 'C', 2)});
-    t.appendBlank();
+    for (const char* k : {"b", "a", "c"}) {
+        t.appendBlank();
+        t.put("K", rt::Value(k));
+    }
     t.createIndex(path("o0"), "K");
     t.clearIndexes();
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(t.addIndex(path("o0.ntx")));
-    EXPECT_THROW(t.addIndex(path("o0.ntx")), rt::Error);
+    EXPECT_FALSE(t.addIndex(path("o0.ntx")));  // an eleventh
+    EXPECT_EQ(t.orderCount(), 10u);
     t.clearIndexes();
-    EXPECT_NE(t.addIndex(path("missing")).message(), "");
-    for (int cut : {0, 100, 1024, 1500}) {
+
+    std::string good;
+    {
         std::ifstream in(path("o0.ntx"), std::ios::binary);
-        std::string b((std::istreambuf_iterator<char>(in)), {});
-        std::ofstream(path("bad.ntx"), std::ios::binary) << b.substr(0, static_cast<size_t>(cut));
-        bool threw = false;
-        try {
-            if (t.addIndex(path("bad.ntx"))) {
-                t.goTop();
-            }
-        } catch (const rt::Error&) {
-            threw = true;
-        }
-        EXPECT_TRUE(threw) << cut;
-        t.clearIndexes();
+        good.assign((std::istreambuf_iterator<char>(in)), {});
     }
+    auto put16 = [](std::string& b, size_t at, unsigned v) {
+        b[at] = static_cast<char>(v & 0xFF);
+        b[at + 1] = static_cast<char>(v >> 8);
+    };
+    auto withKey = [&](const std::string& key) {
+        std::string b = good;
+        std::fill(b.begin() + 22, b.begin() + 22 + 256, '\0');
+        std::copy(key.begin(), key.end(), b.begin() + 22);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"empty file", ""},
+        {"truncated header", good.substr(0, 100)},
+        {"header only", good.substr(0, 1024)},
+        {"cut inside the root page", good.substr(0, 1500)},
+        {"zeroed", std::string(good.size(), '\0')},
+        {"unknown alias", withKey("NIEMA->K")},
+        {"missing variable", withKey("K+m_niema")},
+        {"huge key", withKey("REPLICATE('x', 2e9)")},
+        {"empty key", withKey("")},
+    };
+    {   // The key size in the header is not the key's width (the items and
+        // the page capacity made to match, so only the width tells).
+        std::string b = good;
+        put16(b, 14, 3);
+        put16(b, 12, 11);
+        put16(b, 18, 4);
+        cases.push_back({"wrong key size", b});
+    }
+    {   // The root page points beyond the file.
+        std::string b = good;
+        b[4] = 0;
+        b[5] = 0x40;
+        b[6] = 0;
+        b[7] = 0;
+        cases.push_back({"root outside the file", b});
+    }
+    {   // The root page holds more keys than a page can.
+        std::string b = good;
+        put16(b, 1024, 0xFFFF);
+        cases.push_back({"bad root page", b});
+    }
+    for (const Case& c : cases) {
+        std::ofstream(path("bad.ntx"), std::ios::binary | std::ios::trunc) << c.bytes;
+        rt::Status st;
+        EXPECT_NO_THROW(st = t.addIndex(path("bad.ntx"))) << c.name;
+        EXPECT_FALSE(st) << c.name;
+        EXPECT_NE(st.message().find("bad.ntx"), std::string::npos) << c.name << ": " << st.message();
+        EXPECT_EQ(t.orderCount(), 0u) << c.name;
+    }
+    EXPECT_FALSE(t.addIndex(path("missing")));
+    std::filesystem::create_directories(path("dir.ntx"));
+    EXPECT_FALSE(t.addIndex(path("dir.ntx")));
+    EXPECT_TRUE(t.addIndex(path("o0.ntx")));
+    EXPECT_TRUE(t.seek(rt::Value("c"), false));
 }
 
 // An index file's key is data: a crafted key that would call a function

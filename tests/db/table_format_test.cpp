@@ -1,11 +1,13 @@
 // The DBF and DBT layouts: structures, field values, numbers, memos, and
 // damaged files.
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "db/field_codec.h"
+#include "db/dbf_structure.h"
 #include "db_fixture.h"
 #include "rt/error.h"
 
@@ -76,6 +78,26 @@ TEST_F(DbTest, HeaderBytesFollowDbase3) {
     EXPECT_EQ(b[96], 0x0D);
     EXPECT_EQ(b.substr(97, 8), " xy  2.5");
     EXPECT_EQ(b.back(), 0x1A);
+    // The date of the last update: the year as years since 1900 (2026 is
+    // 126), as every other reader of the format takes it.  Both the header
+    // of a new table and the one a write rewrites.
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    EXPECT_EQ(static_cast<uint8_t>(b[1]), tm.tm_year);
+    EXPECT_EQ(b[2], tm.tm_mon + 1);
+    db::Table::create(path("e.dbf"), {F("A", 'C', 3)});
+    EXPECT_EQ(static_cast<uint8_t>(readFile(path("e.dbf"))[1]), tm.tm_year);
+    db::DbfHeader h;
+    h.fields = {F("A", 'C', 3)};
+    db::normalizeFields(h.fields);
+    h.recordLen = 4;
+    h.year = 2026;
+    h.month = 3;
+    h.day = 5;
+    const std::string encoded = db::encodeHeader(h);
+    EXPECT_EQ(static_cast<uint8_t>(encoded[1]), 126);
+    EXPECT_EQ(db::decodeHeader(encoded, "e.dbf").year, 2026);
 }
 
 TEST_F(DbTest, NumbersAreWrittenRoundedAndNeverCut) {
@@ -169,7 +191,7 @@ TEST_F(DbTest, NumbersThatDoNotParseAreErrorsNotZero) {
             } catch (const rt::Error& e) {
                 const std::string w = e.what();
                 EXPECT_NE(w.find("n.dbf"), std::string::npos) << w;
-                EXPECT_NE(w.find("record " + std::to_string(r.recNo())), std::string::npos) << w;
+                EXPECT_NE(w.find("rekord " + std::to_string(r.recNo())), std::string::npos) << w;
                 EXPECT_NE(w.find("KWOTA"), std::string::npos) << w;
             }
         }
@@ -206,7 +228,7 @@ TEST_F(DbTest, MemoPointerThatIsNotABlockNumber) {
             r.get("TXT");
             ADD_FAILURE() << ptr;
         } catch (const rt::Error& e) {
-            EXPECT_NE(std::string(e.what()).find("record 2, memo field TXT"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("rekord 2, pole memo TXT"), std::string::npos) << e.what();
         }
         r.put("TXT", rt::Value("new"));
         r.goTo(1);
@@ -242,7 +264,7 @@ TEST_F(DbTest, HeaderCountDisagreeingWithSizeUsesTheFile) {
         EXPECT_EQ(db::areas().cur().recCount(), 5u);
         auto w = db::areas().takeWarnings();
         ASSERT_EQ(w.size(), 1u);
-        EXPECT_NE(w[0].find("holds 5"), std::string::npos) << w[0];
+        EXPECT_NE(w[0].find("zawiera 5"), std::string::npos) << w[0];
         db::areas().closeAll();
     }
     // Closing an exclusive open put the true count back in the header.

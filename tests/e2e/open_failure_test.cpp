@@ -26,7 +26,7 @@ TEST(VevevezProgram, ADamagedTableIsNamedOnTheScreen) {
     const std::string snap = screen.substr(0, screen.find("=== SNAP 1") == std::string::npos ? screen.size()
                                                                                               : screen.find("=== EXIT"));
     EXPECT_NE(snap.find("MAIN"), std::string::npos) << screen;
-    EXPECT_NE(snap.find("damaged"), std::string::npos) << screen;
+    EXPECT_NE(snap.find("uszkodzona"), std::string::npos) << screen;
 }
 
 }  // namespace
