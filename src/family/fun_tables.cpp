@@ -55,7 +55,7 @@ bool storeFunTable(const TaxTable& table) {
     if (locationDir(def->location).empty()) return false;
     auto& wa = db::areas();
     db::AreaGuard guard;
-    if (rt::Status st = wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::Exclusive, -1); !st) {
+    if (rt::Status st = openFamilyTable(*def, db::OpenMode::Exclusive, "__fun_tabl"); !st) {
         reportOpenFailure(def->logical, st.message());
         return false;
     }
@@ -63,8 +63,6 @@ bool storeFunTable(const TaxTable& table) {
     bool ok = true;
     try {
         db::Table& t = wa.cur();
-        for (const auto& o : def->orders)
-            if (!t.addIndex(indexPath(*def, o))) break;
         for (t.goTop(); !t.eof(); t.skip(1)) {
             rt::Value n = t.get("NAZWA");
             if (n.isText() && key(n.asText()) == name) t.deleteRecord();

@@ -1,5 +1,6 @@
 #include "family/payroll.h"
 
+#include "db/key_lock.h"
 #include "db/work_areas.h"
 #include "family/context.h"
 #include "family/data_model.h"
@@ -44,17 +45,17 @@ struct TempArea {
     }
 };
 
-// The table of an alias, opening the family table shared for the call when
-// no area holds it.
-// A table the services only read, in a new area: shared, or read-only where
-// the files may not be written (a data set on a read-only share).
+// A table the services only read, in a new area with its orders: shared,
+// or read-only where the files may not be written (a data set on a
+// read-only share).
 rt::Status openForReading(const TableDef& def) {
-    auto& wa = db::areas();
-    rt::Status st = wa.use(tablePath(def), def.alias, db::OpenMode::Shared, -1);
-    if (!st && wa.use(tablePath(def), def.alias, db::OpenMode::ReadOnly, -1)) return rt::Status::ok();
+    rt::Status st = openFamilyTable(def, db::OpenMode::Shared, def.alias);
+    if (!st && openFamilyTable(def, db::OpenMode::ReadOnly, def.alias)) return rt::Status::ok();
     return st;
 }
 
+// The table of an alias, opening the family table for the call when no
+// area holds it.
 db::Table* useTable(const char* logical, TempArea& temp) {
     const TableDef* def = findTable(logical);
     if (!def) return nullptr;
@@ -67,15 +68,7 @@ db::Table* useTable(const char* logical, TempArea& temp) {
         return nullptr;
     }
     temp.area = wa.current();
-    db::Table& t = wa.cur();
-    for (const auto& o : def->orders) {
-        if (rt::Status st = t.addIndex(indexPath(*def, o)); !st) {  // no order: seeks fail, reads work
-            reportOpenFailure(def->logical, st.message());
-            return &t;
-        }
-    }
-    if (t.orderCount()) t.setOrder(1);
-    return &t;
+    return &wa.cur();
 }
 
 }  // namespace
@@ -130,12 +123,6 @@ int danePlac(int n) {
             return -1;
         }
         t = &wa.cur();
-        for (const auto& o : def->orders) {
-            if (rt::Status st = t->addIndex(indexPath(*def, o)); !st) {
-                reportOpenFailure(def->logical, st.message());
-                break;
-            }
-        }
     }
     std::vector<PayrollItem> items;
     {
@@ -206,8 +193,14 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     TempArea td;
     db::Table* dw = useTable("DANE_WE", td);
     if (!dw) return 2;
+    if (dw->mode() == db::OpenMode::ReadOnly || dw->orderCount() == 0) return 2;  // no writes, or no key to seek by
     char key[32];
     std::snprintf(key, sizeof key, "%s%-2s%4d%2d", nr.c_str(), k.c_str(), year, month);
+    // The key is held from the seek to the append: two clerks writing the
+    // same difference at once must leave one row, not two for the payroll
+    // to pay.
+    db::KeyLock held;
+    if (!held.acquire(*dw, key)) return 3;
     int ord = dw->order();
     dw->setOrder(1);
     bool found = dw->seek(rt::Value(std::string(key)), false);

@@ -40,23 +40,84 @@ std::string upperAscii(std::string s) {
     return s;
 }
 
-// Builds the missing index files of a table, holding it exclusively.
-bool buildMissingIndexes(const TableDef& def, std::string& message) {
-    std::vector<const OrderDef*> missing;
-    for (const auto& o : def.orders)
-        if (!hostExists(indexPath(def, o))) missing.push_back(&o);
-    if (missing.empty()) return true;
+// A key as written, for comparing: capitals, no blanks outside quotes.
+std::string keyForm(std::string_view key) {
+    std::string out;
+    char quote = 0;
+    for (char c : key) {
+        if (quote) {
+            out += c;
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            out += c;
+        } else if (c != ' ' && c != '\t') {
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return out;
+}
+
+// An order of the definition that its index file cannot give, and why.
+struct BadOrder {
+    const OrderDef* order;
+    std::string why;  // a whole sentence naming the file
+};
+
+// Adds the index file of every order of the definition to the table; gives
+// the orders whose file is missing, refused or holds another key than the
+// definition's.
+std::vector<BadOrder> addOrders(const TableDef& def, db::Table& t) {
+    std::vector<BadOrder> bad;
+    for (const auto& o : def.orders) {
+        const std::string path = indexPath(def, o);
+        std::string shown = path;
+        try {
+            shown = rt::Path::toDos(rt::Path::toHost(path));
+        } catch (const rt::Error&) {
+        }
+        if (!hostExists(path)) {
+            bad.push_back({&o, "Brak indeksu " + shown + " bazy " + def.logical});
+            continue;
+        }
+        if (rt::Status st = t.addIndex(path); !st) {
+            bad.push_back({&o, st.message()});
+            continue;
+        }
+        // An index file may hold any key: one with another order's key would
+        // put the table in the wrong order without a word.
+        std::string held = t.orderKey(static_cast<int>(t.orderCount()));
+        if (keyForm(held) != keyForm(o.key))
+            bad.push_back({&o, "Indeks " + shown + " zawiera klucz " + held + " zamiast " + o.key});
+    }
+    return bad;
+}
+
+// Builds the index files of the orders anew from the definition, holding
+// the table exclusively; false with why when it cannot be done (another
+// user has the table open, the files cannot be written).
+bool rebuildOrders(const TableDef& def, const std::vector<BadOrder>& bad, std::string& why) {
+    for (const BadOrder& b : bad) {
+        // An empty directory where the file belongs holds nothing; one that
+        // holds anything is left alone and the rebuild fails on it.
+        try {
+            std::error_code ec;
+            std::string host = rt::Path::toHost(indexPath(def, *b.order));
+            if (fs::is_directory(host, ec) && fs::is_empty(host, ec)) fs::remove(host, ec);
+        } catch (const rt::Error&) {
+        }
+    }
     db::AreaGuard guard;
     auto& wa = db::areas();
     if (rt::Status st = wa.use(tablePath(def), "__reindex", db::OpenMode::Exclusive, -1); !st) {
-        message = st.message();
+        why = st.message();
         return false;
     }
     int area = wa.current();
     try {
-        for (const OrderDef* o : missing) wa.cur().createIndex(indexPath(def, *o), o->key);
+        for (const BadOrder& b : bad) wa.cur().createIndex(indexPath(def, *b.order), b.order->key);
     } catch (const rt::Error& e) {
-        message = e.what();
+        why = e.what();
         wa.close(area);
         return false;
     }
@@ -64,7 +125,7 @@ bool buildMissingIndexes(const TableDef& def, std::string& message) {
     return true;
 }
 
-bool openOne(const TableDef& def, char mode, int& area, std::string& message, bool rebuildTried = false) {
+bool openOne(const TableDef& def, char mode, int& area, std::string& message) {
     db::OpenMode m = db::OpenMode::Shared;
     if (mode == 'E') m = db::OpenMode::Exclusive;
     else if (mode == 'e' || mode == 's') m = db::OpenMode::ReadOnly;
@@ -77,53 +138,54 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message, bo
         message = "Brak bazy " + def.logical + " (" + tablePath(def) + ")";
         return false;
     }
-    if (!buildMissingIndexes(def, message)) return false;
-    auto& wa = db::areas();
-    if (rt::Status st = wa.use(tablePath(def), def.alias, m, -1); !st) {
+    if (rt::Status st = openFamilyTable(def, m, def.alias); !st) {
         message = st.message();
         if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego ux`ytkownika";
         return false;
     }
-    area = wa.current();
-    db::Table& t = wa.cur();
-    try {
-        for (const auto& o : def.orders) {
-            std::string msg;
-            bool added = false;
-            try {
-                rt::Status st = t.addIndex(indexPath(def, o));
-                added = st.isOk();
-                msg = st.message();
-            } catch (const rt::Error& e) {
-                msg = e.what();
-            }
-            if (!added) {
-                message = msg.empty() ? "Brak indeksu " + o.file + " bazy " + def.logical : msg;
-                wa.close(area);
-                // An index file that is there but cannot be used (damaged, or
-                // a key that is not allowed) is rebuilt from the definition,
-                // once, with word to the user.
-                if (rebuildTried || !hostExists(indexPath(def, o))) return false;
-                reportMessage({"Indeks " + o.file + " bazy " + def.logical + " jest uszkodzony i zostanie odbudowany",
-                               message});
-                if (rt::Status rebuilt = reindex(def.logical); !rebuilt) {
-                    message = rebuilt.message();
-                    return false;
-                }
-                return openOne(def, mode, area, message, true);
-            }
-        }
-        if (t.orderCount() > 0) t.setOrder(1);
-        t.goTop();
-    } catch (const rt::Error& e) {
-        message = e.what();
-        wa.close(area);
-        return false;
-    }
+    area = db::areas().current();
     return true;
 }
 
 }  // namespace
+
+rt::Status openFamilyTable(const TableDef& def, db::OpenMode mode, const std::string& alias) {
+    auto& wa = db::areas();
+    if (rt::Status st = wa.use(tablePath(def), alias, mode, -1); !st) return st;
+    const int area = wa.current();
+    std::vector<BadOrder> bad = addOrders(def, wa.cur());
+    if (!bad.empty()) {
+        wa.close(area);
+        std::vector<std::string> lines;
+        for (const BadOrder& b : bad) lines.push_back(b.why);
+        std::string why;
+        bool rebuilt = rebuildOrders(def, bad, why);
+        db::OpenMode again = rebuilt ? mode : db::OpenMode::ReadOnly;
+        if (rt::Status st = wa.use(tablePath(def), alias, again, area); !st) return st;
+        if (rebuilt) {
+            std::vector<BadOrder> still = addOrders(def, wa.cur());
+            if (!still.empty()) {
+                rebuilt = false;
+                why = still.front().why;
+                wa.close(area);
+                if (rt::Status st = wa.use(tablePath(def), alias, db::OpenMode::ReadOnly, area); !st) return st;
+            }
+        }
+        if (rebuilt) {
+            lines.push_back("Indeks odbudowano z definicji bazy " + def.logical + ".");
+        } else {
+            // Without its orders the table is only read: a write would leave
+            // the index files it cannot update behind the data.
+            lines.push_back("Nie mox`na odbudowac` indeksu: " + why);
+            lines.push_back("Baza " + def.logical + " be`dzie ux`ywana tylko do odczytu, w kolejnos`ci rekordo`w.");
+        }
+        reportMessage(lines);
+    }
+    db::Table& t = wa.cur();
+    if (t.orderCount() > 0) t.setOrder(1);
+    t.goTop();
+    return rt::Status::ok();
+}
 
 std::string locationDir(Location loc) {
     const WorkingContext& c = currentContext();

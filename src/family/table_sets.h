@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/table.h"
 #include "family/data_model.h"
 #include "rt/status.h"
 
@@ -27,13 +28,22 @@ std::vector<std::string> splitTableList(std::string_view list);
 // _OPEN(list, modes) and _OPEN_SET: opens every table of the list, one
 // mode letter each ("S" shared, "E" exclusive; a lower-case letter is the
 // same open for reading only; a missing letter opens shared), in a new
-// work area under its alias, with its orders (order 1 controlling).  A
-// missing index file is built first.  A table whose alias is already open
+// work area under its alias, with its orders (order 1 controlling; see
+// openFamilyTable for index files that cannot be used).  A table whose alias is already open
 // counts as open and stays out of the set.  Ok when all are open, the
 // first table then selected; a failure when any cannot be opened, with
 // every table of the set that was opened closed again and the reason
 // handed to the message hook and given back.
 rt::Status openSet(std::string_view list, std::string_view modes);
+// Opens one table of the family in a new work area (which becomes current)
+// under `alias`, with the index file of every order of its definition,
+// order 1 controlling.  Every path to a family table's orders comes here.
+// An index file that is missing, damaged, refused or holds another key than
+// the definition's is built anew from the definition (holding the table
+// exclusively for it), with a message; when that cannot be done the table
+// is opened for reading only, in record order, with a message that says
+// so.  A failure only when the table itself cannot be opened.
+rt::Status openFamilyTable(const TableDef& def, db::OpenMode mode, const std::string& alias);
 // _CLOSE_SET(first name): closes every table of the set opened under that
 // first name; with no such set, the table of that alias when open.
 void closeSet(std::string_view firstName);

@@ -1,10 +1,12 @@
 // The demo data set made by the same code as make_demo, opened and used
 // through the family's table sets and payroll services.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "db/work_areas.h"
 #include "family/context.h"
@@ -182,6 +184,115 @@ TEST_F(DataSet, MissingIndexIsRebuilt) {
     family::closeSet("MAIN");
     EXPECT_TRUE(family::baseExist("MIRTMAIN"));
     EXPECT_FALSE(family::baseExist("NIEMA"));
+}
+
+// The catalogue DANEPLAC reads at the start comes through the same open:
+// an index file holding another order's key is rebuilt, with word to the
+// user, and the catalogue is read in code order.
+TEST_F(DataSet, TheCatalogueIndexIsComparedWithTheDefinition) {
+    fs::path idx = rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\DANEPLAC.NTX");
+    fs::copy_file(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\SKROT.NTX"), idx, fs::copy_options::overwrite_existing);
+    std::vector<std::string> shown;
+    family::setMessageHook([&](const std::vector<std::string>& lines) {
+        shown.insert(shown.end(), lines.begin(), lines.end());
+    });
+    int items = family::danePlac(1);
+    family::setMessageHook(nullptr);
+    ASSERT_GT(items, 1);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Indeks C:\\VOVOR\\PRZEDS\\0001\\DANEPLAC.NTX zawiera klucz UPPER(SKROT) zamiast KOD");
+    EXPECT_EQ(shown[1], "Indeks odbudowano z definicji bazy DANEPLAC.");
+    const rt::Array& kody = rt::vars().get("dplac_kod").asArray();
+    for (size_t i = 1; i < kody.size(); ++i) EXPECT_LT(kody[i - 1].asText(), kody[i].asText());
+    db::Table& t = *db::areas().find("daneplac");
+    ASSERT_TRUE(t.setOrder("DANEPLAC"));
+    EXPECT_EQ(t.orderKey(0), "KOD");
+    db::areas().close(db::areas().areaOf("daneplac"));
+}
+
+// When the index cannot be rebuilt (another user has the table open), the
+// table is used for reading only, in record order, with a message; the
+// payroll write then refuses rather than leave the index behind the data.
+TEST_F(DataSet, AnIndexThatCannotBeRebuiltLeavesRecordOrderForReading) {
+    const std::string dataPath = "C:\\VOVOR\\PRZEDS\\0001\\DANE_WE.DBF";
+    fs::path idx = rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001\\DANE_WE.NTX");
+    const std::string saved = [&] {
+        std::ifstream in(idx, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    std::ofstream(idx, std::ios::binary | std::ios::trunc) << saved.substr(0, 200);
+    int other = 0;
+    {
+        db::AreaGuard keep;
+        ASSERT_TRUE(db::areas().use(dataPath, "INNY_UZYTKOWNIK", db::OpenMode::Shared, -1));
+        other = db::areas().current();
+    }
+    std::vector<std::string> shown;
+    family::setMessageHook([&](const std::vector<std::string>& lines) {
+        shown.insert(shown.end(), lines.begin(), lines.end());
+    });
+    rt::Status opened = family::openSet("DANE_WE", "S");
+    family::setMessageHook(nullptr);
+    ASSERT_TRUE(opened) << opened.message();
+    db::Table& t = *db::areas().find("dane_we");
+    EXPECT_EQ(t.orderCount(), 0u);
+    EXPECT_EQ(t.mode(), db::OpenMode::ReadOnly);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[0].find("DANE_WE.NTX jest uszkodzony"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[1].find("przez innego"), std::string::npos) << shown[1];
+    EXPECT_EQ(shown[2], "Baza DANE_WE be`dzie ux`ywana tylko do odczytu, w kolejnos`ci rekordo`w.");
+    EXPECT_EQ(family::chgSkl("40", "    1", Money::fromGrosze(100), 1, 2023), 2);
+    family::closeSet("DANE_WE");
+    db::areas().close(other);
+    // Alone again, the next open rebuilds it.
+    ASSERT_TRUE(family::openSet("DANE_WE", "S"));
+    EXPECT_EQ(db::areas().find("dane_we")->orderCount(), 1u);
+    family::closeSet("DANE_WE");
+}
+
+// Several processes writing the same payroll items at once leave one row
+// per item: the key is held from the seek to the append.
+TEST_F(DataSet, ConcurrentPayrollWritesLeaveOneRowPerKey) {
+    const int writers = 4, employees = 6, months = 12;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            int rc = family::openSet("DANE_WE", "S") ? 0 : 10;
+            char c;
+            if (::read(go[0], &c, 1) != 0) rc = 11;  // all start together, when the pipe closes
+            for (int m = 1; m <= months && rc == 0; ++m)
+                for (int e = 1; e <= employees && rc == 0; ++e) {
+                    std::string nr = "    " + std::to_string(e);
+                    if (int r = family::chgSkl("97", nr, Money::fromGrosze(100 * w + m), m, 2030); r != 0) rc = 20 + r;
+                }
+            family::closeAllSets();
+            ::_exit(rc);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ASSERT_TRUE(family::openSet("DANE_WE", "E"));
+    db::Table& t = *db::areas().find("dane_we");
+    std::map<std::string, int> rows;
+    for (t.goTop(); !t.eof(); t.skip(1)) {
+        if (t.get("KOD").asText() != "97") continue;
+        ++rows[t.get("NR_PRAC").asText() + "/" + std::to_string(static_cast<int>(t.get("MIES").asNum()))];
+        t.deleteRecord();
+    }
+    EXPECT_EQ(rows.size(), static_cast<size_t>(employees * months));
+    for (const auto& [key, n] : rows) EXPECT_EQ(n, 1) << key;
+    t.pack();
+    family::closeSet("DANE_WE");
 }
 
 TEST_F(DataSet, ArchiveVectorStartsWithTheOpenMonth) {
