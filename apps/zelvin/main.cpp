@@ -5,8 +5,11 @@
 // --root is the host directory that drive C: maps to (the one holding
 // SYS_TOR); without it drive C: is the host's root.  The program is started
 // in the supplement's directory, which must lie on drive C:.  --keys and
-// --screen run it headless on a key script.  Wrong options end with status
-// 2; otherwise the status is the one a script set with ERRORLEVEL.
+// --screen run it headless on a key script.  A wrong command line (an
+// unknown option, a missing value) ends with status 2; otherwise the status
+// is the installation's (installer::runInstaller): 0 installed, or the code
+// the script set with ERRORLEVEL; 1 failed or refused; 3 installed with
+// warnings.
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "installer/installer.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/path.h"
@@ -21,29 +25,51 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A message in the notation, and a host name (already UTF-8) after it.
+void tell(const std::string& stored, const std::string& host = {}, const std::string& more = {}) {
+    std::fprintf(stderr, "zelvin: %s%s%s\n", rt::cp852ToUtf8(rt::fromBackquote(stored)).c_str(), host.c_str(),
+                 rt::cp852ToUtf8(rt::fromBackquote(more)).c_str());
+}
+
+const char* const kUsage = "Ux`ycie: zelvin [--root KATALOG] [--keys PLIK --screen PLIK] [-katalog KATALOG | -koduj WEJS`CIE WYJS`CIE]";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> ui{argv[0]}, values;
     std::string root = "/";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--root" || a == "--keys" || a == "--screen") && i + 1 >= argc) {
-            std::fprintf(stderr, "zelvin: brak wartosci opcji %s\n", a.c_str());
+        if (a == "--root" || a == "--keys" || a == "--screen") {
+            if (i + 1 >= argc) {
+                tell("Brak wartos`ci opcji ", a, std::string("\n") + kUsage);
+                return 2;
+            }
+            if (a == "--root") root = argv[++i];
+            else ui.push_back(a), ui.push_back(argv[++i]);
+        } else if (values.empty() && (a == "-katalog" || a == "-koduj")) {
+            // The switch and its values, whatever they begin with.
+            values.push_back(a);
+            for (int k = a == "-katalog" ? 1 : 2; k > 0 && i + 1 < argc; --k) values.push_back(argv[++i]);
+        } else if (!a.empty() && a[0] == '-') {
+            tell("Nieznana opcja: ", a, std::string("\n") + kUsage);
             return 2;
+        } else {
+            values.push_back(a);
         }
-        if (a == "--root") root = argv[++i];
-        else if (a == "--keys" || a == "--screen") ui.push_back(a), ui.push_back(argv[++i]);
-        else values.push_back(a);
     }
     std::error_code ec;
     fs::path rootPath = fs::weakly_canonical(fs::absolute(root, ec), ec);
     fs::path here = fs::weakly_canonical(fs::current_path(ec), ec);
     if (!fs::is_directory(rootPath, ec)) {
-        std::fprintf(stderr, "zelvin: katalog %s nie istnieje\n", root.c_str());
+        tell("Katalog ", root, " nie istnieje");
         return 2;
     }
     fs::path inside = here.lexically_relative(rootPath);
     if (inside.empty() || *inside.begin() == "..") {
-        std::fprintf(stderr, "zelvin: biezacy katalog nie lezy w katalogu %s (dysk C:)\n", rootPath.c_str());
+        tell("Biex`a`cy katalog nie lex`y w katalogu ", rootPath.string(), " (dysk C:)");
         return 2;
     }
     rt::paths().mapDrive('C', rootPath.string());
@@ -56,17 +82,14 @@ int main(int argc, char** argv) {
     try {
         installer::Variant v = installer::variantOf(ZELVIN_BUILD);
         // The encoder writes one plain console line at most and opens no screen.
-        if (!values.empty() && values[0] == "-koduj" && values.size() >= 3 && !values[1].empty() && !values[2].empty()) {
-            installer::runInstaller(v, values);
-            return installer::exitCode();
-        }
+        if (!values.empty() && values[0] == "-koduj" && values.size() >= 3 && !values[1].empty() && !values[2].empty())
+            return installer::runInstaller(v, values);
         tui::Session session = tui::start(uiCount, uiArgs.data());
         installer::registerInstaller(rt::functions());
-        installer::runInstaller(v, values);
+        return installer::runInstaller(v, values);
     } catch (const rt::Error& e) {
         tui::shutdown();
-        std::fprintf(stderr, "zelvin: %s\n", e.what());
-        return 1;
+        std::fprintf(stderr, "zelvin: %s\n", rt::cp852ToUtf8(e.what()).c_str());
+        return installer::kExitFailed;
     }
-    return installer::exitCode();
 }

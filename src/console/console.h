@@ -35,6 +35,16 @@ std::string memFileName(std::string_view name);
 // target behind (an existing one stays as it was).
 int copyFile(const std::string& from, const std::string& to, bool progress);
 
+// Values WRITE_REKORD could not carry into a field of its table (a type it
+// cannot convert, a number too wide) or had to cut (a text too long, a
+// number rounded to fewer decimals).  The table by its DOS name.
+struct ConversionLoss {
+    std::string table, field;
+    long notCarried = 0, cut = 0;
+};
+// The losses counted since the last call, in the order they were first met.
+std::vector<ConversionLoss> takeConversionLosses();
+
 // KOM(lines, 37): the library's failure message, shown and waited for.
 void showError(const std::vector<std::string>& lines);
 

@@ -10,10 +10,15 @@
 #include <memory>
 #include <vector>
 
+#include "console/console.h"
 #include "console/parts.h"
+#include "db/field_codec.h"
 #include "db/table.h"
 #include "db/work_areas.h"
 #include "rt/error.h"
+#include "rt/numfmt.h"
+#include "rt/path.h"
+#include "rt/text.h"
 
 namespace console {
 
@@ -57,20 +62,39 @@ private:
 class ImagePool {
 public:
     rt::Value read(db::Table& t) {
-        for (rt::Value& image : images_)
-            if (unshared(image)) {
-                fill(image.asArray(), t);
-                return image;
+        for (size_t i = 0; i < images_.size(); ++i)
+            if (unshared(images_[i])) {
+                fill(images_[i].asArray(), t);
+                remember(sources_[i], t.fields());
+                return images_[i];
             }
         rt::Value image = rt::Value::array();
         fill(image.asArray(), t);
         images_[next_] = image;
+        remember(sources_[next_], t.fields());
         next_ = (next_ + 1) % images_.size();
         return image;
+    }
+    // The structure an image was read from, when the image is one of this
+    // pool's (a script may make its own); nullptr otherwise.
+    const std::vector<db::FieldDef>* sourceOf(const rt::Value& image) const {
+        for (size_t i = 0; i < images_.size(); ++i)
+            if (images_[i].isArray() && image.isArray() && images_[i].arrayRef() == image.arrayRef()) return &sources_[i];
+        return nullptr;
     }
 
 private:
     static bool unshared(const rt::Value& v) { return v.isArray() && v.arrayRef().use_count() == 1; }
+
+    // A copy of the structure an image was read from (the table may be
+    // closed while the image lives); made again only when it changed.
+    static void remember(std::vector<db::FieldDef>& kept, const std::vector<db::FieldDef>& fields) {
+        bool same = kept.size() == fields.size();
+        for (size_t i = 0; same && i < fields.size(); ++i)
+            same = kept[i].name == fields[i].name && kept[i].type == fields[i].type && kept[i].len == fields[i].len &&
+                   kept[i].dec == fields[i].dec;
+        if (!same) kept = fields;
+    }
 
     static void fill(rt::Array& image, db::Table& t) {
         const std::vector<db::FieldDef>& fields = t.fields();
@@ -89,22 +113,76 @@ private:
     }
 
     std::array<rt::Value, 2> images_;  // the one a script holds, and the one before
+    // The structure each image was read from.
+    std::array<std::vector<db::FieldDef>, 2> sources_;
     size_t next_ = 0;
 };
 
+// What WRITE_REKORD could not carry, per table and field, in the order met.
+std::vector<ConversionLoss>& losses() {
+    static std::vector<ConversionLoss> l;
+    return l;
+}
+
+ConversionLoss& lossOf(const db::Table& t, const std::string& field) {
+    std::string table = rt::Path::toDos(t.path());
+    for (ConversionLoss& l : losses())
+        if (l.table == table && l.field == field) return l;
+    losses().push_back({table, field, 0, 0});
+    return losses().back();
+}
+
+bool carriesNothing(const rt::Value& v) {
+    return v.isNil() || (v.isText() && rt::trim(v.asText()).empty()) || (v.isDate() && v.asDate().empty());
+}
+
+// A number as text, as its field shows it (its own width and decimals when
+// known), without the leading blanks.
+std::string shownNumber(double n, const db::FieldDef* from) {
+    std::string t = from && from->type == 'N' ? rt::strNumber(n, from->len, from->dec) : rt::strNumber(n);
+    return rt::trim(t);
+}
+
+// A value of another type made into one the field takes, where the value
+// can be carried: a number into text (right-aligned, as numbers show) and
+// a text holding a number into a number.  Nil when it cannot.
+rt::Value carried(const rt::Value& v, const db::FieldDef& to, const db::FieldDef* from) {
+    if (v.isNumber() && to.type == 'C') {
+        std::string t = shownNumber(v.asNum(), from);
+        if (t.size() > static_cast<size_t>(to.len) || t.find('*') != std::string::npos) return {};
+        return rt::Value(std::string(static_cast<size_t>(to.len) - t.size(), ' ') + t);
+    }
+    if (v.isText() && to.type == 'N') {
+        std::string t = rt::trim(v.asText());
+        double n = 0;
+        if (!db::parseNumberChecked(t, n)) return {};
+        return rt::Value(n);
+    }
+    return {};
+}
+
 }  // namespace
 
+std::vector<ConversionLoss> takeConversionLosses() {
+    std::vector<ConversionLoss> out;
+    out.swap(losses());
+    return out;
+}
+
 void registerRecords(rt::Functions& f) {
-    f.add("READ_REKORD", [images = std::make_shared<ImagePool>()](rt::Args&) -> rt::Value {
-        return images->read(db::areas().cur());
-    });
-    // A pair goes into a field of its name when the types agree (or a text
-    // into a memo); anything else, a value the field cannot hold included,
-    // is passed over and the field keeps what it had.
-    f.add("WRITE_REKORD", [places = std::make_shared<FieldPlaces>()](rt::Args& a) -> rt::Value {
+    auto images = std::make_shared<ImagePool>();
+    f.add("READ_REKORD", [images](rt::Args&) -> rt::Value { return images->read(db::areas().cur()); });
+    // A pair goes into the field of its name: as it is when the types agree
+    // (or a text into a memo), converted where it can be (a number into
+    // text and back), cut to a text field's width.  Whatever cannot be
+    // carried leaves the field as it was; that and every cut value is
+    // counted for the table and field (takeConversionLosses), so that a
+    // conversion never passes for a clean one while it lost data.
+    f.add("WRITE_REKORD", [images, places = std::make_shared<FieldPlaces>()](rt::Args& a) -> rt::Value {
         if (!a[0].isArray()) return rt::Value(true);
         db::Table& t = db::areas().cur();
         const rt::Array& image = a[0].asArray();
+        const std::vector<db::FieldDef>* source = images->sourceOf(a[0]);
         for (size_t k = 0; k < image.size(); ++k) {
             const rt::Value& pair = image[k];
             if (!pair.isArray() || pair.asArray().size() < 2 || !pair.asArray()[0].isText()) continue;
@@ -112,17 +190,40 @@ void registerRecords(rt::Functions& f) {
             const rt::Value& value = p[1];
             bool fromMemo = p.size() > 2 && p[2].isText() && p[2].asText() == "M";
             int i = places->find(t, k, p[0].asText());
-            if (i < 0) continue;
+            if (i < 0) continue;  // a field the new structure no longer has
+            const db::FieldDef* from = source && k < source->size() ? &(*source)[k] : nullptr;
             size_t field = static_cast<size_t>(i);
-            char type = t.fields()[field].type;
-            bool toMemo = type == 'M';
-            if (fromMemo && !toMemo) continue;
-            if (!(toMemo && value.isText()) && valueTypeOf(type) != value.type()) continue;
+            const db::FieldDef& to = t.fields()[field];
+            bool toMemo = to.type == 'M';
+            rt::Value v = value;
+            // A memo's text goes only into a memo again.
+            bool fits = toMemo ? value.isText() : !fromMemo && valueTypeOf(to.type) == value.type();
+            if (!fits && !toMemo && !fromMemo) {
+                v = carried(value, to, from);
+                fits = !v.isNil();
+            }
+            if (!fits) {
+                if (!carriesNothing(value)) ++lossOf(t, to.name).notCarried;
+                continue;
+            }
             try {
-                t.put(field, value);
+                t.put(field, v);
             } catch (const rt::Error&) {
                 // e.g. a number wider than its field
+                if (!carriesNothing(value)) ++lossOf(t, to.name).notCarried;
+                continue;
             }
+            // Checked without copying: this runs for every field of every record.
+            if (to.type == 'C' && v.isText()) {
+                const std::string& text = v.asText();
+                size_t end = text.find_last_not_of(' ');
+                if (end != std::string::npos && end + 1 > static_cast<size_t>(to.len)) ++lossOf(t, to.name).cut;
+            }
+            // A number from a field with no more decimals than this one's is
+            // never rounded; only another is looked at.
+            if (to.type == 'N' && v.isNumber() && (!from || from->type != 'N' || from->dec > to.dec) &&
+                rt::roundHalfUp(v.asNum(), to.dec) != v.asNum())
+                ++lossOf(t, to.name).cut;  // rounded to fewer decimals
         }
         return rt::Value(true);
     });

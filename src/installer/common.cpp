@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "installer/installer.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/text.h"
@@ -28,12 +29,33 @@ rt::Value scriptClosure(const ScriptLine& line, const std::string& expr) {
     return v;
 }
 
+rt::Value errorHandled(const rt::Error& e, int line) {
+    static bool handling = false;
+    rt::Value block = errorBlock();
+    // A failure inside the error block itself is not handed to it again.
+    if (!block.isBlock() || handling) throw scriptError(line, e.what());
+    handling = true;
+    try {
+        rt::Args a;
+        a.push(rt::Value(std::string(e.what())));
+        rt::Value v = block.asBlock()->call(a);
+        handling = false;
+        return v;
+    } catch (const rt::Error& inner) {
+        handling = false;
+        throw scriptError(line, inner.what());
+    } catch (...) {
+        handling = false;
+        throw;
+    }
+}
+
 rt::Value callClosure(const rt::Value& block, int line) {
     try {
         rt::Args none;
         return block.asBlock()->call(none);
     } catch (const rt::Error& e) {
-        throw scriptError(line, e.what());
+        return errorHandled(e, line);
     }
 }
 
@@ -43,9 +65,26 @@ bool callCondition(const rt::Value& block, int line) {
     return v.asBool();
 }
 
+std::vector<std::string> messageLines(const std::vector<std::string>& lines, size_t width) {
+    std::vector<std::string> out;
+    for (const std::string& stored : lines) {
+        std::string line = rt::fromBackquote(stored);
+        // Broken after a blank or a backslash where one falls in the width,
+        // so a path or a reason goes on whole on the next line.
+        while (line.size() > width) {
+            size_t cut = line.find_last_of(" \\", width - 1);
+            cut = cut == std::string::npos || cut < width / 2 ? width : cut + 1;
+            out.push_back(rt::trimRight(line.substr(0, cut)));
+            line.erase(0, cut);
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
 void message(const std::vector<std::string>& lines, int set) {
     auto list = std::make_shared<rt::Array>();
-    for (const std::string& l : lines) list->push_back(rt::Value(l));
+    for (const std::string& l : messageLines(lines)) list->push_back(rt::Value(l));
     rt::Args a;
     a.push(rt::Value(list));
     if (set) a.push(rt::Value(static_cast<double>(set)));

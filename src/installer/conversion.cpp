@@ -1,20 +1,17 @@
 // AKTUALIZUJ_BAZY and OPEN_INDEKS: one conversion definition carried out,
-// in the target directory or in every enterprise's folder.
-
-#include <fcntl.h>
-#include <unistd.h>
+// in the target directory or in every enterprise's folder, one conversion
+// unit of the installation per folder.
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "console/console.h"
+#include "db/file_handle.h"
 #include "db/work_areas.h"
 #include "installer/conversion.h"
 #include "installer/enterprises.h"
+#include "installer/install_run.h"
 #include "installer/installer.h"
-#include "rt/atomic_file.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
@@ -27,8 +24,6 @@ namespace {
 
 const char* const kRunVariables[] = {"u_zm1", "u_zm2", "u_zm3", "u_zm4", "u_zm5", "u_zm6", "u_zm7", "u_zm8",
                                      "u_zm9", "u_zm0", "u_zmA", "u_zmB", "u_zmC", "u_zmD", "u_zmE", "u_zmF"};
-
-const char* const kJournal = "zelvin.jrn";
 
 // PRZETWARZAC: every action of the list; the value of the last, true for none.
 rt::Value runAll(const std::vector<Action>& list) {
@@ -49,14 +44,6 @@ void closeAlias(const std::string& alias) {
     if (int area = db::areas().areaOf(alias)) db::areas().close(area);
 }
 
-void syncFile(const std::string& host) {
-    int fd = ::open(host.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // The memo file of a table on the host, as the table engine names it.
 std::string memoOf(const std::string& hostDbf) {
     std::string ext = fs::path(hostDbf).extension().string();
@@ -64,56 +51,15 @@ std::string memoOf(const std::string& hostDbf) {
     return fs::path(hostDbf).replace_extension(upper ? ".DBT" : ".dbt").string();
 }
 
-// A destination table converted in a copy: the copy's files and the files
-// they replace when the run is over.
-struct Shadow {
-    std::string dos;                                  // the copy, for the table engine
-    std::vector<std::pair<std::string, std::string>> files;  // host: copy -> table
-};
-
-// The journal lists the copies of the runs under way ("open") and, once
-// they are complete and on disk, the copies to put in place ("commit").
-void writeJournal(const std::string& dst, const std::string& state, const std::vector<Shadow>& shadows) {
-    std::string text = state + "\n";
-    for (const Shadow& s : shadows)
-        for (auto& [from, to] : s.files) text += from + "\t" + to + "\n";
-    if (rt::Status s = rt::writeFileAtomically(hostOf(dst + kJournal), text); !s)
-        throw rt::Error("Nie mozna zapisac pliku " + dst + kJournal + ": " + s.message());
-}
-
-void removeJournal(const std::string& dst) {
-    std::error_code ec;
-    fs::remove(hostOf(dst + kJournal), ec);
-}
-
-void discard(const std::vector<Shadow>& shadows) {
-    std::error_code ec;
-    for (const Shadow& s : shadows)
-        for (auto& f : s.files) fs::remove(f.first, ec);
-}
-
-// A copy that cannot take its table's place (the folder made read-only, a
-// directory in the way) is an error; the journal then stays for the next
-// run, which tries again.  A run finishing its own hand-over needs every
-// copy: one that is gone (another run took the journal for a killed one and
-// removed it) leaves the table unconverted, which must not pass as success.
-// Finishing a killed run's hand-over, a copy already renamed is gone.
-void putInPlace(const std::vector<Shadow>& shadows, bool ownRun) {
-    for (const Shadow& s : shadows)
-        for (auto& [from, to] : s.files) {
-            std::error_code ec;
-            if (!fs::exists(from, ec)) {
-                if (ownRun) throw rt::Error("Nie mozna zastapic pliku " + to + " jego przetworzona kopia: kopii juz nie ma");
-                continue;
-            }
-            fs::rename(from, to, ec);
-            if (ec) throw rt::Error("Nie mozna zastapic pliku " + to + " jego przetworzona kopia: " + ec.message());
-        }
+// A file of the unit beside the one it replaces: "NAME<tag>.EXT".
+std::string besideDos(const std::string& dos, const char* tag) {
+    return rt::Path::directory(dos) + rt::Path::stem(dos) + tag + rt::Path::extension(dos);
 }
 
 class Run {
 public:
-    Run(const Conversion& c, const std::string& src, const std::string& dst) : c_(c), src_(src), dst_(dst) {}
+    Run(const Conversion& c, const std::string& src, const std::string& dst, const std::string& unitPrefix)
+        : c_(c), src_(src), dst_(dst), prefix_(unitPrefix), journal_(*InstallRun::current()) {}
 
     bool plain();
     bool perEnterprise();
@@ -123,16 +69,27 @@ private:
     bool holdTable(const std::string& path);
     bool openDestination(const std::string& path, const std::string& alias);
     void convert(const std::string& folder);
-    void closeSet();
-    void handOver();
-    void discardSet() {
-        holders_.clear();
-        if (shadows_.empty()) return;
-        discard(shadows_);
-        shadows_.clear();
-        removeJournal(dst_);
+    void stageFinalCopies(const std::string& folder);
+    // The unit's copies put in place; it counts as done when it succeeded.
+    void handOver(bool done) {
+        releaseHolders();
+        ensureUnit();
+        journal_.commitUnit(done);
+        unitOpen_ = false;
     }
-    void finalCopies(const std::string& folder);
+    void discardSet() {
+        releaseHolders();
+        if (unitOpen_) journal_.discardUnit();
+        unitOpen_ = false;
+    }
+    void releaseHolders() {
+        for (int area : holders_) db::areas().close(area);
+        holders_.clear();
+    }
+    void ensureUnit() {
+        if (!unitOpen_) journal_.openUnit(unit_, {});
+        unitOpen_ = true;
+    }
     void fail(bool missingDestination = false) {
         zwrot_ = false;
         if (c_.perEnterprise) wylot_ = true;
@@ -140,10 +97,12 @@ private:
     }
 
     const Conversion& c_;
-    std::string src_, dst_;
+    std::string src_, dst_, prefix_;
+    InstallRun& journal_;
+    std::string unit_;
+    bool unitOpen_ = false;
     bool zwrot_ = true, pomin_ = false, wylot_ = false, brakBazy_ = false;
     bool opened_ = false;  // every table of the set is open
-    std::vector<Shadow> shadows_;
     std::vector<int> holders_;  // the tables themselves, held while their copies are converted
 };
 
@@ -170,31 +129,35 @@ bool Run::holdTable(const std::string& path) {
 bool Run::openDestination(const std::string& path, const std::string& alias) {
     if (!holdTable(path)) return false;
     std::string host = hostOf(path);
-    fs::path hp(host);
-    Shadow s;
-    s.dos = rt::Path::directory(path) + rt::Path::stem(path) + "_zlv" + rt::Path::extension(path);
-    std::string shadowHost = (hp.parent_path() / (hp.stem().string() + "_zlv" + hp.extension().string())).string();
-    s.files.push_back({shadowHost, host});
+    std::string shadowDos = besideDos(path, "_zlv");
+    std::string shadowHost = (fs::path(host).parent_path() / (fs::path(host).stem().string() + "_zlv" +
+                                                               fs::path(host).extension().string()))
+                                 .string();
+    std::vector<FilePair> files{{shadowHost, host}};
     std::error_code ec;
-    if (fs::exists(memoOf(host), ec)) s.files.insert(s.files.begin(), {memoOf(shadowHost), memoOf(host)});
-    shadows_.push_back(s);
-    writeJournal(dst_, "open", shadows_);
-    for (auto& [copy, table] : s.files) {
+    if (fs::exists(memoOf(host), ec)) files.insert(files.begin(), {memoOf(shadowHost), memoOf(host)});
+    // Listed before they are made: a run killed from here leaves them to be
+    // removed by the next.
+    if (unitOpen_) journal_.addToUnit(files);
+    else journal_.openUnit(unit_, files);
+    unitOpen_ = true;
+    for (auto& [copy, table] : files) {
         // A work file: it reaches the disk before the hand-over, not now.
-        std::error_code ec;
+        db::crashpoint::reach();
         if (!fs::copy_file(table, copy, fs::copy_options::overwrite_existing, ec)) {
-            message({"Wystapil problem z otwarciem bazy: " + path, ec.message()}, 37);
+            message({"Wystapil problem z otwarciem bazy: " + path, rt::systemReason(ec.value())}, 37);
             fail();
             return false;
         }
     }
-    return openTable(s.dos, alias);
+    return openTable(shadowDos, alias);
 }
 
 void Run::convert(const std::string& folder) {
     zwrot_ = true;
     pomin_ = false;
     opened_ = false;
+    unit_ = prefix_ + folder;
     for (const auto& s : c_.sources) {
         std::string path = src_ + s.file;
         if (!fileExists(path)) return fail();
@@ -248,29 +211,20 @@ void Run::convert(const std::string& folder) {
     runAll(end);
 }
 
-// The copies are complete: each takes its table's place.  The journal says
-// so first, so that a run killed among the renames is finished by the next.
-void Run::handOver() {
-    for (int area : holders_) db::areas().close(area);
-    holders_.clear();
-    if (shadows_.empty()) return;
-    for (const Shadow& s : shadows_)
-        for (auto& f : s.files) syncFile(f.first);
-    writeJournal(dst_, "commit", shadows_);
-    // Committed: from here the copies are never discarded, not even when a
-    // rename fails (the next run finishes the hand-over from the journal).
-    std::vector<Shadow> committed = std::move(shadows_);
-    shadows_.clear();
-    putInPlace(committed, true);
-    removeJournal(dst_);
-}
-
-void Run::finalCopies(const std::string& folder) {
+// The final copies of a folder, made beside their targets and put in place
+// with the unit's tables.
+void Run::stageFinalCopies(const std::string& folder) {
     for (const auto& f : c_.finalCopies) {
         std::string from = src_ + f.source;
         if (!fileExists(from) || !f.condition.test()) continue;
         std::string to = dst_ + folder + f.target;
-        if (console::copyFile(from, to, true) != 0) {
+        std::string staged = besideDos(to, "_zlk");
+        FilePair pair{hostOf(staged), hostOf(to)};
+        ensureUnit();
+        journal_.addToUnit({pair});
+        db::crashpoint::reach();
+        if (console::copyFile(from, staged, true) != 0) {
+            journal_.removeFromUnit(pair);
             message({"Blad kopiowania pliku:", from, "do:", to}, 37);
             zwrot_ = false;
             wylot_ = c_.perEnterprise;
@@ -279,19 +233,21 @@ void Run::finalCopies(const std::string& folder) {
 }
 
 bool Run::plain() {
+    if (journal_.isDone(prefix_)) return true;  // finished by a run that was killed after it
     try {
         convert("");
+        db::areas().closeAll();
+        db::areas().select(1);
+        if (!opened_) discardSet();  // nothing was converted
+        stageFinalCopies("");
     } catch (...) {
         db::areas().closeAll();
         discardSet();
         throw;
     }
-    db::areas().closeAll();
-    db::areas().select(1);
-    if (opened_) handOver();
-    else discardSet();
-    finalCopies("");
-    return brakBazy_ ? true : zwrot_;
+    bool result = brakBazy_ ? true : zwrot_;
+    handOver(result);
+    return result;
 }
 
 bool Run::perEnterprise() {
@@ -300,12 +256,14 @@ bool Run::perEnterprise() {
     try {
         list.forEach([&](const std::string& folder) {
             if (!fileExists(dst_ + folder + "ZAKLAD.DBF")) return true;
+            if (journal_.isDone(prefix_ + folder)) return true;
             convert(folder);
             if (wylot_) return false;
             for (const auto& s : c_.sources) closeAlias(s.alias);
             for (const auto& d : c_.destinations) closeAlias(d.alias);
-            handOver();
-            if (!pomin_) finalCopies(folder);
+            releaseHolders();
+            if (!pomin_) stageFinalCopies(folder);
+            handOver(zwrot_ && !wylot_);
             return zwrot_ && !wylot_;
         });
     } catch (...) {
@@ -321,33 +279,13 @@ bool Run::perEnterprise() {
 
 }  // namespace
 
-bool runConversion(const Conversion& c, const std::string& src, const std::string& dst) {
+bool runConversion(const Conversion& c, const std::string& src, const std::string& dst, const std::string& unitPrefix) {
+    if (!InstallRun::current()) throw rt::Error("Przetwarzanie baz poza instalacja`");
     rt::PrivateFrame frame;
     for (const char* n : kRunVariables) rt::vars().declarePrivate(n, rt::Value(""));
     rt::vars().declarePrivate("u_dst_path", rt::Value(dst));
-    Run run(c, src, dst);
+    Run run(c, src, dst, unitPrefix);
     return c.perEnterprise ? run.perEnterprise() : run.plain();
-}
-
-void recoverConversions(const std::string& dst) {
-    std::ifstream in;
-    try {
-        in.open(hostOf(dst + kJournal));
-    } catch (const rt::Error&) {
-        return;
-    }
-    if (!in) return;
-    std::string state, line;
-    std::getline(in, state);
-    std::vector<Shadow> shadows(1);
-    while (std::getline(in, line)) {
-        size_t tab = line.find('\t');
-        if (tab != std::string::npos) shadows[0].files.push_back({line.substr(0, tab), line.substr(tab + 1)});
-    }
-    in.close();
-    if (state == "commit") putInPlace(shadows, false);
-    else discard(shadows);
-    removeJournal(dst);
 }
 
 void openIndexes(const rt::Value& entries) {

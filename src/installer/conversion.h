@@ -46,14 +46,12 @@ struct Conversion {
 // before it.
 std::vector<Conversion> parseTableSection(const ScriptLines& lines);
 
-// AKTUALIZUJ_BAZY: carries one definition out.  Each destination table is
-// converted in a copy of its own, put in place of the table only when the
-// run over it has ended; a journal in the target directory lets an
-// interrupted hand-over be finished by the next run.
-bool runConversion(const Conversion& c, const std::string& src, const std::string& dst);
-
-// Finishes a hand-over that a killed run left in the target directory, or
-// removes the copies of a run killed before its hand-over.
-void recoverConversions(const std::string& dst);
+// AKTUALIZUJ_BAZY: carries one definition out, as conversion units of the
+// installation under way (install_run.h) named `unitPrefix` + the folder:
+// in each folder the destination tables are converted in copies of their
+// own and the final copies staged beside their targets, and all of them
+// are put in place together when the folder's run has ended.  A unit the
+// journal names as done (a killed run's) is passed over.
+bool runConversion(const Conversion& c, const std::string& src, const std::string& dst, const std::string& unitPrefix);
 
 }  // namespace installer

@@ -27,8 +27,22 @@ enum class Variant { Supplement = 1, Patch = 2 };
 Variant variantOf(const std::string& buildName);
 const char* scriptFileName(Variant v);
 
-// MAIN: one run of the program with its three command-line values.
-void runInstaller(Variant v, const std::vector<std::string>& args);
+// How an installation ended.
+enum class Outcome {
+    Installed,  // every section succeeded; version values and time stamp written
+    Warnings,   // the same, but a conversion could not carry some values (told)
+    Failed,     // a section failed, or the run was refused (told)
+};
+
+// The exit status of the program: 0 installed (or the code a script set
+// with ERRORLEVEL), 1 failed or refused (an encoding that failed too),
+// 3 installed with warnings.  The command line's own errors end with 2.
+constexpr int kExitFailed = 1;
+constexpr int kExitWarnings = 3;
+
+// MAIN: one run of the program with its three command-line values; the
+// exit status.
+int runInstaller(Variant v, const std::vector<std::string>& args);
 // The variant of the last runInstaller (MAIN called by name runs it again).
 Variant buildVariant();
 
@@ -37,9 +51,14 @@ std::string sourceDirectory();
 // USTAL_DST: the target-directory dialog; "" when left with Esc.
 std::string askTargetDirectory();
 
-// UAKTUALNIENIE over an open script file; the final success flag.
-bool runScript(std::FILE* script, std::string src, std::string dst, Variant v);
-// The same over lines already read (the interpreter proper).
+// UAKTUALNIENIE over an open script file.  A script holding a line feed
+// without its carriage return is refused before anything is done.
+Outcome runScript(std::FILE* script, std::string src, std::string dst, Variant v);
+// One whole installation over lines already read: alone in the target
+// directory, journaled, finished (version values, time stamp) only when
+// every working section succeeded (see install_run.h).
+Outcome runInstallation(const ScriptLines& lines, std::string src, std::string dst);
+// The same; true unless it failed.
 bool runLines(const ScriptLines& lines, std::string src, std::string dst);
 
 // The handlers of the sections.  Directories end in "\".  A script
@@ -58,6 +77,7 @@ int attributeValue(const std::string& field);
 bool putSlot(const std::string& name, const rt::Value& value);
 
 // ZNACZ_CZAS: "exe\z_n_a_c_z.nik" below the directory, with the time now.
+// An installation writes it only at its finish, after every section.
 bool writeTimeStamp(const std::string& dir);
 // The two lines of the stamp for a moment (tests pin the clock this way).
 std::string timeStampText(int y, int mo, int d, int h, int mi, int s);
@@ -76,6 +96,13 @@ void openIndexes(const rt::Value& entries);
 // The exit code a script set with ERRORLEVEL (0 when none).
 int exitCode();
 
+// The error block a script set with ERRORBLOCK (nil: none).  A closure of
+// the script that fails calls it with the error's description; its value
+// then stands for the failed closure's, and the section goes on.
+rt::Value errorBlock();
+// Sets it (an installation starts without one).
+void setErrorBlock(rt::Value block);
+
 // Registers the installer's functions and the platform operations that
 // scripts reach by name and the runtime does not offer yet.
 void registerInstaller(rt::Functions& f);
@@ -88,11 +115,18 @@ rt::Error scriptError(int line, const std::string& what);
 rt::Value scriptValue(const ScriptLine& line, const std::string& expr);
 // The same for an expression that must give a closure.
 rt::Value scriptClosure(const ScriptLine& line, const std::string& expr);
+// What a failed closure of the script gives: the error block's value, or
+// (without one) an error naming the line.
+rt::Value errorHandled(const rt::Error& e, int line);
 // Calls a closure; a failure names the line it came from.
 rt::Value callClosure(const rt::Value& block, int line);
 bool callCondition(const rt::Value& block, int line);
 
-// KOM: a message box in colour set `set` (0: the information set 38).
+// KOM: a message box in colour set `set` (0: the information set 38).  The
+// lines are program texts in the backquote notation; a line too long for
+// the box is wrapped, never cut, so a reason is always shown whole.
 void message(const std::vector<std::string>& lines, int set = 0);
+// The lines as the box shows them: converted and wrapped at `width`.
+std::vector<std::string> messageLines(const std::vector<std::string>& lines, size_t width = 74);
 
 }  // namespace installer

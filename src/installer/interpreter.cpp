@@ -3,7 +3,9 @@
 
 #include <memory>
 
+#include "console/console.h"
 #include "installer/conversion.h"
+#include "installer/install_run.h"
 #include "installer/installer.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -38,37 +40,71 @@ int firstDamagedLine(const ScriptLines& lines) {
     return 0;
 }
 
+// A section of the script: its kind, the line of its header, its lines.
+struct Section {
+    Kind kind;
+    int headerLine;
+    ScriptLines lines;
+};
+
+std::vector<Section> sectionsOf(const ScriptLines& lines) {
+    std::vector<Section> out;
+    Section cur{None, 0, {}};
+    for (const ScriptLine& l : lines) {
+        if (Kind k = headerKind(l.text)) {
+            out.push_back(std::move(cur));
+            cur = Section{k, l.line, {}};
+        } else {
+            cur.lines.push_back(l);
+        }
+    }
+    out.push_back(std::move(cur));
+    return out;
+}
+
+bool isWorking(Kind k) { return k != None && k != Closing; }
+
 class Interpreter {
 public:
-    Interpreter(std::string src, std::string dst) : src_(withBackslash(std::move(src))), dst_(withBackslash(std::move(dst))) {}
+    Interpreter(std::string src, std::string dst, InstallRun& run)
+        : src_(std::move(src)), dst_(std::move(dst)), run_(run) {}
 
-    void header(Kind k, int line) {
-        finish();
-        kind_ = k;
-        headerLine_ = line;
-    }
-    void add(const ScriptLine& l) { lines_.push_back(l); }
-    // The section collected so far runs when the next header or the end of
-    // the script is reached.
-    void finish() {
-        if (kind_ != None && kind_ != Closing && lines_.empty() && flag_) {
-            // A working section without lines cannot be what its author meant.
-            message({"Blad w skrypcie, linia " + std::to_string(headerLine_) + ":", "sekcja bez linii.",
-                     "Instalacja zostanie przerwana."},
-                    37);
-            flag_ = false;
+    // Sections run in the order they stand; a working one only while every
+    // one before it succeeded.  When the last working section has
+    // succeeded, the run is finished (version values, time stamp) before
+    // the closing sections that follow it see the flag.
+    bool run(const ScriptLines& lines) {
+        std::vector<Section> sections = sectionsOf(lines);
+        int lastWorking = -1;
+        for (size_t i = 0; i < sections.size(); ++i)
+            if (isWorking(sections[i].kind)) lastWorking = static_cast<int>(i);
+        if (lastWorking < 0) finish();
+        for (size_t i = 0; i < sections.size(); ++i) {
+            runSection(sections[i]);
+            if (static_cast<int>(i) == lastWorking) finish();
         }
-        if (!lines_.empty()) run();
-        lines_.clear();
+        return flag_;
     }
-    bool flag() const { return flag_; }
-    void fail() { flag_ = false; }
 
 private:
-    void run() {
-        if (kind_ == None) return;
-        if (kind_ != Closing && !flag_) return;
-        if (int bad = firstDamagedLine(lines_)) {
+    void finish() {
+        if (flag_ && !run_.finish()) flag_ = false;
+    }
+
+    void runSection(const Section& s) {
+        if (s.kind == None) return;
+        if (isWorking(s.kind) && !flag_) return;
+        if (s.lines.empty()) {
+            // A working section without lines cannot be what its author meant.
+            if (isWorking(s.kind)) {
+                message({"Blad w skrypcie, linia " + std::to_string(s.headerLine) + ":", "sekcja bez linii.",
+                         "Instalacja zostanie przerwana."},
+                        37);
+                flag_ = false;
+            }
+            return;
+        }
+        if (int bad = firstDamagedLine(s.lines)) {
             message({"Blad w skrypcie, linia " + std::to_string(bad) + ":", "niedozwolone znaki (uszkodzony plik ?).",
                      "Instalacja zostanie przerwana."},
                     37);
@@ -76,13 +112,13 @@ private:
             return;
         }
         try {
-            switch (kind_) {
-                case Version: flag_ = versionSection(lines_, dst_); break;
-                case Copy: flag_ = copySection(lines_, src_, dst_); break;
-                case Tables: flag_ = tableSection(lines_, src_, dst_); break;
-                case CopyInSrc: flag_ = copySection(lines_, src_, src_); break;
-                case CopyInDst: flag_ = copySection(lines_, dst_, dst_); break;
-                case Closing: closingSection(lines_, flag_); break;
+            switch (s.kind) {
+                case Version: flag_ = versionSection(s.lines, dst_); break;
+                case Copy: flag_ = copySection(s.lines, src_, dst_); break;
+                case Tables: flag_ = tableSection(s.lines, src_, dst_); break;
+                case CopyInSrc: flag_ = copySection(s.lines, src_, src_); break;
+                case CopyInDst: flag_ = copySection(s.lines, dst_, dst_); break;
+                case Closing: closingSection(s.lines, flag_); break;
                 case None: break;
             }
         } catch (const rt::Error& e) {
@@ -92,38 +128,81 @@ private:
     }
 
     std::string src_, dst_;
+    InstallRun& run_;
     bool flag_ = true;
-    Kind kind_ = None;
-    int headerLine_ = 0;
-    ScriptLines lines_;
 };
+
+// The values a conversion could not carry, or cut, as lines of a message.
+std::vector<std::string> lossLines(const std::vector<console::ConversionLoss>& losses) {
+    std::vector<std::string> lines{"Instalacja zakon`czona z ostrzex`eniami.",
+                                   "Nie wszystkie wartos`ci przeniesiono do nowej struktury baz:"};
+    const size_t shown = 14;
+    for (size_t i = 0; i < losses.size() && i < shown; ++i) {
+        const auto& l = losses[i];
+        std::string line = l.table + ", pole " + l.field + ":";
+        if (l.notCarried) line += " nie przeniesiono " + std::to_string(l.notCarried);
+        if (l.notCarried && l.cut) line += ",";
+        if (l.cut) line += " obcie`to " + std::to_string(l.cut);
+        lines.push_back(line);
+    }
+    if (losses.size() > shown) lines.push_back("... i " + std::to_string(losses.size() - shown) + " innych po`l.");
+    return lines;
+}
 
 }  // namespace
 
-bool runLines(const ScriptLines& lines, std::string src, std::string dst) {
-    // What a killed conversion of an earlier run left is settled first; a
-    // hand-over that still cannot be finished stops the script, whose tables
-    // are then half old and half new.
-    try {
-        recoverConversions(withBackslash(dst));
-    } catch (const rt::Error& e) {
-        message({e.what(), "Instalacja zostanie przerwana."}, 37);
-        return false;
+Outcome runInstallation(const ScriptLines& lines, std::string src, std::string dst) {
+    src = withBackslash(std::move(src));
+    dst = withBackslash(std::move(dst));
+    std::vector<std::string> texts;
+    for (const ScriptLine& l : lines) texts.push_back(l.text);
+    console::takeConversionLosses();
+    // The script's error block lives for its installation.
+    struct ErrorBlockScope {
+        rt::Value outer = errorBlock();
+        ErrorBlockScope() { setErrorBlock(rt::Value()); }
+        ~ErrorBlockScope() { setErrorBlock(outer); }
+    } errorBlockScope;
+    InstallRun run(dst, src, scriptHash(texts));
+    switch (run.start()) {
+        case InstallRun::Start::Refused:
+        case InstallRun::Start::Failed: return Outcome::Failed;
+        case InstallRun::Start::Finished: return Outcome::Installed;
+        case InstallRun::Start::Run:
+        case InstallRun::Start::Resume: break;
     }
-    Interpreter in(std::move(src), std::move(dst));
-    for (const ScriptLine& l : lines) {
-        if (Kind k = headerKind(l.text)) in.header(k, l.line);
-        else in.add(l);
+    Interpreter in(src, dst, run);
+    if (!in.run(lines)) {
+        run.abandon();
+        return Outcome::Failed;
     }
-    in.finish();
-    return in.flag();
+    std::vector<console::ConversionLoss> losses = console::takeConversionLosses();
+    if (losses.empty()) return Outcome::Installed;
+    // Not a clean success: the clerk must see what did not come across.
+    message(lossLines(losses), 37);
+    return Outcome::Warnings;
 }
 
-bool runScript(std::FILE* script, std::string src, std::string dst, Variant v) {
+bool runLines(const ScriptLines& lines, std::string src, std::string dst) {
+    return runInstallation(lines, std::move(src), std::move(dst)) != Outcome::Failed;
+}
+
+Outcome runScript(std::FILE* script, std::string src, std::string dst, Variant v) {
     ScriptReader reader(script, v == Variant::Patch);
     ScriptLines lines;
     for (ScriptLine l; reader.next(l);) lines.push_back(l);
-    return runLines(lines, std::move(src), std::move(dst));
+    // Only CR LF ends a line: a script written with bare line feeds would
+    // read as one line and install nothing while looking done.
+    if (int line = reader.loneLineFeed()) {
+        message({std::string("Skrypt ") + scriptFileName(v) + " ma w linii " + std::to_string(line) +
+                     " znak kon`ca linii LF bez poprzedzaja`cego go CR.",
+                 "Linie skryptu musza` kon`czyc` sie` para` znako`w CR LF (skrypt zapisano w systemie,",
+                 "w kto`rym linie kon`czy sam LF ?). Niczego nie zainstalowano.",
+                 "Instalacja zostanie przerwana."},
+                37);
+        return Outcome::Failed;
+    }
+    return runInstallation(lines, std::move(src), std::move(dst));
 }
 
 void closingSection(const ScriptLines& lines, bool flag) {

@@ -12,6 +12,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "tui/functions.h"
+#include "tui/screen_operations.h"
 #include "tui/ui/screen_port.h"
 
 namespace installer {
@@ -22,6 +23,7 @@ namespace {
 
 int exitCode_ = 0;
 int dispDepth_ = 0;
+rt::Value errorBlock_;
 
 std::string hostOrEmpty(const rt::Value& v) {
     if (!v.isText() || v.asText().empty()) return {};
@@ -40,6 +42,13 @@ void registerPlatformOperations(rt::Functions& f) {
         int old = exitCode_;
         if (a[0].isNumber()) exitCode_ = static_cast<int>(a[0].asNum()) & 0xFF;
         return rt::Value(static_cast<double>(old));
+    });
+    // ERRORBLOCK([block]): the error block a failed closure of the script
+    // hands its error to (see errorBlock()); gives the one before.
+    f.add("ERRORBLOCK", [](rt::Args& a) -> rt::Value {
+        rt::Value old = errorBlock_;
+        if (a[0].isBlock()) errorBlock_ = a[0];
+        return old;
     });
     f.add("FILE", [](rt::Args& a) -> rt::Value {
         std::string h = hostOrEmpty(a[0]);
@@ -101,9 +110,14 @@ void registerPlatformOperations(rt::Functions& f) {
 
 int exitCode() { return exitCode_; }
 
+rt::Value errorBlock() { return errorBlock_; }
+
+void setErrorBlock(rt::Value block) { errorBlock_ = std::move(block); }
+
 void registerInstaller(rt::Functions& f) {
     db::registerDb(f);
     tui::registerTui(f);
+    tui::registerScreenOperations(f);
     console::registerConsole(f);
     registerPlatformOperations(f);
     f.add("USTAL_SRC", [](rt::Args&) -> rt::Value { return rt::Value(sourceDirectory()); });
@@ -122,7 +136,7 @@ void registerInstaller(rt::Functions& f) {
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(h.empty() ? nullptr : std::fopen(h.c_str(), "rb"), std::fclose);
         if (!file || !a[1].isText() || !a[2].isText()) return rt::Value(false);
         Variant v = a[3].isNumber() && a[3].asNum() == 2 ? Variant::Patch : Variant::Supplement;
-        return rt::Value(runScript(file.get(), a[1].asText(), a[2].asText(), v));
+        return rt::Value(runScript(file.get(), a[1].asText(), a[2].asText(), v) != Outcome::Failed);
     });
     f.add("MAIN", [](rt::Args& a) -> rt::Value {
         std::vector<std::string> args;

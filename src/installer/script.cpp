@@ -65,6 +65,7 @@ bool ScriptReader::next(ScriptLine& out) {
             return false;
         }
         ++lineNo_;
+        if (!loneLf_ && raw.find('\n') != std::string_view::npos) loneLf_ = lineNo_;
         std::string text = significant(raw);
         if (!text.empty()) {
             out.text = std::move(text);

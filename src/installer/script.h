@@ -32,6 +32,9 @@ public:
     // The next significant line; false when the script has ended.  Only the
     // true end of the file ends the script: a long run of blank text does not.
     bool next(ScriptLine& out);
+    // The first file line (1-based) read so far that holds a line feed
+    // without a carriage return before it; 0 when none.
+    int loneLineFeed() const { return loneLf_; }
 
 private:
     size_t fill();
@@ -41,6 +44,7 @@ private:
     std::string buffer_;
     size_t pos_ = 0;   // start of the unread rest of buffer_
     int lineNo_ = 0;   // file lines taken so far
+    int loneLf_ = 0;
 };
 
 // The whole of a plain or scrambled script text, read line by line (tests

@@ -115,35 +115,33 @@ Variant build_ = Variant::Supplement;
 
 Variant buildVariant() { return build_; }
 
-void runInstaller(Variant v, const std::vector<std::string>& args) {
+int runInstaller(Variant v, const std::vector<std::string>& args) {
     build_ = v;
     auto arg = [&](size_t i) { return i < args.size() ? args[i] : std::string(); };
     consoleSettings();
     const std::string script = scriptFileName(v);
-    if (arg(0) == "-koduj" && !arg(1).empty() && !arg(2).empty()) {
-        scrambleFile(arg(1), arg(2));
-        return;
-    }
+    if (arg(0) == "-koduj" && !arg(1).empty() && !arg(2).empty())
+        return scrambleFile(arg(1), arg(2)) ? 0 : kExitFailed;
     tui::screen().setCursorShape(tui::CursorNone);
     tui::screen().clear();
     tui::screen().setCursor(0, 0);
     call("K_ZMIEN_PALETE");
     if (v == Variant::Supplement && !fileExists(script)) {
         message({"Brak pliku " + script + " !"});
-        return;
+        return kExitFailed;
     }
     std::unique_ptr<std::FILE, FileCloser> file;
     try {
         std::string host = rt::Path::toHost(script);
         // A directory of that name opens here but is no script: the run would
-        // install nothing and still leave its time stamp.
+        // install nothing and still look done.
         std::error_code ec;
         if (!std::filesystem::is_directory(host, ec)) file.reset(std::fopen(host.c_str(), "rb"));
     } catch (const rt::Error&) {
     }
     if (!file) {
         message({"Brak mozliwosci otwarcia pliku " + script + " !"});
-        return;
+        return kExitFailed;
     }
     Window background(call("ROZWIN", {rt::Value(2.0), rt::Value(0.0), rt::Value(0.0), rt::Value(24.0), rt::Value(79.0),
                                       rt::Value("Uzupelnienie systemu Torvela"), rt::Value(32.0)}));
@@ -154,10 +152,17 @@ void runInstaller(Variant v, const std::vector<std::string>& args) {
     else dst = askTargetDirectory();
     if (src.empty() || dst.empty()) {
         message({"Nie okreslono sciezki zrodlowej i(lub) docelowej !", "Instalacja zostanie przerwana."}, 37);
-        return;
+        return kExitFailed;
     }
-    runScript(file.get(), src, dst, v);
-    writeTimeStamp(dst);
+    // The time stamp is the run's last step, written only when every
+    // section succeeded (runScript).  A code the script set stands when the
+    // installation succeeded; a failure's own code wins otherwise.
+    switch (runScript(file.get(), src, dst, v)) {
+        case Outcome::Installed: return exitCode();
+        case Outcome::Warnings: return kExitWarnings;
+        case Outcome::Failed: return kExitFailed;
+    }
+    return kExitFailed;
 }
 
 }  // namespace installer

@@ -2,6 +2,7 @@
 // definitions, each run at its "-" line.
 
 #include "installer/conversion.h"
+#include "installer/install_run.h"
 #include "installer/installer.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -14,7 +15,7 @@ rt::Value Action::call() const {
     try {
         return fn();
     } catch (const rt::Error& e) {
-        throw scriptError(line, e.what());
+        return errorHandled(e, line);
     }
 }
 
@@ -125,12 +126,14 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines) {
 }
 
 bool tableSection(const ScriptLines& lines, const std::string& src, const std::string& dst) {
-    recoverConversions(dst);
+    InstallRun* run = InstallRun::current();
+    if (!run) throw rt::Error("Sekcja przetwarzania baz poza instalacja`");
+    const int section = run->nextTableSection();
     // Every line is read, and every expression made, before any table is
     // touched: a damaged line stops the section with nothing changed.
     std::vector<Conversion> runs = parseTableSection(lines);
-    for (const Conversion& c : runs)
-        if (!runConversion(c, src, dst)) return false;
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (!runConversion(runs[i], src, dst, std::to_string(section) + "/" + std::to_string(i + 1) + "/")) return false;
     return true;
 }
 

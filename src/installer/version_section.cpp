@@ -1,7 +1,9 @@
 // USTAL_WERSJE and DOPUBLICA: values of saved-variables files of the
-// installed system loaded into sixteen slots, tested, and new ones recorded.
+// installed system loaded into sixteen slots, tested, and new ones recorded
+// for the installation's finish.
 
 #include "installer/enterprises.h"
+#include "installer/install_run.h"
 #include "installer/installer.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -76,9 +78,13 @@ bool versionSection(const ScriptLines& lines, const std::string& dst) {
     for (auto& [block, line] : actions) callClosure(block, line);
     bool holds = condition.isBlock() ? callCondition(condition, conditionLine) : true;
     if (!holds || !result) return false;
+    // The new values are recorded when the whole installation has succeeded
+    // (the run's finish): written now, they would mark the system upgraded
+    // before the sections after this one have made it so.
+    InstallRun* run = InstallRun::current();
+    if (!run) throw rt::Error("Sekcja wersji poza instalacja`");
     for (const Entry& e : entries)
-        if (!e.newValue.empty())
-            rt::functions().call("WRITE_MEM", {rt::Value(dst + e.file), rt::Value(e.variable), rt::Value(e.newValue)});
+        if (!e.newValue.empty()) run->addVersionWrite({dst + e.file, e.variable, e.newValue});
     return true;
 }
 

@@ -3,7 +3,9 @@
 
 #include "fixture.h"
 
+#include "console/console.h"
 #include "db/table.h"
+#include "rt/path.h"
 #include "rt/text.h"
 
 namespace {
@@ -48,15 +50,47 @@ TEST_F(Tables, RecordTransferByNameAndType) {
     dst.put("B", rt::Value("bbb"));
     // Lower-case names still find the fields.
     for (rt::Value& pair : image.asArray()) pair.asArray()[0] = rt::Value(rt::lower852(pair.asArray()[0].asText()));
+    console::takeConversionLosses();
     EXPECT_TRUE(call("WRITE_REKORD", {image}).asBool());
     EXPECT_EQ(dst.get("A").asText(), "tek");     // cut to the field
-    EXPECT_EQ(rt::trim(dst.get("B").asText()), "bbb");  // number into text: passed over
+    EXPECT_EQ(dst.get("B").asText(), "   12");   // a number into text, as it shows
     EXPECT_EQ(dst.get("D").asNum(), 9);          // no such field in the image
     EXPECT_EQ(rt::trim(dst.get("M").asText()), "");  // a memo's text does not go into a text field
     EXPECT_EQ(dst.get("T").asText(), "do memo   ");  // a text goes into a memo, as long as its field
     EXPECT_EQ(dst.get("W").asNum(), 5);          // does not fit: the field keeps its value
     EXPECT_EQ(dst.get("O").asText(), "memo do memo");  // memo to memo
+    // What did not come across whole is counted per table and field.
+    std::vector<std::string> losses;
+    for (const auto& l : console::takeConversionLosses())
+        losses.push_back(rt::Path::baseName(l.table) + " " + l.field + " " + std::to_string(l.notCarried) + "/" +
+                         std::to_string(l.cut));
+    EXPECT_EQ(losses, (std::vector<std::string>{"NOWA.dbf A 0/1", "NOWA.dbf M 1/0", "NOWA.dbf W 1/0"}));
     EXPECT_TRUE(call("WRITE_REKORD", {5}).asBool());
+}
+
+// Back from text to a number, and numbers kept with their decimals.
+TEST_F(Tables, RecordTransferOfNumbersAsText) {
+    db::Table& src = open("STARA", {F("NR", 'C', 6), F("KWOTA", 'N', 8, 2), F("ZLE", 'C', 4), F("ILE", 'N', 6, 3)});
+    src.appendBlank();
+    src.put("NR", rt::Value("  42"));
+    src.put("KWOTA", rt::Value(12.5));
+    src.put("ZLE", rt::Value("12,5"));
+    src.put("ILE", rt::Value(1.25));
+    rt::Value image = call("READ_REKORD");
+    db::Table& dst = open("NOWA", {F("NR", 'N', 4), F("KWOTA", 'C', 8), F("ZLE", 'N', 5, 1), F("ILE", 'N', 5, 1)});
+    dst.appendBlank();
+    console::takeConversionLosses();
+    EXPECT_TRUE(call("WRITE_REKORD", {image}).asBool());
+    EXPECT_EQ(dst.get("NR").asNum(), 42);
+    EXPECT_EQ(dst.get("KWOTA").asText(), "   12.50");
+    EXPECT_EQ(rt::trim(dst.fieldText(2)), "");  // not a number: not carried
+    EXPECT_EQ(dst.fieldText(3), "  1.3");      // rounded to the field: cut
+    auto losses = console::takeConversionLosses();
+    ASSERT_EQ(losses.size(), 2u);
+    EXPECT_EQ(losses[0].field, "ZLE");
+    EXPECT_EQ(losses[0].notCarried, 1);
+    EXPECT_EQ(losses[1].field, "ILE");
+    EXPECT_EQ(losses[1].cut, 1);
 }
 
 // A conversion reads an image per record; one the script still holds, whole

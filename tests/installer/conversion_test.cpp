@@ -50,6 +50,27 @@ TEST_F(Conversion, AddsAFieldAndKeepsEveryRowInEveryEnterprise) {
     EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"));
 }
 
+// A new structure that cannot hold every value: a number becomes its text,
+// a name is cut; the installation ends with warnings, never as a clean
+// success, and says what was lost where.
+TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
+    table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'C', 4), F("NAZWISKO", 'C', 5)});
+    auto lines = addField(true);
+    lines[6] = "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1), DBSELECTAR('stara')}";
+    headless_->setScreenFile(root_ + "/screen.txt");
+    keys("SNAP ENTER");
+    EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
+              installer::Outcome::Warnings);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
+              (std::vector<std::string>{"NR=1;NAZWISKO=Kowal;", "NR=2;NAZWISKO=Nowak;"}));
+    std::ifstream in(root_ + "/screen.txt");
+    const std::string screen((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(screen.find("Instalacja zakończona z ostrzeżeniami."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("C:\\SUPP\\OSOBY_N.DBF, pole NAZWISKO: obcięto 2"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("pole NR"), std::string::npos) << screen;  // numbers carried as their text
+}
+
 TEST_F(Conversion, ReadBackByAnotherDbfReader) {
     if (std::system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-dbf missing";
     ASSERT_TRUE(run(addField(false)));
@@ -131,6 +152,14 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
     EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds",
                       "rek_blok={||log:=log+LTRIM(STR(NR))}", "-"}));
     EXPECT_EQ(rt::varText("log"), "12");
+    // The first enterprise is converted: the journal keeps it for this
+    // script, and another script is refused until it has run through.
+    EXPECT_TRUE(exists("C:\\SYS\\zelvin.jrn"));
+    keys("ENTER");
+    EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "rek_blok={||log:='inny'}", "-"}));
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(rt::varText("log"), "12");
+    fs::remove(rt::Path::toHost("C:\\SYS\\zelvin.jrn"));
 
     // An enterprise without ZAKLAD.DBF is passed over.
     fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\ZAKLAD.DBF"));
@@ -159,50 +188,63 @@ TEST_F(Conversion, FailingClosureLeavesTheTableAsItWas) {
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
 }
 
-TEST_F(Conversion, KilledRunLeavesTheTableAsItWasOrWhole) {
+// Killed in the middle of a table: the table is as it was, and the next
+// run of the script does the whole conversion.
+TEST_F(Conversion, KilledRunIsDoneByTheNextRun) {
     auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
+    static bool armed = false;
     rt::functions().add("ZABIJ", [](rt::Args&) -> rt::Value {
-        ::kill(::getpid(), SIGKILL);
+        if (armed) ::kill(::getpid(), SIGKILL);
         return rt::Value();
     });
+    const std::vector<std::string> lines{"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
+                                         "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, ZABIJ(), .t.)}", "-"};
     pid_t child = fork();
     if (child == 0) {
-        run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o", "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, ZABIJ(), .t.)}",
-             "-"});
+        armed = true;
+        run(lines);
         _exit(0);
     }
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
-    // The next run clears what the killed one left.
-    installer::recoverConversions("C:\\SYS\\");
+    EXPECT_TRUE(exists("C:\\SYS\\zelvin.jrn"));
+    EXPECT_TRUE(run(lines));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
+              (std::vector<std::string>{"NR=1;NAZWISKO=X;", "NR=2;NAZWISKO=X;"}));
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
     EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"));
-    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
-
-    // Killed among the renames of a finished conversion: the next run
-    // finishes the hand-over.
-    table("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", {F("NR", 'N', 4)}, {{rt::Value(7.0)}});
-    write("C:\\SYS\\zelvin.jrn", "commit\n" + rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF") + "\t" +
-                                     rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") + "\n");
-    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o", "-"}));
-    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), std::vector<std::string>{"NR=7;"});
 }
 
-// A second run started beside this one settles the journal as a killed
-// run's and removes the copies: this run must not report its conversion done.
-TEST_F(Conversion, CopiesRemovedByAnotherRunFailTheConversion) {
-    rt::functions().add("DRUGI_PROGRAM", [](rt::Args&) -> rt::Value {
-        installer::recoverConversions("C:\\SYS\\");
-        return rt::Value();
+// A hand-over committed by a killed run is finished by the next run, which
+// then goes on: its unit is not converted a second time.
+TEST_F(Conversion, CommittedHandOverIsFinishedAndNotRepeated) {
+    const std::vector<std::string> lines{"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
+                                         "rek_blok={|| FIELDPUT(1, NR + 10)}", "-"};
+    table("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)},
+          {{rt::Value(11.0), rt::Value("Kowal 001")}, {rt::Value(12.0), rt::Value("Nowak")}});
+    write("C:\\SYS\\zelvin.jrn", journal(lines, "commit\t1/1/\t1",
+                                           {{"C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", "C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"}}));
+    EXPECT_TRUE(run(lines));
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
+              (std::vector<std::string>{"NR=11;NAZWISKO=Kowal 001;", "NR=12;NAZWISKO=Nowak;"}));
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+}
+
+// Another installer started while one runs on the same system is refused
+// at its start; the first goes on undisturbed.
+TEST_F(Conversion, SecondInstallerIsRefused) {
+    rt::functions().add("DRUGI_PROGRAM", [this](rt::Args&) -> rt::Value {
+        return rt::Value(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o", "rek_blok={|| FIELDPUT(2, 'Y')}", "-"}));
     });
-    auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
     keys("ENTER");
-    EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
-                      "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 1, DRUGI_PROGRAM(), .t.)}", "-"}));
+    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
+                     "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 1, log := DRUGI_PROGRAM(), .t.)}", "-"}));
     EXPECT_EQ(keysLeft(), 0u);  // told
-    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
+    EXPECT_FALSE(rt::vars().find("log")->asBool());
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
+              (std::vector<std::string>{"NR=1;NAZWISKO=X;", "NR=2;NAZWISKO=X;"}));
 }
 
 // A table with a memo field: its memo file is converted in the copy and put
@@ -227,16 +269,17 @@ TEST_F(Conversion, HandOverThatCannotBeFinishedStopsTheScript) {
     fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"));
     fs::create_directories(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") + "/in_the_way");
     table("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", {F("NR", 'N', 4)}, {{rt::Value(7.0)}});
-    const std::string journal = "commit\n" + rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF") + "\t" +
-                                rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF") + "\n";
-    write("C:\\SYS\\zelvin.jrn", journal);
+    const std::vector<std::string> lines{"[koniec]", "ok={|| log := 'ok'}", "blad={|| log := 'blad'}"};
+    const std::string before = journal(lines, "commit\t1/1/\t1",
+                                       {{"C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", "C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"}});
+    write("C:\\SYS\\zelvin.jrn", before);
     keys("ENTER");
     bool result = true;
-    EXPECT_NO_THROW(result = run({"[koniec]", "ok={|| log := 'ok'}", "blad={|| log := 'blad'}"}));
+    EXPECT_NO_THROW(result = run(lines));
     EXPECT_FALSE(result);
     EXPECT_EQ(keysLeft(), 0u);  // the message was shown
     EXPECT_EQ(rt::vars().find("log")->asText(), "");  // nothing of the script ran
-    EXPECT_EQ(read("C:\\SYS\\zelvin.jrn"), journal);
+    EXPECT_EQ(read("C:\\SYS\\zelvin.jrn"), before);
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"), std::vector<std::string>{"NR=7;"});
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/work_areas.h"
+#include "installer/install_run.h"
 #include "installer/installer.h"
 #include "rt/functions.h"
 #include "rt/memfile.h"
@@ -135,6 +136,20 @@ protected:
     }
     bool run(const std::vector<std::string>& lines) {
         return installer::runLines(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS");
+    }
+
+    // The journal a killed run of the script would have left, with a unit
+    // ("open\t<unit>\t0" or "commit\t<unit>\t1") and its files (DOS paths).
+    static std::string journal(const std::vector<std::string>& lines, const std::string& unit,
+                               const std::vector<std::pair<std::string, std::string>>& files,
+                               const std::vector<std::string>& done = {}) {
+        std::vector<std::string> texts;
+        for (const auto& l : installer::readAllLines(script(lines), true)) texts.push_back(l.text);
+        std::string j = "zelvin-journal 2\nscript\t" + installer::scriptHash(texts) + "\nsource\tC:\\SUPP\\\n";
+        for (const auto& d : done) j += "done\t" + d + "\n";
+        j += "unit\t" + unit + "\n";
+        for (const auto& [from, to] : files) j += "file\t" + rt::Path::toHost(from) + "\t" + rt::Path::toHost(to) + "\n";
+        return j;
     }
 
     void keys(const std::string& k) { headless_->feed(k); }

@@ -65,23 +65,52 @@ TEST_F(Program, SupplementBuildInstallsAScrambledScript) {
     EXPECT_NE(screen_.find("Instalacja zakonczona"), std::string::npos) << screen_;
     expectInstalled();
 
-    // Run again: the version no longer matches, the closing section's error
-    // branch sets the exit code, and the stamp is still written.
+    // Run again: the version no longer matches.  The closing section's
+    // error branch sets a code of its own, but a failed installation ends
+    // with the failure's status; no stamp is written.
     fs::remove(rt::Path::toHost("C:\\SYS\\exe\\z_n_a_c_z.nik"));
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", ""), 3);
-    EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", ""), installer::kExitFailed);
+    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+}
+
+// A wrong command line is told with status 2 and does nothing; a run that
+// cannot start ends with the failure's status.
+TEST_F(Program, ExitStatuses) {
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+    } cases[] = {
+        {"unknown option", "--katalog C:\\SYS", 2},
+        {"the switch in capitals", "-KODUJ update.ini update.dat", 2},
+        {"option without its value", "--root", 2},
+        {"no update.dat", "-katalog C:\\SYS", installer::kExitFailed},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", c.args, "ENTER"), c.status) << c.name;
+        EXPECT_FALSE(exists("C:\\SUPP\\update.dat")) << c.name;
+    }
+    // A script written with bare line feeds is refused before anything.
+    std::string lf = fullScript();
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    write("C:\\SUPP\\update.dat", console::complementBytes(lf));
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), installer::kExitFailed);
+    EXPECT_NE(screen_.find("CR LF"), std::string::npos) << screen_;
+    EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "");
+    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
 }
 
 TEST_F(Program, SupplementBuildAsksForTheTarget) {
     write("C:\\SUPP\\update.dat", console::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe"})));
     // Esc in the dialog: the two-line message, nothing installed, no stamp.
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "ESC SNAP ENTER"), 0);
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "ESC SNAP ENTER"), installer::kExitFailed);
     EXPECT_NE(screen_.find("Nie okreslono sciezki zrodlowej i(lub) docelowej !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 
-    // A relative entry that does not exist, then the system's directory; the
-    // capital -KODUJ is no switch.
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-KODUJ a b", "\"niema\" ENTER SNAP ENTER HOME CTRL-Y \"c:\\\\sys\" ENTER"), 0);
+    // A relative entry that does not exist, then the system's directory;
+    // -koduj without its output file is no encoding.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-koduj a", "\"niema\" ENTER SNAP ENTER HOME CTRL-Y \"c:\\\\sys\" ENTER"), 0);
     EXPECT_NE(screen_.find("C:\\SUPP\\NIEMA"), std::string::npos) << screen_;
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
@@ -107,14 +136,14 @@ TEST_F(Program, PatchBuildInstallsInPlace) {
     expectInstalled();
 
     // Without its script: the message that it cannot be opened.
-    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SUPP", "", "SNAP ENTER"), 0);
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SUPP", "", "SNAP ENTER"), installer::kExitFailed);
     EXPECT_NE(screen_.find("Brak mozliwosci otwarcia pliku update.ini !"), std::string::npos) << screen_;
 
     // A directory of the script's name is no script either.
     fs::remove(rt::Path::toHost("C:\\SYS\\exe\\z_n_a_c_z.nik"));
     fs::remove(rt::Path::toHost("C:\\SYS\\update.ini"));
     fs::create_directories(rt::Path::toHost("C:\\SYS") + "/update.ini");
-    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "", "SNAP ENTER"), 0);
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "", "SNAP ENTER"), installer::kExitFailed);
     EXPECT_NE(screen_.find("Brak mozliwosci otwarcia pliku update.ini !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 }

@@ -148,6 +148,29 @@ TEST_F(Sections, VersionSection) {
     EXPECT_EQ(memValue("wersja").asNum(), 7);
 }
 
+// The new version values and the time stamp are written only when every
+// working section has succeeded, before the closing section sees the flag;
+// a later section that fails leaves the system marked as it was.
+TEST_F(Sections, VersionAndStampOnlyAfterEverySection) {
+    rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
+    auto version = [] {
+        return rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum();
+    };
+    keys("ENTER");
+    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "brak.exe|EXE\\brak.exe", "[koniec]",
+                      "blad={|| u_log := STR(READ_MEM(u_dst_path + 'EXE\\wersja.mem', 'wersja'), 1)}"}));
+    EXPECT_EQ(version(), 5);
+    EXPECT_EQ(rt::varText("u_log"), "5");
+    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+
+    EXPECT_TRUE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "a.exe|EXE\\a.exe", "[koniec]",
+                     "ok={|| u_log := STR(READ_MEM(u_dst_path + 'EXE\\wersja.mem', 'wersja'), 1)}"}));
+    EXPECT_EQ(rt::varText("u_log"), "6");  // written before the closing section
+    EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+}
+
 TEST_F(Sections, TimeStamp) {
     EXPECT_EQ(installer::timeStampText(2021, 3, 5, 14, 7, 9), "[Parametry]\r\nczas=2021-03-05 14:07:09\r\n");
     EXPECT_TRUE(installer::writeTimeStamp("C:\\SYS"));

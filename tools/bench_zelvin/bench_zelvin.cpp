@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "bench_zelvin";
     try {
         fs::create_directories(dir / "SUPP");
-        fs::create_directories(dir / "SYS");
+        fs::create_directories(dir / "SYS" / "exe");  // where the installation's time stamp goes
         int n = 1;
         char* none[] = {argv[0], const_cast<char*>("--keys"), const_cast<char*>("/dev/null"), nullptr};
         n = 3;
@@ -97,13 +97,13 @@ int main(int argc, char** argv) {
         makeNew("C:\\SUPP\\OSOBY_N.DBF");
         installer::ScriptLines lines;
         int no = 0;
-        for (const char* l : {"src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara",
+        for (const char* l : {"[dbase]", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara",
                               "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
                               " DBSELECTAR('stara')}",
                               "-"})
             lines.push_back({l, ++no});
         t0 = Clock::now();
-        bool ok = installer::tableSection(lines, "C:\\SUPP\\", "C:\\SYS\\");
+        bool ok = installer::runLines(lines, "C:\\SUPP\\", "C:\\SYS\\");
         double script = since(t0);
 
         std::printf("engine copy     %8.2f s\n", direct);

@@ -1,0 +1,354 @@
+#include "installer/install_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "installer/enterprises.h"
+#include "installer/installer.h"
+#include "rt/atomic_file.h"
+#include "rt/error.h"
+#include "rt/functions.h"
+#include "rt/path.h"
+
+namespace installer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kJournal = "zelvin.jrn";
+const char* const kLock = "zelvin.lck";
+const char* const kHeader = "zelvin-journal 2";
+
+InstallRun* g_current = nullptr;
+
+std::string hostOf(const std::string& dos) { return rt::Path::toHost(dos); }
+
+// Journal fields are separated by tabs; a tab, a line end or a backslash
+// inside a value is escaped.
+std::string escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+std::string unescaped(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        char c = s[++i];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (;;) {
+        size_t tab = line.find('\t', at);
+        out.push_back(unescaped(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at)));
+        if (tab == std::string::npos) break;
+        at = tab + 1;
+    }
+    return out;
+}
+
+void syncFile(const std::string& host) {
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The directory's entries reach the disk: a rename is only durable then.
+void syncDirectoryOf(const std::string& host) { syncFile(fs::path(host).parent_path().string()); }
+
+}  // namespace
+
+std::string scriptHash(const std::vector<std::string>& lines) {
+    uint64_t h = 1469598103934665603ULL;
+    for (const std::string& l : lines) {
+        for (unsigned char c : l) h = (h ^ c) * 1099511628211ULL;
+        h = (h ^ '\n') * 1099511628211ULL;
+    }
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+InstallRun::InstallRun(std::string dst, std::string src, std::string script)
+    : dst_(std::move(dst)), src_(std::move(src)), script_(std::move(script)) {}
+
+InstallRun::~InstallRun() {
+    if (started_) g_current = outer_;
+    lock_.close();
+}
+
+InstallRun* InstallRun::current() { return g_current; }
+
+InstallRun::Start InstallRun::start() {
+    std::string lockHost;
+    try {
+        lockHost = hostOf(dst_ + kLock);
+    } catch (const rt::Error& e) {
+        message({"Nie mox`na zablokowac` katalogu docelowego " + dst_ + ":", e.what(), "Instalacja zostanie przerwana."},
+                37);
+        return Start::Failed;
+    }
+    if (!lock_.open(lockHost, db::FileHandle::Mode::ReadWrite) &&
+        !lock_.open(lockHost, db::FileHandle::Mode::Create)) {
+        message({"Nie mox`na utworzyc` pliku blokady " + dst_ + kLock + ":", rt::systemReason(lock_.error()),
+                 "Instalacja zostanie przerwana."},
+                37);
+        return Start::Failed;
+    }
+    if (!lock_.tryLock(0, 1, true)) {
+        message({"W katalogu " + dst_ + " trwa jux` inna instalacja uzupel`nienia.",
+                 "Dwie instalacje nie moga` is`c` jednoczes`nie: ta zostanie przerwana."},
+                37);
+        lock_.close();
+        return Start::Refused;
+    }
+    Start how = Start::Run;
+    try {
+        if (load()) {
+            if (!unit_.empty()) {
+                if (committed_) {
+                    putInPlace(false);
+                    if (unitDone_) done_.push_back(unit_);
+                } else {
+                    std::error_code ec;
+                    for (const FilePair& f : files_) fs::remove(f.first, ec);
+                }
+                unit_.clear();
+                files_.clear();
+                committed_ = false;
+                save();
+            }
+            if (finishing_) {
+                if (!writeVersionValues()) return Start::Failed;
+                writeTimeStamp(dst_);
+                std::error_code ec;
+                db::crashpoint::reach();
+                fs::remove(hostOf(dst_ + kJournal), ec);
+                finishing_ = false;
+                writes_.clear();
+                if (script_ == journalScript_) {
+                    message({"Przerwana instalacja tego uzupel`nienia zostal`a dokon`czona."});
+                    return Start::Finished;
+                }
+                done_.clear();
+            } else if (journalScript_ != script_) {
+                message({"W katalogu " + dst_ + " nie zakon`czono instalacji innego uzupel`nienia",
+                         "(z katalogu " + journalSource_ + ").",
+                         "Nalex`y ja` najpierw dokon`czyc`, uruchamiaja`c ja` ponownie.",
+                         "Ta instalacja zostanie przerwana."},
+                        37);
+                return Start::Refused;
+            } else {
+                how = Start::Resume;
+            }
+        }
+        // From here the journal is this run's.
+        journalScript_ = script_;
+        journalSource_ = src_;
+        save();
+    } catch (const rt::Error& e) {
+        message({e.what(), "Instalacja zostanie przerwana."}, 37);
+        return Start::Failed;
+    }
+    started_ = true;
+    outer_ = g_current;
+    g_current = this;
+    return how;
+}
+
+bool InstallRun::load() {
+    std::ifstream in(hostOf(dst_ + kJournal), std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    std::getline(in, line);
+    if (line != kHeader)
+        throw rt::Error("Plik " + dst_ + kJournal + " nie jest dziennikiem instalacji tego programu.");
+    done_.clear();
+    files_.clear();
+    writes_.clear();
+    unit_.clear();
+    committed_ = finishing_ = false;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f = fields(line);
+        const std::string& kind = f[0];
+        if (kind == "script" && f.size() > 1) journalScript_ = f[1];
+        else if (kind == "source" && f.size() > 1) journalSource_ = f[1];
+        else if (kind == "done" && f.size() > 1) done_.push_back(f[1]);
+        else if (kind == "unit" && f.size() > 3) unit_ = f[2], committed_ = f[1] == "commit", unitDone_ = f[3] == "1";
+        else if (kind == "file" && f.size() > 2) files_.push_back({f[1], f[2]});
+        else if (kind == "finish") finishing_ = true;
+        else if (kind == "write" && f.size() > 3) writes_.push_back({f[1], f[2], f[3]});
+    }
+    return true;
+}
+
+void InstallRun::save() {
+    std::ostringstream j;
+    j << kHeader << "\n";
+    j << "script\t" << escaped(journalScript_) << "\n";
+    j << "source\t" << escaped(journalSource_) << "\n";
+    for (const std::string& d : done_) j << "done\t" << escaped(d) << "\n";
+    if (!unit_.empty()) {
+        j << "unit\t" << (committed_ ? "commit" : "open") << "\t" << escaped(unit_) << "\t" << (unitDone_ ? "1" : "0")
+          << "\n";
+        for (const FilePair& f : files_) j << "file\t" << escaped(f.first) << "\t" << escaped(f.second) << "\n";
+    }
+    if (finishing_) {
+        j << "finish\n";
+        for (const VersionWrite& w : writes_)
+            j << "write\t" << escaped(w.file) << "\t" << escaped(w.variable) << "\t" << escaped(w.value) << "\n";
+    }
+    db::crashpoint::reach();
+    if (rt::Status s = rt::writeFileAtomically(hostOf(dst_ + kJournal), j.str()); !s)
+        throw rt::Error("Nie mox`na zapisac` pliku " + dst_ + kJournal + ": " + s.message());
+}
+
+bool InstallRun::isDone(const std::string& unit) const {
+    for (const std::string& d : done_)
+        if (d == unit) return true;
+    return false;
+}
+
+void InstallRun::openUnit(const std::string& unit, const std::vector<FilePair>& files) {
+    unit_ = unit;
+    committed_ = false;
+    unitDone_ = false;
+    files_ = files;
+    save();
+}
+
+void InstallRun::addToUnit(const std::vector<FilePair>& files) {
+    files_.insert(files_.end(), files.begin(), files.end());
+    save();
+}
+
+void InstallRun::commitUnit(bool done) {
+    if (unit_.empty()) return;
+    for (const FilePair& f : files_) syncFile(f.first);
+    committed_ = true;
+    unitDone_ = done;
+    save();
+    // Committed: from here the copies are never discarded, not even when a
+    // rename fails (the next run finishes the hand-over from the journal).
+    putInPlace(true);
+    if (done) done_.push_back(unit_);
+    unit_.clear();
+    files_.clear();
+    committed_ = false;
+    save();
+}
+
+void InstallRun::discardUnit() {
+    if (unit_.empty()) return;
+    std::error_code ec;
+    for (const FilePair& f : files_) fs::remove(f.first, ec);
+    unit_.clear();
+    files_.clear();
+    save();
+}
+
+// A copy that cannot take its file's place (the folder made read-only, a
+// directory in the way) is an error; the journal then stays for the next
+// run, which tries again.  The run's own hand-over needs every copy; one
+// finished for a killed run finds those already renamed gone.
+void InstallRun::putInPlace(bool ownRun) {
+    for (const FilePair& f : files_) {
+        std::error_code ec;
+        if (!fs::exists(f.first, ec)) {
+            if (ownRun)
+                throw rt::Error("Nie mox`na zasta`pic` pliku " + rt::Path::toDos(f.second) +
+                                " jego przetworzona` kopia`: kopii jux` nie ma");
+            continue;
+        }
+        db::crashpoint::reach();
+        if (::rename(f.first.c_str(), f.second.c_str()) != 0)
+            throw rt::Error("Nie mox`na zasta`pic` pliku " + rt::Path::toDos(f.second) +
+                            " jego przetworzona` kopia`: " + rt::systemReason(errno));
+        syncDirectoryOf(f.second);
+    }
+}
+
+void InstallRun::removeFromUnit(const FilePair& file) {
+    for (auto it = files_.begin(); it != files_.end(); ++it)
+        if (*it == file) {
+            files_.erase(it);
+            save();
+            return;
+        }
+}
+
+void InstallRun::abandon() {
+    if (!started_ || !done_.empty() || !unit_.empty() || finishing_) return;
+    std::error_code ec;
+    fs::remove(hostOf(dst_ + kJournal), ec);
+}
+
+void InstallRun::addVersionWrite(VersionWrite w) { writes_.push_back(std::move(w)); }
+
+bool InstallRun::writeVersionValues() {
+    for (const VersionWrite& w : writes_) {
+        if (!fileExists(w.file)) {
+            message({"Nie mox`na zapisac` wersji w pliku " + w.file + ": plik nie istnieje.",
+                     "Instalacja nie zostal`a zakon`czona."},
+                    37);
+            return false;
+        }
+        db::crashpoint::reach();
+        try {
+            rt::functions().call("WRITE_MEM", {rt::Value(w.file), rt::Value(w.variable), rt::Value(w.value)});
+        } catch (const rt::Error& e) {
+            message({"Nie mox`na zapisac` wersji w pliku " + w.file + ":", e.what(),
+                     "Instalacja nie zostal`a zakon`czona."},
+                    37);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InstallRun::finish() {
+    try {
+        finishing_ = true;
+        save();
+    } catch (const rt::Error& e) {
+        message({e.what(), "Instalacja nie zostal`a zakon`czona."}, 37);
+        return false;
+    }
+    if (!writeVersionValues()) return false;
+    // The stamp only records when a supplement came in; nothing reads it,
+    // so a stamp that cannot be written is told but fails nothing.
+    db::crashpoint::reach();
+    writeTimeStamp(dst_);
+    std::error_code ec;
+    db::crashpoint::reach();
+    fs::remove(hostOf(dst_ + kJournal), ec);
+    finishing_ = false;
+    writes_.clear();
+    done_.clear();
+    return true;
+}
+
+}  // namespace installer

@@ -1,0 +1,118 @@
+#pragma once
+// One installation into a target directory, made so that it cannot be left
+// half done:
+//
+// - it works alone: the lock file "zelvin.lck" of the target directory is
+//   held for the whole run, and a second installer is refused at its start;
+// - it keeps the journal "zelvin.jrn" in the target directory: the script
+//   it runs (by a hash of its lines), the conversion units it has finished,
+//   the unit under way with its copies, and at the end the version values
+//   and the time stamp it is writing;
+// - a killed run is finished by the next run of the same script: a unit's
+//   hand-over that was committed is completed, one that was not is undone,
+//   finished units are not run again, and an interrupted finish is made
+//   again; a run of another script is refused until then;
+// - the version values and the time stamp are written only when every
+//   working section of the script has succeeded, so that a system is never
+//   marked as upgraded before it is.
+//
+// A conversion unit is one definition of a "[dbase]" section carried out in
+// one folder (the target directory, or one enterprise's folder): its tables
+// converted in copies and the definition's final copies staged beside their
+// targets, all put in place together.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/file_handle.h"
+
+namespace installer {
+
+// A value a version section records: WRITE_MEM(file, variable, value).
+struct VersionWrite {
+    std::string file, variable, value;  // file: the whole DOS path
+};
+
+// A file made by a unit and the file it replaces (host paths).
+using FilePair = std::pair<std::string, std::string>;
+
+class InstallRun {
+public:
+    enum class Start {
+        Run,       // a fresh run
+        Resume,    // the same script again after a killed run: finished units are passed over
+        Finished,  // a killed run of this script was only finishing; it is now done
+        Refused,   // another installer holds the target, or another script's run is unfinished (told)
+        Failed,    // what a killed run left could not be settled (told)
+    };
+
+    // dst and src end in "\"; `script` is the hash of the script's lines.
+    InstallRun(std::string dst, std::string src, std::string script);
+    ~InstallRun();
+    InstallRun(const InstallRun&) = delete;
+    InstallRun& operator=(const InstallRun&) = delete;
+
+    // Takes the lock, settles what a killed run left, and starts the journal.
+    Start start();
+    // The run under way in this process, nullptr when none.
+    static InstallRun* current();
+
+    // ---- conversion units -------------------------------------------------
+    bool isDone(const std::string& unit) const;
+    // The copies of the unit under way, listed before any of them is made:
+    // a run killed now leaves them to be removed by the next.
+    void openUnit(const std::string& unit, const std::vector<FilePair>& files);
+    // More copies of the unit under way (its staged final copies).
+    void addToUnit(const std::vector<FilePair>& files);
+    // Every copy is complete: flushed, committed in the journal, put in
+    // place in list order, and the unit is done when `done`.  rt::Error when
+    // a copy cannot take its place (the journal keeps it for the next run).
+    void commitUnit(bool done);
+    // The unit's copies removed (a failure before its hand-over).
+    void discardUnit();
+
+    // The run failed: its journal goes unless something of it must be
+    // finished by the next run (a unit done or under way).
+    void abandon();
+    // The number of the next "[dbase]" section of the run, from 1: a unit's
+    // name begins with it, the same in every run of the script.
+    int nextTableSection() { return ++tableSections_; }
+    // A staged copy that could not be made leaves the unit.
+    void removeFromUnit(const FilePair& file);
+
+    // ---- the finish -------------------------------------------------------
+    void addVersionWrite(VersionWrite w);
+    // Writes the version values and the time stamp, recorded first in the
+    // journal, then removes the journal.  false (after a message) when a
+    // write fails; the journal then stays and the next run writes them.
+    bool finish();
+
+private:
+    void save();
+    bool load();
+    void putInPlace(bool ownRun);
+    bool writeVersionValues();
+
+    std::string dst_, src_, script_;
+    db::FileHandle lock_;
+    bool started_ = false;
+    // The journal's content: the run it belongs to (a killed run's until
+    // this one takes it over), the units it finished, the unit under way,
+    // the finish.
+    std::string journalScript_, journalSource_;
+    std::vector<std::string> done_;
+    std::string unit_;             // the unit under way, "" when none
+    bool committed_ = false;       // its hand-over is committed
+    bool unitDone_ = false;        // ... and the unit counts as done once it is in place
+    std::vector<FilePair> files_;  // its copies, in the order they go in place
+    bool finishing_ = false;
+    std::vector<VersionWrite> writes_;
+    InstallRun* outer_ = nullptr;
+    int tableSections_ = 0;
+};
+
+// The hash of a script's significant lines that the journal names it by.
+std::string scriptHash(const std::vector<std::string>& lines);
+
+}  // namespace installer

@@ -1,0 +1,138 @@
+// An installation killed at every write of a run that converts a table in
+// two enterprises and records a new version: a child process runs it with
+// the table engine's crash point armed at its n-th write (of a table, an
+// index, a copy, the journal, a saved-variables file or the time stamp),
+// for n = 1, 2, ... until it runs through.  After each crash a second run
+// of the same script must leave every enterprise's table in the new
+// structure with every row, the new version recorded, and nothing of the
+// run behind; a second installer started beside a running one is refused.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "db/file_handle.h"
+#include "fixture.h"
+
+namespace {
+
+class InstallerCrash : public InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
+        table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("STAWKA", 'N', 8, 2)});
+    }
+    // The supplement: version 5 to 6, OSOBY of every enterprise moved into
+    // the new structure through the supplement's copy of it.
+    static std::vector<std::string> supplement() {
+        return {"[wer]",
+                "u_zm1=EXE\\wersja.mem|wersja|6",
+                "warunek={||u_zm1==5}",
+                "[dbase]",
+                "STATUS=+PRZEDS",
+                "src_base=OSOBY_N.DBF|nowa",
+                "dst_base=OSOBY.DBF|stara|przeds",
+                "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+                "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                " FIELDPUT(3, FIELDGET(3) + 1.5), DBSELECTAR('stara')}",
+                "kon_copy=OSOBY_N.DBF|OSOBY.DBF",
+                "-",
+                "[koniec]",
+                "blad={||ERRORLEVEL(3)}"};
+    }
+    // Every enterprise converted, the version recorded, nothing left over.
+    void expectInstalled(const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const char* folder : {"001", "A_B"}) {
+            std::string path = std::string("C:\\SYS\\PRZEDS\\") + folder + "\\OSOBY.DBF";
+            EXPECT_EQ(rows(path), (std::vector<std::string>{std::string("NR=1;NAZWISKO=Kowal ") + folder + ";STAWKA=1.50;",
+                                                           "NR=2;NAZWISKO=Nowak;STAWKA=1.50;"}))
+                << folder;
+        }
+        EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
+        EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+        EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+        for (auto& e : fs::recursive_directory_iterator(root_ + "/SYS")) {
+            std::string name = e.path().filename().string();
+            EXPECT_EQ(name.find("_zlv"), std::string::npos) << e.path();
+            EXPECT_EQ(name.find("_zlk"), std::string::npos) << e.path();
+        }
+    }
+    // Runs the script in a child with the crash point at write n: whether
+    // it ran through.
+    bool runChild(long n) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            db::crashpoint::arm(n);
+            bool ok = run(supplement());
+            db::crashpoint::arm(0);
+            ::_exit(ok ? 0 : 2);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "write " << n;
+        const int rc = WEXITSTATUS(status);
+        EXPECT_TRUE(rc == 0 || rc == db::crashpoint::kCrashExit) << "write " << n << ": exit " << rc;
+        return rc == 0;
+    }
+    // The installed system as the seed left it.
+    void restore(const std::string& seed) {
+        fs::current_path(root_);
+        fs::remove_all(root_ + "/SYS");
+        fs::remove_all(root_ + "/SUPP");
+        fs::copy(seed, root_, fs::copy_options::recursive);
+        fs::current_path(root_ + "/SUPP");
+    }
+};
+
+TEST_F(InstallerCrash, EveryWriteOfAConversionRunIsSurvived) {
+    const std::string seed = root_ + ".seed";
+    fs::create_directories(seed);
+    fs::copy(root_, seed, fs::copy_options::recursive);
+    long n = 1;
+    for (;; ++n) {
+        ASSERT_LT(n, 2000) << "the run never runs through";
+        restore(seed);
+        if (runChild(n)) break;
+        // The next run finishes what the killed one began.
+        keys("ENTER ENTER");
+        EXPECT_TRUE(run(supplement())) << "after a crash at write " << n;
+        expectInstalled("after a crash at write " + std::to_string(n));
+        if (HasFailure()) break;
+    }
+    expectInstalled("run through at write " + std::to_string(n));
+    EXPECT_GT(n, 20);  // the walk went over the whole run
+    fs::remove_all(seed);
+}
+
+// A second installer on the same system, in another process, is refused at
+// its start while the first holds the system; afterwards it runs.
+TEST_F(InstallerCrash, SecondInstallerInAnotherProcessIsRefused) {
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        installer::InstallRun held("C:\\SYS\\", "C:\\SUPP\\", "other");
+        char c = held.start() == installer::InstallRun::Start::Run ? 'y' : 'n';
+        if (::write(fromChild[1], &c, 1) != 1) ::_exit(3);
+        if (::read(toChild[0], &c, 1) != 1) ::_exit(3);
+        held.abandon();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    keys("ENTER");
+    EXPECT_FALSE(run(supplement()));
+    EXPECT_EQ(keysLeft(), 0u);  // told
+    EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 5);
+    EXPECT_EQ(::write(toChild[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(run(supplement()));
+    expectInstalled("after the other installer ended");
+}
+
+}  // namespace
