@@ -107,16 +107,18 @@ private:
 };
 
 bool Run::openTable(const std::string& path, const std::string& alias) {
-    if (db::areas().use(path, alias, db::OpenMode::Exclusive, -1)) return true;
-    message({"Wystapil problem z otwarciem bazy: " + path}, 37);
+    rt::Status st = db::areas().use(path, alias, db::OpenMode::Exclusive, -1);
+    if (st) return true;
+    message({"Wystapil problem z otwarciem bazy: " + path, st.message()}, 37);
     fail();
     return false;
 }
 
 bool Run::holdTable(const std::string& path) {
     db::AreaGuard keep;
-    if (!db::areas().use(path, "ZLV$" + std::to_string(holders_.size() + 1), db::OpenMode::Exclusive, -1)) {
-        message({"Wystapil problem z otwarciem bazy: " + path}, 37);
+    rt::Status st = db::areas().use(path, "ZLV$" + std::to_string(holders_.size() + 1), db::OpenMode::Exclusive, -1);
+    if (!st) {
+        message({"Wystapil problem z otwarciem bazy: " + path, st.message()}, 37);
         fail();
         return false;
     }

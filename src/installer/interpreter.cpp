@@ -195,10 +195,10 @@ Outcome runScript(std::FILE* script, std::string src, std::string dst, Variant v
     // read as one line and install nothing while looking done.
     if (int line = reader.loneLineFeed()) {
         message({std::string("Skrypt ") + scriptFileName(v) + " ma w linii " + std::to_string(line) +
-                     " znak kon`ca linii LF bez poprzedzaja`cego go CR.",
-                 "Linie skryptu musza` kon`czyc` sie` para` znako`w CR LF (skrypt zapisano w systemie,",
-                 "w kto`rym linie kon`czy sam LF ?). Niczego nie zainstalowano.",
-                 "Instalacja zostanie przerwana."},
+                     " znak LF bez znaku CR przed nim.",
+                 "Linie skryptu musza` kon`czyc` sie` para` znako`w CR LF",
+                 "(skrypt zapisano w systemie, w kto`rym linie kon`czy sam znak LF ?).",
+                 "Niczego nie zainstalowano. Instalacja zostanie przerwana."},
                 37);
         return Outcome::Failed;
     }
