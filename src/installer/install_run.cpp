@@ -142,13 +142,7 @@ InstallRun::Start InstallRun::start() {
                 save();
             }
             if (finishing_) {
-                if (!writeVersionValues()) return Start::Failed;
-                writeTimeStamp(dst_);
-                std::error_code ec;
-                db::crashpoint::reach();
-                fs::remove(hostOf(dst_ + kJournal), ec);
-                finishing_ = false;
-                writes_.clear();
+                if (!completeFinish()) return Start::Failed;
                 if (script_ == journalScript_) {
                     message({"Przerwana instalacja tego uzupel`nienia zostal`a dokon`czona."});
                     return Start::Finished;
@@ -337,6 +331,10 @@ bool InstallRun::finish() {
         message({e.what(), "Instalacja nie zostal`a zakon`czona."}, 37);
         return false;
     }
+    return completeFinish();
+}
+
+bool InstallRun::completeFinish() {
     if (!writeVersionValues()) return false;
     // The stamp only records when a supplement came in; nothing reads it,
     // so a stamp that cannot be written is told but fails nothing.

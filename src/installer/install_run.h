@@ -93,6 +93,9 @@ private:
     bool load();
     void putInPlace(bool ownRun);
     bool writeVersionValues();
+    // The finish recorded in the journal carried out: version values, time
+    // stamp, the journal removed.
+    bool completeFinish();
 
     std::string dst_, src_, script_;
     db::FileHandle lock_;

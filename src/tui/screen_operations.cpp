@@ -33,6 +33,15 @@ std::vector<std::string> texts(const rt::Args& a, size_t i, size_t columns) {
     return out;
 }
 
+// The box of DBEDIT and MEMOEDIT from four arguments; the screen without.
+template <typename Options>
+void boxFrom(const rt::Args& a, size_t first, Options& o) {
+    o.top = whole(a, first, 0);
+    o.left = whole(a, first + 1, 0);
+    o.bottom = whole(a, first + 2, kRows - 1);
+    o.right = whole(a, first + 3, kCols - 1);
+}
+
 const char* const kSingleFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
 const char* const kDoubleFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
 
@@ -62,10 +71,7 @@ void registerScreenOperations(rt::Functions& f) {
     // the browse of the current work area; without columns, every field.
     f.add("DBEDIT", [](rt::Args& a) -> rt::Value {
         DbEditOptions o;
-        o.top = whole(a, 0, 0);
-        o.left = whole(a, 1, 0);
-        o.bottom = whole(a, 2, kRows - 1);
-        o.right = whole(a, 3, kCols - 1);
+        boxFrom(a, 0, o);
         if (a[4].isArray()) {
             for (const rt::Value& v : a[4].asArray())
                 if (v.isText()) o.columns.push_back(v.asText());
@@ -84,10 +90,7 @@ void registerScreenOperations(rt::Functions& f) {
     // as edited (Ctrl-W), or as it was (Esc).
     f.add("MEMOEDIT", [](rt::Args& a) -> rt::Value {
         MemoEditOptions o;
-        o.top = whole(a, 1, 0);
-        o.left = whole(a, 2, 0);
-        o.bottom = whole(a, 3, kRows - 1);
-        o.right = whole(a, 4, kCols - 1);
+        boxFrom(a, 1, o);
         o.edit = !(a[5].isLogical() && !a[5].asBool());
         if (a[8].isNumber() && a[8].asNum() > 0) o.tabSize = static_cast<int>(a[8].asNum());
         return rt::Value(memoEdit(a[0].isText() ? a[0].asText() : std::string(), o));
