@@ -1,5 +1,7 @@
 #include "family/payroll.h"
 
+#include <algorithm>
+
 #include "db/key_lock.h"
 #include "db/work_areas.h"
 #include "family/context.h"
@@ -126,8 +128,10 @@ int danePlac(int n) {
     }
     std::vector<PayrollItem> items;
     {
-        // Read in code order, then leave the area on "SKROT" for pickers.
-        t->setOrder("DANEPLAC");
+        // Read in record order and put in code order here: the start reads
+        // the catalogue, and an index page damaged below its root must not
+        // end the program there.  The area is left on "SKROT" for pickers.
+        t->setOrder(0);
         for (t->goTop(); !t->eof(); t->skip(1)) {
             PayrollItem it;
             it.kod = textField(*t, "KOD");
@@ -139,6 +143,8 @@ int danePlac(int n) {
             if (n == 15 && !it.wejscie) continue;
             items.push_back(std::move(it));
         }
+        std::stable_sort(items.begin(), items.end(),
+                         [](const PayrollItem& a, const PayrollItem& b) { return a.kod < b.kod; });
         t->setOrder("SKROT");
         t->goTop();
     }
