@@ -55,12 +55,16 @@ std::string memoPathFor(const std::string& path, const std::string& host) {
 
 Expression Expression::compile(std::string_view text) {
     rt::Expr e = rt::compile(text);
-    return Expression([e]() { return e.eval(); }, std::string(text));
+    Expression x([e]() { return e.eval(); }, std::string(text));
+    x.compiled = std::move(e);
+    return x;
 }
 
 Expression Expression::compileData(std::string_view text) {
     rt::Expr e = rt::compileData(text);
-    return Expression([e]() { return e.eval(); }, std::string(text));
+    Expression x([e]() { return e.eval(); }, std::string(text));
+    x.compiled = std::move(e);
+    return x;
 }
 
 Expression Table::compile(std::string_view text, bool fromFile) {
@@ -175,6 +179,8 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
     for (size_t i = 0; i < hdr_.fields.size(); ++i) fieldMap_.emplace(hdr_.fields[i].name, static_cast<int>(i));
     alias_ = upperName(trimmed(alias.empty() ? rt::Path::stem(path_) : alias));
     rec_.assign(hdr_.recordLen, ' ');
+    static uint64_t opens = 0;
+    openId_ = ++opens;
     invalidateCache();
     goTop();
     return rt::Status::ok();
@@ -192,6 +198,7 @@ void Table::close() {
         for (auto& o : orders_) o->ix.abandonChange();
     }
     marked_ = false;
+    releaseReadBatch();
     orders_.clear();
     order_ = 0;
     relations_.clear();
@@ -235,9 +242,9 @@ void Table::loadPhantom() {
 rt::Value Table::evalHere(const Expression& e) {
     if (owner_ && owner_->current() != area_) {
         AreaGuard g(area_);
-        return e.fn();
+        return e.eval();
     }
-    return e.fn();
+    return e.eval();
 }
 
 bool Table::visible() {
@@ -461,6 +468,29 @@ uint32_t Table::recCount() {
     refreshCount();
     return count_;
 }
+ReadBatch::ReadBatch(Table& t) : t_(nullptr) {
+    if (!t.isOpen() || !t.shared() || t.order_ == 0) return;
+    if (t.batchDepth_++ == 0) {
+        try {
+            t.flush();
+            t.batchHold_.emplace(t.orders_[static_cast<size_t>(t.order_ - 1)]->ix);
+        } catch (...) {
+            t.batchDepth_ = 0;
+            throw;
+        }
+    }
+    t_ = &t;
+}
+
+ReadBatch::~ReadBatch() {
+    if (t_ && t_->batchDepth_ > 0 && --t_->batchDepth_ == 0) t_->batchHold_.reset();
+}
+
+void Table::releaseReadBatch() {
+    batchHold_.reset();
+    batchDepth_ = 0;
+}
+
 bool Table::seek(const rt::Value& key) { return seek(key, rt::settings().softseek); }
 
 bool Table::seek(const rt::Value& key, bool soft) {

@@ -331,6 +331,7 @@ void Table::createIndex(const std::string& path, const Expression& key) {
     eof_ = savedEof;
     recno_ = savedRec;
     settleIndexes();
+    releaseReadBatch();
     orders_.clear();
     order_ = 0;
     buildOrder(*o, host);
@@ -394,6 +395,7 @@ rt::Status Table::addIndex(const std::string& path) {
 void Table::clearIndexes() {
     flush();
     settleIndexes();
+    releaseReadBatch();
     orders_.clear();
     order_ = 0;
 }

@@ -228,6 +228,17 @@ void Table::putNumberText(size_t i, std::string_view text) {
     std::memcpy(rec_.data() + f.offset, out.data(), out.size());
 }
 
+void Table::putFieldBytes(size_t i, std::string_view bytes) {
+    if (i >= hdr_.fields.size()) throw rt::Error("Field position " + std::to_string(i + 1) + " is outside " + alias_);
+    const FieldDef& f = hdr_.fields[i];
+    if (f.type == 'M' || bytes.size() != static_cast<size_t>(f.len))
+        throw rt::Error("The bytes given do not fit the field " + f.name + " of " + alias_);
+    if (eof_) return;
+    requireWritable();
+    beginChange();
+    std::memcpy(rec_.data() + f.offset, bytes.data(), bytes.size());
+}
+
 // ---- writing -------------------------------------------------------------------------
 
 void Table::flush() {
