@@ -146,6 +146,30 @@ void registerStdText(Functions& f) {
     f.add("TRIM", [](Args& a) -> Value { return Value(trimRight(text(a, 0))); });
     f.add("LTRIM", [](Args& a) -> Value { return Value(trimLeft(text(a, 0))); });
     f.add("ALLTRIM", [](Args& a) -> Value { return Value(trim(text(a, 0))); });
+    // The same six on a text being built, in place (rt::TextEdit).
+    f.setTextEdit("UPPER", [](std::string& out, size_t from) { upper852InPlace(out.data() + from, out.size() - from); });
+    f.setTextEdit("LOWER", [](std::string& out, size_t from) { lower852InPlace(out.data() + from, out.size() - from); });
+    auto trimEnd = [](std::string& out, size_t from) {
+        size_t end = out.size();
+        while (end > from && out[end - 1] == ' ') --end;
+        out.resize(end);
+    };
+    auto trimStart = [](std::string& out, size_t from) {
+        size_t start = from;
+        while (start < out.size() && out[start] == ' ') ++start;
+        out.erase(from, start - from);
+    };
+    f.setTextEdit("RTRIM", trimEnd);
+    f.setTextEdit("TRIM", trimEnd);
+    f.setTextEdit("LTRIM", trimStart);
+    f.setTextEdit("ALLTRIM", [](std::string& out, size_t from) {
+        size_t end = out.size();
+        while (end > from && out[end - 1] == ' ') --end;
+        out.resize(end);
+        size_t start = from;
+        while (start < out.size() && out[start] == ' ') ++start;
+        out.erase(from, start - from);
+    });
     f.add("PADR", [](Args& a) { return pad(a, -1); });
     f.add("PADL", [](Args& a) { return pad(a, 1); });
     f.add("PADC", [](Args& a) { return pad(a, 0); });
