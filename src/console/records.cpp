@@ -4,10 +4,18 @@
 //
 // A conversion calls both once per record of a table that may hold
 // millions, so neither builds more than the image itself, and the field
-// a pair names is looked up once, not at every record.
+// a pair names is looked up once, not at every record.  A pair still as
+// READ_REKORD read it goes into a field of the same type, length and
+// decimals as the bytes it was read from, as they stand: nothing is
+// formatted again (an amount, a date), and nothing is lost on the way.
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/parts.h"
@@ -50,6 +58,55 @@ private:
 };
 
 
+// What an image was read from: the record's bytes, its table's fields, and
+// the number, date or logical each pair was given.
+struct Source {
+    const db::Table* table = nullptr;
+    uint64_t openId = 0;
+    std::vector<db::FieldDef> fields;
+    std::string bytes;
+    std::vector<rt::Value> scalars;  // nil for a text or memo field
+
+    void take(const db::Table& t, const rt::Array& image) {
+        if (table != &t || openId != t.openId()) {
+            table = &t;
+            openId = t.openId();
+            fields = t.fields();
+        }
+        bytes.assign(t.recordBytes());
+        scalars.resize(fields.size());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const char type = fields[i].type;
+            scalars[i] = type == 'N' || type == 'D' || type == 'L' ? image[i].asArray()[1] : rt::Value();
+        }
+    }
+
+    // The bytes of field k when `value`, for a field named `name`, is still
+    // what was read from them; empty when not.
+    std::string_view unchanged(size_t k, const std::string& name, const rt::Value& value) const {
+        if (k >= fields.size() || fields[k].name != name) return {};
+        const db::FieldDef& f = fields[k];
+        std::string_view raw(bytes.data() + f.offset, static_cast<size_t>(f.len));
+        const rt::Value& read = scalars[k];
+        switch (f.type) {
+            case 'C':
+                return value.isText() && value.asText() == raw ? raw : std::string_view();
+            case 'N':
+                return value.isNumber() && read.isNumber() &&
+                               std::bit_cast<uint64_t>(value.asNum()) == std::bit_cast<uint64_t>(read.asNum())
+                           ? raw
+                           : std::string_view();
+            case 'D':
+                return value.isDate() && read.isDate() && value.asDate() == read.asDate() ? raw : std::string_view();
+            case 'L':
+                return value.isLogical() && read.isLogical() && value.asBool() == read.asBool() ? raw
+                                                                                                 : std::string_view();
+            default:
+                return {};
+        }
+    }
+};
+
 // The images READ_REKORD gives.  A conversion reads one per record and drops
 // the last as it takes the next, so an image nothing refers to any more is
 // filled again in place rather than built anew: no one can see the reuse,
@@ -57,16 +114,25 @@ private:
 class ImagePool {
 public:
     rt::Value read(db::Table& t) {
-        for (rt::Value& image : images_)
-            if (unshared(image)) {
-                fill(image.asArray(), t);
-                return image;
+        for (size_t k = 0; k < images_.size(); ++k)
+            if (unshared(images_[k])) {
+                fill(images_[k].asArray(), t);
+                sources_[k].take(t, images_[k].asArray());
+                return images_[k];
             }
         rt::Value image = rt::Value::array();
         fill(image.asArray(), t);
         images_[next_] = image;
+        sources_[next_].take(t, image.asArray());
         next_ = (next_ + 1) % images_.size();
         return image;
+    }
+
+    // What an image this pool gave was read from; nullptr for any other.
+    const Source* sourceOf(const rt::Array& image) const {
+        for (size_t k = 0; k < images_.size(); ++k)
+            if (images_[k].isArray() && &images_[k].asArray() == &image) return &sources_[k];
+        return nullptr;
     }
 
 private:
@@ -89,22 +155,30 @@ private:
     }
 
     std::array<rt::Value, 2> images_;  // the one a script holds, and the one before
+    std::array<Source, 2> sources_;
     size_t next_ = 0;
+};
+
+// READ_REKORD's images and WRITE_REKORD's field places, shared by the two.
+struct RecordCopy {
+    ImagePool images;
+    FieldPlaces places;
 };
 
 }  // namespace
 
 void registerRecords(rt::Functions& f) {
-    f.add("READ_REKORD", [images = std::make_shared<ImagePool>()](rt::Args&) -> rt::Value {
-        return images->read(db::areas().cur());
-    });
+    auto copy = std::make_shared<RecordCopy>();
+    f.add("READ_REKORD", [copy](rt::Args&) -> rt::Value { return copy->images.read(db::areas().cur()); });
     // A pair goes into a field of its name when the types agree (or a text
     // into a memo); anything else, a value the field cannot hold included,
     // is passed over and the field keeps what it had.
-    f.add("WRITE_REKORD", [places = std::make_shared<FieldPlaces>()](rt::Args& a) -> rt::Value {
+    f.add("WRITE_REKORD", [copy](rt::Args& a) -> rt::Value {
         if (!a[0].isArray()) return rt::Value(true);
         db::Table& t = db::areas().cur();
         const rt::Array& image = a[0].asArray();
+        const Source* source = copy->images.sourceOf(image);
+        FieldPlaces* places = &copy->places;
         for (size_t k = 0; k < image.size(); ++k) {
             const rt::Value& pair = image[k];
             if (!pair.isArray() || pair.asArray().size() < 2 || !pair.asArray()[0].isText()) continue;
@@ -118,6 +192,15 @@ void registerRecords(rt::Functions& f) {
             bool toMemo = type == 'M';
             if (fromMemo && !toMemo) continue;
             if (!(toMemo && value.isText()) && valueTypeOf(type) != value.type()) continue;
+            if (source) {
+                const db::FieldDef& to = t.fields()[field];
+                std::string_view raw = source->unchanged(k, p[0].asText(), value);
+                if (!raw.empty() && k < source->fields.size() && source->fields[k].type == to.type &&
+                    source->fields[k].len == to.len && source->fields[k].dec == to.dec) {
+                    t.putFieldBytes(field, raw);
+                    continue;
+                }
+            }
             try {
                 t.put(field, value);
             } catch (const rt::Error&) {
