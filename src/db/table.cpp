@@ -468,6 +468,9 @@ uint32_t Table::recCount() {
     refreshCount();
     return count_;
 }
+
+// ---- batches of seeks ---------------------------------------------------------------
+
 ReadBatch::ReadBatch(Table& t) : t_(nullptr) {
     if (!t.isOpen() || !t.shared() || t.order_ == 0) return;
     if (t.batchDepth_++ == 0) {
