@@ -1,6 +1,7 @@
 #include "algorithms/engine.h"
 
 #include "algorithms/component_value.h"
+#include "rt/error.h"
 
 namespace algorithms {
 
@@ -25,12 +26,39 @@ void Engine::switchEmployee(const Employee& e) {
     periods_.clear();
     employee_ = e;
     haveEmployee_ = true;
+    prefetch(e);
+}
+
+void Engine::prefetch(const Employee& e) {
+    if (asked_.empty()) return;
+    struct Batch {
+        PayrollArchive& a;
+        explicit Batch(PayrollArchive& archive) : a(archive) { a.beginBatch(); }
+        ~Batch() { a.endBatch(); }
+    } batch(archive_);
+    for (const std::string& kod : asked_) {
+        Item item;
+        try {
+            item.found = archive_.vectorOf(e, kod, item.v);
+        } catch (const rt::Error&) {
+            continue;  // read again, and told, only if this employee asks for it
+        }
+        items_.emplace(kod, std::move(item));
+    }
 }
 
 const ArchiveVector* Engine::archiveOf(const Employee& e, std::string_view kod) {
     switchEmployee(e);
     auto [it, fresh] = items_.try_emplace(std::string(kod));
-    if (fresh) it->second.found = archive_.vectorOf(e, kod, it->second.v);
+    if (fresh) {
+        try {
+            it->second.found = archive_.vectorOf(e, kod, it->second.v);
+        } catch (...) {
+            items_.erase(it);
+            throw;
+        }
+        asked_.push_back(it->first);
+    }
     return it->second.found ? &it->second.v : nullptr;
 }
 

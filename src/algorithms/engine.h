@@ -8,7 +8,8 @@
 // read once per run and kept; the archive records of the current employee are
 // read once per employee and kept until the next employee is asked for.  A
 // run asks every box of every employee, so this turns a table seek per box
-// and component into one per distinct key and per distinct item.
+// and component into one per distinct key and per distinct item; the items
+// the employees before asked for are read for the next one in one batch.
 
 #include <optional>
 #include <string>
@@ -78,6 +79,9 @@ private:
     rt::Money value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx, OpenMonth open);
     const ArchiveVector* archiveOf(const Employee& e, std::string_view kod);
     void switchEmployee(const Employee& e);
+    // Reads, in one batch, the records of the items the employees before
+    // asked for: a run asks the same boxes, so the same items, of everyone.
+    void prefetch(const Employee& e);
 
     AlgorithmRows& rowSource_;
     PayrollArchive& archive_;
@@ -86,6 +90,7 @@ private:
     Employee employee_;
     bool haveEmployee_ = false;
     std::unordered_map<std::string, Item> items_;
+    std::vector<std::string> asked_;  // every item read for an employee of this run
     std::unordered_map<std::string, std::optional<rt::Money>> periods_;
 };
 

@@ -55,6 +55,11 @@ public:
     // The record's value for the archive period `ctx.mies` (months back from
     // the month of the working date); nullopt when there is no record.
     virtual std::optional<rt::Money> periodOf(const Employee& e, std::string_view kod, const CallContext& ctx) = 0;
+    // Bracket reads that belong together (the items of one employee), so
+    // that a source over shared tables reads them under one hold of its
+    // lock (TableArchive).  Not nested; nothing by default.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
 };
 
 class ItemNames {

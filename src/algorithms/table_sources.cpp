@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "db/field_positions.h"
 #include "db/work_areas.h"
 #include "family/payroll.h"
 #include "rt/error.h"
@@ -26,22 +27,8 @@ int number(const rt::Value& v) {
 
 std::string text(const rt::Value& v) { return v.isText() ? v.asText() : std::string(); }
 
-// Field positions of a table, looked up once for the table as opened.
 template <size_t N>
-struct FieldPositions {
-    const db::Table* table = nullptr;
-    std::string path;
-    std::array<size_t, N> at{};
-
-    const std::array<size_t, N>& of(db::Table& t, const std::array<const char*, N>& names) {
-        if (table != &t || path != t.path()) {
-            for (size_t i = 0; i < N; ++i) at[i] = static_cast<size_t>(t.fieldIndexOrThrow(names[i]));
-            table = &t;
-            path = t.path();
-        }
-        return at;
-    }
-};
+using FieldPositions = db::FieldPositions<N>;
 
 std::array<const char*, 8> kRowFields = {"POZYCJA", "ZNAK", "KOD", "S_LUB_L",
                                          "MIES_POCZ", "ROK_POCZ", "MIES_KONC", "ROK_KONC"};
@@ -81,6 +68,16 @@ AlgorithmRow currentRow() {
     db::Table& t = openArea("algorytm");
     return readRow(t, rowFields.of(t, kRowFields));
 }
+
+TableArchive::TableArchive() = default;
+TableArchive::~TableArchive() = default;
+
+void TableArchive::beginBatch() {
+    db::Table* t = db::areas().find("archiw");
+    if (t && t->isOpen()) batch_ = std::make_unique<db::ReadBatch>(*t);
+}
+
+void TableArchive::endBatch() { batch_.reset(); }
 
 db::Table* TableArchive::seek(const Employee& e, std::string_view kod) {
     db::Table& t = openArea("archiw");

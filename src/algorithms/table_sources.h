@@ -7,8 +7,11 @@
 
 #include "algorithms/engine_sources.h"
 
+#include <memory>
+
 namespace db {
 class Table;
+class ReadBatch;
 }
 
 namespace algorithms {
@@ -20,13 +23,20 @@ public:
 
 class TableArchive : public PayrollArchive {
 public:
+    TableArchive();
+    ~TableArchive() override;
     bool vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out) override;
     std::optional<rt::Money> periodOf(const Employee& e, std::string_view kod, const CallContext& ctx) override;
+    // `archiw`'s order held for reading from begin to end (db::ReadBatch).
+    void beginBatch() override;
+    void endBatch() override;
 
 private:
     // Positions `archiw` on the employee's record of the item; nullptr when
     // there is none.
     db::Table* seek(const Employee& e, std::string_view kod);
+
+    std::unique_ptr<db::ReadBatch> batch_;
 };
 
 class CatalogueNames : public ItemNames {

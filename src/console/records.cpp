@@ -4,10 +4,18 @@
 //
 // A conversion calls both once per record of a table that may hold
 // millions, so neither builds more than the image itself, and the field
-// a pair names is looked up once, not at every record.
+// a pair names is looked up once, not at every record.  A pair still as
+// READ_REKORD read it goes into a field of the same type, length and
+// decimals as the bytes it was read from, as they stand: nothing is
+// formatted again (an amount, a date), and nothing is lost on the way.
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -55,6 +63,55 @@ private:
 };
 
 
+// What an image was read from: the record's bytes, its table's fields, and
+// the number, date or logical each pair was given.
+struct Source {
+    const db::Table* table = nullptr;
+    uint64_t openId = 0;
+    std::vector<db::FieldDef> fields;
+    std::string bytes;
+    std::vector<rt::Value> scalars;  // nil for a text or memo field
+
+    void take(const db::Table& t, const rt::Array& image) {
+        if (table != &t || openId != t.openId()) {
+            table = &t;
+            openId = t.openId();
+            fields = t.fields();
+        }
+        bytes.assign(t.recordBytes());
+        scalars.resize(fields.size());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const char type = fields[i].type;
+            scalars[i] = type == 'N' || type == 'D' || type == 'L' ? image[i].asArray()[1] : rt::Value();
+        }
+    }
+
+    // The bytes of field k when `value`, for a field named `name`, is still
+    // what was read from them; empty when not.
+    std::string_view unchanged(size_t k, const std::string& name, const rt::Value& value) const {
+        if (k >= fields.size() || fields[k].name != name) return {};
+        const db::FieldDef& f = fields[k];
+        std::string_view raw(bytes.data() + f.offset, static_cast<size_t>(f.len));
+        const rt::Value& read = scalars[k];
+        switch (f.type) {
+            case 'C':
+                return value.isText() && value.asText() == raw ? raw : std::string_view();
+            case 'N':
+                return value.isNumber() && read.isNumber() &&
+                               std::bit_cast<uint64_t>(value.asNum()) == std::bit_cast<uint64_t>(read.asNum())
+                           ? raw
+                           : std::string_view();
+            case 'D':
+                return value.isDate() && read.isDate() && value.asDate() == read.asDate() ? raw : std::string_view();
+            case 'L':
+                return value.isLogical() && read.isLogical() && value.asBool() == read.asBool() ? raw
+                                                                                                 : std::string_view();
+            default:
+                return {};
+        }
+    }
+};
+
 // The images READ_REKORD gives.  A conversion reads one per record and drops
 // the last as it takes the next, so an image nothing refers to any more is
 // filled again in place rather than built anew: no one can see the reuse,
@@ -62,39 +119,28 @@ private:
 class ImagePool {
 public:
     rt::Value read(db::Table& t) {
-        for (size_t i = 0; i < images_.size(); ++i)
-            if (unshared(images_[i])) {
-                fill(images_[i].asArray(), t);
-                remember(sources_[i], t.fields());
-                return images_[i];
+        for (size_t k = 0; k < images_.size(); ++k)
+            if (unshared(images_[k])) {
+                fill(images_[k].asArray(), t);
+                sources_[k].take(t, images_[k].asArray());
+                return images_[k];
             }
         rt::Value image = rt::Value::array();
         fill(image.asArray(), t);
         images_[next_] = image;
-        remember(sources_[next_], t.fields());
+        sources_[next_].take(t, image.asArray());
         next_ = (next_ + 1) % images_.size();
         return image;
     }
-    // The structure an image was read from, when the image is one of this
-    // pool's (a script may make its own); nullptr otherwise.
-    const std::vector<db::FieldDef>* sourceOf(const rt::Value& image) const {
-        for (size_t i = 0; i < images_.size(); ++i)
-            if (images_[i].isArray() && image.isArray() && images_[i].arrayRef() == image.arrayRef()) return &sources_[i];
+    // What an image this pool gave was read from; nullptr for any other.
+    const Source* sourceOf(const rt::Array& image) const {
+        for (size_t k = 0; k < images_.size(); ++k)
+            if (images_[k].isArray() && &images_[k].asArray() == &image) return &sources_[k];
         return nullptr;
     }
 
 private:
     static bool unshared(const rt::Value& v) { return v.isArray() && v.arrayRef().use_count() == 1; }
-
-    // A copy of the structure an image was read from (the table may be
-    // closed while the image lives); made again only when it changed.
-    static void remember(std::vector<db::FieldDef>& kept, const std::vector<db::FieldDef>& fields) {
-        bool same = kept.size() == fields.size();
-        for (size_t i = 0; same && i < fields.size(); ++i)
-            same = kept[i].name == fields[i].name && kept[i].type == fields[i].type && kept[i].len == fields[i].len &&
-                   kept[i].dec == fields[i].dec;
-        if (!same) kept = fields;
-    }
 
     static void fill(rt::Array& image, db::Table& t) {
         const std::vector<db::FieldDef>& fields = t.fields();
@@ -113,9 +159,14 @@ private:
     }
 
     std::array<rt::Value, 2> images_;  // the one a script holds, and the one before
-    // The structure each image was read from.
-    std::array<std::vector<db::FieldDef>, 2> sources_;
+    std::array<Source, 2> sources_;
     size_t next_ = 0;
+};
+
+// READ_REKORD's images and WRITE_REKORD's field places, shared by the two.
+struct RecordCopy {
+    ImagePool images;
+    FieldPlaces places;
 };
 
 // What WRITE_REKORD could not carry, per table and field, in the order met.
@@ -170,19 +221,22 @@ std::vector<ConversionLoss> takeConversionLosses() {
 }
 
 void registerRecords(rt::Functions& f) {
-    auto images = std::make_shared<ImagePool>();
-    f.add("READ_REKORD", [images](rt::Args&) -> rt::Value { return images->read(db::areas().cur()); });
+    auto copy = std::make_shared<RecordCopy>();
+    f.add("READ_REKORD", [copy](rt::Args&) -> rt::Value { return copy->images.read(db::areas().cur()); });
     // A pair goes into the field of its name: as it is when the types agree
     // (or a text into a memo), converted where it can be (a number into
     // text and back), cut to a text field's width.  Whatever cannot be
     // carried leaves the field as it was; that and every cut value is
     // counted for the table and field (takeConversionLosses), so that a
-    // conversion never passes for a clean one while it lost data.
-    f.add("WRITE_REKORD", [images, places = std::make_shared<FieldPlaces>()](rt::Args& a) -> rt::Value {
+    // conversion never passes for a clean one while it lost data.  A pair
+    // still as it was read goes into a field of the same shape as the bytes
+    // it came from, as they stand.
+    f.add("WRITE_REKORD", [copy](rt::Args& a) -> rt::Value {
         if (!a[0].isArray()) return rt::Value(true);
         db::Table& t = db::areas().cur();
         const rt::Array& image = a[0].asArray();
-        const std::vector<db::FieldDef>* source = images->sourceOf(a[0]);
+        const Source* source = copy->images.sourceOf(image);
+        FieldPlaces* places = &copy->places;
         for (size_t k = 0; k < image.size(); ++k) {
             const rt::Value& pair = image[k];
             if (!pair.isArray() || pair.asArray().size() < 2 || !pair.asArray()[0].isText()) continue;
@@ -191,10 +245,17 @@ void registerRecords(rt::Functions& f) {
             bool fromMemo = p.size() > 2 && p[2].isText() && p[2].asText() == "M";
             int i = places->find(t, k, p[0].asText());
             if (i < 0) continue;  // a field the new structure no longer has
-            const db::FieldDef* from = source && k < source->size() ? &(*source)[k] : nullptr;
+            const db::FieldDef* from = source && k < source->fields.size() ? &source->fields[k] : nullptr;
             size_t field = static_cast<size_t>(i);
             const db::FieldDef& to = t.fields()[field];
             bool toMemo = to.type == 'M';
+            if (source && !fromMemo) {
+                std::string_view raw = source->unchanged(k, p[0].asText(), value);
+                if (!raw.empty() && from && from->type == to.type && from->len == to.len && from->dec == to.dec) {
+                    t.putFieldBytes(field, raw);
+                    continue;
+                }
+            }
             rt::Value v = value;
             // A memo's text goes only into a memo again.
             bool fits = toMemo ? value.isText() : !fromMemo && valueTypeOf(to.type) == value.type();

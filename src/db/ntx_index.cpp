@@ -292,17 +292,29 @@ void NtxIndex::writeHeader() {
 
 void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
     if (!shared_) return;
-    if (lockDepth_++ > 0) return;
-    file_.waitLock(lockbase::kIndex, 1, forWrite && writable_);
+    if (lockDepth_ > 0) {
+        // Nested in a hold already taken: a change inside a read hold would
+        // write under a lock that lets others read and write beside it.
+        if (forWrite && writable_ && !heldForWrite_)
+            throw rt::Error(pl("Indeksu ") + dosName(file_.path()) + pl(" nie mox`na zmienic` w czasie odczytu"));
+        ++lockDepth_;
+        return;
+    }
+    ++lockDepth_;
+    heldForWrite_ = forWrite && writable_;
+    file_.waitLock(lockbase::kIndex, 1, heldForWrite_);
     try {
-        unsigned char h[kPage];
-        size_t got = file_.readAt(0, h, kPage);
+        // Only the bytes looked at: the counter and the root, and the
+        // change marker at the header's end.
+        unsigned char h[8];
+        unsigned char mark = 0;
+        size_t got = file_.readAt(0, h, sizeof h);
         if (got < 8) throw rt::damaged("Index", file_.path(), pl("niepel`ny nagl`o`wek"));
+        const bool marked = file_.readAt(kMarkerAt, &mark, 1) == 1 && mark != 0;
         uint16_t v = rd16(h + 2);
         // Another user's change always moves the counter (and only a change
         // can grow the file), so an unchanged counter means our pages stand.
         // A marker seen under the lock was left by a change that never ended.
-        const bool marked = got > kMarkerAt && h[kMarkerAt] != 0;
         if (v != version_ || rd32(h + 4) != root_ || marked) {
             cache_.clear();
             hot_ = nullptr;

@@ -194,6 +194,7 @@ private:
     bool markedOnDisk_ = false;
     int changeDepth_ = 0;
     int lockDepth_ = 0;
+    bool heldForWrite_ = false;  // the outermost hold took the lock for a change
     uint64_t gen_ = 1;
     uint64_t cursorGen_ = 0;
     std::vector<Pos> stack_;

@@ -39,6 +39,10 @@ enum class OpenMode { Shared, Exclusive, ReadOnly };
 struct Expression {
     std::function<rt::Value()> fn;
     std::string text;
+    // A compiled text, evaluated by eval() straight, not through fn: index
+    // keys and filters run it for every record.
+    rt::Expr compiled;
+    rt::Value eval() const { return compiled.empty() ? fn() : compiled.eval(); }
 
     Expression() = default;
     Expression(std::function<rt::Value()> f, std::string t = {}) : fn(std::move(f)), text(std::move(t)) {}
@@ -64,6 +68,25 @@ public:
     DeferredSync& operator=(const DeferredSync&) = delete;
 };
 
+// While one lives, a table opened shared keeps the lock of its controlling
+// order for reading, so that a batch of seeks (the records of one employee)
+// takes and checks it once instead of once per seek.  Other users' changes
+// wait for the batch's end, so keep it short: no question to the user, no
+// write to the table inside (a change of the held order inside is an
+// rt::Error).  Nothing for a table opened exclusively or without an order.
+class Table;
+
+class ReadBatch {
+public:
+    explicit ReadBatch(Table& t);
+    ~ReadBatch();
+    ReadBatch(const ReadBatch&) = delete;
+    ReadBatch& operator=(const ReadBatch&) = delete;
+
+private:
+    Table* t_;
+};
+
 class Table {
 public:
     Table(WorkAreas* owner, int area);
@@ -87,6 +110,10 @@ public:
     const std::string& path() const { return path_; }
     int area() const { return area_; }
     OpenMode mode() const { return mode_; }
+    // Tells one open of a table from another: changes at every open, so
+    // what was worked out from a table's structure (field positions) can be
+    // kept while it stays the same.
+    uint64_t openId() const { return openId_; }
     bool shared() const { return mode_ != OpenMode::Exclusive; }
 
     // ---- structure -------------------------------------------------------
@@ -132,6 +159,15 @@ public:
     // the field's decimals without going through a double.  rt::Error when
     // the text is not a number or does not fit.
     void putNumberText(size_t i, std::string_view text);
+    // The current record's bytes as stored: the deletion flag, then each
+    // field at its offset.  Valid until the record pointer moves or the
+    // record changes.
+    std::string_view recordBytes() const { return rec_; }
+    // Stores a field's bytes as they stand, as a copy from a field of the
+    // same type, length and decimals does (nothing to format); bytes of
+    // another length, or a memo field, are an rt::Error.  Nothing at end of
+    // file, as put().
+    void putFieldBytes(size_t i, std::string_view bytes);
     bool deleted() const;
 
     // ---- records -----------------------------------------------------------
@@ -222,6 +258,7 @@ public:
 
 private:
     friend class DeferredSync;
+    friend class ReadBatch;
     struct Order;
     class SharedChange;
     struct Relation {
@@ -299,6 +336,12 @@ private:
     uint64_t pendOff_ = 0;
     bool inRelation_ = false;
     bool marked_ = false;  // the orders' markers are set (exclusive tables)
+    uint64_t openId_ = 0;
+    // The hold of the order a ReadBatch reads, and how many batches are open.
+    std::optional<NtxIndex::ReadHold> batchHold_;
+    int batchDepth_ = 0;
+    // Gives the batch's hold back (before the orders go).
+    void releaseReadBatch();
 };
 
 }  // namespace db

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/key_lock.h"
+#include "db/field_positions.h"
 #include "db/work_areas.h"
 #include "family/context.h"
 #include "family/data_model.h"
@@ -75,14 +76,45 @@ db::Table* useTable(const char* logical, TempArea& temp) {
 
 }  // namespace
 
+namespace {
+
+// ROK, MIES and M01..M24 of ARCHIW, by position once per open of the table:
+// the archive vector reads 25 months of every record a run seeks.
+constexpr std::array<const char*, 2 + kArchiveMonths> kArchiveFields = {
+    "ROK", "MIES", "M01", "M02", "M03", "M04", "M05", "M06", "M07", "M08", "M09", "M10", "M11", "M12",
+    "M13", "M14", "M15", "M16", "M17", "M18", "M19", "M20", "M21", "M22", "M23", "M24"};
+db::FieldPositions<kArchiveFields.size()> archiveFields;
+
+// The field at a position found, or by its name (rt::Error when the table
+// lacks it, as the name alone would give).
+size_t positionOf(db::Table& t, int found, size_t i) {
+    return found >= 0 ? static_cast<size_t>(found) : static_cast<size_t>(t.fieldIndexOrThrow(kArchiveFields[i]));
+}
+
+int intAt(db::Table& t, const std::array<int, kArchiveFields.size()>& f, size_t i) {
+    rt::Value v = t.get(positionOf(t, f[i], i));
+    return v.isNumber() ? static_cast<int>(v.asNum()) : 0;
+}
+
+// The month the record was last archived into, as a month count.
+int anchorOf(db::Table& archiw, const std::array<int, kArchiveFields.size()>& f) {
+    return monthIndex(intAt(archiw, f, 0), intAt(archiw, f, 1));
+}
+
+// Mk: the value k months (1 .. 24) back from the record's anchor month.
+rt::Money monthValue(db::Table& archiw, const std::array<int, kArchiveFields.size()>& f, int k) {
+    const size_t i = static_cast<size_t>(k) + 1;
+    return moneyField(archiw, static_cast<int>(positionOf(archiw, f[i], i)));
+}
+
+}  // namespace
+
 rt::Money archiveValue(db::Table& archiw, int year, int month) {
     if (archiw.eof()) return rt::Money();
-    int anchor = monthIndex(intField(archiw, "ROK"), intField(archiw, "MIES"));
-    int k = anchor - monthIndex(year, month) + 1;
+    const auto& f = archiveFields.find(archiw, kArchiveFields);
+    int k = anchorOf(archiw, f) - monthIndex(year, month) + 1;
     if (k < 1 || k > kArchiveMonths) return rt::Money();
-    char name[8];
-    std::snprintf(name, sizeof name, "M%02d", k);
-    return moneyField(archiw, archiw.fieldIndexOrThrow(name));
+    return monthValue(archiw, f, k);
 }
 
 void lastArchivedMonth(db::Table& archiw, int& year, int& month) {
@@ -99,10 +131,14 @@ void lastArchivedMonth(db::Table& archiw, int& year, int& month) {
 std::array<rt::Money, 25> archiveVector(db::Table& archiw, int lastYear, int lastMonth) {
     std::array<rt::Money, 25> v{};
     if (archiw.eof()) return v;
-    int open = monthIndex(lastYear, lastMonth) + 1;
+    const auto& f = archiveFields.find(archiw, kArchiveFields);
+    // The record's anchor once for all 25 months: element i is the month
+    // i months before the open one, k months back from the anchor.
+    const int anchor = anchorOf(archiw, f);
+    const int open = monthIndex(lastYear, lastMonth) + 1;
     for (int i = 0; i < 25; ++i) {
-        int m = open - i;
-        v[static_cast<size_t>(i)] = archiveValue(archiw, m / 12, m % 12 + 1);
+        const int k = anchor - (open - i) + 1;
+        if (k >= 1 && k <= kArchiveMonths) v[static_cast<size_t>(i)] = monthValue(archiw, f, k);
     }
     return v;
 }

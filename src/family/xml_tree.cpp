@@ -83,7 +83,8 @@ std::string IE_NAME() {
     return t ? t->currentName() : std::string();
 }
 
-rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view) {
+rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view, bool* rendered) {
+    if (rendered) *rendered = false;
     XmlState& s = state();
     if (!s.tree) return rt::Status::fail("no declaration tree is open");
     try {
@@ -93,7 +94,7 @@ rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath,
         // read once, and again only when its file changes.
         auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
         if (!tmpl) return tmpl.status();
-        return out::exportXml(*s.tree, **tmpl, rt::Path::toHost(targetPath));
+        return out::exportXml(*s.tree, **tmpl, rt::Path::toHost(targetPath), rendered);
     } catch (const rt::Error& e) {
         return rt::Status::fail(e.what());
     }

@@ -36,7 +36,10 @@ std::string IE_NAME();
 // edition's schema variant is in the tree (the builders write it).  A
 // failure, with no file written, when the template or the tree cannot be
 // written.
-rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view version = {});
+// `rendered` as out::exportXml gives it: false when the document could not
+// be made, true when it could but not be written.
+rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view version = {},
+                     bool* rendered = nullptr);
 // Releases the tree.
 void IE_DESTROY();
 

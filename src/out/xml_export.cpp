@@ -6,9 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <libxml/parser.h>
-
 #include "out/atomic_file.h"
+#include "out/xml_names.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/money.h"
@@ -21,30 +20,10 @@ namespace {
 // the document's UTF-8; the template's texts are UTF-8 already.
 std::string treeText(const std::string& cp852) { return rt::cp852ToUtf8(cp852); }
 
-// Whether a written document reads back as well-formed XML with
-// well-formed namespaces: nothing else may reach the tax office.  The
-// parser runs with no SAX callbacks: it checks every rule of XML and of
-// namespaces as it reads, and builds no tree, which would cost as much
-// again for a document that is thrown away.  One parser serves every
-// document of a thread.
-bool readsBack(const std::string& text) {
-    struct CtxtFree {
-        void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
-    };
-    thread_local std::unique_ptr<xmlParserCtxt, CtxtFree> parser;
-    if (!parser) {
-        parser.reset(xmlNewParserCtxt());
-        if (!parser) return false;
-        std::memset(parser->sax, 0, sizeof *parser->sax);
-        parser->sax->initialized = XML_SAX2_MAGIC;  // namespaces are checked
-    }
-    xmlParserCtxtPtr ctxt = parser.get();
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    const bool ok = ctxt->wellFormed && ctxt->nsWellFormed;
-    if (doc) xmlFreeDoc(doc);
-    return ok;
-}
+// What a parser of the tax office reads without asking for more: as deep
+// and as long as the common parsers take by default.
+constexpr int kMaxDepth = 256;
+constexpr size_t kMaxText = 10000000;
 
 // Characters of a UTF-8 text.
 size_t utf8Length(const std::string& s) {
@@ -92,8 +71,14 @@ void appendQuoted(std::string& out, const std::string& s) {
 
 // The document is written as text straight from the builder's tree and
 // the template, laid out as an XML writer formats it (two blanks a level,
-// an element with a text on one line, an empty one closed in its tag),
-// and then read back whole.
+// an element with a text on one line, an empty one closed in its tag).
+// It is well-formed by construction, with nothing to parse again: the
+// template's names and texts are checked when it is read
+// (XmlTemplate::parse), the tree's names when a node is made and its texts
+// are code page 852 without control characters (xml_tree.h), every prefix
+// is one the template declares, no element has an attribute twice (by
+// name, or by namespace and local name), and the depth and the texts stay
+// within what parsers take.
 class Renderer {
 public:
     explicit Renderer(const XmlTemplate& tmpl) : tmpl_(tmpl) {
@@ -135,7 +120,6 @@ public:
         }
         if (!writeContainer(root, *inner, path, 0)) return std::nullopt;
         out_ += '\n';
-        if (!readsBack(out_)) return fail("the document is not well-formed XML");
         return std::move(out_);
     }
 
@@ -151,6 +135,20 @@ private:
     std::optional<std::string> fail(const std::string& why) {
         why_ = why;
         return std::nullopt;
+    }
+
+    // The namespace name of a declared prefix.
+    const std::string& namespaceOf(const std::string& prefix) const {
+        static const std::string xmlNamespace = "http://www.w3.org/XML/1998/namespace";
+        for (const auto* ns : prefixes_)
+            if (ns->prefix == prefix) return ns->uri;
+        return xmlNamespace;
+    }
+
+    bool textFits(const std::string& utf8) {
+        if (utf8.size() <= kMaxText) return true;
+        fail("a text longer than " + std::to_string(kMaxText) + " bytes");
+        return false;
     }
 
     // A prefix the element and attribute names may use: one the template
@@ -191,6 +189,7 @@ private:
                     fail("attribute " + name + " given twice");
                     return false;
                 }
+            if (!textFits(utf8)) return false;
             el.attrs.push_back({std::string(), name, utf8});
             return true;
         }
@@ -199,7 +198,16 @@ private:
             fail("attribute " + name + " uses an undeclared prefix");
             return false;
         }
-        el.attrs.push_back({std::move(prefix), name.substr(colon + 1), utf8});
+        // Two prefixes of one namespace name one attribute.
+        const std::string local = name.substr(colon + 1);
+        const std::string& uri = namespaceOf(prefix);
+        for (const auto& a : el.attrs)
+            if (!a.prefix.empty() && a.local == local && namespaceOf(a.prefix) == uri) {
+                fail("attribute " + name + " given twice");
+                return false;
+            }
+        if (!textFits(utf8)) return false;
+        el.attrs.push_back({std::move(prefix), local, utf8});
         return true;
     }
 
@@ -300,6 +308,10 @@ private:
     // `path` holds the builder's names from below the root down to the
     // child's parent.
     bool writeChild(const XmlNode& n, XmlTemplate::Path& path, int level) {
+        if (level >= kMaxDepth) {
+            fail("the document is nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return false;
+        }
         Element el;
         if (!placeName(el, n.tag)) return false;
         for (const auto& a : n.attrs)
@@ -332,6 +344,7 @@ private:
                     return false;
                 }
             }
+            if (!textFits(text)) return false;
             writeLeaf(el, text);
         } else {
             out_ += '<';
@@ -373,8 +386,10 @@ rt::Result<std::string> renderXml(const XmlTree& tree, const XmlTemplate& tmpl) 
     return std::move(*text);
 }
 
-rt::Status exportXml(const XmlTree& tree, const XmlTemplate& tmpl, const std::filesystem::path& target) {
+rt::Status exportXml(const XmlTree& tree, const XmlTemplate& tmpl, const std::filesystem::path& target,
+                     bool* rendered) {
     auto text = renderXml(tree, tmpl);
+    if (rendered) *rendered = static_cast<bool>(text);
     if (!text) return text.status();
     return writeFileAtomically(target, *text);
 }

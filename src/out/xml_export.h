@@ -6,8 +6,9 @@
 // one node named like the template's root (the builders start with their
 // `Deklaracja`), that node is the root: its children go straight in.  Texts
 // go from code page 852 to UTF-8 and are escaped once as the text is
-// written; the written document is read back by libxml2's parser before
-// anything is kept.
+// written.  The document is well-formed by construction (xml_names.h): what
+// could make it otherwise is refused where it comes in, and it is not
+// parsed again (the tests parse what they write).
 // An element that a builder put into a block of its own (a node of the
 // same name holding just that element) comes out once, as the element.
 
@@ -30,7 +31,10 @@ std::optional<std::string> formatXmlNumber(double v, int places);
 rt::Result<std::string> renderXml(const XmlTree& tree, const XmlTemplate& tmpl);
 
 // Renders and writes the document to target atomically: on any failure no
-// file is written and an existing target stays as it was.
-rt::Status exportXml(const XmlTree& tree, const XmlTemplate& tmpl, const std::filesystem::path& target);
+// file is written and an existing target stays as it was.  `rendered`, when
+// given, tells a document that could not be made (false) from one that
+// could not be written (true).
+rt::Status exportXml(const XmlTree& tree, const XmlTemplate& tmpl, const std::filesystem::path& target,
+                     bool* rendered = nullptr);
 
 }  // namespace out

@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-#include <libxml/tree.h>
+#include "out/xml_names.h"
 
 namespace out {
 
@@ -20,13 +20,14 @@ std::string_view word(std::string_view& rest) {
     return w;
 }
 
-bool validName(std::string_view n) {
-    std::string s(n);
-    return !s.empty() && xmlValidateName(reinterpret_cast<const xmlChar*>(s.c_str()), 0) == 0;
-}
-bool validNCName(std::string_view n) {
-    std::string s(n);
-    return !s.empty() && xmlValidateNCName(reinterpret_cast<const xmlChar*>(s.c_str()), 0) == 0;
+bool validName(std::string_view n) { return isXmlName(n); }
+bool validNCName(std::string_view n) { return isXmlNCName(n); }
+// A name that goes into the document as an element's or an attribute's.
+bool validQName(std::string_view n) { return isXmlQName(n); }
+// A namespace name: written in quotes as it stands, so no quote, blank,
+// markup or entity reference, and XML's characters only.
+bool validNamespaceName(std::string_view n) {
+    return !n.empty() && n.find_first_of(" \t\"<>&") == std::string_view::npos && isXmlText(n);
 }
 
 bool lowerEquals(std::string_view a, std::string_view b) {
@@ -40,17 +41,40 @@ bool lowerEquals(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The prolog must be an XML declaration that leaves the document in UTF-8,
+// The prolog must be an XML declaration (version, then an encoding and a
+// standalone declaration where given) that leaves the document in UTF-8,
 // since that is what the exporter writes.
 bool validProlog(std::string_view p) {
-    if (p.substr(0, 6) != "<?xml " || p.size() < 8 || p.substr(p.size() - 2) != "?>") return false;
-    size_t e = p.find("encoding=");
-    if (e == std::string_view::npos) return true;
-    std::string_view v = p.substr(e + 9);
-    if (v.empty() || (v[0] != '"' && v[0] != '\'')) return false;
-    size_t close = v.find(v[0], 1);
-    if (close == std::string_view::npos) return false;
-    return lowerEquals(v.substr(1, close - 1), "utf-8");
+    if (p.substr(0, 5) != "<?xml" || p.size() < 8 || p.substr(p.size() - 2) != "?>") return false;
+    std::string_view rest = p.substr(5, p.size() - 7);
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // One pseudo-attribute: blanks before it (required), its name, "=" with
+    // optional blanks, a quoted value; false when the next one is not `name`.
+    auto attribute = [&](std::string_view name, std::string_view& value) {
+        size_t i = 0;
+        while (i < rest.size() && blank(rest[i])) ++i;
+        if (i == 0 || rest.substr(i, name.size()) != name) return false;
+        i += name.size();
+        while (i < rest.size() && blank(rest[i])) ++i;
+        if (i >= rest.size() || rest[i] != '=') return false;
+        ++i;
+        while (i < rest.size() && blank(rest[i])) ++i;
+        if (i >= rest.size() || (rest[i] != '"' && rest[i] != '\'')) return false;
+        size_t close = rest.find(rest[i], i + 1);
+        if (close == std::string_view::npos) return false;
+        value = rest.substr(i + 1, close - i - 1);
+        rest.remove_prefix(close + 1);
+        return true;
+    };
+    std::string_view v;
+    if (!attribute("version", v) || v.size() < 3 || v.substr(0, 2) != "1." ||
+        v.substr(2).find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    if (attribute("encoding", v) && !lowerEquals(v, "utf-8")) return false;
+    if (attribute("standalone", v) && v != "yes" && v != "no") return false;
+    for (char c : rest)
+        if (!blank(c)) return false;
+    return true;
 }
 
 // A path of element names separated by "/"; "*" for any one name when
@@ -160,24 +184,22 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
             t.prolog = std::string(rest);
         } else if (key == "root") {
             std::string_view n = word(rest);
-            if (!validName(n) || !rest.empty()) return fail("root needs one element name");
+            if (!validQName(n) || !rest.empty()) return fail("root needs one element name");
             t.root = std::string(n);
         } else if (key == "xmlns") {
-            if (rest.empty() || rest.find_first_of(" \t\"<>") != std::string_view::npos)
-                return fail("xmlns needs one namespace name");
+            if (!validNamespaceName(rest)) return fail("xmlns needs one namespace name");
             t.defaultNamespace = std::string(rest);
         } else if (key.substr(0, 6) == "xmlns:") {
             std::string_view prefix = key.substr(6);
             if (!validNCName(prefix) || prefix.substr(0, 3) == "xml")
                 return fail("bad namespace prefix");
-            if (rest.empty() || rest.find_first_of(" \t\"<>") != std::string_view::npos)
-                return fail("xmlns:" + std::string(prefix) + " needs one namespace name");
+            if (!validNamespaceName(rest)) return fail("xmlns:" + std::string(prefix) + " needs one namespace name");
             for (const auto& ns : t.namespaces)
                 if (ns.prefix == prefix) return fail("prefix declared twice");
             t.namespaces.push_back({std::string(prefix), std::string(rest)});
         } else if (key == "attr") {
             std::string_view n = word(rest);
-            if (!validName(n)) return fail("attr needs a name and a value");
+            if (!validQName(n) || !isXmlText(rest)) return fail("attr needs a name and a value");
             t.attrs.push_back({std::string(n), std::string(rest)});
         } else if (key == "decimals") {
             std::string_view p = word(rest);
@@ -216,16 +238,18 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
         } else if (key == "elemattr") {
             Path path = parsePath(word(rest), true);
             std::string_view n = word(rest);
-            if (path.empty() || !validName(n)) return fail("elemattr needs a path, a name and a value");
+            if (path.empty() || !validQName(n) || !isXmlText(rest))
+                return fail("elemattr needs a path, a name and a value");
             t.rules.push_back({PathRule::Kind::Attribute, std::move(path), {}, std::string(n), std::string(rest)});
         } else if (key == "rename") {
             Path path = parsePath(word(rest), true);
             std::string_view n = word(rest);
-            if (path.empty() || !validName(n) || !rest.empty()) return fail("rename needs a path and a name");
+            if (path.empty() || !validQName(n) || !rest.empty()) return fail("rename needs a path and a name");
             t.rules.push_back({PathRule::Kind::Rename, std::move(path), {}, std::string(n), {}});
         } else if (key == "append") {
             Path path = parsePath(word(rest), false);
-            if (path.empty()) return fail("append needs a path and a value");
+            if (path.empty() || !validQName(path.back()) || !isXmlText(rest))
+                return fail("append needs a path and a value");
             Appended a;
             a.name = path.back();
             path.pop_back();

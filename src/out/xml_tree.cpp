@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include <libxml/tree.h>
+#include "out/xml_names.h"
 
 namespace out {
 
@@ -28,7 +28,7 @@ std::string readName(std::string_view text, size_t& pos) {
 
 // A name with at most one prefix ("etd:NIP"), as namespaces allow.
 bool qualifiedName(const std::string& name) {
-    return xmlValidateQName(reinterpret_cast<const xmlChar*>(name.c_str()), 0) == 0;
+    return isXmlQName(name);
 }
 
 // Reads `name="value"` at text[pos]; false when it is not there.

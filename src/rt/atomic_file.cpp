@@ -4,8 +4,12 @@
 
 #include "rt/path.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rt {
 
@@ -22,31 +27,73 @@ namespace fs = std::filesystem;
 namespace {
 Status failure(const std::string& what, int err) { return Status::fail(what + ": " + std::strerror(err)); }
 
-// The open batches and the directories renamed into since the last flush.
+// The open batches, and the files committed and the directories renamed
+// into since the last flush.
 int batchDepth = 0;
+std::vector<std::string>& pendingFiles() {
+    static auto* files = new std::vector<std::string>;  // usable until the process ends
+    return *files;
+}
 std::set<std::string>& pendingDirs() {
-    static auto* dirs = new std::set<std::string>;  // usable until the process ends
+    static auto* dirs = new std::set<std::string>;
     return *dirs;
 }
 
-// Every pending directory is flushed; the first failure is the one told.
+// Flushes one file's data; a file gone since (removed by its user) has
+// nothing left to keep.
+Status flushFile(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno == ENOENT ? Status() : failure("cannot open " + file, errno);
+    Status s;
+    if (::fdatasync(fd) != 0 && errno != EINVAL) s = failure("cannot flush " + file, errno);
+    ::close(fd);
+    return s;
+}
+
+// Every pending file's data, then every pending directory (so that the
+// renames themselves are on disk), and nothing else of the file system:
+// what other programs or this one wrote outside the batch is theirs to
+// flush.  The files' writing began when each was committed; each flush
+// still waits for the disk to confirm, so a run's thousands of files are
+// flushed by several threads at once, whose waits the disk answers
+// together.  The first failure is the one told.
 Status flushPending() {
     Status status;
-    std::set<dev_t> flushed;
+    const std::vector<std::string>& files = pendingFiles();
+    constexpr size_t kFlushers = 16;
+    const size_t flushers = std::min(kFlushers, (files.size() + 7) / 8);
+    if (flushers <= 1) {
+        for (const std::string& file : files)
+            if (Status s = flushFile(file); !s && status) status = s;
+    } else {
+        std::atomic<size_t> next{0};
+        std::mutex failed;
+        auto flushSome = [&] {
+            for (size_t i; (i = next++) < files.size();) {
+                Status s = flushFile(files[i]);
+                std::lock_guard<std::mutex> g(failed);
+                if (!s && status) status = s;
+            }
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (size_t k = 1; k < flushers; ++k) threads.emplace_back(flushSome);
+        } catch (const std::system_error&) {
+            // Fewer helpers: this thread flushes what they would have.
+        }
+        flushSome();
+        for (std::thread& t : threads) t.join();
+    }
     for (const std::string& dir : pendingDirs()) {
         int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             if (status) status = failure("cannot open " + dir, errno);
             continue;
         }
-        struct stat st;
-        // The files' data: once per file system.  Then the directory, so
-        // that the renames themselves are on disk.
-        if (::fstat(fd, &st) == 0 && flushed.insert(st.st_dev).second && ::syncfs(fd) != 0 && status)
-            status = failure("cannot flush the files in " + dir, errno);
         if (::fsync(fd) != 0 && errno != EINVAL && status) status = failure("cannot flush " + dir, errno);
         ::close(fd);
     }
+    pendingFiles().clear();
     pendingDirs().clear();
     return status;
 }
@@ -55,7 +102,7 @@ Status flushPending() {
 SyncBatch::SyncBatch() { ++batchDepth; }
 
 SyncBatch::~SyncBatch() {
-    if (--batchDepth == 0 && !pendingDirs().empty()) {
+    if (--batchDepth == 0 && (!pendingDirs().empty() || !pendingFiles().empty())) {
         if (Status s = flushPending(); !s) std::fprintf(stderr, "%s\n", s.message().c_str());
     }
 }
@@ -170,7 +217,9 @@ Status AtomicFile::commit() {
         discard();
         return s;
     }
-    // In a batch the data reaches the disk when the batch is flushed.
+    // In a batch the data reaches the disk when the batch is flushed; its
+    // writing starts now, beside the rest of the run.
+    if (batchDepth > 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (batchDepth == 0 && ::fsync(fd_) != 0) {
         Status s = failure("cannot flush " + temp_.string(), errno_ = errno);
         discard();
@@ -194,6 +243,7 @@ Status AtomicFile::commit() {
     if (batchDepth > 0) {
         fs::path dir = target_.parent_path();
         pendingDirs().insert(dir.empty() ? std::string(".") : dir.string());
+        pendingFiles().push_back(target_.string());
     }
     noteCreated(target_.string());
     return {};

@@ -8,9 +8,9 @@
 //
 // A run that writes thousands of files cannot wait for the disk after each
 // one: while a SyncBatch is alive, a file is renamed into place as soon as
-// it is written, and the batch makes them all durable at once when it is
-// flushed or ends (one flush of each file system written and of each
-// directory renamed into).  A file is still never seen half written by
+// it is written (and its writing to the disk begun), and the batch makes
+// them all durable when it is flushed or ends: a flush of each of its files
+// and of each directory renamed into, nothing else of the file system.  A file is still never seen half written by
 // anybody while the system runs; only a power cut or a crash of the whole
 // machine in the middle of such a run can leave a file of that run short
 // or empty, and the run, being unfinished, is made again.

@@ -274,6 +274,16 @@ std::string lower852(std::string_view text) {
     return out;
 }
 
+void upper852InPlace(char* text, size_t n) {
+    const Tables& t = tables();
+    for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(t.upper[static_cast<uint8_t>(text[i])]);
+}
+
+void lower852InPlace(char* text, size_t n) {
+    const Tables& t = tables();
+    for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(t.lower[static_cast<uint8_t>(text[i])]);
+}
+
 bool isAlpha852(uint8_t byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || tables().baseOf[byte] != 0;
 }

@@ -71,6 +71,9 @@ uint8_t upper852(uint8_t byte);
 uint8_t lower852(uint8_t byte);
 std::string upper852(std::string_view text);
 std::string lower852(std::string_view text);
+// The same on bytes in place (an expression's UPPER on the text it builds).
+void upper852InPlace(char* text, size_t n);
+void lower852InPlace(char* text, size_t n);
 // A letter of 852 (ASCII or Polish).
 bool isAlpha852(uint8_t byte);
 

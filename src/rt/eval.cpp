@@ -418,13 +418,50 @@ Value IncDecNode::eval(Env* env) const {
     return target->modify(env, inc ? Mod::Add : Mod::Sub, Value(1.0), post);
 }
 
-Value CallNode::eval(Env* env) const {
-    const Function* f = fn;
-    if (!f) {
-        f = functions().find(name);
-        if (!f) fail("unknown function: " + name);
-        fn = f;
+const FunctionEntry& CallNode::entry() const {
+    if (!fn) {
+        fn = functions().findEntry(name);
+        if (!fn) fail("unknown function: " + name);
     }
+    return *fn;
+}
+
+TextEdit CallNode::edit() const {
+    TextEdit e = entry().edit;
+    return e && args.size() == 1 && args[0].node && !args[0].byRef ? e : nullptr;
+}
+
+bool CallNode::appendText(Env* env, std::string& out, Value& other) const {
+    TextEdit e = edit();
+    if (!e) return Node::appendText(env, out, other);
+    const size_t from = out.size();
+    Value arg;
+    if (args[0].node->appendText(env, out, arg)) {
+        e(out, from);
+        return true;
+    }
+    // Not a text: the function's own call has the answer (or the error).
+    Args call;
+    call.push(std::move(arg));
+    Value r = callWith(call);
+    if (!r.isText()) {
+        other = std::move(r);
+        return false;
+    }
+    out.append(r.asText());
+    return true;
+}
+
+Value CallNode::eval(Env* env) const {
+    if (edit()) {
+        // The result is built in the Value returned, the argument's text
+        // edited in place.
+        Value r{std::string()};
+        Value other;
+        if (appendText(env, r.asText(), other)) return r;
+        return other;
+    }
+    entry();  // an unknown name is told before the arguments run
     Args call;
     for (const Arg& a : args) {
         if (!a.node) {
@@ -437,8 +474,12 @@ Value CallNode::eval(Env* env) const {
             call.push(a.node->eval(env));
         }
     }
+    return callWith(call);
+}
+
+Value CallNode::callWith(Args& call) const {
     try {
-        return (*f)(call);
+        return entry().fn(call);
     } catch (const PositionedError&) {
         throw;
     } catch (const Error& e) {

@@ -231,9 +231,18 @@ struct CallNode : Node {
         bool byRef = false;
     };
     std::string name;
-    mutable const Function* fn = nullptr;
+    mutable const FunctionEntry* fn = nullptr;
     std::vector<Arg> args;
     Value eval(Env* env) const override;
+    // A text function with an edit in place writes into the text being
+    // built (see TextEdit).
+    bool appendText(Env* env, std::string& out, Value& other) const override;
+
+private:
+    const FunctionEntry& entry() const;
+    // The edit in place when this call can use it: one argument, by value.
+    TextEdit edit() const;
+    Value callWith(Args& call) const;
 };
 
 struct IifNode : Node {

@@ -607,7 +607,7 @@ private:
         if (dataOnly_ && !isPureFunction(id)) failAt(pos, "the function " + id + "() is not allowed in an expression read from a file");
         auto* n = make<CallNode>(pos);
         n->name = id;
-        n->fn = functions().find(id);
+        n->fn = functions().findEntry(id);
         n->args = std::move(args);
         std::vector<const Node*> kids;
         for (auto& a : n->args) kids.push_back(a.node);

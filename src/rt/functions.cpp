@@ -52,7 +52,7 @@ std::string upper(std::string_view s) {
 struct Functions::Impl {
     // Node-based: pointers handed out by find() stay valid as names are added,
     // so the evaluator can bind a call to its function once, at compile time.
-    std::unordered_map<std::string, Function> map;
+    std::unordered_map<std::string, FunctionEntry> map;
 };
 
 Functions::Impl& Functions::impl() const {
@@ -60,11 +60,26 @@ Functions::Impl& Functions::impl() const {
     return *impl_;
 }
 
-void Functions::add(std::string_view name, Function fn) { impl().map[upper(name)] = std::move(fn); }
+void Functions::add(std::string_view name, Function fn) {
+    FunctionEntry& e = impl().map[upper(name)];
+    e.fn = std::move(fn);
+    e.edit = nullptr;
+}
+
+void Functions::setTextEdit(std::string_view name, TextEdit edit) {
+    auto& m = impl().map;
+    auto it = m.find(upper(name));
+    if (it != m.end()) it->second.edit = edit;
+}
 
 bool Functions::exists(std::string_view name) const { return find(name) != nullptr; }
 
 const Function* Functions::find(std::string_view name) const {
+    const FunctionEntry* e = findEntry(name);
+    return e ? &e->fn : nullptr;
+}
+
+const FunctionEntry* Functions::findEntry(std::string_view name) const {
     auto& m = impl().map;
     auto it = m.find(upper(name));
     return it == m.end() ? nullptr : &it->second;

@@ -89,13 +89,33 @@ private:
 
 using Function = std::function<Value(Args&)>;
 
+// A function of one text argument whose result is that text edited in
+// place (UPPER, TRIM, ...): `out` holds the argument from `from` on, and
+// comes back holding the result there.  A compiled expression calls it on
+// the text it is building, with no argument list, no call through a
+// std::function and no text of its own (a key's UPPER(nazwisko)+imie).
+using TextEdit = void (*)(std::string& out, size_t from);
+
+// A registered function: the call, and for the text functions that have
+// one, their edit in place.
+struct FunctionEntry {
+    Function fn;
+    TextEdit edit = nullptr;
+};
+
 class Functions {
 public:
-    // Adds or replaces the function of this name.
+    // Adds or replaces the function of this name (dropping an edit in place
+    // it had).
     void add(std::string_view name, Function fn);
+    // Gives the function of this name, added before, its edit in place: the
+    // same result as its call for one text argument.
+    void setTextEdit(std::string_view name, TextEdit edit);
     bool exists(std::string_view name) const;
     // nullptr when no function has this name.
     const Function* find(std::string_view name) const;
+    // The same with its edit in place; stays valid as names are added.
+    const FunctionEntry* findEntry(std::string_view name) const;
     // Calls the function; rt::Error when no function has this name.
     Value call(std::string_view name, Args& args) const;
     Value call(std::string_view name, std::initializer_list<Value> args = {}) const;

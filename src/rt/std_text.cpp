@@ -27,6 +27,19 @@ std::string padSource(Args& a) {
     bad(0, "text", v);
 }
 
+// The trims on the end of a text being built (rt::TextEdit).
+void trimEndInPlace(std::string& out, size_t from) {
+    size_t end = out.size();
+    while (end > from && out[end - 1] == ' ') --end;
+    out.resize(end);
+}
+
+void trimStartInPlace(std::string& out, size_t from) {
+    size_t start = from;
+    while (start < out.size() && out[start] == ' ') ++start;
+    out.erase(from, start - from);
+}
+
 char fillArg(Args& a, size_t i) {
     if (a[i].isNil()) return ' ';
     const std::string& f = text(a, i);
@@ -146,6 +159,16 @@ void registerStdText(Functions& f) {
     f.add("TRIM", [](Args& a) -> Value { return Value(trimRight(text(a, 0))); });
     f.add("LTRIM", [](Args& a) -> Value { return Value(trimLeft(text(a, 0))); });
     f.add("ALLTRIM", [](Args& a) -> Value { return Value(trim(text(a, 0))); });
+    // The same six on a text being built, in place (rt::TextEdit).
+    f.setTextEdit("UPPER", [](std::string& out, size_t from) { upper852InPlace(out.data() + from, out.size() - from); });
+    f.setTextEdit("LOWER", [](std::string& out, size_t from) { lower852InPlace(out.data() + from, out.size() - from); });
+    f.setTextEdit("RTRIM", trimEndInPlace);
+    f.setTextEdit("TRIM", trimEndInPlace);
+    f.setTextEdit("LTRIM", trimStartInPlace);
+    f.setTextEdit("ALLTRIM", [](std::string& out, size_t from) {
+        trimEndInPlace(out, from);
+        trimStartInPlace(out, from);
+    });
     f.add("PADR", [](Args& a) { return pad(a, -1); });
     f.add("PADL", [](Args& a) { return pad(a, 1); });
     f.add("PADC", [](Args& a) { return pad(a, 0); });

@@ -182,5 +182,30 @@ TEST_F(EngineTest, RowsOncePerKeyRecordsOncePerEmployee) {
     EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50514  "), bit(1) + bit(1, 1000));
 }
 
+// The items the employees before asked for are read for the next one in
+// one batch, as soon as he is asked for; a read that fails there is told
+// only if he is asked for that item.
+TEST_F(EngineTest, ItemsAskedBeforeAreReadForTheNextEmployeeInOneBatch) {
+    rows.add(row("50511", "+", "01", "W", 1, 1, 12, 1));
+    rows.add(row("50512", "+", "02", "W", 1, 1, 12, 1));
+    archive.addItem("00002", "01", 7);
+    archive.addItem("00002", "02", 9);
+    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50511  "), bit(1));
+    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50512  "), bit(1, 1000));
+    EXPECT_EQ(archive.batches, 0);
+
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 9));
+    EXPECT_EQ(archive.batches, 1);
+    EXPECT_EQ(archive.readsInBatch, 2);
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50511  "), bit(1, 7));
+    EXPECT_EQ(archive.vectorReads, 4);
+
+    archive.addItem("00003", "02", 3);
+    archive.failing = "0000301";
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00003"), ctx, "50512  "), bit(1, 3));
+    EXPECT_THROW(engine.kwota(emp(12, 2025, "00003"), ctx, "50511  "), rt::Error);
+    EXPECT_THROW(engine.kwota(emp(12, 2025, "00003"), ctx, "50511  "), rt::Error);  // told again, never a 0
+}
+
 }  // namespace
 }  // namespace algorithms

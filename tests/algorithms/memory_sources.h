@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "algorithms/engine_sources.h"
+#include "rt/error.h"
 
 namespace rt {
 // Amounts in failure messages as the forms show them.
@@ -59,6 +60,8 @@ public:
     }
     bool vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out) override {
         ++vectorReads;
+        readsInBatch += inBatch;
+        if (e.nrPrac + std::string(kod) == failing) throw rt::Error("damaged record " + failing);
         auto it = vectors.find(e.nrPrac + std::string(kod));
         if (it == vectors.end()) return false;
         out = it->second;
@@ -71,9 +74,17 @@ public:
         // The fixture's period value: the vector element mies + 1.
         return it->second[static_cast<size_t>(ctx.mies)];
     }
+    void beginBatch() override {
+        inBatch = true;
+        ++batches;
+    }
+    void endBatch() override { inBatch = false; }
     std::map<std::string, ArchiveVector> vectors;
+    std::string failing;  // nr_prac + kod of a record whose read fails
     int vectorReads = 0;
     int periodReads = 0;
+    int batches = 0, readsInBatch = 0;
+    bool inBatch = false;
 };
 
 class MemoryNames : public ItemNames {

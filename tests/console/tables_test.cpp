@@ -93,6 +93,35 @@ TEST_F(Tables, RecordTransferOfNumbersAsText) {
     EXPECT_EQ(losses[1].cut, 1);
 }
 
+// A pair still as it was read goes into a field of the same type, length
+// and decimals as the bytes it came from, as they stand: an amount no
+// double holds keeps every digit.  A pair the script changed, or a field
+// of another shape, takes the value as ever.
+TEST_F(Tables, SameShapedFieldsTakeTheirBytesAsTheyStand) {
+    db::Table& src = open("ZRODLO", {F("K", 'N', 20, 2), F("L", 'N', 20, 2), F("M", 'N', 20, 2), F("N", 'C', 6),
+                                     F("D", 'D', 8)});
+    src.appendBlank();
+    src.putNumberText(0, "12345678901234567.89");
+    src.putNumberText(1, "12345678901234567.89");
+    src.putNumberText(2, "7.5");
+    src.put("N", rt::Value("Nowak"));
+    src.put("D", rt::Value(rt::Date::fromYmd(2024, 2, 29)));
+    rt::Value image = call("READ_REKORD");
+    image.asArray()[2].asArray()[1] = rt::Value(8.25);  // changed by the script
+
+    db::Table& dst = open("CEL", {F("K", 'N', 20, 2), F("L", 'N', 20, 1), F("M", 'N', 20, 2), F("N", 'C', 6),
+                                  F("D", 'D', 8)});
+    dst.appendBlank();
+    EXPECT_TRUE(call("WRITE_REKORD", {image}).asBool());
+    EXPECT_EQ(dst.fieldText(0), src.fieldText(0));
+    // Another shape: through the number, which no double holds whole.
+    EXPECT_EQ(rt::trim(dst.fieldText(1)).substr(0, 15), "123456789012345");
+    EXPECT_NE(rt::trim(dst.fieldText(1)).substr(0, 17), "12345678901234567");
+    EXPECT_EQ(rt::trim(dst.fieldText(2)), "8.25");
+    EXPECT_EQ(dst.get("N").asText(), "Nowak ");
+    EXPECT_EQ(dst.fieldText(4), "20240229");
+}
+
 // A conversion reads an image per record; one the script still holds, whole
 // or in part, keeps the record it was read from, and a dropped one read again
 // takes the shape of the table it is read from.

@@ -3,9 +3,9 @@
 // scans a table opened shared, again and again, while the writer appends
 // rows with keys among the reader's, changes and deletes others.  Every row
 // that was there before the scans began must come back exactly once per
-// scan, in key order.  Shared by the table engine's tests and by a program
-// of the sanitizer build (tests/fuzz), so it stands alone: it gives "" or
-// what went wrong.
+// scan, in key order, and be found by seeks made in batches.  Shared by the
+// table engine's tests and by a program of the sanitizer build
+// (tests/fuzz), so it stands alone: it gives "" or what went wrong.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,6 +108,17 @@ inline std::string runConcurrentReader(const std::string& dir, int initial, int 
                 if (n != 1)
                     failure = "scan " + std::to_string(scan) + ": " + concurrentId(i * 10) + " seen " +
                               std::to_string(n) + " times";
+            }
+            // Seeks in batches of eight under one hold of the index's lock
+            // each (db::ReadBatch): every first row is found, its record
+            // as the index names it.
+            for (int i = 1; i <= initial && failure.empty(); i += 8) {
+                db::ReadBatch batch(t);
+                for (int j = i; j < i + 8 && j <= initial && failure.empty(); ++j) {
+                    const std::string k = concurrentId(j * 10);
+                    if (!t.seek(rt::Value(k), false) || t.get("ID").asText() != k)
+                        failure = "scan " + std::to_string(scan) + ": the seek of " + k + " in a batch";
+                }
             }
             if (last) break;
             writerDone = ::waitpid(writer, &status, WNOHANG) == writer;

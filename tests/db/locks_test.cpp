@@ -197,3 +197,46 @@ TEST_F(DbTest, TwoHandlesSeeEachOthersKeysAndLocks) {
     EXPECT_EQ(keys, (std::vector<std::string>{"aaaa", "abcd", "cccc", "zzzz"}));
     EXPECT_EQ(b.recCount(), 4u);
 }
+
+// A batch of seeks (db::ReadBatch) holds the controlling order's lock for
+// reading from its start to its end: the seeks inside find what they find
+// outside, a writer's change waits meanwhile, and a change of the table
+// inside the batch is refused rather than made under a read lock.
+TEST_F(DbTest, ABatchOfSeeksHoldsTheOrderForReading) {
+    auto& t0 = make("bat", {F("K", 'C', 4)});
+    for (const char* k : {"aaaa", "bbbb", "cccc"}) {
+        t0.appendBlank();
+        t0.put("K", rt::Value(k));
+    }
+    t0.createIndex(path("bat"), "K");
+    db::areas().closeAll();
+    ASSERT_EQ(db::areas().use(path("bat"), "bat", OpenMode::Shared, 1).message(), "");
+    auto& t = *db::areas().at(1);
+    ASSERT_TRUE(t.addIndex(path("bat.ntx")));
+    db::FileHandle other;  // another user's hold of the index file
+    ASSERT_TRUE(other.open(path("bat.ntx"), db::FileHandle::Mode::ReadWrite));
+    {
+        db::ReadBatch batch(t);
+        EXPECT_FALSE(other.tryLock(db::lockbase::kIndex, 1, true));
+        EXPECT_TRUE(other.tryLock(db::lockbase::kIndex, 1, false));  // readers read beside it
+        other.unlock(db::lockbase::kIndex, 1);
+        for (const char* k : {"cccc", "aaaa", "bbbb"}) {
+            ASSERT_TRUE(t.seek(rt::Value(k), false)) << k;
+            EXPECT_EQ(t.get("K").asText(), k);
+        }
+        EXPECT_FALSE(t.seek(rt::Value("zzzz"), false));
+        ASSERT_TRUE(t.seek(rt::Value("bbbb"), false));
+        ASSERT_TRUE(t.rlock());
+        t.put("K", rt::Value("zzzz"));
+        EXPECT_THROW(t.flush(), rt::Error);
+    }
+    EXPECT_TRUE(other.tryLock(db::lockbase::kIndex, 1, true));
+    other.unlock(db::lockbase::kIndex, 1);
+    t.unlock();
+    EXPECT_FALSE(t.seek(rt::Value("zzzz"), false));
+    ASSERT_TRUE(t.seek(rt::Value("bbbb"), false));
+    ASSERT_TRUE(t.rlock());
+    t.put("K", rt::Value("zzzz"));
+    t.unlock();
+    EXPECT_TRUE(t.seek(rt::Value("zzzz"), false));
+}

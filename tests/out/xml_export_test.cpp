@@ -4,8 +4,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 #include "out/xml_export.h"
+#include "out/xml_names.h"
 #include "out/xml_template.h"
 #include "out/xml_tree.h"
 #include "rt/codepage.h"
@@ -22,6 +24,19 @@ std::string readFile(const fs::path& p) {
 }
 
 fs::path dataDir() { return fs::path(TORVELA_SOURCE_DIR) / "tests" / "out" / "data"; }
+
+// The parse the writer no longer makes: a document must read back as XML
+// with well-formed namespaces, checked by libxml2's parser.
+bool readsBack(const std::string& text) {
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return false;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool ok = doc && ctxt->wellFormed && ctxt->nsWellFormed;
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    return ok;
+}
 
 struct TempDir {
     fs::path path;
@@ -91,6 +106,7 @@ TEST(XmlExport, SampleMatchesExpectedDocument) {
     auto doc = out::renderXml(t, tmpl);
     ASSERT_TRUE(doc) << doc.message();
     EXPECT_EQ(*doc, readFile(dataDir() / "decl_expected.xml"));
+    EXPECT_TRUE(readsBack(*doc));
 }
 
 TEST(XmlExport, WritesTheFileAndReplacesAnOldOne) {
@@ -127,18 +143,16 @@ TEST(XmlExport, FailureWritesNoFile) {
         EXPECT_FALSE(out::exportXml(t, tmpl, target));
         EXPECT_FALSE(fs::exists(target));
     }
-    // A document that does not read back as XML (a prolog the template
-    // writes as given).
+    // An attribute given twice through two prefixes of one namespace.
     {
         fs::path target = dir.path / "d.xml";
-        auto bad = out::XmlTemplate::parse(
-            "root Deklaracja\nxmlns:etd urn:t\nprolog <?xml version=\"1.0\" standalone=\"maybe\"?>\n");
-        ASSERT_TRUE(bad);
+        auto bad = out::XmlTemplate::parse("root Deklaracja\nxmlns:a urn:t\nxmlns:b urn:t\nattr a:v 1\nattr b:v 2\n");
+        ASSERT_TRUE(bad) << bad.message();
         out::XmlTree t;
         buildSample(t);
         rt::Status s = out::exportXml(t, *bad, target);
         EXPECT_FALSE(s);
-        EXPECT_EQ(s.message(), "the document is not well-formed XML");
+        EXPECT_EQ(s.message(), "attribute b:v given twice");
         EXPECT_FALSE(fs::exists(target));
     }
     // A directory that does not exist.
@@ -151,26 +165,59 @@ TEST(XmlExport, FailureWritesNoFile) {
     EXPECT_EQ(dir.entries(), 1u);  // only a.xml, no temporary files
 }
 
-// The read-back refuses every document that is not XML with well-formed
-// namespaces, whatever a template let through: a name with two prefixes
-// or a local name that is no name (namespace faults only), an attribute
-// given twice.
-TEST(XmlExport, WhatDoesNotReadBackIsRefused) {
+// What would make a document that does not read back as XML with
+// well-formed namespaces is refused where it comes in: in the template
+// (a name with two prefixes, a local name that is no name, a text that is
+// no UTF-8, a prolog that is no XML declaration) or as the document is
+// written (an attribute given twice); the documents written read back.
+TEST(XmlExport, WhatWouldNotReadBackIsRefusedWhereItComesIn) {
     const std::string base = "root Deklaracja\nxmlns urn:t\nxmlns:etd urn:t2\n"
                              "prolog <?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    for (const char* line : {"append etd:Kod:Urzedu 1", "attr etd:1 x", "attr etd:wersja 1\nattr etd:wersja 2", ""}) {
-        auto tmpl = out::XmlTemplate::parse(base + line + "\n");
-        ASSERT_TRUE(tmpl) << line << ": " << tmpl.message();
+    struct {
+        const char* line;
+        bool templateReads, documentWritten;
+    } cases[] = {
+        {"append etd:Kod:Urzedu 1", false, false},
+        {"attr etd:1 x", false, false},
+        {"attr etd:v \xC3\x28", false, false},        // not UTF-8
+        {"attr etd:v a\x01b", false, false},          // a control character
+        {"xmlns:zz urn:a&b", false, false},            // an entity reference in a namespace name
+        {"prolog <?xml version=\"1.0\" standalone=\"maybe\"?>", false, false},
+        {"prolog <?xml encoding=\"UTF-8\"?>", false, false},
+        {"prolog <?xml version=\"1.0\" standalone=\"no\" ?>", true, true},
+        {"attr etd:wersja 1\nattr etd:wersja 2", true, false},
+        {"attr etd:v \xC5\xBC\xC3\xB3\xC5\x82w", true, true},  // UTF-8 letters
+        {"", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto tmpl = out::XmlTemplate::parse(base + c.line + "\n");
+        ASSERT_EQ(static_cast<bool>(tmpl), c.templateReads) << tmpl.message();
+        if (!tmpl) continue;
         out::XmlTree t;
         ASSERT_TRUE(t.addNode("Deklaracja") && t.childNode() && t.addElement("Rok", "2024", 4));
         auto doc = out::renderXml(t, *tmpl);
-        if (!*line) {
-            EXPECT_TRUE(doc) << doc.message();  // the same without the fault reads back
-            continue;
-        }
-        EXPECT_FALSE(doc) << line << ": " << (doc ? *doc : std::string());
-        if (!doc) EXPECT_EQ(doc.message(), "the document is not well-formed XML") << line;
+        ASSERT_EQ(static_cast<bool>(doc), c.documentWritten) << (doc ? *doc : doc.message());
+        if (doc) EXPECT_TRUE(readsBack(*doc)) << *doc;
     }
+}
+
+// The names the templates and the trees are checked with are XML's and
+// its namespaces', as libxml2 has them.
+TEST(XmlNames, AgreeWithTheParser) {
+    const char* names[] = {"Deklaracja", "etd:NIP", "_a", "a-b.c", "a1", "1a", "-a", ".a", "a:b:c", ":a", "a:",
+                           "a b", "", "P_142", "xml:lang", "\xC5\xBCona", "a\xC2\xB7" "b", "\xC2\xB7" "a", "a\x01"};
+    for (const char* n : names) {
+        SCOPED_TRACE(n);
+        const std::string s(n);
+        auto x = reinterpret_cast<const xmlChar*>(s.c_str());
+        EXPECT_EQ(out::isXmlName(s), !s.empty() && xmlValidateName(x, 0) == 0);
+        EXPECT_EQ(out::isXmlNCName(s), !s.empty() && xmlValidateNCName(x, 0) == 0);
+        EXPECT_EQ(out::isXmlQName(s), !s.empty() && xmlValidateQName(x, 0) == 0);
+    }
+    EXPECT_TRUE(out::isXmlText("a\tb\r\nc \xC5\xBC"));
+    for (const char* bad : {"a\x01", "\xC5", "\xC0\x80", "\xED\xA0\x80", "\xEF\xBF\xBE", "\xF4\x90\x80\x80"})
+        EXPECT_FALSE(out::isXmlText(bad)) << bad;
 }
 
 // The escapes: an element's text keeps quotes, tabs and line feeds; an
@@ -421,6 +468,7 @@ TEST(XmlTemplate, EveryTemplateWritesTheShapeOfItsEdition) {
             want = replaceAll(want, "{name}", name);
         }
         EXPECT_EQ(*doc, want);
+        EXPECT_TRUE(readsBack(*doc));
     }
 }
 

@@ -72,6 +72,34 @@ TEST_F(Std, Texts) {
 
 // _P reaches fromBackquote by name, and a later registration replaces it
 // even for expressions compiled before (the installer's identity).
+// The text functions with an edit in place give, alone, joined and nested,
+// what their calls give; any other argument goes to the call, whose error
+// names the function.
+TEST_F(Std, TextEditsInPlaceGiveWhatTheCallsGive) {
+    vars().declarePrivate("s", Value(fromBackquote("  Kowal`ski `Lo`dz`  ")));
+    vars().declarePrivate("e", Value(std::string("   ")));
+    vars().declarePrivate("n", Value(5));
+    for (const char* fn : {"UPPER", "LOWER", "TRIM", "RTRIM", "LTRIM", "ALLTRIM"}) {
+        SCOPED_TRACE(fn);
+        const std::string f(fn);
+        for (const char* var : {"s", "e"}) {
+            const std::string text = vars().get(var).asText();
+            const std::string want = functions().call(f, {Value(text)}).asText();
+            EXPECT_EQ(show(f + "(" + var + ")"), want);
+            EXPECT_EQ(show("'<' + " + f + "(" + var + ") + '>'"), "<" + want + ">");
+            EXPECT_EQ(show(f + "(" + var + ") + " + var), want + text);
+            const std::string upper = upper852(text);
+            EXPECT_EQ(show(f + "(UPPER(" + var + ")) + '|'"), functions().call(f, {Value(upper)}).asText() + "|");
+        }
+        try {
+            evaluate(f + "(n)");
+            ADD_FAILURE() << "a number was taken";
+        } catch (const Error& err) {
+            EXPECT_NE(std::string(err.what()).find(f), std::string::npos) << err.what();
+        }
+    }
+}
+
 TEST_F(Std, BackquoteByName) {
     EXPECT_EQ(show("_p('Pl`atnik')"), "P\x88" "atnik");
     EXPECT_EQ(functions().call("_P", {Value("z`o`l`w")}).asText(), fromBackquote("z`o`l`w"));

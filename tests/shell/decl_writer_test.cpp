@@ -253,23 +253,22 @@ TEST_F(WriterTest, CollidingShortNamesNeverOverwriteADeclaration) {
                                                         "EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"}));
 }
 
-TEST_F(WriterTest, FailedCopyIsReportedAndTheShortFileKept) {
-    // A directory standing where the long file goes makes the copy fail.
+TEST_F(WriterTest, FailedWriteIsReportedAndLeavesNothing) {
+    // A directory standing where the declaration goes makes its write fail:
+    // the document is written once, under its long name, so nothing is
+    // left half placed, under this name or another.
     fs::create_directories(host("EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"));
     keys("SNAP ENTER");
     EXPECT_FALSE(edekl("PIT-11", 25));
     EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_NE(snaps().find("KowJaP11.xml"), std::string::npos) << snaps();
-    ASSERT_TRUE(fs::exists(host("EDEKLAR/2024/KowJaP11.xml")));
-    const std::string kept = readFile(host("EDEKLAR/2024/KowJaP11.xml"));
-    EXPECT_NE(kept.find("2024"), std::string::npos);
+    EXPECT_NE(snaps().find("Kowalski_Jan_85010112345_PIT-11.xml"), std::string::npos) << snaps();
+    EXPECT_TRUE(filesWritten().empty());
+    EXPECT_EQ(family::openXmlTree(), nullptr);
 
-    // The next employee with the same short name writes beside it.
+    // The next employee's declaration is written as ever.
     employee("Kowalczyk", "Janina", "86020212345");
     ASSERT_TRUE(edekl("PIT-11", 25));
-    EXPECT_EQ(readFile(host("EDEKLAR/2024/KowJaP11.xml")), kept);
-    EXPECT_TRUE(fs::exists(host("EDEKLAR/2024/Kowalczyk_Janina_86020212345_PIT-11.xml")));
-    EXPECT_FALSE(fs::exists(host("EDEKLAR/2024/KowJaP~1.xml")));
+    EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Janina_86020212345_PIT-11.xml"}));
 }
 
 TEST_F(WriterTest, NamesFromTableDataStayInTheYearDirectory) {

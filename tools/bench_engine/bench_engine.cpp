@@ -5,7 +5,9 @@
 // amount engine for every box key of the PIT-11 of edition 27 for every
 // employee, as the run does, and compares the time with the bare seeks of
 // the archive records that those keys read: one seek per employee and
-// distinct payroll item, the least any engine must do on this data.  The
+// distinct payroll item, each employee's under one hold of the index's
+// lock (a db::ReadBatch, as the engine reads an employee's items): the
+// least any engine must do on this data.  The
 // same is done on a data set a tenth as large, to show that the cost per
 // employee does not grow with the number of employees.
 //
@@ -87,6 +89,9 @@ double seekPass(const std::vector<std::string>& kods, long long& found) {
     auto t0 = Clock::now();
     for (main.goTop(); !main.eof(); main.skip(1)) {
         std::string nr = main.get("NR_PRAC").asText();
+        // One employee's seeks under one hold of the index's lock, as the
+        // engine reads an employee's items.
+        db::ReadBatch batch(archiw);
         for (const std::string& kod : kods) found += archiw.seek(rt::Value(nr + kod), false);
     }
     return std::chrono::duration<double>(Clock::now() - t0).count();

@@ -1,27 +1,47 @@
 // bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
 //
 // FORM EDITION: "PIT-11 27" (the default), "PIT-11 23", "PIT-11 24",
-// "PIT-4R 5" ... "PIT-4R 11" or "PIT-40 22".
+// "PIT-4R 5" ... "PIT-4R 11", "PIT-40 22" or "PIT-8C 7": every form run
+// that writes electronic declarations.
 // Builds the demo data set with N employees (default 5000) and M archived
-// months (default 24) in a temporary directory (or DIR), then:
+// months (default 24) in a temporary directory (or DIR) and flushes it to
+// the disk, so that no run pays for writing the data it is given; then:
 //
 //  1. runs the edition over all employees, headless, in this process, with
-//     the parameters of a run that only writes e-declarations (no
-//     originals, no PDF copies, `pl_edekl` 3 "always", `pl_edkat` below the
-//     directory); the run's questions are answered by a key script: the
-//     opening answers, then "N" to every question it asks on the way;
+//     the parameters of a run that makes e-declarations (`pl_edekl` 3
+//     "always", `pl_edkat` below the directory; no originals, no PDF
+//     copies); the run's questions are answered by a key script: the
+//     opening answers, then "N" (Enter for the PIT-40 and PIT-8C) to every
+//     question it asks on the way.  What each run writes is printed with
+//     it: the PIT-11 one declaration per employee, the PIT-8C one per person
+//     with other income, the PIT-4R one declaration for all (and in the
+//     editions with one, its text print to a disk file), the PIT-40 one
+//     declaration per employee, its text print to a disk file and the
+//     difference written back to DANE_WE;
 //  2. asks the amount engine alone, on the same data, for the keys that the
 //     run asks per employee (one engine for the walk, every key per MAIN
 //     record: KWOTA and the row F breakdown for the PIT-11, KWOTA2 for the
-//     PIT-4R), twice, keeping the better pass.
+//     PIT-4R, the breakdown of box 91 for the PIT-8C), twice, keeping the
+//     better pass;
+//  3. writes the files the run wrote again, each atomically, with nothing
+//     else (a bare atomic write: a temporary file, a rename, one flush of
+//     them all at the end), into a directory beside them.
 //
-// Prints the time per employee of both and their ratio (the aim: the whole
-// run within 3x of the engine); the PIT-11 run is split into its three
-// stages.  Exit status 0 whatever the ratio: it reports, it does not judge;
-// 2 when the data set or the run could not be made to work.
+// Prints the time per employee of each and: the ratio of the run to the
+// engine (the aim: 2 for the PIT-11, 3 for the others), the run's time per
+// employee less the engine's (what the form costs above its amounts, which
+// a faster engine does not make look worse), and the ratio of the run to
+// the engine plus the bare write (the limit a run can reach; the aim: 1.5).
+// The PIT-11 run is split into its three stages.  Exit status 0 whatever the
+// ratios: it reports, it does not judge; 2 when the data set or the run
+// could not be made to work.
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +72,7 @@
 #include "forms/pit4r/sums.h"
 #include "forms/register_vevevez.h"
 #include "rt/functions.h"
+#include "rt/atomic_file.h"
 #include "rt/path.h"
 #include "rt/vars.h"
 #include "shell/declaration/register.h"
@@ -117,6 +138,51 @@ int countDeclarations(const fs::path& out) {
     return n;
 }
 
+// Flushes the file system a directory is on: the data set made before a
+// run is on the disk before the run's time starts.
+void flushToDisk(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
+// Every file below a directory with its bytes.
+std::vector<std::pair<fs::path, std::string>> filesBelow(const fs::path& dir) {
+    std::vector<std::pair<fs::path, std::string>> files;
+    if (!fs::exists(dir)) return files;
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        files.emplace_back(fs::relative(e.path(), dir), bytes.str());
+    }
+    return files;
+}
+
+// The bare atomic write of the same files into `to`: one at a time
+// through a temporary file and a rename, flushed together at the end, as a
+// run's files are.  Seconds; the bytes written are given back.
+double timeBareWrite(const std::vector<std::pair<fs::path, std::string>>& files, const fs::path& to, size_t& bytes) {
+    bytes = 0;
+    for (const auto& f : files) fs::create_directories((to / f.first).parent_path());
+    flushToDisk(to);
+    auto t0 = Clock::now();
+    {
+        rt::SyncBatch batch;
+        for (const auto& f : files) {
+            if (rt::Status s = rt::writeFileAtomically(to / f.first, f.second); !s) {
+                std::fprintf(stderr, "bare write: %s\n", s.message().c_str());
+                std::exit(2);
+            }
+            bytes += f.second.size();
+        }
+        if (rt::Status s = batch.flush(); !s) std::fprintf(stderr, "bare write: %s\n", s.message().c_str());
+    }
+    return since(t0);
+}
+
 // Answers "N" to whatever a run asks on its way, far more than it can use,
 // so that running out means the run asked something new.
 size_t feedAnswers(tui::Headless& headless, const char* opening, int employees) {
@@ -155,21 +221,25 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
     return r;
 }
 
-// The PIT-40 of edition 22: an e-declaration and the difference written
-// back for every employee.  Enter answers what it asks on its way: the
-// messages, the season-ticket costs (none), the stop question (no).
-RunResult timePit40(const fs::path& out, int employees) {
+// The PIT-40 of edition 22: an e-declaration, the text print and the
+// difference written back for every employee; the PIT-8C of edition 7 on
+// the same skeleton: an e-declaration per person with other income.  Enter
+// answers what they ask on their way: the messages, the season-ticket
+// costs (none), the stop question (no).
+RunResult timePit40(const fs::path& out, int employees, bool pit8c) {
     RunResult r;
     rt::vars().declarePrivate("pl_tabela", "SKALA2022");
     rt::vars().declarePrivate("pl_roznica", "40");
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
-    headless.feed("\"2022\" ENTER ENTER DOWN ENTER ");
+    // The year, no dismissed, a filing; the PIT-40 then prints into the
+    // disk file.
+    headless.feed(pit8c ? "\"2022\" ENTER ENTER " : "\"2022\" ENTER ENTER DOWN ENTER ");
     headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 20 + 1000, 13));
     const size_t fed = headless.keysLeft();
     auto t0 = Clock::now();
     try {
-        forms::pit40::runPit40(forms::pit40::pit40Edition(22), rt::Value(false));
+        forms::pit40::runPit40(pit8c ? forms::pit40::pit8cEdition() : forms::pit40::pit40Edition(22), rt::Value(false));
     } catch (const tui::KeysExhausted&) {
         std::fprintf(stderr, "the run asked more than the key script answers\n");
         return r;
@@ -302,19 +372,37 @@ int main(int argc, char** argv) {
         form = words[0];
         edition = std::atoi(words[1].c_str());
     }
-    if (words.size() == 1 || words.size() > 2 || (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40") ||
-        (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && edition != 22)) {
+    if (words.size() == 1 || words.size() > 2 ||
+        (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40" && form != "PIT-8C") ||
+        (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && edition != 22) ||
+        (form == "PIT-8C" && edition != 7)) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 22] [--employees N] [--months M] [--dir DIR]\n");
+                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 22 | PIT-8C 7] [--employees N] "
+                     "[--months M] [--dir DIR]\n");
         return 2;
     }
     const bool pit4r = form == "PIT-4R";
-    const bool pit40 = form == "PIT-40";
+    const bool pit8c = form == "PIT-8C";
+    const bool pit40 = form == "PIT-40" || pit8c;
+    const forms::pit4r::Pit4rEdition* ed4r = pit4r ? forms::pit4r::findEdition(edition) : nullptr;
+    const char* writes = pit8c   ? "one e-declaration per person with other income"
+                         : pit40 ? "one e-declaration per employee, the text print to a disk file, the difference "
+                                   "written back to DANE_WE"
+                         : pit4r ? (ed4r && ed4r->textPrint ? "one e-declaration for all, the text print to a disk file"
+                                                            : "one e-declaration for all")
+                                 : "one e-declaration per employee";
     // The PIT-11's keys by its layout: the five-character keys of 23 and 24
     // (row F of 24 from box 91), the seven-character keys of 27.
     const std::vector<std::string> pit11Keys = edition == 27 ? bench::pit11Keys() : bench::pit11OlderKeys();
-    const char* breakdownKey = pit4r || pit40 ? nullptr : edition == 27 ? "50621  " : edition == 24 ? " 91  " : nullptr;
-    auto keysOf = [&]() { return pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys; };
+    // The PIT-8C asks the engine only for the kinds of income of box 91.
+    const char* breakdownKey = pit8c            ? " 91  "
+                               : pit4r || pit40 ? nullptr
+                               : edition == 27  ? "50621  "
+                               : edition == 24  ? " 91  "
+                                                : nullptr;
+    auto keysOf = [&]() {
+        return pit8c ? std::vector<std::string>{} : pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys;
+    };
     bool temporary = dir.empty();
     if (temporary) {
         char tmpl[] = "/tmp/bench_formsXXXXXX";
@@ -335,7 +423,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "demo data: %s\n", err.c_str());
         return 2;
     }
-    std::printf("demo data set: %d employees, %d months, made in %.1f s\n", employees, months, since(tDemo));
+    flushToDisk(root);
+    std::printf("demo data set: %d employees, %d months, made and flushed in %.1f s\n", employees, months, since(tDemo));
 
     tui::useHeadless();
     registerServices();
@@ -358,7 +447,7 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = pit40 ? timePit40(out, employees) : pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees, edition);
+        run = pit40 ? timePit40(out, employees, pit8c) : pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees, edition);
         if (!run.ok) return 2;
         family::IE_DESTROY();
         family::closeAllSets();
@@ -366,12 +455,18 @@ int main(int argc, char** argv) {
         engine = timeEngine(keysOf(), pit4r, breakdownKey);
     }
     const std::vector<std::string> keys = keysOf();
+    // The files the run wrote, written again bare beside them.
+    const auto files = filesBelow(out);
+    size_t bytes = 0;
+    const double bareSeconds = timeBareWrite(files, fs::path(dir) / "bare", bytes);
 
     auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };
     double perRun = per(run.seconds, run.employees);
     double perEngine = per(engine.seconds, engine.employees);
+    const double perBare = per(bareSeconds, run.employees);
     std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
                 form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
+    std::printf("         writes %s: %zu files, %zu bytes\n", writes, files.size(), bytes);
     if (!pit4r && !pit40)
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
@@ -379,7 +474,11 @@ int main(int argc, char** argv) {
     std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
                 engine.employees, keys.size(), pit4r ? " month by month" : breakdownKey ? " + row F" : "", perEngine, engine.seconds,
                 engine.checksum);
-    std::printf("ratio run / engine: %.2f (aim: at most 3)\n", perEngine > 0 ? perRun / perEngine : 0.0);
+    std::printf("bare atomic write of the same files: %9.1f us/employee (%.2f s)\n", perBare, bareSeconds);
+    std::printf("ratio run / engine: %.2f (aim: at most %d); run less engine: %.1f us/employee; "
+                "run / (engine + bare write): %.2f (aim: at most 1.5)\n",
+                perEngine > 0 ? perRun / perEngine : 0.0, form == "PIT-11" ? 2 : 3, perRun - perEngine,
+                perEngine + perBare > 0 ? perRun / (perEngine + perBare) : 0.0);
     if (temporary) std::filesystem::remove_all(dir);
     return 0;
 }

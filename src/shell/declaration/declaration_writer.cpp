@@ -1,8 +1,6 @@
 #include "shell/declaration/declaration_writer.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "family/box_vector.h"
 #include "family/screen/family_dialogs.h"
@@ -17,8 +15,6 @@
 #include "shell/declaration/common.h"
 #include "shell/declaration/dispatch_table.h"
 #include "shell/declaration/file_names.h"
-
-namespace fs = std::filesystem;
 
 namespace shell::decl {
 
@@ -45,52 +41,6 @@ std::string versionText() {
     size_t at = header.find("/wer.");
     size_t from = at == std::string::npos ? 4 : at + 5;
     return from < header.size() ? rt::trim(header.substr(from)) : std::string();
-}
-
-bool fileExists(const std::string& dosPath) {
-    try {
-        std::error_code ec;
-        return fs::exists(rt::Path::toHost(dosPath), ec);
-    } catch (const rt::Error&) {
-        return false;
-    }
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    try {
-        return rt::Path::toHost(a) == rt::Path::toHost(b);
-    } catch (const rt::Error&) {
-        return false;
-    }
-}
-
-// Moves the declaration from its short name to its long one in the same
-// directory, replacing an earlier declaration of that name in one step.
-bool moveToLongName(const std::string& dir, const std::string& from, const std::string& to) {
-    try {
-        const std::string src = rt::Path::toHost(dir + from), dst = rt::Path::toHost(dir + to);
-        std::error_code ec;
-        fs::rename(src, dst, ec);
-        if (ec) return false;
-        rt::noteCreated(dst);
-        return true;
-    } catch (const rt::Error&) {
-        return false;
-    }
-}
-
-// A short name that no earlier declaration still occupies.  Normally the
-// short file is gone as soon as it is moved to its long name; one left
-// behind by a failed move holds somebody's only declaration, so the next employee with
-// the same first letters writes under a numbered variant (KowJaP~1).
-std::string freeShortName(const std::string& dir, const std::string& stem) {
-    std::string name = stem + ".xml";
-    for (int k = 1; k < 1000 && fileExists(dir + name); ++k) {
-        std::string tag = "~" + std::to_string(k);
-        size_t keep = stem.size() + tag.size() > 8 ? (8 > tag.size() ? 8 - tag.size() : 0) : stem.size();
-        name = family::czyscText(stem.substr(0, std::min(keep, stem.size())) + tag + ".xml");
-    }
-    return name;
 }
 
 }  // namespace
@@ -134,26 +84,20 @@ bool edekl(std::string_view formType, double edition) {
     std::string yearDir;
     if (!family::sprawdzKat(root) || !katRok(val(year), yearDir)) return false;
 
-    std::string shortStem = rt::fromBackquote(edfname(formType, true, surname, firstName, identifier));
-    std::string shortName = family::czyscText(shortStem + ".xml");
-    if (fileExists(yearDir + shortName)) shortName = freeShortName(yearDir, family::czyscText(shortStem));
-
-    if (!family::IE_EXPORT("xml\\" + row->templateName + ".txt", yearDir + shortName, versionText())) {
-        family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
+    // Written once, under its long name: the temporary file goes into the
+    // year's directory and is renamed to that name when it is whole.
+    const std::string longName = longFileName(formType, surname, firstName, identifier, ".xml");
+    bool rendered = false;
+    if (rt::Status s = family::IE_EXPORT("xml\\" + row->templateName + ".txt", yearDir + longName, versionText(), &rendered);
+        !s) {
+        if (rendered)
+            family::screen::storedMessage(
+                family::screen::lines({"E-deklaracja: " + type + ", bl`a`d zapisu pliku:", longName}), 0, 0);
+        else
+            family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
         return false;
     }
-
-    std::string longName =
-        longFileName(formType, surname, firstName, identifier, ".xml");
-    if (sameFile(yearDir + shortName, yearDir + longName)) return true;
-    bool copied = moveToLongName(yearDir, shortName, longName);
-    if (!copied) {
-        // The declaration is not lost: say where it stayed.
-        family::screen::storedMessage(family::screen::lines({"E-deklaracja: " + type + ", bl`a`d kopiowania do pliku: " + longName,
-              "Deklaracja pozostal`a w pliku: " + yearDir + shortName}),
-             0, 0);
-    }
-    return copied;
+    return true;
 }
 
 }  // namespace shell::decl

@@ -1,0 +1,461 @@
+#include "db/table.h"
+#include "db/table_internal.h"
+
+#include <set>
+#include <algorithm>
+#include <optional>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "db/field_codec.h"
+#include "db/work_areas.h"
+#include "rt/error.h"
+#include "rt/path.h"
+#include "rt/settings.h"
+#include "rt/stale_temps.h"
+
+namespace db {
+
+static bool canonicalNumber(std::string_view s, int dec);
+static std::string strOf(double v, int width, int dec);
+// ---- keys ----------------------------------------------------------------------
+
+std::string Table::keyOf(Order& o) {
+    if (!o.fastParts.empty()) {
+        std::string k;
+        k.reserve(o.shape.size);
+        for (const KeyPart& p : o.fastParts) {
+            const auto& fd = hdr_.fields[static_cast<size_t>(p.field)];
+            std::string_view raw(rec_.data() + fd.offset, static_cast<size_t>(fd.len));
+            if (!p.str || (p.width == fd.len && p.dec == fd.dec && canonicalNumber(raw, fd.dec)))
+                k.append(raw);
+            else
+                k.append(strOf(parseNumber(raw), p.width, p.dec));
+        }
+        k.resize(o.shape.size, ' ');
+        return k;
+    }
+    if (o.numField >= 0) {
+        // Keys are had from any record, a damaged number reading as 0.
+        const FieldDef& f = hdr_.fields[static_cast<size_t>(o.numField)];
+        return encodeKey(rt::Value(parseNumber(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len)))),
+                         o.shape);
+    }
+    rt::Value v = evalHere(o.key);
+    if (o.shape.type == 'C' && v.isText()) {
+        std::string k = v.asText();
+        k.resize(o.shape.size, ' ');
+        return k;
+    }
+    return encodeKey(v, o.shape);
+}
+
+// Whether a numeric field's bytes are exactly what STR() of its value with
+// the field's own width and decimals gives: blanks, a sign, digits, and the
+// point with all the decimals.
+static bool canonicalNumber(std::string_view s, int dec) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    if (i < n && s[i] == '-') ++i;
+    size_t intStart = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == intStart) return false;
+    if (dec == 0) return i == n;
+    if (i >= n || s[i] != '.') return false;
+    ++i;
+    size_t d = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++d;
+    return i == n && d == static_cast<size_t>(dec);
+}
+
+// STR(n, width, dec): asterisks when the number does not fit.
+static std::string strOf(double v, int width, int dec) {
+    try {
+        return formatNumber(v, width, dec);
+    } catch (const rt::Error&) {
+        return std::string(static_cast<size_t>(width), '*');
+    }
+}
+
+// Recognises keys made of character fields, DTOS(date field) and
+// STR(numeric field, width[, decimals]) joined by "+", or one date or
+// numeric field, and sets the order up to build them from the record bytes.
+static void analyseKey(const std::string& text, const DbfHeader& h, std::vector<KeyPart>& fast, int& numField) {
+    fast.clear();
+    numField = -1;
+    auto ident = [](const std::string& s) {
+        if (s.empty()) return false;
+        for (char c : s)
+            if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        return true;
+    };
+    std::vector<KeyPart> parts;
+    size_t a = 0;
+    for (;;) {
+        size_t b = text.find('+', a);
+        std::string tok = upperName(trimmed(text.substr(a, b == std::string::npos ? std::string::npos : b - a)));
+        std::string compact;
+        for (char c : tok)
+            if (c != ' ') compact += c;
+        KeyPart p{-1, false, 0, 0, false};
+        if (ident(compact)) {
+            p.field = h.find(compact);
+            if (p.field < 0) return;
+        } else if (compact.size() > 6 && compact.compare(0, 5, "DTOS(") == 0 && compact.back() == ')') {
+            std::string f = compact.substr(5, compact.size() - 6);
+            p.field = ident(f) ? h.find(f) : -1;
+            if (p.field < 0 || h.fields[static_cast<size_t>(p.field)].type != 'D') return;
+            p.dtos = true;
+        } else if (compact.size() > 5 && compact.compare(0, 4, "STR(") == 0 && compact.back() == ')') {
+            std::string inner = compact.substr(4, compact.size() - 5);
+            std::vector<std::string> args;
+            size_t s = 0;
+            for (;;) {
+                size_t e = inner.find(',', s);
+                args.push_back(inner.substr(s, e == std::string::npos ? std::string::npos : e - s));
+                if (e == std::string::npos) break;
+                s = e + 1;
+            }
+            if (args.size() < 2 || args.size() > 3 || !ident(args[0])) return;
+            p.field = h.find(args[0]);
+            if (p.field < 0 || h.fields[static_cast<size_t>(p.field)].type != 'N') return;
+            auto num = [](const std::string& s, int& out) {
+                if (s.empty() || s.size() > 2) return false;
+                out = 0;
+                for (char c : s) {
+                    if (c < '0' || c > '9') return false;
+                    out = out * 10 + (c - '0');
+                }
+                return true;
+            };
+            p.str = true;
+            if (!num(args[1], p.width) || p.width < 1) return;
+            if (args.size() == 3 && !num(args[2], p.dec)) return;
+            if (p.dec > 0 && p.dec > p.width - 2) return;
+        } else {
+            return;
+        }
+        parts.push_back(p);
+        if (b == std::string::npos) break;
+        a = b + 1;
+    }
+    if (parts.size() == 1 && !parts[0].str && !parts[0].dtos) {
+        char t = h.fields[static_cast<size_t>(parts[0].field)].type;
+        if (t == 'N') {
+            numField = parts[0].field;
+            return;
+        }
+        if (t == 'C' || t == 'D') fast = parts;
+        return;
+    }
+    for (const KeyPart& p : parts) {
+        char t = h.fields[static_cast<size_t>(p.field)].type;
+        // (a bare date joined to a text is an error for the evaluator to report)
+        if (!p.str && !p.dtos && t != 'C') return;
+    }
+    fast = parts;
+}
+
+// A key of one bare date field is a date key; every other fast key is text.
+static char fastType(const std::vector<KeyPart>& parts, const DbfHeader& h) {
+    if (parts.size() == 1 && !parts[0].str && !parts[0].dtos &&
+        h.fields[static_cast<size_t>(parts[0].field)].type == 'D') {
+        return 'D';
+    }
+    return 'C';
+}
+
+void Table::positionCursor(Order& o) {
+    if (o.ix.cursorValid() && o.ix.currentRec() == recno_) return;
+    o.ix.seek(keyOf(o), recno_);
+}
+void Table::settleIndexes() {
+    flushPending();
+    for (auto& o : orders_) o->ix.flush();
+    if (headerDirty_ && mode_ != OpenMode::ReadOnly) writeHeaderCount();
+    // Records, index pages and the count are all out: the orders match the
+    // table again.
+    if (marked_) {
+        for (auto& o : orders_) o->ix.endChange();
+        marked_ = false;
+    }
+}
+
+void Table::markIndexes() {
+    if (marked_ || shared() || orders_.empty()) return;
+    marked_ = true;
+    for (auto& o : orders_) o->ix.beginChange();
+}
+// ---- orders ---------------------------------------------------------------------------
+
+std::string Table::resolveIndexPath(const std::string& path, bool) const { return hostPath(path, ".ntx"); }
+
+void Table::buildOrder(Order& o, const std::string& host) {
+    flush();
+    flushPending();
+    const uint32_t savedRec = recno_;
+    const bool savedEof = eof_;
+    auto restore = [&] {
+        if (savedEof || savedRec < 1 || savedRec > count_)
+            loadPhantom();
+        else
+            readRecord(savedRec);
+    };
+    // Every record's key, straight through the file in large reads: the
+    // build needs no cache.
+    auto collect = [&](NtxEntries& e) {
+        const size_t rl = hdr_.recordLen;
+        e.keys.reserve(static_cast<size_t>(count_) * o.shape.size);
+        e.recs.reserve(count_);
+        const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
+        std::string buf;
+        for (uint32_t first = 1; first <= count_; first += chunk) {
+            uint32_t n = std::min(chunk, count_ - first + 1);
+            buf.resize(static_cast<size_t>(n) * rl);
+            dbf_.readExact(recOffset(first), buf.data(), buf.size());
+            for (uint32_t k = 0; k < n; ++k) {
+                rec_.assign(buf, static_cast<size_t>(k) * rl, rl);
+                recno_ = first + k;
+                eof_ = false;
+                e.keys += keyOf(o);
+                e.recs.push_back(first + k);
+            }
+        }
+    };
+    if (o.ix.isOpen()) {
+        // An open order is rebuilt in its own file, as one marked change:
+        // other users keep the file they have open and see the new tree by
+        // its counter; a crash leaves it marked.  In a shared table nobody
+        // appends or changes a record meanwhile (the append lock, and the
+        // index's lock that every change takes before its record is written).
+        const bool appendLock = shared();
+        if (appendLock) dbf_.waitLock(lockbase::kAppend, 1, true);
+        try {
+            o.ix.beginChange(true);
+            try {
+                refreshCount();
+                NtxEntries e;
+                collect(e);
+                o.ix.rebuild(e);
+                o.ix.endChange();
+            } catch (...) {
+                o.ix.abandonChange();
+                throw;
+            }
+        } catch (...) {
+            if (appendLock) dbf_.unlock(lockbase::kAppend, 1);
+            restore();
+            throw;
+        }
+        if (appendLock) dbf_.unlock(lockbase::kAppend, 1);
+        restore();
+        return;
+    }
+    NtxEntries e;
+    try {
+        collect(e);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    NtxInfo info;
+    info.keyExpr = o.key.text.empty() ? std::string("(closure)") : o.key.text;
+    info.keySize = o.shape.size;
+    info.keyDec = o.shape.dec;
+    std::string tmp = host + ".tmp" + std::to_string(::getpid());
+    try {
+        NtxIndex::build(tmp, info, e);
+    } catch (...) {
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    if (!renameFile(tmp, host)) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        throw rt::Error(pl("Nie mox`na zapisac` indeksu ") + dosName(host) + ": " + rt::systemReason(err));
+    }
+    if (rt::Status st = o.ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) throw rt::Error(st.message());
+    o.ix.setBeforeWrite([this] { flushPending(); });
+    restore();
+}
+
+rt::Status Table::rebuildStale(Order& o) {
+    if (mode_ == OpenMode::ReadOnly)
+        return rt::Status::fail(pl("Indeks ") + dosName(o.path) + pl(" pozostal` niedokon`czony przez przerwany zapis; trzeba go odbudowac`"));
+    buildOrder(o, o.path);
+    if (owner_)
+        owner_->warn(pl("Indeks ") + dosName(o.path) + pl(" pozostal` niedokon`czony przez przerwany zapis; zostal` odbudowany"));
+    return rt::Status::ok();
+}
+
+void Table::createIndex(const std::string& path, const Expression& key) {
+    if (!key) throw rt::Error(pl("Indeks wymaga klucza"));
+    flush();
+    std::string host = resolveIndexPath(path, false);
+    auto o = std::make_unique<Order>();
+    o->key = key;
+    o->path = host;
+    o->name = upperName(rt::Path::stem(host));
+    analyseKey(key.text, hdr_, o->fastParts, o->numField);
+    // The key's shape from its value on a blank record, as the platform does.
+    std::string saved = rec_;
+    bool savedEof = eof_;
+    uint32_t savedRec = recno_;
+    rec_.assign(hdr_.recordLen, ' ');
+    eof_ = true;
+    try {
+        if (!o->fastParts.empty()) {
+            size_t n = 0;
+            for (const KeyPart& p : o->fastParts)
+                n += p.str ? static_cast<size_t>(p.width) : static_cast<size_t>(hdr_.fields[static_cast<size_t>(p.field)].len);
+            if (n > 256) throw rt::Error(pl("Klucz indeksu nie mox`e byc` dl`ux`szy nix` 256 bajto`w"));
+            o->shape.type = fastType(o->fastParts, hdr_);
+            o->shape.size = static_cast<uint16_t>(n);
+        } else if (o->numField >= 0) {
+            const auto& f = hdr_.fields[static_cast<size_t>(o->numField)];
+            o->shape = {'N', static_cast<uint16_t>(f.len), static_cast<uint16_t>(f.dec)};
+        } else {
+            o->shape = shapeOf(evalHere(o->key));
+        }
+    } catch (...) {
+        rec_ = saved;
+        eof_ = savedEof;
+        recno_ = savedRec;
+        throw;
+    }
+    rec_ = saved;
+    eof_ = savedEof;
+    recno_ = savedRec;
+    settleIndexes();
+    releaseReadBatch();
+    orders_.clear();
+    order_ = 0;
+    buildOrder(*o, host);
+    orders_.push_back(std::move(o));
+    order_ = 1;
+    goTop();
+}
+
+rt::Status Table::addIndex(const std::string& path) {
+    // Every refusal is a failed status that names the file and says why: a
+    // file made by anybody may hold anything, and a caller that meets a
+    // damaged index must be able to rebuild it or go on without it.
+    std::string shown = path;
+    try {
+        if (orders_.size() >= 10)
+            return rt::Status::fail(pl("Nie mox`na otworzyc` wie`cej nix` dziesie`ciu indekso`w bazy ") + alias_);
+        flush();
+        std::string host = resolveIndexPath(path, true);
+        shown = dosName(host);
+        auto o = std::make_unique<Order>();
+        if (mode_ != OpenMode::ReadOnly) removeStaleTempsOf(host);
+        if (rt::Status st = o->ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) return st;
+        o->ix.setBeforeWrite([this] { flushPending(); });
+        o->path = host;
+        o->name = upperName(rt::Path::stem(host));
+        const NtxInfo& info = o->ix.info();
+        auto refuse = [&](const std::string& why) {
+            return rt::Status::fail(pl("Indeksu ") + shown + pl(" nie mox`na ux`yc`: ") + why);
+        };
+        // The key comes from the file: it may compute, never act.
+        o->key = compile(info.keyExpr, true);
+        analyseKey(info.keyExpr, hdr_, o->fastParts, o->numField);
+        // The width the key gives must be the one the file's pages hold, or
+        // every key would be read at the wrong place.
+        size_t width = 0;
+        if (!o->fastParts.empty()) {
+            for (const KeyPart& p : o->fastParts)
+                width += p.str ? static_cast<size_t>(p.width) : static_cast<size_t>(hdr_.fields[static_cast<size_t>(p.field)].len);
+            o->shape = {fastType(o->fastParts, hdr_), info.keySize, 0};
+        } else if (o->numField >= 0) {
+            width = static_cast<size_t>(hdr_.fields[static_cast<size_t>(o->numField)].len);
+            o->shape = {'N', info.keySize, info.keyDec};
+        } else {
+            std::string saved = rec_;
+            bool savedEof = eof_;
+            rt::Value v;
+            try {
+                v = evalHere(o->key);
+            } catch (...) {
+                rec_ = saved;
+                eof_ = savedEof;
+                throw;
+            }
+            o->shape.type = v.typeLetter();
+            if (o->shape.type != 'C' && o->shape.type != 'N' && o->shape.type != 'D' && o->shape.type != 'L')
+                return refuse(pl("klucz nie daje tekstu, liczby, daty ani wartos`ci logicznej"));
+            if (o->shape.type == 'C') width = v.asText().size();  // "" (a trimmed key): nothing to compare
+            if (o->shape.type == 'D') width = 8;
+            if (o->shape.type == 'L') width = 1;
+            o->shape.size = info.keySize;
+            o->shape.dec = info.keyDec;
+        }
+        if (width > 0 && width != info.keySize)
+            return refuse(pl("klucz ") + info.keyExpr + pl(" ma ") + std::to_string(width) +
+                          pl(" znako`w, a plik indeksu zapisano dla ") + std::to_string(info.keySize));
+        if (o->ix.stale())
+            if (rt::Status st = rebuildStale(*o); !st) return st;
+        if (marked_) o->ix.beginChange();
+        orders_.push_back(std::move(o));
+        if (order_ == 0) order_ = 1;
+        return rt::Status::ok();
+    } catch (const rt::Error& e) {
+        // A damaged file's message names it already.
+        std::string why = e.what();
+        if (why.find(shown) != std::string::npos) return rt::Status::fail(why);
+        return rt::Status::fail(pl("Indeksu ") + shown + pl(" nie mox`na ux`yc`: ") + why);
+    } catch (const std::bad_alloc&) {
+        return rt::Status::fail(pl("Indeksu ") + shown + pl(" nie mox`na ux`yc`: jego klucz jest zbyt dl`ugi"));
+    } catch (const std::length_error&) {
+        return rt::Status::fail(pl("Indeksu ") + shown + pl(" nie mox`na ux`yc`: jego klucz jest zbyt dl`ugi"));
+    }
+}
+
+void Table::clearIndexes() {
+    flush();
+    settleIndexes();
+    releaseReadBatch();
+    orders_.clear();
+    order_ = 0;
+}
+
+void Table::setOrder(int n) {
+    flush();
+    if (n < 0 || n > static_cast<int>(orders_.size())) n = 0;
+    order_ = n;
+}
+
+bool Table::setOrder(std::string_view name) {
+    std::string u = upperName(trimmed(name));
+    for (size_t i = 0; i < orders_.size(); ++i)
+        if (orders_[i]->name == u) {
+            setOrder(static_cast<int>(i + 1));
+            return true;
+        }
+    return false;
+}
+
+std::string Table::orderKey(int n) const {
+    if (n == 0) n = order_;
+    if (n < 1 || n > static_cast<int>(orders_.size())) return {};
+    return orders_[static_cast<size_t>(n - 1)]->key.text;
+}
+
+std::string Table::orderName(int n) const {
+    if (n == 0) n = order_;
+    if (n < 1 || n > static_cast<int>(orders_.size())) return {};
+    return orders_[static_cast<size_t>(n - 1)]->name;
+}
+
+void Table::reindex() {
+    if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
+    flush();
+    for (auto& o : orders_) buildOrder(*o, o->path);
+    settleIndexes();
+    goTop();
+}
+}  // namespace db

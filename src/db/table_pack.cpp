@@ -1,0 +1,95 @@
+#include "db/table.h"
+#include "db/table_internal.h"
+
+#include <set>
+#include <algorithm>
+#include <optional>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "db/field_codec.h"
+#include "db/work_areas.h"
+#include "rt/error.h"
+#include "rt/path.h"
+#include "rt/settings.h"
+#include "rt/stale_temps.h"
+
+namespace db {
+
+void Table::rebuildFile(bool keepRecords) {
+    if (mode_ != OpenMode::Exclusive) throw rt::Error(pl("Baza ") + alias_ + pl(" musi byc` otwarta na wyl`a`cznos`c`"));
+    flush();
+    flushPending();
+    const size_t rl = hdr_.recordLen;
+    std::string header(hdr_.headerLen, '\0');
+    dbf_.readExact(0, header.data(), header.size());
+    std::string tmp = path_ + ".tmp" + std::to_string(::getpid());
+    FileHandle out;
+    if (!out.open(tmp, FileHandle::Mode::Create)) throw rt::Error(pl("Nie mox`na utworzyc` pliku ") + dosName(tmp) + ": " + rt::systemReason(out.error()));
+    uint32_t kept = 0;
+    try {
+        uint64_t at = hdr_.headerLen;
+        if (keepRecords) {
+            std::string in;
+            std::string buf;
+            const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (256 * 1024) / rl));
+            for (uint32_t r = 1; r <= count_; r += chunk) {
+                uint32_t n = std::min(chunk, count_ - r + 1);
+                in.resize(static_cast<size_t>(n) * rl);
+                dbf_.readExact(recOffset(r), in.data(), in.size());
+                buf.clear();
+                for (uint32_t k = 0; k < n; ++k)
+                    if (in[static_cast<size_t>(k) * rl] != '*') {
+                        buf.append(in, static_cast<size_t>(k) * rl, rl);
+                        ++kept;
+                    }
+                out.writeAt(at, buf.data(), buf.size());
+                at += buf.size();
+            }
+        }
+        char eofb = kEof;
+        out.writeAt(at, &eofb, 1);
+        header[4] = static_cast<char>(kept & 0xFF);
+        header[5] = static_cast<char>((kept >> 8) & 0xFF);
+        header[6] = static_cast<char>((kept >> 16) & 0xFF);
+        header[7] = static_cast<char>(kept >> 24);
+        out.writeAt(0, header.data(), header.size());
+        out.sync();
+        if (!out.tryLock(lockbase::kOpenMode, 1, true)) throw rt::Error(pl("Nie mox`na zablokowac` pliku ") + dosName(tmp));
+        // The orders are marked before the new file takes the old one's
+        // place: a crash from here until they are rebuilt leaves them stale
+        // (rebuilt on the next open), never pointing into the new file.
+        markIndexes();
+        if (!renameFile(tmp, path_)) throw rt::Error(pl("Nie mox`na zasta`pic` bazy ") + dosName(path_) + ": " + rt::systemReason(errno));
+    } catch (...) {
+        out.close();
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    dbf_ = std::move(out);
+    count_ = kept;
+    headerDirty_ = false;
+    invalidateCache();
+    // An emptied table's memos go after it: a crash between the two leaves
+    // only unreferenced memos.
+    if (!keepRecords && memo_.isOpen()) {
+        std::string mp = memo_.file().path();
+        std::string mtmp = mp + ".tmp" + std::to_string(::getpid());
+        if (!MemoFile::create(mtmp)) throw rt::Error(pl("Nie mox`na utworzyc` pliku ") + dosName(mtmp));
+        if (!renameFile(mtmp, mp)) {
+            ::unlink(mtmp.c_str());
+            throw rt::Error(pl("Nie mox`na zasta`pic` pliku memo ") + dosName(mp));
+        }
+        memo_.close();
+        if (!memo_.open(mp, true)) throw rt::Error(pl("Nie mox`na ponownie otworzyc` pliku memo ") + dosName(mp));
+    }
+    reindex();
+}
+
+void Table::pack() { rebuildFile(true); }
+void Table::zap() { rebuildFile(false); }
+}  // namespace db

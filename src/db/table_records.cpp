@@ -1,0 +1,422 @@
+#include "db/table.h"
+#include "db/table_internal.h"
+
+#include <set>
+#include <algorithm>
+#include <optional>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "db/field_codec.h"
+#include "db/work_areas.h"
+#include "rt/error.h"
+#include "rt/path.h"
+#include "rt/settings.h"
+#include "rt/stale_temps.h"
+
+namespace db {
+
+namespace detail {
+int deferredSyncDepth = 0;
+std::set<Table*>& tablesToSync() {
+    static std::set<Table*> s;
+    return s;
+}
+}  // namespace detail
+
+// ---- record I/O --------------------------------------------------------------
+
+void Table::refreshCount() {
+    if (!shared()) return;
+    unsigned char b[4];
+    dbf_.readExact(4, b, 4);
+    uint32_t n = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    if (n > count_) {
+        uint64_t size = dbf_.size();
+        uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
+        count_ = static_cast<uint32_t>(std::min<uint64_t>(n, full));
+        if (count_ < n) count_ = std::max<uint32_t>(count_, static_cast<uint32_t>(full));
+    }
+}
+
+void Table::writeHeaderCount() {
+    flushPending();
+    unsigned char b[8];
+    std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    b[0] = hdr_.version;
+    b[1] = static_cast<unsigned char>(tm.tm_year);  // years since 1900
+    b[2] = static_cast<unsigned char>(tm.tm_mon + 1);
+    b[3] = static_cast<unsigned char>(tm.tm_mday);
+    b[4] = static_cast<unsigned char>(count_ & 0xFF);
+    b[5] = static_cast<unsigned char>((count_ >> 8) & 0xFF);
+    b[6] = static_cast<unsigned char>((count_ >> 16) & 0xFF);
+    b[7] = static_cast<unsigned char>(count_ >> 24);
+    dbf_.writeAt(1, b + 1, 7);
+    headerDirty_ = false;
+}
+
+void Table::readRecord(uint32_t rec) {
+    if (rec < 1 || rec > count_) throw rt::Error(pl("Rekord ") + std::to_string(rec) + pl(" lex`y poza baza` ") + alias_);
+    const size_t rl = hdr_.recordLen;
+    if (!pend_.empty()) flushPending();
+    rec_.resize(rl);
+    if (!shared()) {
+        if (const char* p = cache_.peek(recOffset(rec), rl)) {
+            std::memcpy(rec_.data(), p, rl);
+        } else if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
+            throw rt::damaged("File", path_, pl("kon`czy sie` wewna`trz rekordu ") + std::to_string(rec));
+    } else {
+        dbf_.readExact(recOffset(rec), rec_.data(), rl);
+    }
+    recno_ = rec;
+    eof_ = false;
+}
+
+// ---- fields ------------------------------------------------------------------------
+
+rt::Value Table::get(size_t i) {
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    const FieldDef& f = hdr_.fields[i];
+    if (f.type == 'M') {
+        auto block = memoBlock(std::string_view(rec_.data() + f.offset, 10));
+        if (!block)
+            throw rt::damaged("Table", path_,
+                              pl("rekord ") + std::to_string(recno_) + pl(", pole memo ") + f.name + pl(" zawiera \"") +
+                                  std::string(rec_.data() + f.offset, 10) + pl("\", co nie jest numerem bloku"));
+        if (*block == 0 || !memo_.isOpen()) return rt::Value(std::string());
+        return rt::Value(memo_.read(*block));
+    }
+    if (f.type == 'N') {
+        double d;
+        if (eof_) return rt::Value(0.0);
+        if (!parseNumberChecked(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len)), d))
+            d = parseNumber(numberBytes(f));  // numberBytes throws: not a number
+        return rt::Value(d);
+    }
+    return decodeField(f, rec_.data() + f.offset);
+}
+
+std::string_view Table::numberBytes(const FieldDef& f) const {
+    std::string_view raw(rec_.data() + f.offset, static_cast<size_t>(f.len));
+    if (!eof_ && !isNumberText(raw))
+        throw rt::damaged("Table", path_,
+                          pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") + std::string(raw) +
+                              pl("\", co nie jest liczba`"));
+    return raw;
+}
+
+rt::Money Table::money(size_t i) {
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    const FieldDef& f = hdr_.fields[i];
+    if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" bazy ") + alias_ + pl(" nie jest liczbowe"));
+    std::string_view raw = numberBytes(f);
+    auto m = rt::Money::tryParse(raw);
+    if (!m)
+        throw rt::damaged("Table", path_,
+                          pl("rekord ") + std::to_string(recno_) + pl(", pole ") + f.name + pl(" zawiera \"") + std::string(raw) +
+                              pl("\", co nie jest kwota`"));
+    return *m;
+}
+
+std::string Table::fieldText(size_t i) {
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    const FieldDef& f = hdr_.fields[i];
+    return rec_.substr(f.offset, static_cast<size_t>(f.len));
+}
+
+bool Table::deleted() const { return !eof_ && rec_[0] == '*'; }
+
+void Table::requireWritable() {
+    if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
+    if (shared() && !fileLocked_ && !isLocked(recno_))
+        throw rt::Error(pl("Rekord ") + std::to_string(recno_) + pl(" bazy ") + alias_ + pl(" nie jest zablokowany"));
+}
+
+void Table::beginChange() {
+    if (dirty_) return;
+    oldKeys_.clear();
+    if (!appended_)
+        for (auto& o : orders_) oldKeys_.push_back(keyOf(*o));
+    dirty_ = true;
+}
+
+void Table::put(size_t i, const rt::Value& v) {
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    if (eof_) return;  // the platform ignores a replace at end of file
+    requireWritable();
+    const FieldDef& f = hdr_.fields[i];
+    if (f.type == 'M') {
+        if (!v.isText()) throw rt::Error(pl("Niezgodny typ: pole memo ") + f.name + pl(" przyjmuje tylko tekst"));
+        // Its blocks are handed out under the append lock, which an append
+        // in progress holds and would lose.
+        if (filling_) throw rt::Error(pl("Pola memo ") + f.name + pl(" bazy ") + alias_ + pl(" nie mox`na ustawic` podczas dopisywania rekordu"));
+        char* p = rec_.data() + f.offset;
+        // A pointer that is not a block number is never written through: the
+        // new memo goes to fresh blocks.
+        const uint32_t old = memoBlock(std::string_view(p, 10)).value_or(0);
+        if (!memo_.isOpen()) throw rt::Error(pl("Plik memo bazy ") + alias_ + pl(" nie jest otwarty"));
+        // Memo blocks are handed out at the end of the file: in a shared table
+        // under the append lock, so two users never get the same blocks.
+        uint32_t blk;
+        if (shared()) {
+            dbf_.waitLock(lockbase::kAppend, 1, true);
+            try {
+                blk = memo_.write(v.asText(), old);
+            } catch (...) {
+                dbf_.unlock(lockbase::kAppend, 1);
+                throw;
+            }
+            dbf_.unlock(lockbase::kAppend, 1);
+        } else {
+            blk = memo_.write(v.asText(), old);
+        }
+        beginChange();
+        char buf[16];
+        if (blk == 0)
+            std::memset(p, ' ', 10);
+        else {
+            std::snprintf(buf, sizeof buf, "%10u", blk);
+            std::memcpy(p, buf, 10);
+        }
+        return;
+    }
+    // Encode first so that a value that does not fit changes nothing.
+    std::string bytes(static_cast<size_t>(f.len), ' ');
+    encodeField(f, v, bytes.data());
+    beginChange();
+    std::memcpy(rec_.data() + f.offset, bytes.data(), bytes.size());
+}
+
+void Table::putNumberText(size_t i, std::string_view text) {
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    const FieldDef& f = hdr_.fields[i];
+    if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" nie jest liczbowe"));
+    std::string t = trimmed(text);
+    bool neg = false;
+    size_t p = 0;
+    if (p < t.size() && (t[p] == '-' || t[p] == '+')) neg = t[p++] == '-';
+    std::string ip, fp;
+    while (p < t.size() && t[p] >= '0' && t[p] <= '9') ip += t[p++];
+    if (p < t.size() && t[p] == '.') {
+        ++p;
+        while (p < t.size() && t[p] >= '0' && t[p] <= '9') fp += t[p++];
+    }
+    if (p != t.size() || (ip.empty() && fp.empty()))
+        throw rt::Error("\"" + std::string(text) + pl("\" nie jest liczba` dla pola ") + f.name);
+    if (static_cast<int>(fp.size()) > f.dec) {
+        bool nonzero = fp.find_first_not_of('0', static_cast<size_t>(f.dec)) != std::string::npos;
+        if (nonzero) throw rt::Error("\"" + std::string(text) + pl("\" ma wie`cej miejsc dziesie`tnych nix` pole ") + f.name);
+        fp.resize(static_cast<size_t>(f.dec));
+    }
+    fp.resize(static_cast<size_t>(f.dec), '0');
+    size_t nz = ip.find_first_not_of('0');
+    ip = nz == std::string::npos ? "0" : ip.substr(nz);
+    bool zero = ip == "0" && fp.find_first_not_of('0') == std::string::npos;
+    std::string out = (neg && !zero ? "-" : "") + ip + (f.dec > 0 ? "." + fp : "");
+    if (static_cast<int>(out.size()) > f.len)
+        throw rt::Error("\"" + std::string(text) + pl("\" nie mies`ci sie` w polu ") + f.name);
+    if (eof_) return;
+    requireWritable();
+    beginChange();
+    out = std::string(static_cast<size_t>(f.len) - out.size(), ' ') + out;
+    std::memcpy(rec_.data() + f.offset, out.data(), out.size());
+}
+
+void Table::putFieldBytes(size_t i, std::string_view bytes) {
+    if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
+    const FieldDef& f = hdr_.fields[i];
+    if (f.type == 'M' || bytes.size() != static_cast<size_t>(f.len))
+        throw rt::Error(pl("Podane bajty nie pasuja` do pola ") + f.name + pl(" bazy ") + alias_);
+    if (eof_) return;
+    requireWritable();
+    beginChange();
+    std::memcpy(rec_.data() + f.offset, bytes.data(), bytes.size());
+}
+
+// ---- writing -------------------------------------------------------------------------
+
+void Table::flush() {
+    if (!dirty_) return;
+    dirty_ = false;
+    SharedChange change(*this);
+    const size_t rl = hdr_.recordLen;
+    // 1. the record (a new one with the end-of-file byte behind it)
+    if (appended_ && !appendWritten_) {
+        uint64_t off = recOffset(recno_);
+        if (!pend_.empty() && pendOff_ + pend_.size() != off) flushPending();
+        if (pend_.empty()) pendOff_ = off;
+        pend_ += rec_;
+        if (pend_.size() >= 256 * 1024) flushPending();
+        headerDirty_ = true;
+    } else {
+        writeData(recOffset(recno_), rec_.data(), rl);
+    }
+    // 2. the index entries
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        Order& o = *orders_[i];
+        std::string k = keyOf(o);
+        if (appended_) {
+            o.ix.insert(k, recno_);
+        } else if (i < oldKeys_.size() && oldKeys_[i] != k) {
+            o.ix.remove(oldKeys_[i], recno_);
+            o.ix.insert(k, recno_);
+        }
+        if (shared()) o.ix.flush();
+    }
+    appended_ = appendWritten_ = false;
+    oldKeys_.clear();
+    // 3. the header: at once when others may read it; else at commit/close
+    if (shared() && headerDirty_) writeHeaderCount();
+    change.finish();
+}
+
+void Table::flushPending() {
+    if (pend_.empty()) return;
+    markIndexes();
+    std::string buf;
+    buf.swap(pend_);
+    buf += kEof;
+    dbf_.writeAt(pendOff_, buf.data(), buf.size());
+    cache_.wrote(pendOff_, buf.data(), buf.size());
+}
+
+void Table::writeData(uint64_t off, const char* data, size_t n) {
+    flushPending();
+    markIndexes();
+    dbf_.writeAt(off, data, n);
+    if (!shared()) cache_.wrote(off, data, n);
+}
+
+DeferredSync::DeferredSync() { ++deferredSyncDepth; }
+
+DeferredSync::~DeferredSync() {
+    if (--deferredSyncDepth > 0) return;
+    std::set<Table*> pending;
+    pending.swap(tablesToSync());
+    for (Table* t : pending) {
+        if (t->dbf_.isOpen()) t->dbf_.sync();
+        t->syncPending_ = false;
+    }
+}
+
+void Table::commit() {
+    flush();
+    settleIndexes();
+    if (mode_ == OpenMode::ReadOnly) return;
+    if (deferredSyncDepth > 0) {
+        syncPending_ = true;
+        tablesToSync().insert(this);
+        return;
+    }
+    dbf_.sync();
+}
+
+bool Table::appendBlank() { return appendRecord({}); }
+
+bool Table::appendRecord(const std::function<void()>& fill) {
+    if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
+    flush();
+    found_ = false;
+    if (shared()) {
+        if (!dbf_.waitLock(lockbase::kAppend, 1, true)) return false;
+        try {
+            refreshCount();
+            uint64_t size = dbf_.size();
+            uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
+            if (full > count_) count_ = static_cast<uint32_t>(full);  // an append cut short by a crash
+            uint32_t r = count_ + 1;
+            // The platform's APPEND BLANK: other locks go, the new record is locked.
+            for (uint32_t l : locks_) dbf_.unlock(lockbase::kRecord + l, 1);
+            locks_.clear();
+            if (!fileLocked_) {
+                if (!dbf_.tryLock(lockbase::kRecord + r, 1, true)) {
+                    dbf_.unlock(lockbase::kAppend, 1);
+                    return false;
+                }
+                locks_.push_back(r);
+            }
+            recno_ = r;
+            rec_.assign(hdr_.recordLen, ' ');
+            eof_ = false;
+            if (fill) fillAppended(fill);
+            // The record goes into every order at once, as the platform
+            // does: at no moment is a record of the file missing from an
+            // index other than inside a marked change.
+            SharedChange change(*this);
+            std::string buf = rec_;
+            buf += kEof;
+            dbf_.writeAt(recOffset(r), buf.data(), buf.size());
+            count_ = r;
+            writeHeaderCount();
+            for (auto& o : orders_) o->ix.insert(keyOf(*o), r);
+            change.finish();
+        } catch (...) {
+            dbf_.unlock(lockbase::kAppend, 1);
+            throw;
+        }
+        dbf_.unlock(lockbase::kAppend, 1);
+        recno_ = count_;
+        eof_ = bof_ = false;
+        appended_ = dirty_ = appendWritten_ = false;
+        oldKeys_.clear();
+        syncRelations();
+        return true;
+    } else {
+        if (count_ == 0xFFFFFFF0u) throw rt::Error(pl("Baza ") + alias_ + pl(" jest pel`na"));
+        count_++;
+        appendWritten_ = false;
+    }
+    recno_ = count_;
+    rec_.assign(hdr_.recordLen, ' ');
+    eof_ = bof_ = false;
+    appended_ = true;
+    dirty_ = true;
+    oldKeys_.clear();
+    if (fill) fillAppended(fill);
+    syncRelations();
+    return true;
+}
+
+void Table::fillAppended(const std::function<void()>& fill) {
+    const bool wasAppended = appended_, wasDirty = dirty_;
+    // The buffer is a new record: its puts remember no old keys.
+    appended_ = true;
+    filling_ = true;
+    try {
+        fill();
+    } catch (...) {
+        // Nothing of it was written: the record is given up, the table is
+        // at end of file.
+        filling_ = false;
+        appended_ = dirty_ = false;
+        if (!shared()) --count_;
+        loadPhantom();
+        throw;
+    }
+    filling_ = false;
+    if (shared()) {
+        appended_ = wasAppended;
+        dirty_ = wasDirty;
+    }
+}
+
+void Table::deleteRecord() {
+    if (eof_) return;
+    requireWritable();
+    beginChange();
+    rec_[0] = '*';
+}
+
+void Table::recall() {
+    if (eof_) return;
+    requireWritable();
+    beginChange();
+    rec_[0] = ' ';
+}
+}  // namespace db
