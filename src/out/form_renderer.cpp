@@ -129,7 +129,17 @@ std::string wholeZloty(const rt::Value& v) {
 
 }  // namespace
 
-std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt::Date prepared) {
+namespace {
+
+// A number written as the form writes it reads zero: "0" or "-0", with no
+// grosze or "00".
+bool readsZero(const std::string& zloty, const std::string& grosze) {
+    return (zloty == "0" || zloty == "-0") && (grosze.empty() || grosze == "00");
+}
+
+}  // namespace
+
+std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt::Date prepared, bool zeroValues) {
     std::vector<FormMark> marks;
     auto text = [&](const FormField& f, double x, double w, Align a, std::string s) {
         if (s.empty()) return;
@@ -154,12 +164,17 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt
         if (f.firstCell > 0 && !formCellText(cellAt(cells, f.firstCell)).empty()) cell = &cellAt(cells, f.firstCell);
         const rt::Value& v = *cell;
         switch (f.kind) {
-        case FieldKind::Text:
-            text(f, f.x, f.w, f.align, shown(f, formCellText(v)));
+        case FieldKind::Text: {
+            std::string s = formCellText(v);
+            if (!zeroValues && v.isNumber() && readsZero(s, {})) break;
+            text(f, f.x, f.w, f.align, shown(f, std::move(s)));
             break;
+        }
         case FieldKind::Amount: {
             if (f.whole) {
-                text(f, f.x, f.w, Align::Right, wholeZloty(v));
+                std::string s = wholeZloty(v);
+                if (!zeroValues && !v.isText() && readsZero(s, {})) break;
+                text(f, f.x, f.w, Align::Right, s);
                 break;
             }
             AmountParts p = formAmountParts(v);
@@ -172,6 +187,7 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt
                 if (negativeNumber(g) && !p.zloty.empty() && p.zloty[0] != '-') p.zloty = "-" + p.zloty;
             }
             if (p.zloty.empty()) break;
+            if (!zeroValues && !v.isText() && readsZero(p.zloty, p.grosze)) break;
             if (f.gx < 0 || p.grosze.empty()) {
                 if (!p.grosze.empty()) p.zloty += "," + p.grosze;
                 text(f, f.x, f.w, Align::Right, p.zloty);
@@ -213,6 +229,16 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt
             FormMark m;
             m.kind = FormMark::Kind::Rect;
             m.x = f.x, m.y = f.y, m.w = f.w, m.h = f.h, m.lineWidth = f.lineWidth;
+            marks.push_back(m);
+            break;
+        }
+        case FieldKind::Strike: {
+            // The run marks the word that does not apply ("niepotrzebne
+            // skreślić") by filling the cell; the form strikes it through.
+            if (trimBoth(formCellText(v)).empty()) break;
+            FormMark m;
+            m.kind = FormMark::Kind::Line;
+            m.x = f.x, m.y = f.y, m.x2 = f.x + f.w, m.y2 = f.y, m.lineWidth = f.lineWidth;
             marks.push_back(m);
             break;
         }
@@ -287,7 +313,7 @@ rt::Status renderFormPdf(const FormLayout& layout, const rt::Array& cells, const
             cairo_save(cr.get());
             cairo_translate(cr.get(), options.originXmm * kPtPerMm, options.originYmm * kPtPerMm);
             cairo_set_source_rgb(cr.get(), 0, 0, 0);
-            for (const FormMark& m : formMarks(*page, cells, options.prepared)) {
+            for (const FormMark& m : formMarks(*page, cells, options.prepared, options.zeroValues)) {
                 switch (m.kind) {
                 case FormMark::Kind::Text:
                     drawText(cr.get(), layout.font, m);

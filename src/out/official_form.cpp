@@ -51,6 +51,7 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     opt.title = request.title;
     opt.prepared = request.prepared;
     opt.pages = request.pages;
+    opt.zeroValues = request.zeroValues;
     opt.originXmm = request.originXmm;
     opt.originYmm = request.originYmm;
     fs::path target = freePrintName(request.printDir, request.code);

@@ -24,6 +24,7 @@ struct OfficialFormRequest {
     std::filesystem::path printDir;   // where the printed form is kept
     std::optional<std::filesystem::path> pdfCopy;  // the PDF copy's full path, when asked for
     std::vector<int> pages;           // the pages to print; empty: all
+    bool zeroValues = true;           // false: values that are zero stay empty
     SpoolerConfig spooler;
     double originXmm = 0;  // the printing origin kept for this form (mm)
     double originYmm = 0;

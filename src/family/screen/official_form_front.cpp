@@ -40,6 +40,9 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     // The date the information was prepared: the family's working date.
     if (rt::Value* d = rt::vars().find("kav_data"); d && d->isDate()) req.prepared = d->asDate();
     req.layoutDir = formLayoutDir();
+    // "Czy drukować wartości zerowe na deklaracjach": with no, a box whose
+    // value is zero stays empty, as a clerk fills the blank by hand.
+    req.zeroValues = rt::varBool("pl_dekl_zero");
     req.spooler = spoolerConfig();
     PrintOrigin origin = printOrigin(code);
     req.originXmm = origin.xMm;
