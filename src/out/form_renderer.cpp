@@ -1,4 +1,5 @@
 #include "out/form_renderer.h"
+#include "out/form_drawing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -247,12 +248,12 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt
     return marks;
 }
 
-namespace {
-
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t appendPdfBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
+
+namespace {
 
 struct SurfaceFree {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -284,8 +285,28 @@ void drawText(cairo_t* cr, const std::string& font, const FormMark& m) {
 
 }  // namespace
 
-rt::Status renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
-                         const std::vector<fs::path>& targets) {
+void drawFormMarks(cairo_t* cr, const std::string& font, const std::vector<FormMark>& marks) {
+    for (const FormMark& m : marks) {
+        switch (m.kind) {
+        case FormMark::Kind::Text:
+            drawText(cr, font, m);
+            break;
+        case FormMark::Kind::Line:
+            cairo_set_line_width(cr, m.lineWidth * kPtPerMm);
+            cairo_move_to(cr, m.x * kPtPerMm, m.y * kPtPerMm);
+            cairo_line_to(cr, m.x2 * kPtPerMm, m.y2 * kPtPerMm);
+            cairo_stroke(cr);
+            break;
+        case FormMark::Kind::Rect:
+            cairo_set_line_width(cr, m.lineWidth * kPtPerMm);
+            cairo_rectangle(cr, m.x * kPtPerMm, m.y * kPtPerMm, m.w * kPtPerMm, m.h * kPtPerMm);
+            cairo_stroke(cr);
+            break;
+        }
+    }
+}
+
+rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options) {
     auto fail = [](const std::string& why) { return rt::Status::fail(why); };
     std::vector<const FormPage*> pages;
     if (options.pages.empty()) {
@@ -299,50 +320,36 @@ rt::Status renderFormPdf(const FormLayout& layout, const rt::Array& cells, const
     }
 
     std::string pdf;
-    {
-        std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_pdf_surface_create_for_stream(
-            appendToString, &pdf, layout.widthMm * kPtPerMm, layout.heightMm * kPtPerMm));
-        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-            return fail("cannot start the PDF");
-        if (!options.title.empty())
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                           rt::cp852ToUtf8(options.title).c_str());
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vevevez");
-        std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
-        for (const FormPage* page : pages) {
-            cairo_save(cr.get());
-            cairo_translate(cr.get(), options.originXmm * kPtPerMm, options.originYmm * kPtPerMm);
-            cairo_set_source_rgb(cr.get(), 0, 0, 0);
-            for (const FormMark& m : formMarks(*page, cells, options.prepared, options.zeroValues)) {
-                switch (m.kind) {
-                case FormMark::Kind::Text:
-                    drawText(cr.get(), layout.font, m);
-                    break;
-                case FormMark::Kind::Line:
-                    cairo_set_line_width(cr.get(), m.lineWidth * kPtPerMm);
-                    cairo_move_to(cr.get(), m.x * kPtPerMm, m.y * kPtPerMm);
-                    cairo_line_to(cr.get(), m.x2 * kPtPerMm, m.y2 * kPtPerMm);
-                    cairo_stroke(cr.get());
-                    break;
-                case FormMark::Kind::Rect:
-                    cairo_set_line_width(cr.get(), m.lineWidth * kPtPerMm);
-                    cairo_rectangle(cr.get(), m.x * kPtPerMm, m.y * kPtPerMm, m.w * kPtPerMm, m.h * kPtPerMm);
-                    cairo_stroke(cr.get());
-                    break;
-                }
-            }
-            cairo_restore(cr.get());
-            cairo_show_page(cr.get());
-        }
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            return fail(std::string("drawing the form failed: ") + cairo_status_to_string(cairo_status(cr.get())));
-        cr.reset();
-        cairo_surface_finish(surface.get());
-        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-            return fail("writing the PDF failed");
+    std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_pdf_surface_create_for_stream(
+        appendPdfBytes, &pdf, layout.widthMm * kPtPerMm, layout.heightMm * kPtPerMm));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail("cannot start the PDF");
+    if (!options.title.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(options.title).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vevevez");
+    std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
+    for (const FormPage* page : pages) {
+        cairo_save(cr.get());
+        cairo_translate(cr.get(), options.originXmm * kPtPerMm, options.originYmm * kPtPerMm);
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        drawFormMarks(cr.get(), layout.font, formMarks(*page, cells, options.prepared, options.zeroValues));
+        cairo_restore(cr.get());
+        cairo_show_page(cr.get());
     }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        return fail(std::string("drawing the form failed: ") + cairo_status_to_string(cairo_status(cr.get())));
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail("writing the PDF failed");
+    surface.reset();
+    return pdf;
+}
+
+rt::Status renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
+                         const std::vector<fs::path>& targets) {
+    auto pdf = drawFormPdf(layout, cells, options);
+    if (!pdf) return pdf.status();
     for (const auto& t : targets)
-        if (rt::Status s = writeFileAtomically(t, pdf); !s) return s;
+        if (rt::Status s = writeFileAtomically(t, *pdf); !s) return s;
     return {};
 }
 

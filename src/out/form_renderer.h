@@ -64,6 +64,10 @@ struct FormRenderOptions {
     double originYmm = 0;
 };
 
+// The PDF of the chosen pages drawn with cairo; a failure when a page is not
+// in the layout or cairo fails.
+rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options);
+
 // Draws the chosen pages and writes the same PDF to every target (the print
 // file, the PDF copy), each atomically.  A failure when a page is not in
 // the layout, cairo fails or a file cannot be written; no target is then

@@ -76,8 +76,11 @@ TEST_F(Pit11Test, ZeroValuesOnTheOfficialFormFollowTheParameter) {
         ASSERT_FALSE(printed.empty());
         std::string text = pdfText(out("WYDRUKI") / printed.back());
         EXPECT_NE(text.find("5 000"), std::string::npos) << text;
-        if (printZeros) EXPECT_GT(zeros(text), 10u) << text;
-        else EXPECT_EQ(zeros(text), 0u) << text;
+        if (printZeros) {
+            EXPECT_GT(zeros(text), 10u) << text;
+        } else {
+            EXPECT_EQ(zeros(text), 0u) << text;
+        }
     }
 }
 

@@ -10,8 +10,9 @@
 // goes on with the next employee.  The same run is
 // then made with the layouts missing, so that the printer refuses every form
 // at once: the difference is what the forms cost.  Prints per edition the
-// forms and pages written, both runs' time per employee and the forms' cost
-// in milliseconds per page.  With --keep the output stays in DIR (or the
+// forms and pages printed and the copies written, both runs' time per
+// employee and the forms' cost in milliseconds per printed page (its copy
+// included; the aim: at most 1).  With --keep the output stays in DIR (or the
 // temporary directory, named at the end): DIR/out/WYDRUKI holds the printed
 // forms, DIR/out/EDEKLAR the PDF copies.
 //
@@ -251,7 +252,8 @@ int benchOfficialForms(int argc, char** argv) {
         family::screen::setFormLayoutDir(layouts);
         RunResult full = timeRun(ed, out, employees);
         if (!bare.ok || !full.ok) return 2;
-        const int pages = full.printed.pages + full.copies.pages;
+        // A page is a page of a printed form; its copy is part of its cost.
+        const int pages = full.printed.pages;
         std::printf("%-6s %3d %7d %6d %7d %12.1f %12.1f %10.3f\n", ed.form.c_str(), ed.number, full.printed.files,
                     full.printed.pages, full.copies.files, full.seconds / employees * 1e6,
                     bare.seconds / employees * 1e6, pages > 0 ? (full.seconds - bare.seconds) / pages * 1e3 : 0.0);

@@ -26,7 +26,22 @@ std::string& layoutDirRef() {
 
 std::string disp(std::string_view stored) { return rt::fromBackquote(stored); }
 
+void showFailure(const std::string& code, const std::string& why) {
+    message({disp("Bl`a`d wydruku formularza " + code + ":"), why.empty() ? std::string("?") : why}, true, 0, 0);
+}
+
+// The run whose forms are still being drawn (0: none).
+unsigned long& deferredRun() {
+    static unsigned long run = 0;
+    return run;
+}
+
 }  // namespace
+
+void finishOfficialForms() {
+    deferredRun() = 0;
+    for (const auto& f : out::finishOfficialForms()) showFailure(f.code, f.file.string() + ": " + f.status.message());
+}
 
 void setFormLayoutDir(std::string hostDir) { layoutDirRef() = std::move(hostDir); }
 const std::string& formLayoutDir() { return layoutDirRef(); }
@@ -47,6 +62,13 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     PrintOrigin origin = printOrigin(code);
     req.originXmm = origin.xMm;
     req.originYmm = origin.yMm;
+    // Within a run's walk (its listing scope) the forms are drawn on the
+    // other cores and written at its end (finishOfficialForms); the forms
+    // of an earlier run that did not get there are written first.
+    const unsigned long run = rt::cachedListingsRun();
+    if (deferredRun() != 0 && deferredRun() != run) finishOfficialForms();
+    req.deferred = run != 0;
+    if (req.deferred) deferredRun() = run;
     out::OfficialFormOutcome outcome;
     outcome.result = out::kFormNotWritten;
     try {
@@ -63,10 +85,7 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     } catch (const rt::Error& e) {
         outcome.status = rt::Status::fail(e.what());
     }
-    const std::string& error = outcome.status.message();
-    if (outcome.result != out::kFormPrinted)
-        message({disp("Bl`a`d wydruku formularza " + code + ":"), error.empty() ? std::string("?") : error}, true, 0,
-                0);
+    if (outcome.result != out::kFormPrinted) showFailure(code, outcome.status.message());
     // With no spooler nothing reaches a printer: the user has to know where
     // the form was kept to print it by hand.
     if (!req.spooler.configured() && !outcome.printed.empty())
