@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -18,11 +19,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "official_layouts.h"
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
+#include "out/form_template.h"
 #include "rt/codepage.h"
 
 namespace fs = std::filesystem;
+using layouttest::commandOutput;
+using layouttest::layoutFiles;
 
 namespace {
 
@@ -37,15 +42,6 @@ struct Word {
     Box box;
     std::string text;
 };
-
-std::string commandOutput(const std::string& cmd) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p.get())) > 0;) out.append(buf, n);
-    return out;
-}
 
 // The words of a PDF with their boxes in mm, as pdftotext -bbox reads them.
 std::vector<Word> pdfWords(const fs::path& pdf) {
@@ -142,14 +138,6 @@ std::string describe(const Word& w) {
     return buf;
 }
 
-std::vector<fs::path> layoutFiles() {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(fs::path(TORVELA_SOURCE_DIR) / "data" / "forms"))
-        if (e.path().extension() == ".txt") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 }  // namespace
 
 TEST(OfficialLayouts, FullBoxesStayInsideAndApart) {
@@ -162,6 +150,8 @@ TEST(OfficialLayouts, FullBoxesStayInsideAndApart) {
         SCOPED_TRACE(file.filename().string());
         auto layout = out::FormLayout::load(file);
         ASSERT_TRUE(layout) << layout.message();
+        auto blank = out::FormTemplate::build(*layout, 0, 0);
+        ASSERT_TRUE(blank);
         int options = 1;
         for (const auto& p : layout->pages)
             for (const auto& f : p.fields)
@@ -170,7 +160,10 @@ TEST(OfficialLayouts, FullBoxesStayInsideAndApart) {
             const fs::path pdf = dir / (file.stem().string() + ".pdf");
             out::FormRenderOptions opt;
             opt.prepared = rt::Date::fromYmd(2023, 12, 31);
-            ASSERT_TRUE(out::renderFormPdf(*layout, fullCells(*layout, option), opt, {pdf}));
+            // As the printer puts it together from the layout's blank.
+            auto bytes = blank->render(fullCells(*layout, option), opt);
+            ASSERT_TRUE(bytes);
+            std::ofstream(pdf, std::ios::binary) << *bytes;
             const auto words = pdfWords(pdf);
             ASSERT_FALSE(words.empty());
             for (size_t i = 0; i < words.size(); ++i) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "official_layouts.h"
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
 #include "out/form_template.h"
@@ -23,6 +24,8 @@
 #include "rt/path.h"
 
 namespace fs = std::filesystem;
+using layouttest::commandOutput;
+using layouttest::layoutFiles;
 
 namespace {
 
@@ -31,15 +34,6 @@ std::string readFile(const fs::path& p) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string commandOutput(const std::string& cmd) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p.get())) > 0;) out.append(buf, n);
-    return out;
 }
 
 struct TempDir {
@@ -93,14 +87,6 @@ rt::Array sampleCells(const out::FormLayout& layout) {
             }
         }
     return cells;
-}
-
-std::vector<fs::path> layoutFiles() {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(fs::path(TORVELA_SOURCE_DIR) / "data" / "forms"))
-        if (e.path().extension() == ".txt") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 }  // namespace
