@@ -64,10 +64,11 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     req.originYmm = origin.yMm;
     // Within a run's walk (its listing scope) the forms are drawn on the
     // other cores and written at its end (finishOfficialForms); the forms
-    // of an earlier run that did not get there are written first.
+    // of an earlier run that did not get there are written first.  Under
+    // the employee picker (range 4) each form is wanted at once.
     const unsigned long run = rt::cachedListingsRun();
     if (deferredRun() != 0 && deferredRun() != run) finishOfficialForms();
-    req.deferred = run != 0;
+    req.deferred = run != 0 && rt::varNum("ky_zakres") != 4;
     if (req.deferred) deferredRun() = run;
     out::OfficialFormOutcome outcome;
     outcome.result = out::kFormNotWritten;
