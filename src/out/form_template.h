@@ -11,6 +11,9 @@
 // them all; that page is left out of the forms.  The values
 // are then written as PDF text in those fonts: a character the fonts lack
 // makes render() answer nothing, and the caller draws that form whole.
+// The blank and the fonts are compressed once, by cairo; a form's own
+// streams, a few kilobytes of values, are left as they are: deflating them
+// would cost more time than the smaller file saves.
 
 #include <map>
 #include <memory>

@@ -189,7 +189,12 @@ private:
         pending_.pop_front();
         reserved_.erase(p.target);
         OfficialFormOutcome outcome;
-        rt::Result<std::string> pdf = p.pdf.get();
+        rt::Result<std::string> pdf = rt::Status::fail("the form was not drawn");
+        try {
+            pdf = p.pdf.get();
+        } catch (const std::exception& e) {
+            pdf = rt::Status::fail(std::string("drawing the form failed: ") + e.what());
+        }
         if (!pdf) {
             outcome.result = kFormNotWritten;
             outcome.status = pdf.status();
