@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   libgtest-dev googletest
-  libncursesw5-dev libxml2-dev libcairo2-dev fonts-dejavu-core
+  libncursesw5-dev libxml2-dev libcairo2-dev zlib1g-dev fonts-dejavu-core
   libsqlite3-dev python3 python3-dbf tmux poppler-utils
 )
 

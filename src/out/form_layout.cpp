@@ -49,11 +49,12 @@ bool toInt(std::string_view s, int& out) {
 const std::map<std::string, FieldKind, std::less<>> kKinds = {
     {"text", FieldKind::Text}, {"amount", FieldKind::Amount}, {"tick", FieldKind::Tick},
     {"comb", FieldKind::Comb}, {"label", FieldKind::Label},   {"line", FieldKind::Line},
-    {"rect", FieldKind::Rect}, {"prepared", FieldKind::Prepared},
+    {"rect", FieldKind::Rect}, {"prepared", FieldKind::Prepared}, {"strike", FieldKind::Strike},
 };
 
 bool takesCell(FieldKind k) {
-    return k == FieldKind::Text || k == FieldKind::Amount || k == FieldKind::Tick || k == FieldKind::Comb;
+    return k == FieldKind::Text || k == FieldKind::Amount || k == FieldKind::Tick || k == FieldKind::Comb ||
+           k == FieldKind::Strike;
 }
 
 // The keys each kind cannot do without.
@@ -67,6 +68,7 @@ std::vector<std::string> requiredKeys(FieldKind k) {
     case FieldKind::Prepared: return {"x", "y"};
     case FieldKind::Line: return {"x", "y", "x2", "y2"};
     case FieldKind::Rect: return {"x", "y", "w", "h"};
+    case FieldKind::Strike: return {"x", "y", "w"};
     }
     return {};
 }

@@ -25,6 +25,7 @@ enum class FieldKind {
     Prepared,// the date the form was prepared (FormRenderOptions::prepared), no cell
     Line,    // a line of the form's drawing
     Rect,    // a rectangle of the form's drawing
+    Strike,  // a line through a word of the form when the cell is not blank
 };
 
 enum class Align { Left, Center, Right };
@@ -46,7 +47,7 @@ struct FormField {
     int option = 0;        // tick: the option number the cross stands for
     double pitch = 0;      // comb: distance of two boxes, mm
     int boxes = 0;         // comb: number of boxes
-    double lineWidth = 0.3;// line, rect: mm
+    double lineWidth = 0.3;// line, rect, strike: mm
     std::string text;      // label: UTF-8
 };
 

@@ -1,4 +1,5 @@
 #include "out/form_renderer.h"
+#include "out/form_drawing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -129,7 +130,17 @@ std::string wholeZloty(const rt::Value& v) {
 
 }  // namespace
 
-std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt::Date prepared) {
+namespace {
+
+// A number written as the form writes it reads zero: "0" or "-0", with no
+// grosze or "00".
+bool readsZero(const std::string& zloty, const std::string& grosze) {
+    return (zloty == "0" || zloty == "-0") && (grosze.empty() || grosze == "00");
+}
+
+}  // namespace
+
+std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt::Date prepared, bool zeroValues) {
     std::vector<FormMark> marks;
     auto text = [&](const FormField& f, double x, double w, Align a, std::string s) {
         if (s.empty()) return;
@@ -154,12 +165,17 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt
         if (f.firstCell > 0 && !formCellText(cellAt(cells, f.firstCell)).empty()) cell = &cellAt(cells, f.firstCell);
         const rt::Value& v = *cell;
         switch (f.kind) {
-        case FieldKind::Text:
-            text(f, f.x, f.w, f.align, shown(f, formCellText(v)));
+        case FieldKind::Text: {
+            std::string s = formCellText(v);
+            if (!zeroValues && v.isNumber() && readsZero(s, {})) break;
+            text(f, f.x, f.w, f.align, shown(f, std::move(s)));
             break;
+        }
         case FieldKind::Amount: {
             if (f.whole) {
-                text(f, f.x, f.w, Align::Right, wholeZloty(v));
+                std::string s = wholeZloty(v);
+                if (!zeroValues && !v.isText() && readsZero(s, {})) break;
+                text(f, f.x, f.w, Align::Right, s);
                 break;
             }
             AmountParts p = formAmountParts(v);
@@ -172,6 +188,7 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt
                 if (negativeNumber(g) && !p.zloty.empty() && p.zloty[0] != '-') p.zloty = "-" + p.zloty;
             }
             if (p.zloty.empty()) break;
+            if (!zeroValues && !v.isText() && readsZero(p.zloty, p.grosze)) break;
             if (f.gx < 0 || p.grosze.empty()) {
                 if (!p.grosze.empty()) p.zloty += "," + p.grosze;
                 text(f, f.x, f.w, Align::Right, p.zloty);
@@ -216,17 +233,27 @@ std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt
             marks.push_back(m);
             break;
         }
+        case FieldKind::Strike: {
+            // The run marks the word that does not apply ("niepotrzebne
+            // skreślić") by filling the cell; the form strikes it through.
+            if (trimBoth(formCellText(v)).empty()) break;
+            FormMark m;
+            m.kind = FormMark::Kind::Line;
+            m.x = f.x, m.y = f.y, m.x2 = f.x + f.w, m.y2 = f.y, m.lineWidth = f.lineWidth;
+            marks.push_back(m);
+            break;
+        }
         }
     }
     return marks;
 }
 
-namespace {
-
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t appendPdfBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
+
+namespace {
 
 struct SurfaceFree {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -258,8 +285,28 @@ void drawText(cairo_t* cr, const std::string& font, const FormMark& m) {
 
 }  // namespace
 
-rt::Status renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
-                         const std::vector<fs::path>& targets) {
+void drawFormMarks(cairo_t* cr, const std::string& font, const std::vector<FormMark>& marks) {
+    for (const FormMark& m : marks) {
+        switch (m.kind) {
+        case FormMark::Kind::Text:
+            drawText(cr, font, m);
+            break;
+        case FormMark::Kind::Line:
+            cairo_set_line_width(cr, m.lineWidth * kPtPerMm);
+            cairo_move_to(cr, m.x * kPtPerMm, m.y * kPtPerMm);
+            cairo_line_to(cr, m.x2 * kPtPerMm, m.y2 * kPtPerMm);
+            cairo_stroke(cr);
+            break;
+        case FormMark::Kind::Rect:
+            cairo_set_line_width(cr, m.lineWidth * kPtPerMm);
+            cairo_rectangle(cr, m.x * kPtPerMm, m.y * kPtPerMm, m.w * kPtPerMm, m.h * kPtPerMm);
+            cairo_stroke(cr);
+            break;
+        }
+    }
+}
+
+rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options) {
     auto fail = [](const std::string& why) { return rt::Status::fail(why); };
     std::vector<const FormPage*> pages;
     if (options.pages.empty()) {
@@ -273,50 +320,36 @@ rt::Status renderFormPdf(const FormLayout& layout, const rt::Array& cells, const
     }
 
     std::string pdf;
-    {
-        std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_pdf_surface_create_for_stream(
-            appendToString, &pdf, layout.widthMm * kPtPerMm, layout.heightMm * kPtPerMm));
-        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-            return fail("cannot start the PDF");
-        if (!options.title.empty())
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                           rt::cp852ToUtf8(options.title).c_str());
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vevevez");
-        std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
-        for (const FormPage* page : pages) {
-            cairo_save(cr.get());
-            cairo_translate(cr.get(), options.originXmm * kPtPerMm, options.originYmm * kPtPerMm);
-            cairo_set_source_rgb(cr.get(), 0, 0, 0);
-            for (const FormMark& m : formMarks(*page, cells, options.prepared)) {
-                switch (m.kind) {
-                case FormMark::Kind::Text:
-                    drawText(cr.get(), layout.font, m);
-                    break;
-                case FormMark::Kind::Line:
-                    cairo_set_line_width(cr.get(), m.lineWidth * kPtPerMm);
-                    cairo_move_to(cr.get(), m.x * kPtPerMm, m.y * kPtPerMm);
-                    cairo_line_to(cr.get(), m.x2 * kPtPerMm, m.y2 * kPtPerMm);
-                    cairo_stroke(cr.get());
-                    break;
-                case FormMark::Kind::Rect:
-                    cairo_set_line_width(cr.get(), m.lineWidth * kPtPerMm);
-                    cairo_rectangle(cr.get(), m.x * kPtPerMm, m.y * kPtPerMm, m.w * kPtPerMm, m.h * kPtPerMm);
-                    cairo_stroke(cr.get());
-                    break;
-                }
-            }
-            cairo_restore(cr.get());
-            cairo_show_page(cr.get());
-        }
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            return fail(std::string("drawing the form failed: ") + cairo_status_to_string(cairo_status(cr.get())));
-        cr.reset();
-        cairo_surface_finish(surface.get());
-        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-            return fail("writing the PDF failed");
+    std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_pdf_surface_create_for_stream(
+        appendPdfBytes, &pdf, layout.widthMm * kPtPerMm, layout.heightMm * kPtPerMm));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail("cannot start the PDF");
+    if (!options.title.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(options.title).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vevevez");
+    std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
+    for (const FormPage* page : pages) {
+        cairo_save(cr.get());
+        cairo_translate(cr.get(), options.originXmm * kPtPerMm, options.originYmm * kPtPerMm);
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        drawFormMarks(cr.get(), layout.font, formMarks(*page, cells, options.prepared, options.zeroValues));
+        cairo_restore(cr.get());
+        cairo_show_page(cr.get());
     }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        return fail(std::string("drawing the form failed: ") + cairo_status_to_string(cairo_status(cr.get())));
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail("writing the PDF failed");
+    surface.reset();
+    return pdf;
+}
+
+rt::Status renderFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options,
+                         const std::vector<fs::path>& targets) {
+    auto pdf = drawFormPdf(layout, cells, options);
+    if (!pdf) return pdf.status();
     for (const auto& t : targets)
-        if (rt::Status s = writeFileAtomically(t, pdf); !s) return s;
+        if (rt::Status s = writeFileAtomically(t, *pdf); !s) return s;
     return {};
 }
 

@@ -47,17 +47,26 @@ AmountParts formAmountParts(const rt::Value& v);
 // An amount kept as a pair (whole złoty, grosze) is written as the official
 // form prints it: the złoty, a comma, the two grosze digits.  Its sign is
 // the pair's: -0.25 kept as 0 and -25 shows "-0", ",", "25".
-std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt::Date prepared = {});
+//
+// Without `zeroValues` a value that is zero is left out: an amount that
+// would read 0 (0,00), and a number in a text field that would read 0.
+std::vector<FormMark> formMarks(const FormPage& page, const rt::Array& cells, rt::Date prepared = {},
+                                bool zeroValues = true);
 
 struct FormRenderOptions {
     std::string title;       // the PDF's title, code page 852 (already converted for display)
     rt::Date prepared;       // the date the form was prepared; empty: none
     std::vector<int> pages;  // pages to draw, in this order; empty: every page of the layout
+    bool zeroValues = true;  // false: values that are zero are left empty (see formMarks)
     // The printing origin: every mark moves right and down by these (mm),
     // so that a printer that pulls the paper askew still hits the boxes.
     double originXmm = 0;
     double originYmm = 0;
 };
+
+// The PDF of the chosen pages drawn with cairo; a failure when a page is not
+// in the layout or cairo fails.
+rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& cells, const FormRenderOptions& options);
 
 // Draws the chosen pages and writes the same PDF to every target (the print
 // file, the PDF copy), each atomically.  A failure when a page is not in

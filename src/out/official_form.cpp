@@ -1,11 +1,22 @@
 #include "out/official_form.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "out/atomic_file.h"
 #include "out/data_file.h"
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
+#include "out/form_template.h"
+#include "rt/path.h"
 
 namespace out {
 
@@ -22,14 +33,191 @@ bool safeCode(const std::string& code) {
     return true;
 }
 
-fs::path freePrintName(const fs::path& dir, const std::string& code) {
-    for (int n = 1;; ++n) {
+// The first free number of the form's print files in the directory; within
+// one run the search goes on from the number given last, and a number given
+// to a form not yet written is not free.
+fs::path freePrintName(const fs::path& dir, const std::string& code, const std::set<fs::path>& reserved) {
+    static std::map<std::string, int> next;
+    static unsigned long run = 0;
+    if (rt::cachedListingsRun() != run || run == 0) {
+        next.clear();
+        run = rt::cachedListingsRun();
+    }
+    int& from = next[(dir / code).string()];
+    for (int n = std::max(from, 1);; ++n) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "-%03d.pdf", n);
         fs::path p = dir / (code + buf);
         std::error_code ec;
-        if (!fs::exists(p, ec)) return p;
+        if (!reserved.count(p) && !fs::exists(p, ec)) {
+            from = n + 1;
+            return p;
+        }
     }
+}
+
+// The blank of a layout drawn once (form_template.h), for as long as the
+// layout itself is kept by its cache; nullptr when it cannot be drawn so.
+std::shared_ptr<const FormTemplate> templateFor(const std::shared_ptr<const FormLayout>& layout, double originXmm,
+                                                double originYmm) {
+    struct Entry {
+        std::shared_ptr<const FormLayout> layout;  // keeps the address from being given to another layout
+        double originXmm, originYmm;
+        std::shared_ptr<const FormTemplate> blank;
+    };
+    static std::mutex guard;
+    static std::vector<Entry> cache;
+    std::lock_guard<std::mutex> lock(guard);
+    // A layout no longer kept by the layouts' cache has been read anew.
+    std::erase_if(cache, [](const Entry& e) { return e.layout.use_count() == 1; });
+    for (const Entry& e : cache)
+        if (e.layout == layout && e.originXmm == originXmm && e.originYmm == originYmm) return e.blank;
+    cache.push_back({layout, originXmm, originYmm, FormTemplate::build(*layout, originXmm, originYmm)});
+    return cache.back().blank;
+}
+
+// The form's PDF: put together from its blank, or drawn whole when the
+// blank cannot carry a value.
+rt::Result<std::string> formPdf(const FormLayout& layout, const FormTemplate* blank, const rt::Array& cells,
+                               const FormRenderOptions& options) {
+    if (blank)
+        if (auto pdf = blank->render(cells, options)) return std::move(*pdf);
+    return drawFormPdf(layout, cells, options);
+}
+
+// The printed file, handed to the spooler, and its copy; the outcome.
+void writeForm(const std::string& pdf, const fs::path& target, const std::optional<fs::path>& copy,
+               const SpoolerConfig& spooler, OfficialFormOutcome& outcome) {
+    if (rt::Status s = writeFileAtomically(target, pdf); !s) {
+        outcome.result = kFormNotWritten;
+        outcome.status = s;
+        return;
+    }
+    outcome.printed = target;
+    if (spooler.configured())
+        if (rt::Status s = spoolFile(spooler, target); !s) {
+            outcome.result = kFormNotSpooled;
+            outcome.status = s;
+        }
+    // The copy is the very file that was printed.
+    if (copy)
+        if (rt::Status s = writeFileAtomically(*copy, pdf); !s && outcome.result == kFormPrinted) {
+            outcome.result = kFormCopyNotWritten;
+            outcome.status = s;
+        }
+}
+
+// The forms of a run drawn on the machine's other cores while the run goes
+// on with the next employee; they are written, spooled and copied by the
+// run's own thread in the order they were printed.
+class FormQueue {
+public:
+    FormQueue() {
+        unsigned cores = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+        for (unsigned i = 0; i + 1 < cores; ++i) workers_.emplace_back([this] { work(); });
+    }
+    ~FormQueue() {
+        // Forms still pending when the program ends are written all the same.
+        for (const auto& f : finish())
+            std::fprintf(stderr, "%s: %s\n", f.file.string().c_str(), f.status.message().c_str());
+        {
+            std::lock_guard<std::mutex> lock(guard_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : workers_) t.join();
+    }
+
+    void submit(const OfficialFormRequest& request, std::shared_ptr<const FormLayout> layout,
+                std::shared_ptr<const FormTemplate> blank, rt::Array cells, FormRenderOptions options,
+                const fs::path& target) {
+        auto job = std::make_shared<std::packaged_task<rt::Result<std::string>()>>(
+            [layout, blank, cells = std::move(cells), options = std::move(options)] {
+                return formPdf(*layout, blank.get(), cells, options);
+            });
+        pending_.push_back({request.code, target, request.pdfCopy, request.spooler, job->get_future()});
+        reserved_.insert(target);
+        {
+            std::lock_guard<std::mutex> lock(guard_);
+            jobs_.push_back([job] { (*job)(); });
+        }
+        wake_.notify_one();
+        // Write what is drawn; keep no more forms in memory than the cores
+        // can draw at once.
+        writeReady();
+        while (pending_.size() > 2 * workers_.size()) writeHead();
+    }
+
+    std::vector<OfficialFormFailure> finish() {
+        while (!pending_.empty()) writeHead();
+        return std::exchange(failures_, {});
+    }
+
+    const std::set<fs::path>& reserved() const { return reserved_; }
+
+private:
+    struct Pending {
+        std::string code;
+        fs::path target;
+        std::optional<fs::path> copy;
+        SpoolerConfig spooler;
+        std::future<rt::Result<std::string>> pdf;
+    };
+
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(guard_);
+                wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    void writeReady() {
+        while (!pending_.empty() &&
+               pending_.front().pdf.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            writeHead();
+    }
+
+    void writeHead() {
+        Pending p = std::move(pending_.front());
+        pending_.pop_front();
+        reserved_.erase(p.target);
+        OfficialFormOutcome outcome;
+        rt::Result<std::string> pdf = rt::Status::fail("the form was not drawn");
+        try {
+            pdf = p.pdf.get();
+        } catch (const std::exception& e) {
+            pdf = rt::Status::fail(std::string("drawing the form failed: ") + e.what());
+        }
+        if (!pdf) {
+            outcome.result = kFormNotWritten;
+            outcome.status = pdf.status();
+        } else {
+            writeForm(*pdf, p.target, p.copy, p.spooler, outcome);
+        }
+        if (outcome.result != kFormPrinted) failures_.push_back({p.code, p.target, outcome.result, outcome.status});
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex guard_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stop_ = false;
+    // The run's thread alone touches these.
+    std::deque<Pending> pending_;
+    std::set<fs::path> reserved_;
+    std::vector<OfficialFormFailure> failures_;
+};
+
+FormQueue& queue() {
+    static FormQueue q;
+    return q;
 }
 
 }  // namespace
@@ -51,19 +239,24 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     opt.title = request.title;
     opt.prepared = request.prepared;
     opt.pages = request.pages;
+    opt.zeroValues = request.zeroValues;
     opt.originXmm = request.originXmm;
     opt.originYmm = request.originYmm;
-    fs::path target = freePrintName(request.printDir, request.code);
-    if (rt::Status s = renderFormPdf(**layout, cells, opt, {target}); !s) return failed(kFormNotWritten, s);
-    outcome.printed = target;
-
-    if (request.spooler.configured())
-        if (rt::Status s = spoolFile(request.spooler, target); !s) failed(kFormNotSpooled, s);
-    // The copy is the very file that was printed.
-    if (request.pdfCopy)
-        if (rt::Status s = copyFileAtomically(target, *request.pdfCopy); !s && outcome.result == kFormPrinted)
-            failed(kFormCopyNotWritten, s);
+    for (int n : opt.pages)
+        if (!(*layout)->page(n)) return failed(kFormNotWritten, rt::Status::fail("the form has no page " + std::to_string(n)));
+    auto blank = templateFor(*layout, request.originXmm, request.originYmm);
+    fs::path target = freePrintName(request.printDir, request.code, queue().reserved());
+    if (request.deferred) {
+        queue().submit(request, *layout, blank, cells, std::move(opt), target);
+        outcome.printed = target;
+        return outcome;
+    }
+    auto pdf = formPdf(**layout, blank.get(), cells, opt);
+    if (!pdf) return failed(kFormNotWritten, pdf.status());
+    writeForm(*pdf, target, request.pdfCopy, request.spooler, outcome);
     return outcome;
 }
+
+std::vector<OfficialFormFailure> finishOfficialForms() { return queue().finish(); }
 
 }  // namespace out

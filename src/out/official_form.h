@@ -24,6 +24,12 @@ struct OfficialFormRequest {
     std::filesystem::path printDir;   // where the printed form is kept
     std::optional<std::filesystem::path> pdfCopy;  // the PDF copy's full path, when asked for
     std::vector<int> pages;           // the pages to print; empty: all
+    bool zeroValues = true;           // false: values that are zero stay empty
+    // The form is drawn on another core and written by finishOfficialForms
+    // or a later print, in the order printed; the outcome then tells only
+    // the name the form will have (a layout that cannot be had is still
+    // told at once).
+    bool deferred = false;
     SpoolerConfig spooler;
     double originXmm = 0;  // the printing origin kept for this form (mm)
     double originYmm = 0;
@@ -48,7 +54,21 @@ struct OfficialFormOutcome {
 
 // Prints the form; the printed file is <printDir>/<code>-<n>.pdf with the
 // first free number n, so that the forms of one run do not replace each
-// other.
+// other.  The blank of the form (its lines, boxes and captions) is drawn
+// once for as long as its layout is kept, and each form only adds its
+// values (form_template.h).
 OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells);
+
+// A deferred form that could not be written, spooled or copied.
+struct OfficialFormFailure {
+    std::string code;
+    std::filesystem::path file;
+    int result = kFormNotWritten;
+    rt::Status status;
+};
+
+// Waits for every deferred form, writes it, hands it to the spooler and
+// writes its copy, in the order printed; what failed since the last call.
+std::vector<OfficialFormFailure> finishOfficialForms();
 
 }  // namespace out

@@ -4,6 +4,7 @@
 
 #include "pit11_fixture.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "family/screen/official_form_front.h"
@@ -52,6 +53,35 @@ TEST_F(Pit11Test, OfficialFormPdfShowsTheBoxValues) {
     ASSERT_NE(at, std::string::npos);
     std::string line = text.substr(at, text.find('\n', at) - at);
     EXPECT_NE(line.find("55"), std::string::npos) << line;
+}
+
+// "Czy drukować wartości zerowe na deklaracjach" (parameter 5): with "Nie"
+// the boxes whose amount is zero stay empty on the official form, with
+// "Tak" they read 0,00; the amounts that are not zero print either way.
+TEST_F(Pit11Test, ZeroValuesOnTheOfficialFormFollowTheParameter) {
+    if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    auto zeros = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("0,00"); at != std::string::npos; at = text.find("0,00", at + 1))
+            if (at == 0 || !std::isdigit(static_cast<unsigned char>(text[at - 1]))) ++n;
+        return n;
+    };
+    for (bool printZeros : {false, true}) {
+        SCOPED_TRACE(printZeros);
+        rt::vars().declarePrivate("pl_dekl_zero", printZeros);
+        keys(opening() + "\"N\" ENTER");
+        run(27, true, true);
+        EXPECT_EQ(keysLeft(), 0u);
+        auto printed = filesBelow("WYDRUKI");
+        ASSERT_FALSE(printed.empty());
+        std::string text = pdfText(out("WYDRUKI") / printed.back());
+        EXPECT_NE(text.find("5 000"), std::string::npos) << text;
+        if (printZeros) {
+            EXPECT_GT(zeros(text), 10u) << text;
+        } else {
+            EXPECT_EQ(zeros(text), 0u) << text;
+        }
+    }
 }
 
 TEST_F(Pit11Test, PrinterByNameSpoolsAndCopiesWithoutAWord) {

@@ -257,13 +257,19 @@ TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
 }
 
 TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
-    // PIT-40: cell 129 is never written; every other cell has its place.
-    // PIT-8C: the information has no box for the tax chain (90 to 117) nor
-    // for the cost-option marks (34, 35); 36 to 89 and 123, 124 stay empty.
+    // Neither form has the payer's address (7 to 16: its boxes are
+    // numbered without one) nor the taxpayer's NIP and PESEL apart (17, 21:
+    // the one that identifies him is cell 120), nor a box for the NIP-3
+    // mark (32).  PIT-40: cell 129 is never written; every other cell has
+    // its place.  PIT-8C: the information has no box for the tax chain (90
+    // to 117), the cost-option marks (34, 35) or the PIT-R mark (33); 36
+    // to 89 and 123, 124 stay empty.
+    const std::set<int> notShown = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 21, 32, 129};
     std::set<int> pit40, pit8c;
     for (int c = 1; c <= 130; ++c)
-        if (c != 129) pit40.insert(c);
-    for (int c = 1; c <= 33; ++c) pit8c.insert(c);
+        if (!notShown.count(c)) pit40.insert(c);
+    for (int c = 1; c <= 31; ++c)
+        if (!notShown.count(c)) pit8c.insert(c);
     for (int c = 118; c <= 122; ++c) pit8c.insert(c);
     for (int c = 125; c <= 137; ++c) pit8c.insert(c);
     const std::pair<const char*, const std::set<int>*> forms[] = {{"D21", &pit40}, {"D22", &pit40}, {"C07", &pit8c}};
@@ -274,7 +280,7 @@ TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
         std::set<int> placed;
         for (const auto& p : layout->pages)
             for (const auto& f : p.fields)
-                for (int c : {f.cell, f.groszeCell})
+                for (int c : {f.cell, f.groszeCell, f.firstCell})
                     if (c) placed.insert(c);
         for (int c : *expected) EXPECT_TRUE(placed.count(c)) << "cell " << c;
         for (int c : placed) EXPECT_TRUE(expected->count(c)) << "cell " << c;

@@ -1,5 +1,6 @@
 // The official-form layouts of the PIT-4R editions: each parses, and every
-// cell that the edition's declaration carries has its place on the form.
+// cell that the edition's declaration carries has its place on the form
+// (the payer's long name as the one shown instead of the short).
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ TEST(Pit4rLayouts, EveryDeclaredCellIsOnTheForm) {
         std::set<int> placed;
         for (const auto& p : layout->pages)
             for (const auto& f : p.fields)
-                if (f.cell) placed.insert(f.cell);
+                for (int c : {f.cell, f.firstCell})
+                    if (c) placed.insert(c);
         std::set<int> wanted = {1, 2, 3, 4, 5, 6, 177, 178, 179, 180, 181, e.cells + 1};
         for (const auto& run : e.items)
             for (int n = run.first; n <= run.last; ++n) wanted.insert(n + run.offset);

@@ -244,6 +244,47 @@ TEST(FormRenderer, WholeBlankPreferredAndPreparedFields) {
     EXPECT_FALSE(out::FormLayout::parse("page 1\namount 1 x=1 y=1 w=3 whole=1 gx=5\n"));
 }
 
+// "Czy drukować wartości zerowe": without it a value that reads zero leaves
+// its box empty (an amount pair, a whole amount, an amount's own fraction,
+// a number in a text field), while a text that says 0, a negative -0,25
+// and every other value stay.
+TEST(FormRenderer, ZeroValuesOnlyWhenAskedFor) {
+    auto layout = out::FormLayout::parse(
+        "page 1\n"
+        "amount 1 x=10 y=10 w=30 gx=42 gw=6 gcell=2\n"
+        "amount 3 x=10 y=20 w=30 whole=1\n"
+        "amount 4 x=10 y=30 w=30\n"
+        "text 5 x=10 y=40 w=30 align=R\n"
+        "text 6 x=10 y=50 w=30\n");
+    ASSERT_TRUE(layout) << layout.message();
+    struct Case {
+        rt::Array cells;
+        std::vector<std::string> withZeros, withoutZeros;
+    } cases[] = {
+        {{0.0, 0.0, 0.4, 0.0, 0.0, "0"}, {"0", ",", "00", "0", "0,00", "0", "0"}, {"0"}},
+        {{0.0, -25.0, 2.0, 0.05, 12.0, ""}, {"-0", ",", "25", "2", "0,05", "12"}, {"-0", ",", "25", "2", "0,05", "12"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(texts(out::formMarks(*layout->page(1), c.cells, {}, true)), c.withZeros);
+        EXPECT_EQ(texts(out::formMarks(*layout->page(1), c.cells, {}, false)), c.withoutZeros);
+    }
+}
+
+// The word that does not apply is struck through when the run fills its
+// cell; an empty or blank cell leaves the caption whole.
+TEST(FormRenderer, StrikeFollowsItsCell) {
+    auto layout = out::FormLayout::parse("page 1\nstrike 1 x=14 y=8.75 w=24 width=0.25\nstrike 2 x=40 y=8.75 w=11\n");
+    ASSERT_TRUE(layout) << layout.message();
+    rt::Array cells{std::string(24, '_'), "   "};
+    auto marks = out::formMarks(*layout->page(1), cells);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].kind, out::FormMark::Kind::Line);
+    EXPECT_EQ(marks[0].x, 14);
+    EXPECT_EQ(marks[0].x2, 38);
+    EXPECT_EQ(marks[0].y, marks[0].y2);
+    EXPECT_FALSE(out::FormLayout::parse("page 1\nstrike 1 x=1 y=1\n"));
+}
+
 namespace {
 
 // The box numbers a layout prints: labels that begin with "<n>." (a

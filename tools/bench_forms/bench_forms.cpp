@@ -82,6 +82,7 @@
 #include "tui/ui/palette.h"
 
 #include "../common/pit11_keys.h"
+#include "official_forms.h"
 
 namespace {
 
@@ -357,6 +358,7 @@ std::vector<std::string> pit4rKeys(int edition) {
 }
 
 int main(int argc, char** argv) {
+    if (argc > 1 && !std::strcmp(argv[1], "official")) return benchOfficialForms(argc, argv);
     int employees = 5000, months = 24;
     std::string dir, form = "PIT-11";
     int edition = 27;

@@ -26,7 +26,22 @@ std::string& layoutDirRef() {
 
 std::string disp(std::string_view stored) { return rt::fromBackquote(stored); }
 
+void showFailure(const std::string& code, const std::string& why) {
+    message({disp("Bl`a`d wydruku formularza " + code + ":"), why.empty() ? std::string("?") : why}, true, 0, 0);
+}
+
+// The run whose forms are still being drawn (0: none).
+unsigned long& deferredRun() {
+    static unsigned long run = 0;
+    return run;
+}
+
 }  // namespace
+
+void finishOfficialForms() {
+    deferredRun() = 0;
+    for (const auto& f : out::finishOfficialForms()) showFailure(f.code, f.file.string() + ": " + f.status.message());
+}
 
 void setFormLayoutDir(std::string hostDir) { layoutDirRef() = std::move(hostDir); }
 const std::string& formLayoutDir() { return layoutDirRef(); }
@@ -40,10 +55,21 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     // The date the information was prepared: the family's working date.
     if (rt::Value* d = rt::vars().find("kav_data"); d && d->isDate()) req.prepared = d->asDate();
     req.layoutDir = formLayoutDir();
+    // "Czy drukować wartości zerowe na deklaracjach": with no, a box whose
+    // value is zero stays empty, as a clerk fills the blank by hand.
+    req.zeroValues = rt::varBool("pl_dekl_zero");
     req.spooler = spoolerConfig();
     PrintOrigin origin = printOrigin(code);
     req.originXmm = origin.xMm;
     req.originYmm = origin.yMm;
+    // Within a run's walk (its listing scope) the forms are drawn on the
+    // other cores and written at its end (finishOfficialForms); the forms
+    // of an earlier run that did not get there are written first.  Under
+    // the employee picker (range 4) each form is wanted at once.
+    const unsigned long run = rt::cachedListingsRun();
+    if (deferredRun() != 0 && deferredRun() != run) finishOfficialForms();
+    req.deferred = run != 0 && rt::varNum("ky_zakres") != 4;
+    if (req.deferred) deferredRun() = run;
     out::OfficialFormOutcome outcome;
     outcome.result = out::kFormNotWritten;
     try {
@@ -60,10 +86,7 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     } catch (const rt::Error& e) {
         outcome.status = rt::Status::fail(e.what());
     }
-    const std::string& error = outcome.status.message();
-    if (outcome.result != out::kFormPrinted)
-        message({disp("Bl`a`d wydruku formularza " + code + ":"), error.empty() ? std::string("?") : error}, true, 0,
-                0);
+    if (outcome.result != out::kFormPrinted) showFailure(code, outcome.status.message());
     // With no spooler nothing reaches a printer: the user has to know where
     // the form was kept to print it by hand.
     if (!req.spooler.configured() && !outcome.printed.empty())

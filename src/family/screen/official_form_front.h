@@ -24,6 +24,12 @@ const std::string& formLayoutDir();
 int printDeclaration(const std::string& code, const std::string& storedTitle, const rt::Array& cells,
                      const std::optional<std::string>& pdfCopyDos = std::nullopt);
 
+// The forms printed during a run's walk are drawn on the machine's other
+// cores while the walk goes on: this waits for them, writes them in the
+// order printed (spooled and copied) and shows each that failed.  The walk
+// calls it before it puts its files on disk.
+void finishOfficialForms();
+
 // DRUKUJ_DEKLARACJE(code, -, title, -, -, -, -, -, flag [, -, pdf path or false, -]).
 void registerOfficialForm(rt::Functions& f);
 

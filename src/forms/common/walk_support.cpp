@@ -1,5 +1,7 @@
 #include "forms/common/walk_support.h"
 
+#include "family/screen/official_form_front.h"
+
 #include <cctype>
 
 #include "db/work_areas.h"
@@ -80,6 +82,7 @@ EmployeeLock::~EmployeeLock() {
 }
 
 void putFilesOnDisk(out::SyncBatch& files) {
+    family::screen::finishOfficialForms();
     if (rt::Status flushed = files.flush(); !flushed)
         storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
                              rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));

@@ -1,0 +1,213 @@
+// The blank drawn once (form_template.h) and the forms printed deferred:
+// a form put together from its blank reads exactly as the form drawn
+// whole, a value the blank's fonts cannot carry is drawn whole, and the
+// forms of a walk come out in print order, copied and spooled, with what
+// failed told at the end.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "official_layouts.h"
+#include "out/form_layout.h"
+#include "out/form_renderer.h"
+#include "out/form_template.h"
+#include "out/official_form.h"
+#include "rt/codepage.h"
+#include "rt/path.h"
+
+namespace fs = std::filesystem;
+using layouttest::commandOutput;
+using layouttest::layoutFiles;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("form_template_" + std::to_string(::getpid()));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, ec);
+        fs::remove_all(path, ec);
+    }
+};
+
+// The text of a PDF as pdftotext reads it, in reading order and, with
+// `laidOut`, also laid out (a column there is a fraction of a point wide:
+// the forms printed at the origin of the page read alike to the column).
+std::string pdfText(const fs::path& dir, const std::string& pdf, bool laidOut = true) {
+    const fs::path file = dir / "text.pdf";
+    std::ofstream(file, std::ios::binary) << pdf;
+    std::string text = commandOutput("/usr/bin/pdftotext '" + file.string() + "' - 2>/dev/null");
+    if (laidOut) text += commandOutput("/usr/bin/pdftotext -layout '" + file.string() + "' - 2>/dev/null");
+    return text;
+}
+
+// A box vector a layout's fields take: names with Polish letters and the
+// characters a PDF string must escape, amounts with grosze, ticks, combs,
+// struck words.
+rt::Array sampleCells(const out::FormLayout& layout) {
+    int last = 0;
+    for (const auto& p : layout.pages)
+        for (const auto& f : p.fields) last = std::max({last, f.cell, f.groszeCell, f.firstCell});
+    rt::Array cells(static_cast<size_t>(last));
+    int n = 0;
+    for (const auto& p : layout.pages)
+        for (const auto& f : p.fields) {
+            auto set = [&](int c, rt::Value v) {
+                if (c > 0) cells[static_cast<size_t>(c) - 1] = std::move(v);
+            };
+            ++n;
+            switch (f.kind) {
+            case out::FieldKind::Text:
+                set(f.cell, rt::utf8ToCp852("Żółć (Müller) \\ Śląsk nr " + std::to_string(n)));
+                break;
+            case out::FieldKind::Amount:
+                set(f.cell, rt::Value(12345.0 * n));
+                set(f.groszeCell, rt::Value(n % 100));
+                break;
+            case out::FieldKind::Tick: set(f.cell, rt::Value("@" + std::to_string(1 + n % 2))); break;
+            case out::FieldKind::Comb: set(f.cell, rt::Value(std::string(static_cast<size_t>(f.boxes), '7'))); break;
+            case out::FieldKind::Strike: set(f.cell, rt::Value(std::string(n % 2 ? 12 : 0, '_'))); break;
+            default: break;
+            }
+        }
+    return cells;
+}
+
+}  // namespace
+
+TEST(FormTemplate, EveryLayoutReadsAsDrawnWhole) {
+    if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    TempDir dir;
+    for (const fs::path& file : layoutFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        auto layout = out::FormLayout::load(file);
+        ASSERT_TRUE(layout) << layout.message();
+        auto blank = out::FormTemplate::build(*layout, 0, 0);
+        ASSERT_TRUE(blank);
+        out::FormRenderOptions opt;
+        opt.title = rt::utf8ToCp852("PIT-11 wzór nr (27)");
+        opt.prepared = rt::Date::fromYmd(2023, 1, 20);
+        const rt::Array cells = sampleCells(*layout);
+        for (bool zeros : {true, false}) {
+            opt.zeroValues = zeros;
+            auto quick = blank->render(cells, opt);
+            auto whole = out::drawFormPdf(*layout, cells, opt);
+            ASSERT_TRUE(quick);
+            ASSERT_TRUE(whole) << whole.message();
+            EXPECT_EQ(pdfText(dir.path, *quick), pdfText(dir.path, *whole));
+        }
+        if (layout->pages.size() > 1) {
+            opt.pages = {layout->pages.back().number};
+            auto one = blank->render(cells, opt);
+            ASSERT_TRUE(one);
+            EXPECT_EQ(pdfText(dir.path, *one), pdfText(dir.path, *out::drawFormPdf(*layout, cells, opt)));
+            opt.pages = {99};
+            EXPECT_FALSE(blank->render(cells, opt));
+            opt.pages.clear();
+        }
+        // A printing origin kept for the form moves the blank and the values.
+        opt.originXmm = 1.5;
+        opt.originYmm = -2;
+        auto moved = out::FormTemplate::build(*layout, 1.5, -2);
+        ASSERT_TRUE(moved);
+        auto quick = moved->render(cells, opt);
+        ASSERT_TRUE(quick);
+        EXPECT_EQ(pdfText(dir.path, *quick, false), pdfText(dir.path, *out::drawFormPdf(*layout, cells, opt), false));
+    }
+}
+
+// A character the blank's fonts do not carry (a box-drawing sign of code
+// page 852): the blank answers nothing, and the printer draws that form
+// whole, the sign in it.
+TEST(FormTemplate, AValueTheFontsLackIsDrawnWhole) {
+    if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    TempDir dir;
+    const fs::path layouts = dir.path / "layouts";
+    fs::create_directories(layouts);
+    std::ofstream(layouts / "T1.txt") << "page 1\nlabel x=10 y=10 text=\"Nazwisko\"\ntext 1 x=10 y=20 w=100\n";
+    auto layout = out::FormLayout::load(layouts / "T1.txt");
+    ASSERT_TRUE(layout);
+    auto blank = out::FormTemplate::build(*layout, 0, 0);
+    ASSERT_TRUE(blank);
+    rt::Array cells{std::string("Nowak \xc9")};  // code page 852: ╔
+    EXPECT_FALSE(blank->render(cells, {}));
+    out::OfficialFormRequest req;
+    req.code = "T1";
+    req.layoutDir = layouts;
+    req.printDir = dir.path / "print";
+    fs::create_directories(req.printDir);
+    auto printed = out::printOfficialForm(req, cells);
+    ASSERT_EQ(printed.result, out::kFormPrinted) << printed.status.message();
+    EXPECT_NE(pdfText(dir.path, readFile(printed.printed)).find("Nowak ╔"), std::string::npos);
+}
+
+// Deferred: the names are given in print order at once, the files come when
+// the forms are finished (a later print writes those already drawn), each
+// with its copy and handed to the spooler in print order; a form that
+// cannot be written is told by finishOfficialForms, not by the print.
+TEST(OfficialForm, DeferredFormsComeOutInPrintOrder) {
+    TempDir dir;
+    const fs::path layouts = dir.path / "layouts", print = dir.path / "print", copies = dir.path / "copies";
+    for (const auto& d : {layouts, print, copies}) fs::create_directories(d);
+    std::ofstream(layouts / "T2.txt") << "page 1\nlabel x=10 y=10 text=\"Kwota\"\namount 1 x=10 y=20 w=40\n";
+    const fs::path spooler = dir.path / "spool.sh", log = dir.path / "spooled.txt";
+    std::ofstream(spooler) << "#!/bin/sh\nbasename \"$1\" >> '" << log.string() << "'\n";
+    fs::permissions(spooler, fs::perms::owner_all);
+
+    rt::CachedListings run;  // the forms of one walk
+    out::OfficialFormRequest req;
+    req.code = "T2";
+    req.layoutDir = layouts;
+    req.printDir = print;
+    req.deferred = true;
+    req.spooler.command = spooler.string();
+    std::vector<fs::path> names;
+    for (int i = 1; i <= 5; ++i) {
+        req.pdfCopy = copies / ("kopia" + std::to_string(i) + ".pdf");
+        auto printed = out::printOfficialForm(req, rt::Array{rt::Value(1000.0 * i)});
+        ASSERT_EQ(printed.result, out::kFormPrinted);
+        names.push_back(printed.printed);
+    }
+    EXPECT_TRUE(out::finishOfficialForms().empty());
+    for (int i = 1; i <= 5; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "T2-%03d.pdf", i);
+        EXPECT_EQ(names[static_cast<size_t>(i) - 1], print / name);
+        ASSERT_TRUE(fs::exists(print / name));
+        EXPECT_EQ(readFile(print / name), readFile(copies / ("kopia" + std::to_string(i) + ".pdf")));
+        if (fs::exists("/usr/bin/pdftotext"))
+            EXPECT_NE(pdfText(dir.path, readFile(print / name)).find(std::to_string(i) + " 000,00"), std::string::npos);
+    }
+    EXPECT_EQ(readFile(log), "T2-001.pdf\nT2-002.pdf\nT2-003.pdf\nT2-004.pdf\nT2-005.pdf\n");
+
+    // A print directory that cannot be written: the print gives the name,
+    // the end tells the failure.
+    if (::geteuid() != 0) {
+        fs::permissions(print, fs::perms::owner_read | fs::perms::owner_exec);
+        req.pdfCopy.reset();
+        req.spooler.command.clear();
+        auto printed = out::printOfficialForm(req, rt::Array{rt::Value(1.0)});
+        EXPECT_EQ(printed.result, out::kFormPrinted);
+        auto failures = out::finishOfficialForms();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].file, print / "T2-006.pdf");
+        EXPECT_EQ(failures[0].result, out::kFormNotWritten);
+        fs::permissions(print, fs::perms::owner_all);
+    }
+}

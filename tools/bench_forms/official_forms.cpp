@@ -1,0 +1,264 @@
+// bench_forms official [FORM EDITION] [--employees N] [--dir DIR] [--keep]
+//
+// The official forms of the form runs: each edition that runs on the demo
+// data (all, or the one named: "PIT-11 27", "PIT-4R 11", "PIT-40 22",
+// "PIT-8C 7", ...) run
+// over all employees of a demo data set with N employees (default 500), the
+// official form printed for each (the PIT-4R one for the whole run), and
+// the PIT-11 with its PDF copy; every question answered by its default
+// after the opening answers (income year 2022): Enter or "N", whichever
+// goes on with the next employee.  The same run is
+// then made with the layouts missing, so that the printer refuses every form
+// at once: the difference is what the forms cost.  Prints per edition the
+// forms and pages printed and the copies written, both runs' time per
+// employee and the forms' cost in milliseconds per printed page (its copy
+// included; the aim: at most 1).  With --keep the output stays in DIR (or the
+// temporary directory, named at the end): DIR/out/WYDRUKI holds the printed
+// forms, DIR/out/EDEKLAR the PDF copies.
+//
+// Exit status 0 whatever the figures; 2 when the data set or a run could not
+// be made to work.
+
+#include "official_forms.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/work_areas.h"
+#include "family/context.h"
+#include "family/demo_data.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/official_form_front.h"
+#include "family/screen/status_line.h"
+#include "family/screen/text_page_front.h"
+#include "family/table_sets.h"
+#include "family/xml_tree.h"
+#include "forms/pit11/edition_table.h"
+#include "forms/pit11/pit11_run.h"
+#include "forms/pit40/pit40_run.h"
+#include "forms/pit4r/edition_table.h"
+#include "forms/pit4r/pit4r_run.h"
+#include "forms/register_vevevez.h"
+#include "rt/functions.h"
+#include "rt/path.h"
+#include "rt/vars.h"
+#include "tui/headless.h"
+#include "tui/screen.h"
+#include "tui/start.h"
+#include "tui/ui/palette.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+struct Edition {
+    std::string form;  // "PIT-11"
+    int number = 0;
+    const char* opening;        // the key script of the opening questions
+    int answer;                 // the key that answers every later question with going on
+    std::function<void()> run;  // the run with oryginal true
+};
+
+std::vector<Edition> allEditions() {
+    std::vector<Edition> v;
+    // Editions 25 and 26 serve only the years 2019 and 2020, which the demo
+    // data set has no payroll of.
+    for (int n : {23, 24, 27})
+        v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] { forms::pit11::runPit11(*forms::pit11::findEdition(n), rt::Value(true)); }});
+    for (const auto& e : forms::pit4r::editions())
+        v.push_back({"PIT-4R", e.number, "\"2022\" ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
+    for (int n : {21, 22})
+        v.push_back({"PIT-40", n, "\"2022\" ENTER ENTER ", 13, [n] { forms::pit40::runPit40(forms::pit40::pit40Edition(n), rt::Value(true)); }});
+    v.push_back({"PIT-8C", 7, "\"2022\" ENTER ENTER ", 13, [] { forms::pit40::runPit40(forms::pit40::pit8cEdition(), rt::Value(true)); }});
+    return v;
+}
+
+// The run's parameters: official forms with PDF copies, no e-declarations,
+// the signatories, every employee.
+void declareRunParameters() {
+    auto& v = rt::vars();
+    v.declarePrivate("pl_edkat", "E:\\EDEKLAR");
+    v.declarePrivate("kav_wydruki", "E:\\WYDRUKI");
+    v.declarePrivate("pl_edekl", 1);
+    v.declarePrivate("pl_sposob", 1);
+    v.declarePrivate("pl_pit4", true);
+    v.declarePrivate("pl_pytaj_nr", false);
+    v.declarePrivate("pl_org_pdf", true);
+    v.declarePrivate("pl_wyd_org", true);
+    v.declarePrivate("pl_dekl_zero", false);
+    v.declarePrivate("pl_strony", 1);
+    v.declarePrivate("pl_imie", "Anna");
+    v.declarePrivate("pl_nazwisko", "Kadrowa");
+    v.declarePrivate("pl_stanowisko", "Ksie`gowa");
+    v.declarePrivate("pl_up_imie", "Jan");
+    v.declarePrivate("pl_up_nazwisko", "Upowax`niony");
+    v.declarePrivate("pl_up_stanowisko", "Kadrowy");
+    v.declarePrivate("pl_d_i", rt::Date::fromYmd(2023, 1, 20));
+    v.declarePrivate("pl_tabela", "SKALA2022");
+    v.declarePrivate("pl_roznica", "40");
+    v.declarePrivate("ky_zakres", 1);
+    v.declarePrivate("ky_tab", "");
+    v.declarePrivate("ky_index", "");
+    v.declarePrivate("p_lpt", 10);
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The pages of a PDF as cairo writes them: one "/Type /Page" object each.
+int pdfPages(const std::string& pdf) {
+    int n = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0) ++n;
+    return n;
+}
+
+struct Written {
+    int files = 0, pages = 0;
+};
+
+Written pdfsBelow(const fs::path& dir) {
+    Written w;
+    if (!fs::exists(dir)) return w;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".pdf") {
+            ++w.files;
+            w.pages += pdfPages(readFile(e.path()));
+        }
+    return w;
+}
+
+struct RunResult {
+    bool ok = false;
+    double seconds = 0;
+    Written printed, copies;
+};
+
+RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
+    RunResult r;
+    fs::remove_all(out / "WYDRUKI");
+    fs::remove_all(out / "EDEKLAR");
+    tui::Headless& headless = tui::useHeadless();
+    headless.clear();
+    // The income year, then Enter to every question: the defaults (no
+    // dismissed employees, no zero forms, a filing, go on), and to every
+    // message on the way (where each form was kept).
+    headless.feed(ed.opening);
+    headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 10 + 1000, ed.answer));
+    auto t0 = Clock::now();
+    try {
+        rt::PrivateFrame frame;
+        declareRunParameters();
+        ed.run();
+    } catch (const tui::KeysExhausted&) {
+        std::fprintf(stderr, "%s %d: the run asked more than the key script answers; the screen:\n", ed.form.c_str(),
+                     ed.number);
+        for (int row = 0; row < 25; ++row) std::fprintf(stderr, "%s\n", tui::screen().rowUtf8(row).c_str());
+        return r;
+    }
+    r.seconds = since(t0);
+    family::closeAllSets();
+    db::areas().closeAll();
+    r.printed = pdfsBelow(out / "WYDRUKI");
+    r.copies = pdfsBelow(out / "EDEKLAR");
+    r.ok = true;
+    return r;
+}
+
+}  // namespace
+
+int benchOfficialForms(int argc, char** argv) {
+    int employees = 500;
+    std::string dir, form;
+    int edition = 0;
+    bool keep = false;
+    std::vector<std::string> words;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
+        else if (!std::strcmp(argv[i], "--keep")) keep = true;
+        else if (argv[i][0] != '-') words.push_back(argv[i]);
+        else words = {"?"};
+    }
+    if (words.size() == 2) {
+        form = words[0];
+        edition = std::atoi(words[1].c_str());
+    }
+    std::vector<Edition> chosen;
+    for (auto& e : allEditions())
+        if (form.empty() || (e.form == form && e.number == edition)) chosen.push_back(e);
+    if ((words.size() != 0 && words.size() != 2) || chosen.empty() || employees < 1) {
+        std::fprintf(stderr, "usage: bench_forms official [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 21|22 | PIT-8C 7] "
+                             "[--employees N] [--dir DIR] [--keep]\n");
+        return 2;
+    }
+    bool temporary = dir.empty();
+    if (temporary) {
+        char tmpl[] = "/tmp/bench_officialXXXXXX";
+        if (!mkdtemp(tmpl)) return 2;
+        dir = tmpl;
+    }
+    const fs::path root = fs::path(dir) / "data";
+    const fs::path out = fs::path(dir) / "out";
+    fs::create_directories(root);
+    fs::create_directories(out);
+
+    family::DemoOptions o;
+    o.employees = employees;
+    auto tDemo = Clock::now();
+    if (std::string err = family::makeDemo(root.string(), o); !err.empty()) {
+        std::fprintf(stderr, "demo data: %s\n", err.c_str());
+        return 2;
+    }
+    std::printf("demo data set: %d employees, made in %.1f s\n", employees, since(tDemo));
+
+    tui::useHeadless();
+    forms::registerVevevez(rt::functions());
+    ui::resetPaletteState();
+    family::screen::resetFamilyWindows();
+    family::screen::resetStatus();
+    ui::loadPalette("KOLOR0");
+    const std::string layouts = std::string(TORVELA_SOURCE_DIR) + "/data/forms";
+    family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+    family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
+    family::setFamilyRoot(root.string());
+    if (rt::Status started = family::iniFirm(); !started) {
+        std::fprintf(stderr, "working context: %s\n", started.message().c_str());
+        return 2;
+    }
+    rt::paths().mapDrive('E', out.string());
+
+    std::printf("%-10s %7s %6s %7s %12s %12s %10s\n", "form", "forms", "pages", "copies", "run us/empl",
+                "no-form us/e", "ms/page");
+    for (const Edition& ed : chosen) {
+        family::screen::setFormLayoutDir(layouts + "/missing");
+        RunResult bare = timeRun(ed, out, employees);
+        family::screen::setFormLayoutDir(layouts);
+        RunResult full = timeRun(ed, out, employees);
+        if (!bare.ok || !full.ok) return 2;
+        // A page is a page of a printed form; its copy is part of its cost.
+        const int pages = full.printed.pages;
+        std::printf("%-6s %3d %7d %6d %7d %12.1f %12.1f %10.3f\n", ed.form.c_str(), ed.number, full.printed.files,
+                    full.printed.pages, full.copies.files, full.seconds / employees * 1e6,
+                    bare.seconds / employees * 1e6, pages > 0 ? (full.seconds - bare.seconds) / pages * 1e3 : 0.0);
+    }
+    if (keep) std::printf("output kept in %s\n", out.c_str());
+    else if (temporary) fs::remove_all(dir);
+    return 0;
+}
