@@ -77,6 +77,8 @@ TORVELA_CAIRO(cairo_surface_t*, cairo_pdf_surface_create_for_stream,
 TORVELA_CAIRO(void, cairo_pdf_surface_set_metadata,
               (cairo_surface_t * surface, cairo_pdf_metadata_t metadata, const char* utf8),
               (surface, metadata, utf8))
+TORVELA_CAIRO(void, cairo_pdf_surface_restrict_to_version,
+              (cairo_surface_t * surface, cairo_pdf_version_t version), (surface, version))
 TORVELA_CAIRO(cairo_status_t, cairo_surface_status, (cairo_surface_t * surface), (surface))
 TORVELA_CAIRO(void, cairo_surface_finish, (cairo_surface_t * surface), (surface))
 TORVELA_CAIRO(void, cairo_surface_destroy, (cairo_surface_t * surface), (surface))
