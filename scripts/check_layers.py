@@ -8,12 +8,18 @@ The layers and what each may use are those of ROOT/CMakeLists.txt (the
 lists them): a file under src/<dir> may include headers of its own layer
 and of the layers it uses, directly or through another.  Inside a layer,
 a folder named `common` is below its sibling folders (src/forms/common
-serves every form run and includes none of them).  Prints each offending
+serves every form run and includes none of them); in the layers of
+SEPARATE_FOLDERS sibling folders do not include one another either (no
+form folder includes another form's: what two forms share lives in
+src/forms/common).  Prints each offending
 include and exits 1; exits 0 when there is none.
 """
 import os
 import re
 import sys
+
+# Layers whose folders stand side by side, none including another.
+SEPARATE_FOLDERS = {"forms"}
 
 
 def layers(root):
@@ -70,6 +76,9 @@ def main():
                     faults.append(f"src/{rel}:{line}: includes {target} of layer {to_layer}, above {layer}")
                 elif to_layer == layer and sub == "common" and to_sub not in ("", "common"):
                     faults.append(f"src/{rel}:{line}: includes {target}, and {layer}/common is below {layer}/{to_sub}")
+                elif (to_layer == layer and layer in SEPARATE_FOLDERS and sub not in ("", "common")
+                      and to_sub not in ("", "common", sub)):
+                    faults.append(f"src/{rel}:{line}: includes {target}, and {layer}/{sub} may not include its sibling {layer}/{to_sub}")
     for f in sorted(faults):
         print(f)
     return 1 if faults else 0

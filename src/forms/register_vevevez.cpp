@@ -8,6 +8,7 @@
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit40/pit40_run.h"
 #include "forms/pit4r/pit4r_run.h"
+#include "forms/pit8c/pit8c_run.h"
 #include "shell/declaration/register.h"
 #include "shell/startup/register.h"
 #include "tui/functions.h"
@@ -27,6 +28,7 @@ void registerVevevez(rt::Functions& f) {
     pit11::registerPit11(f);
     pit4r::registerPit4r(f);
     pit40::registerPit40(f);
+    pit8c::registerPit8c(f);
 }
 
 }  // namespace forms

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "family/tax_scale.h"
-#include "forms/pit40/annual_calculation.h"
+#include "forms/common/annual_calculation.h"
 
 namespace {
 
-using forms::pit40::AnnualInput;
-using forms::pit40::calculateAnnual;
+using forms::annual::AnnualInput;
+using forms::annual::calculateAnnual;
 using rt::Money;
 
 Money m(const char* s) { return Money::parse(s); }

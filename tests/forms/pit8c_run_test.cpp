@@ -3,8 +3,7 @@
 // whole with the document expected, and DANE_WE left untouched.
 
 #include "form_fixture.h"
-#include "forms/pit40/pit40_run.h"
-#include "forms/pit40/xml_builder.h"
+#include "forms/pit8c/xml_builder.h"
 #include "rt/text.h"
 
 namespace {
@@ -151,7 +150,7 @@ protected:
     // Builds and exports; "" when the builder refused.
     std::string build() {
         family::IE_INIT(30);
-        bool ok = forms::pit40::buildPit8cDeclaration("PIT-8C", 7);
+        bool ok = forms::pit8c::buildPit8cDeclaration("PIT-8C", 7);
         std::string doc;
         if (ok && family::IE_EXPORT("xml\\PIT8C_07.txt", "E:\\doc.xml", "1-0E"))
             doc = formtest::readFile(out("doc.xml"));

@@ -66,8 +66,9 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
-#include "forms/pit40/annual_cells.h"
+#include "forms/common/annual_cells.h"
 #include "forms/pit40/pit40_run.h"
+#include "forms/pit8c/pit8c_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/sums.h"
 #include "forms/register_vevevez.h"
@@ -240,7 +241,10 @@ RunResult timePit40(const fs::path& out, int employees, bool pit8c) {
     const size_t fed = headless.keysLeft();
     auto t0 = Clock::now();
     try {
-        forms::pit40::runPit40(pit8c ? forms::pit40::pit8cEdition() : forms::pit40::pit40Edition(22), rt::Value(false));
+        if (pit8c)
+            forms::pit8c::runPit8c(forms::pit8c::pit8cEdition(7), rt::Value(false));
+        else
+            forms::pit40::runPit40(forms::pit40::pit40Edition(22), rt::Value(false));
     } catch (const tui::KeysExhausted&) {
         std::fprintf(stderr, "the run asked more than the key script answers\n");
         return r;
@@ -403,7 +407,7 @@ int main(int argc, char** argv) {
                                : edition == 24  ? " 91  "
                                                 : nullptr;
     auto keysOf = [&]() {
-        return pit8c ? std::vector<std::string>{} : pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys;
+        return pit8c ? std::vector<std::string>{} : pit40 ? forms::annual::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys;
     };
     bool temporary = dir.empty();
     if (temporary) {

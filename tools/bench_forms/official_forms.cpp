@@ -45,6 +45,7 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit40/pit40_run.h"
+#include "forms/pit8c/pit8c_run.h"
 #include "forms/pit4r/edition_table.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/register_vevevez.h"
@@ -81,7 +82,7 @@ std::vector<Edition> allEditions() {
         v.push_back({"PIT-4R", e.number, "\"2022\" ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
     for (int n : {21, 22})
         v.push_back({"PIT-40", n, "\"2022\" ENTER ENTER ", 13, [n] { forms::pit40::runPit40(forms::pit40::pit40Edition(n), rt::Value(true)); }});
-    v.push_back({"PIT-8C", 7, "\"2022\" ENTER ENTER ", 13, [] { forms::pit40::runPit40(forms::pit40::pit8cEdition(), rt::Value(true)); }});
+    v.push_back({"PIT-8C", 7, "\"2022\" ENTER ENTER ", 13, [] { forms::pit8c::runPit8c(forms::pit8c::pit8cEdition(7), rt::Value(true)); }});
     return v;
 }
 

@@ -4,36 +4,22 @@
 #include <optional>
 
 #include "algorithms/run_engine.h"
-#include "db/table.h"
 #include "db/work_areas.h"
-#include "family/amounts.h"
-#include "family/fun_tables.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
-#include "family/screen/employee_pickers.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/lock_check.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/print_front.h"
-#include "family/screen/status_line.h"
-#include "family/table_sets.h"
 #include "family/screen/text_page_front.h"
+#include "family/table_sets.h"
+#include "forms/common/annual_calculation.h"
+#include "forms/common/annual_cells.h"
 #include "forms/common/form_output.h"
-#include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
-#include "forms/pit40/annual_cells.h"
 #include "forms/pit40/difference_write.h"
-#include "forms/pit40/walks.h"
-#include "out/atomic_file.h"
-#include "rt/codepage.h"
-#include "rt/datefmt.h"
-#include "rt/path.h"
 #include "rt/error.h"
-#include "rt/functions.h"
 #include "rt/text.h"
-#include "shell/declaration/boxed_entry.h"
-#include "shell/declaration/data_checks.h"
 #include "shell/declaration/declaration_writer.h"
 #include "shell/declaration/justification_print.h"
 #include "tui/get.h"
@@ -44,34 +30,9 @@
 namespace forms::pit40 {
 namespace {
 
-const Pit40Edition kEditions[] = {
-    {21, true, true, true, false, false},
-    {22, false, false, false, true, true},
-};
-
-const char* kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
-const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-
-// The function tables for the run; released on every way out.
-class FunctionTables {
-public:
-    FunctionTables() : ok_(family::initFunTabl()) {
-        if (!ok_) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
-    }
-    ~FunctionTables() { family::relFunTabl(); }
-    FunctionTables(const FunctionTables&) = delete;
-    FunctionTables& operator=(const FunctionTables&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
-
-bool findPlant() {
-    db::AreaGuard keep;
-    return findChosenPlant();
-}
-
+using namespace annual;
+using namespace annual::cells;
+using namespace cells;
 
 // One window of amounts typed by the user; false after Esc.  Its first
 // line names the employee: `storedCaption` and his name, right after it,
@@ -194,9 +155,9 @@ bool taxpayerCells(const Pit40Edition& e) {
     const char* m2 = "main_2";
     fillIdentificationCells();
 
-    // Edition 21 opens no dictionary with its tables: it is opened for the
-    // lookups of this employee, and the work area of before is current again
-    // once it is closed.
+    // An edition whose run opens no dictionary with its tables opens it for
+    // the lookups of this employee, and the work area of before is current
+    // again once it is closed.
     db::AreaGuard keepArea;
     std::optional<family::TableSet> dictionary;
     if (!db::areas().find("sl_kraj")) {
@@ -210,94 +171,71 @@ bool taxpayerCells(const Pit40Edition& e) {
     std::string country = fieldTrim(m2, "kraj");
     if (e.countryFromDictionary)
         if (std::string name = countryName(code); !name.empty()) country = name;
-    setCell(22, country);
+    setCell(kCountry, country);
     if (polish) {
         const char* f[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
-        for (size_t i = 0; i < 9; ++i) setCell(23 + i, fieldTrim(m2, f[i]));
+        for (size_t i = 0; i < 9; ++i) setCell(kCountry + 1 + i, fieldTrim(m2, f[i]));
     } else {
         const char* f[] = {"", "", "", "street", "house_no", "flat_no", "city", "zipcode", ""};
-        for (size_t i = 0; i < 9; ++i) setCell(23 + i, *f[i] ? fieldTrim(m2, f[i]) : std::string());
+        for (size_t i = 0; i < 9; ++i) setCell(kCountry + 1 + i, *f[i] ? fieldTrim(m2, f[i]) : std::string());
     }
 
-    // Residence and the foreign identification.  Edition 21 prints the
-    // kind's digit, edition 22 its description; both the issuing country's
-    // name.
+    // Residence and the foreign identification: the kind as its digit or
+    // its description, the issuing country by its name.
     const std::string kind = identificationKinds()[static_cast<size_t>(kindPosition() - 1)];
-    const std::string kindShown = e.number == 21 ? kind.substr(0, 1) : display(kind).substr(2);
+    const std::string kindShown = e.identificationKindAsDigit ? kind.substr(0, 1) : display(kind).substr(2);
     const std::string issuer = fieldTrim(m2, "krajnrid");
     int rezydent = static_cast<int>(fieldNum(m2, "rezydent"));
     if (rezydent == 0) rezydent = 1;
     if (rezydent == 1) {
-        setCell(125, tick(1));
-        setCell(126, std::string());
-        setCell(127, e.number == 21 ? kindShown : std::string());
-        setCell(128, std::string());
+        setCell(kResidence, tick(1));
+        setCell(kForeignNumber, std::string());
+        setCell(kIdentificationKind, e.residentShowsIdentificationKind ? kindShown : std::string());
+        setCell(kIssuingCountry, std::string());
     } else if (rezydent == 2) {
-        setCell(125, tick(2));
+        setCell(kResidence, tick(2));
         const std::string number = fieldTrim(m2, "zagrnrid");
-        setCell(126, number);
+        setCell(kForeignNumber, number);
         const bool identified = !number.empty() && !issuer.empty();
-        setCell(127, identified ? kindShown : std::string());
-        setCell(128, identified ? countryName(issuer) : std::string());
-        // A taxpayer of limited residence is not identified by a Polish number.
-        if (e.number == 22)
-            for (size_t c : {120u, 121u, 122u}) setCell(c, std::string());
+        setCell(kIdentificationKind, identified ? kindShown : std::string());
+        setCell(kIssuingCountry, identified ? countryName(issuer) : std::string());
+        if (e.limitedResidentWithoutPolishId)
+            for (size_t c = kIdentifier; c <= kIdentifier + 2; ++c) setCell(c, std::string());
     } else {
         // Undetermined: no file can be made for him, and the run stops
         // after his forms.
-        for (size_t c : {125u, 126u, 127u, 128u}) setCell(c, std::string());
+        for (size_t c = kResidence; c <= kIssuingCountry; ++c) setCell(c, std::string());
         storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
         setVar("komunikat", 1);
     }
 
     int nip3 = static_cast<int>(fieldNum(m2, "nip3"));
-    setCell(32, tick(nip3 == 1 ? 1 : 0));
-    setCell(33, fieldBool(m2, "pitr") ? tick(1) : tick(-1));
+    setCell(kNip3, tick(nip3 == 1 ? 1 : 0));
+    setCell(kPitR, fieldBool(m2, "pitr") ? tick(1) : tick(-1));
     return true;
 }
 
-// The employee's checks: the taxpayer's address, the tax office, the cost
-// option.  All three run, so one employee may see three messages.
+// The employee's checks: a resident living in Poland (or every taxpayer,
+// where the edition says so) gives the whole Polish address.
 bool employeeChecks(const Pit40Edition& e) {
-    const rt::Value& d = rt::vars().get("dane");
-    bool ok = true;
-    // A resident living in Poland gives the whole Polish address.
     const int rezydent = static_cast<int>(fieldNum("main_2", "rezydent"));
-    bool full = e.number == 21 || ((rezydent == 0 || rezydent == 1) && varText("pod_kod_kraju") == "PL");
-    std::vector<int> exceptions = full ? std::vector<int>{26, 28} : std::vector<int>{23, 24, 25, 26, 28, 31};
-    const char* what = full ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."
-                            : "kraj, kod, miejscowos`c`, nr domu.";
-    if (!shell::decl::sprDaneDoDekl(22, 31, d, exceptions, "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
-                                    what))
-        ok = false;
-    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego.", ""))
-        ok = false;
-    rt::Value koszty = field("main_2", "koszty");
-    if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
-        storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);
-        ok = false;
-    }
-    return ok;
+    return personChecks(e.fullAddressAlways ||
+                        ((rezydent == 0 || rezydent == 1) && varText("pod_kod_kraju") == "PL"));
 }
 
-// The form code of the edition's official form and text print: "D21", "D22".
-std::string formCode(const Pit40Edition& e) { return "D" + std::to_string(e.number); }
-
 // DRUKUJ_DEKLARACJE for the employee: the identifiers without dashes.
-// Edition 22 prints on the official blank whatever the parameter said and
-// keeps that choice; edition 21 leaves the parameter as it was.
 void printOfficial(const Pit40Edition& e) {
-    if (e.number == 22) setVar("pl_wyd_org", true);
-    setCell(120, removeHyphens(cellText(120)));
-    setCell(1, removeHyphens(cellText(1)));
-    printForm(formCode(e), "Deklaracja PIT-40 (wzo`r" + std::to_string(e.number) + ")", std::nullopt, {6, 130});
+    if (e.officialBlankAlways) setVar("pl_wyd_org", true);
+    setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
+    setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
+    printForm(e.formCode, e.title, std::nullopt, {kPayerName, e.run.boxes + 1});
 }
 
 // The label in front of the identifier on the text print: the NIP or the
 // PESEL as the taxpayer's data chose; none where no identifier is printed.
 std::string identifierLabel(const Pit40Edition& e) {
     const bool limited = fieldNum("main_2", "rezydent") == 2;
-    if (limited && e.number == 22) return std::string();
+    if (limited && e.limitedResidentWithoutPolishId) return std::string();
     return fieldBool("main_2", "druk_nip") ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
 }
 
@@ -308,10 +246,10 @@ bool printTextPages(const Pit40Edition& e) {
     int page = 1;
     while (page < 4) {
         if (varBool("pl_pytaj_nr") && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
-            if (askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) throw rt::Break();
+            if (askYesNo(false, kStopAllQuestion)) throw rt::Break();
             return false;
         }
-        printTemplatePage(formCode(e), page);
+        printTemplatePage(e.formCode, page);
         ++page;
         if (page == 4 && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
@@ -324,30 +262,31 @@ bool printTextPages(const Pit40Edition& e) {
 void textPrint(const Pit40Edition& e) {
     family::screen::DeviceScope own;
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return;
-    setCell(120, identifierLabel(e) + cellText(120) + "         .");
+    setCell(kIdentifier, identifierLabel(e) + cellText(kIdentifier) + "         .");
     printTextPages(e);
-    if (e.justification)
-        shell::decl::uzasKor(cellText(18), cellText(19), cellText(21), rt::vars().get("tabed"));
+    if (e.run.justification)
+        shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), rt::vars().get("tabed"));
     own.close();
 }
 
-// The electronic declaration when `pl_edekl` asks for it; the writer makes
-// none for edition 21.
+// The electronic declaration when `pl_edekl` asks for it.  An edition
+// without one tells the user so the first time in the run he asks for it.
 void makeDeclaration(const Pit40Edition& e) {
     double edekl = varNum("pl_edekl");
     if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
     rt::Array& d = dane();
-    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
-    if (e.number == 22) {
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kPayerName, d.back());
+    if (e.declarationIdentificationCodes) {
         // The identifier kind as its digit, the issuing country as its code.
-        setCell(127, std::string(1, identificationKinds()[static_cast<size_t>(kindPosition() - 1)][0]));
-        setCell(128, fieldTrim("main_2", "krajnrid"));
+        setCell(kIdentificationKind, std::string(1, identificationKinds()[static_cast<size_t>(kindPosition() - 1)][0]));
+        setCell(kIssuingCountry, fieldTrim("main_2", "krajnrid"));
     }
-    // The writer has no declaration of edition 21 and writes nothing; the
-    // user is told so the first time in the run he asks for one.
-    if (!shell::decl::edekl("PIT-40", e.number) && e.number == 21 && !varBool("edekl_21_told")) {
-        storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r 21)", "Dla tego wzoru e-deklaracja nie jest tworzona."}));
-        setVar("edekl_21_told", true);
+    if (e.builderName) {
+        shell::decl::edekl("PIT-40", e.number);
+    } else if (!varBool("edekl_none_told")) {
+        storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r " + std::to_string(e.number) + ")",
+                             "Dla tego wzoru e-deklaracja nie jest tworzona."}));
+        setVar("edekl_none_told", true);
     }
 }
 
@@ -390,9 +329,9 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
                              "W razie wysta`pienia niezgodnos`ci popraw zawartosc archiwum."}),
                        11, 15);
 
-    setCell(3, fieldTrim("skarbowy", "nazwa"));
+    setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
-    setCell(4, tick(korekta ? 2 : 1));
+    setCell(kPurpose, tick(korekta ? 2 : 1));
 
     int sposob = 2;
     int plSposob = static_cast<int>(varNum("pl_sposob"));
@@ -409,30 +348,23 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
         in.foreignSocial = amountOf(f[0].value);
         in.foreignHealth = amountOf(f[1].value);
         OtherDeductions o = askOtherDeductions();
-        setCell(96, o.incomeKind);
-        setCell(112, o.taxKind);
+        setCell(kIncomeDeductionKind, o.incomeKind);
+        setCell(kTaxDeductionKind, o.taxKind);
         in.otherFromIncome = o.fromIncome;
         in.otherFromTax = o.fromTax;
     }
 
     if (!taxpayerCells(e)) return;
 
-    const family::TaxTable* scale = nullptr;
-    std::string table = varText("pl_tabela");
-    if (!rt::isBlank(table)) scale = family::preparedTable(table);
-    AnnualResult r = calculateAnnual(in, scale);
-    if (!r.taxDetermined && rt::isBlank(table))
+    AnnualResult r = calculateAnnual(in, chosenTaxTable());
+    if (!r.taxDetermined && rt::isBlank(varText("pl_tabela")))
         storedMessage(lines({"Nie wskazano tabeli podatku dochodowego. Nalex`y ja` okres`lic`",
                              "za pomoca` funkcji 'Parametry/Tabela Podatkowa'."}));
     fillAmountCells(in, r, costOption);
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
     bool checksPassed = employeeChecks(e);
-    if (!checksPassed && varNum("ky_zakres") != 3 &&
-        askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
-        setVar("komunikat", 1);
-        if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
-    }
+    if (!checksPassed) askStopAfterFailedChecks();
 
     // A stop asked for earlier still lets this employee's output be made.
     if (checksPassed) {
@@ -462,174 +394,15 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
     }
 }
 
-// The edition's per-person routine.
-void personRoutine(const Pit40Edition& e, bool korekta) {
-    if (e.person)
-        e.person(e, korekta);
-    else
-        employeeRoutine(e, korekta);
-}
-
-void payerCells(bool fizyk, size_t companyNameCell) {
-    const char* from = fizyk ? "podatnik" : "zaklad";
-    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
-    setCell(5, tick(fizyk ? 2 : 1));
-    if (fizyk) {
-        rt::Value dur = field("podatnik", "d_ur");
-        setCell(6, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") + ", " +
-                       rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
-    } else {
-        setCell(companyNameCell, fieldTrim("zaklad", "nazwa") + ", " + fieldTrim("zaklad", "regon"));
-    }
-    std::string kraj = fieldTrim(from, "kod_kraju");
-    setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
-    setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
-    setCell(16, fieldTrim(from, "poczta"));
-    rt::Value* imie = rt::vars().find("pl_imie");
-    rt::Value* nazwisko = rt::vars().find("pl_nazwisko");
-    setCell(118, imie ? *imie : rt::Value(std::string()));
-    setCell(119, nazwisko ? *nazwisko : rt::Value(std::string()));
-    std::string nazwa2 = fieldText("zaklad", "nazwa2");
-    std::string longName;
-    if (!fizyk && !rt::isBlank(nazwa2))
-        longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + ", " + fieldTrim("zaklad", "regon");
-    dane().emplace_back(longName);
-}
-
-int askYear(int start) {
-    rt::Value year(start);
-    if (!askNumberInWindow("Wprowadz` dane", "Rok uzyskania dochodo`w: ", year, "ROK_UD", "9999")) return -1;
-    return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
-}
-
-class PickerStep : public rt::Callable {
-public:
-    PickerStep(const Pit40Edition& e, Inclusion t, bool k) : e_(e), test_(t), korekta_(k) {}
-    rt::Value call(rt::Args&) override {
-        walkOne([this](bool k) { personRoutine(e_, k); }, test_, korekta_, true);
-        return rt::Value();
-    }
-
-private:
-    const Pit40Edition& e_;
-    Inclusion test_;
-    bool korekta_;
-};
-
 }  // namespace
 
 const Pit40Edition& pit40Edition(int number) {
-    for (const auto& e : kEditions)
-        if (e.number == number) return e;
+    if (const Pit40Edition* e = findEdition(number)) return *e;
     throw rt::Error("PIT-40: no edition " + std::to_string(number));
 }
 
-void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
-    rt::PrivateFrame frame;
-    auto& v = rt::vars();
-    const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
-    v.declarePrivate("oryginal", oryginal);
-    for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
-    v.declarePrivate("komunikat", 0);
-    rt::Value blankLine(std::string(60, ' '));
-    v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
-    v.declarePrivate("same_xml", e.sameXml);
-    v.declarePrivate("tab_kraj", rt::Value::array(0));
-    v.declarePrivate("tab_kod_kr", rt::Value::array(0));
-    v.declarePrivate("edekl_21_told", false);
-    if (family::screen::blokada(2)) return;
-    ScreenRegion screen;
-    if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
-        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
-                             "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
-        return;
-    }
-    FunctionTables functionTables;
-    const bool withCountries = e.countryFromDictionary;
-    family::TableSet tables(withCountries
-                                ? "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ"
-                                : "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ",
-                            withCountries ? "SSSSsSSSSSSSS" : "SSSSsSSSSSSS");
-    if (!tables.isOpen()) return;
-    if (!findPlant()) {
-        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        return;
-    }
-    family::danePlac(1);
-    relateEmployeesToTaxData();
-    v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
-    v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("czy_korekta", false);
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", "rozlicz ");
-    v.declarePrivate("p_eject", false);
-
-    rt::Value* kav = v.find("kav_data");
-    int year = askYear(kav && kav->isDate() ? kav->asDate().year() - e.yearsBack : 0);
-    if (year < 0) return;
-    v.declarePrivate("rok_ud", year);
-    const bool fizyk = payerIsNaturalPerson(year);
-    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
-    setCell(2, padLeft(std::to_string(year), 4));
-    payerCells(fizyk, e.companyNameCell);
-    v.declarePrivate("rok_b", padLeft(std::to_string(year + 1), 4) + " r.");
-    v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
-
-    if (e.payerAddressCheck &&
-        !shell::decl::sprDaneDoDekl(7, 16, v.get("dane"), {11, 13},
-                                    "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:",
-                                    "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."))
-        return;
-
-    family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
-    if (lastKey() == kEsc) zwolniony = false;
-    v.declarePrivate("zwolniony", zwolniony);
-    const bool korekta =
-        askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
-    setVar("czy_korekta", korekta);
-    if (korekta && e.justification) {
-        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        shell::decl::edParDekl("", labels, v.get("tabed"));
-    }
-
-    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
-    const int zakres = static_cast<int>(varNum("ky_zakres"));
-    const bool device = !oryginal && zakres != 4 && !e.sameXml;
-    auto routine = [&e](bool k) { personRoutine(e, k); };
-    // A declaration per employee into one year directory: list it once,
-    // and put the files on disk together at the end.
-    rt::CachedListings listings;
-    out::SyncBatch files;
-    // The differences written back reach the disk together at the end too.
-    db::DeferredSync payrollOnDisk;
-    // Closed on every way out; on a normal end after the files are flushed.
-    family::screen::DeviceScope printDevice;
-    try {
-        if (device) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
-        algorithms::RunEngine engine;
-        switch (zakres) {
-            case 1: walkAll(routine, test, korekta); break;
-            case 2: walkKeyList(routine, test, korekta); break;
-            case 3: walkOne(routine, test, korekta, false); break;
-            case 4:
-                family::screen::generateForEmployees(
-                    e.pickerTitle,
-                    rt::Value(rt::BlockRef(std::make_shared<PickerStep>(e, test, korekta))), rt::Value(),
-                    rt::Value("podatki"), oryginal);
-                break;
-            default: break;
-        }
-    } catch (const rt::Break&) {
-        // A stop below the walk ends the protected block only.
-    }
-    putFilesOnDisk(files);
-    printDevice.close();
+void runPit40(const Pit40Edition& e, const rt::Value& oryginal) {
+    annual::runAnnual(e.run, [&e](bool k) { employeeRoutine(e, k); }, oryginal);
 }
 
 }  // namespace forms::pit40

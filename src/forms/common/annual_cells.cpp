@@ -1,4 +1,4 @@
-#include "forms/pit40/annual_cells.h"
+#include "forms/common/annual_cells.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "rt/datefmt.h"
 #include "shell/declaration/cost_sections.h"
 
-namespace forms::pit40 {
+namespace forms::annual {
 namespace {
 
 // Income, costs and advance keys of the eight rows; row 6 is six sub-boxes.
@@ -162,4 +162,4 @@ void fillIdentificationCells() {
     setCell(122, byNip ? std::string(12, '_') : std::string());
 }
 
-}  // namespace forms::pit40
+}  // namespace forms::annual

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace forms::pit40 {
+namespace forms::annual {
 
 // The per-employee routine: MAIN selected and positioned on the employee.
 // A stop of the run leaves it by rt::Break.
@@ -25,4 +25,4 @@ void walkKeyList(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta
 // the one it stands on.
 void walkOne(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bool generator);
 
-}  // namespace forms::pit40
+}  // namespace forms::annual

@@ -13,27 +13,26 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
-#include "family/fun_tables.h"
-#include "family/identifiers.h"
 #include "family/table_sets.h"
 #include "family/screen/family_windows.h"
+#include "forms/common/annual_calculation.h"
+#include "forms/common/annual_cells.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
-#include "forms/pit40/annual_calculation.h"
-#include "forms/pit40/annual_cells.h"
-#include "forms/pit40/pit40_run.h"
+#include "forms/pit8c/pit8c_run.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
-#include "shell/declaration/data_checks.h"
 #include "shell/declaration/declaration_writer.h"
 #include "tui/screen.h"
 
-namespace forms::pit40 {
+namespace forms::pit8c {
 namespace {
 
-const char* kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
+using namespace annual;
+using namespace annual::cells;
+using namespace cells;
 
 // Up to three kinds of income: the first three non-zero components of the
 // position, in the order of its rows.
@@ -56,11 +55,11 @@ Kinds incomeKinds(algorithms::RunEngine& engine) {
 }
 
 void kindCells(const Kinds& k) {
-    for (size_t i = 0; i < 3; ++i) {
-        setCell(126 + 3 * i, rt::trim(k.name[i]));
-        setPair(127 + 3 * i, k.amount[i]);
+    for (size_t i = 0; i < kKinds; ++i) {
+        setCell(kFirstKind + 3 * i, rt::trim(k.name[i]));
+        setPair(kFirstKind + 1 + 3 * i, k.amount[i]);
     }
-    setPair(135, k.total());
+    setPair(kKindsTotal, k.total());
 }
 
 // The taxpayer's cells 17 to 33 and 120 to 122; the address always as a
@@ -71,10 +70,10 @@ void taxpayerCells() {
     std::string code = fieldTrim(m2, "kraj_kod");
     setVar("pod_kod_kraju", code.empty() ? std::string("PL") : code);
     const char* f[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
-    for (size_t i = 0; i < 10; ++i) setCell(22 + i, fieldTrim(m2, f[i]));
+    for (size_t i = 0; i < 10; ++i) setCell(kCountry + i, fieldTrim(m2, f[i]));
     int nip3 = static_cast<int>(fieldNum(m2, "nip3"));
-    setCell(32, tick(nip3 == 1 ? 1 : 0));
-    setCell(33, fieldBool(m2, "pitr") ? tick(1) : tick(-1));
+    setCell(kNip3, tick(nip3 == 1 ? 1 : 0));
+    setCell(kPitR, fieldBool(m2, "pitr") ? tick(1) : tick(-1));
 }
 
 // The tax chain of the annual calculation with no income, no advances and
@@ -85,43 +84,26 @@ void taxChainCells(algorithms::RunEngine& engine) {
     in.health = contributions(engine, '9');
     in.dokszt = rt::Money::fromDouble(fieldNum("main_2", "dokszt"));
     in.skladki = rt::Money::fromDouble(fieldNum("main_2", "skladki"));
-    const family::TaxTable* scale = nullptr;
-    std::string table = varText("pl_tabela");
-    if (!rt::isBlank(table)) scale = family::preparedTable(table);
-    fillTaxChainCells(in, calculateAnnual(in, scale));
+    fillTaxChainCells(in, calculateAnnual(in, chosenTaxTable()));
 }
 
-// The person's checks: address, tax office, cost option.  All three run.
-bool personChecks() {
-    const rt::Value& d = rt::vars().get("dane");
-    bool ok = shell::decl::sprDaneDoDekl(22, 31, d, {26, 28}, "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
-                                         "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu.");
-    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego.", "")) ok = false;
-    rt::Value koszty = field("main_2", "koszty");
-    if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
-        storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);
-        ok = false;
-    }
-    return ok;
-}
-
-void output() {
+void output(const Pit8cEdition& e) {
     if (varBool("oryginal")) {
-        setCell(120, removeHyphens(cellText(120)));
-        setCell(1, removeHyphens(cellText(1)));
-        printForm("C07", "Deklaracja PIT-8c (wzo`r07)", std::nullopt, {125});
+        setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
+        setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
+        printForm(e.formCode, e.title, std::nullopt, {kCompanyName});
         return;
     }
     if (varNum("komunikat") == 1) return;
     double edekl = varNum("pl_edekl");
     if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
     rt::Array& d = dane();
-    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(125, d.back());
-    shell::decl::edekl("PIT-8C", 7);
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kCompanyName, d.back());
+    shell::decl::edekl("PIT-8C", e.number);
 }
 
 // WYDR_OBL_PIT8C: one person, from the lock of the record to the output.
-void personRoutine(const Pit40Edition&, bool korekta) {
+void personRoutine(const Pit8cEdition& e, bool korekta) {
     db::AreaGuard keepArea;
     EmployeeLock person;
     if (!person) return;  // past the last record there is no person
@@ -142,9 +124,9 @@ void personRoutine(const Pit40Edition&, bool korekta) {
         window.reset();
     }
     kindCells(kinds);
-    setCell(3, fieldTrim("skarbowy", "nazwa"));
+    setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
-    setCell(4, tick(korekta ? 2 : 1));
+    setCell(kPurpose, tick(korekta ? 2 : 1));
     if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
         setVar("komunikat", 1);
         window.reset();
@@ -153,38 +135,25 @@ void personRoutine(const Pit40Edition&, bool korekta) {
     taxChainCells(*engine);
     fillCostOption(static_cast<int>(fieldNum("main_2", "koszty")));
 
-    const bool checksPassed = personChecks();
-    if (!checksPassed && varNum("ky_zakres") != 3 &&
-        askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
-        setVar("komunikat", 1);
-        if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
-    }
+    const bool checksPassed = personChecks(true);
+    if (!checksPassed) askStopAfterFailedChecks();
     // A stop asked for earlier still lets the official form be printed.
-    if (checksPassed) output();
+    if (checksPassed) output(e);
     if (varNum("komunikat") == 1) {
         window.reset();
         throw rt::Break();
     }
 }
 
-Pit40Edition makeEdition() {
-    // Edition 21's answers: a negative status counts, the payer's address
-    // is checked, a correction asks for its justification.
-    Pit40Edition e{7, true, true, true, false, false};
-    e.yearsBack = 0;
-    e.boxes = 136;
-    e.companyNameCell = 125;
-    e.sameXml = true;
-    e.pickerTitle = "Wydruk rozliczenia PIT - 8c";
-    e.person = personRoutine;
-    return e;
-}
-
 }  // namespace
 
-const Pit40Edition& pit8cEdition() {
-    static const Pit40Edition e = makeEdition();
-    return e;
+const Pit8cEdition& pit8cEdition(int number) {
+    if (const Pit8cEdition* e = findEdition(number)) return *e;
+    throw rt::Error("PIT-8C: no edition " + std::to_string(number));
 }
 
-}  // namespace forms::pit40
+void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
+    annual::runAnnual(e.run, [&e](bool k) { personRoutine(e, k); }, oryginal);
+}
+
+}  // namespace forms::pit8c

@@ -1,11 +1,18 @@
 // EDP8C_07: the tree of one person's PIT-8C information.  The template
 // around it (prolog, namespace, decimals) is data/xml/PIT8C_07.txt.
 
+#include "forms/pit8c/xml_builder.h"
+
+#include "forms/common/annual_xml.h"
 #include "forms/common/run_support.h"
-#include "forms/pit40/xml_builder.h"
+#include "forms/pit8c/edition_table.h"
 #include "rt/text.h"
 
-namespace forms::pit40 {
+namespace forms::pit8c {
+
+using annual::isoDate;
+using annual::pair;
+
 namespace {
 
 constexpr bool kDirect = true;
@@ -43,15 +50,15 @@ void taxpayer(XmlSteps& s) {
 // once any kind is named.  A kind without a name is left out whole.
 void kinds(XmlSteps& s) {
     bool anyNamed = false;
-    for (int k = 0; k < 3; ++k) {
-        const size_t nameCell = 126 + 3 * k;
+    for (size_t k = 0; k < cells::kKinds; ++k) {
+        const size_t nameCell = cells::kFirstKind + 3 * k;
         const std::string name = rt::trim(cellText(nameCell));
         if (name.empty()) continue;
         anyNamed = true;
         s.elem("P_" + std::to_string(24 + 2 * k), ampUnescape(name), -1, kOwnNode);
         s.elem("P_" + std::to_string(25 + 2 * k), pair(nameCell + 1), 10, kOwnNode);
     }
-    if (anyNamed) s.elem("P_30", pair(135), 10, kOwnNode);
+    if (anyNamed) s.elem("P_30", pair(cells::kKindsTotal), 10, kOwnNode);
 }
 
 // The correction's justification: its non-blank lines, each trimmed and
@@ -69,7 +76,7 @@ std::string justification() {
 
 bool buildPit8cDeclaration(const std::string& formType, int edition) {
     XmlSteps s;
-    headerAndPayer(s, "PIT-8C", formType, edition, rt::Value(cellText(2)), 125);
+    annual::headerAndPayer(s, "PIT-8C", formType, edition, rt::Value(cellText(annual::cells::kYear)), cells::kCompanyName);
     s.node("Podmiot2");
     if (s.ok) taxpayer(s);
     s.up();
@@ -86,4 +93,4 @@ bool buildPit8cDeclaration(const std::string& formType, int edition) {
     return s.ok;
 }
 
-}  // namespace forms::pit40
+}  // namespace forms::pit8c

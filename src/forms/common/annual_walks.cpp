@@ -1,18 +1,18 @@
-#include "forms/pit40/walks.h"
+#include "forms/common/annual_walks.h"
 
 #include "db/work_areas.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "rt/error.h"
 
-namespace forms::pit40 {
+namespace forms::annual {
 namespace {
 
 bool continueQuestion() { return varNum("p_lpt") == 10 && varBool("oryginal"); }
 
 db::Table& mainTable() {
     db::Table* t = db::areas().find("main");
-    if (!t) throw rt::Error("PIT-40: the employee table is not open");
+    if (!t) throw rt::Error("the employee table is not open");
     return *t;
 }
 
@@ -80,4 +80,4 @@ void walkOne(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bo
     }
 }
 
-}  // namespace forms::pit40
+}  // namespace forms::annual

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "algorithms/run_engine.h"
-#include "forms/pit40/annual_calculation.h"
+#include "forms/common/annual_calculation.h"
 
-namespace forms::pit40 {
+namespace forms::annual {
 
 // The employee's amounts from the algorithm engine (rows, contributions);
 // MAIN_2's `dokszt` and `skladki`.  What the user types (season tickets,
@@ -43,4 +43,4 @@ void fillCostOption(int costOption);
 // PESEL otherwise).
 void fillIdentificationCells();
 
-}  // namespace forms::pit40
+}  // namespace forms::annual

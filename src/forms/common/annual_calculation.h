@@ -17,7 +17,7 @@
 #include "family/tax_scale.h"
 #include "rt/money.h"
 
-namespace forms::pit40 {
+namespace forms::annual {
 
 constexpr int kRows = 8;  // income rows 1 to 8 of the form
 
@@ -71,4 +71,4 @@ bool groszeInAdvances(const AnnualInput& in);
 // nullopt when the base is above 0 and there is no table.
 std::optional<rt::Money> taxOnBase(rt::Money base, const family::TaxTable* scale);
 
-}  // namespace forms::pit40
+}  // namespace forms::annual

@@ -1,10 +1,10 @@
-#include "forms/pit40/annual_calculation.h"
+#include "forms/common/annual_calculation.h"
 
 #include <algorithm>
 
 #include "family/amounts.h"
 
-namespace forms::pit40 {
+namespace forms::annual {
 
 namespace {
 
@@ -69,4 +69,4 @@ AnnualResult calculateAnnual(const AnnualInput& in, const family::TaxTable* scal
     return r;
 }
 
-}  // namespace forms::pit40
+}  // namespace forms::annual

@@ -1,0 +1,241 @@
+#include "forms/common/annual_run.h"
+
+#include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "family/amounts.h"
+#include "family/fun_tables.h"
+#include "family/identifiers.h"
+#include "family/payroll.h"
+#include "family/screen/employee_pickers.h"
+#include "family/screen/lock_check.h"
+#include "family/screen/print_front.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
+#include "forms/common/annual_walks.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_support.h"
+#include "forms/common/walk_support.h"
+#include "out/atomic_file.h"
+#include "rt/datefmt.h"
+#include "rt/error.h"
+#include "rt/functions.h"
+#include "rt/path.h"
+#include "rt/text.h"
+#include "shell/declaration/boxed_entry.h"
+#include "shell/declaration/data_checks.h"
+#include "shell/declaration/justification_print.h"
+
+namespace forms::annual {
+
+const char* const kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
+const char* const kStopAllQuestion = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
+
+namespace {
+
+const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
+
+// The function tables for the run; released on every way out.
+class FunctionTables {
+public:
+    FunctionTables() : ok_(family::initFunTabl()) {
+        if (!ok_) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
+    }
+    ~FunctionTables() { family::relFunTabl(); }
+    FunctionTables(const FunctionTables&) = delete;
+    FunctionTables& operator=(const FunctionTables&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+bool findPlant() {
+    db::AreaGuard keep;
+    return findChosenPlant();
+}
+
+void payerCells(bool fizyk, size_t companyNameCell) {
+    const char* from = fizyk ? "podatnik" : "zaklad";
+    setCell(cells::kPayerNip, family::dajNip(fieldText("zaklad", "nip")));
+    setCell(cells::kPayerKind, tick(fizyk ? 2 : 1));
+    if (fizyk) {
+        rt::Value dur = field("podatnik", "d_ur");
+        setCell(cells::kPayerName, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") + ", " +
+                                       rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
+    } else {
+        setCell(companyNameCell, fieldTrim("zaklad", "nazwa") + ", " + fieldTrim("zaklad", "regon"));
+    }
+    std::string kraj = fieldTrim(from, "kod_kraju");
+    setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
+    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
+    setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
+    setCell(16, fieldTrim(from, "poczta"));
+    rt::Value* imie = rt::vars().find("pl_imie");
+    rt::Value* nazwisko = rt::vars().find("pl_nazwisko");
+    setCell(118, imie ? *imie : rt::Value(std::string()));
+    setCell(119, nazwisko ? *nazwisko : rt::Value(std::string()));
+    std::string nazwa2 = fieldText("zaklad", "nazwa2");
+    std::string longName;
+    if (!fizyk && !rt::isBlank(nazwa2))
+        longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + ", " + fieldTrim("zaklad", "regon");
+    dane().emplace_back(longName);
+}
+
+int askYear(int start) {
+    rt::Value year(start);
+    if (!askNumberInWindow("Wprowadz` dane", "Rok uzyskania dochodo`w: ", year, "ROK_UD", "9999")) return -1;
+    return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
+}
+
+class PickerStep : public rt::Callable {
+public:
+    PickerStep(const EmployeeRoutine& person, Inclusion t, bool k) : person_(person), test_(t), korekta_(k) {}
+    rt::Value call(rt::Args&) override {
+        walkOne(person_, test_, korekta_, true);
+        return rt::Value();
+    }
+
+private:
+    EmployeeRoutine person_;
+    Inclusion test_;
+    bool korekta_;
+};
+
+}  // namespace
+
+const family::TaxTable* chosenTaxTable() {
+    std::string table = varText("pl_tabela");
+    return rt::isBlank(table) ? nullptr : family::preparedTable(table);
+}
+
+bool personChecks(bool fullAddress) {
+    const rt::Value& d = rt::vars().get("dane");
+    bool ok = true;
+    std::vector<int> exceptions = fullAddress ? std::vector<int>{26, 28} : std::vector<int>{23, 24, 25, 26, 28, 31};
+    const char* what = fullAddress ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."
+                                   : "kraj, kod, miejscowos`c`, nr domu.";
+    if (!shell::decl::sprDaneDoDekl(22, 31, d, exceptions, "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
+                                    what))
+        ok = false;
+    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego.", "")) ok = false;
+    rt::Value koszty = field("main_2", "koszty");
+    if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
+        storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);
+        ok = false;
+    }
+    return ok;
+}
+
+void askStopAfterFailedChecks() {
+    if (varNum("ky_zakres") != 3 && askYesNo(false, kStopAllQuestion)) {
+        setVar("komunikat", 1);
+        if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
+    }
+}
+
+void runAnnual(const AnnualRun& e, const EmployeeRoutine& person, const rt::Value& oryginalArg) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
+    v.declarePrivate("oryginal", oryginal);
+    for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
+    v.declarePrivate("komunikat", 0);
+    rt::Value blankLine(std::string(60, ' '));
+    v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
+    v.declarePrivate("same_xml", e.sameXml);
+    v.declarePrivate("tab_kraj", rt::Value::array(0));
+    v.declarePrivate("tab_kod_kr", rt::Value::array(0));
+    v.declarePrivate("edekl_none_told", false);
+    if (family::screen::blokada(2)) return;
+    ScreenRegion screen;
+    if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
+        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
+                             "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
+        return;
+    }
+    FunctionTables functionTables;
+    const bool withCountries = e.countryDictionary;
+    family::TableSet tables(withCountries
+                                ? "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ"
+                                : "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ",
+                            withCountries ? "SSSSsSSSSSSSS" : "SSSSsSSSSSSS");
+    if (!tables.isOpen()) return;
+    if (!findPlant()) {
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
+        return;
+    }
+    family::danePlac(1);
+    relateEmployeesToTaxData();
+    v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
+    v.declarePrivate("czy_algorytm", true);
+    v.declarePrivate("czy_korekta", false);
+    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
+    v.declarePrivate("urzadzenie", 0);
+    v.declarePrivate("rap_file", "rozlicz ");
+    v.declarePrivate("p_eject", false);
+
+    rt::Value* kav = v.find("kav_data");
+    int year = askYear(kav && kav->isDate() ? kav->asDate().year() - e.yearsBack : 0);
+    if (year < 0) return;
+    v.declarePrivate("rok_ud", year);
+    const bool fizyk = payerIsNaturalPerson(year);
+    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
+    setCell(cells::kYear, padLeft(std::to_string(year), 4));
+    payerCells(fizyk, e.companyNameCell);
+    v.declarePrivate("rok_b", padLeft(std::to_string(year + 1), 4) + " r.");
+    v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
+
+    if (e.payerAddressCheck &&
+        !shell::decl::sprDaneDoDekl(7, 16, v.get("dane"), {11, 13},
+                                    "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:",
+                                    "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."))
+        return;
+
+    family::screen::showStatus(family::screen::numberedStatusText(0));
+    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    if (lastKey() == kEsc) zwolniony = false;
+    v.declarePrivate("zwolniony", zwolniony);
+    const bool korekta =
+        askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
+    setVar("czy_korekta", korekta);
+    if (korekta && e.justification) {
+        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
+        shell::decl::edParDekl("", labels, v.get("tabed"));
+    }
+
+    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
+    const int zakres = static_cast<int>(varNum("ky_zakres"));
+    const bool device = !oryginal && zakres != 4 && !e.sameXml;
+    // A declaration per employee into one year directory: list it once,
+    // and put the files on disk together at the end.
+    rt::CachedListings listings;
+    out::SyncBatch files;
+    // The differences written back reach the disk together at the end too.
+    db::DeferredSync payrollOnDisk;
+    // Closed on every way out; on a normal end after the files are flushed.
+    family::screen::DeviceScope printDevice;
+    try {
+        if (device) {
+            family::screen::chooseDevice();
+            printDevice.open();
+        }
+        algorithms::RunEngine engine;
+        switch (zakres) {
+            case 1: walkAll(person, test, korekta); break;
+            case 2: walkKeyList(person, test, korekta); break;
+            case 3: walkOne(person, test, korekta, false); break;
+            case 4:
+                family::screen::generateForEmployees(
+                    e.pickerTitle, rt::Value(rt::BlockRef(std::make_shared<PickerStep>(person, test, korekta))),
+                    rt::Value(), rt::Value("podatki"), oryginal);
+                break;
+            default: break;
+        }
+    } catch (const rt::Break&) {
+        // A stop below the walk ends the protected block only.
+    }
+    putFilesOnDisk(files);
+    printDevice.close();
+}
+
+}  // namespace forms::annual

@@ -1,0 +1,67 @@
+#pragma once
+// The skeleton of the annual per-person runs (the PIT-40 annual
+// calculation and the PIT-8C information): the plant, the function
+// tables, the questions (year, dismissed employees, purpose), the payer's
+// cells, the walk chosen by `ky_zakres` and the device, with the form's
+// per-person routine called for every person the walk takes.  What the
+// skeleton does differently for a form is a column of AnnualRun.
+
+#include <string>
+
+#include "family/tax_scale.h"
+#include "forms/common/annual_walks.h"
+#include "rt/value.h"
+
+namespace forms::annual {
+
+// The box-vector cells the skeleton and the per-person routines of every
+// annual form fill alike.
+namespace cells {
+constexpr size_t kPayerNip = 1;
+constexpr size_t kYear = 2;
+constexpr size_t kTaxOffice = 3;
+constexpr size_t kPurpose = 4;
+constexpr size_t kPayerKind = 5;
+constexpr size_t kPayerName = 6;  // a natural person's name, or the company's where companyNameCell says so
+constexpr size_t kTaxpayerNip = 17;
+constexpr size_t kSurname = 18;
+constexpr size_t kFirstName = 19;
+constexpr size_t kBirthDate = 20;
+constexpr size_t kPesel = 21;
+constexpr size_t kIdentifier = 120;  // the identifier the printed forms show
+}  // namespace cells
+
+struct AnnualRun {
+    int yearsBack = 1;                  // the income year offered: kav_data's year less this
+    size_t boxes = 129;                 // cells of `dane` before the payer's long name
+    size_t companyNameCell = 6;         // name and REGON of a payer that is not a natural person
+    bool sameXml = false;               // files only: no printing device, the checks speak of the file
+    bool negativeStatusCounts = false;  // a negative status is taken whatever the answer
+    bool payerAddressCheck = false;     // the payer's address is checked before the walk
+    bool justification = false;         // a correction asks for its justification
+    bool countryDictionary = false;     // SL_KRAJ opened with the run's tables
+    const char* pickerTitle = "";       // the family's picker's title
+};
+
+// The run of one edition: `oryginal` asks for the official form.
+void runAnnual(const AnnualRun& run, const EmployeeRoutine& person, const rt::Value& oryginal);
+
+// The questions every annual form asks of a person.
+extern const char* const kStopQuestion;      // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"
+extern const char* const kStopAllQuestion;   // "... dla wszystkich pracowniko`w ?"
+
+// The person's checks: the taxpayer's address (cells 22 to 31: the whole
+// Polish address when `fullAddress`, otherwise country, code, town and
+// house), the tax office, the cost option.  All three run, so one person
+// may see three messages.
+bool personChecks(bool fullAddress);
+
+// After failed checks, outside the run of one employee: the question
+// whether to stop for all, and the stop it asks for.
+void askStopAfterFailedChecks();
+
+// The user's income-tax table (`pl_tabela`) prepared; nullptr when none is
+// chosen or it could not be prepared.
+const family::TaxTable* chosenTaxTable();
+
+}  // namespace forms::annual

@@ -1,0 +1,63 @@
+#pragma once
+// The PIT-40 editions as data: one row per edition.  The run skeleton,
+// the walks and the annual calculation are shared with the PIT-8C
+// (src/forms/common); the per-employee routine is one, and what differs
+// between editions is in the row.
+
+#include <vector>
+
+#include "forms/common/annual_run.h"
+
+namespace forms::pit40 {
+
+// The cells of the box vector the employee routine names (besides those of
+// every annual form, annual::cells, and the amount cells, annual_cells.h).
+namespace cells {
+constexpr size_t kCountry = 22;  // the address follows in 23 to 31
+constexpr size_t kNip3 = 32;
+constexpr size_t kPitR = 33;
+constexpr size_t kIncomeDeductionKind = 96;
+constexpr size_t kTaxDeductionKind = 112;
+constexpr size_t kResidence = 125;
+constexpr size_t kForeignNumber = 126;
+constexpr size_t kIdentificationKind = 127;
+constexpr size_t kIssuingCountry = 128;
+}  // namespace cells
+
+struct Pit40Edition {
+    int number = 0;                 // 21, 22: EDEKL("PIT-40", number)
+    const char* runName;            // PIT40_22: the menu's name of the run
+    // The writer's builder of the e-declaration (EDP40_22); nullptr: the
+    // edition has none, and a clerk who asks for one is told so once.
+    const char* builderName;
+    const char* formCode;           // D22: the official-form layout and the text template
+    const char* title;              // stored notation, the official form's title
+    // The income years the edition is filed for; 0 and 0: not known.
+    int firstYear = 0, lastYear = 0;
+    annual::AnnualRun run;          // the skeleton's columns
+
+    bool escQuestionBeforeChecks = false;  // a second stop question after Esc, before the checks
+    bool countryFromDictionary = false;    // the taxpayer's country named by SL_KRAJ
+    // The kind of foreign identification on the forms: its digit, or its
+    // description; and whether a resident's form shows it too.
+    bool identificationKindAsDigit = false;
+    bool residentShowsIdentificationKind = false;
+    // A taxpayer of limited residence is not identified by a Polish number:
+    // no identifier cells and no identifier label on the text print.
+    bool limitedResidentWithoutPolishId = false;
+    // The taxpayer's whole Polish address is required whatever his
+    // residence and country (otherwise only of a resident living in Poland).
+    bool fullAddressAlways = false;
+    // The official form is printed on the blank whatever `pl_wyd_org`
+    // said, and the parameter keeps that choice.
+    bool officialBlankAlways = false;
+    // Before the e-declaration cells 127 and 128 turn into the kind's digit
+    // and the issuing country's code.
+    bool declarationIdentificationCodes = false;
+};
+
+// The row of an edition; nullptr for one this form does not have.
+const Pit40Edition* findEdition(int number);
+const std::vector<Pit40Edition>& editions();
+
+}  // namespace forms::pit40

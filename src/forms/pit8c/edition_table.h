@@ -1,0 +1,40 @@
+#pragma once
+// The PIT-8C editions as data: one row per edition.  The run skeleton,
+// the walks and the tax chain of the annual calculation are shared with
+// the PIT-40 (src/forms/common); what differs between editions is in the
+// row.
+
+#include <vector>
+
+#include "forms/common/annual_run.h"
+
+namespace forms::pit8c {
+
+// The cells of the box vector the per-person routine and the builder name
+// (besides those of every annual form, annual::cells).
+namespace cells {
+constexpr size_t kCountry = 22;     // the address follows in 23 to 31
+constexpr size_t kNip3 = 32;
+constexpr size_t kPitR = 33;
+constexpr size_t kCompanyName = 125;  // the payer's name and REGON
+constexpr size_t kFirstKind = 126;    // three kinds: name, whole złoty, grosze each
+constexpr size_t kKindsTotal = 135;   // their total, whole złoty and grosze
+constexpr size_t kKinds = 3;
+}  // namespace cells
+
+struct Pit8cEdition {
+    int number = 0;            // 7: EDEKL("PIT-8C", number)
+    const char* runName;       // PIT8C_07: the menu's name of the run
+    const char* builderName;   // EDP8C_07: the writer's builder
+    const char* formCode;      // C07: the official-form layout
+    const char* title;         // stored notation, the official form's title
+    // The income years the edition is filed for; 0 and 0: not known.
+    int firstYear = 0, lastYear = 0;
+    annual::AnnualRun run;     // the skeleton's columns
+};
+
+// The row of an edition; nullptr for one this form does not have.
+const Pit8cEdition* findEdition(int number);
+const std::vector<Pit8cEdition>& editions();
+
+}  // namespace forms::pit8c
