@@ -28,6 +28,9 @@ constexpr size_t kSurname = 18;
 constexpr size_t kFirstName = 19;
 constexpr size_t kBirthDate = 20;
 constexpr size_t kPesel = 21;
+constexpr size_t kCountry = 22;  // the taxpayer's address follows in 23 to 31
+constexpr size_t kNip3 = 32;
+constexpr size_t kPitR = 33;
 constexpr size_t kIdentifier = 120;  // the identifier the printed forms show
 }  // namespace cells
 

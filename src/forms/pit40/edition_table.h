@@ -13,9 +13,6 @@ namespace forms::pit40 {
 // The cells of the box vector the employee routine names (besides those of
 // every annual form, annual::cells, and the amount cells, annual_cells.h).
 namespace cells {
-constexpr size_t kCountry = 22;  // the address follows in 23 to 31
-constexpr size_t kNip3 = 32;
-constexpr size_t kPitR = 33;
 constexpr size_t kIncomeDeductionKind = 96;
 constexpr size_t kTaxDeductionKind = 112;
 constexpr size_t kResidence = 125;

@@ -13,9 +13,6 @@ namespace forms::pit8c {
 // The cells of the box vector the per-person routine and the builder name
 // (besides those of every annual form, annual::cells).
 namespace cells {
-constexpr size_t kCountry = 22;     // the address follows in 23 to 31
-constexpr size_t kNip3 = 32;
-constexpr size_t kPitR = 33;
 constexpr size_t kCompanyName = 125;  // the payer's name and REGON
 constexpr size_t kFirstKind = 126;    // three kinds: name, whole złoty, grosze each
 constexpr size_t kKindsTotal = 135;   // their total, whole złoty and grosze
