@@ -15,12 +15,13 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit40");
     ASSERT_EQ(p.error(), "");
+    p.saveParameters({{"pl_tabela", rt::Value("SKALA2022")}});
     int status = p.run("DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-40, edition 22, text print / e-declaration
                        "ENTER ENTER ENTER\n"                  // the year 2022, no dismissed, a filing
                        "DOWN ENTER\n"                         // into the disk file
-                       "ENTER\n"                              // no income-tax table chosen: told
                        "ENTER ENTER ENTER ENTER\n"            // pages 1 to 3, not back to the first
                        "ENTER ESC LEFT ENTER\n"               // the second employee: told, no page, stop
+                       "ENTER\n"                              // his difference is not written: the list
                        "SNAP ESC ESC ESC \"T\"\n");           // back out of the menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
 

@@ -111,14 +111,18 @@ protected:
     static const char* opening() { return "\"2022\" ENTER ENTER DOWN ENTER "; }
     // Kowalski's grosze warning; Kowalczyk's season tickets (cost option
     // 5), none; Jankowski without address, tax office and cost option:
-    // three messages and the stop question, answered no.
-    static const char* employees() { return "ENTER ENTER ENTER ENTER ENTER ENTER "; }
+    // three messages and the stop question, answered no, and that his
+    // difference is not written.
+    static const char* employees() { return "ENTER ENTER ENTER ENTER ENTER ENTER ENTER "; }
+    // The list of the employees whose difference was not written, at the
+    // end of a run that has any.
+    static const char* endList() { return "ENTER "; }
 };
 
 TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // Shevchenko has no PESEL: she is told that her file cannot be made.
     const std::string shevchenko = "ENTER ";
-    keys(std::string(opening()) + employees() + shevchenko);
+    keys(std::string(opening()) + employees() + shevchenko + endList());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> first = differences();
@@ -137,22 +141,36 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
         EXPECT_NE(kowalski.find(element), std::string::npos) << element;
     EXPECT_EQ(kowalski.find("<P_76>"), std::string::npos);
 
-    keys(std::string(opening()) + employees() + shevchenko);
+    keys(std::string(opening()) + employees() + shevchenko + endList());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), first);
 }
 
-TEST_F(Pit40Run, WithoutATaxTableNoDifferenceIsWrittenForATaxedBase) {
-    // Every advance would come back as a refund: Kowalski and Nowak are told
-    // and get no row; employees without income have a tax of 0 all the same,
-    // but for Majewski, whose tax data add 1500 to the tax.
+TEST_F(Pit40Run, WithoutATaxTableNoFormAndNoDifferenceIsMadeForATaxedBase) {
+    // Every advance would come back as a refund: the run says once, before
+    // its questions, that no table is chosen and where to choose it;
+    // Kowalski and Nowak get no form and no row; employees without income
+    // have a tax of 0 all the same, but for Majewski, whose tax data add
+    // 1500 to the tax.
     rt::vars().assign("pl_tabela", "");
     rt::vars().assign("pl_roznica", "R8");
     rt::vars().assign("pl_edekl", 1);
-    keys(std::string(opening()) + "ENTER ENTER " + employees());  // the two messages
+    const auto screen = out("notable.txt");
+    headless_->setScreenFile(screen.string());
+    keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + endList());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = formtest::readFile(screen);
+    EXPECT_NE(shown.find("Nie wskazano tabeli podatku dochodowego"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("'Algorytmy podatkowe/Tabela podatku dochodowego'"), std::string::npos) << shown;
+    // The list at the end names them with the reason.
+    EXPECT_NE(shown.find("1 Kowalski Jan - nie wskazano tabeli podatku dochodowego"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("20 Jankowski"), std::string::npos) << shown;
+    std::vector<std::string> prints = filesBelow("WYDRUKI");
+    ASSERT_EQ(prints.size(), 1u);
+    const std::string printed = formtest::readFile(out("WYDRUKI/" + prints[0]));
+    for (const char* nobody : {"Kowalski", "Nowak"}) EXPECT_EQ(printed.find(nobody), std::string::npos) << nobody;
     std::vector<std::string> rows = differences("R8");
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows) {
@@ -174,30 +192,31 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference)
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
 }
 
-TEST_F(Pit40Run, AnUndeterminedResidenceIsToldAndTheRunStopsAfterThatEmployeesForms) {
-    // Nowak's residence is neither of the two: he is told that no file will
-    // be made, his text print is made all the same and the tax is his, so
-    // his difference is written; nobody after him is taken.
+TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTheRun) {
+    // Nowak's residence is neither of the two: he is told that no form
+    // will be made; he gets no print, no file and no difference, and the
+    // clerk is told so; nobody after him is taken.
     setTaxData("    2", "REZYDENT", rt::Value(3));
     rt::vars().assign("pl_roznica", "R6");
     const auto screen = out("residence.txt");
     headless_->setScreenFile(screen.string());
-    keys(std::string(opening()) + "ENTER SNAP ENTER");  // Kowalski's grosze warning, then Nowak's message
+    // Kowalski's grosze warning, then Nowak's message, his difference, the list.
+    keys(std::string(opening()) + "ENTER SNAP ENTER SNAP ENTER SNAP " + endList());
     run(22);
     setTaxData("    2", "REZYDENT", rt::Value(1));
     EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_EQ(differences("R6"), (std::vector<std::string>{"    1 -2747.00", "    2 -2318.00"}));
+    EXPECT_EQ(differences("R6"), (std::vector<std::string>{"    1 -2747.00"}));
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
     std::vector<std::string> prints = filesBelow("WYDRUKI");
     ASSERT_EQ(prints.size(), 1u);
     auto p = pages(formtest::readFile(out("WYDRUKI/" + prints[0])));
-    ASSERT_EQ(p.size(), 6u);
-    EXPECT_NE(p[3].find("Nowak"), std::string::npos);
-    // Neither residence is ticked on his form.
-    EXPECT_NE(p[3].find("Rezydencja: [ ] nieograniczony"), std::string::npos) << p[3];
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(formtest::readFile(out("WYDRUKI/" + prints[0])).find("Nowak"), std::string::npos);
     std::string snapped = formtest::readFile(screen);
     EXPECT_NE(snapped.find("Podatnik. Nie określono czy jest rezydentem!"), std::string::npos);
-    EXPECT_NE(snapped.find("Plik nie zostanie zapisany!"), std::string::npos);
+    EXPECT_NE(snapped.find("Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"), std::string::npos);
+    EXPECT_NE(snapped.find("Różnica podatku pracownika 2 Nowak"), std::string::npos) << snapped;
+    EXPECT_NE(snapped.find("2 Nowak Anna - deklaracja nie została wykonana"), std::string::npos) << snapped;
 }
 
 // The additional data of one employee, Kowalski: the foreign contributions,
@@ -296,7 +315,7 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
     const auto screen = out("window.txt");
     headless_->setScreenFile(screen.string());
     std::string snapped;
-    for (const char* k : {"ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}) snapped += std::string("SNAP ") + k + " ";
+    for (const char* k : {"ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}) snapped += std::string("SNAP ") + k + " ";
     keys(std::string(opening()) + snapped);
     run(22);
     formtest::renameEmployee("Kowalski", "Jan");
@@ -325,7 +344,7 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
 
 TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     rt::vars().assign("pl_edekl", 1);
-    keys(std::string(opening()) + employees());
+    keys(std::string(opening()) + employees() + endList());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> files = filesBelow("WYDRUKI");
@@ -346,9 +365,12 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
 
 TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
     // A correction with two justification lines (Ctrl-W keeps them), the
-    // print to a file; edition 21 asks Enter twice more of its employees.
+    // print to a file; edition 21 asks Enter four times more of its
+    // employees (Müller's and Novak's foreign addresses: the message and
+    // that the difference is not written).
     rt::vars().assign("pl_edekl", 1);
-    keys("\"2022\" ENTER DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER " + std::string(employees()) + " ENTER ENTER");
+    keys("\"2022\" ENTER DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER " + std::string(employees()) +
+         " ENTER ENTER ENTER ENTER " + endList());
     run(21);
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> files = filesBelow("WYDRUKI");
@@ -371,9 +393,11 @@ TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {
     headless_->setScreenFile(screen.string());
     // Kowalski's grosze warning, then the message after his print; then
     // Kowalczyk's season tickets, Müller's and Novak's foreign addresses
-    // (the message and the stop question each) and Jankowski's three
-    // messages and stop question: nobody is told again.
-    keys(std::string(opening()) + "ENTER SNAP ENTER " + "ENTER " + "ENTER ENTER ENTER ENTER " + "ENTER ENTER ENTER ENTER");
+    // (the message, the stop question and the difference not written
+    // each) and Jankowski's three messages, stop question and difference:
+    // nobody is told again.
+    keys(std::string(opening()) + "ENTER SNAP ENTER " + "ENTER " + "ENTER ENTER ENTER ENTER ENTER ENTER " +
+         "ENTER ENTER ENTER ENTER ENTER " + endList());
     run(21);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());

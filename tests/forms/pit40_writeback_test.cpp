@@ -52,6 +52,7 @@ TEST_F(Pit40WriteBack, NothingWrittenForADifferenceNotKnownToBeRight) {
         {{"R2", "     ", rt::Money::parse("10.00")}, WriteBack::NoEmployee},
         {{"R2", "    2", rt::Money::parse("10.00"), false, true}, WriteBack::ChecksFailed},
         {{"R2", "    2", rt::Money::parse("-4000.00"), true, false}, WriteBack::TaxUnknown},
+        {{"R2", "    2", rt::Money::parse("-4000.00"), true, true, false}, WriteBack::FormNotMade},
     };
     for (const auto& c : cases) EXPECT_EQ(writeDifference(c.d), c.expected);
     EXPECT_TRUE(rows("    2", "R2").empty());

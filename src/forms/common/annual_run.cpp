@@ -133,7 +133,8 @@ void askStopAfterFailedChecks() {
     }
 }
 
-void runAnnual(const AnnualRun& e, const EmployeeRoutine& person, const rt::Value& oryginalArg) {
+void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& oryginalArg) {
+    const EmployeeRoutine& person = steps.person;
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
@@ -173,6 +174,7 @@ void runAnnual(const AnnualRun& e, const EmployeeRoutine& person, const rt::Valu
     v.declarePrivate("urzadzenie", 0);
     v.declarePrivate("rap_file", "rozlicz ");
     v.declarePrivate("p_eject", false);
+    if (steps.atStart) steps.atStart();
 
     rt::Value* kav = v.find("kav_data");
     int year = askYear(kav && kav->isDate() ? kav->asDate().year() - e.yearsBack : 0);
@@ -236,6 +238,7 @@ void runAnnual(const AnnualRun& e, const EmployeeRoutine& person, const rt::Valu
     }
     putFilesOnDisk(files);
     printDevice.close();
+    if (steps.atEnd) steps.atEnd();
 }
 
 }  // namespace forms::annual

@@ -6,6 +6,7 @@
 // per-person routine called for every person the walk takes.  What the
 // skeleton does differently for a form is a column of AnnualRun.
 
+#include <functional>
 #include <string>
 
 #include "family/tax_scale.h"
@@ -46,8 +47,16 @@ struct AnnualRun {
     const char* pickerTitle = "";       // the family's picker's title
 };
 
+// What a form does in the run: per person, and optionally once before the
+// questions (the run's tables open, the plant found) and once after the
+// walk (its files on disk).
+struct AnnualSteps {
+    EmployeeRoutine person;
+    std::function<void()> atStart, atEnd;
+};
+
 // The run of one edition: `oryginal` asks for the official form.
-void runAnnual(const AnnualRun& run, const EmployeeRoutine& person, const rt::Value& oryginal);
+void runAnnual(const AnnualRun& run, const AnnualSteps& steps, const rt::Value& oryginal);
 
 // The questions every annual form asks of a person.
 extern const char* const kStopQuestion;      // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"

@@ -5,13 +5,16 @@
 // month and item, replaced on every write and never added to, so that the
 // "Powto`rz" answer and a second run write the same value again.
 //
-// Only a difference that is known to be right is written: not when the
-// employee's data checks failed (nothing was filed for it), and not when
-// the tax on a base above 0 could not be computed (no income-tax table, or
-// the tables could not be prepared), where every advance would come back
-// as a refund.
+// Only the difference of an employee whose form was made is written: not
+// when the employee's data checks failed, not when his form was refused
+// (his residence undetermined, the form not printed, the print stopped),
+// and not when the tax on a base above 0 could not be computed (no
+// income-tax table, or the tables could not be prepared), where every
+// advance would come back as a refund.  An employee whose difference is
+// not written is told, and named at the end of the run with the reason.
 
 #include <string>
+#include <vector>
 
 #include "rt/money.h"
 
@@ -23,6 +26,7 @@ enum class WriteBack {
     NoEmployee,    // no employee record (the walk stood past the last one)
     ChecksFailed,  // the employee's data checks failed
     TaxUnknown,    // no income-tax table to tax a base above 0
+    FormNotMade,   // the form refused, not printed, or its print stopped
     Failed,        // CHG_SKL refused: DANE_WE not open, or the row locked
 };
 
@@ -32,6 +36,7 @@ struct DifferenceToWrite {
     rt::Money difference; // tax due less advances; negative is an overpayment
     bool checksPassed = true;
     bool taxDetermined = true;
+    bool formMade = true;
 };
 
 // Whether the difference is to be written, and why not.
@@ -41,5 +46,27 @@ WriteBack writeBackDecision(const DifferenceToWrite& d);
 // allows it; a refused write shows "Wysta`pil` bl`ad w czasie przekazywania
 // danej do bazy DANE_WE !" and nothing is written for the employee.
 WriteBack writeDifference(const DifferenceToWrite& d);
+
+// Why a difference was not written, as the clerk reads it (stored
+// notation); "" for a written one and where there is nothing to write
+// (no item chosen, no employee).
+std::string notWrittenReason(WriteBack w);
+
+// The employees of one run whose difference was not written, and why.
+class SkippedDifferences {
+public:
+    // Records the outcome of one employee's write (`who`: his number and
+    // name as the list shows them) and, when `tell`, tells the clerk at
+    // once, unless the reason was told already (a refused write, a missing
+    // table).
+    void note(WriteBack w, const std::string& who, bool tell = true);
+    // The list at the end of the run; nothing when every difference was
+    // written.
+    void show() const;
+    const std::vector<std::string>& entries() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;  // stored notation
+};
 
 }  // namespace forms::pit40

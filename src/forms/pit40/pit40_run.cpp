@@ -18,6 +18,7 @@
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit40/difference_write.h"
+#include "out/official_form.h"
 #include "rt/error.h"
 #include "rt/text.h"
 #include "shell/declaration/declaration_writer.h"
@@ -202,10 +203,14 @@ bool taxpayerCells(const Pit40Edition& e) {
         if (e.limitedResidentWithoutPolishId)
             for (size_t c = kIdentifier; c <= kIdentifier + 2; ++c) setCell(c, std::string());
     } else {
-        // Undetermined: no file can be made for him, and the run stops
-        // after his forms.
+        // Undetermined: no form can be made for him (it would say nothing
+        // of his residence, and no file can hold it), and the run stops
+        // after him.
         for (size_t c = kResidence; c <= kIssuingCountry; ++c) setCell(c, std::string());
-        storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
+        storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!",
+                             varBool("oryginal") ? "Wydruk nie zostanie wykonany!"
+                                                 : "Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"}),
+                      11, 15);
         setVar("komunikat", 1);
     }
 
@@ -224,11 +229,13 @@ bool employeeChecks(const Pit40Edition& e) {
 }
 
 // DRUKUJ_DEKLARACJE for the employee: the identifiers without dashes.
-void printOfficial(const Pit40Edition& e) {
+// false when no form came out (no layout, or it could not be drawn).
+bool printOfficial(const Pit40Edition& e) {
     if (e.officialBlankAlways) setVar("pl_wyd_org", true);
     setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
     setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
-    printForm(e.formCode, e.title, std::nullopt, {kPayerName, e.run.boxes + 1});
+    const int result = printForm(e.formCode, e.title, std::nullopt, {kPayerName, e.run.boxes + 1});
+    return result != out::kFormNoLayout && result != out::kFormNotWritten;
 }
 
 // The label in front of the identifier on the text print: the NIP or the
@@ -258,15 +265,16 @@ bool printTextPages(const Pit40Edition& e) {
 
 // The text print goes to the device the run opened; under the family's
 // picker the run opens none, so the print opens its own for the pages and
-// closes it however the print ends.
-void textPrint(const Pit40Edition& e) {
+// closes it however the print ends.  false when no device could be had.
+bool textPrint(const Pit40Edition& e) {
     family::screen::DeviceScope own;
-    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return;
+    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return false;
     setCell(kIdentifier, identifierLabel(e) + cellText(kIdentifier) + "         .");
     printTextPages(e);
     if (e.run.justification)
         shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), rt::vars().get("tabed"));
     own.close();
+    return true;
 }
 
 // The electronic declaration when `pl_edekl` asks for it.  An edition
@@ -290,9 +298,14 @@ void makeDeclaration(const Pit40Edition& e) {
     }
 }
 
+// The employee as the list of differences not written names him.
+std::string employeeNamed() {
+    return rt::trim(fieldText("main", "nr_prac")) + " " + fieldTrim("main", "nazwisko") + " " + fieldTrim("main", "imie");
+}
+
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta) {
+void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& skipped) {
     db::AreaGuard keepArea;
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
@@ -355,11 +368,11 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
     }
 
     if (!taxpayerCells(e)) return;
+    const bool residenceKnown = !cellText(kResidence).empty();
 
+    // Without an income-tax table (told at the start of the run) the tax
+    // on a base above 0 is unknown: such an employee gets no form.
     AnnualResult r = calculateAnnual(in, chosenTaxTable());
-    if (!r.taxDetermined && rt::isBlank(varText("pl_tabela")))
-        storedMessage(lines({"Nie wskazano tabeli podatku dochodowego. Nalex`y ja` okres`lic`",
-                             "za pomoca` funkcji 'Parametry/Tabela Podatkowa'."}));
     fillAmountCells(in, r, costOption);
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
@@ -367,16 +380,19 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
     if (!checksPassed) askStopAfterFailedChecks();
 
     // A stop asked for earlier still lets this employee's output be made.
-    if (checksPassed) {
+    bool formMade = false;
+    if (checksPassed && residenceKnown && r.taxDetermined) {
         if (varBool("oryginal")) {
-            printOfficial(e);
+            formMade = printOfficial(e);
         } else {
             try {
-                textPrint(e);
+                formMade = textPrint(e);
             } catch (const rt::Break&) {
                 // The user stopped the run at the page chooser: this
-                // employee's difference is not written.
+                // employee's difference is not written, as the list at
+                // the end says.
                 window.reset();
+                skipped.note(WriteBack::FormNotMade, employeeNamed(), false);
                 throw;
             }
             makeDeclaration(e);
@@ -384,14 +400,31 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
     }
 
     // The difference of an employee whose form was made is written even
-    // when the run stops after him; one whose checks failed, or whose tax
-    // could not be computed, gets none.
-    writeDifference({varText("kod_r"), fieldText("main", "nr_prac"), r.difference, checksPassed, r.taxDetermined});
+    // when the run stops after him; one whose checks failed, whose form
+    // was refused or whose tax could not be computed gets none.
+    skipped.note(writeDifference({varText("kod_r"), fieldText("main", "nr_prac"), r.difference, checksPassed,
+                                  r.taxDetermined, formMade}),
+                 employeeNamed());
 
     if (varNum("komunikat") == 1) {
         window.reset();
         throw rt::Break();
     }
+}
+
+// Once at the start of a run: without an income-tax table no employee
+// with a taxed base gets a form or a difference.
+void noTableNotice() {
+    if (chosenTaxTable()) return;
+    const std::string table = rt::trim(varText("pl_tabela"));
+    const char* noForm = "Pracownik z dochodem do opodatkowania nie otrzyma deklaracji.";
+    if (table.empty())
+        storedMessage(lines({"Nie wskazano tabeli podatku dochodowego. Nalex`y ja` okres`lic`",
+                             "za pomoca` funkcji 'Algorytmy podatkowe/Tabela podatku dochodowego'.", noForm}));
+    else
+        storedMessage(lines({"Nie mox`na przygotowac` tabeli podatku dochodowego " + table + ".",
+                             "Nalex`y ja` wskazac` ponownie za pomoca` funkcji",
+                             "'Algorytmy podatkowe/Tabela podatku dochodowego'.", noForm}));
 }
 
 }  // namespace
@@ -402,7 +435,9 @@ const Pit40Edition& pit40Edition(int number) {
 }
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal) {
-    annual::runAnnual(e.run, [&e](bool k) { employeeRoutine(e, k); }, oryginal);
+    SkippedDifferences skipped;
+    annual::runAnnual(e.run, {[&](bool k) { employeeRoutine(e, k, skipped); }, noTableNotice, [&] { skipped.show(); }},
+                      oryginal);
 }
 
 }  // namespace forms::pit40

@@ -153,7 +153,7 @@ const Pit8cEdition& pit8cEdition(int number) {
 }
 
 void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
-    annual::runAnnual(e.run, [&e](bool k) { personRoutine(e, k); }, oryginal);
+    annual::runAnnual(e.run, {[&e](bool k) { personRoutine(e, k); }, {}, {}}, oryginal);
 }
 
 }  // namespace forms::pit8c
