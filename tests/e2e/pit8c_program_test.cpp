@@ -4,6 +4,8 @@
 
 #include "program_run.h"
 
+#include "rt/memfile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,16 +19,46 @@ TEST(VevevezProgram, Pit8cOfficialFormFromTheMenuWithEnterToEveryQuestion) {
     // whether to stop (his amounts are all zero) and, on the Windows
     // printer, whether to go on with the next; Grabowski is told where his
     // form was kept; then the seven after him.
-    int status = p.run("DOWN DOWN DOWN ENTER ENTER ENTER\n"  // PIT-8C, edition 07, the official form
-                       "ENTER ENTER ENTER\n"                 // the year offered, no dismissed, filing
-                       "ENTER*38\n"                          // the 19 persons before Grabowski
-                       "ENTER ENTER\n"                       // Grabowski: where his form is, go on
-                       "ENTER*14\n"                          // the seven after him
-                       "SNAP ESC ESC ESC \"T\"\n");          // back out of the three menus, leave: yes
+    int status = p.run("DOWN DOWN DOWN ENTER DOWN DOWN ENTER ENTER\n"  // PIT-8C, edition 07, the official form
+                       "ENTER ENTER ENTER\n"                          // the year offered, no dismissed, filing
+                       "ENTER*38\n"                                   // the 19 persons before Grabowski
+                       "ENTER ENTER\n"                                // Grabowski: where his form is, go on
+                       "ENTER*14\n"                                   // the seven after him
+                       "SNAP ESC ESC ESC \"T\"\n");                   // back out of the three menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path pdf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "C07-001.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << p.screen();
     EXPECT_EQ(e2e::readAll(pdf).substr(0, 5), "%PDF-");
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Edition 09 from the menu as e-declarations: Grabowski, the one person
+// of the demo with other income, gets his file with his three kinds;
+// every other person has nothing to report and is passed over.
+TEST(VevevezProgram, Pit8cEdition09DeclarationFromTheMenu) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit8c09");
+    ASSERT_EQ(p.error(), "");
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-8C, edition 09, the e-declaration
+                       "ENTER ENTER ENTER\n"                      // the year offered, no dismissed, filing
+                       "ENTER*26\n"                              // the 26 others: all amounts zero, go on
+                       "SNAP ESC ESC ESC \"T\"\n");               // back out of the three menus, leave: yes
+    EXPECT_EQ(status, 0) << p.screen();
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(p.root() / "EDEKLAR"))
+        if (e.is_regular_file()) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u) << p.screen();
+    const std::string xml = e2e::readAll(files[0]);
+    EXPECT_NE(xml.find("kodSystemowy=\"PIT-8C (9)\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<WariantFormularza>9</WariantFormularza>"), std::string::npos) << xml;
+    for (const char* box : {"<P_24>", "<P_25>", "<P_26>", "<P_27>", "<P_28>", "<P_29>", "<P_30>"})
+        EXPECT_NE(xml.find(box), std::string::npos) << box << "\n" << xml;
 }
 
 }  // namespace

@@ -291,7 +291,7 @@ TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
         if (!notShown.count(c)) pit8c.insert(c);
     for (int c = 118; c <= 122; ++c) pit8c.insert(c);
     for (int c = 125; c <= 137; ++c) pit8c.insert(c);
-    const std::pair<const char*, const std::set<int>*> forms[] = {{"D21", &pit40}, {"D22", &pit40}, {"C07", &pit8c}};
+    const std::pair<const char*, const std::set<int>*> forms[] = {{"D21", &pit40}, {"D22", &pit40}, {"C07", &pit8c}, {"C08", &pit8c}, {"C09", &pit8c}};
     for (const auto& [code, expected] : forms) {
         SCOPED_TRACE(code);
         auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");

@@ -203,11 +203,20 @@ TEST_F(Pit8cBuilder, NaturalPersonPayerCorrectionWithJustification) {
     EXPECT_TRUE(has(doc, "<Zalaczniki>\n    <P_13>Blad w kwocie drugi wiersz </P_13>"));
 }
 
+TEST_F(Pit8cBuilder, ATaxpayerWithoutAPeselIsIdentifiedByTheNip) {
+    cell(21) = "";
+    cell(17) = "526-126-70-41";
+    std::string doc = build();
+    ASSERT_FALSE(doc.empty());
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <NIP>5261267041</NIP>\n      <ImiePierwsze>Anna</ImiePierwsze>"));
+    EXPECT_FALSE(has(doc, "<PESEL>"));
+}
+
 TEST_F(Pit8cBuilder, MissingDataRefusesTheFile) {
     const struct {
         size_t cell;  // 0: the tax office code
         const char* why;
-    } cases[] = {{0, "tax office"}, {21, "PESEL"}, {23, "province"}, {27, "house number"}, {31, "post office"}};
+    } cases[] = {{0, "tax office"}, {21, "PESEL (and no NIP)"}, {23, "province"}, {27, "house number"}, {31, "post office"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         if (c.cell == 0)

@@ -1,7 +1,7 @@
 // bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
 //
 // FORM EDITION: "PIT-11 27" (the default), "PIT-11 23", "PIT-11 24",
-// "PIT-4R 5" ... "PIT-4R 11", "PIT-40 22" or "PIT-8C 7": every form run
+// "PIT-4R 5" ... "PIT-4R 11", "PIT-40 22" or "PIT-8C 7" to "PIT-8C 9": every form run
 // that writes electronic declarations.
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR) and flushes it to
@@ -224,11 +224,11 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
 }
 
 // The PIT-40 of edition 22: an e-declaration, the text print and the
-// difference written back for every employee; the PIT-8C of edition 7 on
+// difference written back for every employee; the PIT-8C (of any edition) on
 // the same skeleton: an e-declaration per person with other income.  Enter
 // answers what they ask on their way: the messages, the season-ticket
 // costs (none), the stop question (no).
-RunResult timePit40(const fs::path& out, int employees, bool pit8c) {
+RunResult timePit40(const fs::path& out, int employees, bool pit8c, int edition) {
     RunResult r;
     rt::vars().declarePrivate("pl_tabela", "SKALA2022");
     rt::vars().declarePrivate("pl_roznica", "40");
@@ -242,7 +242,7 @@ RunResult timePit40(const fs::path& out, int employees, bool pit8c) {
     auto t0 = Clock::now();
     try {
         if (pit8c)
-            forms::pit8c::runPit8c(forms::pit8c::pit8cEdition(7), rt::Value(false));
+            forms::pit8c::runPit8c(forms::pit8c::pit8cEdition(edition), rt::Value(false));
         else
             forms::pit40::runPit40(forms::pit40::pit40Edition(22), rt::Value(false));
     } catch (const tui::KeysExhausted&) {
@@ -381,9 +381,9 @@ int main(int argc, char** argv) {
     if (words.size() == 1 || words.size() > 2 ||
         (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40" && form != "PIT-8C") ||
         (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && edition != 22) ||
-        (form == "PIT-8C" && edition != 7)) {
+        (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 22 | PIT-8C 7] [--employees N] "
+                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 22 | PIT-8C 7..9] [--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;
     }
@@ -453,7 +453,7 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = pit40 ? timePit40(out, employees, pit8c) : pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees, edition);
+        run = pit40 ? timePit40(out, employees, pit8c, edition) : pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees, edition);
         if (!run.ok) return 2;
         family::IE_DESTROY();
         family::closeAllSets();

@@ -1,21 +1,41 @@
 #include "forms/pit8c/edition_table.h"
 
+#include <tuple>
+
 namespace forms::pit8c {
 
 namespace {
 
+// What every edition's run does alike: the e-declaration or the official
+// form only, the payer's address checked, the income year the working
+// date's.
+annual::AnnualRun pit8cRun() {
+    annual::AnnualRun r;
+    r.yearsBack = 0;
+    r.boxes = 136;
+    r.companyNameCell = cells::kCompanyName;
+    r.sameXml = true;
+    r.payerAddressCheck = true;
+    r.pickerTitle = "Wydruk rozliczenia PIT - 8c";
+    return r;
+}
+
 std::vector<Pit8cEdition> makeEditions() {
     std::vector<Pit8cEdition> v;
     {
-        Pit8cEdition e{7, "PIT8C_07", "EDP8C_07", "C07", "Deklaracja PIT-8c (wzo`r07)", 0, 0, {}};
-        e.run.yearsBack = 0;
-        e.run.boxes = 136;
-        e.run.companyNameCell = cells::kCompanyName;
-        e.run.sameXml = true;
+        // A negative status is taken whatever the answer about dismissed
+        // persons; a correction asks for its justification.
+        Pit8cEdition e{7, "PIT8C_07", "EDP8C_07", "C07", "Deklaracja PIT-8c (wzo`r07)", 0, 0, pit8cRun()};
         e.run.negativeStatusCounts = true;
-        e.run.payerAddressCheck = true;
         e.run.justification = true;
-        e.run.pickerTitle = "Wydruk rozliczenia PIT - 8c";
+        e.justificationAttachment = true;
+        v.push_back(e);
+    }
+    for (const auto& [number, run, builder, code, title] :
+         {std::tuple{8, "PIT8C_08", "EDP8C_08", "C08", "Deklaracja PIT-8c (wzo`r08)"},
+          std::tuple{9, "PIT8C_09", "EDP8C_09", "C09", "Deklaracja PIT-8c (wzo`r09)"}}) {
+        Pit8cEdition e{number, run, builder, code, title, 0, 0, pit8cRun()};
+        e.officialBlankAlways = true;
         v.push_back(e);
     }
     return v;

@@ -20,7 +20,7 @@ constexpr size_t kKinds = 3;
 }  // namespace cells
 
 struct Pit8cEdition {
-    int number = 0;            // 7: EDEKL("PIT-8C", number)
+    int number = 0;            // 7, 8, 9: EDEKL("PIT-8C", number)
     const char* runName;       // PIT8C_07: the menu's name of the run
     const char* builderName;   // EDP8C_07: the writer's builder
     const char* formCode;      // C07: the official-form layout
@@ -28,6 +28,12 @@ struct Pit8cEdition {
     // The income years the edition is filed for; 0 and 0: not known.
     int firstYear = 0, lastYear = 0;
     annual::AnnualRun run;     // the skeleton's columns
+    // The official form is printed on the blank whatever `pl_wyd_org`
+    // said, and the parameter keeps that choice.
+    bool officialBlankAlways = false;
+    // The correction's justification (`tabed`) goes into the
+    // declaration's attachment (Zalaczniki, P_13).
+    bool justificationAttachment = false;
 };
 
 // The row of an edition; nullptr for one this form does not have.

@@ -89,6 +89,7 @@ void taxChainCells(algorithms::RunEngine& engine) {
 
 void output(const Pit8cEdition& e) {
     if (varBool("oryginal")) {
+        if (e.officialBlankAlways) setVar("pl_wyd_org", true);
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
         setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
         printForm(e.formCode, e.title, std::nullopt, {kCompanyName});

@@ -20,11 +20,15 @@ constexpr bool kOwnNode = false;
 
 void taxpayer(XmlSteps& s) {
     s.node("OsobaFizyczna");
-    // No file goes without the taxpayer's identifier.
-    if (fieldBool("main_2", "druk_nip"))
-        s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, "Podatnik. Nie wypel`niony NIP!");
+    // The identifier the taxpayer's data choose, or the other one where
+    // that is blank; no file goes without either.
+    const std::string nip = removeHyphens(rt::trim(cellText(annual::cells::kTaxpayerNip)));
+    const std::string pesel = cellText(annual::cells::kPesel);
+    const bool byNip = fieldBool("main_2", "druk_nip") ? !nip.empty() || rt::isBlank(pesel) : rt::isBlank(pesel) && !nip.empty();
+    if (byNip)
+        s.required("NIP", nip, 18, kOwnNode, "Podatnik. Nie wypel`niony NIP!");
     else
-        s.required("PESEL", cellText(21), 11, kOwnNode, "Podatnik. Nie wypel`niony PESEL!");
+        s.required("PESEL", pesel, 11, kOwnNode, "Podatnik. Nie wypel`niony PESEL!");
     s.elem("ImiePierwsze", cellText(19), 35, kDirect);
     s.elem("Nazwisko", cellText(18), 35, kDirect);
     s.elem("DataUrodzenia", isoDate(cellText(20)), 10, kDirect);
@@ -75,6 +79,8 @@ std::string justification() {
 }  // namespace
 
 bool buildPit8cDeclaration(const std::string& formType, int edition) {
+    const Pit8cEdition* e = findEdition(edition);
+    if (!e) return false;
     XmlSteps s;
     annual::headerAndPayer(s, "PIT-8C", formType, edition, rt::Value(cellText(annual::cells::kYear)), cells::kCompanyName);
     s.node("Podmiot2");
@@ -83,7 +89,7 @@ bool buildPit8cDeclaration(const std::string& formType, int edition) {
     s.node("PozycjeSzczegolowe");
     if (s.ok) kinds(s);
     s.up();
-    const std::string text = justification();
+    const std::string text = e->justificationAttachment ? justification() : std::string();
     if (!text.empty()) {
         s.node("Zalaczniki");
         s.elem("P_13", text, static_cast<int>(text.size()), kDirect);

@@ -1,0 +1,181 @@
+// The PIT-8C of editions 08 and 09 end to end on the demo data set with
+// algorithm rows of their own: the e-declarations of all persons and of
+// one, compared whole with the documents expected; the official form; the
+// walk's person test against edition 07; nothing written into DANE_WE.
+
+#include <cstring>
+#include <tuple>
+
+#include "form_fixture.h"
+#include "rt/text.h"
+
+namespace {
+
+using formtest::FixtureTable;
+
+// Five components of position " 91  ": the fourth non-zero one of
+// Kowalski's (K5) is in no row and not in the total.
+const char* const kItems[] = {"K1", "K2", "K3", "K4", "K5"};
+const char* const kNames[] = {"Prawa autorskie", "Pusty", "Najem & dzierzawa", "Stypendium", "Inne"};
+
+// MAIN's number of the employee of a surname (as stored).
+std::string numberOf(const char* surname) {
+    EXPECT_TRUE(family::openSet("MAIN", "S"));
+    db::Table* t = db::areas().find("main");
+    std::string nr;
+    for (t->goTop(); !t->eof(); t->skip(1))
+        if (rt::trim(t->get("NAZWISKO").asText()) == surname) nr = t->get("NR_PRAC").asText();
+    family::closeSet("MAIN");
+    return nr;
+}
+
+void setStatus(const std::string& nr, int status) {
+    ASSERT_TRUE(family::openSet("MAIN", "S"));
+    db::Table* t = db::areas().find("main");
+    ASSERT_TRUE(t->seek(rt::Value(nr), false));
+    ASSERT_TRUE(t->rlock());
+    t->put("STATUS", status);
+    t->commit();
+    t->unlock();
+    family::closeSet("MAIN");
+}
+
+class Pit8cEditions : public formtest::FormRunTest {
+protected:
+    static void SetUpTestSuite() {
+        makeDataSet("pit8c89");
+        nowak_ = numberOf("Nowak");
+        muller_ = numberOf("M\x81ller");
+        {
+            FixtureTable alg("ALGORYTM", true);
+            for (const char* kod : kItems) formtest::algorithmRow(alg, " 91    ", kod);
+        }
+        {
+            FixtureTable items("DANEPLAC", false);
+            for (size_t i = 0; i < 5; ++i) formtest::payrollItem(items, kItems[i], kNames[i]);
+        }
+        {
+            FixtureTable arch("ARCHIW", false);
+            const std::tuple<std::string, const char*, const char*> amounts[] = {
+                {"    1", "K1", "1200.05"}, {"    1", "K3", "800.50"}, {"    1", "K4", "99.45"}, {"    1", "K5", "10.00"},
+                {nowak_, "K3", "500.00"},    {muller_, "K1", "300.00"}};
+            for (const auto& [nr, kod, amount] : amounts) formtest::archiveRow(arch, nr.c_str(), kod, amount);
+        }
+    }
+    static void TearDownTestSuite() { removeDataSet(); }
+
+    void SetUp() override {
+        FormRunTest::SetUp();
+        auto& v = rt::vars();
+        v.declarePrivate("pl_edekl", 3);
+        v.declarePrivate("pl_wyd_org", false);
+        v.declarePrivate("pl_imie", "Anna");
+        v.declarePrivate("pl_nazwisko", "Kadrowa");
+        v.declarePrivate("pl_tabela", "SKALA2022");
+        v.declarePrivate("pl_roznica", "R9");
+        v.declarePrivate("ky_zakres", 3);
+        v.declarePrivate("ky_tab", "    1");
+        v.declarePrivate("ky_index", "");
+        v.declarePrivate("p_lpt", 10);
+    }
+
+    static std::string expected(const std::string& name) {
+        return formtest::readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit8c/" + name);
+    }
+    static size_t rowsOfItem(const std::string& item) {
+        EXPECT_TRUE(family::openSet("DANE_WE", "S"));
+        db::Table* dw = db::areas().find("dane_we");
+        size_t n = 0;
+        for (dw->goTop(); !dw->eof(); dw->skip(1))
+            if (dw->get("KOD").asText() == item) ++n;
+        family::closeSet("DANE_WE");
+        return n;
+    }
+    // The year, dismissed persons no, filing.
+    static const char* opening() { return "\"2022\" ENTER ENTER "; }
+
+    static inline std::string nowak_, muller_;
+};
+
+TEST_F(Pit8cEditions, OnePersonWithThreeKindsInEditions08And09) {
+    // Kowalski's first three non-zero components (the empty K2 passed
+    // over, K5 left out): 1200.05 + 800.50 + 99.45 = 2100.00.
+    keys(opening());
+    rt::functions().call("PIT8C_08", {rt::Value(false)});
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string file = "EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml";
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"});
+    const std::string edition08 = formtest::readFile(out(file));
+    EXPECT_TRUE(formtest::wellFormed(edition08));
+    EXPECT_EQ(edition08, expected("Kowalski_PIT-8C_08.xml"));
+
+    // Edition 09 of the same person differs in the system code, the
+    // variant and the namespace only.
+    std::filesystem::remove(out(file));
+    keys(opening());
+    rt::functions().call("PIT8C_09", {rt::Value(false)});
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string edition09 = formtest::readFile(out(file));
+    for (auto [from, to] : {std::pair{"PIT-8C (9)", "PIT-8C (8)"}, std::pair{"PIT8C_09", "PIT8C_08"},
+                            std::pair{"<WariantFormularza>9<", "<WariantFormularza>8<"}}) {
+        const size_t at = edition09.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        edition09.replace(at, std::strlen(from), to);
+    }
+    EXPECT_EQ(edition09, edition08);
+    // The chain on no income is no annual difference: DANE_WE stays as it was.
+    EXPECT_EQ(rowsOfItem("R9"), 0u);
+}
+
+TEST_F(Pit8cEditions, AllPersonsOfEdition09) {
+    // Every person without other income is asked whether to stop (no);
+    // Müller lives abroad: his Polish address is incomplete, he is told
+    // (the address message) and asked whether to stop (no), and gets no
+    // file.
+    rt::vars().assign("ky_zakres", 1);
+    const auto screen = out("all.txt");
+    headless_->setScreenFile(screen.string());
+    std::string keysAll = opening();
+    for (int i = 0; i < 40; ++i) keysAll += "SNAP ENTER ";
+    keys(keysAll);
+    rt::functions().call("PIT8C_09", {rt::Value(false)});
+    const std::vector<std::string> files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files, (std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml",
+                                               "2022/Nowak_Anna_82110201142_PIT-8C.xml"}));
+    const std::string nowak = formtest::readFile(out("EDEKLAR/" + files[1]));
+    EXPECT_NE(nowak.find("<P_24>Najem &amp; dzierzawa</P_24>"), std::string::npos) << nowak;
+    EXPECT_NE(nowak.find("<P_25>500.00</P_25>"), std::string::npos) << nowak;
+    EXPECT_NE(nowak.find("<P_30>500.00</P_30>"), std::string::npos) << nowak;
+    EXPECT_EQ(nowak.find("<P_26>"), std::string::npos) << nowak;
+    const std::string shown = formtest::readFile(screen);
+    EXPECT_NE(shown.find("Brak wymaganych danych adresowych podatnika"), std::string::npos);
+    EXPECT_NE(shown.find("Wszystkie kwoty zerowe! Czy przerwać dla wszystkich?"), std::string::npos);
+    EXPECT_EQ(rowsOfItem("R9"), 0u);
+}
+
+TEST_F(Pit8cEditions, OfficialFormOfEdition09) {
+    keys(std::string("\"2022\" ") + "ENTER ENTER ENTER ENTER ");  // the answers, where the form is kept
+    rt::functions().call("PIT8C_09", {rt::Value(true)});
+    std::vector<std::string> files = filesBelow("WYDRUKI");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(0, 4), "C09-") << files[0];
+    EXPECT_EQ(formtest::readFile(out("WYDRUKI/" + files[0])).substr(0, 5), "%PDF-");
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    // The form is printed on the blank, and the parameter keeps that.
+    EXPECT_TRUE(rt::varBool("pl_wyd_org"));
+}
+
+TEST_F(Pit8cEditions, ANegativeStatusCountsInEdition07OnlyWhenDismissedAreLeftOut) {
+    setStatus(nowak_, -1);
+    rt::vars().assign("ky_zakres", 3);
+    rt::vars().assign("ky_tab", nowak_);
+    keys(opening());
+    rt::functions().call("PIT8C_08", {rt::Value(false)});
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    keys(opening());
+    rt::functions().call("PIT8C_07", {rt::Value(false)});
+    setStatus(nowak_, 1);
+    EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
+}
+
+}  // namespace
