@@ -117,6 +117,29 @@ TEST(Pit40Calculation, TableOfCases) {
                          false});
     }
 
+    // The PIT-8C's chain on no income and no advances: the tax due is what
+    // MAIN_2 adds to the tax less the health contributions capped at it.
+    {
+        AnnualInput in;
+        in.skladki = m("100.40");
+        in.health = m("30.00");
+        cases.push_back({"no income: added amount above the health contributions", "SKALA2022", in, "0.00", "0.00",
+                         "0.00", "30.00", "70.00", "70.00", false});
+    }
+    {
+        AnnualInput in;
+        in.skladki = m("100.00");
+        in.health = m("150.00");
+        cases.push_back({"no income: health contributions capped at the added amount", "SKALA2022", in, "0.00", "0.00",
+                         "0.00", "100.00", "0.00", "0.00", false});
+    }
+    {
+        AnnualInput in;
+        in.social = m("-500.00");
+        cases.push_back({"no income: negative social contributions make a base, within the free amount", "SKALA2022",
+                         in, "0.00", "500.00", "0.00", "0.00", "0.00", "0.00", false});
+    }
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const family::TaxTable* t = *c.table ? scale(c.table) : nullptr;
