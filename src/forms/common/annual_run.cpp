@@ -12,6 +12,7 @@
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "forms/common/annual_walks.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -29,6 +30,7 @@ namespace forms::annual {
 
 const char* const kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
 const char* const kStopAllQuestion = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
+const char* const kOfficeMissing = "Nie wypel`niony KOD urze`du skarbowego pracownika!";
 
 namespace {
 
@@ -74,16 +76,16 @@ void payerCells(bool fizyk, size_t companyNameCell) {
     rt::Value* nazwisko = rt::vars().find("pl_nazwisko");
     setCell(118, imie ? *imie : rt::Value(std::string()));
     setCell(119, nazwisko ? *nazwisko : rt::Value(std::string()));
-    std::string nazwa2 = fieldText("zaklad", "nazwa2");
-    std::string longName;
-    if (!fizyk && !rt::isBlank(nazwa2))
-        longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + ", " + fieldTrim("zaklad", "regon");
+    std::string longName = fizyk ? std::string() : plantLongName();
+    if (!longName.empty()) longName += ", " + fieldTrim("zaklad", "regon");
     dane().emplace_back(longName);
 }
 
-int askYear(int start) {
-    rt::Value year(start);
-    if (!askNumberInWindow("Wprowadz` dane", "Rok uzyskania dochodo`w: ", year, "ROK_UD", "9999")) return -1;
+// The income year: the year the algorithm rows read, brought into the
+// edition's years; -1 after Esc.
+int askYear(const AnnualRun& e) {
+    rt::Value year(offeredIncomeYear(e.years));
+    if (!askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return -1;
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
@@ -176,8 +178,7 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
     v.declarePrivate("p_eject", false);
     if (steps.atStart) steps.atStart();
 
-    rt::Value* kav = v.find("kav_data");
-    int year = askYear(kav && kav->isDate() ? kav->asDate().year() - e.yearsBack : 0);
+    int year = askYear(e);
     if (year < 0) return;
     v.declarePrivate("rok_ud", year);
     const bool fizyk = payerIsNaturalPerson(year);

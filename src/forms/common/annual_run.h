@@ -11,6 +11,7 @@
 
 #include "family/tax_scale.h"
 #include "forms/common/annual_walks.h"
+#include "forms/common/income_year.h"
 #include "rt/value.h"
 
 namespace forms::annual {
@@ -36,7 +37,10 @@ constexpr size_t kIdentifier = 120;  // the identifier the printed forms show
 }  // namespace cells
 
 struct AnnualRun {
-    int yearsBack = 1;                  // the income year offered: kav_data's year less this
+    // The income years the edition is filed for (not known: any year but
+    // 0) and the edition's name in the refusal of another year.
+    IncomeYears years{};
+    const char* yearsTitle = "";
     size_t boxes = 129;                 // cells of `dane` before the payer's long name
     size_t companyNameCell = 6;         // name and REGON of a payer that is not a natural person
     bool sameXml = false;               // files only: no printing device, the checks speak of the file
@@ -71,6 +75,9 @@ bool personChecks(bool fullAddress);
 // After failed checks, outside the run of one employee: the question
 // whether to stop for all, and the stop it asks for.
 void askStopAfterFailedChecks();
+
+// The declaration's message where the person's tax office has no code.
+extern const char* const kOfficeMissing;  // "Nie wypel`niony KOD urze`du skarbowego pracownika!"
 
 // The user's income-tax table (`pl_tabela`) prepared; nullptr when none is
 // chosen or it could not be prepared.

@@ -6,7 +6,6 @@ namespace {
 
 annual::AnnualRun pit40Run(bool olderQuestions) {
     annual::AnnualRun r;
-    r.yearsBack = 1;
     r.boxes = 129;
     r.companyNameCell = annual::cells::kPayerName;
     r.negativeStatusCounts = olderQuestions;
@@ -20,16 +19,18 @@ annual::AnnualRun pit40Run(bool olderQuestions) {
 std::vector<Pit40Edition> makeEditions() {
     std::vector<Pit40Edition> v;
     {
-        Pit40Edition e{21, "PIT40_21", nullptr, "D21", "Deklaracja PIT-40 (wzo`r21)", 0, 0, {}};
+        Pit40Edition e{21, "PIT40_21", nullptr, "D21", "Deklaracja PIT-40 (wzo`r21)", {}};
         e.run = pit40Run(true);
+        e.run.yearsTitle = "PIT-40 (21)";
         e.identificationKindAsDigit = true;
         e.residentShowsIdentificationKind = true;
         e.fullAddressAlways = true;
         v.push_back(e);
     }
     {
-        Pit40Edition e{22, "PIT40_22", "EDP40_22", "D22", "Deklaracja PIT-40 (wzo`r22)", 0, 0, {}};
+        Pit40Edition e{22, "PIT40_22", "EDP40_22", "D22", "Deklaracja PIT-40 (wzo`r22)", {}};
         e.run = pit40Run(false);
+        e.run.yearsTitle = "PIT-40 (22)";
         e.escQuestionBeforeChecks = true;
         e.countryFromDictionary = true;
         e.limitedResidentWithoutPolishId = true;

@@ -29,9 +29,7 @@ struct Pit40Edition {
     const char* builderName;
     const char* formCode;           // D22: the official-form layout and the text template
     const char* title;              // stored notation, the official form's title
-    // The income years the edition is filed for; 0 and 0: not known.
-    int firstYear = 0, lastYear = 0;
-    annual::AnnualRun run;          // the skeleton's columns
+    annual::AnnualRun run;          // the skeleton's columns (the years served among them)
 
     bool escQuestionBeforeChecks = false;  // a second stop question after Esc, before the checks
     bool countryFromDictionary = false;    // the taxpayer's country named by SL_KRAJ

@@ -7,11 +7,9 @@ namespace forms::pit8c {
 namespace {
 
 // What every edition's run does alike: the e-declaration or the official
-// form only, the payer's address checked, the income year the working
-// date's.
+// form only, the payer's address checked.
 annual::AnnualRun pit8cRun() {
     annual::AnnualRun r;
-    r.yearsBack = 0;
     r.boxes = 136;
     r.companyNameCell = cells::kCompanyName;
     r.sameXml = true;
@@ -25,16 +23,18 @@ std::vector<Pit8cEdition> makeEditions() {
     {
         // A negative status is taken whatever the answer about dismissed
         // persons; a correction asks for its justification.
-        Pit8cEdition e{7, "PIT8C_07", "EDP8C_07", "C07", "Deklaracja PIT-8c (wzo`r07)", 0, 0, pit8cRun()};
+        Pit8cEdition e{7, "PIT8C_07", "EDP8C_07", "C07", "Deklaracja PIT-8c (wzo`r07)", pit8cRun()};
+        e.run.yearsTitle = "PIT-8C (7)";
         e.run.negativeStatusCounts = true;
         e.run.justification = true;
         e.justificationAttachment = true;
         v.push_back(e);
     }
-    for (const auto& [number, run, builder, code, title] :
-         {std::tuple{8, "PIT8C_08", "EDP8C_08", "C08", "Deklaracja PIT-8c (wzo`r08)"},
-          std::tuple{9, "PIT8C_09", "EDP8C_09", "C09", "Deklaracja PIT-8c (wzo`r09)"}}) {
-        Pit8cEdition e{number, run, builder, code, title, 0, 0, pit8cRun()};
+    for (const auto& [number, run, builder, code, title, yearsTitle] :
+         {std::tuple{8, "PIT8C_08", "EDP8C_08", "C08", "Deklaracja PIT-8c (wzo`r08)", "PIT-8C (8)"},
+          std::tuple{9, "PIT8C_09", "EDP8C_09", "C09", "Deklaracja PIT-8c (wzo`r09)", "PIT-8C (9)"}}) {
+        Pit8cEdition e{number, run, builder, code, title, pit8cRun()};
+        e.run.yearsTitle = yearsTitle;
         e.officialBlankAlways = true;
         v.push_back(e);
     }

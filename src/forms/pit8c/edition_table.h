@@ -25,9 +25,7 @@ struct Pit8cEdition {
     const char* builderName;   // EDP8C_07: the writer's builder
     const char* formCode;      // C07: the official-form layout
     const char* title;         // stored notation, the official form's title
-    // The income years the edition is filed for; 0 and 0: not known.
-    int firstYear = 0, lastYear = 0;
-    annual::AnnualRun run;     // the skeleton's columns
+    annual::AnnualRun run;     // the skeleton's columns (the years served among them)
     // The official form is printed on the blank whatever `pl_wyd_org`
     // said, and the parameter keeps that choice.
     bool officialBlankAlways = false;
