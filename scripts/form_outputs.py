@@ -61,8 +61,9 @@ def _runs():
     for e in (22, 21):
         out.append(('pit40_%d_org' % e, PIT40, 'PIT40_%d(.T.)' % e, 2022))
         out.append(('pit40_%d_txt' % e, PIT40, 'PIT40_%d(.F.)' % e, 2022))
-    out.append(('pit8c_07_org', PIT40, 'PIT8C_07(.T.)', 2022))
-    out.append(('pit8c_07_txt', PIT40, 'PIT8C_07(.F.)', 2022))
+    for e in (7, 8, 9):
+        out.append(('pit8c_%02d_org' % e, PIT40, 'PIT8C_%02d(.T.)' % e, 2022))
+        out.append(('pit8c_%02d_txt' % e, PIT40, 'PIT8C_%02d(.F.)' % e, 2022))
     return out
 
 
