@@ -58,7 +58,7 @@ def _runs():
     for e, year in PIT4R_YEARS.items():
         out.append(('pit4r_%02d_org' % e, EDEKL, 'PIT4R_%02d(.T.)' % e, year))
         out.append(('pit4r_%02d_txt' % e, EDEKL, 'PIT4R_%02d(.F.)' % e, year))
-    for e in (22, 21):
+    for e in (22, 21, 20, 19):
         out.append(('pit40_%d_org' % e, PIT40, 'PIT40_%d(.T.)' % e, 2022))
         out.append(('pit40_%d_txt' % e, PIT40, 'PIT40_%d(.F.)' % e, 2022))
     for e in (7, 8, 9):

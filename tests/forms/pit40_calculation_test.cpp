@@ -117,6 +117,14 @@ TEST(Pit40Calculation, TableOfCases) {
                          false});
     }
 
+    {
+        // The older editions' years: 18% less the reducing amount of the
+        // 13 000 to 85 528 band (556.02); the tax due rounded half up.
+        AnnualInput in = row1("60000.00", "1335.00", "7000.00");
+        in.social = m("8000.00");
+        cases.push_back({"payment due on the 2018 scale", "SKALA2018", in, "58665.00", "50665.00", "8563.68", "0.00",
+                         "8564.00", "1564.00", false});
+    }
     // The PIT-8C's chain on no income and no advances: the tax due is what
     // MAIN_2 adds to the tax less the health contributions capped at it.
     {

@@ -291,7 +291,13 @@ TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
         if (!notShown.count(c)) pit8c.insert(c);
     for (int c = 118; c <= 122; ++c) pit8c.insert(c);
     for (int c = 125; c <= 137; ++c) pit8c.insert(c);
-    const std::pair<const char*, const std::set<int>*> forms[] = {{"D21", &pit40}, {"D22", &pit40}, {"C07", &pit8c}, {"C08", &pit8c}, {"C09", &pit8c}};
+    // PIT-40 19 and 20: no residence (125 to 128); cell 125 is the payer's long name.
+    std::set<int> pit40older;
+    for (int c = 1; c <= 125; ++c)
+        if (!notShown.count(c)) pit40older.insert(c);
+    const std::pair<const char*, const std::set<int>*> forms[] = {
+        {"D19", &pit40older}, {"D20", &pit40older}, {"D21", &pit40}, {"D22", &pit40},
+        {"C07", &pit8c},      {"C08", &pit8c},      {"C09", &pit8c}};
     for (const auto& [code, expected] : forms) {
         SCOPED_TRACE(code);
         auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
@@ -440,6 +446,48 @@ TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     std::vector<std::string> rows = differences();
     EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
+}
+
+}  // namespace
+
+namespace {
+
+// Editions 19 and 20: one layout without the residence; the address taken
+// as a Polish one, so Müller's and Novak's foreign addresses fail the
+// check as in edition 21 (the message, the stop question, the difference
+// not written).  Shevchenko has no PESEL: edition 20's file refuses her.
+TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration) {
+    rt::vars().assign("pl_roznica", "R4");
+    const std::string others = "ENTER ENTER ENTER ENTER ENTER ENTER ";  // Müller, Novak
+    keys(std::string(opening()) + employees() + others + "ENTER " + endList());
+    run(20);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::vector<std::string> first = differences("R4");
+    EXPECT_NE(std::find(first.begin(), first.end(), "    1 -2747.00"), first.end());
+    EXPECT_NE(std::find(first.begin(), first.end(), "    2 -2318.00"), first.end());
+    for (const auto& row : first) EXPECT_NE(row.substr(0, 5), "   20") << row;  // Jankowski's checks failed
+    const std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
+    EXPECT_TRUE(formtest::wellFormed(kowalski));
+    EXPECT_EQ(kowalski, expected("kowalski_20.xml"));
+    std::vector<std::string> prints = filesBelow("WYDRUKI");
+    ASSERT_EQ(prints.size(), 1u);
+    auto p = pages(formtest::readFile(out("WYDRUKI/" + prints[0])));
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_NE(p[0].find("PIT-40(20)"), std::string::npos) << p[0];
+    EXPECT_EQ(p[0].find("Rezydencja"), std::string::npos) << p[0];
+
+    // Edition 19 the same employees again: the same differences, replaced
+    // and not added to; no file, and the clerk told once that the edition
+    // has none (Shevchenko's refusal is no longer asked).
+    const auto screen = out("edition19.txt");
+    headless_->setScreenFile(screen.string());
+    std::filesystem::remove_all(out("EDEKLAR"));
+    keys(std::string(opening()) + "ENTER SNAP ENTER " + std::string(employees()).substr(6) + others + endList());
+    run(19);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(differences("R4"), first);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_NE(formtest::readFile(screen).find("E-deklaracja: PIT-40 (wzór 19)"), std::string::npos);
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ std::vector<Edition> allEditions() {
         v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] { forms::pit11::runPit11(*forms::pit11::findEdition(n), rt::Value(true)); }});
     for (const auto& e : forms::pit4r::editions())
         v.push_back({"PIT-4R", e.number, "\"2022\" ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
-    for (int n : {21, 22})
-        v.push_back({"PIT-40", n, "\"2022\" ENTER ENTER ", 13, [n] { forms::pit40::runPit40(forms::pit40::pit40Edition(n), rt::Value(true)); }});
+    for (const auto& e : forms::pit40::editions())
+        v.push_back({"PIT-40", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit40::runPit40(e, rt::Value(true)); }});
     for (const auto& e : forms::pit8c::editions())
         v.push_back({"PIT-8C", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit8c::runPit8c(e, rt::Value(true)); }});
     return v;
@@ -206,7 +206,7 @@ int benchOfficialForms(int argc, char** argv) {
     for (auto& e : allEditions())
         if (form.empty() || (e.form == form && e.number == edition)) chosen.push_back(e);
     if ((words.size() != 0 && words.size() != 2) || chosen.empty() || employees < 1) {
-        std::fprintf(stderr, "usage: bench_forms official [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 21|22 | PIT-8C 7..9] "
+        std::fprintf(stderr, "usage: bench_forms official [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 19..22 | PIT-8C 7..9] "
                              "[--employees N] [--dir DIR] [--keep]\n");
         return 2;
     }

@@ -85,10 +85,10 @@ std::vector<std::string> annualKeys() {
     return keys;
 }
 
-void clearEmployeeCells() {
+void clearEmployeeCells(size_t lastCell) {
     for (size_t i : {3u, 4u}) setCell(i, std::string());
     for (size_t i = 17; i <= 117; ++i) setCell(i, std::string());
-    for (size_t i = 120; i <= 128; ++i) setCell(i, std::string());
+    for (size_t i = 120; i <= lastCell; ++i) setCell(i, std::string());
 }
 
 void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOption) {
@@ -160,6 +160,17 @@ void fillIdentificationCells() {
     setCell(120, byNip ? cellText(17) : cellText(21));
     setCell(121, byNip ? std::string() : std::string(24, '_'));
     setCell(122, byNip ? std::string(12, '_') : std::string());
+}
+
+void fillPolishAddressCells() {
+    const char* f[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
+    for (size_t i = 0; i < 10; ++i) setCell(22 + i, fieldTrim("main_2", f[i]));
+}
+
+void fillTaxpayerMarks() {
+    int nip3 = static_cast<int>(fieldNum("main_2", "nip3"));
+    setCell(32, tick(nip3 == 1 ? 1 : 0));
+    setCell(33, fieldBool("main_2", "pitr") ? tick(1) : tick(-1));
 }
 
 }  // namespace forms::annual

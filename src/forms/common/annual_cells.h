@@ -23,9 +23,10 @@ rt::Money contributions(algorithms::RunEngine& engine, char kind);
 std::vector<std::string> annualKeys();
 
 // Empties every cell the employee routine writes (3, 4, 17 to 117 and 120
-// to 128), so that nothing of the employee before survives in a cell this
-// employee's data gives no value.
-void clearEmployeeCells();
+// to `lastCell`, the box vector's last before the payer's long name), so
+// that nothing of the employee before survives in a cell this employee's
+// data gives no value.
+void clearEmployeeCells(size_t lastCell);
 
 // The amount cells: rows, totals, contributions, base, tax, the tax due
 // and the difference, and the cost-option ticks of MAIN_2's `koszty`.
@@ -42,5 +43,12 @@ void fillCostOption(int costOption);
 // with its underscores (120 to 122: the NIP when `druk_nip` is set, the
 // PESEL otherwise).
 void fillIdentificationCells();
+
+// The taxpayer's address from MAIN_2 as a Polish one whatever his country
+// (cells 22 to 31: country, voivodeship, county, commune, street, house,
+// flat, town, postcode, post office), and his NIP-3 and PIT-R marks
+// (cells 32, 33).
+void fillPolishAddressCells();
+void fillTaxpayerMarks();
 
 }  // namespace forms::annual

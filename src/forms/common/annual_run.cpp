@@ -203,7 +203,7 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
     setVar("czy_korekta", korekta);
     if (korekta && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        shell::decl::edParDekl("", labels, v.get("tabed"));
+        shell::decl::edParDekl(e.justificationTitle, labels, v.get("tabed"));
     }
 
     const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;

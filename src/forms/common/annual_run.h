@@ -47,6 +47,7 @@ struct AnnualRun {
     bool negativeStatusCounts = false;  // a negative status is taken whatever the answer
     bool payerAddressCheck = false;     // the payer's address is checked before the walk
     bool justification = false;         // a correction asks for its justification
+    const char* justificationTitle = "";  // the title of its window ("" for the default)
     bool countryDictionary = false;     // SL_KRAJ opened with the run's tables
     const char* pickerTitle = "";       // the family's picker's title
 };

@@ -1,12 +1,14 @@
 #include "forms/pit40/edition_table.h"
 
+#include <tuple>
+
 namespace forms::pit40 {
 
 namespace {
 
-annual::AnnualRun pit40Run(bool olderQuestions) {
+annual::AnnualRun pit40Run(bool olderQuestions, size_t boxes = 129) {
     annual::AnnualRun r;
-    r.boxes = 129;
+    r.boxes = boxes;
     r.companyNameCell = annual::cells::kPayerName;
     r.negativeStatusCounts = olderQuestions;
     r.payerAddressCheck = olderQuestions;
@@ -18,8 +20,22 @@ annual::AnnualRun pit40Run(bool olderQuestions) {
 
 std::vector<Pit40Edition> makeEditions() {
     std::vector<Pit40Edition> v;
+    // 19 and 20: one layout of 124 cells without the residence; only the
+    // writer's file differs (edition 19 has none, its builder is public
+    // all the same).
+    for (const auto& [number, run, builder, file, code, title, yearsTitle] :
+         {std::tuple{19, "PIT40_19", "EDP40_19", false, "D19", "Deklaracja PIT-40 (wzo`r19)", "PIT-40 (19)"},
+          std::tuple{20, "PIT40_20", "EDP40_20", true, "D20", "Deklaracja PIT-40 (wzo`r20)", "PIT-40 (20)"}}) {
+        Pit40Edition e{number, run, builder, file, code, title, {}};
+        e.run = pit40Run(true, 124);
+        e.run.yearsTitle = yearsTitle;
+        e.run.justificationTitle = "Uzasadnienie przyczyn korekty";
+        e.residence = false;
+        e.fullAddressAlways = true;
+        v.push_back(e);
+    }
     {
-        Pit40Edition e{21, "PIT40_21", nullptr, "D21", "Deklaracja PIT-40 (wzo`r21)", {}};
+        Pit40Edition e{21, "PIT40_21", nullptr, false, "D21", "Deklaracja PIT-40 (wzo`r21)", {}};
         e.run = pit40Run(true);
         e.run.yearsTitle = "PIT-40 (21)";
         e.identificationKindAsDigit = true;
@@ -28,7 +44,8 @@ std::vector<Pit40Edition> makeEditions() {
         v.push_back(e);
     }
     {
-        Pit40Edition e{22, "PIT40_22", "EDP40_22", "D22", "Deklaracja PIT-40 (wzo`r22)", {}};
+        Pit40Edition e{22, "PIT40_22", "EDP40_22", true, "D22", "Deklaracja PIT-40 (wzo`r22)", {}};
+        e.positionShift = 4;
         e.run = pit40Run(false);
         e.run.yearsTitle = "PIT-40 (22)";
         e.escQuestionBeforeChecks = true;

@@ -22,15 +22,28 @@ constexpr size_t kIssuingCountry = 128;
 }  // namespace cells
 
 struct Pit40Edition {
-    int number = 0;                 // 21, 22: EDEKL("PIT-40", number)
+    int number = 0;                 // 19 to 22: EDEKL("PIT-40", number)
     const char* runName;            // PIT40_22: the menu's name of the run
-    // The writer's builder of the e-declaration (EDP40_22); nullptr: the
-    // edition has none, and a clerk who asks for one is told so once.
+    // The builder of the e-declaration by its public name (EDP40_22);
+    // nullptr: the edition has none.
     const char* builderName;
+    // The writer makes a file of this edition (it calls the builder); a
+    // clerk who asks for the e-declaration of an edition without one is
+    // told so once in the run.
+    bool declaration = false;
     const char* formCode;           // D22: the official-form layout and the text template
     const char* title;              // stored notation, the official form's title
     annual::AnnualRun run;          // the skeleton's columns (the years served among them)
 
+    // The taxpayer's residence and foreign identification (cells 125 to
+    // 128), his address by his country; without them the address is taken
+    // as a Polish one whatever the country and cell 125 is the payer's
+    // long name.
+    bool residence = true;
+    // The declaration's detailed positions are numbered this much above
+    // those of edition 20 (P_23 the PIT-R mark, P_24 the cost option, ...);
+    // with the residence, P_9 comes first.
+    int positionShift = 0;
     bool escQuestionBeforeChecks = false;  // a second stop question after Esc, before the checks
     bool countryFromDictionary = false;    // the taxpayer's country named by SL_KRAJ
     // The kind of foreign identification on the forms: its digit, or its

@@ -149,7 +149,8 @@ std::string countryName(const std::string& code) {
     return family::findRecSl("KRAJ", code, "sl_kraj") ? display(fieldTrim("sl_kraj", "nazwa")) : std::string();
 }
 
-// The taxpayer's cells 17 to 33, 120 to 122 and 125 to 128.  false when the
+// The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
+// to 128.  false when the
 // country dictionary cannot be opened: the employee is then left with
 // nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e) {
@@ -173,6 +174,12 @@ bool taxpayerCells(const Pit40Edition& e) {
     if (e.countryFromDictionary)
         if (std::string name = countryName(code); !name.empty()) country = name;
     setCell(kCountry, country);
+    if (!e.residence) {
+        // The address as a Polish one whatever the country; no residence.
+        fillPolishAddressCells();
+        fillTaxpayerMarks();
+        return true;
+    }
     if (polish) {
         const char* f[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
         for (size_t i = 0; i < 9; ++i) setCell(kCountry + 1 + i, fieldTrim(m2, f[i]));
@@ -214,9 +221,7 @@ bool taxpayerCells(const Pit40Edition& e) {
         setVar("komunikat", 1);
     }
 
-    int nip3 = static_cast<int>(fieldNum(m2, "nip3"));
-    setCell(kNip3, tick(nip3 == 1 ? 1 : 0));
-    setCell(kPitR, fieldBool(m2, "pitr") ? tick(1) : tick(-1));
+    fillTaxpayerMarks();
     return true;
 }
 
@@ -289,7 +294,7 @@ void makeDeclaration(const Pit40Edition& e) {
         setCell(kIdentificationKind, std::string(1, identificationKinds()[static_cast<size_t>(kindPosition() - 1)][0]));
         setCell(kIssuingCountry, fieldTrim("main_2", "krajnrid"));
     }
-    if (e.builderName) {
+    if (e.declaration) {
         shell::decl::edekl("PIT-40", e.number);
     } else if (!varBool("edekl_none_told")) {
         storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r " + std::to_string(e.number) + ")",
@@ -326,7 +331,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
         seasonTickets = amountOf(f[1].value);
     }
 
-    clearEmployeeCells();
+    clearEmployeeCells(e.run.boxes);
     {
         algorithms::RunEngine* engine = algorithms::RunEngine::current();
         std::optional<algorithms::RunEngine> own;
@@ -368,7 +373,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     }
 
     if (!taxpayerCells(e)) return;
-    const bool residenceKnown = !cellText(kResidence).empty();
+    const bool residenceKnown = !e.residence || !cellText(kResidence).empty();
 
     // Without an income-tax table (told at the start of the run) the tax
     // on a base above 0 is unknown: such an employee gets no form.

@@ -16,7 +16,7 @@ void registerPit40(rt::Functions& f) {
         if (!e->builderName) continue;
         f.add(e->builderName, [e](rt::Args& a) -> rt::Value {
             std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string("PIT-40");
-            return rt::Value(buildPit40Declaration(type, e->number));
+            return rt::Value(buildPit40Declaration(*e, type));
         });
     }
 }

@@ -25,36 +25,40 @@ const rt::Value& at(size_t i) {
 namespace {
 
 rt::Value whole(size_t c) { return at(c).isNumber() ? rt::Value(at(c).asNum()) : rt::Value(0); }
-std::string box(int n) { return "P_" + std::to_string(n); }
 
-void boxes(XmlSteps& s) {
-    s.elem("P_9", rt::Value(std::atoi(tickText(125).c_str())), 1, kDirect);
-    if (!rt::isBlank(tickText(33))) s.elem("P_27", rt::Value(std::atoi(tickText(33).c_str())), 1, kOwnNode);
+// The detailed positions, numbered as edition 20 numbers them and written
+// `shift` higher; edition 22 puts the residence (P_9) first.
+void boxes(XmlSteps& s, const Pit40Edition& e) {
+    const int shift = e.positionShift;
+    auto box = [shift](int n) { return "P_" + std::to_string(n + shift); };
+    if (e.residence) s.elem("P_9", rt::Value(std::atoi(tickText(cells::kResidence).c_str())), 1, kDirect);
+    if (!rt::isBlank(tickText(annual::cells::kPitR)))
+        s.elem(box(23), rt::Value(std::atoi(tickText(annual::cells::kPitR).c_str())), 1, kOwnNode);
     int costs = 0;
     if (!rt::isBlank(tickText(34)))
         costs = std::atoi(tickText(34).c_str());
     else if (!rt::isBlank(tickText(35)))
         costs = std::atoi(tickText(35).c_str()) + 2;
-    s.elem("P_28", rt::Value(costs), 1, kDirect);
-    const std::pair<int, size_t> fixed[] = {{29, 36}, {30, 38}, {31, 44}, {33, 40}, {34, 42}};
+    s.elem(box(24), rt::Value(costs), 1, kDirect);
+    const std::pair<int, size_t> fixed[] = {{25, 36}, {26, 38}, {27, 44}, {29, 40}, {30, 42}};
     for (auto [n, c] : fixed) {
-        if (n == 33) s.elem("P_32", whole(46), 10, kDirect);
+        if (n == 29) s.elem(box(28), whole(46), 10, kDirect);
         s.elem(box(n), pairValue(c), 10, kDirect);
     }
 
-    // P_35 to P_75 over cells 47 to 115; P_48 to P_52 out of cell order.
-    const int wholes[] = {37, 40, 43, 47, 50, 56, 60, 66, 75};
-    const int texts[] = {64, 73};
-    int n = 34;
+    // P_31 to P_71 over cells 47 to 115; P_44 to P_48 out of cell order.
+    const int wholes[] = {33, 36, 39, 43, 46, 52, 56, 62, 71};
+    const int texts[] = {60, 69};
+    int n = 30;
     for (size_t c = 47; c <= 115 && s.ok; ++c) {
         ++n;
-        if (n == 48) {
-            s.elem("P_48", pairValue(123), 10, kDirect);
-            s.elem("P_49", pairValue(73), 10, kDirect);
-            s.elem("P_50", whole(75), 10, kDirect);
-            s.elem("P_51", pairValue(69), 10, kDirect);
-            s.elem("P_52", pairValue(71), 10, kDirect);
-            n = 52;
+        if (n == 44) {
+            s.elem(box(44), pairValue(123), 10, kDirect);
+            s.elem(box(45), pairValue(73), 10, kDirect);
+            s.elem(box(46), whole(75), 10, kDirect);
+            s.elem(box(47), pairValue(69), 10, kDirect);
+            s.elem(box(48), pairValue(71), 10, kDirect);
+            n = 48;
             c = 75;
         } else if (std::find(std::begin(wholes), std::end(wholes), n) != std::end(wholes)) {
             s.elem(box(n), whole(c), 10, kDirect);
@@ -76,25 +80,34 @@ void boxes(XmlSteps& s) {
     }
     const rt::Value &toPay = at(116), &overpaid = at(117);
     bool bothZero = toPay.isNumber() && overpaid.isNumber() && toPay.asNum() + overpaid.asNum() == 0;
-    if ((toPay.isNumber() && toPay.asNum() != 0) || bothZero) s.elem("P_76", whole(116), 10, kOwnNode);
-    if (overpaid.isNumber() && overpaid.asNum() != 0) s.elem("P_77", whole(117), 10, kOwnNode);
+    if ((toPay.isNumber() && toPay.asNum() != 0) || bothZero) s.elem(box(72), whole(116), 10, kOwnNode);
+    if (overpaid.isNumber() && overpaid.asNum() != 0) s.elem(box(73), whole(117), 10, kOwnNode);
 }
 
 }  // namespace
 
-bool buildPit40Declaration(const std::string& formType, int edition) {
+bool buildPit40Declaration(const Pit40Edition& e, const std::string& formType) {
     XmlSteps s;
-    declarationHeader(s, {"PIT-40", formType, edition, 'Z', 100, at(annual::cells::kYear), annual::kOfficeMissing});
+    declarationHeader(s, {"PIT-40", formType, e.number, 'Z', 100, at(annual::cells::kYear), annual::kOfficeMissing});
     payerPart(s, PayerPart{});
     TaxpayerPart taxpayer;
-    taxpayer.id = TaxpayerPart::Id::ForeignNumber;
-    taxpayer.residenceRequired = true;
-    taxpayer.foreign = {"NrId poz=\"P_12\"", "RodzNrId poz=\"P_13\"", "NrId poz=\"P_14\"", true};
-    taxpayer.address = TaxpayerPart::Address::ByCountry;
+    if (e.residence) {
+        taxpayer.id = TaxpayerPart::Id::ForeignNumber;
+        taxpayer.residenceRequired = true;
+        taxpayer.foreign = {"NrId poz=\"P_12\"", "RodzNrId poz=\"P_13\"", "NrId poz=\"P_14\"", true};
+        taxpayer.address = TaxpayerPart::Address::ByCountry;
+    }
     taxpayerPart(s, taxpayer);
     s.node("PozycjeSzczegolowe");
-    if (s.ok) boxes(s);
+    if (s.ok) boxes(s, e);
     s.up();
+    // A correction's justification as the attachment, where the run asks for one.
+    const std::string text = e.run.justification ? justificationText("tabed") : std::string();
+    if (!text.empty()) {
+        s.node("Zalaczniki");
+        s.elem("P_13", text, static_cast<int>(text.size()), kDirect);
+        s.up();
+    }
     s.up();
     return s.ok;
 }

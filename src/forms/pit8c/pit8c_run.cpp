@@ -65,15 +65,11 @@ void kindCells(const Kinds& k) {
 // The taxpayer's cells 17 to 33 and 120 to 122; the address always as a
 // Polish one, whatever the country code.
 void taxpayerCells() {
-    const char* m2 = "main_2";
     fillIdentificationCells();
-    std::string code = fieldTrim(m2, "kraj_kod");
+    std::string code = fieldTrim("main_2", "kraj_kod");
     setVar("pod_kod_kraju", code.empty() ? std::string("PL") : code);
-    const char* f[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
-    for (size_t i = 0; i < 10; ++i) setCell(kCountry + i, fieldTrim(m2, f[i]));
-    int nip3 = static_cast<int>(fieldNum(m2, "nip3"));
-    setCell(kNip3, tick(nip3 == 1 ? 1 : 0));
-    setCell(kPitR, fieldBool(m2, "pitr") ? tick(1) : tick(-1));
+    fillPolishAddressCells();
+    fillTaxpayerMarks();
 }
 
 // The tax chain of the annual calculation with no income, no advances and
