@@ -27,6 +27,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "shell/declaration/declaration_writer.h"
 #include "shell/params/box_chars.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
@@ -150,6 +151,8 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
                     "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
         return;
     }
+    if (!oryginal && edition.textPages == 0 && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
     if (!openPlant()) {

@@ -336,8 +336,7 @@ void textPrint(const Pit40Edition& e) {
 // The electronic declaration when `pl_edekl` asks for it; the writer makes
 // none for edition 21.
 void makeDeclaration(const Pit40Edition& e) {
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
     if (e.number == 22) {
@@ -547,6 +546,8 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
                              "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
         return;
     }
+    if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
     FunctionTables functionTables;
     const bool withCountries = e.countryFromDictionary;
     family::TableSet tables(withCountries

@@ -113,8 +113,7 @@ void output() {
         return;
     }
     if (varNum("komunikat") == 1) return;
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(125, d.back());
     shell::decl::edekl("PIT-8C", 7);

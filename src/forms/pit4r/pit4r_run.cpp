@@ -27,6 +27,7 @@
 #include "rt/functions.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "shell/declaration/declaration_writer.h"
 #include "shell/declaration/boxed_entry.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
@@ -165,6 +166,8 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::Value blankLine(std::string(60, ' '));
     if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
 
+    if (!run.oryginal && !e.textPrint && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
     if (!findPlant()) {
