@@ -12,6 +12,12 @@
 #include "rt/text.h"
 
 namespace forms {
+
+bool included(Inclusion rule) {
+    const double status = fieldNum("main", "status");
+    if (status > 0 || (rule == Inclusion::NonZeroStatus && status < 0)) return true;
+    return varBool("zwolniony");
+}
 namespace {
 
 std::string upper(std::string s) {

@@ -22,11 +22,6 @@ db::Table& mainTable() {
 
 }  // namespace
 
-bool includedEmployee() {
-    double status = fieldNum("main", "status");
-    return status > 0 || varBool("zwolniony");
-}
-
 int askRepeatOrStop() { return askNextAgainOrStop(); }
 
 void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
@@ -44,7 +39,7 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
             bool stop = lastKey() == kEsc && askYesNo(false, kStopAll);
             if (stop) {
                 setVar("komunikat", 1);
-            } else if (includedEmployee()) {
+            } else if (included(Inclusion::PositiveStatus)) {
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {
                     int answer = varBool("pl_org_pdf") ? 1 : askRepeatOrStop();
@@ -63,7 +58,7 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
 
 void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
     walkKeyListOf(mainTable(), [&]() {
-        if (includedEmployee()) {
+        if (included(Inclusion::PositiveStatus)) {
             routine(czyKorekta);
             if (originalsOnWindowsPrinter() && !varBool("pl_wyd_org")) {
                 int answer = askRepeatOrStop();
@@ -90,7 +85,7 @@ void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool gener
         rt::Value* key = rt::vars().find("ky_tab");
         if (!key || !main.seek(*key, false)) return;
     }
-    if (!includedEmployee()) return;
+    if (!included(Inclusion::PositiveStatus)) return;
     for (;;) {
         routine(czyKorekta);
         db::areas().select("main");

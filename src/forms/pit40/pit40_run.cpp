@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "algorithms/run_engine.h"
+#include "forms/common/engine_in_use.h"
 #include "db/table.h"
 #include "db/work_areas.h"
 #include "family/amounts.h"
@@ -47,8 +48,8 @@ namespace forms::pit40 {
 namespace {
 
 const Pit40Edition kEditions[] = {
-    {21, true, true, true, false, false},
-    {22, false, false, false, true, true},
+    {21, Inclusion::NonZeroStatus, true, true, false, false},
+    {22, Inclusion::PositiveStatus, false, false, true, true},
 };
 
 const char* kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
@@ -377,9 +378,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
 
     clearEmployeeCells();
     {
-        algorithms::RunEngine* engine = algorithms::RunEngine::current();
-        std::optional<algorithms::RunEngine> own;
-        if (!engine) engine = &own.emplace();
+        EngineInUse engine;
         in = fetchAnnualInput(*engine);
     }
     in.seasonTicketCosts = seasonTickets;
@@ -597,7 +596,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
         shell::decl::edParDekl("", labels, v.get("tabed"));
     }
 
-    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
+    const Inclusion test = e.inclusion;
     const int zakres = static_cast<int>(varNum("ky_zakres"));
     const bool device = !oryginal && zakres != 4 && !e.sameXml;
     auto routine = [&e](bool k) { personRoutine(e, k); };

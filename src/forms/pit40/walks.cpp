@@ -31,25 +31,18 @@ bool processWithQuestion(const EmployeeRoutine& routine, bool czyKorekta) {
 
 }  // namespace
 
-bool qualifies(Inclusion test) {
-    double status = fieldNum("main", "status");
-    if (status > 0) return true;
-    if (test == Inclusion::NonZeroStatus && status < 0) return true;
-    return varBool("zwolniony");
-}
-
 void walkAll(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
     db::Table& main = mainTable();
     db::areas().select("main");
     for (main.goTop(); !main.eof(); main.skip(1)) {
-        if (qualifies(test) && !processWithQuestion(routine, czyKorekta)) return;
+        if (included(test) && !processWithQuestion(routine, czyKorekta)) return;
         db::areas().select("main");
     }
 }
 
 void walkKeyList(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
     walkKeyListOf(mainTable(), [&]() {
-        if (qualifies(test) && !processWithQuestion(routine, czyKorekta)) return KeyListStep::Stop;
+        if (included(test) && !processWithQuestion(routine, czyKorekta)) return KeyListStep::Stop;
         return KeyListStep::Next;
     });
 }
@@ -68,7 +61,7 @@ void walkOne(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bo
         rt::Value* key = rt::vars().find("ky_tab");
         if (!key || !main.seek(*key, false)) return;
     }
-    if (main.eof() || !qualifies(test)) return;
+    if (main.eof() || !included(test)) return;
     for (;;) {
         routine(czyKorekta);
         db::areas().select("main");

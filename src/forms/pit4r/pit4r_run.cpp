@@ -212,7 +212,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
 
     const bool zakres4 = varNum("ky_zakres") == 4;
     const bool device = !run.oryginal && !zakres4 && e.textPrint;
-    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
+    const Inclusion test = e.inclusion;
     // Declared after the tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {

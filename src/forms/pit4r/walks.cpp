@@ -27,12 +27,6 @@ bool stopTest() { return family::screen::stopRequested("") || stopped(); }
 
 }  // namespace
 
-bool included(Inclusion test) {
-    double status = fieldNum("main", "status");
-    if (test == Inclusion::NonZeroStatus) return status != 0 || varBool("zwolniony");
-    return status > 0 || varBool("zwolniony");
-}
-
 void dekl1(const EmployeeStep& step, Inclusion test) {
     db::Table& main = mainTable();
     main.goTop();
