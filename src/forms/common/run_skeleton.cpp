@@ -57,6 +57,12 @@ bool askDismissed() {
     return zwolniony;
 }
 
+void openWalkDevice(family::screen::DeviceScope& device, bool prints) {
+    if (!prints) return;
+    family::screen::chooseDevice();
+    device.open();
+}
+
 void walkRange(const RangeWalks& w, bool oryginal) {
     switch (static_cast<int>(varNum("ky_zakres"))) {
         case 1: w.all(); break;

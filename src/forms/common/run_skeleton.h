@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "family/screen/print_front.h"
 #include "rt/value.h"
 
 namespace forms {
@@ -32,6 +33,10 @@ void declareDeviceVariables(const char* rapFile);
 // "Czy uwzgle`dniac` pracowniko`w zwolnionych ?" under the status line of
 // the run; `zwolniony` declared with the answer (Esc: no).
 bool askDismissed();
+
+// The text print's device for the walk, chosen (WYB_URZ) and opened when
+// the run prints one.
+void openWalkDevice(family::screen::DeviceScope& device, bool prints);
 
 // The walks of a run by the family's range (`ky_zakres`): 1 all employees,
 // 2 the key list, 3 one employee, 4 the family's picker, which calls

@@ -67,6 +67,19 @@ void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit) {
     }
 }
 
+OneEmployee::OneEmployee(db::Table& main) : main_(main), order_(main.order()) {
+    db::areas().select("main");
+    main.setOrder(1);
+    if (varNum("ky_zakres") != 4) {
+        main.goTop();
+        rt::Value* key = rt::vars().find("ky_tab");
+        if (!key || !main.seek(*key, false)) return;
+    }
+    found_ = !main.eof();
+}
+
+OneEmployee::~OneEmployee() { main_.setOrder(order_); }
+
 int askNextAgainOrStop() {
     std::string status = family::tStatus(static_cast<int>(fieldNum("main", "status")));
     return askChoice("Czy drukowac` deklaracje` dla kolejnego pracownika ?", {"Tak", "Powto`rz", "Przerwij"}, 1,

@@ -32,6 +32,23 @@ enum class KeyListStep { Next, Again, Stop, NextThenStop };
 // one such employee.
 void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit);
 
+// The one employee of the range, on MAIN's first order for the scope's
+// time: with `ky_zakres` 4 the one the family's picker stands on, else the
+// one whose key `ky_tab` holds.  found() is false when there is none.
+class OneEmployee {
+public:
+    explicit OneEmployee(db::Table& main);
+    ~OneEmployee();
+    OneEmployee(const OneEmployee&) = delete;
+    OneEmployee& operator=(const OneEmployee&) = delete;
+    bool found() const { return found_; }
+
+private:
+    db::Table& main_;
+    int order_;
+    bool found_ = false;
+};
+
 // The question after an official form on the Windows printer, naming the
 // employee MAIN stands on: 1 "Tak" (next), 2 "Powto`rz" (the same again),
 // 3 "Przerwij", 0 Esc.

@@ -71,21 +71,8 @@ void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
 }
 
 void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
-    db::Table& main = mainTable();
-    db::areas().select("main");
-    int oldIndex = main.order();
-    main.setOrder(1);
-    struct Restore {
-        db::Table& t;
-        int order;
-        ~Restore() { t.setOrder(order); }
-    } restore{main, oldIndex};
-    if (varNum("ky_zakres") != 4) {
-        main.goTop();
-        rt::Value* key = rt::vars().find("ky_tab");
-        if (!key || !main.seek(*key, false)) return;
-    }
-    if (!included(Inclusion::PositiveStatus)) return;
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(Inclusion::PositiveStatus)) return;
     for (;;) {
         routine(czyKorekta);
         db::areas().select("main");

@@ -583,10 +583,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     // Closed on every way out; on a normal end after the files are flushed.
     family::screen::DeviceScope printDevice;
     try {
-        if (device) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
+        openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
         RangeWalks walks;
         walks.all = [&] { walkAll(routine, test, korekta); };

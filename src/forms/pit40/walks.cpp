@@ -48,20 +48,8 @@ void walkKeyList(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta
 }
 
 void walkOne(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bool generator) {
-    db::Table& main = mainTable();
-    db::areas().select("main");
-    struct Restore {
-        db::Table& t;
-        int order;
-        ~Restore() { t.setOrder(order); }
-    } restore{main, main.order()};
-    main.setOrder(1);
-    if (varNum("ky_zakres") != 4) {
-        main.goTop();
-        rt::Value* key = rt::vars().find("ky_tab");
-        if (!key || !main.seek(*key, false)) return;
-    }
-    if (main.eof() || !included(test)) return;
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(test)) return;
     for (;;) {
         routine(czyKorekta);
         db::areas().select("main");

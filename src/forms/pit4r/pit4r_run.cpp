@@ -173,10 +173,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     // Declared after the tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {
-        if (device) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
+        openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
         walk(run, test);
         if (!zakres4 && runState() != 1) finalStep(run);
