@@ -249,6 +249,7 @@ TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
         {27, "2020", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
         {25, "2020", "PIT-11 wzór nr (25) dotyczy dochodów za rok 2019."},
         {26, "2019", "PIT-11 wzór nr (26) dotyczy dochodów za rok 2020."},
+        {23, "0000", "Rok 0 nie jest rokiem uzyskania dochodów"},  // years not established: any but 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.year);
