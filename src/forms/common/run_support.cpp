@@ -145,8 +145,9 @@ bool declarationWanted() {
 bool declarationsSwitchedOff() {
     const double edekl = varNum("pl_edekl");
     if (edekl == 2 || edekl == 3) return false;
-    storedMessage(lines({"E-deklaracje sa` wyl`a`czone (parametr \"Tworzenie e-deklaracji\": \"Nie tworzyc`\"),",
-                         "a ten wzo`r bez oryginal`u tworzy tylko e-deklaracje: nic nie zostanie utworzone.",
+    storedMessage(lines({"E-deklaracje sa` wyl`a`czone (Tworzenie e-deklaracji: Nie tworzyc`).",
+                         "Ten wzo`r bez oryginal`u tworzy tylko e-deklaracje,",
+                         "wie`c nic nie zostanie utworzone.",
                          "Wl`a`cz je w menu Parametry >> Parametry wydruku i e-deklaracji, punkt 8."}));
     return true;
 }
