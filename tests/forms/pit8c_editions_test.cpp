@@ -99,8 +99,9 @@ protected:
 
 TEST_F(Pit8cEditions, OnePersonWithThreeKindsInEditions08And09) {
     // Kowalski's first three non-zero components (the empty K2 passed
-    // over, K5 left out): 1200.05 + 800.50 + 99.45 = 2100.00.
-    keys(opening());
+    // over, K5 left out): 1200.05 + 800.50 + 99.45 = 2100.00.  Before the
+    // file the clerk is told that the edition's files cannot be filed.
+    keys(std::string(opening()) + "ENTER ");
     rt::functions().call("PIT8C_08", {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);
     const std::string file = "EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml";
@@ -112,7 +113,7 @@ TEST_F(Pit8cEditions, OnePersonWithThreeKindsInEditions08And09) {
     // Edition 09 of the same person differs in the system code, the
     // variant and the namespace only.
     std::filesystem::remove(out(file));
-    keys(opening());
+    keys(std::string(opening()) + "ENTER ");
     rt::functions().call("PIT8C_09", {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);
     std::string edition09 = formtest::readFile(out(file));
@@ -172,7 +173,7 @@ TEST_F(Pit8cEditions, ANegativeStatusCountsInEdition07OnlyWhenDismissedAreLeftOu
     keys(opening());
     rt::functions().call("PIT8C_08", {rt::Value(false)});
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
-    keys(opening());
+    keys(std::string(opening()) + "ENTER ");  // the file's notice
     rt::functions().call("PIT8C_07", {rt::Value(false)});
     setStatus(nowak_, 1);
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);

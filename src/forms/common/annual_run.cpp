@@ -14,6 +14,7 @@
 #include "forms/common/annual_walks.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "out/atomic_file.h"
@@ -24,6 +25,7 @@
 #include "rt/text.h"
 #include "shell/declaration/boxed_entry.h"
 #include "shell/declaration/data_checks.h"
+#include "shell/declaration/declaration_writer.h"
 #include "shell/declaration/justification_print.h"
 
 namespace forms::annual {
@@ -53,7 +55,7 @@ private:
 
 bool findPlant() {
     db::AreaGuard keep;
-    return findChosenPlant();
+    return plantFound();
 }
 
 void payerCells(bool fizyk, size_t companyNameCell) {
@@ -88,20 +90,6 @@ int askYear(const AnnualRun& e) {
     if (!askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return -1;
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
-
-class PickerStep : public rt::Callable {
-public:
-    PickerStep(const EmployeeRoutine& person, Inclusion t, bool k) : person_(person), test_(t), korekta_(k) {}
-    rt::Value call(rt::Args&) override {
-        walkOne(person_, test_, korekta_, true);
-        return rt::Value();
-    }
-
-private:
-    EmployeeRoutine person_;
-    Inclusion test_;
-    bool korekta_;
-};
 
 }  // namespace
 
@@ -151,11 +139,9 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
     v.declarePrivate("edekl_none_told", false);
     if (family::screen::blokada(2)) return;
     ScreenRegion screen;
-    if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
-        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
-                             "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
-        return;
-    }
+    if (!originalsPossible(oryginal)) return;
+    if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
     FunctionTables functionTables;
     const bool withCountries = e.countryDictionary;
     family::TableSet tables(withCountries
@@ -163,19 +149,13 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
                                 : "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ",
                             withCountries ? "SSSSsSSSSSSSS" : "SSSSsSSSSSSS");
     if (!tables.isOpen()) return;
-    if (!findPlant()) {
-        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        return;
-    }
+    if (!findPlant()) return;
     family::danePlac(1);
     relateEmployeesToTaxData();
     v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
     v.declarePrivate("czy_algorytm", true);
     v.declarePrivate("czy_korekta", false);
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", "rozlicz ");
-    v.declarePrivate("p_eject", false);
+    declareDeviceVariables("rozlicz ");
     if (steps.atStart) steps.atStart();
 
     int year = askYear(e);
@@ -194,10 +174,7 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
                                     "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."))
         return;
 
-    family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
-    if (lastKey() == kEsc) zwolniony = false;
-    v.declarePrivate("zwolniony", zwolniony);
+    askDismissed();
     const bool korekta =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
     setVar("czy_korekta", korekta);
@@ -206,7 +183,7 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
         shell::decl::edParDekl(e.justificationTitle, labels, v.get("tabed"));
     }
 
-    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
+    const Inclusion test = e.inclusion;
     const int zakres = static_cast<int>(varNum("ky_zakres"));
     const bool device = !oryginal && zakres != 4 && !e.sameXml;
     // A declaration per employee into one year directory: list it once,
@@ -218,22 +195,15 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
     // Closed on every way out; on a normal end after the files are flushed.
     family::screen::DeviceScope printDevice;
     try {
-        if (device) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
+        openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
-        switch (zakres) {
-            case 1: walkAll(person, test, korekta); break;
-            case 2: walkKeyList(person, test, korekta); break;
-            case 3: walkOne(person, test, korekta, false); break;
-            case 4:
-                family::screen::generateForEmployees(
-                    e.pickerTitle, rt::Value(rt::BlockRef(std::make_shared<PickerStep>(person, test, korekta))),
-                    rt::Value(), rt::Value("podatki"), oryginal);
-                break;
-            default: break;
-        }
+        RangeWalks walks;
+        walks.all = [&] { walkAll(person, test, korekta); };
+        walks.keyList = [&] { walkKeyList(person, test, korekta); };
+        walks.one = [&] { walkOne(person, test, korekta, false); };
+        walks.pickerStep = [&] { walkOne(person, test, korekta, true); };
+        walks.pickerTitle = e.pickerTitle;
+        walkRange(walks, oryginal);
     } catch (const rt::Break&) {
         // A stop below the walk ends the protected block only.
     }

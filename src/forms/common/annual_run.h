@@ -44,7 +44,7 @@ struct AnnualRun {
     size_t boxes = 129;                 // cells of `dane` before the payer's long name
     size_t companyNameCell = 6;         // name and REGON of a payer that is not a natural person
     bool sameXml = false;               // files only: no printing device, the checks speak of the file
-    bool negativeStatusCounts = false;  // a negative status is taken whatever the answer
+    Inclusion inclusion = Inclusion::PositiveStatus;  // which employees the walks take
     bool payerAddressCheck = false;     // the payer's address is checked before the walk
     bool justification = false;         // a correction asks for its justification
     const char* justificationTitle = "";  // the title of its window ("" for the default)

@@ -10,7 +10,7 @@ annual::AnnualRun pit40Run(bool olderQuestions, size_t boxes = 129) {
     annual::AnnualRun r;
     r.boxes = boxes;
     r.companyNameCell = annual::cells::kPayerName;
-    r.negativeStatusCounts = olderQuestions;
+    r.inclusion = olderQuestions ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
     r.payerAddressCheck = olderQuestions;
     r.justification = olderQuestions;
     r.countryDictionary = !olderQuestions;

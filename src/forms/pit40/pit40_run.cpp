@@ -14,6 +14,7 @@
 #include "family/table_sets.h"
 #include "forms/common/annual_calculation.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -285,8 +286,7 @@ bool textPrint(const Pit40Edition& e) {
 // The electronic declaration when `pl_edekl` asks for it.  An edition
 // without one tells the user so the first time in the run he asks for it.
 void makeDeclaration(const Pit40Edition& e) {
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kPayerName, d.back());
     if (e.declarationIdentificationCodes) {
@@ -333,9 +333,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
 
     clearEmployeeCells(e.run.boxes);
     {
-        algorithms::RunEngine* engine = algorithms::RunEngine::current();
-        std::optional<algorithms::RunEngine> own;
-        if (!engine) engine = &own.emplace();
+        EngineInUse engine;
         in = fetchAnnualInput(*engine);
     }
     in.seasonTicketCosts = seasonTickets;

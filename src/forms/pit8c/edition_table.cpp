@@ -25,7 +25,7 @@ std::vector<Pit8cEdition> makeEditions() {
         // persons; a correction asks for its justification.
         Pit8cEdition e{7, "PIT8C_07", "EDP8C_07", "C07", "Deklaracja PIT-8c (wzo`r07)", pit8cRun()};
         e.run.yearsTitle = "PIT-8C (7)";
-        e.run.negativeStatusCounts = true;
+        e.run.inclusion = Inclusion::NonZeroStatus;
         e.run.justification = true;
         e.justificationAttachment = true;
         v.push_back(e);

@@ -17,6 +17,7 @@
 #include "family/screen/family_windows.h"
 #include "forms/common/annual_calculation.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -92,8 +93,7 @@ void output(const Pit8cEdition& e) {
         return;
     }
     if (varNum("komunikat") == 1) return;
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kCompanyName, d.back());
     shell::decl::edekl("PIT-8C", e.number);
@@ -109,9 +109,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta) {
     window.emplace(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
     showEmployeeRow();
 
-    algorithms::RunEngine* engine = algorithms::RunEngine::current();
-    std::optional<algorithms::RunEngine> own;
-    if (!engine) engine = &own.emplace();
+    EngineInUse engine;
 
     const Kinds kinds = incomeKinds(*engine);
     if (kinds.total() == rt::Money()) {
