@@ -6,7 +6,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "form_fixture.h"
+#include "pit8c_fixture.h"
 #include "rt/text.h"
 
 namespace {
@@ -40,7 +40,7 @@ void setStatus(const std::string& nr, int status) {
     family::closeSet("MAIN");
 }
 
-class Pit8cEditions : public formtest::FormRunTest {
+class Pit8cEditions : public formtest::Pit8cTest {
 protected:
     static void SetUpTestSuite() {
         makeDataSet("pit8c89");
@@ -64,32 +64,8 @@ protected:
     }
     static void TearDownTestSuite() { removeDataSet(); }
 
-    void SetUp() override {
-        FormRunTest::SetUp();
-        auto& v = rt::vars();
-        v.declarePrivate("pl_edekl", 3);
-        v.declarePrivate("pl_wyd_org", false);
-        v.declarePrivate("pl_imie", "Anna");
-        v.declarePrivate("pl_nazwisko", "Kadrowa");
-        v.declarePrivate("pl_tabela", "SKALA2022");
-        v.declarePrivate("pl_roznica", "R9");
-        v.declarePrivate("ky_zakres", 3);
-        v.declarePrivate("ky_tab", "    1");
-        v.declarePrivate("ky_index", "");
-        v.declarePrivate("p_lpt", 10);
-    }
-
     static std::string expected(const std::string& name) {
         return formtest::readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit8c/" + name);
-    }
-    static size_t rowsOfItem(const std::string& item) {
-        EXPECT_TRUE(family::openSet("DANE_WE", "S"));
-        db::Table* dw = db::areas().find("dane_we");
-        size_t n = 0;
-        for (dw->goTop(); !dw->eof(); dw->skip(1))
-            if (dw->get("KOD").asText() == item) ++n;
-        family::closeSet("DANE_WE");
-        return n;
     }
     // The year, dismissed persons no, filing.
     static const char* opening() { return "\"2022\" ENTER ENTER "; }

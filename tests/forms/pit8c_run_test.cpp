@@ -2,7 +2,7 @@
 // rows of its own: the electronic declaration of one person, compared
 // whole with the document expected, and DANE_WE left untouched.
 
-#include "form_fixture.h"
+#include "pit8c_fixture.h"
 #include "forms/pit8c/xml_builder.h"
 #include "rt/text.h"
 
@@ -18,7 +18,7 @@ struct Item {
 // and is passed over.
 const Item kItems[] = {{"K1", "Prawa autorskie"}, {"K2", "Pusty"}, {"K3", "Najem & dzierzawa"}};
 
-class Pit8cRun : public formtest::FormRunTest {
+class Pit8cRun : public formtest::Pit8cTest {
 protected:
     static void SetUpTestSuite() {
         makeDataSet("pit8c");
@@ -37,31 +37,6 @@ protected:
         }
     }
     static void TearDownTestSuite() { removeDataSet(); }
-
-    void SetUp() override {
-        FormRunTest::SetUp();
-        auto& v = rt::vars();
-        v.declarePrivate("pl_edekl", 3);
-        v.declarePrivate("pl_wyd_org", false);
-        v.declarePrivate("pl_imie", "Anna");
-        v.declarePrivate("pl_nazwisko", "Kadrowa");
-        v.declarePrivate("pl_tabela", "SKALA2022");
-        v.declarePrivate("pl_roznica", "R9");
-        v.declarePrivate("ky_zakres", 3);
-        v.declarePrivate("ky_tab", "    1");
-        v.declarePrivate("ky_index", "");
-        v.declarePrivate("p_lpt", 10);
-    }
-
-    static size_t rowsOfItem(const std::string& item) {
-        EXPECT_TRUE(family::openSet("DANE_WE", "S"));
-        db::Table* dw = db::areas().find("dane_we");
-        size_t n = 0;
-        for (dw->goTop(); !dw->eof(); dw->skip(1))
-            if (dw->get("KOD").asText() == item) ++n;
-        family::closeSet("DANE_WE");
-        return n;
-    }
 };
 
 TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {

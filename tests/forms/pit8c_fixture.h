@@ -1,0 +1,40 @@
+#pragma once
+// What the PIT-8C tests share: the run's parameters (e-declarations
+// always, one person, the Windows printer) and the rows of a payroll item
+// in DANE_WE.
+
+#include <string>
+
+#include "form_fixture.h"
+
+namespace formtest {
+
+class Pit8cTest : public FormRunTest {
+protected:
+    void SetUp() override {
+        FormRunTest::SetUp();
+        auto& v = rt::vars();
+        v.declarePrivate("pl_edekl", 3);
+        v.declarePrivate("pl_wyd_org", false);
+        v.declarePrivate("pl_imie", "Anna");
+        v.declarePrivate("pl_nazwisko", "Kadrowa");
+        v.declarePrivate("pl_tabela", "SKALA2022");
+        v.declarePrivate("pl_roznica", "R9");
+        v.declarePrivate("ky_zakres", 3);
+        v.declarePrivate("ky_tab", "    1");
+        v.declarePrivate("ky_index", "");
+        v.declarePrivate("p_lpt", 10);
+    }
+
+    static size_t rowsOfItem(const std::string& item) {
+        EXPECT_TRUE(family::openSet("DANE_WE", "S"));
+        db::Table* dw = db::areas().find("dane_we");
+        size_t n = 0;
+        for (dw->goTop(); !dw->eof(); dw->skip(1))
+            if (dw->get("KOD").asText() == item) ++n;
+        family::closeSet("DANE_WE");
+        return n;
+    }
+};
+
+}  // namespace formtest
