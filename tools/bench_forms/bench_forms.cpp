@@ -1,7 +1,7 @@
 // bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
 //
 // FORM EDITION: "PIT-11 27" (the default), "PIT-11 23", "PIT-11 24",
-// "PIT-4R 5" ... "PIT-4R 11", "PIT-40 22" or "PIT-8C 7" to "PIT-8C 9": every form run
+// "PIT-4R 5" ... "PIT-4R 11", "PIT-40 19" to "PIT-40 22" or "PIT-8C 7" to "PIT-8C 9": every form run
 // that writes electronic declarations.
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR) and flushes it to
@@ -223,9 +223,9 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
     return r;
 }
 
-// The PIT-40 of edition 22: an e-declaration, the text print and the
-// difference written back for every employee; the PIT-8C (of any edition) on
-// the same skeleton: an e-declaration per person with other income.  Enter
+// The PIT-40: an e-declaration (editions 20 and 22), the text print and
+// the difference written back for every employee; the PIT-8C on the same
+// skeleton: an e-declaration per person with other income.  Enter
 // answers what they ask on their way: the messages, the season-ticket
 // costs (none), the stop question (no).
 RunResult timePit40(const fs::path& out, int employees, bool pit8c, int edition) {
@@ -244,7 +244,7 @@ RunResult timePit40(const fs::path& out, int employees, bool pit8c, int edition)
         if (pit8c)
             forms::pit8c::runPit8c(forms::pit8c::pit8cEdition(edition), rt::Value(false));
         else
-            forms::pit40::runPit40(forms::pit40::pit40Edition(22), rt::Value(false));
+            forms::pit40::runPit40(forms::pit40::pit40Edition(edition), rt::Value(false));
     } catch (const tui::KeysExhausted&) {
         std::fprintf(stderr, "the run asked more than the key script answers\n");
         return r;
@@ -380,10 +380,10 @@ int main(int argc, char** argv) {
     }
     if (words.size() == 1 || words.size() > 2 ||
         (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40" && form != "PIT-8C") ||
-        (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && edition != 22) ||
+        (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && !forms::pit40::findEdition(edition)) ||
         (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 22 | PIT-8C 7..9] [--employees N] "
+                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 19..22 | PIT-8C 7..9] [--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;
     }
