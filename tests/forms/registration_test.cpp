@@ -12,6 +12,8 @@
 
 #include "family/screen/menu_tree.h"
 #include "forms/pit11/edition_table.h"
+#include "forms/pit40/edition_table.h"
+#include "forms/pit8c/edition_table.h"
 #include "forms/pit4r/edition_table.h"
 #include "forms/register_vevevez.h"
 #include "rt/functions.h"
@@ -23,8 +25,8 @@ namespace {
 const char* const kBuiltMenuFunctions[] = {
     "PIT11_27", "PIT11_26", "PIT11_25",                                                   // PIT-11
     "PIT4R_11", "PIT4R_10", "PIT4R_09", "PIT4R_08", "PIT4R_07", "PIT4R_06", "PIT4R_05",  // PIT-4R
-    "PIT40_22", "PIT40_21",                                                               // PIT-40
-    "PIT8C_07",                                                                           // PIT-8C
+    "PIT40_22", "PIT40_21", "PIT40_20", "PIT40_19",                                       // PIT-40
+    "PIT8C_09", "PIT8C_08", "PIT8C_07",                                                   // PIT-8C
     "AKT_ALG_21", "AKT_ALG20A", "AKT_ALG_20", "AKT_ALG_19", "POP_ALG_18",                // algorithm editors
     "ODCZYT", "ZAPIS", "INNE", "TABELA", "LOAD_KOD",                                      // algorithm sets
     "PAR_PODAT", "DATY", "PARAM_DK", "WYBOR_URZ", "_PODATNIK",                            // parameters
@@ -55,6 +57,20 @@ TEST(VevevezRegistration, DispatchRowsNameTheEditionsOwnBuildersAndTemplates) {
     for (const auto& e : forms::pit4r::editions()) {
         SCOPED_TRACE(e.number);
         auto row = findDeclarationRow("PIT-4R", e.number);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->builder, e.builderName);
+    }
+    // The PIT-40 editions whose file the writer makes, and only those,
+    // have a row naming their builder; every PIT-8C edition has one.
+    for (const auto& e : forms::pit40::editions()) {
+        SCOPED_TRACE(e.number);
+        auto row = findDeclarationRow("PIT-40", e.number);
+        ASSERT_EQ(row.has_value(), e.declaration);
+        if (row) EXPECT_EQ(row->builder, e.builderName);
+    }
+    for (const auto& e : forms::pit8c::editions()) {
+        SCOPED_TRACE(e.number);
+        auto row = findDeclarationRow("PIT-8C", e.number);
         ASSERT_TRUE(row);
         EXPECT_EQ(row->builder, e.builderName);
     }
