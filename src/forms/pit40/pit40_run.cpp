@@ -151,12 +151,20 @@ std::string countryName(const std::string& code) {
 }
 
 // The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
-// to 128.  false when the
-// country dictionary cannot be opened: the employee is then left with
-// nothing printed or written.
+// to 128.  false when the country dictionary cannot be opened: the
+// employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e) {
     const char* m2 = "main_2";
     fillIdentificationCells();
+    std::string code = fieldTrim(m2, "kraj_kod");
+    if (code.empty()) code = "PL";
+    setVar("pod_kod_kraju", code);
+    if (!e.residence) {
+        // The address as a Polish one whatever the country; no residence.
+        fillPolishAddressCells();
+        fillTaxpayerMarks();
+        return true;
+    }
 
     // An edition whose run opens no dictionary with its tables opens it for
     // the lookups of this employee, and the work area of before is current
@@ -167,20 +175,11 @@ bool taxpayerCells(const Pit40Edition& e) {
         dictionary.emplace("SL_KRAJ", "S");
         if (!dictionary->isOpen()) return false;
     }
-    std::string code = fieldTrim(m2, "kraj_kod");
-    if (code.empty()) code = "PL";
-    setVar("pod_kod_kraju", code);
     const bool polish = code == "PL";
     std::string country = fieldTrim(m2, "kraj");
     if (e.countryFromDictionary)
         if (std::string name = countryName(code); !name.empty()) country = name;
     setCell(kCountry, country);
-    if (!e.residence) {
-        // The address as a Polish one whatever the country; no residence.
-        fillPolishAddressCells();
-        fillTaxpayerMarks();
-        return true;
-    }
     if (polish) {
         const char* f[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
         for (size_t i = 0; i < 9; ++i) setCell(kCountry + 1 + i, fieldTrim(m2, f[i]));
