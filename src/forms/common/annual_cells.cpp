@@ -86,9 +86,9 @@ std::vector<std::string> annualKeys() {
 }
 
 void clearEmployeeCells(size_t lastCell) {
-    for (size_t i : {3u, 4u}) setCell(i, std::string());
-    for (size_t i = 17; i <= 117; ++i) setCell(i, std::string());
-    for (size_t i = 120; i <= lastCell; ++i) setCell(i, std::string());
+    for (size_t i : {cells::kTaxOffice, cells::kPurpose}) setCell(i, std::string());
+    for (size_t i = cells::kTaxpayerNip; i <= 117; ++i) setCell(i, std::string());
+    for (size_t i = cells::kIdentifier; i <= lastCell; ++i) setCell(i, std::string());
 }
 
 void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOption) {
@@ -149,28 +149,28 @@ void fillCostOption(int costOption) {
 
 void fillIdentificationCells() {
     const char* m2 = "main_2";
-    setCell(17, family::dajNip(fieldText(m2, "nr_nip")));
-    setCell(18, fieldTrim("main", "nazwisko"));
-    setCell(19, fieldTrim("main", "imie"));
+    setCell(cells::kTaxpayerNip, family::dajNip(fieldText(m2, "nr_nip")));
+    setCell(cells::kSurname, fieldTrim("main", "nazwisko"));
+    setCell(cells::kFirstName, fieldTrim("main", "imie"));
     rt::Value dur = field(m2, "data_ur");
     rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
-    setCell(20, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
-    setCell(21, fieldTrim(m2, "nr_pesel"));
+    setCell(cells::kBirthDate, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
+    setCell(cells::kPesel, fieldTrim(m2, "nr_pesel"));
     const bool byNip = fieldBool(m2, "druk_nip");
-    setCell(120, byNip ? cellText(17) : cellText(21));
-    setCell(121, byNip ? std::string() : std::string(24, '_'));
-    setCell(122, byNip ? std::string(12, '_') : std::string());
+    setCell(cells::kIdentifier, byNip ? cellText(cells::kTaxpayerNip) : cellText(cells::kPesel));
+    setCell(cells::kIdentifier + 1, byNip ? std::string() : std::string(24, '_'));  // the PESEL's line
+    setCell(cells::kIdentifier + 2, byNip ? std::string(12, '_') : std::string());  // the NIP's line
 }
 
 void fillPolishAddressCells() {
     const char* f[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
-    for (size_t i = 0; i < 10; ++i) setCell(22 + i, fieldTrim("main_2", f[i]));
+    for (size_t i = 0; i < 10; ++i) setCell(cells::kCountry + i, fieldTrim("main_2", f[i]));
 }
 
 void fillTaxpayerMarks() {
     int nip3 = static_cast<int>(fieldNum("main_2", "nip3"));
-    setCell(32, tick(nip3 == 1 ? 1 : 0));
-    setCell(33, fieldBool("main_2", "pitr") ? tick(1) : tick(-1));
+    setCell(cells::kNip3, tick(nip3 == 1 ? 1 : 0));
+    setCell(cells::kPitR, fieldBool("main_2", "pitr") ? tick(1) : tick(-1));
 }
 
 }  // namespace forms::annual

@@ -1,8 +1,9 @@
 #pragma once
 // Where the annual calculation meets the run: the box keys each income row
 // and contribution is read from, the amounts fetched for the employee on
-// whom MAIN stands, and the amount cells of the box vector `dane`
-// (the same numbers in editions 21 and 22).
+// whom MAIN stands, and the cells of the box vector `dane` (the same
+// numbers in every PIT-40 edition; the PIT-8C fills its tax chain,
+// identification and address alike).
 
 #include <string>
 #include <vector>
@@ -11,6 +12,26 @@
 #include "forms/common/annual_calculation.h"
 
 namespace forms::annual {
+
+// The box-vector cells the skeleton and the per-person routines of every
+// annual form fill alike.
+namespace cells {
+constexpr size_t kPayerNip = 1;
+constexpr size_t kYear = 2;
+constexpr size_t kTaxOffice = 3;
+constexpr size_t kPurpose = 4;
+constexpr size_t kPayerKind = 5;
+constexpr size_t kPayerName = 6;  // a natural person's name, or the company's where companyNameCell says so
+constexpr size_t kTaxpayerNip = 17;
+constexpr size_t kSurname = 18;
+constexpr size_t kFirstName = 19;
+constexpr size_t kBirthDate = 20;
+constexpr size_t kPesel = 21;
+constexpr size_t kCountry = 22;  // the taxpayer's address follows in 23 to 31
+constexpr size_t kNip3 = 32;
+constexpr size_t kPitR = 33;
+constexpr size_t kIdentifier = 120;  // the identifier the printed forms show
+}  // namespace cells
 
 // The employee's amounts from the algorithm engine (rows, contributions);
 // MAIN_2's `dokszt` and `skladki`.  What the user types (season tickets,

@@ -10,31 +10,12 @@
 #include <string>
 
 #include "family/tax_scale.h"
+#include "forms/common/annual_cells.h"
 #include "forms/common/annual_walks.h"
 #include "forms/common/income_year.h"
 #include "rt/value.h"
 
 namespace forms::annual {
-
-// The box-vector cells the skeleton and the per-person routines of every
-// annual form fill alike.
-namespace cells {
-constexpr size_t kPayerNip = 1;
-constexpr size_t kYear = 2;
-constexpr size_t kTaxOffice = 3;
-constexpr size_t kPurpose = 4;
-constexpr size_t kPayerKind = 5;
-constexpr size_t kPayerName = 6;  // a natural person's name, or the company's where companyNameCell says so
-constexpr size_t kTaxpayerNip = 17;
-constexpr size_t kSurname = 18;
-constexpr size_t kFirstName = 19;
-constexpr size_t kBirthDate = 20;
-constexpr size_t kPesel = 21;
-constexpr size_t kCountry = 22;  // the taxpayer's address follows in 23 to 31
-constexpr size_t kNip3 = 32;
-constexpr size_t kPitR = 33;
-constexpr size_t kIdentifier = 120;  // the identifier the printed forms show
-}  // namespace cells
 
 struct AnnualRun {
     // The income years the edition is filed for (not known: any year but
