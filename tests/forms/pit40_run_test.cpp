@@ -460,12 +460,13 @@ namespace {
 // Editions 19 and 20: one layout without the residence; the address taken
 // as a Polish one, so Müller's and Novak's foreign addresses fail the
 // check as in edition 21 (the message, the stop question, the difference
-// not written).  Shevchenko has no PESEL: edition 20's file refuses her.
+// not written).  Shevchenko has no PESEL: edition 20's file names her by
+// her NIP.
 TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration) {
     rt::vars().assign("pl_roznica", "R4");
     const std::string others = "ENTER ENTER ENTER ENTER ENTER ENTER ";  // Müller, Novak
     const std::string placeholder = "ENTER ";  // edition 20's files cannot be filed
-    keys(std::string(opening()) + employees() + others + "ENTER " + placeholder + endList());
+    keys(std::string(opening()) + employees() + others + placeholder + endList());
     run(20);
     EXPECT_EQ(keysLeft(), 0u);
     const std::vector<std::string> first = differences("R4");
@@ -475,6 +476,11 @@ TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration
     const std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
     EXPECT_TRUE(formtest::wellFormed(kowalski));
     EXPECT_EQ(kowalski, expected("kowalski_20.xml"));
+    const std::vector<std::string> files = filesBelow("EDEKLAR");
+    const auto shevchenko = std::find_if(files.begin(), files.end(), [](const std::string& f) { return f.find("Shevchenko") != std::string::npos; });
+    ASSERT_NE(shevchenko, files.end());
+    EXPECT_NE(shevchenko->find("5261267041"), std::string::npos) << *shevchenko;
+    EXPECT_NE(formtest::readFile(out("EDEKLAR/" + *shevchenko)).find("<NIP>5261267041</NIP>\n      <ImiePierwsze>Olena"), std::string::npos);
     std::vector<std::string> prints = filesBelow("WYDRUKI");
     ASSERT_EQ(prints.size(), 1u);
     auto p = pages(formtest::readFile(out("WYDRUKI/" + prints[0])));

@@ -18,7 +18,7 @@ std::vector<DeclarationRow> makeRows() {
     for (int e = 3; e <= 10; ++e) rows.push_back({"PIT-8AR", e, "EDP8AR_" + two(e), "PIT8AR" + two(e), false, false});
     for (int e = 18; e <= 27; ++e)
         rows.push_back({"PIT-11", e, "EDP11_" + two(e), "PIT11_" + two(e), true, e >= 22, 17});
-    rows.push_back({"PIT-40", 20, "EDP40_20", "PIT40_20", true, false});
+    rows.push_back({"PIT-40", 20, "EDP40_20", "PIT40_20", true, false, 17});
     rows.push_back({"PIT-40", 22, "EDP40_22", "PIT40_22", true, false, 17, true});
     for (int e = 7; e <= 9; ++e) rows.push_back({"PIT-8C", e, "EDP8C_" + two(e), "PIT8C_" + two(e), true, false, 17});
     return rows;
