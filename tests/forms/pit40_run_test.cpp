@@ -183,6 +183,24 @@ TEST_F(Pit40Run, WithoutATaxTableNoFormAndNoDifferenceIsMadeForATaxedBase) {
     }
 }
 
+TEST_F(Pit40Run, ATaxTableThatCannotBePreparedIsToldOnceByItsName) {
+    rt::vars().assign("pl_tabela", "SKALA1999");
+    rt::vars().assign("pl_roznica", "R3");
+    rt::vars().assign("pl_edekl", 1);
+    const auto screen = out("unknowntable.txt");
+    headless_->setScreenFile(screen.string());
+    keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + endList());
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = formtest::readFile(screen);
+    EXPECT_NE(shown.find("Nie można przygotować tabeli podatku dochodowego SKALA1999."), std::string::npos) << shown;
+    // Kowalski's taxed base gets no difference, and the list says why.
+    const std::vector<std::string> rows = differences("R3");
+    EXPECT_FALSE(rows.empty());
+    for (const auto& row : rows) EXPECT_NE(row.substr(0, 5), "    1") << row;
+    EXPECT_NE(shown.find("1 Kowalski Jan - nie wskazano tabeli podatku dochodowego"), std::string::npos) << shown;
+}
+
 TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference) {
     // Esc at Kowalski's additional-data question, then yes to the stop: his
     // declaration and difference are made, and nobody after him is taken.
