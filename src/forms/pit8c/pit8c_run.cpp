@@ -1,12 +1,13 @@
-// PIT8C_07: the PIT-8C information (the payer's information on a person's
-// other income) of edition 7, on the annual run's skeleton and walks.  Per
+// PIT8C_07 to PIT8C_09: the PIT-8C information (the payer's information on
+// a person's other income), on the annual run's skeleton and walks.  Per
 // person: the kinds of income of algorithm position " 91  ", the tax chain
 // of the annual calculation on no income, the checks and the information
 // as an official form or an electronic declaration.
 //
-// Nothing is written to DANE_WE: the chain on no income is no annual
-// difference, and written as the difference item it would replace the
-// real PIT-40 difference of the same employee and period.
+// Nothing is written to DANE_WE in any edition: the chain on no income is
+// no annual difference (it is the amount MAIN_2 adds to the tax less the
+// health contributions), and written as the difference item it would
+// replace the real PIT-40 difference of the same employee and period.
 
 #include <array>
 #include <optional>
