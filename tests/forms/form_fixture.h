@@ -85,6 +85,18 @@ inline void renameEmployee(const char* surname, const char* name) {
     family::closeSet("MAIN");
 }
 
+// Sets a field of an employee's tax data (MAIN_2).
+inline void setTaxData(const std::string& nr, const char* name, const rt::Value& v) {
+    ASSERT_TRUE(family::openSet("MAIN_2", "S"));
+    db::Table* t = db::areas().find("main_2");
+    ASSERT_TRUE(t->seek(rt::Value(nr), false));
+    ASSERT_TRUE(t->rlock());
+    t->put(name, v);
+    t->commit();
+    t->unlock();
+    family::closeSet("MAIN_2");
+}
+
 // A row of a snapped screen (UTF-8), one element per character shown.
 inline std::vector<std::string> screenChars(const std::string& row) {
     std::vector<std::string> chars;

@@ -30,18 +30,6 @@ const Amount kAmounts[] = {
     {"    2", "Q1", "40000.00"}, {"    2", "Q2", "3000.00"}, {"    2", "Q3", "2500.00"}, {"    2", "Q4", "5484.00"},
 };
 
-// Sets a field of an employee's tax data (MAIN_2).
-void setTaxData(const char* nr, const char* name, const rt::Value& v) {
-    ASSERT_TRUE(family::openSet("MAIN_2", "S"));
-    db::Table* t = db::areas().find("main_2");
-    ASSERT_TRUE(t->seek(rt::Value(nr), false));
-    ASSERT_TRUE(t->rlock());
-    t->put(name, v);
-    t->commit();
-    t->unlock();
-    family::closeSet("MAIN_2");
-}
-
 class Pit40Run : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() {
@@ -217,7 +205,7 @@ TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTh
     // Nowak's residence is neither of the two: he is told that no form
     // will be made; he gets no print, no file and no difference, and the
     // clerk is told so; nobody after him is taken.
-    setTaxData("    2", "REZYDENT", rt::Value(3));
+    formtest::setTaxData("    2", "REZYDENT", rt::Value(3));
     rt::vars().assign("pl_roznica", "R6");
     const auto screen = out("residence.txt");
     headless_->setScreenFile(screen.string());
@@ -225,7 +213,7 @@ TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTh
     // message, his difference, the list.
     keys(std::string(opening()) + "ENTER ENTER SNAP ENTER SNAP ENTER SNAP " + endList());
     run(22);
-    setTaxData("    2", "REZYDENT", rt::Value(1));
+    formtest::setTaxData("    2", "REZYDENT", rt::Value(1));
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R6"), (std::vector<std::string>{"    1 -2747.00"}));
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
@@ -477,14 +465,16 @@ namespace {
 
 // Editions 19 and 20: one layout without the residence; the address taken
 // as a Polish one, so Müller's and Novak's foreign addresses fail the
-// check as in edition 21 (the message, the stop question, the difference
-// not written).  Shevchenko has no PESEL: edition 20's file names her by
-// her NIP.
+// check as in edition 21, and so does their identifier: they have neither
+// PESEL nor NIP (two messages, the stop question, the difference not
+// written); Jankowski, without his tax data, lacks it as well.  Shevchenko
+// has no PESEL: her forms and edition 20's file name her by her NIP.
 TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration) {
     rt::vars().assign("pl_roznica", "R4");
-    const std::string others = "ENTER ENTER ENTER ENTER ENTER ENTER ";  // Müller, Novak
+    const std::string others = "ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ";  // Müller, Novak
     const std::string placeholder = "ENTER ";  // edition 20's files cannot be filed
-    keys(std::string(opening()) + employees() + others + placeholder + endList());
+    const std::string jankowski = "ENTER ";  // his identifier too
+    keys(std::string(opening()) + employees() + jankowski + others + placeholder + endList());
     run(20);
     EXPECT_EQ(keysLeft(), 0u);
     const std::vector<std::string> first = differences("R4");
@@ -512,7 +502,8 @@ TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration
     const auto screen = out("edition19.txt");
     headless_->setScreenFile(screen.string());
     std::filesystem::remove_all(out("EDEKLAR"));
-    keys(std::string(opening()) + "ENTER SNAP ENTER " + std::string(employees()).substr(6) + others + endList());
+    keys(std::string(opening()) + "ENTER SNAP ENTER " + std::string(employees()).substr(6) + jankowski + others +
+         endList());
     run(19);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R4"), first);

@@ -156,3 +156,35 @@ TEST_F(Pit8cEditions, ANegativeStatusCountsInEdition07OnlyWhenDismissedAreLeftOu
 }
 
 }  // namespace
+
+namespace {
+
+// A person is identified by the PESEL, or by the NIP where there is none:
+// Nowak without a PESEL gets her file and her official form by her NIP;
+// without either she gets neither, and is told why.
+TEST_F(Pit8cEditions, APersonWithoutAPeselIsIdentifiedByTheNipAndWithNeitherGetsNoForm) {
+    formtest::setTaxData(nowak_, "NR_PESEL", rt::Value(std::string()));
+    formtest::setTaxData(nowak_, "NR_NIP", rt::Value("5261267041"));
+    rt::vars().assign("ky_tab", nowak_);
+    keys(std::string(opening()) + "ENTER ");  // the file's notice
+    rt::functions().call("PIT8C_09", {rt::Value(false)});
+    EXPECT_EQ(keysLeft(), 0u);
+    std::vector<std::string> files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].find("5261267041"), std::string::npos) << files[0];
+    const std::string xml = formtest::readFile(out("EDEKLAR/" + files[0]));
+    EXPECT_NE(xml.find("<NIP>5261267041</NIP>\n      <ImiePierwsze>Anna"), std::string::npos) << xml;
+
+    formtest::setTaxData(nowak_, "NR_NIP", rt::Value(std::string()));
+    std::filesystem::remove_all(out("EDEKLAR"));
+    const auto screen = out("neither.txt");
+    headless_->setScreenFile(screen.string());
+    keys(std::string("\"2022\" ") + "ENTER ENTER SNAP ENTER ");  // the answers, the identifier's message
+    rt::functions().call("PIT8C_09", {rt::Value(true)});
+    formtest::setTaxData(nowak_, "NR_PESEL", rt::Value("82110201142"));
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("WYDRUKI").empty());
+    EXPECT_NE(formtest::readFile(screen).find("Brak identyfikatora podatkowego podatnika."), std::string::npos);
+}
+
+}  // namespace

@@ -98,7 +98,7 @@ const family::TaxTable* chosenTaxTable() {
     return rt::isBlank(table) ? nullptr : family::preparedTable(table);
 }
 
-bool personChecks(bool fullAddress) {
+bool personChecks(bool fullAddress, bool identifierRequired) {
     const rt::Value& d = rt::vars().get("dane");
     bool ok = true;
     std::vector<int> exceptions = fullAddress ? std::vector<int>{26, 28} : std::vector<int>{23, 24, 25, 26, 28, 31};
@@ -108,6 +108,10 @@ bool personChecks(bool fullAddress) {
                                     what))
         ok = false;
     if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego.", "")) ok = false;
+    if (identifierRequired &&
+        !shell::decl::sprDaneDoDekl(static_cast<int>(cells::kIdentifier), static_cast<int>(cells::kIdentifier), d, {},
+                                    "Brak identyfikatora podatkowego podatnika.", "Wypel`nij PESEL lub NIP."))
+        ok = false;
     rt::Value koszty = field("main_2", "koszty");
     if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
         storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);

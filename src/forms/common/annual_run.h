@@ -50,9 +50,10 @@ extern const char* const kStopAllQuestion;   // "... dla wszystkich pracowniko`w
 
 // The person's checks: the taxpayer's address (cells 22 to 31: the whole
 // Polish address when `fullAddress`, otherwise country, code, town and
-// house), the tax office, the cost option.  All three run, so one person
-// may see three messages.
-bool personChecks(bool fullAddress);
+// house), the tax office, the cost option and, when `identifierRequired`,
+// the identifier the forms show (cell 120: the PESEL or the NIP).  All
+// run, so one person may see every message.
+bool personChecks(bool fullAddress, bool identifierRequired = false);
 
 // After failed checks, outside the run of one employee: the question
 // whether to stop for all, and the stop it asks for.

@@ -31,6 +31,7 @@ std::vector<Pit40Edition> makeEditions() {
         e.run.yearsTitle = yearsTitle;
         e.run.justificationTitle = "Uzasadnienie przyczyn korekty";
         e.residence = false;
+        e.identifierRequired = true;
         e.fullAddressAlways = true;
         v.push_back(e);
     }

@@ -53,6 +53,9 @@ struct Pit40Edition {
     // A taxpayer of limited residence is not identified by a Polish number:
     // no identifier cells and no identifier label on the text print.
     bool limitedResidentWithoutPolishId = false;
+    // A taxpayer without the identifier his data choose is shown by the
+    // other one (without a PESEL by his NIP); with neither no form is made.
+    bool identifierRequired = false;
     // The taxpayer's whole Polish address is required whatever his
     // residence and country (otherwise only of a resident living in Poland).
     bool fullAddressAlways = false;

@@ -155,7 +155,7 @@ std::string countryName(const std::string& code) {
 // employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e) {
     const char* m2 = "main_2";
-    fillIdentificationCells();
+    fillIdentificationCells(e.identifierRequired);
     std::string code = fieldTrim(m2, "kraj_kod");
     if (code.empty()) code = "PL";
     setVar("pod_kod_kraju", code);
@@ -229,8 +229,8 @@ bool taxpayerCells(const Pit40Edition& e) {
 // where the edition says so) gives the whole Polish address.
 bool employeeChecks(const Pit40Edition& e) {
     const int rezydent = static_cast<int>(fieldNum("main_2", "rezydent"));
-    return personChecks(e.fullAddressAlways ||
-                        ((rezydent == 0 || rezydent == 1) && varText("pod_kod_kraju") == "PL"));
+    return personChecks(e.fullAddressAlways || ((rezydent == 0 || rezydent == 1) && varText("pod_kod_kraju") == "PL"),
+                        e.identifierRequired);
 }
 
 // DRUKUJ_DEKLARACJE for the employee: the identifiers without dashes.

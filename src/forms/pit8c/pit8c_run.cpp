@@ -67,7 +67,8 @@ void kindCells(const Kinds& k) {
 // The taxpayer's cells 17 to 33 and 120 to 122; the address always as a
 // Polish one, whatever the country code.
 void taxpayerCells() {
-    fillIdentificationCells();
+    // The PESEL, or the NIP where there is none; with neither no form.
+    fillIdentificationCells(true);
     std::string code = fieldTrim("main_2", "kraj_kod");
     setVar("pod_kod_kraju", code.empty() ? std::string("PL") : code);
     fillPolishAddressCells();
@@ -130,7 +131,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta) {
     taxChainCells(*engine);
     fillCostOption(static_cast<int>(fieldNum("main_2", "koszty")));
 
-    const bool checksPassed = personChecks(true);
+    const bool checksPassed = personChecks(true, true);
     if (!checksPassed) askStopAfterFailedChecks();
     // A stop asked for earlier still lets the official form be printed.
     if (checksPassed) output(e);
