@@ -495,6 +495,9 @@ TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration
     ASSERT_GE(p.size(), 3u);
     EXPECT_NE(p[0].find("PIT-40(20)"), std::string::npos) << p[0];
     EXPECT_EQ(p[0].find("Rezydencja"), std::string::npos) << p[0];
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& page) {
+        return page.find("Identyfikator podatkowy NIP          526-126-70-41") != std::string::npos;
+    }));
 
     // Edition 19 the same employees again: the same differences, replaced
     // and not added to; no file, and the clerk told once that the edition

@@ -244,11 +244,13 @@ bool printOfficial(const Pit40Edition& e) {
 }
 
 // The label in front of the identifier on the text print: the NIP or the
-// PESEL as the taxpayer's data chose; none where no identifier is printed.
+// PESEL, whichever the identifier cells show (the NIP's line in cell 122
+// is drawn when the NIP identifies him); none where no identifier is
+// printed.
 std::string identifierLabel(const Pit40Edition& e) {
     const bool limited = fieldNum("main_2", "rezydent") == 2;
     if (limited && e.limitedResidentWithoutPolishId) return std::string();
-    return fieldBool("main_2", "druk_nip") ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
+    return cellText(kIdentifier + 2).empty() ? "Numer PESEL                  " : "Identyfikator podatkowy NIP          ";
 }
 
 // The three pages of the text template, with the page chooser and the
