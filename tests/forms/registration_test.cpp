@@ -65,14 +65,17 @@ TEST(VevevezRegistration, DispatchRowsNameTheEditionsOwnBuildersAndTemplates) {
     for (const auto& e : forms::pit40::editions()) {
         SCOPED_TRACE(e.number);
         auto row = findDeclarationRow("PIT-40", e.number);
-        ASSERT_EQ(row.has_value(), e.declaration);
-        if (row) EXPECT_EQ(row->builder, e.builderName);
+        ASSERT_EQ(row.has_value(), e.declaration());
+        if (!row) continue;
+        EXPECT_EQ(row->builder, e.builderName);
+        EXPECT_EQ(row->templateName, e.templateName);
     }
     for (const auto& e : forms::pit8c::editions()) {
         SCOPED_TRACE(e.number);
         auto row = findDeclarationRow("PIT-8C", e.number);
         ASSERT_TRUE(row);
         EXPECT_EQ(row->builder, e.builderName);
+        EXPECT_EQ(row->templateName, e.templateName);
     }
     // Every builder the program registers has its template.
     rt::Functions f;

@@ -23,10 +23,11 @@ std::vector<Pit40Edition> makeEditions() {
     // 19 and 20: one layout of 124 cells without the residence; only the
     // writer's file differs (edition 19 has none, its builder is public
     // all the same).
-    for (const auto& [number, run, builder, file, code, title, yearsTitle] :
-         {std::tuple{19, "PIT40_19", "EDP40_19", false, "D19", "Deklaracja PIT-40 (wzo`r19)", "PIT-40 (19)"},
-          std::tuple{20, "PIT40_20", "EDP40_20", true, "D20", "Deklaracja PIT-40 (wzo`r20)", "PIT-40 (20)"}}) {
-        Pit40Edition e{number, run, builder, file, code, title, {}};
+    for (const auto& [number, run, builder, xml, code, title, yearsTitle] :
+         {std::tuple{19, "PIT40_19", "EDP40_19", static_cast<const char*>(nullptr), "D19", "Deklaracja PIT-40 (wzo`r19)",
+                     "PIT-40 (19)"},
+          std::tuple{20, "PIT40_20", "EDP40_20", "PIT40_20", "D20", "Deklaracja PIT-40 (wzo`r20)", "PIT-40 (20)"}}) {
+        Pit40Edition e{number, run, builder, xml, code, title, {}};
         e.run = pit40Run(true, 124);
         e.run.yearsTitle = yearsTitle;
         e.run.justificationTitle = "Uzasadnienie przyczyn korekty";
@@ -36,7 +37,7 @@ std::vector<Pit40Edition> makeEditions() {
         v.push_back(e);
     }
     {
-        Pit40Edition e{21, "PIT40_21", nullptr, false, "D21", "Deklaracja PIT-40 (wzo`r21)", {}};
+        Pit40Edition e{21, "PIT40_21", nullptr, nullptr, "D21", "Deklaracja PIT-40 (wzo`r21)", {}};
         e.run = pit40Run(true);
         e.run.yearsTitle = "PIT-40 (21)";
         e.identificationKindAsDigit = true;
@@ -45,7 +46,7 @@ std::vector<Pit40Edition> makeEditions() {
         v.push_back(e);
     }
     {
-        Pit40Edition e{22, "PIT40_22", "EDP40_22", true, "D22", "Deklaracja PIT-40 (wzo`r22)", {}};
+        Pit40Edition e{22, "PIT40_22", "EDP40_22", "PIT40_22", "D22", "Deklaracja PIT-40 (wzo`r22)", {}};
         e.positionShift = 4;
         e.run = pit40Run(false);
         e.run.yearsTitle = "PIT-40 (22)";

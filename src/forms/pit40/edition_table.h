@@ -27,10 +27,10 @@ struct Pit40Edition {
     // The builder of the e-declaration by its public name (EDP40_22);
     // nullptr: the edition has none.
     const char* builderName;
-    // The writer makes a file of this edition (it calls the builder); a
-    // clerk who asks for the e-declaration of an edition without one is
-    // told so once in the run.
-    bool declaration = false;
+    // PIT40_22: the file's template, data/xml/<name>.txt; nullptr: the
+    // writer makes no file of this edition, and a clerk who asks for one
+    // is told so once in the run.
+    const char* templateName;
     const char* formCode;           // D22: the official-form layout and the text template
     const char* title;              // stored notation, the official form's title
     annual::AnnualRun run;          // the skeleton's columns (the years served among them)
@@ -65,6 +65,9 @@ struct Pit40Edition {
     // Before the e-declaration cells 127 and 128 turn into the kind's digit
     // and the issuing country's code.
     bool declarationIdentificationCodes = false;
+
+    // The writer makes a file of this edition (it calls the builder).
+    bool declaration() const { return templateName != nullptr; }
 };
 
 // The row of an edition; nullptr for one this form does not have.

@@ -295,7 +295,7 @@ void makeDeclaration(const Pit40Edition& e) {
         setCell(kIdentificationKind, std::string(1, identificationKinds()[static_cast<size_t>(kindPosition() - 1)][0]));
         setCell(kIssuingCountry, fieldTrim("main_2", "krajnrid"));
     }
-    if (e.declaration) {
+    if (e.declaration()) {
         shell::decl::edekl("PIT-40", e.number);
     } else if (!varBool("edekl_none_told")) {
         storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r " + std::to_string(e.number) + ")",

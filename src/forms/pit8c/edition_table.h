@@ -23,6 +23,7 @@ struct Pit8cEdition {
     int number = 0;            // 7, 8, 9: EDEKL("PIT-8C", number)
     const char* runName;       // PIT8C_07: the menu's name of the run
     const char* builderName;   // EDP8C_07: the writer's builder
+    const char* templateName;  // PIT8C_07: data/xml/<name>.txt
     const char* formCode;      // C07: the official-form layout
     const char* title;         // stored notation, the official form's title
     annual::AnnualRun run;     // the skeleton's columns (the years served among them)
