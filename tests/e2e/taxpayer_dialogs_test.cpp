@@ -49,6 +49,10 @@ TEST_F(WithEmployees, ThePreviewShowsTheEmployeeUnderTheBarAndNeverTheOneBefore)
     EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Kowalski Jan", 28));
     EXPECT_EQ(rt::trim(screenRow(13, 49, 28)), rt::fromBackquote("Marszal`kowska"));
     EXPECT_EQ(screenRow(19, 49, 6), "00-950");
+    // House number at the left, flat number and town at the right edge,
+    // under their labels, with blanks between.
+    EXPECT_EQ(screenRow(16, 49, 28), "2" + std::string(26, ' ') + "2");
+    EXPECT_EQ(screenRow(19, 49, 28), "00-950" + std::string(14, ' ') + "Warszawa");
 
     // An employee without tax data: his own name, no address of anybody.
     onEmployee("   20");
@@ -132,6 +136,13 @@ TEST_F(TaxpayerScreen, TheOfficeEditorOffersBanksOnlyWhenTheyAreKept) {
     EXPECT_EQ(calls[0], std::make_pair(false, false));
     EXPECT_EQ(calls[1], std::make_pair(true, true));
     EXPECT_FALSE(rt::vars().exists("_F2_BankBlok"));
+}
+
+TEST_F(TaxpayerScreen, TheBankChoiceOpensTheBanksOfTheMappedDataSet) {
+    // The data set lives under a mapped root (a temporary directory).
+    keys("DOWN ENTER");
+    rt::Value konto = rt::functions().call("WSKAZ_BANK", {});
+    EXPECT_EQ(konto.isText() ? rt::trim(konto.asText()) : "", "62 1020 3017 0000 0123 4567 8901");
 }
 
 TEST_F(TaxpayerScreen, AForeignCountryCodeAsksForTheForeignDataDialog) {

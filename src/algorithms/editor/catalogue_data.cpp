@@ -35,7 +35,7 @@ const Lines kKinds = {
     {62, "Koszty uzyskania przychodu"},
     {63, "Docho`d"},
     {64, "Pobrana (nalex`na) zaliczka na pod. doch."},
-    {65, "Pobrany zryczal`towany vevevez"},
+    {65, "Pobrany zryczal`towany podatek"},
     {66, "Kwota skl`adek na ubezp.spol`eczne"},
     {67, "Docho`d zwolniony od podatku"},
     {68, "Kwota skl`adek na ubezp.zdrowotne - faktycznie odliczone"},
@@ -72,9 +72,9 @@ const Lines kPit4rCommon = {
     {56, "na podstawie art. 32 ust. 2 ustawy"},
     {57, "Kwota dodatkowo pobranego podatku z rozliczenia za "},
     {58, "rok ubiegl`y"},
-    {73, "Kwota pobranych zaliczek na vevevez doch. od wypl`at"},
+    {73, "Kwota pobranych zaliczek na podatek doch. od wypl`at"},
     {74, "nalex`n. z tyt. dzial`aln okres`lonej w art.13 pkt 2 i 4-9"},
-    {76, "Zaliczki na vevevez doch. obliczone przez pl`atniko`w "},
+    {76, "Zaliczki na podatek doch. obliczone przez pl`atniko`w "},
     {77, "z art.33-35 od dochodo`w wymienionych w tych przepisach"},
 };
 
@@ -83,11 +83,11 @@ const Lines kCurrent = {
     {100, "Informacja PIT-11"},
     {33, "Deklaracja PIT-8AR "},
     // PIT-4R
-    {97, "Zaliczki na vevevez doch. art. 31 i art. 42e ust. 1 "},
+    {97, "Zaliczki na podatek doch. art. 31 i art. 42e ust. 1 "},
     {98, "(umowy o prace`)"},
-    {99, "Zaliczki na vevevez z umowy aktywizacyjnej"},
+    {99, "Zaliczki na podatek z umowy aktywizacyjnej"},
     // PIT-11
-    {2, "Nalex`nos`ci ze stosunku: pracy, slux`bowego,"},
+    {2, "Nalex`nos`ci ze stosunku: pracy, sl`ux`bowego,"},
     {3, "spo`l`dzielczego i z pracy nakl`adczej"},
     {4, "Przychody, do kto`rych zastosowano koszty uzyskania"},
     {5, "na podstawie  art.22 ust.9 pkt 3"},
@@ -98,7 +98,7 @@ const Lines kCurrent = {
     {29, "Prawa autorskie i inne prawa, o kto`rych mowa w art.18"},
     {30, "ustawy"},
     {32, "Inne z`ro`dl`a"},
-    {101, "Nalex`nosci ze stosunku: pracy, slux`bowego,"},
+    {101, "Nalex`nos`ci ze stosunku: pracy, sl`ux`bowego,"},
     {102, "spo`l`dzielczego i z pracy nakl`adczej"},
     {103, "do ukon`czenia 26 roku x`ycia"},
     {104, "Przychody, do kto`rych zastosowano koszty uzyskania"},
@@ -158,9 +158,9 @@ const Lines kPit4rC9Lines = {
 // Where the sets differ in wording.
 const Lines k2021 = {
     {109, "do ukon`czenia 26 r.x`."},
-    {118, "Nalex`nosci z tytul`u praktyk absolwenckich lub"},
+    {118, "Nalex`nos`ci z tytul`u praktyk absolwenckich lub"},
     {119, "stax`y uczniowskich"},
-    {120, "Nalex`nosci z tytul`u praktyk absolwenckich lub"},
+    {120, "Nalex`nos`ci z tytul`u praktyk absolwenckich lub"},
     {121, "stax`y uczniowskich otrzymane przez podatnika"},
     {122, "do ukon`czenia 26 roku x`ycia."},
     {123, "Przychody zwolnione z tyt. praktyk abs. lub stax`y ucz. "},
@@ -233,11 +233,11 @@ const std::vector<EntryDef> kCurrentEntries = {{{1}, 40}, {{100}, 50}, {{33}, 60
 
 const Lines kOlder = {
     {1, "Dodatkowe kwoty dla druku PIT-4R"},
-    {2, "Nalex`nosci ze stosunku pracy"},
+    {2, "Nalex`nos`ci ze stosunku pracy"},
     {3, "oraz zasil`ki z ubezpieczenia spol`ecznego"},
     {4, "Przychody, do kto`rych zastosowano koszty"},
     {5, "uzyskania na podstawie  art.22 ust.9 pkt 3"},
-    {6, "Nalex`nosci z tytul`u czl`onkowstwa w rolniczej"},
+    {6, "Nalex`nos`ci z tytul`u czl`onkowstwa w rolniczej"},
     {7, "spo`l`dzielni produkcyjnej lub innej spo`l`dzielni"},
     {9, "Emerytury - renty zagraniczne"},
     {10, "Zasil`ki pienie`x`ne z ubezpieczenia"},

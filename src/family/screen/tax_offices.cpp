@@ -171,10 +171,12 @@ std::string hostPathOf(const std::string& dos) {
 std::string pickBank() {
     rt::Value* spec = rt::vars().find("_path_spec");
     std::string dir = (spec && spec->isText()) ? rt::trim(spec->asText()) : std::string();
-    std::string host = hostPathOf(rt::Path::join(dir, "kasa.dbf"));
-    if (host.empty()) return std::string();
+    // The table engine maps a family path to the host itself: it is given
+    // the path as the family writes it, never a host path.
+    const std::string dos = rt::Path::join(dir, "kasa.dbf");
+    if (hostPathOf(dos).empty()) return std::string();
     db::AreaGuard guard;
-    if (rt::Status st = db::areas().use(host, "kasa_bank", db::OpenMode::ReadOnly, -1); !st) {
+    if (rt::Status st = db::areas().use(dos, "kasa_bank", db::OpenMode::ReadOnly, -1); !st) {
         message({disp("Nie mox`na otworzyc` bazy banko`w."), st.message()}, true, 0, 0, 37);
         return std::string();
     }
@@ -231,7 +233,7 @@ void editOffices(bool bank) {
         if (t->eof()) return tui::BrowseContinue;
         if (k == key::Enter) return editOffice(*t, false) ? tui::BrowseRefresh : tui::BrowseContinue;
         if (k == key::Del) {
-            if (!decide(false, disp("Czy usuna`c` urza`d ") + rt::trim(disp(field(*t, "NAZWA"))) + " ?")) return tui::BrowseContinue;
+            if (!decide(false, disp("Czy usuna`c` z listy: ") + rt::trim(disp(field(*t, "NAZWA"))) + " ?")) return tui::BrowseContinue;
             if (!t->rlock()) {
                 message(disp("Urza`d jest wl`as`nie zmieniany przez innego ux`ytkownika."), 37);
                 return tui::BrowseContinue;

@@ -177,7 +177,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
 
     if (oryginal && varBool("pl_org_pdf")) {
         int answer = askChoice("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?",
-                               {"Tak", "Pojedyn`cze oryginal`y (na ekran bez PDF)", "Przerwij"}, 1, false,
+                               {"Tak", "Pojedyncze oryginal`y (na ekran bez PDF)", "Przerwij"}, 1, false,
                                lines({"Parametr specjalny ustawiony na wydruk oryginal`o`w do pliko`w PDF"}));
         run.pdfChoice = answer;
         if (answer == 1) setVar("pl_org_pdf", true);

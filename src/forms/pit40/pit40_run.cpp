@@ -290,7 +290,7 @@ void printOfficial(const Pit40Edition& e) {
     if (e.number == 22) setVar("pl_wyd_org", true);
     setCell(120, removeHyphens(cellText(120)));
     setCell(1, removeHyphens(cellText(1)));
-    printForm(formCode(e), "Deklaracja PIT-40 (wzo`r" + std::to_string(e.number) + ")", std::nullopt, {6, 130});
+    printForm(formCode(e), "Deklaracja PIT-40 (wzo`r " + std::to_string(e.number) + ")", std::nullopt, {6, 130});
 }
 
 // The label in front of the identifier on the text print: the NIP or the
@@ -384,7 +384,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
     in.seasonTicketCosts = seasonTickets;
     // Told before any question of the employee, as soon as the amounts are read.
     if (groszeInAdvances(in))
-        storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
+        storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
                              "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                              "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
                              "W razie wysta`pienia niezgodnos`ci popraw zawartosc archiwum."}),

@@ -109,7 +109,7 @@ void output() {
     if (varBool("oryginal")) {
         setCell(120, removeHyphens(cellText(120)));
         setCell(1, removeHyphens(cellText(1)));
-        printForm("C07", "Deklaracja PIT-8c (wzo`r07)", std::nullopt, {125});
+        printForm("C07", "Deklaracja PIT-8C (wzo`r 07)", std::nullopt, {125});
         return;
     }
     if (varNum("komunikat") == 1) return;

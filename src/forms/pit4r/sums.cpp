@@ -13,7 +13,7 @@ namespace forms::pit4r {
 namespace {
 
 const char* kIncome = "(podstawa podatku)";
-const char* kTax = "(vevevez)";
+const char* kTax = "(podatek)";
 
 SumStep step(std::vector<std::string> keys, Target t, int row, bool grosze = true) {
     SumStep s;
@@ -158,7 +158,7 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, MonthlyArrays& m, int
     }
     if (o.grosze && komunikat < 2) {
         bool stop = askYesNo(true, "Czy przerwac` wydruk?",
-                            lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
+                            lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
                                    "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                                    "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
         komunikat = stop ? 1 : 2;

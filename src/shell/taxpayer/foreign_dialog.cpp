@@ -53,7 +53,7 @@ struct Line {
 const Line kLines[kOptions] = {
     {10, "Rodzaj obowia`zku podatkowego:"},
     {11, "Zagraniczny numer identyfikacyjny:"},
-    {12, "Rodzaj numeru identyfikacyjnego (dokumentu toz`samos`ci):"},
+    {12, "Rodzaj numeru identyfikacyjnego (dokumentu tox`samos`ci):"},
     {14, "Kraj wydania numeru identyfikacyjnego (dokumentu):"},
     {16, "Kraj zamieszkania:"},
     {17, "Ulica:"},
@@ -136,7 +136,7 @@ bool daneZagra() {
             ui::port::put(kLines[i].row, kLabelCol, l);
         }
         ui::port::put(15, kLabelCol, "ADRES ZAGRANICZNY:");
-        family::screen::showStatus(rt::fromBackquote("F2-Sl`owniki,Ctrl_W-Wyjs`cie,Esc-Wyjs`cie "));
+        family::screen::showStatus(rt::fromBackquote("F2-Sl`owniki  Ctrl-W-Wyjs`cie  Esc-Wyjs`cie"));
         int& option = f->foreignOption;
         rt::Value* address[5] = {&d.street, &d.houseNo, &d.flatNo, &d.city, &d.zipcode};
         // Every value shows from the start, not only the one being edited.

@@ -91,7 +91,7 @@ std::string fit(std::string s, size_t width) {
 }
 
 const char* kStatusText =
-    "Enter-Potwierdz`,F2-Sl`owniki,F3-Parametry deklar.,F4-Obcokrajowiec ,Ctrl_W-Zapis,Esc-Wyjs`cie";
+    "Enter-Dalej F2-Sl`owniki F3-Deklaracja F4-Obcokrajowiec Ctrl-W-Zapis Esc-Wyjs`cie";
 const char* kNoOffice = "  0";
 
 // Where the country's name stands on the form, and how much of it shows
