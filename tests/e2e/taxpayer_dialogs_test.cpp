@@ -106,7 +106,8 @@ TEST_F(WithEmployees, TheInsuranceFlagsAreSavedUpperCaseUnderTheRowLock) {
     // "x" is refused in the part flags, "?" in the change flags.
     // Without input confirmation a filled field is left by the typing.
     rt::settings().confirm = false;
-    keys("\"x\" \"t\" \"n\" \"Kolumna 8\" ENTER \"II\" ENTER \"01022020\" \"?\" \"t\" ENTER \"n\"");
+    // Each refusal says why in a message, closed by the next key.
+    keys("\"x\" ENTER \"t\" \"n\" \"Kolumna 8\" ENTER \"II\" ENTER \"01022020\" \"?\" ENTER \"t\" ENTER \"n\"");
     call("DAJ_OKRESY", {5, 5});
     Row r = row("MAIN_2", "    1");
     EXPECT_EQ(r["ZUS"].asText().substr(0, 14), "TNT NKolumna 8");
@@ -117,6 +118,24 @@ TEST_F(WithEmployees, TheInsuranceFlagsAreSavedUpperCaseUnderTheRowLock) {
     keys("\"n\" ESC");
     call("DAJ_OKRESY", {5, 5});
     EXPECT_EQ(row("MAIN_2", "    1")["ZUS"].asText().substr(0, 2), "TN");
+}
+
+TEST_F(TaxpayerScreen, TheInsuranceFlagsAreSavedFromAFormRunThatOnlyReads) {
+    // A form run's picker: its tables open for reading only.
+    ASSERT_TRUE(family::openSet("MAIN | MAIN_2", "ss"));
+    db::Table* main = db::areas().find("main");
+    db::Table* main2 = db::areas().find("main_2");
+    db::areas().select(main->area());
+    ASSERT_TRUE(main->seek(rt::Value("    1"), false));
+    db::areas().select(main2->area());
+    ASSERT_TRUE(main2->seek(rt::Value("    1"), false));
+    rt::settings().confirm = false;
+    keys("\"n\" \"t\" \"Kolumna\" CTRL-W");
+    call("DAJ_OKRESY", {5, 5});
+    EXPECT_EQ(row("MAIN_2", "    1")["ZUS"].asText().substr(0, 2), "NT");
+    EXPECT_TRUE(lockable("MAIN_2", "    1"));
+    // The run's own view shows what was written.
+    EXPECT_EQ(main2->textOr("ZUS").substr(0, 2), "NT");
 }
 
 TEST_F(TaxpayerScreen, TheOfficeEditorOffersBanksOnlyWhenTheyAreKept) {

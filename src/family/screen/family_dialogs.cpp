@@ -3,12 +3,15 @@
 
 #include "family/screen/family_dialogs.h"
 
+#include <algorithm>
+
 #include "db/work_areas.h"
 #include "family/screen/args.h"
 #include "family/table_sets.h"
 #include "rt/codepage.h"
 #include "family/screen/register.h"
 #include "rt/text.h"
+#include "tui/read.h"
 #include "tui/keys.h"
 #include "tui/ui/dialogs.h"
 #include "tui/ui/screen_port.h"
@@ -35,8 +38,11 @@ std::vector<std::string> wrapLines(std::string_view line) {
     constexpr size_t kWidth = 74;
     std::vector<std::string> out;
     while (line.size() > kWidth) {
-        size_t cut = line.rfind(' ', kWidth);
+        // After a blank, or after a path's separator, so that a long path
+        // goes on on the next line whole.
+        size_t cut = line.find_last_of(" \\/", kWidth);
         if (cut == std::string_view::npos || cut == 0) cut = kWidth;
+        else if (line[cut] != ' ') cut = std::min(cut + 1, kWidth);
         out.emplace_back(line.substr(0, cut));
         line.remove_prefix(cut);
         while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
@@ -59,6 +65,7 @@ void installMessageHooks() {
         for (const auto& l : lines) wrapInto(shown, rt::fromBackquote(l));
         message(shown, true, 0, 0);
     });
+    tui::setRefusalNotice([](const std::string& why) { message({why}, false, 0, 0, 37); });
     db::areas().setWarningHook([](const std::string& warning) {
         std::vector<std::string> shown;
         wrapInto(shown, warning);

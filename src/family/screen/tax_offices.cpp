@@ -103,18 +103,29 @@ struct OfficeFields {
     const char* field;
     const char* label;
     const char* picture;
+    bool stored;  // a text with Polish letters in the stored notation
 };
 
 const OfficeFields kOfficeFields[] = {
-    {"SKARBOWY", "Kod urze`du w systemie", "@!"},
-    {"NAZWA", "Nazwa", "@S44"},
-    {"KOD_URZEDU", "Kod urze`du (e-deklaracje)", "9999"},
-    {"ULICA", "Ulica", ""},
-    {"NR_D", "Nr domu", ""},
-    {"KOD", "Kod pocztowy", "99-999"},
-    {"MIASTO", "Miejscowos`c`", ""},
-    {"KONTO", "Konto bankowe", "@S32"},
+    {"SKARBOWY", "Kod urze`du w systemie", "@!", false},
+    {"NAZWA", "Nazwa", "@S44", true},
+    {"KOD_URZEDU", "Kod urze`du (e-deklaracje)", "9999", false},
+    {"ULICA", "Ulica", "", true},
+    {"NR_D", "Nr domu", "", true},
+    {"KOD", "Kod pocztowy", "99-999", false},
+    {"MIASTO", "Miejscowos`c`", "", true},
+    {"KONTO", "Konto bankowe", "@S32", false},
 };
+
+// The office's code in electronic declarations: four digits, or none yet.
+bool officeCodeCheck(tui::Get& g) {
+    const std::string code = rt::trim(g.varGet().isText() ? g.varGet().asText() : std::string());
+    if (code.empty() || (code.size() == 4 && code.find_first_not_of("0123456789") == std::string::npos)) return true;
+    message({disp("Kod urze`du w e-deklaracjach ma cztery cyfry (np. 1471)."),
+             disp("Wpisz pel`ny kod albo zostaw pole puste.")},
+            true, 0, 0, 37);
+    return false;
+}
 
 // Edits the current office (or a new one); true when saved.
 bool editOffice(db::Table& t, bool append) {
@@ -135,7 +146,10 @@ bool editOffice(db::Table& t, bool append) {
     for (size_t i = 0; i < shown.size(); ++i) {
         int row = 6 + static_cast<int>(i);
         ui::port::put(row, 4, disp(shown[i]->label), ui::pairString(38, 1));
-        list.add(tui::Get::bind(row, 32, values[i], shown[i]->field, shown[i]->picture));
+        auto get = tui::Get::bind(row, 32, values[i], shown[i]->field, shown[i]->picture);
+        if (shown[i]->stored) get->storedNotation();
+        if (std::string(shown[i]->field) == "KOD_URZEDU") get->valid = officeCodeCheck;
+        list.add(get);
     }
     list.display();
     int shape = ui::port::cursorShape();

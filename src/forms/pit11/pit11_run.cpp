@@ -203,7 +203,11 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     };
     if (!askNumber("Rok uzyskania dochodo`w: ", "rok_ud", "9999", yearOfEdition) ||
         (edition.asksInfoNumber &&
-         !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) { return n > 0 && n < 100; }))) {
+         !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) {
+             if (n > 0 && n < 100) return true;
+             storedMessage(lines({"Numer informacji to liczba od 1 do 99."}));
+             return false;
+         }))) {
         givePdfBack(run);
         tables.close();
         family::relFunTabl();

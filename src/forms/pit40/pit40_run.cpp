@@ -387,7 +387,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
         storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
                              "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                              "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
-                             "W razie wysta`pienia niezgodnos`ci popraw zawartosc archiwum."}),
+                             "W razie wysta`pienia niezgodnos`ci popraw zawartos`c` archiwum."}),
                        11, 15);
 
     setCell(3, fieldTrim("skarbowy", "nazwa"));

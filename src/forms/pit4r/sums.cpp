@@ -127,7 +127,7 @@ std::vector<std::string> tooLongMessage(int row, const char* what) {
     if (what) first += std::string(what) + " ";
     first += "w Algorytmach podatkowych";
     return {first, " dla wiersza " + std::to_string(row) + " przekracza 12 miesie`cy.",
-            "Sprawdx` zawartos`c` algorytmo`w w opcji Parametry >> Algorytmy"};
+            "Sprawdz` zawartos`c` algorytmo`w w opcji Parametry >> Algorytmy"};
 }
 
 void sumCurrentEmployee(const std::vector<SumStep>& steps, MonthlyArrays& m, int& komunikat) {

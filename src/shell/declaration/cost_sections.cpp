@@ -82,7 +82,7 @@ void infoZglosz(int first, const std::string& dzial, const std::string& pozycja,
             rt::fromBackquote(" i identyfikacji podatniko`w)") + blanks(1) + uOff + pion,
         pion + blanks(3) + pion + " " + rt::trim(pozycja) + ". " +
             rt::fromBackquote("Wraz z niniejszym zeznaniem skl`adane jest zgl`oszenie identyfikacyjne") +
-            rt::fromBackquote(" (zaznaczyc` wl`a`sciwy kwadrat)") + pion,
+            rt::fromBackquote(" (zaznaczyc` wl`as`ciwy kwadrat)") + pion,
         pion + blanks(3) + pion + blanks(1) + cb[0] + " 1. Tak" + blanks(1) + cb[1] + " 2. Nie" + blanks(1) + pion,
         pion + repeat(poz, 3) + lzd + repeat(poz, szer + 1) + pion,
     };

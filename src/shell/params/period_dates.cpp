@@ -86,6 +86,12 @@ void daty() {
                 ui::port::setCursorShape(tui::CursorNone);
                 continue;
             }
+            if (!d1.empty() && !d2.empty() && d2 < d1) {
+                ui::port::setCursorShape(tui::CursorNormal);
+                tell("Data nr 2. (koniec okresu) nie mox`e byc` wczes`niejsza od daty nr 1. (pocza`tku) !");
+                ui::port::setCursorShape(tui::CursorNone);
+                continue;
+            }
             for (int i = 0; i < 3; ++i) v.assign(kParams[i], rt::Value(dateOf(kCopies[i])));
             saveParameters();
             break;
