@@ -138,8 +138,9 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
         zn->valid = [&](tui::Get&) {
             return text(d.zn) == "+" || text(d.zn) == "-" || refuse("Znak skl`adnika to + (dodac`) albo - (odja`c`).");
         };
+        // The abbreviation is edited as shown (the catalogue's items are
+        // matched in display form) and stored in the letter notation.
         auto skr = tui::Get::bind(row, col + 7, d.skr, "skr");
-        skr->storedNotation();
         skr->valid = [&](tui::Get&) { return chooseItem(d, picked); };
         auto mp = tui::Get::bind(row, col + 29, d.mp, "mp", "99");
         mp->valid = [&](tui::Get&) { return validMonth(d.mp); };
@@ -182,7 +183,7 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
         if (append) t.appendBlank();
         t.put("POZYCJA", rt::Value(key));
         t.put("ZNAK", d.zn);
-        t.put("S_LUB_L", rt::Value(r.text));
+        t.put("S_LUB_L", rt::Value(rt::toBackquote(r.text)));
         t.put("MIES_POCZ", d.mp);
         t.put("ROK_POCZ", rt::Value(yearCode(relativeYear(text(d.rp)))));
         t.put("MIES_KONC", d.mk);
