@@ -88,6 +88,19 @@ TEST_F(StartedProgram, ParametersLeftWithEnterAreSavedAndRestoredAtTheNextStart)
     EXPECT_EQ(number("pl_przelkw"), 2);
 }
 
+TEST_F(StartedProgram, EveryParameterShowsFromTheStartAndUpGoesBackFromTheDirectory) {
+    start();
+    headless_->setScreenFile(snapFile());
+    // Up from the directory (option 10) goes back to the declarations (9).
+    keys("SNAP ENTER*9 UP RIGHT ENTER \"EDEKLUP\" ENTER ENTER ENTER");
+    call("PAR_PODAT");
+    const std::string shown = snaps();
+    for (const char* value : {"PIT-4R: Tak", "PIT-8AR: Tak", "strony:  pierwsze i drugie", "numery stron ? Tak",
+                              "(pit-4)?  Nie wystawiać", "w formie  ??? zł ?? gr", "e-deklaracji  Nie tworzyć"})
+        EXPECT_NE(shown.find(value), std::string::npos) << value << "\n" << shown;
+    EXPECT_EQ(stored("pl_edekl").asNum(), 2);
+}
+
 TEST_F(StartedProgram, ParametersLeftWithEscAreNotKept) {
     start();
     keys("RIGHT ENTER RIGHT ENTER RIGHT ESC");

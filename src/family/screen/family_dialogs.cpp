@@ -3,8 +3,6 @@
 
 #include "family/screen/family_dialogs.h"
 
-#include <algorithm>
-
 #include "db/work_areas.h"
 #include "family/screen/args.h"
 #include "family/table_sets.h"
@@ -38,16 +36,29 @@ std::vector<std::string> wrapLines(std::string_view line) {
     constexpr size_t kWidth = 74;
     std::vector<std::string> out;
     while (line.size() > kWidth) {
-        // After a blank, or after a path's separator, so that a long path
-        // goes on on the next line whole.
-        size_t cut = line.find_last_of(" \\/", kWidth);
+        size_t cut = line.rfind(' ', kWidth);
         if (cut == std::string_view::npos || cut == 0) cut = kWidth;
-        else if (line[cut] != ' ') cut = std::min(cut + 1, kWidth);
         out.emplace_back(line.substr(0, cut));
         line.remove_prefix(cut);
         while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     }
     out.emplace_back(line);
+    return out;
+}
+
+std::vector<std::string> wrapPath(std::string_view path) {
+    constexpr size_t kWidth = 74;
+    std::vector<std::string> out;
+    while (path.size() > kWidth) {
+        // After the last separator that fits; a name longer than a line is
+        // cut where the line ends.  Nothing is dropped: blanks belong to
+        // the names.
+        size_t cut = path.find_last_of("\\/", kWidth - 1);
+        cut = (cut == std::string_view::npos) ? kWidth : cut + 1;
+        out.emplace_back(path.substr(0, cut));
+        path.remove_prefix(cut);
+    }
+    out.emplace_back(path);
     return out;
 }
 

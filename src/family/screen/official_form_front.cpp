@@ -92,7 +92,7 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     if (!req.spooler.configured() && !outcome.printed.empty()) {
         std::vector<std::string> lines = {disp("Formularz " + code + " nie zostal` wydrukowany (brak drukarki)."),
                                           disp("Zapisano go w pliku:")};
-        for (auto& l : wrapLines(outcome.printed.string())) lines.push_back(std::move(l));
+        for (auto& l : wrapPath(outcome.printed.string())) lines.push_back(std::move(l));
         message(lines, true, 0, 0);
     }
     return outcome.result;
