@@ -73,6 +73,8 @@ TEST_F(TaxpayerScreen, StoredLettersShowAndTypedLettersAreStoredInTheirNotation)
     // The demo's street showed with its letters, never in the notation.
     EXPECT_NE(snaps().find("Marszałkowska"), std::string::npos) << snaps();
     EXPECT_EQ(snaps().find("Marszal`kowska"), std::string::npos);
+    // The key line fits the screen, its last key included.
+    EXPECT_NE(snaps().find("Ctrl-W-Zapis Esc-Wyjście\n"), std::string::npos);
 }
 
 TEST_F(TaxpayerScreen, ThePickerComesBackOnTheEmployeeJustEdited) {
