@@ -164,6 +164,18 @@ TEST_F(TaxpayerScreen, TheBankChoiceOpensTheBanksOfTheMappedDataSet) {
     EXPECT_EQ(konto.isText() ? rt::trim(konto.asText()) : "", "62 1020 3017 0000 0123 4567 8901");
 }
 
+TEST_F(TaxpayerScreen, AnOfficeTypedWithPolishLettersIsStoredInTheirNotation) {
+    keys("INS \"9\" ENTER \"US ąćęłńóśźżĄĆĘŁŃÓŚŹŻ\" CTRL-W ESC");
+    call("EDIT_SKARB", {false});
+    ASSERT_TRUE(family::openSet("SKARBOWY", "s"));
+    db::Table& t = *db::areas().find("skarbowy");
+    std::string name;
+    for (t.goTop(); !t.eof(); t.skip(1))
+        if (rt::trim(t.textOr("SKARBOWY")) == "9") name = rt::trim(t.textOr("NAZWA"));
+    family::closeSet("SKARBOWY");
+    EXPECT_EQ(name, "US a`c`e`l`n`o`s`z`x`A`C`E`L`N`O`S`Z`X`");
+}
+
 TEST_F(TaxpayerScreen, AForeignCountryCodeAsksForTheForeignDataDialog) {
     for (const char* code : {"PL", "", "  "}) {
         call("SPR_KRAJ", {std::string(code)});
