@@ -5,6 +5,7 @@
 #include "db/field_positions.h"
 #include "db/work_areas.h"
 #include "family/payroll.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/vars.h"
 #include "rt/text.h"
@@ -15,7 +16,7 @@ namespace {
 
 db::Table& openArea(std::string_view alias) {
     db::Table* t = db::areas().find(alias);
-    if (!t || !t->isOpen()) throw rt::Error("alias " + std::string(alias) + " does not exist");
+    if (!t || !t->isOpen()) throw rt::Error(rt::fromBackquote("nie ma obszaru o aliasie ") + std::string(alias));
     return *t;
 }
 

@@ -137,7 +137,7 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, MonthlyArrays& m, int
 
     db::Table* main = areas.find("main");
     db::Table* archiw = areas.find("archiw");
-    if (!main || !archiw) throw rt::Error("PIT-4R: the employee or archive table is not open");
+    if (!main || !archiw) throw rt::Error(rt::fromBackquote("PIT-4R: baza pracowniko`w lub archiwum nie jest otwarta"));
     // An employee without any archive record adds nothing and is not counted.
     int nrIdx = main->fieldIndex("nr_prac");
     rt::Value nr = nrIdx >= 0 ? main->get(static_cast<size_t>(nrIdx)) : rt::Value(std::string());
