@@ -157,11 +157,14 @@ def template_texts(path):
 CODE_CHUNK = re.compile(r'[_=\\/]|^[\w-]+\.[A-Za-z]{2,4}[,.:;)]*$|^\[?--')
 
 
+QUOTED = re.compile(r'"[^"]*"|\'[^\']*\'')
+
+
 def candidate_words(text):
     """The words to check, each with whether a full stop follows it (an
-    abbreviation)."""
+    abbreviation).  Quoted text is a name (a key, a directive), not a word."""
     words = []
-    for chunk in text.split():
+    for chunk in QUOTED.sub(' ', text).split():
         if CODE_CHUNK.search(chunk):
             continue
         for m in WORD.finditer(chunk):
