@@ -300,7 +300,7 @@ bool Get::type(uint8_t ch, bool insert) {
     next[pos_] = static_cast<char>(ch);
     if (notation_ && type_ == 'C' &&
         rt::trimRight(rt::toBackquote(textOfBuffer(next))).size() > storedWidth_) {
-        refusal_ = rt::fromBackquote("Polska litera zajmuje w bazie dwa znaki: w tym polu nie ma jux` na nia` miejsca.");
+        refusal_ = rt::fromBackquote("Brak miejsca: polska litera zajmuje w bazie dwa znaki.");
         return false;
     }
     buf_ = std::move(next);

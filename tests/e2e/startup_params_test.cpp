@@ -203,6 +203,20 @@ TEST_F(StartedProgram, PeriodDatesOfTwoYearsAreRefused) {
     EXPECT_EQ(stored("pl_d_i").asDate(), ymd(2021, 1, 15));
 }
 
+TEST_F(StartedProgram, PeriodDatesThatCannotBeAreRefusedWithTheReason) {
+    start();
+    headless_->setScreenFile(snapFile());
+    keys("\"31022020\" ENTER SNAP ENTER "                  // no such day: told, typed again
+         "\"01062020\" ENTER \"01012020\" ENTER ENTER "   // the end before the start
+         "SNAP ENTER ESC ESC");                           // told; left without saving
+    call("DATY");
+    EXPECT_NE(snaps().find("Nie ma takiej daty: 31.02.2020."), std::string::npos) << snaps();
+    EXPECT_NE(snaps().find("Koniec okresu (data nr 2.) nie może być wcześniejszy od jego początku !"), std::string::npos)
+        << snaps();
+    EXPECT_FALSE(paramFileExists());
+    EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));
+}
+
 TEST_F(StartedProgram, PeriodDatesLeftWithEscAreKeptOnlyWhenEditingGoesOn) {
     start();
     // Esc, then Esc on the question: nothing changes, nothing is saved.

@@ -165,15 +165,23 @@ TEST_F(TaxpayerScreen, TheBankChoiceOpensTheBanksOfTheMappedDataSet) {
 }
 
 TEST_F(TaxpayerScreen, AnOfficeTypedWithPolishLettersIsStoredInTheirNotation) {
-    keys("INS \"9\" ENTER \"US ąćęłńóśźżĄĆĘŁŃÓŚŹŻ\" CTRL-W ESC");
+    // The e-declaration code "12" is refused with the reason; four digits
+    // are taken.
+    headless_->setScreenFile(snapFile());
+    keys("INS \"9\" ENTER \"US ąćęłńóśźżĄĆĘŁŃÓŚŹŻ\" ENTER \"12\" ENTER SNAP ENTER \"1061\" CTRL-W ESC");
     call("EDIT_SKARB", {false});
+    EXPECT_NE(snaps().find("Kod urzędu w e-deklaracjach ma cztery cyfry"), std::string::npos) << snaps();
     ASSERT_TRUE(family::openSet("SKARBOWY", "s"));
     db::Table& t = *db::areas().find("skarbowy");
-    std::string name;
+    std::string name, code;
     for (t.goTop(); !t.eof(); t.skip(1))
-        if (rt::trim(t.textOr("SKARBOWY")) == "9") name = rt::trim(t.textOr("NAZWA"));
+        if (rt::trim(t.textOr("SKARBOWY")) == "9") {
+            name = rt::trim(t.textOr("NAZWA"));
+            code = t.textOr("KOD_URZEDU");
+        }
     family::closeSet("SKARBOWY");
     EXPECT_EQ(name, "US a`c`e`l`n`o`s`z`x`A`C`E`L`N`O`S`Z`X`");
+    EXPECT_EQ(code, "1061");
 }
 
 TEST_F(TaxpayerScreen, AForeignCountryCodeAsksForTheForeignDataDialog) {

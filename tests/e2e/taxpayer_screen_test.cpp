@@ -77,6 +77,15 @@ TEST_F(TaxpayerScreen, StoredLettersShowAndTypedLettersAreStoredInTheirNotation)
     EXPECT_NE(snaps().find("Ctrl-W-Zapis Esc-Wyjście\n"), std::string::npos);
 }
 
+TEST_F(TaxpayerScreen, ACountryCodeTheDictionaryLacksIsRefusedWithTheReason) {
+    // "20" typed in the country field, its list left with Esc: refused and
+    // told; "PL" typed again is taken.
+    headless_->setScreenFile(snapFile());
+    runScreen("ENTER DOWN*7 \"20\" ENTER ESC SNAP ENTER \"PL\" ENTER CTRL-W ESC");
+    EXPECT_NE(snaps().find("Kodu kraju \"20\" nie ma w słowniku krajów."), std::string::npos) << snaps();
+    EXPECT_EQ(row("MAIN_2", kKowalski).text("KRAJ_KOD"), "PL");
+}
+
 TEST_F(TaxpayerScreen, ThePickerComesBackOnTheEmployeeJustEdited) {
     // Enter straight away in the picker after the first save edits the same employee.
     runScreen("DOWN*17 ENTER CTRL-W ENTER \"Otto\" CTRL-W ESC");

@@ -403,6 +403,14 @@ TEST_F(ScreenPickers, TaxTableChoiceAndEdit) {
     ASSERT_TRUE(family::initFunTabl());
     EXPECT_EQ(family::preparedTable(names[1].first)->rows.size(), before - 1);
     family::relFunTabl();
+
+    // A rate of 150 % is refused with the reason (a message the next key
+    // closes); 17 % is taken and saved.
+    EXPECT_TRUE(ftEdit("F4 ENTER DOWN \"150\" ENTER ENTER \"17\" ENTER ENTER ENTER ENTER CTRL-W ENTER"));
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_TRUE(family::initFunTabl());
+    EXPECT_EQ(family::preparedTable(names[1].first)->rows[0].rateBp, 1700);
+    family::relFunTabl();
 }
 
 TEST_F(ScreenPickers, DictionaryAndPayrollItemPickers) {

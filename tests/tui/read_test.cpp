@@ -98,7 +98,7 @@ TEST_F(ReadTest, ALetterTheStoredTextHasNoRoomForIsRefusedWithTheReason) {
     EXPECT_FALSE(tui::keysPending());
     std::ifstream in(snap);
     std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(shown.find("Polska litera zajmuje w bazie dwa znaki"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Brak miejsca: polska litera zajmuje w bazie dwa znaki."), std::string::npos) << shown;
 }
 
 TEST_F(ReadTest, EscLeavesTheCurrentFieldAsItWas) {

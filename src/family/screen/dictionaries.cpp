@@ -241,7 +241,7 @@ bool editBracket(ScaleRow& r) {
             const char* why = nullptr;
             if (n < 0) why = "Kwota przedzial`u nie mox`e byc` ujemna.";
             else if (line == 1 && n > 100) why = "Stawka podatku nie mox`e przekraczac` 100%.";
-            else if (line == 0 && n >= 100000000) why = "Pro`g przedzial`u od 100 000 000 zl` w go`re` nie mox`e byc` prawdziwy: sprawdz` kwote`.";
+            else if (line == 0 && n >= 100000000) why = "Pro`g przedzial`u nie mox`e sie`gac` 100 000 000 zl`: sprawdz` kwote`.";
             if (!why) return true;
             message(disp(why), 37);
             return false;

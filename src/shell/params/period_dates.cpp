@@ -88,7 +88,7 @@ void daty() {
             }
             if (!d1.empty() && !d2.empty() && d2 < d1) {
                 ui::port::setCursorShape(tui::CursorNormal);
-                tell("Data nr 2. (koniec okresu) nie mox`e byc` wczes`niejsza od daty nr 1. (pocza`tku) !");
+                tell("Koniec okresu (data nr 2.) nie mox`e byc` wczes`niejszy od jego pocza`tku !");
                 ui::port::setCursorShape(tui::CursorNone);
                 continue;
             }
