@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "rt/codepage.h"
 #include "rt/eval_nodes.h"
@@ -21,6 +22,14 @@ constexpr int kBudget = 3000;
 constexpr int kMaxCalls = 200;
 thread_local int t_used = 0;
 thread_local int t_calls = 0;
+
+// Where a join's operand that is no text is handed back (appendText's
+// `other`): one per thread, so that a join of texts builds no Value beside
+// its result.  Whoever reads a value from it takes it out at once, before
+// anything else is evaluated, and leaves it empty.
+thread_local Value t_other;
+
+Value takeOther() { return std::exchange(t_other, Value()); }
 }  // namespace
 
 void setFieldResolver(FieldResolver* resolver) { g_resolver = resolver; }
@@ -343,7 +352,30 @@ void ConcatNode::failAt(size_t i, const std::string& msg) const {
     throw PositionedError(located(src ? *src : std::string(), opPos[i], msg));
 }
 
+// A field's binding is asked directly; an error it raises is told at the
+// field (see eval()).
+inline bool ConcatNode::appendItem(Env* env, size_t i, std::string& out, Value& other) const {
+    const FieldNode* f = fields[i];
+    if (!f) return items[i]->appendText(env, out, other);
+    FieldBinding* b = bindings[i];
+    if (!b) b = bindings[i] = &f->bound();
+    return b->appendText(out, other);
+}
+
 Value ConcatNode::eval(Env* env) const {
+    size_t i = 0;
+    try {
+        return join(env, i);
+    } catch (const PositionedError&) {
+        throw;
+    } catch (const Error& e) {
+        // Only a field's binding raises an error without its place.
+        if (i < fields.size() && fields[i]) fields[i]->fail(e.what());
+        throw;
+    }
+}
+
+Value ConcatNode::join(Env* env, size_t& i) const {
     // The text is built inside the Value returned (one object, so it is
     // returned in place).  A first operand that is a fresh result
     // (UPPER(nazwisko)+imie) is that Value, so its text is not copied; a
@@ -352,15 +384,15 @@ Value ConcatNode::eval(Env* env) const {
     Value result = firstAppends || (first && first->isText()) ? Value(std::string())
                    : first                                   ? *first
                                                              : items[0]->eval(env);
-    Value other;
+    Value& other = t_other;
     if (result.isText() && sizeHint > result.asText().capacity()) result.asText().reserve(sizeHint);
     if (first && first->isText()) result.asText().append(first->asText());
-    else if (firstAppends && !items[0]->appendText(env, result.asText(), other)) result = std::move(other);
-    size_t i = 1;
+    else if (firstAppends && !appendItem(env, 0, result.asText(), other)) result = takeOther();
+    i = 1;
     if (result.isText()) {
         std::string& text = result.asText();
         for (; i < items.size(); ++i) {
-            if (!items[i]->appendText(env, text, other)) break;
+            if (!appendItem(env, i, text, other)) break;
             if (text.size() > kMaxTextLength) failAt(i, fromBackquote("tekst za dl`ugi"));
         }
         if (i == items.size()) {
@@ -370,7 +402,8 @@ Value ConcatNode::eval(Env* env) const {
         // Text plus something else: add() has the platform's answer (an
         // error for every type there is, but it is add()'s to give).
         try {
-            result = add(result, other);
+            Value y = takeOther();
+            result = add(result, y);
         } catch (const Error& e) {
             failAt(i, e.what());
         }
@@ -458,9 +491,8 @@ Value CallNode::eval(Env* env) const {
         // The result is built in the Value returned, the argument's text
         // edited in place.
         Value r{std::string()};
-        Value other;
-        if (appendText(env, r.asText(), other)) return r;
-        return other;
+        if (appendText(env, r.asText(), t_other)) return r;
+        return takeOther();
     }
     entry();  // an unknown name is told before the arguments run
     Args call;

@@ -435,9 +435,13 @@ private:
                 run->items.push_back(a);
                 run->opPos.push_back(pos);
                 run->firstAppends = dynamic_cast<const FieldNode*>(a) || dynamic_cast<const DynFieldNode*>(a);
+                run->fields.push_back(dynamic_cast<const FieldNode*>(a));
+                run->bindings.push_back(nullptr);
             }
             run->items.push_back(b);
             run->opPos.push_back(pos);
+            run->fields.push_back(dynamic_cast<const FieldNode*>(b));
+            run->bindings.push_back(nullptr);
             a = finAll(run, run->items);
         }
         return a;
