@@ -212,7 +212,10 @@ private:
     }
 
     void appendName(const Element& el) {
-        if (!el.prefix.empty()) out_ += el.prefix + ':';
+        if (!el.prefix.empty()) {
+            out_ += el.prefix;
+            out_ += ':';
+        }
         out_ += el.local;
     }
 
@@ -241,7 +244,12 @@ private:
     // Places an element of the template's rules: its namespace, its
     // attributes, another name.
     bool applyRules(Element& el, const XmlTemplate::Path& path) {
-        for (const XmlTemplate::PathRule* r : tmpl_.rulesFor(path)) {
+        for (const XmlTemplate::PathRule& rule : tmpl_.rules) {
+            // The last names first: they tell most rules apart.
+            if (rule.path.size() != path.size() || (rule.path.back() != "*" && rule.path.back() != path.back()) ||
+                !XmlTemplate::pathMatches(rule.path, path))
+                continue;
+            const XmlTemplate::PathRule* r = &rule;
             switch (r->kind) {
             case XmlTemplate::PathRule::Kind::Rename:
                 if (!placeName(el, r->name)) return false;

@@ -164,6 +164,24 @@ Money Money::parse(std::string_view text) {
 double Money::toDouble() const { return static_cast<double>(g_) / 100.0; }
 
 std::string Money::format(int width, int decimals) const {
+    if (decimals == 2) {
+        // Grosze as they are: the whole zloty, the point, two digits.
+        const bool neg = g_ < 0;
+        const uint64_t mag = neg ? 0 - static_cast<uint64_t>(g_) : static_cast<uint64_t>(g_);
+        char buf[32];
+        char* p = buf;
+        if (neg) *p++ = '-';
+        p = std::to_chars(p, buf + sizeof buf, mag / 100).ptr;
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + mag % 100 / 10);
+        *p++ = static_cast<char>('0' + mag % 10);
+        const std::string_view out(buf, static_cast<size_t>(p - buf));
+        if (width <= 0) return std::string(out);
+        if (static_cast<int>(out.size()) > width) return std::string(static_cast<size_t>(width), '*');
+        std::string padded(static_cast<size_t>(width) - out.size(), ' ');
+        padded += out;
+        return padded;
+    }
     if (decimals < 0 || decimals > 18) throw Error(fromBackquote("bl`e`dna liczba miejsc po przecinku: ") + std::to_string(decimals));
     i128 units = g_;
     if (decimals < 2) units = divRound(units, pow10(2 - decimals));
