@@ -1,6 +1,7 @@
 #include "algorithms/archive_lookups.h"
 
 #include "db/work_areas.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "family/payroll.h"
 
@@ -11,7 +12,7 @@ namespace {
 // pick a free area instead.
 int areaOf(std::string_view alias) {
     int a = db::areas().areaOf(alias);
-    if (a == 0) throw rt::Error("alias " + std::string(alias) + " does not exist");
+    if (a == 0) throw rt::Error(rt::fromBackquote("nie ma obszaru o aliasie ") + std::string(alias));
     return a;
 }
 }  // namespace

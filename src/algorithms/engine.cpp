@@ -8,8 +8,16 @@ namespace algorithms {
 Engine::Engine(AlgorithmRows& rows, PayrollArchive& archive, ItemNames* names)
     : rowSource_(rows), archive_(archive), names_(names) {}
 
+int Engine::yearOf(rt::Date d) {
+    if (d.day != yearDay_ || d.day == 0) {
+        year_ = d.year();
+        yearDay_ = d.day;
+    }
+    return year_;
+}
+
 const std::vector<AlgorithmRow>& Engine::rowsOf(std::string_view key) {
-    auto it = rows_.find(std::string(key));
+    auto it = rows_.find(key);
     if (it != rows_.end()) return it->second;
     std::vector<AlgorithmRow> rows;
     rowSource_.rowsOf(key, rows);
@@ -22,7 +30,7 @@ void Engine::switchEmployee(const Employee& e) {
     if (haveEmployee_ && e.nrPrac == employee_.nrPrac && e.miesArc == employee_.miesArc &&
         e.rokArc == employee_.rokArc)
         return;
-    items_.clear();
+    ++serial_;
     periods_.clear();
     employee_ = e;
     haveEmployee_ = true;
@@ -36,30 +44,31 @@ void Engine::prefetch(const Employee& e) {
         explicit Batch(PayrollArchive& archive) : a(archive) { a.beginBatch(); }
         ~Batch() { a.endBatch(); }
     } batch(archive_);
-    for (const std::string& kod : asked_) {
-        Item item;
+    for (auto* entry : asked_) {
+        Item& item = entry->second;
         try {
-            item.found = archive_.vectorOf(e, kod, item.v);
+            item.found = archive_.vectorOf(e, entry->first, item.v);
         } catch (const rt::Error&) {
             continue;  // read again, and told, only if this employee asks for it
         }
-        items_.emplace(kod, std::move(item));
+        item.serial = serial_;
     }
 }
 
 const ArchiveVector* Engine::archiveOf(const Employee& e, std::string_view kod) {
     switchEmployee(e);
-    auto [it, fresh] = items_.try_emplace(std::string(kod));
-    if (fresh) {
-        try {
-            it->second.found = archive_.vectorOf(e, kod, it->second.v);
-        } catch (...) {
-            items_.erase(it);
-            throw;
+    auto it = items_.find(kod);
+    if (it == items_.end()) it = items_.emplace(std::string(kod), Item{}).first;
+    Item& item = it->second;
+    if (item.serial != serial_) {
+        item.found = archive_.vectorOf(e, kod, item.v);
+        item.serial = serial_;
+        if (!item.asked) {
+            item.asked = true;
+            asked_.push_back(&*it);
         }
-        asked_.push_back(it->first);
     }
-    return it->second.found ? &it->second.v : nullptr;
+    return item.found ? &item.v : nullptr;
 }
 
 rt::Money Engine::skladnik(const AlgorithmRow& row, const Employee& e, OpenMonth open) {
@@ -94,7 +103,7 @@ rt::Money Engine::value(const AlgorithmRow& row, const Employee& e, const CallCo
 }
 
 rt::Money Engine::kwota(const Employee& e, const CallContext& ctx, std::string_view key) {
-    OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, ctx.kavData.year());
+    OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return {};
     rt::Money sum;
     for (const AlgorithmRow& row : rowsOf(key)) sum += value(row, e, ctx, open);
@@ -103,7 +112,7 @@ rt::Money Engine::kwota(const Employee& e, const CallContext& ctx, std::string_v
 
 std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const CallContext& ctx,
                                                         std::string_view key) {
-    OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, ctx.kavData.year());
+    OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return std::nullopt;
     const std::vector<AlgorithmRow>& rows = rowsOf(key);
     std::vector<Component> out;
@@ -119,7 +128,7 @@ std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const
 
 MonthlyAmounts Engine::kwota2(const Employee& e, const CallContext& ctx, std::string_view key) {
     MonthlyAmounts out;
-    OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, ctx.kavData.year());
+    OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return out;
     const std::vector<AlgorithmRow>& rows = rowsOf(key);
     if (rows.empty()) return out;

@@ -69,11 +69,15 @@ public:
     // Drops what is kept: the rows after the table was changed, the
     // employee's records after the archive was.
     void forgetRows() { rows_.clear(); }
-    void forgetEmployee() { items_.clear(); periods_.clear(); haveEmployee_ = false; }
+    void forgetEmployee() { ++serial_; periods_.clear(); haveEmployee_ = false; }
 
 private:
+    // An item's archive vector, kept for the employee of `serial` (the
+    // entries stay from one employee to the next, only read again).
     struct Item {
         bool found = false;
+        bool asked = false;  // in asked_
+        uint64_t serial = 0;
         ArchiveVector v;
     };
     rt::Money value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx, OpenMonth open);
@@ -86,12 +90,25 @@ private:
     AlgorithmRows& rowSource_;
     PayrollArchive& archive_;
     ItemNames* names_;
-    std::unordered_map<std::string, std::vector<AlgorithmRow>> rows_;
+    // Looked up by the key's text without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <class V>
+    using ByText = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+    // The working date's year, worked out once for each date asked with.
+    int yearOf(rt::Date d);
+
+    ByText<std::vector<AlgorithmRow>> rows_;
     Employee employee_;
     bool haveEmployee_ = false;
-    std::unordered_map<std::string, Item> items_;
-    std::vector<std::string> asked_;  // every item read for an employee of this run
+    ByText<Item> items_;
+    uint64_t serial_ = 1;                 // the employee whose records items_ hold
+    std::vector<std::pair<const std::string, Item>*> asked_;  // every item read for an employee of this run
     std::unordered_map<std::string, std::optional<rt::Money>> periods_;
+    int32_t yearDay_ = 0;
+    int year_ = 0;
 };
 
 }  // namespace algorithms

@@ -5,6 +5,7 @@
 #include "db/field_positions.h"
 #include "db/work_areas.h"
 #include "family/payroll.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/vars.h"
 #include "rt/text.h"
@@ -15,9 +16,30 @@ namespace {
 
 db::Table& openArea(std::string_view alias) {
     db::Table* t = db::areas().find(alias);
-    if (!t || !t->isOpen()) throw rt::Error("alias " + std::string(alias) + " does not exist");
+    if (!t || !t->isOpen()) throw rt::Error(rt::fromBackquote("nie ma obszaru o aliasie ") + std::string(alias));
     return *t;
 }
+
+// The area of an alias asked for every box: looked up by name again only
+// when a table was opened or closed since.
+class KnownArea {
+public:
+    explicit KnownArea(const char* alias) : alias_(alias) {}
+    db::Table& get() {
+        db::WorkAreas& w = db::areas();
+        if (!t_ || generation_ != w.generation()) {
+            t_ = w.find(alias_);
+            generation_ = w.generation();
+        }
+        if (!t_ || !t_->isOpen()) return openArea(alias_);
+        return *t_;
+    }
+
+private:
+    const char* alias_;
+    db::Table* t_ = nullptr;
+    uint64_t generation_ = 0;
+};
 
 int number(const rt::Value& v) {
     if (!v.isNumber()) return 0;
@@ -80,7 +102,8 @@ void TableArchive::beginBatch() {
 void TableArchive::endBatch() { batch_.reset(); }
 
 db::Table* TableArchive::seek(const Employee& e, std::string_view kod) {
-    db::Table& t = openArea("archiw");
+    static KnownArea archiw("archiw");
+    db::Table& t = archiw.get();
     std::string k = e.nrPrac;
     k.append(kod);
     return t.seek(rt::Value(std::move(k)), false) ? &t : nullptr;
@@ -116,10 +139,40 @@ std::string CatalogueNames::nameOf(std::string_view kod) {
 }
 
 Employee currentEmployee() {
-    db::Table& t = openArea("main");
+    static KnownArea main("main");
+    db::Table& t = main.get();
     static FieldPositions<3> fields;
-    const auto& f = fields.of(t, {"NR_PRAC", "MIES_ARC", "ROK_ARC"});
-    return Employee{text(t.get(f[0])), number(t.get(f[1])), number(t.get(f[2]))};
+    const auto f = fields.of(t, {"NR_PRAC", "MIES_ARC", "ROK_ARC"});
+    // A run asks every box of an employee in turn: the fields are decoded
+    // again only when their bytes (or the table, or the end of file) differ
+    // from the last time.
+    thread_local struct {
+        uint64_t openId = 0;
+        bool eof = false;
+        std::string bytes;
+        Employee e;
+    } last;
+    const std::string_view rec = t.recordBytes();
+    const auto& defs = t.fields();
+    auto same = [&] {
+        if (last.openId != t.openId() || last.eof != t.eof()) return false;
+        size_t at = 0;
+        for (size_t i : f) {
+            const size_t len = static_cast<size_t>(defs[i].len);
+            if (last.bytes.compare(at, len, rec.substr(defs[i].offset, len)) != 0) return false;
+            at += len;
+        }
+        return at == last.bytes.size();
+    };
+    if (!same()) {
+        Employee e{text(t.get(f[0])), number(t.get(f[1])), number(t.get(f[2]))};
+        last.bytes.clear();
+        for (size_t i : f) last.bytes.append(rec.substr(defs[i].offset, static_cast<size_t>(defs[i].len)));
+        last.openId = t.openId();
+        last.eof = t.eof();
+        last.e = std::move(e);
+    }
+    return last.e;
 }
 
 }  // namespace algorithms

@@ -1,8 +1,10 @@
 #include "db/db_functions.h"
 
+#include "db/db_text.h"
 #include "db/work_areas.h"
 #include "rt/error.h"
 #include "rt/settings.h"
+#include "rt/std_args.h"
 
 namespace db {
 
@@ -12,8 +14,8 @@ using rt::Args;
 using rt::Value;
 
 [[noreturn]] void bad(size_t i, const char* want, const Value& got) {
-    throw rt::Error("argument " + std::to_string(i + 1) + ": " + want + " expected, " + rt::typeName(got.type()) +
-                    " given");
+    throw rt::Error("argument " + std::to_string(i + 1) + ": oczekiwano: " + rt::stdargs::wanted(want) +
+                    ", podano: " + rt::typeName(got.type()));
 }
 const std::string& text(Args& a, size_t i) {
     if (!a[i].isText()) bad(i, "text", a[i]);
@@ -51,7 +53,7 @@ Expression asExpression(Table& t, const Value& v, const Value& textArg) {
     }
     if (v.isText()) return t.compile(v.asText());
     if (!txt.empty()) return t.compile(txt);
-    throw rt::Error("a block or an expression text expected");
+    throw rt::Error(pl("oczekiwano bloku kodu albo tekstu wyrax`enia"));
 }
 
 // An area named by number or alias; 0 when the alias is unknown.
@@ -147,7 +149,7 @@ void registerDb(rt::Functions& f) {
         if (!a[1].isArray()) bad(1, "array", a[1]);
         std::vector<FieldDef> fields;
         for (const Value& row : a[1].asArray()) {
-            if (!row.isArray() || row.asArray().size() < 3) throw rt::Error("DBCREATE: a field needs name, type, width");
+            if (!row.isArray() || row.asArray().size() < 3) throw rt::Error(pl("DBCREATE: pole wymaga nazwy, typu i dl`ugos`ci"));
             const auto& r = row.asArray();
             FieldDef d;
             d.name = r[0].asText();
@@ -285,7 +287,7 @@ void registerDb(rt::Functions& f) {
     auto setRelation = [](Args& a) -> Value {
         Table& t = cur();
         int child = areaArg(a[0]);
-        if (child == 0 || !areas().at(child)) throw rt::Error("DBSETRELATION: no such work area");
+        if (child == 0 || !areas().at(child)) throw rt::Error(pl("DBSETRELATION: nie ma takiego obszaru roboczego"));
         t.setRelation(child, asExpression(t, a[1], a[2]));
         return Value();
     };

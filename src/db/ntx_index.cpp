@@ -81,6 +81,7 @@ void NtxIndex::close() {
     if (writable_ && !shared_) flush();
     file_.close();
     cache_.clear();
+    spare_.clear();
     hot_ = nullptr;
     stack_.clear();
 }
@@ -363,9 +364,10 @@ void NtxIndex::trimCache() {
     for (int pass = 0; pass < 2 && cache_.size() > target; ++pass) {
         for (auto it = cache_.begin(); it != cache_.end() && cache_.size() > target;) {
             bool leaf = it->second->child[0] == 0;
-            if ((pass == 1 || leaf) && !onPath(it->first))
+            if ((pass == 1 || leaf) && !onPath(it->first)) {
+                if (!it->second->dirty) spare_.push_back(std::move(it->second));
                 it = cache_.erase(it);
-            else
+            } else
                 ++it;
         }
     }
@@ -385,7 +387,14 @@ NtxIndex::Page& NtxIndex::page(uint32_t off) {
     if (off < kPage || off % kPage != 0 || off >= fileEnd_) throw bad(pl("lex`y poza plikiem"));
     unsigned char b[kPage];
     file_.readExact(off, b, kPage);
-    auto p = std::make_unique<Page>();
+    std::unique_ptr<Page> p;
+    if (spare_.empty()) {
+        p = std::make_unique<Page>();
+    } else {
+        p = std::move(spare_.back());
+        spare_.pop_back();
+        p->dirty = false;
+    }
     p->off = off;
     p->count = rd16(b);
     if (p->count > maxItems_) throw bad(pl("zawiera zbyt wiele kluczy"));

@@ -200,6 +200,8 @@ private:
     std::vector<Pos> stack_;
     std::function<void()> beforeWrite_;
     std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+    // Pages dropped from the cache, whose storage the next pages read reuse.
+    std::vector<std::unique_ptr<Page>> spare_;
     // The page asked for last; cleared whenever pages leave the cache.
     Page* hot_ = nullptr;
 };

@@ -111,10 +111,56 @@ std::string_view Table::numberBytes(const FieldDef& f) const {
     return raw;
 }
 
+namespace {
+
+// The grosze of a numeric field's bytes in the plain form a table stores
+// (blanks, an optional minus, digits with at most one point, blanks) with
+// at most 15 digits before the point; nullopt for anything else, which the
+// general reading then answers.  Past the second decimal only the third
+// digit counts, rounding half away from zero, as Money::tryParse does.
+std::optional<rt::Money> plainAmount(std::string_view raw) {
+    size_t i = 0;
+    const size_t n = raw.size();
+    while (i < n && raw[i] == ' ') ++i;
+    if (i == n) return rt::Money();
+    const bool negative = raw[i] == '-';
+    if (negative) ++i;
+    int64_t v = 0;
+    int whole = 0, decimals = -1, digits = 0;
+    bool roundUp = false;
+    for (; i < n; ++i) {
+        const char c = raw[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            if (decimals < 0) {
+                if (++whole > 15) return std::nullopt;
+                v = v * 10 + (c - '0');
+            } else if (++decimals <= 2) {
+                v = v * 10 + (c - '0');
+            } else if (decimals == 3) {
+                roundUp = c >= '5';
+            }
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    while (i < n && raw[i] == ' ') ++i;
+    if (i != n || digits == 0) return std::nullopt;
+    for (int k = decimals < 0 ? 0 : std::min(decimals, 2); k < 2; ++k) v *= 10;
+    if (roundUp) ++v;
+    return rt::Money::fromGrosze(negative ? -v : v);
+}
+
+}  // namespace
+
 rt::Money Table::money(size_t i) {
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" bazy ") + alias_ + pl(" nie jest liczbowe"));
+    if (!eof_)
+        if (auto m = plainAmount(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len)))) return *m;
     std::string_view raw = numberBytes(f);
     auto m = rt::Money::tryParse(raw);
     if (!m)

@@ -163,7 +163,8 @@ std::string przesun(std::string_view text, int width, std::string_view fill) {
     if (width <= 0) return "";
     size_t w = static_cast<size_t>(width);
     if (text.size() >= w) return std::string(text.substr(0, w));
-    char f = fill.empty() ? ' ' : fill[0];
+    if (fill.empty()) return std::string(text) + std::string(w - text.size(), ' ');
+    char f = fill[0] == '#' ? ' ' : fill[0];
     return std::string(w - text.size(), f) + std::string(text);
 }
 

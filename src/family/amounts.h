@@ -33,9 +33,11 @@ rt::Money liczZaokr(rt::Money amount, int kind = 1);
 // picture shows as asterisks.
 std::string eTransfor(const rt::Value& value, std::string_view picture);
 
-// _PRZESUN(text, width, fill): the text right-aligned in the width, the
-// gap filled with the first character of `fill` (blanks when it is empty);
-// a longer text keeps its first `width` characters.
+// _PRZESUN(text, width, fill): the text placed in a field of the width:
+// with `fill` "" at its left edge, with "#" at its right edge, blanks
+// filling the rest ("#" names the side, it is never shown); any other fill
+// character right-aligns and fills the gap with itself.  A longer text keeps
+// its first `width` characters.
 std::string przesun(std::string_view text, int width, std::string_view fill);
 
 }  // namespace family

@@ -144,7 +144,7 @@ std::string contextProblem(WorkingContext& ctx, rt::Date today) {
     try {
         host = rt::Path::toHost(kIniFile);
     } catch (const rt::Error&) {
-        return std::string("Brak dost`e`pu do katalogu konfiguracji ") + kIniDir;
+        return std::string("Brak doste`pu do katalogu konfiguracji ") + kIniDir;
     }
     std::ifstream in(host, std::ios::binary);
     if (!in) return std::string("Brak pliku konfiguracji systemu: ") + kIniFile;

@@ -182,11 +182,11 @@ const Item kItems[] = {
     {"39", "RADA.KOS", "Rada nadzorcza - koszty uzyskania", 6, false},
     {"42", "RADA.ZAL", "Rada nadzorcza - zaliczka na podatek", 6, false},
     {"43", "RADA.ZDR", "Rada nadzorcza - skl`adka zdrowotna", 6, false},
-    {"44", "KONT.PRZ", "Kontrakt mene`dx`erski - przycho`d", 6, false},
-    {"45", "KONT.KOS", "Kontrakt mene`dx`erski - koszty", 6, false},
-    {"46", "KONT.ZAL", "Kontrakt mene`dx`erski - zaliczka", 6, false},
-    {"47", "KONT.SPO", "Kontrakt mene`dx`erski - spol`eczne", 6, false},
-    {"48", "KONT.ZDR", "Kontrakt mene`dx`erski - zdrowotna", 6, false},
+    {"44", "KONT.PRZ", "Kontrakt menedx`erski - przycho`d", 6, false},
+    {"45", "KONT.KOS", "Kontrakt menedx`erski - koszty", 6, false},
+    {"46", "KONT.ZAL", "Kontrakt menedx`erski - zaliczka", 6, false},
+    {"47", "KONT.SPO", "Kontrakt menedx`erski - spol`eczne", 6, false},
+    {"48", "KONT.ZDR", "Kontrakt menedx`erski - zdrowotna", 6, false},
     {"49", "ZROD.PRZ", "Inne z`ro`dl`a - przycho`d", 6, false},
     {"50", "ZROD.KOS", "Inne z`ro`dl`a - koszty uzyskania", 6, false},
     {"51", "ZROD.ZAL", "Inne z`ro`dl`a - zaliczka na podatek", 6, false},
@@ -547,7 +547,7 @@ std::string nipFor(int seed) {
 void writeIni(const std::string& hostDir) {
     fs::create_directories(fs::path(hostDir) / "SYS_TOR");
     std::ofstream out(fs::path(hostDir) / "SYS_TOR" / "VOVOR.INI", std::ios::binary | std::ios::trunc);
-    out << "; Konfiguracja rodziny programow TORVELA\r\n"
+    out << "; Konfiguracja rodziny programo`w TORVELA\r\n"
            "[Default]\r\n"
            "SYSTEM=C:\\VOVOR\r\n"
            "\r\n"

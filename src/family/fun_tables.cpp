@@ -5,6 +5,7 @@
 #include "db/work_areas.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 
 namespace family {
@@ -34,7 +35,7 @@ void appendFunTables(const std::vector<TaxTable>& tables) {
     for (const auto& tab : tables) {
         int lp = 0;
         for (const auto& r : tab.rows) {
-            if (!t.appendBlank()) throw rt::Error("FUN_TABL: no room for a new record");
+            if (!t.appendBlank()) throw rt::Error(rt::fromBackquote("FUN_TABL: brak miejsca na nowy rekord"));
             t.put("NAZWA", rt::Value(tab.name));
             t.put("OPIS", rt::Value(tab.description));
             t.put("LP", rt::Value(++lp));

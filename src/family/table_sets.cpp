@@ -6,6 +6,7 @@
 
 #include "db/work_areas.h"
 #include "family/context.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 
@@ -334,7 +335,7 @@ void createTable(const TableDef& def, const std::string& dosDir) {
     db::AreaGuard guard;
     auto& wa = db::areas();
     if (rt::Status st = wa.use(path, "__create", db::OpenMode::Exclusive, -1); !st)
-        throw rt::Error("cannot open the new table " + path + ": " + st.message());
+        throw rt::Error(rt::fromBackquote("Nie mox`na otworzyc` nowej bazy ") + path + ": " + st.message());
     int area = wa.current();
     try {
         for (const auto& o : def.orders) wa.cur().createIndex(rt::Path::join(dosDir, o.file), o.key);

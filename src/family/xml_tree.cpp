@@ -86,10 +86,10 @@ std::string IE_NAME() {
 rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view, bool* rendered) {
     if (rendered) *rendered = false;
     XmlState& s = state();
-    if (!s.tree) return rt::Status::fail("no declaration tree is open");
+    if (!s.tree) return rt::Status::fail(rt::fromBackquote("Nie otwarto drzewa deklaracji"));
     try {
         auto tmplFile = templateHostPath(templatePath);
-        if (!tmplFile) return rt::Status::fail("the template path leaves the template directory");
+        if (!tmplFile) return rt::Status::fail(rt::fromBackquote("S`ciex`ka wzorca wychodzi poza katalog wzorco`w"));
         // A run exports with the same template for every employee: it is
         // read once, and again only when its file changes.
         auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");

@@ -12,7 +12,7 @@
 namespace installer {
 
 rt::Error scriptError(int line, const std::string& what) {
-    return rt::Error("Blad w skrypcie, linia " + std::to_string(line) + ": " + what);
+    return rt::Error("Bl`a`d w skrypcie, linia " + std::to_string(line) + ": " + what);
 }
 
 rt::Value scriptValue(const ScriptLine& line, const std::string& expr) {
@@ -25,7 +25,7 @@ rt::Value scriptValue(const ScriptLine& line, const std::string& expr) {
 
 rt::Value scriptClosure(const ScriptLine& line, const std::string& expr) {
     rt::Value v = scriptValue(line, expr);
-    if (!v.isBlock()) throw scriptError(line.line, "wyrazenie nie jest blokiem kodu: " + expr);
+    if (!v.isBlock()) throw scriptError(line.line, "wyrax`enie nie jest blokiem kodu: " + expr);
     return v;
 }
 
@@ -61,7 +61,7 @@ rt::Value callClosure(const rt::Value& block, int line) {
 
 bool callCondition(const rt::Value& block, int line) {
     rt::Value v = callClosure(block, line);
-    if (!v.isLogical()) throw scriptError(line, "warunek nie daje wartosci logicznej");
+    if (!v.isLogical()) throw scriptError(line, "warunek nie daje wartos`ci logicznej");
     return v.asBool();
 }
 

@@ -109,7 +109,7 @@ private:
 bool Run::openTable(const std::string& path, const std::string& alias) {
     rt::Status st = db::areas().use(path, alias, db::OpenMode::Exclusive, -1);
     if (st) return true;
-    message({"Wystapil problem z otwarciem bazy: " + path, st.message()}, 37);
+    message({"Wysta`pil` problem z otwarciem bazy: " + path, st.message()}, 37);
     fail();
     return false;
 }
@@ -118,7 +118,7 @@ bool Run::holdTable(const std::string& path) {
     db::AreaGuard keep;
     rt::Status st = db::areas().use(path, "ZLV$" + std::to_string(holders_.size() + 1), db::OpenMode::Exclusive, -1);
     if (!st) {
-        message({"Wystapil problem z otwarciem bazy: " + path, st.message()}, 37);
+        message({"Wysta`pil` problem z otwarciem bazy: " + path, st.message()}, 37);
         fail();
         return false;
     }
@@ -147,7 +147,7 @@ bool Run::openDestination(const std::string& path, const std::string& alias) {
         // A work file: it reaches the disk before the hand-over, not now.
         db::crashpoint::reach();
         if (!fs::copy_file(table, copy, fs::copy_options::overwrite_existing, ec)) {
-            message({"Wystapil problem z otwarciem bazy: " + path, rt::systemReason(ec.value())}, 37);
+            message({"Wysta`pil` problem z otwarciem bazy: " + path, rt::systemReason(ec.value())}, 37);
             fail();
             return false;
         }
@@ -227,7 +227,7 @@ void Run::stageFinalCopies(const std::string& folder) {
         db::crashpoint::reach();
         if (console::copyFile(from, staged, true) != 0) {
             journal_.removeFromUnit(pair);
-            message({"Blad kopiowania pliku:", from, "do:", to}, 37);
+            message({"Bl`a`d kopiowania pliku:", from, "do:", to}, 37);
             zwrot_ = false;
             wylot_ = c_.perEnterprise;
         }

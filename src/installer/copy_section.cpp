@@ -89,7 +89,7 @@ bool isStatus(const std::string& t, char sign) {
 // stops the section: the supplement is not in place.
 bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) {
     if (int rc = console::copyFile(from, to, true); rc != 0) {
-        message({"Blad kopiowania pliku:", from, "do:", to}, 37);
+        message({"Bl`a`d kopiowania pliku:", from, "do:", to}, 37);
         return false;
     }
     if (!c.date.empty() && !c.time.empty())
@@ -120,7 +120,7 @@ bool copySection(const ScriptLines& lines, const std::string& from, const std::s
         }
         std::string source = !c.source.empty() && c.source[0] == '*' ? c.source.substr(1) : from + c.source;
         if (!fileExists(source)) {
-            message({"Blad w okresleniu pliku zrodlowego:", source}, 37);
+            message({"Bl`a`d w okres`leniu pliku z`ro`dl`owego:", source}, 37);
             result = false;
             break;
         }

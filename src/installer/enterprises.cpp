@@ -56,7 +56,7 @@ bool Enterprises::forEach(const std::function<bool(const std::string&)>& fn) {
         if (rt::isBlank(code)) continue;
         std::string folder = enterpriseFolder(code);
         if (folder.empty()) {
-            message({"Niedozwolony kod przedsiebiorstwa: " + rt::trim(code), "Przedsiebiorstwo pominieto."}, 37);
+            message({"Niedozwolony kod przedsie`biorstwa: " + rt::trim(code), "Przedsie`biorstwo pominie`to."}, 37);
             continue;
         }
         uint32_t rec = t->recNo();

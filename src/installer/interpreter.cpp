@@ -97,7 +97,7 @@ private:
         if (s.lines.empty()) {
             // A working section without lines cannot be what its author meant.
             if (isWorking(s.kind)) {
-                message({"Blad w skrypcie, linia " + std::to_string(s.headerLine) + ":", "sekcja bez linii.",
+                message({"Bl`a`d w skrypcie, linia " + std::to_string(s.headerLine) + ":", "sekcja bez linii.",
                          "Instalacja zostanie przerwana."},
                         37);
                 flag_ = false;
@@ -105,7 +105,7 @@ private:
             return;
         }
         if (int bad = firstDamagedLine(s.lines)) {
-            message({"Blad w skrypcie, linia " + std::to_string(bad) + ":", "niedozwolone znaki (uszkodzony plik ?).",
+            message({"Bl`a`d w skrypcie, linia " + std::to_string(bad) + ":", "niedozwolone znaki (uszkodzony plik ?).",
                      "Instalacja zostanie przerwana."},
                     37);
             flag_ = false;

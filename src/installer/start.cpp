@@ -66,7 +66,7 @@ std::string askTargetDirectory() {
     std::string result;
     {
         Window w(call("ROZWIN", {rt::Value(2.0), rt::Value(10.0), rt::Value(10.0), rt::Value(13.0), rt::Value(70.0),
-                                 rt::Value("Wprowadz katalog systemu Torvela")}));
+                                 rt::Value("Wprowadz` katalog systemu Torvela")}));
         call("K_NORM");
         tui::screen().setCursorShape(tui::CursorNormal);
         rt::Value entry(std::string(64, ' '));
@@ -140,18 +140,18 @@ int runInstaller(Variant v, const std::vector<std::string>& args) {
     } catch (const rt::Error&) {
     }
     if (!file) {
-        message({"Brak mozliwosci otwarcia pliku " + script + " !"});
+        message({"Brak mox`liwos`ci otwarcia pliku " + script + " !"});
         return kExitFailed;
     }
     Window background(call("ROZWIN", {rt::Value(2.0), rt::Value(0.0), rt::Value(0.0), rt::Value(24.0), rt::Value(79.0),
-                                      rt::Value("Uzupelnienie systemu Torvela"), rt::Value(32.0)}));
+                                      rt::Value("Uzupel`nienie systemu Torvela"), rt::Value(32.0)}));
     std::string src = sourceDirectory();
     std::string dst;
     if (v == Variant::Patch) dst = src;
     else if (arg(0) == "-katalog" && !arg(1).empty() && call("ISDIR", {rt::Value(arg(1))}).asBool()) dst = arg(1);
     else dst = askTargetDirectory();
     if (src.empty() || dst.empty()) {
-        message({"Nie okreslono sciezki zrodlowej i(lub) docelowej !", "Instalacja zostanie przerwana."}, 37);
+        message({"Nie okres`lono s`ciex`ki z`ro`dl`owej i(lub) docelowej !", "Instalacja zostanie przerwana."}, 37);
         return kExitFailed;
     }
     // The time stamp is the run's last step, written only when every

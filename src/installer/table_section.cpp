@@ -21,7 +21,7 @@ rt::Value Action::call() const {
 
 bool Action::test() const {
     rt::Value v = call();
-    if (!v.isLogical()) throw scriptError(line, "warunek nie daje wartosci logicznej");
+    if (!v.isLogical()) throw scriptError(line, "warunek nie daje wartos`ci logicznej");
     return v.asBool();
 }
 

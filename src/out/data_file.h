@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "rt/path.h"
+#include "rt/codepage.h"
 #include "rt/status.h"
 
 namespace out {
@@ -20,12 +21,22 @@ namespace out {
 // The file's bytes; nullopt when it cannot be read.
 std::optional<std::string> readDataFile(const std::filesystem::path& file);
 
+// The kind of data file as a message names it ("layout" is the form's
+// layout, "template" the e-declaration's, "text template" the text print's).
+inline std::string dataFileKind(const char* what) {
+    const std::string w = what;
+    if (w == "layout") return rt::fromBackquote("ukl`adu formularza");
+    if (w == "template") return rt::fromBackquote("wzorca e-deklaracji");
+    if (w == "text template") return rt::fromBackquote("wzorca wydruku");
+    return w;
+}
+
 // Reads a data file and parses it with T::parse(text); a failure names the
 // file and why (`what` names the kind: "layout").
 template <class T>
 rt::Result<T> loadDataFile(const std::filesystem::path& file, const char* what) {
     auto text = readDataFile(file);
-    if (!text) return rt::Status::fail(std::string("cannot read ") + what + " " + file.string());
+    if (!text) return rt::Status::fail(rt::fromBackquote("Nie mox`na odczytac` ") + dataFileKind(what) + " " + file.string());
     auto parsed = T::parse(*text);
     if (!parsed) return rt::Status::fail(file.string() + ": " + parsed.message());
     return parsed;
@@ -73,7 +84,7 @@ rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::p
     if (!stamp) {
         if (missing) *missing = true;
         if (at != cache.end()) cache.erase(at);
-        return rt::Status::fail(std::string("cannot read ") + what + " " + key);
+        return rt::Status::fail(rt::fromBackquote("Nie mox`na odczytac` ") + dataFileKind(what) + " " + key);
     }
     if (at != cache.end() && at->second.stamp == *stamp) {
         at->second.run = run;

@@ -1,6 +1,7 @@
 #include "out/form_layout.h"
 
 #include "out/data_file.h"
+#include "rt/codepage.h"
 #include "rt/text.h"
 
 #include <charconv>
@@ -84,7 +85,7 @@ const FormPage* FormLayout::page(int number) const {
 rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
     FormLayout layout;
     int lineNo = 0;
-    auto fail = [&](const std::string& why) { return rt::Status::fail("line " + std::to_string(lineNo) + ": " + why); };
+    auto fail = [&](const std::string& why) { return rt::Status::fail(rt::fromBackquote("wiersz ") + std::to_string(lineNo) + ": " + why); };
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     FormPage* current = nullptr;
     std::set<int> seen;
@@ -95,46 +96,46 @@ rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> words;
-        if (!splitWords(line, words)) return fail("a quote is not closed");
+        if (!splitWords(line, words)) return fail(rt::fromBackquote("niezamknie`ty cudzysl`o`w"));
         const std::string& key = words[0];
         if (key == "size") {
             if (words.size() != 3 || !toNumber(words[1], layout.widthMm) ||
                 !toNumber(words[2], layout.heightMm) || layout.widthMm <= 0 || layout.heightMm <= 0)
-                return fail("size needs a width and a height in mm");
+                return fail(rt::fromBackquote("\"size\" wymaga szerokos`ci i wysokos`ci w mm"));
             continue;
         }
         if (key == "font") {
             std::string_view rest = rt::trimLineView(line.substr(4));
-            if (rest.empty()) return fail("font needs a family name");
+            if (rest.empty()) return fail(rt::fromBackquote("\"font\" wymaga nazwy rodziny czcionek"));
             layout.font = std::string(rest);
             continue;
         }
         if (key == "page") {
             int n = 0;
-            if (words.size() != 2 || !toInt(words[1], n) || n < 1) return fail("page needs its number");
-            if (!seen.insert(n).second) return fail("page " + words[1] + " given twice");
+            if (words.size() != 2 || !toInt(words[1], n) || n < 1) return fail(rt::fromBackquote("\"page\" wymaga numeru strony"));
+            if (!seen.insert(n).second) return fail(rt::fromBackquote("strona ") + words[1] + rt::fromBackquote(" podana dwa razy"));
             layout.pages.push_back(FormPage{n, {}});
             current = &layout.pages.back();
             continue;
         }
         auto kind = kKinds.find(key);
-        if (kind == kKinds.end()) return fail("unknown line '" + key + "'");
-        if (!current) return fail("a field before the first page line");
+        if (kind == kKinds.end()) return fail(rt::fromBackquote("nieznany wiersz '") + key + "'");
+        if (!current) return fail(rt::fromBackquote("pole przed pierwszym wierszem \"page\""));
         FormField f;
         f.kind = kind->second;
         size_t i = 1;
         if (takesCell(f.kind)) {
             if (words.size() < 2 || !toInt(words[1], f.cell) || f.cell < 1)
-                return fail(key + " needs its cell number");
+                return fail(key + rt::fromBackquote(" wymaga numeru komo`rki"));
             i = 2;
         }
         std::set<std::string> given;
         for (; i < words.size(); ++i) {
             const std::string& w = words[i];
             size_t eq = w.find('=');
-            if (eq == std::string::npos) return fail("'" + w + "' is not key=value");
+            if (eq == std::string::npos) return fail("'" + w + rt::fromBackquote("' nie ma postaci klucz=wartos`c`"));
             std::string k = w.substr(0, eq), v = w.substr(eq + 1);
-            if (!given.insert(k).second) return fail(k + " given twice");
+            if (!given.insert(k).second) return fail(k + rt::fromBackquote(" podane dwa razy"));
             bool ok = true;
             if (k == "x") ok = toNumber(v, f.x);
             else if (k == "y") ok = toNumber(v, f.y);
@@ -166,20 +167,20 @@ rt::Result<FormLayout> FormLayout::parse(std::string_view text) {
                 else if (v == "right" || v == "R") f.align = Align::Right;
                 else ok = false;
             } else {
-                return fail("unknown key " + k);
+                return fail(rt::fromBackquote("nieznany klucz ") + k);
             }
-            if (!ok) return fail("bad value of " + k + ": " + v);
+            if (!ok) return fail(rt::fromBackquote("bl`e`dna wartos`c` ") + k + ": " + v);
         }
-        if (f.whole && (f.gx >= 0 || f.groszeCell > 0)) return fail("a whole-złoty amount has no grosze");
+        if (f.whole && (f.gx >= 0 || f.groszeCell > 0)) return fail(rt::fromBackquote("kwota w pel`nych zl`otych nie ma groszy"));
         for (const auto& k : requiredKeys(f.kind))
-            if (!given.count(k)) return fail(key + " needs " + k);
+            if (!given.count(k)) return fail(key + rt::fromBackquote(" wymaga ") + k);
         if ((f.kind == FieldKind::Text || f.kind == FieldKind::Prepared) && f.align != Align::Left && f.w <= 0)
-            return fail("a centred or right-aligned text needs its width");
+            return fail(rt::fromBackquote("tekst wys`rodkowany lub do prawej wymaga szerokos`ci"));
         current->fields.push_back(std::move(f));
     }
     if (layout.pages.empty()) {
         lineNo = 0;
-        return fail("the layout has no page");
+        return fail(rt::fromBackquote("ukl`ad nie ma stron"));
     }
     return layout;
 }

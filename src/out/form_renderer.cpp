@@ -314,7 +314,7 @@ rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& c
     } else {
         for (int n : options.pages) {
             const FormPage* p = layout.page(n);
-            if (!p) return fail("the form has no page " + std::to_string(n));
+            if (!p) return fail(rt::fromBackquote("Formularz nie ma strony ") + std::to_string(n));
             pages.push_back(p);
         }
     }
@@ -322,7 +322,7 @@ rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& c
     std::string pdf;
     std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_pdf_surface_create_for_stream(
         appendPdfBytes, &pdf, layout.widthMm * kPtPerMm, layout.heightMm * kPtPerMm));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail("cannot start the PDF");
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail(rt::fromBackquote("Nie mox`na rozpocza`c` pliku PDF"));
     if (!options.title.empty())
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, rt::cp852ToUtf8(options.title).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vevevez");
@@ -336,10 +336,10 @@ rt::Result<std::string> drawFormPdf(const FormLayout& layout, const rt::Array& c
         cairo_show_page(cr.get());
     }
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        return fail(std::string("drawing the form failed: ") + cairo_status_to_string(cairo_status(cr.get())));
+        return fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") + cairo_status_to_string(cairo_status(cr.get())));
     cr.reset();
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail("writing the PDF failed");
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return fail(rt::fromBackquote("Bl`a`d zapisu pliku PDF"));
     surface.reset();
     return pdf;
 }

@@ -16,6 +16,7 @@
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
 #include "out/form_template.h"
+#include "rt/codepage.h"
 #include "rt/path.h"
 
 namespace out {
@@ -189,11 +190,11 @@ private:
         pending_.pop_front();
         reserved_.erase(p.target);
         OfficialFormOutcome outcome;
-        rt::Result<std::string> pdf = rt::Status::fail("the form was not drawn");
+        rt::Result<std::string> pdf = rt::Status::fail(rt::fromBackquote("Formularz nie zostal` narysowany"));
         try {
             pdf = p.pdf.get();
         } catch (const std::exception& e) {
-            pdf = rt::Status::fail(std::string("drawing the form failed: ") + e.what());
+            pdf = rt::Status::fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") + e.what());
         }
         if (!pdf) {
             outcome.result = kFormNotWritten;
@@ -230,7 +231,7 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
         return outcome;
     };
     if (!safeCode(request.code))
-        return failed(kFormNoLayout, rt::Status::fail("bad template code \"" + request.code + "\""));
+        return failed(kFormNoLayout, rt::Status::fail(rt::fromBackquote("Bl`e`dny kod wzoru formularza \"") + request.code + "\""));
     // Parsed once for a run that prints a form for every employee.
     auto layout = loadDataFileCached<FormLayout>(request.layoutDir / (request.code + ".txt"), "layout");
     if (!layout) return failed(kFormNoLayout, layout.status());
@@ -243,7 +244,7 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     opt.originXmm = request.originXmm;
     opt.originYmm = request.originYmm;
     for (int n : opt.pages)
-        if (!(*layout)->page(n)) return failed(kFormNotWritten, rt::Status::fail("the form has no page " + std::to_string(n)));
+        if (!(*layout)->page(n)) return failed(kFormNotWritten, rt::Status::fail(rt::fromBackquote("Formularz nie ma strony ") + std::to_string(n)));
     auto blank = templateFor(*layout, request.originXmm, request.originYmm);
     fs::path target = freePrintName(request.printDir, request.code, queue().reserved());
     if (request.deferred) {

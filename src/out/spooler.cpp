@@ -1,4 +1,6 @@
 #include "out/spooler.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
 
 #include <cerrno>
 #include <cstring>
@@ -45,7 +47,7 @@ std::vector<std::string> spoolerArgs(const SpoolerConfig& cfg, const fs::path& f
 
 rt::Status spoolFile(const SpoolerConfig& cfg, const fs::path& file) {
     std::vector<std::string> args = spoolerArgs(cfg, file);
-    if (args.empty()) return rt::Status::fail("the print spooler is not configured usably");
+    if (args.empty()) return rt::Status::fail(rt::fromBackquote("Kolejka wydruku nie jest poprawnie ustawiona"));
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -58,12 +60,12 @@ rt::Status spoolFile(const SpoolerConfig& cfg, const fs::path& file) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return rt::Status::fail("cannot start " + cfg.command + ": " + std::strerror(rc));
+    if (rc != 0) return rt::Status::fail(rt::fromBackquote("Nie mox`na uruchomic` ") + cfg.command + ": " + rt::systemReason(rc));
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return rt::Status::fail("lost the print spooler: " + std::string(std::strerror(errno)));
+        if (errno != EINTR) return rt::Status::fail(rt::fromBackquote("Utracono pol`a`czenie z kolejka` wydruku: ") + rt::systemReason(errno));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return rt::Status::fail(cfg.command + " did not accept the print");
+        return rt::Status::fail(cfg.command + rt::fromBackquote(" nie przyja`l` wydruku"));
     return {};
 }
 

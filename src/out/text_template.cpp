@@ -19,8 +19,8 @@ bool parseInt(std::string_view s, int& out) {
 
 // "{17}", "{17:15}", "{17:15R}", "{4=1}": the text between the braces.
 bool parseField(std::string_view spec, TextTemplate::Field& f, std::string* why) {
-    auto bad = [&](const char* what) {
-        if (why) *why = std::string(what) + ": {" + std::string(spec) + "}";
+    auto bad = [&](const std::string& what) {
+        if (why) *why = what + ": {" + std::string(spec) + "}";
         return false;
     };
     std::string_view cellPart = spec, rest;
@@ -29,7 +29,7 @@ bool parseField(std::string_view spec, TextTemplate::Field& f, std::string* why)
         rest = spec.substr(colon + 1);
     }
     if (size_t eq = cellPart.find('='); eq != std::string_view::npos) {
-        if (!parseInt(cellPart.substr(eq + 1), f.tick) || f.tick < 1 || f.tick > 9) return bad("bad tick option");
+        if (!parseInt(cellPart.substr(eq + 1), f.tick) || f.tick < 1 || f.tick > 9) return bad(rt::fromBackquote("bl`e`dna opcja pola wyboru"));
         cellPart = cellPart.substr(0, eq);
     }
     int cell = 0;
@@ -45,7 +45,7 @@ bool parseField(std::string_view spec, TextTemplate::Field& f, std::string* why)
         // zeros: the grosze of an amount kept as a pair of cells read
         // "05", never " 5".
         f.zeros = rest.size() > 1 && rest[0] == '0';
-        if (!rest.empty() && (!parseInt(rest, f.width) || f.width < 1 || f.width > 500)) return bad("bad width");
+        if (!rest.empty() && (!parseInt(rest, f.width) || f.width < 1 || f.width > 500)) return bad(rt::fromBackquote("bl`e`dna szerokos`c`"));
     }
     return true;
 }
@@ -67,7 +67,7 @@ bool parseLine(std::string_view body, TextTemplate::Line& line, std::string* why
         } else if (c == '{') {
             size_t end = body.find('}', i);
             if (end == std::string_view::npos) {
-                if (why) *why = "unclosed field";
+                if (why) *why = rt::fromBackquote("niezamknie`te pole");
                 return false;
             }
             TextTemplate::Piece p;
@@ -77,7 +77,7 @@ bool parseLine(std::string_view body, TextTemplate::Line& line, std::string* why
             line.push_back(std::move(p));
             i = end;
         } else if (c == '}') {
-            if (why) *why = "stray '}'";
+            if (why) *why = rt::fromBackquote("zbe`dny znak '}'");
             return false;
         } else {
             text += c;
@@ -132,12 +132,12 @@ rt::Result<TextTemplate> TextTemplate::parse(std::string_view text) {
         pos = end + 1;
         ++lineNo;
         auto fail = [&](const std::string& what) {
-            return rt::Status::fail("line " + std::to_string(lineNo) + ": " + what);
+            return rt::Status::fail(rt::fromBackquote("wiersz ") + std::to_string(lineNo) + ": " + what);
         };
         // A printed line keeps every blank after its bar.
         size_t lead = raw.find_first_not_of(" \t");
         if (lead != std::string_view::npos && raw[lead] == '|') {
-            if (t.pages_.empty()) return fail("a line before the first page");
+            if (t.pages_.empty()) return fail(rt::fromBackquote("wiersz przed pierwsza` strona`"));
             Line line;
             std::string fieldWhy;
             if (!parseLine(raw.substr(lead + 1), line, &fieldWhy)) return fail(fieldWhy);
@@ -148,14 +148,14 @@ rt::Result<TextTemplate> TextTemplate::parse(std::string_view text) {
         if (s.empty() || s[0] == '#') continue;
         if (s.substr(0, 4) == "page" && (s.size() == 4 || s[4] == ' ' || s[4] == '\t')) {
             int n = 0;
-            if (!parseInt(rt::trimLineView(s.substr(4)), n) || n < 1) return fail("bad page number");
-            if (t.page(n)) return fail("page " + std::to_string(n) + " given twice");
+            if (!parseInt(rt::trimLineView(s.substr(4)), n) || n < 1) return fail(rt::fromBackquote("bl`e`dny numer strony"));
+            if (t.page(n)) return fail(rt::fromBackquote("strona ") + std::to_string(n) + rt::fromBackquote(" podana dwa razy"));
             t.pages_.push_back({n, {}});
             continue;
         }
-        return fail("unknown line: " + std::string(s));
+        return fail(rt::fromBackquote("nieznany wiersz: ") + std::string(s));
     }
-    if (t.pages_.empty()) return rt::Status::fail("no page");
+    if (t.pages_.empty()) return rt::Status::fail(rt::fromBackquote("brak stron"));
     return t;
 }
 

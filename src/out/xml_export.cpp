@@ -147,7 +147,7 @@ private:
 
     bool textFits(const std::string& utf8) {
         if (utf8.size() <= kMaxText) return true;
-        fail("a text longer than " + std::to_string(kMaxText) + " bytes");
+        fail(rt::fromBackquote("tekst dl`ux`szy nix` ") + std::to_string(kMaxText) + rt::fromBackquote(" bajto`w"));
         return false;
     }
 
@@ -171,7 +171,7 @@ private:
         }
         std::string prefix = name.substr(0, colon);
         if (!declared(prefix)) {
-            fail("element " + name + " uses an undeclared prefix");
+            fail("element " + name + rt::fromBackquote(" ma niezadeklarowany prefiks"));
             return false;
         }
         el.prefix = std::move(prefix);
@@ -186,7 +186,7 @@ private:
             // name is in.
             for (const auto& a : el.attrs)
                 if (a.local == name) {
-                    fail("attribute " + name + " given twice");
+                    fail("atrybut " + name + rt::fromBackquote(" podany dwa razy"));
                     return false;
                 }
             if (!textFits(utf8)) return false;
@@ -195,7 +195,7 @@ private:
         }
         std::string prefix = name.substr(0, colon);
         if (!declared(prefix)) {
-            fail("attribute " + name + " uses an undeclared prefix");
+            fail("atrybut " + name + rt::fromBackquote(" ma niezadeklarowany prefiks"));
             return false;
         }
         // Two prefixes of one namespace name one attribute.
@@ -203,7 +203,7 @@ private:
         const std::string& uri = namespaceOf(prefix);
         for (const auto& a : el.attrs)
             if (!a.prefix.empty() && a.local == local && namespaceOf(a.prefix) == uri) {
-                fail("attribute " + name + " given twice");
+                fail("atrybut " + name + rt::fromBackquote(" podany dwa razy"));
                 return false;
             }
         if (!textFits(utf8)) return false;
@@ -212,7 +212,10 @@ private:
     }
 
     void appendName(const Element& el) {
-        if (!el.prefix.empty()) out_ += el.prefix + ':';
+        if (!el.prefix.empty()) {
+            out_ += el.prefix;
+            out_ += ':';
+        }
         out_ += el.local;
     }
 
@@ -241,7 +244,12 @@ private:
     // Places an element of the template's rules: its namespace, its
     // attributes, another name.
     bool applyRules(Element& el, const XmlTemplate::Path& path) {
-        for (const XmlTemplate::PathRule* r : tmpl_.rulesFor(path)) {
+        for (const XmlTemplate::PathRule& rule : tmpl_.rules) {
+            // The last names first: they tell most rules apart.
+            if (rule.path.size() != path.size() || (rule.path.back() != "*" && rule.path.back() != path.back()) ||
+                !XmlTemplate::pathMatches(rule.path, path))
+                continue;
+            const XmlTemplate::PathRule* r = &rule;
             switch (r->kind) {
             case XmlTemplate::PathRule::Kind::Rename:
                 if (!placeName(el, r->name)) return false;
@@ -309,7 +317,7 @@ private:
     // child's parent.
     bool writeChild(const XmlNode& n, XmlTemplate::Path& path, int level) {
         if (level >= kMaxDepth) {
-            fail("the document is nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            fail(rt::fromBackquote("dokument zagniex`dx`ony gl`e`biej nix` ") + std::to_string(kMaxDepth) + rt::fromBackquote(" poziomo`w"));
             return false;
         }
         Element el;
@@ -331,7 +339,7 @@ private:
             } else if (n.content.kind == XmlContent::Kind::Number) {
                 auto t = formatXmlNumber(n.content.number, tmpl_.placesFor(n.tag));
                 if (!t) {
-                    fail("element " + n.tag + ": number out of range");
+                    fail("element " + n.tag + rt::fromBackquote(": liczba poza zakresem"));
                     return false;
                 }
                 text = *t;
@@ -340,7 +348,7 @@ private:
                 // A text is never cut: one longer than its element
                 // allows makes no document at all.
                 if (n.maxLength >= 0 && utf8Length(text) > static_cast<size_t>(n.maxLength)) {
-                    fail("element " + n.tag + ": text longer than " + std::to_string(n.maxLength));
+                    fail("element " + n.tag + rt::fromBackquote(": tekst dl`ux`szy nix` ") + std::to_string(n.maxLength));
                     return false;
                 }
             }

@@ -1,6 +1,7 @@
 #include "out/xml_template.h"
 
 #include "out/data_file.h"
+#include "rt/codepage.h"
 #include "rt/text.h"
 
 #include <charconv>
@@ -166,7 +167,7 @@ bool XmlTemplate::valueCarriesAttributes(std::string_view element) const {
 rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
     XmlTemplate t;
     int lineNo = 0;
-    auto fail = [&](const std::string& why) { return rt::Status::fail("line " + std::to_string(lineNo) + ": " + why); };
+    auto fail = [&](const std::string& why) { return rt::Status::fail(rt::fromBackquote("wiersz ") + std::to_string(lineNo) + ": " + why); };
     // A UTF-8 byte-order mark is tolerated at the very start.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {
@@ -180,30 +181,30 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
         if (key == "header") {
             t.header = std::string(rest);
         } else if (key == "prolog") {
-            if (!validProlog(rest)) return fail("prolog must be an XML declaration in UTF-8");
+            if (!validProlog(rest)) return fail(rt::fromBackquote("prolog musi byc` deklaracja` XML w UTF-8"));
             t.prolog = std::string(rest);
         } else if (key == "root") {
             std::string_view n = word(rest);
-            if (!validQName(n) || !rest.empty()) return fail("root needs one element name");
+            if (!validQName(n) || !rest.empty()) return fail(rt::fromBackquote("\"root\" wymaga jednej nazwy elementu"));
             t.root = std::string(n);
         } else if (key == "xmlns") {
-            if (!validNamespaceName(rest)) return fail("xmlns needs one namespace name");
+            if (!validNamespaceName(rest)) return fail(rt::fromBackquote("\"xmlns\" wymaga jednej nazwy przestrzeni nazw"));
             t.defaultNamespace = std::string(rest);
         } else if (key.substr(0, 6) == "xmlns:") {
             std::string_view prefix = key.substr(6);
             if (!validNCName(prefix) || prefix.substr(0, 3) == "xml")
-                return fail("bad namespace prefix");
-            if (!validNamespaceName(rest)) return fail("xmlns:" + std::string(prefix) + " needs one namespace name");
+                return fail(rt::fromBackquote("bl`e`dny prefiks przestrzeni nazw"));
+            if (!validNamespaceName(rest)) return fail("xmlns:" + std::string(prefix) + rt::fromBackquote(" wymaga jednej nazwy przestrzeni nazw"));
             for (const auto& ns : t.namespaces)
-                if (ns.prefix == prefix) return fail("prefix declared twice");
+                if (ns.prefix == prefix) return fail(rt::fromBackquote("prefiks zadeklarowany dwa razy"));
             t.namespaces.push_back({std::string(prefix), std::string(rest)});
         } else if (key == "attr") {
             std::string_view n = word(rest);
-            if (!validQName(n) || !isXmlText(rest)) return fail("attr needs a name and a value");
+            if (!validQName(n) || !isXmlText(rest)) return fail(rt::fromBackquote("\"attr\" wymaga nazwy i wartos`ci"));
             t.attrs.push_back({std::string(n), std::string(rest)});
         } else if (key == "decimals") {
             std::string_view p = word(rest);
-            if (p != "0" && p != "2") return fail("decimals must be 0 or 2");
+            if (p != "0" && p != "2") return fail(rt::fromBackquote("\"decimals\" musi wynosic` 0 albo 2"));
             Decimals d;
             d.places = p[0] - '0';
             while (!rest.empty()) {
@@ -212,44 +213,44 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
                 std::string_view prefix;
                 long lo = 0, hi = 0;
                 if (splitRange(n, prefix, lo, hi)) bare = prefix;
-                if (!bare.empty() && !validName(bare)) return fail("bad element name in decimals");
+                if (!bare.empty() && !validName(bare)) return fail(rt::fromBackquote("bl`e`dna nazwa elementu w \"decimals\""));
                 d.names.emplace_back(n);
             }
-            if (d.names.empty()) return fail("decimals names no element");
+            if (d.names.empty()) return fail(rt::fromBackquote("\"decimals\" nie podaje x`adnego elementu"));
             t.decimals.push_back(std::move(d));
         } else if (key == "attrvalue") {
-            if (rest.empty()) return fail("attrvalue names no element");
+            if (rest.empty()) return fail(rt::fromBackquote("\"attrvalue\" nie podaje x`adnego elementu"));
             while (!rest.empty()) {
                 std::string_view n = word(rest);
-                if (!validName(n)) return fail("bad element name in attrvalue");
+                if (!validName(n)) return fail(rt::fromBackquote("bl`e`dna nazwa elementu w \"attrvalue\""));
                 t.attrValueElements.emplace_back(n);
             }
         } else if (key == "placeholder") {
-            if (!rest.empty()) return fail("placeholder takes no arguments");
+            if (!rest.empty()) return fail(rt::fromBackquote("\"placeholder\" nie przyjmuje argumento`w"));
             t.placeholderNamespace = true;
         } else if (key == "ns") {
             std::string_view prefix = word(rest);
-            if (!validNCName(prefix) || rest.empty()) return fail("ns needs a prefix and paths");
+            if (!validNCName(prefix) || rest.empty()) return fail(rt::fromBackquote("\"ns\" wymaga prefiksu i s`ciex`ek"));
             while (!rest.empty()) {
                 Path path = parsePath(word(rest), true);
-                if (path.empty()) return fail("bad path in ns");
+                if (path.empty()) return fail(rt::fromBackquote("bl`e`dna s`ciex`ka w \"ns\""));
                 t.rules.push_back({PathRule::Kind::Namespace, std::move(path), std::string(prefix), {}, {}});
             }
         } else if (key == "elemattr") {
             Path path = parsePath(word(rest), true);
             std::string_view n = word(rest);
             if (path.empty() || !validQName(n) || !isXmlText(rest))
-                return fail("elemattr needs a path, a name and a value");
+                return fail(rt::fromBackquote("\"elemattr\" wymaga s`ciex`ki, nazwy i wartos`ci"));
             t.rules.push_back({PathRule::Kind::Attribute, std::move(path), {}, std::string(n), std::string(rest)});
         } else if (key == "rename") {
             Path path = parsePath(word(rest), true);
             std::string_view n = word(rest);
-            if (path.empty() || !validQName(n) || !rest.empty()) return fail("rename needs a path and a name");
+            if (path.empty() || !validQName(n) || !rest.empty()) return fail(rt::fromBackquote("\"rename\" wymaga s`ciex`ki i nazwy"));
             t.rules.push_back({PathRule::Kind::Rename, std::move(path), {}, std::string(n), {}});
         } else if (key == "append") {
             Path path = parsePath(word(rest), false);
             if (path.empty() || !validQName(path.back()) || !isXmlText(rest))
-                return fail("append needs a path and a value");
+                return fail(rt::fromBackquote("\"append\" wymaga s`ciex`ki i wartos`ci"));
             Appended a;
             a.name = path.back();
             path.pop_back();
@@ -257,12 +258,12 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
             a.value = std::string(rest);
             t.appended.push_back(std::move(a));
         } else {
-            return fail("unknown directive '" + std::string(key) + "'");
+            return fail(rt::fromBackquote("nieznana dyrektywa '") + std::string(key) + "'");
         }
     }
     if (t.root.empty()) {
         lineNo = 0;
-        return fail("the template names no root element");
+        return fail(rt::fromBackquote("wzorzec nie podaje elementu gl`o`wnego"));
     }
     lineNo = 0;
     auto declared = [&t](std::string_view prefix) {
@@ -277,22 +278,22 @@ rt::Result<XmlTemplate> XmlTemplate::parse(std::string_view text) {
     for (const auto& a : t.attrs) {
         std::string prefix = prefixOf(a.name);
         if (!prefix.empty() && prefix != "xml" && !declared(prefix))
-            return fail("attribute " + a.name + " uses an undeclared prefix");
+            return fail("atrybut " + a.name + rt::fromBackquote(" ma niezadeklarowany prefiks"));
     }
     for (const auto& r : t.rules) {
         std::string prefix = r.kind == PathRule::Kind::Namespace ? r.prefix : prefixOf(r.name);
-        if (!prefix.empty() && !declared(prefix)) return fail("prefix " + prefix + " is not declared");
+        if (!prefix.empty() && !declared(prefix)) return fail("prefiks " + prefix + rt::fromBackquote(" nie jest zadeklarowany"));
     }
     for (const auto& a : t.appended) {
         std::string prefix = prefixOf(a.name);
-        if (!prefix.empty() && !declared(prefix)) return fail("prefix " + prefix + " is not declared");
+        if (!prefix.empty() && !declared(prefix)) return fail("prefiks " + prefix + rt::fromBackquote(" nie jest zadeklarowany"));
     }
     // A placeholder namespace is written only where the template says it
     // is one: an official template cannot lose its namespace unnoticed.
     bool placeholder = t.defaultNamespace.find(kPlaceholderHost) != std::string::npos;
     if (placeholder != t.placeholderNamespace)
-        return fail(placeholder ? "the placeholder namespace is not marked as one"
-                                : "marked as a placeholder, but the namespace is not one");
+        return fail(placeholder ? rt::fromBackquote("przestrzen` nazw zaste`pcza nie jest oznaczona jako zaste`pcza")
+                                : rt::fromBackquote("oznaczona jako zaste`pcza, ale przestrzen` nazw nia` nie jest"));
     return t;
 }
 

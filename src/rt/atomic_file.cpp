@@ -1,5 +1,7 @@
 #include "rt/atomic_file.h"
 
+#include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/stale_temps.h"
 
 #include "rt/path.h"
@@ -25,7 +27,8 @@ namespace rt {
 namespace fs = std::filesystem;
 
 namespace {
-Status failure(const std::string& what, int err) { return Status::fail(what + ": " + std::strerror(err)); }
+// The reason as the user reads it (852), after what could not be done.
+Status failure(const std::string& what, int err) { return Status::fail(what + ": " + systemReason(err)); }
 
 // The open batches, and the files committed and the directories renamed
 // into since the last flush.
@@ -43,9 +46,9 @@ std::set<std::string>& pendingDirs() {
 // nothing left to keep.
 Status flushFile(const std::string& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno == ENOENT ? Status() : failure("cannot open " + file, errno);
+    if (fd < 0) return errno == ENOENT ? Status() : failure(fromBackquote("nie mox`na otworzyc` ") + file, errno);
     Status s;
-    if (::fdatasync(fd) != 0 && errno != EINVAL) s = failure("cannot flush " + file, errno);
+    if (::fdatasync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + file, errno);
     ::close(fd);
     return s;
 }
@@ -87,10 +90,10 @@ Status flushPending() {
     for (const std::string& dir : pendingDirs()) {
         int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            if (status) status = failure("cannot open " + dir, errno);
+            if (status) status = failure(fromBackquote("nie mox`na otworzyc` ") + dir, errno);
             continue;
         }
-        if (::fsync(fd) != 0 && errno != EINVAL && status) status = failure("cannot flush " + dir, errno);
+        if (::fsync(fd) != 0 && errno != EINVAL && status) status = failure(fromBackquote("nie mox`na zapisac` na dysk ") + dir, errno);
         ::close(fd);
     }
     pendingFiles().clear();
@@ -173,9 +176,9 @@ Status AtomicFile::open() {
             temp_ = candidate;
             return {};
         }
-        if (errno != EEXIST) return failure("cannot create " + candidate.string(), errno_ = errno);
+        if (errno != EEXIST) return failure(fromBackquote("nie mox`na utworzyc` ") + candidate.string(), errno_ = errno);
     }
-    return Status::fail("cannot create a temporary file in " + dir.string());
+    return Status::fail(fromBackquote("nie mox`na utworzyc` pliku tymczasowego w ") + dir.string());
 }
 
 namespace {
@@ -191,7 +194,7 @@ Status AtomicFile::writeOut(std::string_view data) {
             if (n < 0) {
                 if (errno == EINTR) continue;
                 pending_.clear();
-                failed_ = failure("cannot write " + temp_.string(), errno_ = errno);
+                failed_ = failure(fromBackquote("nie mox`na zapisac` ") + temp_.string(), errno_ = errno);
                 return failed_;
             }
             part.remove_prefix(static_cast<size_t>(n));
@@ -224,20 +227,20 @@ Status AtomicFile::commit() {
     // writing starts now, beside the rest of the run.
     if (batchDepth > 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (batchDepth == 0 && ::fsync(fd_) != 0) {
-        Status s = failure("cannot flush " + temp_.string(), errno_ = errno);
+        Status s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + temp_.string(), errno_ = errno);
         discard();
         return s;
     }
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-        Status s = failure("cannot close " + temp_.string(), errno_ = errno);
+        Status s = failure(fromBackquote("nie mox`na zamkna`c` ") + temp_.string(), errno_ = errno);
         ::unlink(temp_.c_str());
         temp_.clear();
         return s;
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        Status s = failure("cannot rename to " + target_.string(), errno_ = errno);
+        Status s = failure(fromBackquote("nie mox`na zasta`pic` pliku ") + target_.string(), errno_ = errno);
         ::unlink(temp_.c_str());
         temp_.clear();
         return s;
@@ -276,7 +279,7 @@ Status writeFileAtomically(const fs::path& path, std::string_view data) {
 
 Status copyFileAtomically(const fs::path& from, const fs::path& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return failure("cannot open " + from.string(), errno);
+    if (in < 0) return failure(fromBackquote("nie mox`na otworzyc` ") + from.string(), errno);
     AtomicFile f(to);
     Status s = f.open();
     char buf[65536];
@@ -284,7 +287,7 @@ Status copyFileAtomically(const fs::path& from, const fs::path& to) {
         ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            s = failure("cannot read " + from.string(), errno);
+            s = failure(fromBackquote("nie mox`na odczytac` ") + from.string(), errno);
             break;
         }
         if (n == 0) break;

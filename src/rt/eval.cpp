@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <utility>
 
+#include "rt/codepage.h"
 #include "rt/eval_nodes.h"
 #include "rt/ops.h"
 
@@ -20,6 +22,14 @@ constexpr int kBudget = 3000;
 constexpr int kMaxCalls = 200;
 thread_local int t_used = 0;
 thread_local int t_calls = 0;
+
+// Where a join's operand that is no text is handed back (appendText's
+// `other`): one per thread, so that a join of texts builds no Value beside
+// its result.  Whoever reads a value from it takes it out at once, before
+// anything else is evaluated, and leaves it empty.
+thread_local Value t_other;
+
+Value takeOther() { return std::exchange(t_other, Value()); }
 }  // namespace
 
 void setFieldResolver(FieldResolver* resolver) { g_resolver = resolver; }
@@ -29,7 +39,7 @@ void Node::fail(const std::string& msg) const {
     throw ev::PositionedError(ev::located(src ? *src : std::string(), pos, msg));
 }
 
-Value Node::modify(ev::Env*, ev::Mod, const Value&, bool) const { fail("cannot assign to this expression"); }
+Value Node::modify(ev::Env*, ev::Mod, const Value&, bool) const { fail(fromBackquote("do tego wyrax`enia nie mox`na przypisac` wartos`ci")); }
 
 bool Node::appendText(ev::Env* env, std::string& out, Value& other) const {
     if (const Value* p = peek(env)) {
@@ -50,7 +60,7 @@ namespace ev {
 
 DepthGuard::DepthGuard(int weight) : weight_(weight) {
     if (t_used + weight_ > kBudget || t_calls + 1 > kMaxCalls)
-        throw Error("evaluation nested too deeply (a block or macro calling itself?)");
+        throw Error(fromBackquote("obliczenie zagniex`dx`one zbyt gl`e`boko (blok lub makro wywol`uje samo siebie?)"));
     t_used += weight_;
     ++t_calls;
 }
@@ -110,7 +120,7 @@ Value modifyField(FieldBinding& b, Mod op, const Value& rhs, bool post) {
 }
 
 bool asCondition(const Node* n, const Value& v, const char* what) {
-    if (!v.isLogical()) n->fail(std::string(what) + ": logical value expected, " + typeName(v.type()) + " given");
+    if (!v.isLogical()) n->fail(std::string(what) + fromBackquote(": oczekiwano: ") + typeName(Value::Type::Logical) + ", podano: " + typeName(v.type()));
     return v.asBool();
 }
 
@@ -149,7 +159,7 @@ private:
 
 Value* LocalNode::slot(Env* env) const {
     for (int i = 0; i < up && env; ++i) env = env->parent.get();
-    if (!env || index >= static_cast<int>(env->locals.size())) fail("block parameter not available: " + name);
+    if (!env || index >= static_cast<int>(env->locals.size())) fail(fromBackquote("niedoste`pny parametr bloku: ") + name);
     return &env->locals[static_cast<size_t>(index)];
 }
 
@@ -162,7 +172,7 @@ Value VarNode::eval(Env*) const {
     if (!lateField) {
         if (FieldResolver* r = fieldResolver()) WRAP(lateField = r->bindCurrent(name));
     }
-    if (!lateField) fail("variable does not exist: " + name);
+    if (!lateField) fail(fromBackquote("nie ma zmiennej: ") + name);
     WRAP(return lateField->get());
 }
 
@@ -173,7 +183,7 @@ const Value* VarNode::peek(Env*) const { return vs->find(sym); }
 Value VarNode::modify(Env*, Mod op, const Value& rhs, bool post) const {
     if (op == Mod::Set) return vars().assign(sym, rhs);
     Value* v = vars().find(sym);
-    if (!v) fail("variable does not exist: " + name);
+    if (!v) fail(fromBackquote("nie ma zmiennej: ") + name);
     WRAP(return modifyAt(*v, op, rhs, post));
 }
 
@@ -181,9 +191,9 @@ FieldBinding& FieldNode::bound() const {
     if (!binding) {
         FieldResolver* r = fieldResolver();
         std::string shown = current ? field : alias + "->" + field;
-        if (!r) fail("no table for field " + shown);
+        if (!r) fail(fromBackquote("brak bazy dla pola ") + shown);
         WRAP(binding = current ? r->bindCurrent(field) : r->bind(alias, field));
-        if (!binding) fail("unknown field: " + shown);
+        if (!binding) fail(fromBackquote("nieznane pole: ") + shown);
     }
     return *binding;
 }
@@ -212,17 +222,17 @@ FieldBinding& DynFieldNode::bound(Env* env) const {
     } else if (a.isNumber()) {
         // A work-area number.
         double n = a.asNum();
-        if (!(n >= 0 && n <= 65535)) fail("work area number out of range");
+        if (!(n >= 0 && n <= 65535)) fail(fromBackquote("numer obszaru roboczego poza zakresem"));
         alias = std::to_string(static_cast<int>(n));
     } else {
-        fail(std::string("alias must be text, ") + typeName(a.type()) + " given");
+        fail(fromBackquote("alias musi byc` tekstem, podano: ") + typeName(a.type()));
     }
     if (!binding || alias != lastAlias) {
         binding.reset();
         FieldResolver* r = fieldResolver();
-        if (!r) fail("no table for field " + alias + "->" + field);
+        if (!r) fail(fromBackquote("brak bazy dla pola ") + alias + "->" + field);
         WRAP(binding = r->bind(alias, field));
-        if (!binding) fail("unknown field: " + alias + "->" + field);
+        if (!binding) fail(fromBackquote("nieznane pole: ") + alias + "->" + field);
         lastAlias = alias;
     }
     return *binding;
@@ -245,14 +255,14 @@ Value DynFieldNode::modify(Env* env, Mod op, const Value& rhs, bool post) const 
 
 Value& SubscriptNode::element(Env* env, ArrayRef& hold) const {
     Value a = base->eval(env);
-    if (!a.isArray()) fail(std::string("subscript of a ") + typeName(a.type()) + ", array expected");
+    if (!a.isArray()) fail(fromBackquote("indeks przy wartos`ci typu ") + typeName(a.type()) + fromBackquote(", oczekiwano tablicy"));
     hold = a.arrayRef();
     Value i = index->eval(env);
-    if (!i.isNumber()) fail(std::string("array index must be a number, ") + typeName(i.type()) + " given");
+    if (!i.isNumber()) fail(fromBackquote("indeks tablicy musi byc` liczba`, podano: ") + typeName(i.type()));
     double d = i.asNum();
     if (!(d >= 1 && d < static_cast<double>(hold->size()) + 1))
-        fail("array index out of bounds: " + (std::fabs(d) < 1e15 ? std::to_string(static_cast<long long>(d)) : std::string("?")) +
-             " of " + std::to_string(hold->size()));
+        fail(fromBackquote("indeks poza tablica`: ") + (std::fabs(d) < 1e15 ? std::to_string(static_cast<long long>(d)) : std::string("?")) +
+             " z " + std::to_string(hold->size()));
     return (*hold)[static_cast<size_t>(d) - 1];
 }
 
@@ -273,12 +283,12 @@ std::shared_ptr<Program> MacroNode::program(Env* env) const {
     std::string text;
     if (sym) {
         Value* v = vars().find(sym);
-        if (!v) fail("variable does not exist: " + name);
-        if (!v->isText()) fail("macro variable " + name + " holds a " + typeName(v->type()) + ", text expected");
+        if (!v) fail(fromBackquote("nie ma zmiennej: ") + name);
+        if (!v->isText()) fail(fromBackquote("zmienna makra ") + name + fromBackquote(" zawiera: ") + typeName(v->type()) + fromBackquote(", oczekiwano tekstu"));
         text = v->asText() + suffix;
     } else {
         Value v = textExpr->eval(env);
-        if (!v.isText()) fail(std::string("macro of a ") + typeName(v.type()) + ", text expected");
+        if (!v.isText()) fail(fromBackquote("makro z wartos`ci typu ") + typeName(v.type()) + fromBackquote(", oczekiwano tekstu"));
         text = v.asText();
     }
     if (!compiled || text != lastText) {
@@ -297,7 +307,7 @@ Value MacroNode::eval(Env* env) const {
 
 Value MacroNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
     std::shared_ptr<Program> p = program(env);
-    if (!p->root->assignable()) fail("cannot assign to macro text \"" + p->text + "\"");
+    if (!p->root->assignable()) fail(fromBackquote("nie mox`na przypisac` wartos`ci tekstowi makra \"") + p->text + "\"");
     WRAP(DepthGuard g(p->depth); return p->root->modify(nullptr, op, rhs, post));
 }
 
@@ -342,7 +352,30 @@ void ConcatNode::failAt(size_t i, const std::string& msg) const {
     throw PositionedError(located(src ? *src : std::string(), opPos[i], msg));
 }
 
+// A field's binding is asked directly; an error it raises is told at the
+// field (see eval()).
+inline bool ConcatNode::appendItem(Env* env, size_t i, std::string& out, Value& other) const {
+    const FieldNode* f = fields[i];
+    if (!f) return items[i]->appendText(env, out, other);
+    FieldBinding* b = bindings[i];
+    if (!b) b = bindings[i] = &f->bound();
+    return b->appendText(out, other);
+}
+
 Value ConcatNode::eval(Env* env) const {
+    size_t i = 0;
+    try {
+        return join(env, i);
+    } catch (const PositionedError&) {
+        throw;
+    } catch (const Error& e) {
+        // Only a field's binding raises an error without its place.
+        if (i < fields.size() && fields[i]) fields[i]->fail(e.what());
+        throw;
+    }
+}
+
+Value ConcatNode::join(Env* env, size_t& i) const {
     // The text is built inside the Value returned (one object, so it is
     // returned in place).  A first operand that is a fresh result
     // (UPPER(nazwisko)+imie) is that Value, so its text is not copied; a
@@ -351,16 +384,16 @@ Value ConcatNode::eval(Env* env) const {
     Value result = firstAppends || (first && first->isText()) ? Value(std::string())
                    : first                                   ? *first
                                                              : items[0]->eval(env);
-    Value other;
+    Value& other = t_other;
     if (result.isText() && sizeHint > result.asText().capacity()) result.asText().reserve(sizeHint);
     if (first && first->isText()) result.asText().append(first->asText());
-    else if (firstAppends && !items[0]->appendText(env, result.asText(), other)) result = std::move(other);
-    size_t i = 1;
+    else if (firstAppends && !appendItem(env, 0, result.asText(), other)) result = takeOther();
+    i = 1;
     if (result.isText()) {
         std::string& text = result.asText();
         for (; i < items.size(); ++i) {
-            if (!items[i]->appendText(env, text, other)) break;
-            if (text.size() > kMaxTextLength) failAt(i, "text too long");
+            if (!appendItem(env, i, text, other)) break;
+            if (text.size() > kMaxTextLength) failAt(i, fromBackquote("tekst za dl`ugi"));
         }
         if (i == items.size()) {
             sizeHint = text.size();
@@ -369,7 +402,8 @@ Value ConcatNode::eval(Env* env) const {
         // Text plus something else: add() has the platform's answer (an
         // error for every type there is, but it is add()'s to give).
         try {
-            result = add(result, other);
+            Value y = takeOther();
+            result = add(result, y);
         } catch (const Error& e) {
             failAt(i, e.what());
         }
@@ -404,7 +438,7 @@ Value UnaryNode::eval(Env* env) const {
         case '-': return negate(x);
         case '!': return logicalNot(x);
         default:
-            if (!x.isNumber()) throw Error(std::string("type mismatch: +") + typeName(x.type()));
+            if (!x.isNumber()) throw Error(fromBackquote("niezgodnos`c` typo`w: +") + typeName(x.type()));
             return x;
     });
 }
@@ -421,7 +455,7 @@ Value IncDecNode::eval(Env* env) const {
 const FunctionEntry& CallNode::entry() const {
     if (!fn) {
         fn = functions().findEntry(name);
-        if (!fn) fail("unknown function: " + name);
+        if (!fn) fail(fromBackquote("nieznana funkcja: ") + name);
     }
     return *fn;
 }
@@ -457,9 +491,8 @@ Value CallNode::eval(Env* env) const {
         // The result is built in the Value returned, the argument's text
         // edited in place.
         Value r{std::string()};
-        Value other;
-        if (appendText(env, r.asText(), other)) return r;
-        return other;
+        if (appendText(env, r.asText(), t_other)) return r;
+        return takeOther();
     }
     entry();  // an unknown name is told before the arguments run
     Args call;
@@ -468,7 +501,7 @@ Value CallNode::eval(Env* env) const {
             call.pushSkipped();
         } else if (a.byRef) {
             Value* v = a.node->varRef(env);
-            if (!v) a.node->fail("only an existing variable can be passed by reference");
+            if (!v) a.node->fail(fromBackquote("przez referencje` mox`na przekazac` tylko istnieja`ca` zmienna`"));
             call.pushRef(v);
         } else {
             call.push(a.node->eval(env));

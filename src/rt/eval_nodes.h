@@ -194,9 +194,18 @@ struct ConcatNode : Node {
     std::vector<const Node*> items;
     std::vector<uint32_t> opPos;  // opPos[i]: the '+' before items[i]
     bool firstAppends = false;    // items[0] is a field: read through appendText
+    // fields[i]: items[i] as a field of a fixed alias (FieldNode), else
+    // nullptr.  Its binding, once made, stays, so the chain asks the binding
+    // itself and not the node (bindings[i]: nullptr until then).
+    std::vector<const FieldNode*> fields;
+    mutable std::vector<FieldBinding*> bindings;
     mutable size_t sizeHint = 0;
     Value eval(Env* env) const override;
     [[noreturn]] void failAt(size_t i, const std::string& msg) const;
+
+private:
+    Value join(Env* env, size_t& i) const;  // i: the item being read
+    bool appendItem(Env* env, size_t i, std::string& out, Value& other) const;
 };
 
 struct AndNode : Node {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "rt/eval_nodes.h"
+#include "rt/codepage.h"
 #include "rt/settings.h"
 
 namespace rt::ev {
@@ -120,7 +121,7 @@ private:
         if (c == '"' || c == '\'' || (c == '[' && !endsOperand(prev))) {
             char close = c == '[' ? ']' : c;
             size_t end = s_.find(close, i_ + 1);
-            if (end == std::string::npos) fail(i_, "unterminated text");
+            if (end == std::string::npos) fail(i_, fromBackquote("niezamknie`ty tekst"));
             t.kind = Tok::Str;
             t.text = s_.substr(i_ + 1, end - i_ - 1);
             i_ = end + 1;
@@ -128,7 +129,7 @@ private:
         }
         if (c == '.') {
             if (dotWord(t)) return t;
-            fail(i_, "unexpected '.'");
+            fail(i_, fromBackquote("nieoczekiwana kropka"));
         }
         if (c == '&') {
             if (identStart(d)) {
@@ -193,17 +194,17 @@ private:
         case '!': return op(Tok::Not, 1);
         default: break;
         }
-        fail(i_, std::string("unexpected character '") + c + "'");
+        fail(i_, fromBackquote("nieoczekiwany znak '") + c + "'");
     }
 };
 
 const char* tokName(const Token& t) {
     switch (t.kind) {
-    case Tok::End: return "end of text";
-    case Tok::Num: return "number";
-    case Tok::Str: return "text";
-    case Tok::Ident: return "name";
-    case Tok::Macro: return "macro";
+    case Tok::End: return "koniec tekstu";
+    case Tok::Num: return "liczba";
+    case Tok::Str: return "tekst";
+    case Tok::Ident: return "nazwa";
+    case Tok::Macro: return "makro";
     default: return nullptr;
     }
 }
@@ -228,7 +229,7 @@ private:
     // functions; nothing that writes, runs text or reaches the world.
     bool dataOnly_ = false;
     void refuseInData(uint32_t pos, const char* what) {
-        if (dataOnly_) failAt(pos, std::string(what) + " is not allowed in an expression read from a file");
+        if (dataOnly_) failAt(pos, std::string(what) + fromBackquote(": niedozwolone w wyrax`eniu odczytanym z pliku"));
     }
     // Parameter names of the blocks being parsed, innermost last.
     std::vector<std::vector<std::string>> scopes_;
@@ -236,7 +237,7 @@ private:
     struct Nest {
         Parser& p;
         explicit Nest(Parser& pp) : p(pp) {
-            if (++p.nesting_ > kMaxNesting) p.failAt(p.cur().pos, "expression nested too deeply");
+            if (++p.nesting_ > kMaxNesting) p.failAt(p.cur().pos, fromBackquote("wyrax`enie zagniex`dx`one zbyt gl`e`boko"));
         }
         ~Nest() { --p.nesting_; }
     };
@@ -255,14 +256,14 @@ private:
     [[noreturn]] void unexpected() {
         const Token& t = cur();
         if (const char* n = tokName(t)) {
-            if (t.kind == Tok::End) failAt(t.pos, "syntax error: unexpected end of text");
-            failAt(t.pos, std::string("syntax error: unexpected ") + n);
+            if (t.kind == Tok::End) failAt(t.pos, fromBackquote("bl`a`d skl`adni: nieoczekiwany koniec tekstu"));
+            failAt(t.pos, fromBackquote("bl`a`d skl`adni: nieoczekiwany element: ") + n);
         }
         size_t len = 1;
         if (k_ + 1 < t_.size()) len = std::max<size_t>(1, t_[k_ + 1].pos - t.pos);
         std::string sym = p_.text.substr(t.pos, len);
         while (!sym.empty() && sym.back() == ' ') sym.pop_back();
-        failAt(t.pos, "syntax error: unexpected '" + sym + "'");
+        failAt(t.pos, fromBackquote("bl`a`d skl`adni: nieoczekiwany znak '") + sym + "'");
     }
     void expect(Tok k) {
         if (!accept(k)) unexpected();
@@ -286,7 +287,7 @@ private:
         for (const Node* k : kids)
             if (k) h = std::max(h, k->height);
         n->height = h + 1;
-        if (n->height > kMaxHeight) failAt(n->pos, "expression too complex");
+        if (n->height > kMaxHeight) failAt(n->pos, fromBackquote("wyrax`enie zbyt zl`ox`one"));
         return n;
     }
     template <class N>
@@ -295,7 +296,7 @@ private:
         for (const Node* k : kids)
             if (k) h = std::max(h, k->height);
         n->height = h + 1;
-        if (n->height > kMaxHeight) failAt(n->pos, "expression too complex");
+        if (n->height > kMaxHeight) failAt(n->pos, fromBackquote("wyrax`enie zbyt zl`ox`one"));
         return n;
     }
 
@@ -329,8 +330,8 @@ private:
         case Tok::Assign: case Tok::PlusEq: case Tok::MinusEq: case Tok::StarEq:
         case Tok::SlashEq: case Tok::PercentEq: case Tok::PowEq: {
             uint32_t pos = cur().pos;
-            refuseInData(pos, "an assignment");
-            if (!lhs->assignable()) failAt(pos, "cannot assign to this expression");
+            refuseInData(pos, "przypisanie");
+            if (!lhs->assignable()) failAt(pos, fromBackquote("do tego wyrax`enia nie mox`na przypisac` wartos`ci"));
             Mod m = modOf(cur().kind);
             ++k_;
             auto* n = make<AssignNode>(pos);
@@ -434,9 +435,13 @@ private:
                 run->items.push_back(a);
                 run->opPos.push_back(pos);
                 run->firstAppends = dynamic_cast<const FieldNode*>(a) || dynamic_cast<const DynFieldNode*>(a);
+                run->fields.push_back(dynamic_cast<const FieldNode*>(a));
+                run->bindings.push_back(nullptr);
             }
             run->items.push_back(b);
             run->opPos.push_back(pos);
+            run->fields.push_back(dynamic_cast<const FieldNode*>(b));
+            run->bindings.push_back(nullptr);
             a = finAll(run, run->items);
         }
         return a;
@@ -474,12 +479,12 @@ private:
         }
         if (is(Tok::Inc) || is(Tok::Dec)) {
             Nest nest(*this);
-            refuseInData(cur().pos, "an increment");
+            refuseInData(cur().pos, "zwi\xA9kszenie lub zmniejszenie");
             auto* n = make<IncDecNode>(cur().pos);
             n->inc = is(Tok::Inc);
             ++k_;
             n->target = unary();
-            if (!n->target->assignable()) failAt(n->pos, "cannot assign to this expression");
+            if (!n->target->assignable()) failAt(n->pos, fromBackquote("do tego wyrax`enia nie mox`na przypisac` wartos`ci"));
             return fin(n, {n->target});
         }
         return postfix();
@@ -501,7 +506,7 @@ private:
                 }
             } else if (is(Tok::Inc) || is(Tok::Dec)) {
                 if (!a->assignable()) return a;
-                refuseInData(cur().pos, "an increment");
+                refuseInData(cur().pos, "zwi\xA9kszenie lub zmniejszenie");
                 auto* n = make<IncDecNode>(cur().pos);
                 n->inc = is(Tok::Inc);
                 n->post = true;
@@ -583,7 +588,7 @@ private:
                     } else if (is(Tok::Macro)) {
                         target = primary();
                     }
-                    if (!target || !target->assignable()) failAt(ap, "a variable must follow @");
+                    if (!target || !target->assignable()) failAt(ap, fromBackquote("po @ musi stac` zmienna"));
                     a.node = target;
                     a.byRef = true;
                 } else {
@@ -604,7 +609,7 @@ private:
             n->b = args[2].node;
             return fin(n, {n->cond, n->a, n->b});
         }
-        if (dataOnly_ && !isPureFunction(id)) failAt(pos, "the function " + id + "() is not allowed in an expression read from a file");
+        if (dataOnly_ && !isPureFunction(id)) failAt(pos, fromBackquote("funkcja ") + id + fromBackquote("() jest niedozwolona w wyrax`eniu odczytanym z pliku"));
         auto* n = make<CallNode>(pos);
         n->name = id;
         n->fn = functions().findEntry(id);
@@ -616,13 +621,13 @@ private:
 
     const Node* block(uint32_t pos) {
         // after '{' '|'
-        refuseInData(pos, "a code block");
+        refuseInData(pos, "blok kodu");
         std::vector<std::string> params;
         if (!accept(Tok::Pipe)) {
             for (;;) {
                 if (!is(Tok::Ident)) unexpected();
                 for (auto& p : params)
-                    if (p == cur().text) failAt(cur().pos, "parameter declared twice: " + p);
+                    if (p == cur().text) failAt(cur().pos, fromBackquote("parametr zadeklarowany dwa razy: ") + p);
                 params.push_back(cur().text);
                 ++k_;
                 if (accept(Tok::Comma)) continue;
@@ -682,17 +687,17 @@ private:
             return name(id, pos);
         }
         case Tok::Macro: {
-            refuseInData(pos, "a macro");
+            refuseInData(pos, "makro");
             auto* n = make<MacroNode>(pos);
             n->name = t.text;
             n->suffix = t.suffix;
             n->sym = vars().symbol(t.text);
             ++k_;
-            if (is(Tok::Arrow)) failAt(cur().pos, "a macro cannot name an alias");
+            if (is(Tok::Arrow)) failAt(cur().pos, fromBackquote("makro nie mox`e podawac` aliasu"));
             return n;
         }
         case Tok::Amp: {
-            refuseInData(pos, "a macro");
+            refuseInData(pos, "makro");
             ++k_;
             if (!is(Tok::LParen)) unexpected();
             ++k_;
@@ -739,7 +744,7 @@ private:
 
 std::string located(const std::string& text, size_t pos, const std::string& msg) {
     std::string shown = text.size() > 200 ? text.substr(0, 200) + "..." : text;
-    return msg + " in \"" + shown + "\" at position " + std::to_string(pos + 1);
+    return msg + " w \"" + shown + fromBackquote("\" na pozycji ") + std::to_string(pos + 1);
 }
 
 std::shared_ptr<Program> parseProgram(std::string_view text, bool dataOnly) {

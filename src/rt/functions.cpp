@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/std_functions.h"
 
@@ -27,7 +28,7 @@ const Value& Args::nilValue() {
 }
 
 Value& Args::ref(size_t i) {
-    if (i >= slots_.size()) throw Error("argument " + std::to_string(i + 1) + " was not passed");
+    if (i >= slots_.size()) throw Error("argument " + std::to_string(i + 1) + fromBackquote(" nie zostal` przekazany"));
     Slot& s = slots_[i];
     return s.var ? *s.var : s.own;
 }
@@ -87,7 +88,7 @@ const FunctionEntry* Functions::findEntry(std::string_view name) const {
 
 Value Functions::call(std::string_view name, Args& args) const {
     const Function* f = find(name);
-    if (!f) throw Error("unknown function: " + std::string(name));
+    if (!f) throw Error(fromBackquote("nieznana funkcja: ") + std::string(name));
     return (*f)(args);
 }
 

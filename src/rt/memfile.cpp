@@ -14,6 +14,7 @@
 #include <iterator>
 #include <set>
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/vars.h"
 
@@ -66,7 +67,7 @@ public:
 
 private:
     void need(size_t n) {
-        if (end_ - pos_ < n) throw Error("saved-variables file is damaged: a record runs past its end");
+        if (end_ - pos_ < n) throw Error(fromBackquote("plik zmiennych jest uszkodzony: zapis wychodzi poza jego koniec"));
     }
     std::string_view b_;
     size_t pos_;
@@ -83,7 +84,7 @@ std::string lowerAscii(std::string_view s) {
 bool storable(const Value& v) { return v.isText() || v.isNumber() || v.isLogical() || v.isDate(); }
 
 [[noreturn]] void ioError(const std::string& what, const std::string& path) {
-    throw Error(what + " " + path + ": " + std::strerror(errno));
+    throw Error(what + " " + path + ": " + systemReason(errno));
 }
 
 }  // namespace
@@ -91,16 +92,16 @@ bool storable(const Value& v) { return v.isText() || v.isNumber() || v.isLogical
 std::string encodeSavedVariables(const std::vector<SavedVariable>& vars) {
     std::string body;
     for (const SavedVariable& sv : vars) {
-        if (sv.name.empty()) throw Error("a saved variable needs a name");
-        if (sv.name.size() > 0xFFFF) throw Error("variable name too long to save: " + sv.name.substr(0, 40));
+        if (sv.name.empty()) throw Error(fromBackquote("zapisywana zmienna musi miec` nazwe`"));
+        if (sv.name.size() > 0xFFFF) throw Error(fromBackquote("nazwa zmiennej za dl`uga do zapisu: ") + sv.name.substr(0, 40));
         const Value& v = sv.value;
         putU8(body, static_cast<uint8_t>(v.typeLetter()));
-        if (!storable(v)) throw Error("variable " + sv.name + " cannot be saved: " + typeName(v.type()));
+        if (!storable(v)) throw Error(fromBackquote("zmiennej ") + sv.name + fromBackquote(" nie mox`na zapisac`: ") + typeName(v.type()));
         putLE(body, sv.name.size(), 2);
         body += sv.name;
         switch (v.type()) {
             case Value::Type::Text:
-                if (v.asText().size() > 0xFFFFFFFFu) throw Error("text too long to save in " + sv.name);
+                if (v.asText().size() > 0xFFFFFFFFu) throw Error(fromBackquote("tekst za dl`ugi do zapisu w ") + sv.name);
                 putLE(body, v.asText().size(), 4);
                 body += v.asText();
                 break;
@@ -116,7 +117,7 @@ std::string encodeSavedVariables(const std::vector<SavedVariable>& vars) {
             default: break;
         }
     }
-    if (body.size() > 0xFFFFFFFFu - kHeaderSize - kTrailerSize) throw Error("too much to save in one file");
+    if (body.size() > 0xFFFFFFFFu - kHeaderSize - kTrailerSize) throw Error(fromBackquote("za dux`o danych do zapisu w jednym pliku"));
     std::string out(kMagic, sizeof kMagic);
     putLE(out, kVersion, 2);
     putLE(out, 0, 2);  // flags, none defined
@@ -129,26 +130,26 @@ std::string encodeSavedVariables(const std::vector<SavedVariable>& vars) {
 
 std::vector<SavedVariable> decodeSavedVariables(std::string_view bytes) {
     if (bytes.size() < kHeaderSize + kTrailerSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        throw Error("not a saved-variables file");
+        throw Error(fromBackquote("to nie jest plik zmiennych"));
     Reader head(bytes, sizeof kMagic, kHeaderSize);
     uint64_t version = head.le(2);
     uint64_t flags = head.le(2);
     uint64_t count = head.le(4);
     uint64_t length = head.le(4);
     if (version != kVersion || flags != 0)
-        throw Error("saved-variables file of an unknown version " + std::to_string(version));
+        throw Error(fromBackquote("plik zmiennych w nieznanej wersji ") + std::to_string(version));
     if (length != bytes.size() - kHeaderSize - kTrailerSize)
-        throw Error("saved-variables file is damaged: its length does not match (cut short?)");
+        throw Error(fromBackquote("plik zmiennych jest uszkodzony: dl`ugos`c` sie` nie zgadza (plik obcie`ty?)"));
     size_t end = kHeaderSize + static_cast<size_t>(length);
     Reader tail(bytes, end, bytes.size());
     uint32_t stored = static_cast<uint32_t>(tail.le(4));
     if (stored != crc32(reinterpret_cast<const unsigned char*>(bytes.data()), end))
-        throw Error("saved-variables file is damaged: checksum mismatch");
+        throw Error(fromBackquote("plik zmiennych jest uszkodzony: suma kontrolna sie` nie zgadza"));
 
     // A record takes at least 5 bytes (type, name length, a one-byte name,
     // a logical), so the count is bounded by the length before anything is
     // reserved.
-    if (count > length / 5) throw Error("saved-variables file is damaged: bad record count");
+    if (count > length / 5) throw Error(fromBackquote("plik zmiennych jest uszkodzony: bl`e`dna liczba zapiso`w"));
     std::vector<SavedVariable> out;
     out.reserve(static_cast<size_t>(count));
     std::set<std::string> seen;
@@ -156,10 +157,10 @@ std::vector<SavedVariable> decodeSavedVariables(std::string_view bytes) {
     for (uint64_t i = 0; i < count; ++i) {
         char type = static_cast<char>(r.le(1));
         size_t nameLen = static_cast<size_t>(r.le(2));
-        if (nameLen == 0) throw Error("saved-variables file is damaged: a variable without a name");
+        if (nameLen == 0) throw Error(fromBackquote("plik zmiennych jest uszkodzony: zmienna bez nazwy"));
         std::string name(r.take(nameLen));
         if (!seen.insert(lowerAscii(name)).second)
-            throw Error("saved-variables file is damaged: variable " + name + " stored twice");
+            throw Error(fromBackquote("plik zmiennych jest uszkodzony: zmienna ") + name + fromBackquote(" zapisana dwa razy"));
         Value v;
         switch (type) {
             case 'C': v = Value(std::string(r.take(static_cast<size_t>(r.le(4))))); break;
@@ -172,29 +173,29 @@ std::vector<SavedVariable> decodeSavedVariables(std::string_view bytes) {
             }
             case 'L': {
                 uint64_t b = r.le(1);
-                if (b > 1) throw Error("saved-variables file is damaged: bad logical in " + name);
+                if (b > 1) throw Error(fromBackquote("plik zmiennych jest uszkodzony: bl`e`dna wartos`c` logiczna w ") + name);
                 v = Value(b == 1);
                 break;
             }
             case 'D': {
                 int32_t day = static_cast<int32_t>(static_cast<uint32_t>(r.le(4)));
-                if (day < 0) throw Error("saved-variables file is damaged: bad date in " + name);
+                if (day < 0) throw Error(fromBackquote("plik zmiennych jest uszkodzony: bl`e`dna data w ") + name);
                 v = Value(Date{day});
                 break;
             }
-            default: throw Error("saved-variables file is damaged: unknown type of " + name);
+            default: throw Error(fromBackquote("plik zmiennych jest uszkodzony: nieznany typ zmiennej ") + name);
         }
         out.push_back({std::move(name), std::move(v)});
     }
-    if (r.pos() != end) throw Error("saved-variables file is damaged: bytes after the last record");
+    if (r.pos() != end) throw Error(fromBackquote("plik zmiennych jest uszkodzony: dane po ostatnim zapisie"));
     return out;
 }
 
 std::vector<SavedVariable> readSavedVariablesFile(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
-    if (!in) ioError("cannot open saved-variables file", hostPath);
+    if (!in) ioError(fromBackquote("nie mox`na otworzyc` pliku zmiennych"), hostPath);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) ioError("cannot read saved-variables file", hostPath);
+    if (in.bad()) ioError(fromBackquote("nie mox`na odczytac` pliku zmiennych"), hostPath);
     try {
         return decodeSavedVariables(bytes);
     } catch (const Error& e) {
@@ -208,7 +209,7 @@ void writeSavedVariablesFile(const std::string& hostPath, const std::vector<Save
     // file system and is atomic.
     std::string tmpl = hostPath + ".XXXXXX";
     int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) ioError("cannot write saved-variables file", hostPath);
+    if (fd < 0) ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
     struct Cleanup {
         std::string path;
         int fd;
@@ -237,15 +238,15 @@ void writeSavedVariablesFile(const std::string& hostPath, const std::vector<Save
         ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ioError("cannot write saved-variables file", hostPath);
+            ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
         }
         off += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) ioError("cannot write saved-variables file", hostPath);
+    if (::fsync(fd) != 0) ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
     int rc = ::close(guard.fd);
     guard.fd = -1;
-    if (rc != 0) ioError("cannot write saved-variables file", hostPath);
-    if (::rename(tmpl.c_str(), hostPath.c_str()) != 0) ioError("cannot write saved-variables file", hostPath);
+    if (rc != 0) ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
+    if (::rename(tmpl.c_str(), hostPath.c_str()) != 0) ioError(fromBackquote("nie mox`na zapisac` pliku zmiennych"), hostPath);
     guard.done = true;
     // Make the rename itself durable; the file is complete either way, so a
     // failure here is not reported.
@@ -279,7 +280,7 @@ void releaseAllVariables(Variables& vars) {
         std::vector<std::string> names;
         vars.forEachVisible([&](const std::string& name, Value&) { names.push_back(name); });
         if (names.empty()) break;
-        if (round > vars.depth() + 1000) throw Error("variables could not be released");
+        if (round > vars.depth() + 1000) throw Error(fromBackquote("nie udal`o sie` zwolnic` zmiennych"));
         for (const std::string& n : names) vars.release(n);
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 
 namespace rt {
@@ -15,7 +16,7 @@ namespace {
 using i128 = __int128;
 
 [[noreturn]] void overflow(const char* what) {
-    throw Error(std::string("amount out of range in ") + what);
+    throw Error(fromBackquote(std::string("kwota poza zakresem (") + what + ")"));
 }
 
 int64_t checked(i128 v, const char* what) {
@@ -112,7 +113,7 @@ i128 pow10(int n) {
 std::string shortestFixed(double v) {
     char buf[512];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (res.ec != std::errc()) throw Error("number cannot be written as an amount");
+    if (res.ec != std::errc()) throw Error(fromBackquote("liczby nie da sie` zapisac` jako kwoty"));
     return std::string(buf, res.ptr);
 }
 
@@ -120,27 +121,27 @@ Money timesRate(int64_t g, const Rate& r) {
     if (r.mantissa == 0 || g == 0) return Money();
     i128 product = static_cast<i128>(g) * r.mantissa;  // < 2^63 * 10^19, fits
     if (r.scale > 37) return Money();                   // |product| < 10^38 / 2
-    return Money::fromGrosze(checked(divRound(product, pow10(r.scale)), "multiplication"));
+    return Money::fromGrosze(checked(divRound(product, pow10(r.scale)), "mnox`enie"));
 }
 
 }  // namespace
 
-Money Money::fromZloty(int64_t zl) { return Money(checked(static_cast<i128>(zl) * 100, "złoty")); }
+Money Money::fromZloty(int64_t zl) { return Money(checked(static_cast<i128>(zl) * 100, "zl`ote")); }
 
 Money Money::fromDouble(double v) {
-    if (!std::isfinite(v)) throw Error("amount is not a finite number");
+    if (!std::isfinite(v)) throw Error(fromBackquote("kwota nie jest skon`czona` liczba`"));
     if (v == 0) return Money();
-    if (std::fabs(v) >= 9.0e16) overflow("conversion from a number");
+    if (std::fabs(v) >= 9.0e16) overflow("zamiana liczby na kwote`");
     const std::string text = shortestFixed(v);
     auto d = scanDecimal(text);
     auto g = d ? toUnits(*d, 2) : std::nullopt;
-    if (!g) overflow("conversion from a number");
+    if (!g) overflow("zamiana liczby na kwote`");
     return Money(*g);
 }
 
 Money Money::fromParts(int64_t zloty, int grosze) {
-    if (grosze <= -100 || grosze >= 100) throw Error("grosze out of range: " + std::to_string(grosze));
-    return Money(checked(static_cast<i128>(zloty) * 100 + grosze, "joining złoty and grosze"));
+    if (grosze <= -100 || grosze >= 100) throw Error(fromBackquote("grosze poza zakresem: ") + std::to_string(grosze));
+    return Money(checked(static_cast<i128>(zloty) * 100 + grosze, "zl`ote i grosze"));
 }
 
 std::optional<Money> Money::tryParse(std::string_view text) {
@@ -156,14 +157,32 @@ std::optional<Money> Money::tryParse(std::string_view text) {
 
 Money Money::parse(std::string_view text) {
     auto m = tryParse(text);
-    if (!m) throw Error("not an amount: \"" + std::string(text) + "\"");
+    if (!m) throw Error(fromBackquote("to nie jest kwota: \"") + std::string(text) + "\"");
     return *m;
 }
 
 double Money::toDouble() const { return static_cast<double>(g_) / 100.0; }
 
 std::string Money::format(int width, int decimals) const {
-    if (decimals < 0 || decimals > 18) throw Error("bad number of decimals: " + std::to_string(decimals));
+    if (decimals == 2) {
+        // Grosze as they are: the whole zloty, the point, two digits.
+        const bool neg = g_ < 0;
+        const uint64_t mag = neg ? 0 - static_cast<uint64_t>(g_) : static_cast<uint64_t>(g_);
+        char buf[32];
+        char* p = buf;
+        if (neg) *p++ = '-';
+        p = std::to_chars(p, buf + sizeof buf, mag / 100).ptr;
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + mag % 100 / 10);
+        *p++ = static_cast<char>('0' + mag % 10);
+        const std::string_view out(buf, static_cast<size_t>(p - buf));
+        if (width <= 0) return std::string(out);
+        if (static_cast<int>(out.size()) > width) return std::string(static_cast<size_t>(width), '*');
+        std::string padded(static_cast<size_t>(width) - out.size(), ' ');
+        padded += out;
+        return padded;
+    }
+    if (decimals < 0 || decimals > 18) throw Error(fromBackquote("bl`e`dna liczba miejsc po przecinku: ") + std::to_string(decimals));
     i128 units = g_;
     if (decimals < 2) units = divRound(units, pow10(2 - decimals));
     bool neg = units < 0;
@@ -195,13 +214,13 @@ std::string Money::format(int width, int decimals) const {
 
 std::string Money::toString() const { return format(0, 2); }
 
-Money Money::operator-() const { return Money(checked(-static_cast<i128>(g_), "negation")); }
-Money Money::operator+(Money o) const { return Money(checked(static_cast<i128>(g_) + o.g_, "addition")); }
-Money Money::operator-(Money o) const { return Money(checked(static_cast<i128>(g_) - o.g_, "subtraction")); }
-Money Money::operator*(int64_t n) const { return Money(checked(static_cast<i128>(g_) * n, "multiplication")); }
+Money Money::operator-() const { return Money(checked(-static_cast<i128>(g_), "zmiana znaku")); }
+Money Money::operator+(Money o) const { return Money(checked(static_cast<i128>(g_) + o.g_, "dodawanie")); }
+Money Money::operator-(Money o) const { return Money(checked(static_cast<i128>(g_) - o.g_, "odejmowanie")); }
+Money Money::operator*(int64_t n) const { return Money(checked(static_cast<i128>(g_) * n, "mnox`enie")); }
 
 Money Money::times(double rate) const {
-    if (!std::isfinite(rate)) throw Error("rate is not a finite number");
+    if (!std::isfinite(rate)) throw Error(fromBackquote("stawka nie jest skon`czona` liczba`"));
     const std::string text = shortestFixed(rate);
     auto d = scanDecimal(text);
     auto r = d ? toRate(*d) : std::nullopt;
@@ -209,26 +228,26 @@ Money Money::times(double rate) const {
         // More than 19 significant digits only happens for rates beyond
         // 10^19, which no amount survives.
         if (g_ == 0) return Money();
-        overflow("multiplication");
+        overflow("mnox`enie");
     }
     return timesRate(g_, *r);
 }
 
 Money Money::times(std::string_view decimalRate) const {
     auto d = scanDecimal(decimalRate);
-    if (!d) throw Error("not a rate: \"" + std::string(decimalRate) + "\"");
+    if (!d) throw Error(fromBackquote("to nie jest stawka: \"") + std::string(decimalRate) + "\"");
     auto r = toRate(*d);
-    if (!r) throw Error("rate has too many digits: \"" + std::string(decimalRate) + "\"");
+    if (!r) throw Error(fromBackquote("stawka ma za dux`o cyfr: \"") + std::string(decimalRate) + "\"");
     return timesRate(g_, *r);
 }
 
 Money Money::dividedBy(int64_t n) const {
-    if (n == 0) throw Error("amount divided by zero");
-    return Money(checked(divRound(g_, n), "division"));
+    if (n == 0) throw Error(fromBackquote("dzielenie kwoty przez zero"));
+    return Money(checked(divRound(g_, n), "dzielenie"));
 }
 
 double Money::ratio(Money divisor) const {
-    if (divisor.g_ == 0) throw Error("amount divided by zero");
+    if (divisor.g_ == 0) throw Error(fromBackquote("dzielenie kwoty przez zero"));
     return static_cast<double>(g_) / static_cast<double>(divisor.g_);
 }
 

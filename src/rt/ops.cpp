@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/settings.h"
 
@@ -12,7 +13,7 @@ namespace {
 using T = Value::Type;
 
 [[noreturn]] void mismatch(const char* op, const Value& a, const Value& b) {
-    throw Error(std::string("type mismatch: ") + typeName(a.type()) + " " + op + " " +
+    throw Error(std::string(fromBackquote("niezgodnos`c` typo`w: ")) + typeName(a.type()) + " " + op + " " +
                 typeName(b.type()));
 }
 
@@ -94,10 +95,10 @@ bool greaterEq(const Value& a, const Value& b) { return compare(a, b) >= 0; }
 
 Date addDays(Date d, double days) {
     if (d.empty()) return d;
-    if (!std::isfinite(days)) throw Error("date out of range");
+    if (!std::isfinite(days)) throw Error(fromBackquote("data poza zakresem"));
     double r = double(d.day) + std::trunc(days);
     // 1 January 1 .. 31 December 9999
-    if (r < 1721426.0 || r > 5373484.0) throw Error("date out of range");
+    if (r < 1721426.0 || r > 5373484.0) throw Error(fromBackquote("data poza zakresem"));
     return Date{static_cast<int32_t>(r)};
 }
 
@@ -114,7 +115,7 @@ std::string textMinus(std::string_view a, std::string_view b) {
 Value add(const Value& a, const Value& b) {
     if (a.isNumber() && b.isNumber()) return Value(a.asNum() + b.asNum());
     if (a.isText() && b.isText()) {
-        if (a.asText().size() + b.asText().size() > kMaxTextLength) throw Error("text too long");
+        if (a.asText().size() + b.asText().size() > kMaxTextLength) throw Error(fromBackquote("tekst za dl`ugi"));
         std::string r;
         r.reserve(a.asText().size() + b.asText().size());
         r.append(a.asText());
@@ -129,7 +130,7 @@ Value add(const Value& a, const Value& b) {
 Value sub(const Value& a, const Value& b) {
     if (a.isNumber() && b.isNumber()) return Value(a.asNum() - b.asNum());
     if (a.isText() && b.isText()) {
-        if (a.asText().size() + b.asText().size() > kMaxTextLength) throw Error("text too long");
+        if (a.asText().size() + b.asText().size() > kMaxTextLength) throw Error(fromBackquote("tekst za dl`ugi"));
         return Value(textMinus(a.asText(), b.asText()));
     }
     if (a.isDate() && b.isNumber()) return Value(addDays(a.asDate(), -b.asNum()));
@@ -144,7 +145,7 @@ Value mul(const Value& a, const Value& b) {
 
 Value div(const Value& a, const Value& b) {
     if (a.isNumber() && b.isNumber()) {
-        if (b.asNum() == 0) throw Error("division by zero");
+        if (b.asNum() == 0) throw Error(fromBackquote("dzielenie przez zero"));
         return Value(a.asNum() / b.asNum());
     }
     mismatch("/", a, b);
@@ -152,7 +153,7 @@ Value div(const Value& a, const Value& b) {
 
 Value mod(const Value& a, const Value& b) {
     if (a.isNumber() && b.isNumber()) {
-        if (b.asNum() == 0) throw Error("division by zero");
+        if (b.asNum() == 0) throw Error(fromBackquote("dzielenie przez zero"));
         return Value(std::fmod(a.asNum(), b.asNum()));
     }
     mismatch("%", a, b);
@@ -165,12 +166,12 @@ Value power(const Value& a, const Value& b) {
 
 Value negate(const Value& a) {
     if (a.isNumber()) return Value(-a.asNum());
-    throw Error(std::string("type mismatch: -") + typeName(a.type()));
+    throw Error(std::string(fromBackquote("niezgodnos`c` typo`w: -")) + typeName(a.type()));
 }
 
 Value logicalNot(const Value& a) {
     if (a.isLogical()) return Value(!a.asBool());
-    throw Error(std::string("type mismatch: .NOT. ") + typeName(a.type()));
+    throw Error(std::string(fromBackquote("niezgodnos`c` typo`w: .NOT. ")) + typeName(a.type()));
 }
 
 bool contains(const Value& a, const Value& b) {

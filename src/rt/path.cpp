@@ -171,9 +171,9 @@ int depthBelow(const std::string& root) {
 }  // namespace
 
 void Paths::mapDrive(char letter, std::string hostRoot) {
-    if (!isDriveLetter(letter)) throw Error(std::string("not a drive letter: ") + letter);
+    if (!isDriveLetter(letter)) throw Error(fromBackquote("to nie jest litera dysku: ") + letter);
     while (hostRoot.size() > 1 && hostRoot.back() == '/') hostRoot.pop_back();
-    if (hostRoot.empty()) throw Error(std::string("empty directory for drive ") + upperAscii(letter) + ":");
+    if (hostRoot.empty()) throw Error(fromBackquote("pusty katalog dla dysku ") + upperAscii(letter) + ":");
     drives_[upperAscii(letter)] = std::move(hostRoot);
 }
 
@@ -191,7 +191,7 @@ std::optional<std::string> Paths::driveRoot(char letter) const {
 }
 
 void Paths::setCurrentDrive(char letter) {
-    if (!isDriveLetter(letter)) throw Error(std::string("not a drive letter: ") + letter);
+    if (!isDriveLetter(letter)) throw Error(fromBackquote("to nie jest litera dysku: ") + letter);
     current_ = upperAscii(letter);
 }
 
@@ -277,8 +277,8 @@ std::string Path::toDos(std::string_view hostPath) {
 }
 
 std::string Path::toHost(std::string_view dos) {
-    if (dos.empty()) throw Error("empty path");
-    if (dos.find('\0') != std::string_view::npos) throw Error("path holds a NUL byte");
+    if (dos.empty()) throw Error(fromBackquote("pusta s`ciex`ka"));
+    if (dos.find('\0') != std::string_view::npos) throw Error(fromBackquote("s`ciex`ka zawiera bajt NUL"));
 
     // Where the path starts: a mapped drive's root (the boundary), the host
     // root, or the current directory.
@@ -294,7 +294,7 @@ std::string Path::toHost(std::string_view dos) {
     }
     if (drive) {
         auto root = paths().driveRoot(*drive);
-        if (!root) throw Error(std::string("drive ") + *drive + ": is not mapped: " + std::string(dos));
+        if (!root) throw Error(fromBackquote("dysk ") + *drive + fromBackquote(": nie jest przypisany do katalogu: ") + std::string(dos));
         base = *root;
         bounded = true;
     } else if (!rest.empty() && isSep(rest[0])) {
@@ -316,7 +316,7 @@ std::string Path::toHost(std::string_view dos) {
             if (!parts.empty()) {
                 parts.pop_back();
             } else if (bounded) {
-                throw Error("path leaves the root of its drive: " + std::string(dos));
+                throw Error(fromBackquote("s`ciex`ka wychodzi poza katalog gl`o`wny dysku: ") + std::string(dos));
             } else if (base.empty()) {
                 ++leadingUp;
             }  // ".." of the host root is the host root
@@ -332,7 +332,7 @@ std::string Path::toHost(std::string_view dos) {
     if (leadingUp > 0 && base.empty()) {
         if (auto cd = paths().currentDrive())
             if (auto root = paths().driveRoot(*cd))
-                if (leadingUp > depthBelow(*root)) throw Error("path leaves the root of its drive: " + std::string(dos));
+                if (leadingUp > depthBelow(*root)) throw Error(fromBackquote("s`ciex`ka wychodzi poza katalog gl`o`wny dysku: ") + std::string(dos));
     }
 
     std::string host = base;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rt/error.h"
+#include "rt/codepage.h"
 #include "rt/functions.h"
 #include "rt/ops.h"
 
@@ -16,8 +17,20 @@ namespace rt::stdargs {
 constexpr size_t kMaxText = kMaxTextLength;
 constexpr size_t kMaxArray = 1u << 20;
 
+// The kind of value a function wants, as the messages name it.
+inline std::string wanted(std::string_view want) {
+    if (want == "text") return "tekst";
+    if (want == "number") return "liczba";
+    if (want == "array") return "tablica";
+    if (want == "block") return "blok kodu";
+    if (want == "logical") return typeName(Value::Type::Logical);
+    if (want == "text or array") return "tekst lub tablica";
+    return std::string(want);
+}
+
 [[noreturn]] inline void bad(size_t i, const char* want, const Value& got) {
-    throw Error("argument " + std::to_string(i + 1) + ": " + want + " expected, " + typeName(got.type()) + " given");
+    throw Error("argument " + std::to_string(i + 1) + ": oczekiwano: " + wanted(want) + ", podano: " +
+                typeName(got.type()));
 }
 
 inline const std::string& text(Args& a, size_t i) {
@@ -63,7 +76,7 @@ inline const BlockRef& block(Args& a, size_t i) {
 
 inline size_t sizeFor(long long n, size_t max, const char* what) {
     if (n < 0) return 0;
-    if (static_cast<unsigned long long>(n) > max) throw Error(std::string(what) + " too long");
+    if (static_cast<unsigned long long>(n) > max) throw Error(fromBackquote("za dux`y rozmiar: ") + wanted(what));
     return static_cast<size_t>(n);
 }
 

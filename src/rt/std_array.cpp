@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rt/ops.h"
+#include "rt/codepage.h"
 #include "rt/std_args.h"
 #include "rt/std_functions.h"
 
@@ -24,7 +25,7 @@ Value newArray(Args& a, size_t dim) {
 
 Value clone(const Value& v, int depth) {
     if (!v.isArray()) return v;
-    if (depth > 256) throw Error("array nested too deeply to copy");
+    if (depth > 256) throw Error(fromBackquote("tablica zagniex`dx`ona zbyt gl`e`boko, by ja` skopiowac`"));
     const Array& src = v.asArray();
     Value r = Value::array(src.size());
     Array& dst = r.asArray();
@@ -74,12 +75,12 @@ void registerStdArray(Functions& f) {
         // Nested dimensions multiply; keep the total bounded too.
         double total = 1;
         for (size_t i = 0; i < a.size(); ++i) total *= static_cast<double>(std::max(0LL, whole(a, i)));
-        if (total > static_cast<double>(kMaxArray)) throw Error("array too long");
+        if (total > static_cast<double>(kMaxArray)) throw Error(fromBackquote("tablica za dl`uga"));
         return newArray(a, 0);
     });
     f.add("AADD", [](Args& a) -> Value {
         Array& arr = array(a, 0);
-        if (arr.size() >= kMaxArray) throw Error("array too long");
+        if (arr.size() >= kMaxArray) throw Error(fromBackquote("tablica za dl`uga"));
         arr.push_back(a[1]);
         return a[1];
     });

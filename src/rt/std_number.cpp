@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "rt/numfmt.h"
+#include "rt/codepage.h"
 #include "rt/ops.h"
 #include "rt/std_args.h"
 #include "rt/std_functions.h"
@@ -17,7 +18,7 @@ Value pick(Args& a, bool wantMax) {
     const Value& x = a[0];
     const Value& y = a[1];
     if (x.type() != y.type() || !(x.isNumber() || x.isDate() || x.isText() || x.isLogical()))
-        throw Error(std::string("arguments of different or unordered types: ") + typeName(x.type()) + ", " +
+        throw Error(std::string(fromBackquote("argumenty ro`x`nych lub nieporo`wnywalnych typo`w: ")) + typeName(x.type()) + ", " +
                     typeName(y.type()));
     int c = compare(x, y, true);
     return wantMax ? (c >= 0 ? x : y) : (c <= 0 ? x : y);
@@ -37,7 +38,7 @@ void registerStdNumber(Functions& f) {
     // MOD() keeps the sign of the divisor (the % operator that of the dividend).
     f.add("MOD", [](Args& a) -> Value {
         double x = num(a, 0), y = num(a, 1);
-        if (y == 0) throw Error("division by zero");
+        if (y == 0) throw Error(fromBackquote("dzielenie przez zero"));
         double r = std::fmod(x, y);
         if (r != 0 && ((r < 0) != (y < 0))) r += y;
         return Value(r);

@@ -74,7 +74,7 @@ std::vector<std::string> memoLines(std::string_view t, size_t width, bool wrap) 
                 out.push_back(para.substr(0, cut));
                 para.erase(0, cut + 1);
             }
-            if (out.size() > kMaxArray) throw Error("memo text too long");
+            if (out.size() > kMaxArray) throw Error(fromBackquote("tekst memo za dl`ugi"));
         }
         out.push_back(para.substr(0, std::min(para.size(), width)));
         para.clear();
@@ -177,7 +177,7 @@ void registerStdText(Functions& f) {
         const std::string& s = text(a, 0);
         long long n = whole(a, 1);
         if (n <= 0 || s.empty()) return Value("");
-        if (static_cast<unsigned long long>(n) > kMaxText / s.size()) throw Error("text too long");
+        if (static_cast<unsigned long long>(n) > kMaxText / s.size()) throw Error(fromBackquote("tekst za dl`ugi"));
         std::string r;
         r.reserve(s.size() * static_cast<size_t>(n));
         for (long long i = 0; i < n; ++i) r += s;
@@ -202,7 +202,7 @@ void registerStdText(Functions& f) {
                 r.append(s, pos, p - pos);
                 r += with;
                 ++done;
-                if (r.size() > kMaxText) throw Error("text too long");
+                if (r.size() > kMaxText) throw Error(fromBackquote("tekst za dl`ugi"));
             } else {
                 r.append(s, pos, p - pos + what.size());
             }
@@ -221,7 +221,7 @@ void registerStdText(Functions& f) {
         del = std::clamp(del, 0LL, len - start + 1);
         std::string r = s.substr(0, static_cast<size_t>(start - 1)) + ins +
                         s.substr(static_cast<size_t>(start - 1 + del));
-        if (r.size() > kMaxText) throw Error("text too long");
+        if (r.size() > kMaxText) throw Error(fromBackquote("tekst za dl`ugi"));
         return Value(std::move(r));
     });
     f.add("CHR", [](Args& a) -> Value {
@@ -281,7 +281,7 @@ void registerStdText(Functions& f) {
             } else {
                 r += t[i];
             }
-            if (r.size() > kMaxText) throw Error("text too long");
+            if (r.size() > kMaxText) throw Error(fromBackquote("tekst za dl`ugi"));
         }
         return Value(std::move(r));
     });

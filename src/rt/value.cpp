@@ -1,26 +1,27 @@
 #include "rt/value.h"
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 
 namespace rt {
 
 const char* typeName(Value::Type t) {
     switch (t) {
-    case Value::Type::Nil: return "nil";
-    case Value::Type::Logical: return "logical";
-    case Value::Type::Number: return "number";
-    case Value::Type::Text: return "text";
-    case Value::Type::Date: return "date";
-    case Value::Type::Array: return "array";
-    case Value::Type::Block: return "block";
+    // As the messages name them (code page 852).
+    case Value::Type::Nil: return "NIL";
+    case Value::Type::Logical: return "warto\x98\x86 logiczna";
+    case Value::Type::Number: return "liczba";
+    case Value::Type::Text: return "tekst";
+    case Value::Type::Date: return "data";
+    case Value::Type::Array: return "tablica";
+    case Value::Type::Block: return "blok kodu";
     }
     return "?";
 }
 
 namespace {
 [[noreturn]] void mismatch(Value::Type want, Value::Type got) {
-    throw Error(std::string("type mismatch: ") + typeName(want) + " expected, " + typeName(got) +
-                " given");
+    throw Error(fromBackquote("niezgodnos`c` typo`w: oczekiwano: ") + typeName(want) + ", podano: " + typeName(got));
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 
 namespace rt {
@@ -89,7 +90,7 @@ Value* Variables::find(std::string_view name) {
 
 Value& Variables::get(std::string_view name) {
     Value* v = find(name);
-    if (!v) throw Error("variable does not exist: " + std::string(name));
+    if (!v) throw Error(fromBackquote("nie ma zmiennej: ") + std::string(name));
     return *v;
 }
 

@@ -181,6 +181,15 @@ void Browse::stabilize() {
         s.setCursor(dataTop(), left_);
         return;
     }
+    // The rows after the current one; a window they would leave half empty
+    // (a row appended at the end while the cursor stood high) shows more
+    // of the rows before it instead.
+    long after = 0;
+    if (src_.skip) {
+        after = src_.skip(rows - rowPos_);
+        if (after > 0) src_.skip(-after);
+    }
+    rowPos_ = std::max(rowPos_, rows - static_cast<int>(after));
     // Back from the current row to the first shown, as far as rows go.
     long back = src_.skip ? -src_.skip(-(rowPos_ - 1)) : 0;
     rowPos_ = static_cast<int>(back) + 1;

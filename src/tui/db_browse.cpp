@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "db/work_areas.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/text.h"
@@ -14,7 +15,7 @@ BrowseSource tableSource(int area) {
     int a = area > 0 ? area : db::areas().current();
     auto table = [a]() -> db::Table& {
         db::Table* t = db::areas().at(a);
-        if (!t) throw rt::Error("no table in use in work area " + std::to_string(a));
+        if (!t) throw rt::Error(rt::fromBackquote("brak otwartej bazy w obszarze roboczym ") + std::to_string(a));
         return *t;
     };
     BrowseSource s;

@@ -7,6 +7,7 @@
 
 #include "rt/codepage.h"
 #include "rt/settings.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/screen.h"
 
@@ -75,6 +76,12 @@ void Get::load(const rt::Value& v) {
         }
         default: {
             std::string s = v.isText() ? v.asText() : std::string();
+            if (notation_) {
+                // Shown with its letters, as wide as the stored text.
+                storedWidth_ = s.size();
+                s = rt::fromBackquote(s);
+                if (s.size() < storedWidth_) s.resize(storedWidth_, ' ');
+            }
             original_ = s;
             if (!pic_.mask.empty())
                 mask_ = pic_.mask;
@@ -141,20 +148,46 @@ rt::Value Get::bufferValue() const {
         case 'L':
             return rt::Value(!buf_.empty() && (buf_[0] == 'T' || buf_[0] == 'Y' || buf_[0] == 't' || buf_[0] == 'y'));
         default: {
-            std::string out;
-            size_t consumed = 0;
-            if (pic_.insertLiterals) {
-                for (size_t i = 0; i < buf_.size(); ++i)
-                    if (editable(static_cast<int>(i))) out.push_back(buf_[i]);
-                consumed = out.size();
-            } else {
-                out = buf_;
-                consumed = buf_.size();
-            }
-            if (original_.size() > consumed) out += original_.substr(consumed);
-            return rt::Value(out);
+            std::string out = textOfBuffer(buf_);
+            return rt::Value(notation_ ? toStored(out) : out);
         }
     }
+}
+
+std::string Get::textOfBuffer(const std::string& buf) const {
+    std::string out;
+    size_t consumed = 0;
+    if (pic_.insertLiterals) {
+        for (size_t i = 0; i < buf.size(); ++i)
+            if (editable(static_cast<int>(i))) out.push_back(buf[i]);
+        consumed = out.size();
+    } else {
+        out = buf;
+        consumed = buf.size();
+    }
+    if (original_.size() > consumed) out += original_.substr(consumed);
+    return out;
+}
+
+// The stored notation of a shown text, blank-padded to the stored width.
+// Typing never makes it longer (type() refuses the letter); a text longer
+// all the same loses its end, never half of a letter.
+std::string Get::toStored(const std::string& shown) const {
+    std::string s = rt::trimRight(rt::toBackquote(shown));
+    if (s.size() > storedWidth_) {
+        size_t cut = storedWidth_;
+        if (cut > 0 && cut < s.size() && s[cut] == '`' && rt::backquoteLetter(s[cut - 1]) >= 0) --cut;
+        s.resize(cut);
+    }
+    s.resize(storedWidth_, ' ');
+    return s;
+}
+
+Get& Get::storedNotation() {
+    notation_ = true;
+    load(get_());
+    display();  // a field already on the screen shows its letters at once
+    return *this;
 }
 
 bool Get::badDate() const {
@@ -258,12 +291,19 @@ bool Get::type(uint8_t ch, bool insert) {
     if (type_ == 'L' || std::toupper(static_cast<unsigned char>(m)) == 'L' ||
         std::toupper(static_cast<unsigned char>(m)) == 'Y')
         ch = static_cast<uint8_t>(std::toupper(ch));
+    std::string next = buf_;
     if (insert && type_ == 'C') {
         int end = pos_;
         while (editable(end + 1)) ++end;
-        for (int i = end; i > pos_; --i) buf_[i] = buf_[i - 1];
+        for (int i = end; i > pos_; --i) next[i] = next[i - 1];
     }
-    buf_[pos_] = static_cast<char>(ch);
+    next[pos_] = static_cast<char>(ch);
+    if (notation_ && type_ == 'C' &&
+        rt::trimRight(rt::toBackquote(textOfBuffer(next))).size() > storedWidth_) {
+        refusal_ = rt::fromBackquote("Brak miejsca: polska litera zajmuje w bazie dwa znaki.");
+        return false;
+    }
+    buf_ = std::move(next);
     changed_ = true;
     int n = nextEditable(pos_);
     if (n < 0)

@@ -56,6 +56,17 @@ public:
     // The columns the field takes on the screen.
     int width() const;
 
+    // The field edits a stored text (Polish letters as base letter and
+    // backquote): it shows and takes the letters themselves and gives the
+    // variable the stored notation, as long as the stored text was.  A
+    // letter that would make the stored text longer than that is refused.
+    // The field is drawn anew where it stands.
+    Get& storedNotation();
+    // Why the last key or the last try to leave the field was refused
+    // (display text; empty when nothing was said).
+    const std::string& refusal() const { return refusal_; }
+    void clearRefusal() { refusal_.clear(); }
+
     rt::Value varGet() const { return get_(); }
     void varPut(const rt::Value& v) { set_(v); }
 
@@ -111,6 +122,8 @@ private:
     void load(const rt::Value& v);
     void clearAll();
     void shiftLeftAt(int i);
+    std::string textOfBuffer(const std::string& buf) const;
+    std::string toStored(const std::string& shown) const;
 
     int row_, col_;
     Getter get_;
@@ -130,6 +143,9 @@ private:
     bool typeOut_ = false;
     bool clear_ = false;
     bool minus_ = false;
+    bool notation_ = false;
+    size_t storedWidth_ = 0;
+    std::string refusal_;
     Attr unselected_, enhanced_;
 };
 

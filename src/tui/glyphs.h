@@ -9,6 +9,11 @@
 
 namespace tui {
 
+// The mark of a chosen row in the marking lists: byte 28, whose PC symbol
+// nothing else draws, shows as a check mark (code page 852 has none, and its
+// byte 0xFB, the check mark of 437, is the letter "\u0171" there).
+constexpr char kMarkByte = '\x1C';
+
 char32_t displayGlyph(uint8_t byte);
 // A row of 852 bytes as UTF-8, control bytes as their symbols.
 std::string displayUtf8(std::string_view bytes852);

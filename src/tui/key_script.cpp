@@ -89,7 +89,7 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
     int line = 1;
     bool poll = false;
     auto fail = [&](const std::string& what) {
-        throw rt::Error("key script, line " + std::to_string(line) + ": " + what);
+        throw rt::Error(rt::fromBackquote("skrypt klawiszy, wiersz ") + std::to_string(line) + ": " + what);
     };
     while (i < text.size()) {
         char c = text[i];
@@ -124,7 +124,7 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
                 if (d == '\n') ++line;
                 utf8 += d;
             }
-            if (!closed) fail("unclosed quoted text");
+            if (!closed) fail(rt::fromBackquote("niezamknie`ty cudzysl`o`w"));
             size_t p = 0;
             while (p < utf8.size()) {
                 char32_t cp = rt::decodeUtf8(utf8, p);
@@ -132,7 +132,7 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
                 if (b < 0) {
                     std::string ch;
                     rt::appendUtf8(ch, cp);
-                    fail("the character \"" + ch + "\" cannot be typed (not in code page 852)");
+                    fail(rt::fromBackquote("znaku \"") + ch + rt::fromBackquote("\" nie da sie` wpisac` (nie ma go w stronie kodowej 852)"));
                 }
                 unit.push_back(ScriptItem{ScriptItem::Key, b, false});
             }
@@ -158,8 +158,8 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
             if (!w.empty() && end && *end == '\0' && n >= -50 && n <= 511) {
                 code = static_cast<int>(n);
             } else if (!keyByName(word, code)) {
-                if (word.empty()) fail("unexpected \"" + std::string(1, text[i]) + "\"");
-                fail("unknown key name \"" + std::string(word) + "\"");
+                if (word.empty()) fail(rt::fromBackquote("nieoczekiwany znak \"") + std::string(1, text[i]) + "\"");
+                fail(rt::fromBackquote("nieznana nazwa klawisza \"") + std::string(word) + "\"");
             }
             unit.push_back(ScriptItem{ScriptItem::Key, code, false});
         }
@@ -168,7 +168,7 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
             ++i;
             size_t start = i;
             while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-            if (start == i || i - start > 4) fail("a repeat count must follow \"*\"");
+            if (start == i || i - start > 4) fail(rt::fromBackquote("po \"*\" musi stac` liczba powto`rzen`"));
             repeat = std::atoi(std::string(text.substr(start, i - start)).c_str());
         }
         for (int r = 0; r < repeat; ++r)

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "tui/backend.h"
@@ -32,7 +33,7 @@ std::optional<int> fromBackend(int timeoutMs) {
     Backend* b = screen().backend();
     // A wait without a limit and nothing to deliver keys would hang.
     if (!b) {
-        if (timeoutMs < 0) throw rt::Error("key wait with no keyboard (tui::start was not called)");
+        if (timeoutMs < 0) throw rt::Error(rt::fromBackquote("czekanie na klawisz bez klawiatury (nie wywol`ano tui::start)"));
         return std::nullopt;
     }
     screen().refresh();

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <deque>
 
+#include "rt/codepage.h"
 #include "rt/settings.h"
+#include "rt/text.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/screen.h"
+#include "tui/ui/dialogs.h"
 
 namespace tui {
 
@@ -23,6 +26,11 @@ struct ReadState {
 std::deque<ReadState>& stack() {
     static std::deque<ReadState> s;
     return s;
+}
+
+std::function<void(const std::string&)>& notice() {
+    static std::function<void(const std::string&)> n;
+    return n;
 }
 
 bool g_lastUpdated = false;
@@ -92,6 +100,10 @@ void applyKey(Get& g, int k, ReadState& st) {
         }
         bool ok = g.type(static_cast<uint8_t>(k), rt::settings().insert);
         if (!ok) bell();
+        if (!ok && !g.refusal().empty()) {
+            refusalNotice(g.refusal());
+            g.clearRefusal();
+        }
         if (g.typeOut()) {
             if (ok) bell();
             if (!rt::settings().confirm) g.exitState = GetExit::Enter;
@@ -113,7 +125,11 @@ bool preValidate(Get& g, ReadState& st) {
 
 bool postValidate(Get& g, ReadState& st) {
     if (g.exitState == GetExit::Escape) return true;
-    if (g.badDate()) return false;
+    if (g.badDate()) {
+        refusalNotice(rt::fromBackquote("Nie ma takiej daty: ") + rt::trim(g.buffer()) +
+                      rt::fromBackquote(". Popraw dzien`, miesia`c albo rok."));
+        return false;
+    }
     if (g.changed()) {
         g.assign();
         st.updated = true;
@@ -155,6 +171,18 @@ void reader(Get& g, ReadState& st) {
 }
 
 }  // namespace
+
+void setRefusalNotice(std::function<void(const std::string&)> n) { notice() = std::move(n); }
+
+void refusalNotice(const std::string& text) {
+    if (notice()) {
+        notice()(text);
+        return;
+    }
+    ui::MessageSpec m;
+    m.lines = {text};
+    ui::messageBox(m);
+}
 
 void GetList::display() const {
     for (auto& g : items_) g->display();
@@ -213,6 +241,7 @@ bool readModal(GetList& list, int start) {
                 break;
             default: break;
         }
+        if (list.exitAtEdges() && (pos == 0 || (pos == n + 1 && e != GetExit::Enter))) break;
         if (pos == 0) {
             if (!bumpBot) {
                 bumpTop = true;

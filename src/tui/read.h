@@ -13,6 +13,7 @@
 // to its variable first and read back after.  A read started inside a VALID
 // or a key handler is a read of its own; the outer one goes on after it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,14 +36,26 @@ public:
     const std::vector<GetRef>& items() const { return items_; }
     // Draws every field in its unselected colour (as SAY ... GET does).
     void display() const;
+    // Up on the first field and Down on the last end the read (the
+    // option dialogs move to the option before or after by that key).
+    void setExitAtEdges(bool on) { exitAtEdges_ = on; }
+    bool exitAtEdges() const { return exitAtEdges_; }
 
 private:
     std::vector<GetRef> items_;
+    bool exitAtEdges_ = false;
 };
 
 // Runs the read over the fields from field `start` (1-based); returns
 // whether any variable was changed.  LASTKEY() tells how it ended (27 Esc).
 bool readModal(GetList& list, int start = 1);
+
+// What the read says when it refuses a key or the leaving of a field (a
+// date that does not exist, a letter the stored text has no room for): the
+// display text goes to this notice, a message box unless a program sets
+// its own.
+void setRefusalNotice(std::function<void(const std::string&)> notice);
+void refusalNotice(const std::string& text);
 
 // The field being edited by the innermost read; nullptr outside a read.
 Get* activeGet();

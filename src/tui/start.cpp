@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
@@ -64,7 +65,7 @@ bool takeOption(int& argc, char** argv, const char* name, std::string& value) {
         const char* a = argv[i];
         int used = 0;
         if (std::strcmp(a, name) == 0) {
-            if (i + 1 >= argc) throw rt::Error(std::string("option ") + name + " needs a file name");
+            if (i + 1 >= argc) throw rt::Error(std::string(rt::fromBackquote("opcja ")) + name + rt::fromBackquote(" wymaga nazwy pliku"));
             value = argv[i + 1];
             used = 2;
         } else if (std::strncmp(a, name, n) == 0 && a[n] == '=') {
@@ -95,7 +96,7 @@ Session start(int& argc, char** argv) {
         auto h = std::make_unique<Headless>(Headless::OnExhausted::Exit);
         if (keys) {
             std::ifstream in(keysFile, std::ios::binary);
-            if (!in) throw rt::Error("cannot read the key script \"" + keysFile + "\"");
+            if (!in) throw rt::Error(rt::fromBackquote("nie mox`na odczytac` skryptu klawiszy \"") + keysFile + "\"");
             std::stringstream ss;
             ss << in.rdbuf();
             h->feed(ss.str());

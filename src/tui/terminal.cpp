@@ -98,11 +98,11 @@ void ensureUtf8Locale() {
 
 Terminal::Terminal() : impl_(std::make_unique<Impl>()) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        throw rt::Error("no terminal to run on: start the program in a terminal, or give --keys and --screen");
+        throw rt::Error(rt::fromBackquote("Brak terminala: uruchom program w oknie terminala albo podaj --keys i --screen"));
     ensureUtf8Locale();
     set_escdelay(25);
     impl_->scr = newterm(nullptr, stdout, stdin);
-    if (!impl_->scr) throw rt::Error("the terminal type is unknown (check TERM)");
+    if (!impl_->scr) throw rt::Error(rt::fromBackquote("Nieznany typ terminala (sprawdz` zmienna` TERM)"));
     set_term(impl_->scr);
     impl_->active = true;
     raw();

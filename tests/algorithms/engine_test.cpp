@@ -205,6 +205,10 @@ TEST_F(EngineTest, ItemsAskedBeforeAreReadForTheNextEmployeeInOneBatch) {
     EXPECT_EQ(engine.kwota(emp(12, 2025, "00003"), ctx, "50512  "), bit(1, 3));
     EXPECT_THROW(engine.kwota(emp(12, 2025, "00003"), ctx, "50511  "), rt::Error);
     EXPECT_THROW(engine.kwota(emp(12, 2025, "00003"), ctx, "50511  "), rt::Error);  // told again, never a 0
+
+    // Whoever has none of the items gets nothing of the one before him.
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00004"), ctx, "50512  "), rt::Money());
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 9));
 }
 
 }  // namespace

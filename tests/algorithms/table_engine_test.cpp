@@ -181,6 +181,16 @@ TEST_F(TableEngineTest, RunEngineKeepsTheCallerArea) {
     EXPECT_EQ(db::areas().current(), before);
     // By name inside the run: the same engine, the same amounts.
     EXPECT_DOUBLE_EQ(num(call("KWOTA", {"50511  "})), kE11);
+
+    // The employee's record changed where it stands: his archive is now
+    // too old, and the engine reads him again.
+    db::Table& m = *db::areas().find("main");
+    m.putNumberText(static_cast<size_t>(m.fieldIndexOrThrow("ROK_ARC")), "2024");
+    m.commit();
+    EXPECT_EQ(run.kwota("50511  "), rt::Money());
+    m.putNumberText(static_cast<size_t>(m.fieldIndexOrThrow("ROK_ARC")), "2026");
+    m.commit();
+    EXPECT_EQ(run.kwota("50511  "), rt::Money::parse("343.03"));
 }
 
 TEST_F(TableEngineTest, ComponentsOfTheCurrentRow) {

@@ -159,7 +159,9 @@ TEST_F(DbTest, MemoRewriteKeepsOthersIntact) {
 TEST_F(DbTest, NumbersThatDoNotParseAreErrorsNotZero) {
     auto& t = make("n", {F("ID", 'N', 3), F("KWOTA", 'N', 10, 2)});
     const char* good[][2] = {{"   6066.67", "6066.67"}, {"          ", "0.00"}, {"     -1.50", "-1.50"},
-                             {"6066.67   ", "6066.67"}, {"        12", "12.00"}};
+                             {"6066.67   ", "6066.67"}, {"        12", "12.00"}, {"      .5  ", "0.50"},
+                             {"    5.    ", "5.00"},       {"   1.005  ", "1.01"},   {"  -1.004  ", "-1.00"},
+                             {"-0.0050000", "-0.01"},      {"   -0     ", "0.00"},   {"9999999.99", "9999999.99"}};
     const char* bad[] = {"   6066,67", "    1x3.45", "**********", "      -   ", "   1.2.3  ", "   12 34  "};
     for (size_t i = 0; i < std::size(good) + std::size(bad); ++i) {
         t.appendBlank();

@@ -148,6 +148,21 @@ TEST_F(AlgorithmEditor, ComponentAddedChangedAndDeletedReachesThePit11) {
     EXPECT_NE(doc.str().find("<P_29>24000.00</P_29>"), std::string::npos) << doc.str();
 }
 
+TEST_F(AlgorithmEditor, AMonthThatCannotBeIsRefusedWithTheReason) {
+    start();
+    headless_->setScreenFile(snapFile());
+    // PIT-11 box 2.E1.1., kind 1: a number row whose starting month 13 is
+    // refused (the message closed with Enter) and 12 taken.
+    keys("DOWN ENTER ENTER ENTER INS ENTER ENTER \"1000\" ENTER \"13\" ENTER SNAP ENTER \"12\" ENTER "
+         "ENTER ENTER ENTER ENTER ENTER ESC ESC ESC ESC");
+    call("AKT_ALG_21");
+    EXPECT_NE(snaps().find("Miesiąc to liczba od 1 do 12."), std::string::npos) << snaps();
+    int month = 0;
+    for (const Row& r : rowsOf("50511  "))
+        if (rt::trim(r.sLubL) == "1000") month = r.mp;
+    EXPECT_EQ(month, 12);
+}
+
 TEST_F(AlgorithmEditor, StoredCodeIsTheItemOfTheFinalTextAndBadTextsStoreNothing) {
     emptyBox("4024   ");
     start();

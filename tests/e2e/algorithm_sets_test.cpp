@@ -143,6 +143,15 @@ TEST_F(AlgorithmSets, SetSavedListedReadBackAndDeleted) {
     EXPECT_EQ(rt::trim(rows[0].nazwa), "wzorzec");
 }
 
+TEST_F(AlgorithmSets, ADescriptionWithPolishLettersIsStoredInTheirNotation) {
+    keys("\"polskie\" ENTER \"Zestaw ąćęłńóśźżĄĆĘŁŃÓŚŹŻ\" ENTER ENTER ENTER");
+    call("ZAPIS");
+    std::string opis;
+    for (const ArchiveRow& r : archive())
+        if (r.nazwa == "polskie ") opis = rt::trim(r.opis);
+    EXPECT_EQ(opis, "Zestaw a`c`e`l`n`o`s`z`x`A`C`E`L`N`O`S`Z`X`");
+}
+
 TEST_F(AlgorithmSets, SaveOverTemplateIsRefusedAndFailedCopyKeepsTheOldSet) {
     // The template cannot be overwritten: refused, then left with Esc.
     const std::string wzorzec = bytesOf(spec() / "wzorzec.alg");

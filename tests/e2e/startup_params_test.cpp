@@ -88,6 +88,19 @@ TEST_F(StartedProgram, ParametersLeftWithEnterAreSavedAndRestoredAtTheNextStart)
     EXPECT_EQ(number("pl_przelkw"), 2);
 }
 
+TEST_F(StartedProgram, EveryParameterShowsFromTheStartAndUpGoesBackFromTheDirectory) {
+    start();
+    headless_->setScreenFile(snapFile());
+    // Up from the directory (option 10) goes back to the declarations (9).
+    keys("SNAP ENTER*9 UP RIGHT ENTER \"EDEKLUP\" ENTER ENTER ENTER");
+    call("PAR_PODAT");
+    const std::string shown = snaps();
+    for (const char* value : {"PIT-4R: Tak", "PIT-8AR: Tak", "strony:  pierwsze i drugie", "numery stron ? Tak",
+                              "(pit-4)?  Nie wystawiać", "w formie  ??? zł ?? gr", "e-deklaracji  Nie tworzyć"})
+        EXPECT_NE(shown.find(value), std::string::npos) << value << "\n" << shown;
+    EXPECT_EQ(stored("pl_edekl").asNum(), 2);
+}
+
 TEST_F(StartedProgram, ParametersLeftWithEscAreNotKept) {
     start();
     keys("RIGHT ENTER RIGHT ENTER RIGHT ESC");
@@ -188,6 +201,20 @@ TEST_F(StartedProgram, PeriodDatesOfTwoYearsAreRefused) {
     EXPECT_EQ(var("pl_d_k").asDate(), ymd(2020, 12, 31));
     EXPECT_EQ(var("pl_d_i").asDate(), ymd(2021, 1, 15));
     EXPECT_EQ(stored("pl_d_i").asDate(), ymd(2021, 1, 15));
+}
+
+TEST_F(StartedProgram, PeriodDatesThatCannotBeAreRefusedWithTheReason) {
+    start();
+    headless_->setScreenFile(snapFile());
+    keys("\"31022020\" ENTER SNAP ENTER "                  // no such day: told, typed again
+         "\"01062020\" ENTER \"01012020\" ENTER ENTER "   // the end before the start
+         "SNAP ENTER ESC ESC");                           // told; left without saving
+    call("DATY");
+    EXPECT_NE(snaps().find("Nie ma takiej daty: 31.02.2020."), std::string::npos) << snaps();
+    EXPECT_NE(snaps().find("Koniec okresu (data nr 2.) nie może być wcześniejszy od jego początku !"), std::string::npos)
+        << snaps();
+    EXPECT_FALSE(paramFileExists());
+    EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));
 }
 
 TEST_F(StartedProgram, PeriodDatesLeftWithEscAreKeptOnlyWhenEditingGoesOn) {

@@ -49,6 +49,10 @@ TEST_F(WithEmployees, ThePreviewShowsTheEmployeeUnderTheBarAndNeverTheOneBefore)
     EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Kowalski Jan", 28));
     EXPECT_EQ(rt::trim(screenRow(13, 49, 28)), rt::fromBackquote("Marszal`kowska"));
     EXPECT_EQ(screenRow(19, 49, 6), "00-950");
+    // House number at the left, flat number and town at the right edge,
+    // under their labels, with blanks between.
+    EXPECT_EQ(screenRow(16, 49, 28), "2" + std::string(26, ' ') + "2");
+    EXPECT_EQ(screenRow(19, 49, 28), "00-950" + std::string(14, ' ') + "Warszawa");
 
     // An employee without tax data: his own name, no address of anybody.
     onEmployee("   20");
@@ -102,7 +106,8 @@ TEST_F(WithEmployees, TheInsuranceFlagsAreSavedUpperCaseUnderTheRowLock) {
     // "x" is refused in the part flags, "?" in the change flags.
     // Without input confirmation a filled field is left by the typing.
     rt::settings().confirm = false;
-    keys("\"x\" \"t\" \"n\" \"Kolumna 8\" ENTER \"II\" ENTER \"01022020\" \"?\" \"t\" ENTER \"n\"");
+    // Each refusal says why in a message, closed by the next key.
+    keys("\"x\" ENTER \"t\" \"n\" \"Kolumna 8\" ENTER \"II\" ENTER \"01022020\" \"?\" ENTER \"t\" ENTER \"n\"");
     call("DAJ_OKRESY", {5, 5});
     Row r = row("MAIN_2", "    1");
     EXPECT_EQ(r["ZUS"].asText().substr(0, 14), "TNT NKolumna 8");
@@ -113,6 +118,24 @@ TEST_F(WithEmployees, TheInsuranceFlagsAreSavedUpperCaseUnderTheRowLock) {
     keys("\"n\" ESC");
     call("DAJ_OKRESY", {5, 5});
     EXPECT_EQ(row("MAIN_2", "    1")["ZUS"].asText().substr(0, 2), "TN");
+}
+
+TEST_F(TaxpayerScreen, TheInsuranceFlagsAreSavedFromAFormRunThatOnlyReads) {
+    // A form run's picker: its tables open for reading only.
+    ASSERT_TRUE(family::openSet("MAIN | MAIN_2", "ss"));
+    db::Table* main = db::areas().find("main");
+    db::Table* main2 = db::areas().find("main_2");
+    db::areas().select(main->area());
+    ASSERT_TRUE(main->seek(rt::Value("    1"), false));
+    db::areas().select(main2->area());
+    ASSERT_TRUE(main2->seek(rt::Value("    1"), false));
+    rt::settings().confirm = false;
+    keys("\"n\" \"t\" \"Kolumna\" CTRL-W");
+    call("DAJ_OKRESY", {5, 5});
+    EXPECT_EQ(row("MAIN_2", "    1")["ZUS"].asText().substr(0, 2), "NT");
+    EXPECT_TRUE(lockable("MAIN_2", "    1"));
+    // The run's own view shows what was written.
+    EXPECT_EQ(main2->textOr("ZUS").substr(0, 2), "NT");
 }
 
 TEST_F(TaxpayerScreen, TheOfficeEditorOffersBanksOnlyWhenTheyAreKept) {
@@ -132,6 +155,33 @@ TEST_F(TaxpayerScreen, TheOfficeEditorOffersBanksOnlyWhenTheyAreKept) {
     EXPECT_EQ(calls[0], std::make_pair(false, false));
     EXPECT_EQ(calls[1], std::make_pair(true, true));
     EXPECT_FALSE(rt::vars().exists("_F2_BankBlok"));
+}
+
+TEST_F(TaxpayerScreen, TheBankChoiceOpensTheBanksOfTheMappedDataSet) {
+    // The data set lives under a mapped root (a temporary directory).
+    keys("DOWN ENTER");
+    rt::Value konto = rt::functions().call("WSKAZ_BANK", {});
+    EXPECT_EQ(konto.isText() ? rt::trim(konto.asText()) : "", "62 1020 3017 0000 0123 4567 8901");
+}
+
+TEST_F(TaxpayerScreen, AnOfficeTypedWithPolishLettersIsStoredInTheirNotation) {
+    // The e-declaration code "12" is refused with the reason; four digits
+    // are taken.
+    headless_->setScreenFile(snapFile());
+    keys("INS \"9\" ENTER \"US ąćęłńóśźżĄĆĘŁŃÓŚŹŻ\" ENTER \"12\" ENTER SNAP ENTER \"1061\" CTRL-W ESC");
+    call("EDIT_SKARB", {false});
+    EXPECT_NE(snaps().find("Kod urzędu w e-deklaracjach ma cztery cyfry"), std::string::npos) << snaps();
+    ASSERT_TRUE(family::openSet("SKARBOWY", "s"));
+    db::Table& t = *db::areas().find("skarbowy");
+    std::string name, code;
+    for (t.goTop(); !t.eof(); t.skip(1))
+        if (rt::trim(t.textOr("SKARBOWY")) == "9") {
+            name = rt::trim(t.textOr("NAZWA"));
+            code = t.textOr("KOD_URZEDU");
+        }
+    family::closeSet("SKARBOWY");
+    EXPECT_EQ(name, "US a`c`e`l`n`o`s`z`x`A`C`E`L`N`O`S`Z`X`");
+    EXPECT_EQ(code, "1061");
 }
 
 TEST_F(TaxpayerScreen, AForeignCountryCodeAsksForTheForeignDataDialog) {

@@ -62,6 +62,30 @@ TEST_F(TaxpayerScreen, EverythingTypedLandsInTheNewTaxRowAndTheBirthDateInMain) 
     EXPECT_TRUE(lockable("MIRTMAIN", kJankowski));
 }
 
+TEST_F(TaxpayerScreen, StoredLettersShowAndTypedLettersAreStoredInTheirNotation) {
+    // Birth place (the fourth field) and street (the twelfth) typed with
+    // Polish letters; the rest of each old value cleared with Ctrl-Y.
+    headless_->setScreenFile(snapFile());
+    runScreen("ENTER SNAP DOWN*3 \"Łódź\" CTRL-Y DOWN*8 \"Puławska\" CTRL-Y CTRL-W ESC");
+    Row r = row("MAIN_2", kKowalski);
+    EXPECT_EQ(r.text("MIEJSCE_UR"), "L`o`dz`");
+    EXPECT_EQ(r.text("ULICA"), "Pul`awska");
+    // The demo's street showed with its letters, never in the notation.
+    EXPECT_NE(snaps().find("Marszałkowska"), std::string::npos) << snaps();
+    EXPECT_EQ(snaps().find("Marszal`kowska"), std::string::npos);
+    // The key line fits the screen, its last key included.
+    EXPECT_NE(snaps().find("Ctrl-W-Zapis Esc-Wyjście\n"), std::string::npos);
+}
+
+TEST_F(TaxpayerScreen, ACountryCodeTheDictionaryLacksIsRefusedWithTheReason) {
+    // "20" typed in the country field, its list left with Esc: refused and
+    // told; "PL" typed again is taken.
+    headless_->setScreenFile(snapFile());
+    runScreen("ENTER DOWN*7 \"20\" ENTER ESC SNAP ENTER \"PL\" ENTER CTRL-W ESC");
+    EXPECT_NE(snaps().find("Kodu kraju \"20\" nie ma w słowniku krajów."), std::string::npos) << snaps();
+    EXPECT_EQ(row("MAIN_2", kKowalski).text("KRAJ_KOD"), "PL");
+}
+
 TEST_F(TaxpayerScreen, ThePickerComesBackOnTheEmployeeJustEdited) {
     // Enter straight away in the picker after the first save edits the same employee.
     runScreen("DOWN*17 ENTER CTRL-W ENTER \"Otto\" CTRL-W ESC");
@@ -212,7 +236,8 @@ TEST_F(TaxpayerScreen, F2ChoosesTheOfficeAndTheCountryFromTheirLists) {
     Row r = row("MAIN_2", kKowalski);
     EXPECT_EQ(r.text("KRAJ_KOD"), "ZA");
     EXPECT_EQ(r.text("KRAJNRID"), "ZA");
-    EXPECT_EQ(r["KRAJ"].asText(), rt::fromBackquote("Republika Pol`udniowej Afryki").substr(0, 20));
+    // Kept as the dictionary stores it, in the letter notation.
+    EXPECT_EQ(r["KRAJ"].asText(), std::string("Republika Pol`udniowej Afryki").substr(0, 20));
     EXPECT_EQ(r.text("ULICA"), "");
     // F2 and Esc keeps the code.
     runScreen("ENTER DOWN*7 F2 ESC ESC ESC ESC");

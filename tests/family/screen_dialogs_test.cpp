@@ -3,6 +3,8 @@
 
 #include "screen_fixture.h"
 
+#include "family/screen/family_dialogs.h"
+
 #include "tui/keys.h"
 
 namespace {
@@ -10,6 +12,21 @@ namespace {
 namespace key = tui::key;
 
 class ScreenDialogs : public ScreenTest {};
+
+TEST(MessageLines, ALongPathGoesOnWholeAfterASeparator) {
+    const std::string path = "/home/kadry/dane/torvela/przedsiebiorstwa/0001/wydruki/formularze/" +
+                             std::string("PIT-11 Kowalski Jan 2022 korekta.pdf");
+    auto lines = family::screen::wrapPath(path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "/home/kadry/dane/torvela/przedsiebiorstwa/0001/wydruki/formularze/");
+    EXPECT_EQ(lines[0] + lines[1], path);
+    // A name longer than a line is cut where the line ends, nothing lost.
+    const std::string name(100, 'x');
+    auto cut = family::screen::wrapPath(name);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[0].size(), 74u);
+    EXPECT_EQ(cut[0] + cut[1], name);
+}
 
 TEST_F(ScreenDialogs, WindowRestoresScreenAndStaleHandlesAreHarmless) {
     std::string before = screenText();

@@ -83,6 +83,14 @@ protected:
     }
 };
 
+// The lines of the screens SNAP wrote into a file.
+std::vector<std::string> snapLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
 TEST_F(ScreenPickers, GenPlaceWalksChosenEmployeesAndStopsOnTheFlag) {
     ASSERT_TRUE(family::openSet("MAIN", "S"));
     std::vector<std::string> walked;
@@ -97,8 +105,17 @@ TEST_F(ScreenPickers, GenPlaceWalksChosenEmployeesAndStopsOnTheFlag) {
         return rt::Value();
     });
     // Mark the first three, run them: the flag set on the second ends it.
-    keys("SPACE SPACE SPACE ENTER");
+    // A marked row shows a check mark (not the letter byte 0xFB is in 852).
+    fs::path snap = fs::path(g_root) / "marks_snap.txt";
+    headless_->setScreenFile(snap.string());
+    keys("SPACE SPACE SPACE SNAP ENTER");
     call("GEN_PLACE", {"podatki", 9, 60, step, end, false, "Wydruk"});
+    int ticked = 0;
+    for (const auto& l : snapLines(snap)) {
+        ticked += l.find("\u221A") != std::string::npos;
+        EXPECT_EQ(l.find("\u0171"), std::string::npos) << l;
+    }
+    EXPECT_EQ(ticked, 3);
     ASSERT_EQ(walked.size(), 2u);
     EXPECT_NE(walked[0], walked[1]);
     EXPECT_EQ(ends, 1);
@@ -179,13 +196,6 @@ int shownColumn(const std::string& row, const std::string& what) {
     for (size_t i = 0; i < at; ++i)
         if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++col;
     return col;
-}
-
-std::vector<std::string> snapLines(const fs::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
 }
 
 // The employee picker: first names line up whatever Polish letters the
@@ -392,6 +402,14 @@ TEST_F(ScreenPickers, TaxTableChoiceAndEdit) {
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_TRUE(family::initFunTabl());
     EXPECT_EQ(family::preparedTable(names[1].first)->rows.size(), before - 1);
+    family::relFunTabl();
+
+    // A rate of 150 % is refused with the reason (a message the next key
+    // closes); 17 % is taken and saved.
+    EXPECT_TRUE(ftEdit("F4 ENTER DOWN \"150\" ENTER ENTER \"17\" ENTER ENTER ENTER ENTER CTRL-W ENTER"));
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_TRUE(family::initFunTabl());
+    EXPECT_EQ(family::preparedTable(names[1].first)->rows[0].rateBp, 1700);
     family::relFunTabl();
 }
 

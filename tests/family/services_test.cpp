@@ -87,8 +87,11 @@ TEST(Amounts, Pictures) {
         {rt::Value("abc"), "!!!", "ABC"},
     };
     for (const auto& c : cases) EXPECT_EQ(family::eTransfor(c.v, c.pic), c.out) << c.pic;
-    EXPECT_EQ(family::przesun("12", 5, "#"), "###12");
-    EXPECT_EQ(family::przesun("12", 4, ""), "  12");
+    // "#" right-aligns and "" left-aligns; neither shows a fill character
+    // (the preview's "2###2" and "00-950####Warszawa").
+    EXPECT_EQ(family::przesun("12", 5, "#"), "   12");
+    EXPECT_EQ(family::przesun("12", 4, ""), "12  ");
+    EXPECT_EQ(family::przesun("12", 4, "*"), "**12");
     EXPECT_EQ(family::przesun("123456", 4, ""), "1234");
 }
 

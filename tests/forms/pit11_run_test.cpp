@@ -218,7 +218,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
     }
     ownership(2000, "9999");
     const std::string shown = readFile(screen);
-    EXPECT_NE(shown.find("Nie okreslono w\xC5\x82""a\xC5\x9B""ciciela na rok       2019"), std::string::npos)
+    EXPECT_NE(shown.find("Nie okre\xC5\x9Blono w\xC5\x82""a\xC5\x9B""ciciela na rok       2019"), std::string::npos)
         << shown;
     EXPECT_NE(shown.find("Ewidencja >> P\xC5\x82""atnik\xC3\xB3w >> Przedsi\xC4\x99""biorstwo >> F7 >> CTRL+Insert"),
               std::string::npos);

@@ -139,8 +139,8 @@ TEST(Pit4rSums, APeriodLongerThanAYearStopsAtItsStep) {
         EXPECT_EQ(m.zalicz4[0], Money());
         if (c.stops) EXPECT_FALSE(o.grosze);
     }
-    EXPECT_EQ(forms::pit4r::tooLongMessage(1, "(vevevez)")[0],
-              "Okres pobierania danych (vevevez) w Algorytmach podatkowych");
+    EXPECT_EQ(forms::pit4r::tooLongMessage(1, "(podatek)")[0],
+              "Okres pobierania danych (podatek) w Algorytmach podatkowych");
     EXPECT_EQ(forms::pit4r::tooLongMessage(10, nullptr)[1], " dla wiersza 10 przekracza 12 miesie`cy.");
 }
 

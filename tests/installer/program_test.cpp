@@ -105,7 +105,7 @@ TEST_F(Program, SupplementBuildAsksForTheTarget) {
     write("C:\\SUPP\\update.dat", console::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe"})));
     // Esc in the dialog: the two-line message, nothing installed, no stamp.
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "ESC SNAP ENTER"), installer::kExitFailed);
-    EXPECT_NE(screen_.find("Nie okreslono sciezki zrodlowej i(lub) docelowej !"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("Nie określono ścieżki źródłowej i(lub) docelowej !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 
     // A relative entry that does not exist, then the system's directory;
@@ -137,14 +137,14 @@ TEST_F(Program, PatchBuildInstallsInPlace) {
 
     // Without its script: the message that it cannot be opened.
     EXPECT_EQ(zelvin("zelvin_patch", "C:\\SUPP", "", "SNAP ENTER"), installer::kExitFailed);
-    EXPECT_NE(screen_.find("Brak mozliwosci otwarcia pliku update.ini !"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("Brak możliwości otwarcia pliku update.ini !"), std::string::npos) << screen_;
 
     // A directory of the script's name is no script either.
     fs::remove(rt::Path::toHost("C:\\SYS\\exe\\z_n_a_c_z.nik"));
     fs::remove(rt::Path::toHost("C:\\SYS\\update.ini"));
     fs::create_directories(rt::Path::toHost("C:\\SYS") + "/update.ini");
     EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "", "SNAP ENTER"), installer::kExitFailed);
-    EXPECT_NE(screen_.find("Brak mozliwosci otwarcia pliku update.ini !"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("Brak możliwości otwarcia pliku update.ini !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 }
 

@@ -152,7 +152,7 @@ TEST(XmlExport, FailureWritesNoFile) {
         buildSample(t);
         rt::Status s = out::exportXml(t, *bad, target);
         EXPECT_FALSE(s);
-        EXPECT_EQ(s.message(), "attribute b:v given twice");
+        EXPECT_EQ(s.message(), "atrybut b:v podany dwa razy");
         EXPECT_FALSE(fs::exists(target));
     }
     // A directory that does not exist.

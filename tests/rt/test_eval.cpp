@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/functions.h"
@@ -167,7 +168,7 @@ TEST_F(Eval, ByReferenceArguments) {
     EXPECT_EQ(run("TEST_COUNT(1,,3)").asText(), "p-p");
     EXPECT_EQ(run("TEST_COUNT()").asText(), "");
     EXPECT_EQ(run("TEST_COUNT(,)").asText(), "--");
-    EXPECT_NE(errorOf("TEST_BUMP(@nosuch)").find("variable"), std::string::npos);
+    EXPECT_NE(errorOf("TEST_BUMP(@nosuch)").find("zmienn"), std::string::npos);
 }
 
 TEST_F(Eval, Macros) {
@@ -209,24 +210,26 @@ TEST_F(Eval, ErrorsNameTheTextAndPosition) {
         const char* text;
         const char* part;
     } cases[] = {
-        {"1 +", "unexpected end of text in \"1 +\" at position 4"},
-        {"1 + )", "unexpected ')' in \"1 + )\" at position 5"},
-        {"'abc", "unterminated text"},
-        {"1 + 'a'", "type mismatch: number + text in \"1 + 'a'\" at position 3"},
-        {"nosuchvar + 1", "variable does not exist: NOSUCHVAR in \"nosuchvar + 1\" at position 1"},
-        {"NOSUCHFN(1)", "unknown function: NOSUCHFN"},
-        {"SUBSTR(1, 2)", "SUBSTR: argument 1: text expected, number given"},
-        {"{1,2}[3]", "array index out of bounds: 3 of 2"},
-        {"1/0", "division by zero"},
-        {"5 := 3", "cannot assign"},
-        {"IIF(1, 2, 3)", "logical value expected"},
-        {"1 .AND. .T.", "logical value expected"},
-        {"a->b", "no table for field A->B"},
-        {"x ~ y", "unexpected character '~'"},
-        {"DATE() - 'x'", "type mismatch: date - text"},
-        {"'a' < 1", "type mismatch"},
+        {"1 +", "nieoczekiwany koniec tekstu w \"1 +\" na pozycji 4"},
+        {"1 + )", "nieoczekiwany znak ')' w \"1 + )\" na pozycji 5"},
+        {"'abc", "niezamknie`ty tekst"},
+        {"1 + 'a'", "niezgodnos`c` typo`w: liczba + tekst w \"1 + 'a'\" na pozycji 3"},
+        {"nosuchvar + 1", "nie ma zmiennej: NOSUCHVAR w \"nosuchvar + 1\" na pozycji 1"},
+        {"NOSUCHFN(1)", "nieznana funkcja: NOSUCHFN"},
+        {"SUBSTR(1, 2)", "SUBSTR: argument 1: oczekiwano: tekst, podano: liczba"},
+        {"{1,2}[3]", "indeks poza tablica`: 3 z 2"},
+        {"1/0", "dzielenie przez zero"},
+        {"5 := 3", "nie mox`na przypisac`"},
+        {"IIF(1, 2, 3)", "oczekiwano: wartos`c` logiczna"},
+        {"1 .AND. .T.", "oczekiwano: wartos`c` logiczna"},
+        {"a->b", "brak bazy dla pola A->B"},
+        {"x ~ y", "nieoczekiwany znak '~'"},
+        {"DATE() - 'x'", "niezgodnos`c` typo`w: data - tekst"},
+        {"'a' < 1", "niezgodnos`c` typo`w"},
     };
-    for (auto& c : cases) EXPECT_NE(errorOf(c.text).find(c.part), std::string::npos) << c.text << " -> " << errorOf(c.text);
+    // The messages are the user's: in Polish (code page 852).
+    for (auto& c : cases)
+        EXPECT_NE(errorOf(c.text).find(fromBackquote(c.part)), std::string::npos) << c.text << " -> " << errorOf(c.text);
 }
 
 TEST_F(Eval, FailedStatementsLeaveVariablesAsTheyWere) {
@@ -268,7 +271,7 @@ TEST_F(Eval, FieldsThroughTheResolver) {
     EXPECT_THROW(late.eval(), Error);
     t.areas["OSOBY"]["LATEF"] = Value(3);
     EXPECT_EQ(late.eval().asNum(), 4);
-    EXPECT_NE(errorOf("place->nosuch").find("unknown field: PLACE->NOSUCH"), std::string::npos);
+    EXPECT_NE(errorOf("place->nosuch").find("nieznane pole: PLACE->NOSUCH"), std::string::npos);
     EXPECT_NE(errorOf("M->kwota := 3, kwota").find("no error"), std::string::npos);
 }
 
@@ -288,11 +291,11 @@ TEST_F(Eval, ChainsOfAdditions) {
         {"DTOS(1 + STOD('20240130') + 1)", "20240201"},
         // The first operand is read before a later one changes it.
         {"s + (s := 'b') + s", "abb"},
-        {"'a' + 'b' + 1", "type mismatch: text + number in \"'a' + 'b' + 1\" at position 11"},
-        {"1 + 2 + 'a'", "type mismatch: number + text in \"1 + 2 + 'a'\" at position 7"},
-        {"'a' + NIL + 'b'", "type mismatch: text + nil in \"'a' + NIL + 'b'\" at position 5"},
-        {"'a' + SPACE(16777216) + 'b'", "text too long in \"'a' + SPACE(16777216) + 'b'\" at position 5"},
-        {"'a' + nosuch + 'b'", "variable does not exist: NOSUCH in \"'a' + nosuch + 'b'\" at position 7"},
+        {"'a' + 'b' + 1", "niezgodnos`c` typo`w: tekst + liczba w \"'a' + 'b' + 1\" na pozycji 11"},
+        {"1 + 2 + 'a'", "niezgodnos`c` typo`w: liczba + tekst w \"1 + 2 + 'a'\" na pozycji 7"},
+        {"'a' + NIL + 'b'", "niezgodnos`c` typo`w: tekst + NIL w \"'a' + NIL + 'b'\" na pozycji 5"},
+        {"'a' + SPACE(16777216) + 'b'", "tekst za dl`ugi w \"'a' + SPACE(16777216) + 'b'\" na pozycji 5"},
+        {"'a' + nosuch + 'b'", "nie ma zmiennej: NOSUCH w \"'a' + nosuch + 'b'\" na pozycji 7"},
     };
     for (auto& c : cases) {
         std::string got;
@@ -303,7 +306,7 @@ TEST_F(Eval, ChainsOfAdditions) {
         } catch (const Error& e) {
             got = e.what();
         }
-        EXPECT_EQ(got, c.want) << c.text;
+        EXPECT_EQ(got, fromBackquote(c.want)) << c.text;
     }
     EXPECT_EQ(vars().get("s").asText(), "b");
     // A long chain is no deeper than its operands.
@@ -330,7 +333,7 @@ TEST_F(Eval, ChainsOfFields) {
         {"nazwisko + imie + osoby->imie", "Kowalski  Jan Jan ", 3},
         {"nr + nr + 1", "11", 2},
         {"('OSOBY')->imie + nazwisko", "Jan Kowalski  ", 2},
-        {"imie + nr", "type mismatch: text + number in \"imie + nr\" at position 6", 2},
+        {"imie + nr", "niezgodnos`c` typo`w: tekst + liczba w \"imie + nr\" na pozycji 6", 2},
     };
     for (auto& c : cases) {
         t.reads = 0;
@@ -341,7 +344,7 @@ TEST_F(Eval, ChainsOfFields) {
         } catch (const Error& e) {
             got = e.what();
         }
-        EXPECT_EQ(got, c.want) << c.text;
+        EXPECT_EQ(got, fromBackquote(c.want)) << c.text;
         EXPECT_EQ(t.reads, c.reads) << c.text;
     }
 

@@ -60,7 +60,7 @@ TEST_F(ServicesTest, FailedStepsAreShownAndStopTheBuilder) {
     // Leaving the top of the tree.
     keys("SNAP ENTER");
     EXPECT_FALSE(call("VA_PARENTNODE").asBool());
-    EXPECT_NE(snaps().find(rt::cp852ToUtf8(rt::fromBackquote("Bl`a`d przejs`cia do wezl`a nadrze`dnego!"))),
+    EXPECT_NE(snaps().find(rt::cp852ToUtf8(rt::fromBackquote("Bl`a`d przejs`cia do we`zl`a nadrze`dnego!"))),
               std::string::npos);
 }
 

@@ -87,6 +87,20 @@ TEST_F(BrowseTest, MovingScrollsAndStopsAtTheEnds) {
     EXPECT_EQ(cells(13, 11, 5), "ITEM5");
 }
 
+TEST_F(BrowseTest, ARowAppendedWhileTheBarStandsHighShowsWithTheRowsBeforeIt) {
+    data.rows.resize(3);
+    auto b = make();
+    b.goTop();
+    // A row appended at the end and made current, as Ins in a list does.
+    data.rows.push_back({"+", "NEW", 4, 12});
+    data.cur = 3;
+    b.refreshAll();
+    EXPECT_EQ(cells(13, 11, 5), "ITEM1");
+    EXPECT_EQ(cells(16, 11, 3), "NEW");
+    EXPECT_EQ(b.rowPos(), 4);
+    EXPECT_EQ(data.at().code, "NEW");
+}
+
 TEST_F(BrowseTest, DbEditHandlerModesAndAnswers) {
     // The browse's handler named in text: Enter changes the current row and
     // asks for a redraw, Esc ends.

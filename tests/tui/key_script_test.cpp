@@ -40,7 +40,7 @@ TEST(KeyScript, BadTokensAreNamed) {
         FAIL() << "no error";
     } catch (const rt::Error& e) {
         EXPECT_NE(std::string(e.what()).find("\"ENTRE\""), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("wiersz 2"), std::string::npos) << e.what();
     }
     EXPECT_THROW(tui::parseKeyScript("\"open"), rt::Error);
     EXPECT_THROW(tui::parseKeyScript("DOWN*"), rt::Error);

@@ -1,5 +1,8 @@
 // Input fields with pictures: what typing does to the value and the display.
 
+#include <fstream>
+#include <iterator>
+
 #include "fixture.h"
 #include "tui/get.h"
 #include "tui/read.h"
@@ -90,10 +93,16 @@ TEST_F(PictureTable, ImpossibleDateKeepsTheCursor) {
     rt::Value d(rt::Date::fromYmd(2021, 1, 1));
     tui::GetList list;
     list.add(tui::Get::bind(2, 2, d, "d"));
-    // 31.02 does not exist: Enter is refused, the field is typed again.
-    h->feed("\"31022021\" ENTER \"28\" ENTER");
+    // 31.02 does not exist: Enter is refused with the reason (a message the
+    // next key closes), the field is typed again.
+    const std::string snap = ::testing::TempDir() + "date_refused.txt";
+    h->setScreenFile(snap);
+    h->feed("\"31022021\" ENTER SNAP ENTER \"28\" ENTER");
     tui::readModal(list);
     EXPECT_EQ(d.asDate(), rt::Date::fromYmd(2021, 2, 28));
+    std::ifstream in(snap);
+    std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shown.find("Nie ma takiej daty: 31.02.2021"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The modal read: moving between fields, checks, confirmation, key
 // handlers, nested reads and killing the read.
 
+#include <fstream>
+#include <iterator>
+
 #include "fixture.h"
 #include "rt/vars.h"
 #include "rt/functions.h"
@@ -43,6 +46,59 @@ TEST_F(ReadTest, UpOnTheFirstAndDownOnTheLastStay) {
     EXPECT_EQ(a.asText(), "x  ");
     EXPECT_EQ(b.asText(), "y  ");
     EXPECT_EQ(c.asNum(), 5);
+}
+
+TEST_F(ReadTest, AReadThatExitsAtItsEdgesEndsOnUpAndDown) {
+    for (const char* k : {"UP", "DOWN"}) {
+        GetList l = three();
+        l.setExitAtEdges(true);
+        h->feed(std::string(k) == "UP" ? "\"x\" UP" : "DOWN DOWN \"5\" DOWN");
+        tui::readModal(l);
+        EXPECT_FALSE(tui::keysPending()) << k;
+        EXPECT_EQ(tui::lastKey(), std::string(k) == "UP" ? tui::key::Up : tui::key::Down);
+    }
+    EXPECT_EQ(a.asText(), "x  ");
+    EXPECT_EQ(c.asNum(), 5);
+}
+
+TEST_F(ReadTest, AStoredTextIsEditedWithItsLettersAndKeptInItsNotation) {
+    // Shown with its letters, as wide as the stored text.
+    rt::Value town("L`o`dz`   ");
+    GetList l;
+    l.add(Get::bind(1, 1, town, "town"));
+    l[0].storedNotation();
+    l.display();
+    EXPECT_EQ(cells(1, 1, 10), "Łódź      ");
+    // Every Polish letter typed goes into the stored notation.
+    rt::Value all(std::string(40, ' '));
+    GetList typed;
+    typed.add(Get::bind(2, 1, all, "all"));
+    typed[0].storedNotation();
+    h->feed("\"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ\" ENTER");
+    tui::readModal(typed);
+    EXPECT_EQ(all.asText(), "a`c`e`l`n`o`s`z`x`A`C`E`L`N`O`S`Z`X`    ");
+    // A field left as it was keeps its stored text byte for byte.
+    h->feed("ENTER");
+    tui::readModal(l);
+    EXPECT_EQ(town.asText(), "L`o`dz`   ");
+}
+
+TEST_F(ReadTest, ALetterTheStoredTextHasNoRoomForIsRefusedWithTheReason) {
+    rt::settings().confirm = true;
+    rt::Value v("    ");
+    GetList l;
+    l.add(Get::bind(1, 1, v, "v"));
+    l[0].storedNotation();
+    const std::string snap = ::testing::TempDir() + "no_room.txt";
+    h->setScreenFile(snap);
+    // The third "ą" would make the stored text six characters long.
+    h->feed("\"ąąą\" SNAP ENTER ENTER");
+    tui::readModal(l);
+    EXPECT_EQ(v.asText(), "a`a`");
+    EXPECT_FALSE(tui::keysPending());
+    std::ifstream in(snap);
+    std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shown.find("Brak miejsca: polska litera zajmuje w bazie dwa znaki."), std::string::npos) << shown;
 }
 
 TEST_F(ReadTest, EscLeavesTheCurrentFieldAsItWas) {

@@ -57,7 +57,8 @@ void sayName(db::Table& t, int row, int col) {
                 }
             }
     }
-    name.resize(35, ' ');
+    // As far as the window reaches: a long item name is not cut short.
+    name.resize(56, ' ');
     ui::port::put(row, col, name, ui::boldString(38));
 }
 
@@ -89,7 +90,7 @@ void recordLabels(const EditorSession& s, const std::string& kindText) {
     db::AreaGuard keep;
     auto& wa = db::areas();
     if (rt::Status st = wa.use(path, "opc_alg", db::OpenMode::Exclusive, -1); !st) {
-        family::screen::message({disp("Nie moz`na otworzyc` bazy opc_alg:"), st.message()}, true, 0, 0, 37);
+        family::screen::message({disp("Nie mox`na otworzyc` bazy opc_alg:"), st.message()}, true, 0, 0, 37);
         return;
     }
     int area = wa.current();
@@ -98,7 +99,7 @@ void recordLabels(const EditorSession& s, const std::string& kindText) {
     bool write = false;
     t.goTop();
     while (!t.eof() && t.textOr("POZYCJA") != key) t.skip(1);
-    if (!t.eof() && family::screen::decide(true, disp("Pozycja ") + key + disp(" jux istnieje. Czy ja` nadpisac`?")))
+    if (!t.eof() && family::screen::decide(true, disp("Pozycja ") + key + disp(" jux` istnieje. Czy ja` nadpisac`?")))
         write = true;
     else if (family::screen::decide(true, disp("Czy dodac` nowy rekord do bazy opc_alg?")))
         write = t.appendBlank();
@@ -205,7 +206,7 @@ void componentBrowse(EditorSession& s) {
         }
         if (k == key::Enter) {
             if (b.isEmpty()) {
-                family::screen::message(disp("Brak skl`adnikow algorytmu - edycja niemox`liwa !"));
+                family::screen::message(disp("Brak skl`adniko`w algorytmu - edycja niemox`liwa !"));
                 ui::port::clearKeyboard();
                 return tui::BrowseContinue;
             }
@@ -227,7 +228,7 @@ void componentBrowse(EditorSession& s) {
         }
         if (k == key::Del) {
             if (b.isEmpty()) {
-                family::screen::message(disp("Brak skl`adnikow algorytmu - operacja usunie`cia niemox`liwa !"));
+                family::screen::message(disp("Brak skl`adniko`w algorytmu - operacja usunie`cia niemox`liwa !"));
                 return tui::BrowseContinue;
             }
             bool yes;

@@ -112,7 +112,17 @@ bool chooseYear(rt::Value& year, int x) {
     return true;
 }
 
-bool validMonth(const rt::Value& v) { return number(v) >= 1 && number(v) <= 12; }
+// A refused field says why.
+bool refuse(const char* stored) {
+    family::screen::message(rt::fromBackquote(stored), 37);
+    return false;
+}
+
+bool validMonth(const rt::Value& v) {
+    return (number(v) >= 1 && number(v) <= 12) || refuse("Miesia`c to liczba od 1 do 12.");
+}
+
+const char* kReversed = "Koniec okresu nie mox`e byc` wczes`niej nix` jego pocza`tek.";
 
 }  // namespace
 
@@ -125,7 +135,11 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
     for (;;) {
         tui::GetList list;
         auto zn = tui::Get::bind(row, col, d.zn, "zn");
-        zn->valid = [&](tui::Get&) { return text(d.zn) == "+" || text(d.zn) == "-"; };
+        zn->valid = [&](tui::Get&) {
+            return text(d.zn) == "+" || text(d.zn) == "-" || refuse("Znak skl`adnika to + (dodac`) albo - (odja`c`).");
+        };
+        // The abbreviation is edited as shown (the catalogue's items are
+        // matched in display form) and stored in the letter notation.
         auto skr = tui::Get::bind(row, col + 7, d.skr, "skr");
         skr->valid = [&](tui::Get&) { return chooseItem(d, picked); };
         auto mp = tui::Get::bind(row, col + 29, d.mp, "mp", "99");
@@ -134,12 +148,14 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
         rp->valid = [&](tui::Get&) { return chooseYear(d.rp, 37); };
         auto mk = tui::Get::bind(row, col + 55, d.mk, "mk", "99");
         mk->valid = [&](tui::Get&) {
-            return validMonth(d.mk) && (relativeYear(text(d.rp)) != 1 || number(d.mk) >= number(d.mp));
+            return validMonth(d.mk) &&
+                   (relativeYear(text(d.rp)) != 1 || number(d.mk) >= number(d.mp) || refuse(kReversed));
         };
         auto rk = tui::Get::bind(row, col + 60, d.rk, "rk");
         rk->valid = [&](tui::Get&) {
             chooseYear(d.rk, 63);
-            return relativeYear(text(d.rk)) * 12 + number(d.mk) >= relativeYear(text(d.rp)) * 12 + number(d.mp);
+            return relativeYear(text(d.rk)) * 12 + number(d.mk) >= relativeYear(text(d.rp)) * 12 + number(d.mp) ||
+                   refuse(kReversed);
         };
         list.add(zn).add(skr).add(mp).add(rp).add(mk).add(rk);
         list.display();
@@ -167,7 +183,7 @@ bool entryLine(ComponentDraft& d, int row, int col, const std::string& key, bool
         if (append) t.appendBlank();
         t.put("POZYCJA", rt::Value(key));
         t.put("ZNAK", d.zn);
-        t.put("S_LUB_L", rt::Value(r.text));
+        t.put("S_LUB_L", rt::Value(rt::toBackquote(r.text)));
         t.put("MIES_POCZ", d.mp);
         t.put("ROK_POCZ", rt::Value(yearCode(relativeYear(text(d.rp)))));
         t.put("MIES_KONC", d.mk);

@@ -174,6 +174,7 @@ int obsOd(tui::Browse* b) {
         rt::Value opis(arch->textOr("OPIS"));
         tui::GetList list;
         list.add(tui::Get::bind(b ? b->screenRow() : ui::port::cursorRow(), 15, opis, "OPIS"));
+        list[0].storedNotation();
         ui::port::setCursorShape(tui::CursorNormal);
         tui::readModal(list);
         ui::port::setCursorShape(tui::CursorNone);

@@ -113,6 +113,7 @@ void saveSet() {
             };
             auto gName = field(16, "Nazwa zbioru: ", nazwa, "_NAZWA", "NNNNNNNN");
             auto gOpis = field(17, "Opis zbioru:  ", opis, "_OPIS", "@S60");
+            gOpis->storedNotation();
             auto gPit = field(18, "Formularz:    ", pit, "_PIT", "!!!!!!");
             gName->valid = [&, gOpis, gPit](tui::Get& g) {
                 g.assign();

@@ -232,10 +232,27 @@ bool editBracket(ScaleRow& r) {
                     {"Podatek od kwoty", &tax, "999 999 999.99"},
                     {"Kwota zmniejszaja`ca od", &reliefFrom, "999 999.99"},
                     {"Kwota zmniejszaja`ca do", &reliefNext, "999 999.99"}};
+    // What no scale can hold is refused with the reason: a negative amount,
+    // a rate above 100 %, a threshold no income comes near.
+    auto check = [](int line) {
+        return [line](tui::Get& g) {
+            rt::Value v = g.varGet();
+            double n = v.isNumber() ? v.asNum() : 0;
+            const char* why = nullptr;
+            if (n < 0) why = "Kwota przedzial`u nie mox`e byc` ujemna.";
+            else if (line == 1 && n > 100) why = "Stawka podatku nie mox`e przekraczac` 100%.";
+            else if (line == 0 && n >= 100000000) why = "Pro`g przedzial`u nie mox`e sie`gac` 100 000 000 zl`: sprawdz` kwote`.";
+            if (!why) return true;
+            message(disp(why), 37);
+            return false;
+        };
+    };
     tui::GetList list;
     for (int i = 0; i < 5; ++i) {
         ui::port::put(9 + i, 14, disp(lines[i].label), ui::pairString(38, 1));
-        list.add(tui::Get::bind(9 + i, 40, *lines[i].v, "ZMIENNA", lines[i].pic));
+        auto get = tui::Get::bind(9 + i, 40, *lines[i].v, "ZMIENNA", lines[i].pic);
+        get->valid = check(i);
+        list.add(get);
     }
     list.display();
     int shape = ui::port::cursorShape();

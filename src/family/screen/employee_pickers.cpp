@@ -15,6 +15,7 @@
 #include "rt/eval.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "tui/glyphs.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/ui/list_box.h"
@@ -133,7 +134,7 @@ std::vector<uint32_t> markEmployees(db::Table& t, const std::string& title, std:
     ui::ListSpec s;
     auto texts = [&] {
         std::vector<std::string> out;
-        for (const auto& r : rows) out.push_back((marked.count(r.rec) ? "\xFB" : " ") + r.text);
+        for (const auto& r : rows) out.push_back(std::string(1, marked.count(r.rec) ? tui::kMarkByte : ' ') + r.text);
         return out;
     };
     s.items = texts();

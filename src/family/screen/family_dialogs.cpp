@@ -9,6 +9,7 @@
 #include "rt/codepage.h"
 #include "family/screen/register.h"
 #include "rt/text.h"
+#include "tui/read.h"
 #include "tui/keys.h"
 #include "tui/ui/dialogs.h"
 #include "tui/ui/screen_port.h"
@@ -45,6 +46,22 @@ std::vector<std::string> wrapLines(std::string_view line) {
     return out;
 }
 
+std::vector<std::string> wrapPath(std::string_view path) {
+    constexpr size_t kWidth = 74;
+    std::vector<std::string> out;
+    while (path.size() > kWidth) {
+        // After the last separator that fits; a name longer than a line is
+        // cut where the line ends.  Nothing is dropped: blanks belong to
+        // the names.
+        size_t cut = path.find_last_of("\\/", kWidth - 1);
+        cut = (cut == std::string_view::npos) ? kWidth : cut + 1;
+        out.emplace_back(path.substr(0, cut));
+        path.remove_prefix(cut);
+    }
+    out.emplace_back(path);
+    return out;
+}
+
 namespace {
 
 void wrapInto(std::vector<std::string>& out, std::string_view line) {
@@ -59,6 +76,7 @@ void installMessageHooks() {
         for (const auto& l : lines) wrapInto(shown, rt::fromBackquote(l));
         message(shown, true, 0, 0);
     });
+    tui::setRefusalNotice([](const std::string& why) { message({why}, false, 0, 0, 37); });
     db::areas().setWarningHook([](const std::string& warning) {
         std::vector<std::string> shown;
         wrapInto(shown, warning);

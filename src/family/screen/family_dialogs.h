@@ -33,6 +33,9 @@ int choose(const std::string& question, const std::vector<std::string>& options,
 // A text as lines of at most 74 characters for a message box, broken at
 // blanks (hard where a word is longer), so a long file name shows whole.
 std::vector<std::string> wrapLines(std::string_view text);
+// A file's path in lines of a message box: broken after a separator, every
+// character kept.
+std::vector<std::string> wrapPath(std::string_view path);
 
 // Shows the messages of failed table opens (the family's message hook) and
 // the table engine's warnings about damaged but usable files in message

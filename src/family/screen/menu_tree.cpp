@@ -44,7 +44,7 @@ const std::vector<MenuEntry>& fullMenu() {
         m.push_back(group("PIT-4, PIT-4 DW, PIT-2",
                           {edition("PIT-4   Deklaracja miesie`czna (wzo`r 17)", "PIT4_17"),
                            call("PIT-4 DW Dowo`d wewne`trzny", "PIT4DW_1(.T.)"),
-                           edition("PIT-2   Os`wiadczenie pracownika (wzo`r 6)", "PIT2_06")}));
+                           edition("PIT-2   Os`wiadczenie pracownika (wzo`r 06)", "PIT2_06")}));
         m.push_back(group("Algorytmy podatkowe",
                           {call("Edycja algorytmo`w - zestaw 2021", "AKT_ALG_21"),
                            call("Edycja algorytmo`w - zestaw 2020 A", "AKT_ALG20A"),

@@ -89,10 +89,12 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     if (outcome.result != out::kFormPrinted) showFailure(code, outcome.status.message());
     // With no spooler nothing reaches a printer: the user has to know where
     // the form was kept to print it by hand.
-    if (!req.spooler.configured() && !outcome.printed.empty())
-        message({disp("Formularz " + code + " nie zostal` wydrukowany (brak drukarki)."),
-                 disp("Zapisano go w pliku:"), outcome.printed.string()},
-                true, 0, 0);
+    if (!req.spooler.configured() && !outcome.printed.empty()) {
+        std::vector<std::string> lines = {disp("Formularz " + code + " nie zostal` wydrukowany (brak drukarki)."),
+                                          disp("Zapisano go w pliku:")};
+        for (auto& l : wrapPath(outcome.printed.string())) lines.push_back(std::move(l));
+        message(lines, true, 0, 0);
+    }
     return outcome.result;
 }
 

@@ -93,9 +93,10 @@ bool nextOption(int& option, int count, int lastKey) {
 }
 
 void editInPlace(int row, int col, rt::Value& var, const std::string& picture,
-                 std::function<bool(const rt::Value&)> check) {
+                 std::function<bool(const rt::Value&)> check, bool storedNotation) {
     rt::Value work = var;
     auto get = tui::Get::bind(row, col, work, "ZMIENNA", picture);
+    if (storedNotation) get->storedNotation();
     std::string colours = ui::screenColour();
     auto enh = tui::parseColourPair(tui::colourField(colours, 1));
     auto uns = tui::parseColourPair(tui::colourField(colours, 4));
@@ -103,6 +104,7 @@ void editInPlace(int row, int col, rt::Value& var, const std::string& picture,
     if (check) get->valid = [check](tui::Get& g) { return check(g.bufferValue()); };
     tui::GetList list;
     list.add(get);
+    list.setExitAtEdges(true);
     int shape = ui::port::cursorShape();
     ui::port::setCursorShape(tui::CursorNormal);
     tui::readModal(list);

@@ -16,9 +16,11 @@ int chooseInPlace(int row, int col, const std::vector<std::string>& texts, int c
 
 // READ_PAR: edits `var` in place at (row, col) in one field named "ZMIENNA"
 // with the picture; with a check the edited value is taken only when the
-// check answers true.  Esc leaves the variable as it was.
+// check answers true.  Esc leaves the variable as it was.  With
+// `storedNotation` the text is a table's: edited with its Polish letters,
+// given back as base letter and backquote.
 void editInPlace(int row, int col, rt::Value& var, const std::string& picture,
-                 std::function<bool(const rt::Value&)> check = {});
+                 std::function<bool(const rt::Value&)> check = {}, bool storedNotation = false);
 
 // INC_OPCJE: moves the option (1..count) by the last key; true when the
 // dialog is to end (Esc, Ctrl-W, PgUp, PgDn, Enter on the last option).

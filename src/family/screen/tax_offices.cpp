@@ -103,18 +103,29 @@ struct OfficeFields {
     const char* field;
     const char* label;
     const char* picture;
+    bool stored;  // a text with Polish letters in the stored notation
 };
 
 const OfficeFields kOfficeFields[] = {
-    {"SKARBOWY", "Kod urze`du w systemie", "@!"},
-    {"NAZWA", "Nazwa", "@S44"},
-    {"KOD_URZEDU", "Kod urze`du (e-deklaracje)", "9999"},
-    {"ULICA", "Ulica", ""},
-    {"NR_D", "Nr domu", ""},
-    {"KOD", "Kod pocztowy", "99-999"},
-    {"MIASTO", "Miejscowos`c`", ""},
-    {"KONTO", "Konto bankowe", "@S32"},
+    {"SKARBOWY", "Kod urze`du w systemie", "@!", false},
+    {"NAZWA", "Nazwa", "@S44", true},
+    {"KOD_URZEDU", "Kod urze`du (e-deklaracje)", "9999", false},
+    {"ULICA", "Ulica", "", true},
+    {"NR_D", "Nr domu", "", true},
+    {"KOD", "Kod pocztowy", "99-999", false},
+    {"MIASTO", "Miejscowos`c`", "", true},
+    {"KONTO", "Konto bankowe", "@S32", false},
 };
+
+// The office's code in electronic declarations: four digits, or none yet.
+bool officeCodeCheck(tui::Get& g) {
+    const std::string code = rt::trim(g.varGet().isText() ? g.varGet().asText() : std::string());
+    if (code.empty() || (code.size() == 4 && code.find_first_not_of("0123456789") == std::string::npos)) return true;
+    message({disp("Kod urze`du w e-deklaracjach ma cztery cyfry (np. 1471)."),
+             disp("Wpisz pel`ny kod albo zostaw pole puste.")},
+            true, 0, 0, 37);
+    return false;
+}
 
 // Edits the current office (or a new one); true when saved.
 bool editOffice(db::Table& t, bool append) {
@@ -135,7 +146,10 @@ bool editOffice(db::Table& t, bool append) {
     for (size_t i = 0; i < shown.size(); ++i) {
         int row = 6 + static_cast<int>(i);
         ui::port::put(row, 4, disp(shown[i]->label), ui::pairString(38, 1));
-        list.add(tui::Get::bind(row, 32, values[i], shown[i]->field, shown[i]->picture));
+        auto get = tui::Get::bind(row, 32, values[i], shown[i]->field, shown[i]->picture);
+        if (shown[i]->stored) get->storedNotation();
+        if (std::string(shown[i]->field) == "KOD_URZEDU") get->valid = officeCodeCheck;
+        list.add(get);
     }
     list.display();
     int shape = ui::port::cursorShape();
@@ -171,10 +185,12 @@ std::string hostPathOf(const std::string& dos) {
 std::string pickBank() {
     rt::Value* spec = rt::vars().find("_path_spec");
     std::string dir = (spec && spec->isText()) ? rt::trim(spec->asText()) : std::string();
-    std::string host = hostPathOf(rt::Path::join(dir, "kasa.dbf"));
-    if (host.empty()) return std::string();
+    // The table engine maps a family path to the host itself: it is given
+    // the path as the family writes it, never a host path.
+    const std::string dos = rt::Path::join(dir, "kasa.dbf");
+    if (hostPathOf(dos).empty()) return std::string();
     db::AreaGuard guard;
-    if (rt::Status st = db::areas().use(host, "kasa_bank", db::OpenMode::ReadOnly, -1); !st) {
+    if (rt::Status st = db::areas().use(dos, "kasa_bank", db::OpenMode::ReadOnly, -1); !st) {
         message({disp("Nie mox`na otworzyc` bazy banko`w."), st.message()}, true, 0, 0, 37);
         return std::string();
     }
@@ -231,7 +247,7 @@ void editOffices(bool bank) {
         if (t->eof()) return tui::BrowseContinue;
         if (k == key::Enter) return editOffice(*t, false) ? tui::BrowseRefresh : tui::BrowseContinue;
         if (k == key::Del) {
-            if (!decide(false, disp("Czy usuna`c` urza`d ") + rt::trim(disp(field(*t, "NAZWA"))) + " ?")) return tui::BrowseContinue;
+            if (!decide(false, disp("Czy usuna`c` z listy: ") + rt::trim(disp(field(*t, "NAZWA"))) + " ?")) return tui::BrowseContinue;
             if (!t->rlock()) {
                 message(disp("Urza`d jest wl`as`nie zmieniany przez innego ux`ytkownika."), 37);
                 return tui::BrowseContinue;

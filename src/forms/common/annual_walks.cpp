@@ -3,6 +3,7 @@
 #include "db/work_areas.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 
 namespace forms::annual {
@@ -12,7 +13,7 @@ bool continueQuestion() { return varNum("p_lpt") == 10 && varBool("oryginal"); }
 
 db::Table& mainTable() {
     db::Table* t = db::areas().find("main");
-    if (!t) throw rt::Error("the employee table is not open");
+    if (!t) throw rt::Error(rt::fromBackquote("baza pracowniko`w nie jest otwarta"));
     return *t;
 }
 

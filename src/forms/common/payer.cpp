@@ -35,7 +35,7 @@ bool payerIsCompany(int year) { return family::spolka(enterpriseCode(), year); }
 bool payerIsNaturalPerson(int year) {
     bool natural = !payerIsCompany(year);
     if (!natural && (!payerIsCompany(year - 1) || !payerIsCompany(year - 2))) {
-        storedMessage(lines({"Nie okreslono wl`as`ciciela na rok " + padLeft(std::to_string(year), 10),
+        storedMessage(lines({"Nie okres`lono wl`as`ciciela na rok " + padLeft(std::to_string(year), 10),
                     "Jex`eli chcesz, aby na deklaracji zostal`y uwzgle`dnione",
                     "dane osoby fizycznej wykonaj kopiowanie udzial`o`w wl`as`ciciela:",
                     "Ewidencja >> Pl`atniko`w >> Przedsie`biorstwo >> F7 >> CTRL+Insert"}));

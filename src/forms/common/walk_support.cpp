@@ -85,7 +85,7 @@ int askNextAgainOrStop() {
     return askChoice("Czy drukowac` deklaracje` dla kolejnego pracownika ?", {"Tak", "Powto`rz", "Przerwij"}, 1,
                      false,
                      lines({"Poprzednio drukowana deklaracja dla pracownika:",
-                            fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status:" + status}));
+                            fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status: " + status}));
 }
 
 EmployeeLock::EmployeeLock() {

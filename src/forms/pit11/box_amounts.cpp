@@ -169,7 +169,7 @@ void warnAboutGrosze(const BoxAmounts& a) {
     if (!a.groszeInAdvances || varNum("komunikat") >= 2) return;
     bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                          lines({"U pracownika: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
-                                "wykryto w archiwum grosze w zaliczkach na vevevez.",
+                                "wykryto w archiwum grosze w zaliczkach na podatek.",
                                 "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                                 "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
     setVar("komunikat", stop ? 1 : 2);

@@ -147,7 +147,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
 
     if (oryginal && varBool("pl_org_pdf")) {
         int answer = askChoice("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?",
-                               {"Tak", "Pojedyn`cze oryginal`y (na ekran bez PDF)", "Przerwij"}, 1, false,
+                               {"Tak", "Pojedyncze oryginal`y (na ekran bez PDF)", "Przerwij"}, 1, false,
                                lines({"Parametr specjalny ustawiony na wydruk oryginal`o`w do pliko`w PDF"}));
         run.pdfChoice = answer;
         if (answer == 1) setVar("pl_org_pdf", true);
@@ -165,7 +165,11 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     if (yearGiven) setVar("rok_ud", year);
     if (!yearGiven ||
         (edition.asksInfoNumber &&
-         !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) { return n > 0 && n < 100; }))) {
+         !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) {
+             if (n > 0 && n < 100) return true;
+             storedMessage(lines({"Numer informacji to liczba od 1 do 99."}));
+             return false;
+         }))) {
         givePdfBack(run);
         tables.close();
         family::relFunTabl();

@@ -4,6 +4,7 @@
 #include "family/payroll.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/vars.h"
 
@@ -16,7 +17,7 @@ bool originalsOnWindowsPrinter() { return varNum("p_lpt") == 10 && varBool("oryg
 
 db::Table& mainTable() {
     db::Table* t = db::areas().find("main");
-    if (!t) throw rt::Error("PIT-11: the employee table is not open");
+    if (!t) throw rt::Error(rt::fromBackquote("PIT-11: baza pracowniko`w nie jest otwarta"));
     return *t;
 }
 

@@ -21,7 +21,7 @@ WriteBack writeDifference(const DifferenceToWrite& d) {
     if (w != WriteBack::Written) return w;
     // Month and year 0: the employee's open month, as the payroll takes it.
     if (family::chgSkl(d.item, d.nrPrac, d.difference, 0, 0) != 0) {
-        storedMessage(rt::Value("Wysta`pil` bl`ad w czasie przekazywania danej do bazy DANE_WE !"));
+        storedMessage(rt::Value("Wysta`pil` bl`a`d w czasie przekazywania danej do bazy DANE_WE !"));
         return WriteBack::Failed;
     }
     return WriteBack::Written;

@@ -24,9 +24,9 @@ std::vector<Pit40Edition> makeEditions() {
     // writer's file differs (edition 19 has none, its builder is public
     // all the same).
     for (const auto& [number, run, builder, xml, code, title, yearsTitle] :
-         {std::tuple{19, "PIT40_19", "EDP40_19", static_cast<const char*>(nullptr), "D19", "Deklaracja PIT-40 (wzo`r19)",
+         {std::tuple{19, "PIT40_19", "EDP40_19", static_cast<const char*>(nullptr), "D19", "Deklaracja PIT-40 (wzo`r 19)",
                      "PIT-40 (19)"},
-          std::tuple{20, "PIT40_20", "EDP40_20", "PIT40_20", "D20", "Deklaracja PIT-40 (wzo`r20)", "PIT-40 (20)"}}) {
+          std::tuple{20, "PIT40_20", "EDP40_20", "PIT40_20", "D20", "Deklaracja PIT-40 (wzo`r 20)", "PIT-40 (20)"}}) {
         Pit40Edition e{number, run, builder, xml, code, title, {}};
         e.run = pit40Run(true, 124);
         e.run.yearsTitle = yearsTitle;
@@ -37,7 +37,7 @@ std::vector<Pit40Edition> makeEditions() {
         v.push_back(e);
     }
     {
-        Pit40Edition e{21, "PIT40_21", nullptr, nullptr, "D21", "Deklaracja PIT-40 (wzo`r21)", {}};
+        Pit40Edition e{21, "PIT40_21", nullptr, nullptr, "D21", "Deklaracja PIT-40 (wzo`r 21)", {}};
         e.run = pit40Run(true);
         e.run.yearsTitle = "PIT-40 (21)";
         e.identificationKindAsDigit = true;
@@ -46,7 +46,7 @@ std::vector<Pit40Edition> makeEditions() {
         v.push_back(e);
     }
     {
-        Pit40Edition e{22, "PIT40_22", "EDP40_22", "PIT40_22", "D22", "Deklaracja PIT-40 (wzo`r22)", {}};
+        Pit40Edition e{22, "PIT40_22", "EDP40_22", "PIT40_22", "D22", "Deklaracja PIT-40 (wzo`r 22)", {}};
         e.positionShift = 4;
         e.run = pit40Run(false);
         e.run.yearsTitle = "PIT-40 (22)";

@@ -339,10 +339,10 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     in.seasonTicketCosts = seasonTickets;
     // Told before any question of the employee, as soon as the amounts are read.
     if (groszeInAdvances(in))
-        storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
+        storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
                              "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                              "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
-                             "W razie wysta`pienia niezgodnos`ci popraw zawartosc archiwum."}),
+                             "W razie wysta`pienia niezgodnos`ci popraw zawartos`c` archiwum."}),
                        11, 15);
 
     setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));

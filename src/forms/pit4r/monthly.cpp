@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "family/amounts.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 
 namespace forms::pit4r {
@@ -33,7 +34,7 @@ rt::Money remuneration(rt::Money advancesDue) {
     int64_t g = advancesDue.grosze();
     if (g <= 0) return {};
     // g grosze x 0.003 = 3g / 100000 złoty, rounded half up.
-    if (g > (INT64_MAX - 50000) / 3) throw rt::Error("PIT-4R: advances due beyond the range of amounts");
+    if (g > (INT64_MAX - 50000) / 3) throw rt::Error(rt::fromBackquote("PIT-4R: nalex`ne zaliczki poza zakresem kwot"));
     return rt::Money::fromZloty((3 * g + 50000) / 100000);
 }
 

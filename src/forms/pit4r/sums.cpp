@@ -14,7 +14,7 @@ namespace forms::pit4r {
 namespace {
 
 const char* kIncome = "(podstawa podatku)";
-const char* kTax = "(vevevez)";
+const char* kTax = "(podatek)";
 
 SumStep step(std::vector<std::string> keys, Target t, int row, bool grosze = true) {
     SumStep s;
@@ -128,7 +128,7 @@ std::vector<std::string> tooLongMessage(int row, const char* what) {
     if (what) first += std::string(what) + " ";
     first += "w Algorytmach podatkowych";
     return {first, " dla wiersza " + std::to_string(row) + " przekracza 12 miesie`cy.",
-            "Sprawdx` zawartos`c` algorytmo`w w opcji Parametry >> Algorytmy"};
+            "Sprawdz` zawartos`c` algorytmo`w w opcji Parametry >> Algorytmy"};
 }
 
 void sumCurrentEmployee(const std::vector<SumStep>& steps, MonthlyArrays& m, int& komunikat) {
@@ -138,7 +138,7 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, MonthlyArrays& m, int
 
     db::Table* main = areas.find("main");
     db::Table* archiw = areas.find("archiw");
-    if (!main || !archiw) throw rt::Error("PIT-4R: the employee or archive table is not open");
+    if (!main || !archiw) throw rt::Error(rt::fromBackquote("PIT-4R: baza pracowniko`w lub archiwum nie jest otwarta"));
     // An employee without any archive record adds nothing and is not counted.
     int nrIdx = main->fieldIndex("nr_prac");
     rt::Value nr = nrIdx >= 0 ? main->get(static_cast<size_t>(nrIdx)) : rt::Value(std::string());
@@ -157,7 +157,7 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, MonthlyArrays& m, int
     }
     if (o.grosze && komunikat < 2) {
         bool stop = askYesNo(true, "Czy przerwac` wydruk?",
-                            lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
+                            lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
                                    "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                                    "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
         komunikat = stop ? 1 : 2;

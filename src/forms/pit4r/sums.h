@@ -25,7 +25,7 @@ struct SumStep {
     bool groszeTest = false;
     bool twelveCheck = true;     // a result longer than twelve months stops the run
     int row = 0;                 // the form's row the stop message names
-    const char* what = nullptr;  // "(podstawa podatku)", "(vevevez)" or none in the message
+    const char* what = nullptr;  // "(podstawa podatku)", "(podatek)" or none in the message
 };
 
 enum class KeySet { Editions05to07, Edition08, Editions09to11 };

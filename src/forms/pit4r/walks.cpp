@@ -6,6 +6,7 @@
 #include "family/screen/family_dialogs.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/text.h"
@@ -16,7 +17,7 @@ namespace {
 
 db::Table& mainTable() {
     db::Table* t = db::areas().find("main");
-    if (!t) throw rt::Error("PIT-4R: the employee table is not open");
+    if (!t) throw rt::Error(rt::fromBackquote("PIT-4R: baza pracowniko`w nie jest otwarta"));
     return *t;
 }
 

@@ -32,7 +32,7 @@ const rt::Value& entry(const rt::Value& list, size_t i) {
 struct EntryScreen {
     EntryScreen(int top, int bottom, const std::string& title)
         : window(-2, top, 5, bottom, 79 - 5, title, 38) {
-        family::screen::showStatus(rt::fromBackquote("Enter/Ctrl_W-Zatwierdzenie, ESC-Rezygnacja"));
+        family::screen::showStatus(rt::fromBackquote("Enter/Ctrl-W-Zatwierdzenie  Esc-Rezygnacja"));
         set = ui::selectSet(38);
         ui::setScreenColour(ui::normalString());
     }

@@ -25,10 +25,10 @@ std::string repeat(const std::string& s, long n) {
 // of the caller.
 void store(const std::string& arrayName, int first, const std::vector<std::string>& lines) {
     rt::Value& arr = rt::vars().get(arrayName);
-    if (!arr.isArray()) throw rt::Error("print-line array " + arrayName + " is not an array");
+    if (!arr.isArray()) throw rt::Error(rt::fromBackquote("tablica wierszy wydruku ") + arrayName + rt::fromBackquote(" nie jest tablica`"));
     rt::Array& a = arr.asArray();
     if (first < 1 || static_cast<size_t>(first) + lines.size() - 1 > a.size())
-        throw rt::Error("print-line array " + arrayName + " is too short");
+        throw rt::Error(rt::fromBackquote("tablica wierszy wydruku ") + arrayName + rt::fromBackquote(" jest za kro`tka"));
     for (size_t i = 0; i < lines.size(); ++i) a[static_cast<size_t>(first) - 1 + i] = rt::Value(lines[i]);
 }
 
@@ -82,7 +82,7 @@ void infoZglosz(int first, const std::string& dzial, const std::string& pozycja,
             rt::fromBackquote(" i identyfikacji podatniko`w)") + blanks(1) + uOff + pion,
         pion + blanks(3) + pion + " " + rt::trim(pozycja) + ". " +
             rt::fromBackquote("Wraz z niniejszym zeznaniem skl`adane jest zgl`oszenie identyfikacyjne") +
-            rt::fromBackquote(" (zaznaczyc` wl`a`sciwy kwadrat)") + pion,
+            rt::fromBackquote(" (zaznaczyc` wl`as`ciwy kwadrat)") + pion,
         pion + blanks(3) + pion + blanks(1) + cb[0] + " 1. Tak" + blanks(1) + cb[1] + " 2. Nie" + blanks(1) + pion,
         pion + repeat(poz, 3) + lzd + repeat(poz, szer + 1) + pion,
     };

@@ -39,7 +39,7 @@ void deklPar(rt::Args& args) {
 
     family::screen::FamilyWindow window(-2, 8, 1, 10 + labelCount + (full ? 4 : 0), 79,
                                         "Dane o uiszczeniu nalex`nos`ci", 38);
-    family::screen::showStatus(rt::fromBackquote("Enter - potwierdzenie,Ctrl_W - zapis"));
+    family::screen::showStatus(rt::fromBackquote("Enter-Potwierdzenie  Ctrl-W-Zapis"));
 
     const std::string remLabel = rt::fromBackquote(" Kwota potra`conego wynagrodzenia pl`atnika : ");
     std::string labels[3] = {rt::fromBackquote(" Nalex`nos`c` przekazana do urze`du skarbowego : "),

@@ -19,7 +19,7 @@ bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, boo
     bool ok = bare || vaAddNode(name);
     if (ok) {
         ok = family::IE_ADDELEM(name, value, maxLength);
-        if (!ok) family::screen::storedMessage("Element: " + rt::trim(name) + " bl`ad zapisu");
+        if (!ok) family::screen::storedMessage("Element: " + rt::trim(name) + " bl`a`d zapisu");
     }
     if (!bare && ok) ok = vaParentNode();
     return ok;
@@ -27,7 +27,7 @@ bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, boo
 
 bool vaParentNode() {
     bool ok = family::IE_PARENTNODE();
-    if (!ok) family::screen::storedMessage(family::screen::lines({"Element: " + family::IE_NAME(), "Bl`a`d przejs`cia do wezl`a nadrze`dnego!"}));
+    if (!ok) family::screen::storedMessage(family::screen::lines({"Element: " + family::IE_NAME(), "Bl`a`d przejs`cia do we`zl`a nadrze`dnego!"}));
     return ok;
 }
 

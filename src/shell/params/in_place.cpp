@@ -29,6 +29,10 @@ void editText(int row, int col, rt::Value& value, const std::string& picture,
     family::screen::editInPlace(row, col, value, picture, std::move(check));
 }
 
+void editStoredText(int row, int col, rt::Value& value, const std::string& picture) {
+    family::screen::editInPlace(row, col, value, picture, {}, true);
+}
+
 bool nextOption(int& option, int count) { return family::screen::nextOption(option, count, tui::lastKey()); }
 
 void say(int row, int col, const std::string& displayText) { ui::port::put(row, col, displayText); }

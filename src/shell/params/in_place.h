@@ -25,6 +25,9 @@ void chooseYesNo(int row, int col, bool& value);
 // the edited text.  Esc leaves `value` as it was.
 void editText(int row, int col, rt::Value& value, const std::string& picture = {},
               std::function<bool(const rt::Value&)> check = {});
+// The same over a text kept in a table: shown and typed with its Polish
+// letters, given back in the stored notation.
+void editStoredText(int row, int col, rt::Value& value, const std::string& picture = {});
 
 // INC_OPCJE over the last key: true when the dialog is to end.
 bool nextOption(int& option, int count);

@@ -86,6 +86,12 @@ void daty() {
                 ui::port::setCursorShape(tui::CursorNone);
                 continue;
             }
+            if (!d1.empty() && !d2.empty() && d2 < d1) {
+                ui::port::setCursorShape(tui::CursorNormal);
+                tell("Koniec okresu (data nr 2.) nie mox`e byc` wczes`niejszy od jego pocza`tku !");
+                ui::port::setCursorShape(tui::CursorNone);
+                continue;
+            }
             for (int i = 0; i < 3; ++i) v.assign(kParams[i], rt::Value(dateOf(kCopies[i])));
             saveParameters();
             break;

@@ -104,7 +104,7 @@ void parPodat() {
         "3.Dla deklaracji PIT-11 drukowac` strony:",
         "4.Czy przy wydruku deklaracji pytac` o numery stron ?",
         "5.Czy drukowac` wartos`ci zerowe na deklaracjach ?",
-        "6.Czy umox`liwic` wydruk danych na PIT-4 z algorytm\xA2w ?",
+        "6.Czy umox`liwic` wydruk danych na PIT-4 z algorytmo`w ?",
         "7.Czy wydruk oryginal`o`w (PIT-11) do pliko`w PDF?",
         "8.Tworzenie e-deklaracji",
         "9.Katalog e-deklaracji i pliko`w PDF",
@@ -129,6 +129,24 @@ void parPodat() {
 
     family::screen::FamilyWindow win(-2, 3, 3, 20, 76, "Parametry wydruku deklaracji:", 38);
     for (int i = 1; i <= 15; ++i) say(4 + i, 5, lay.lines[i - 1]);
+    // Every value shows from the start, not only once the cursor is on it.
+    auto show = [&lay](int line, const std::vector<std::string>& texts, int value) {
+        if (value >= 1 && value <= static_cast<int>(texts.size()))
+            say(lay.optionRow(line), lay.optionCol(line), texts[static_cast<size_t>(value - 1)]);
+    };
+    auto showYesNo = [&](int line, bool value) { show(line, yesNoTexts(), value ? 1 : 2); };
+    show(2, sposobTexts, c.sposob);
+    showYesNo(5, c.pit4);
+    showYesNo(6, c.pit8ab);
+    show(7, stronyTexts, c.strony);
+    showYesNo(8, c.pytajNr);
+    showYesNo(9, c.deklZero);
+    showYesNo(10, c.czyAlg);
+    showYesNo(11, c.orgPdf);
+    show(12, edeklTexts, c.edekl);
+    say(lay.optionRow(13), lay.optionCol(13), fit(c.edkat, 35));
+    show(14, przelp4Texts, c.przelp4);
+    show(15, przelkwTexts, c.przelkw);
 
     int option = 1;
     do {

@@ -80,7 +80,7 @@ std::string currentCountryCode() {
 
 std::string currentCountryName() {
     db::Table* t = db::areas().find("sl_kraj");
-    return t && !t->eof() ? rt::fromBackquote(t->textOr("NAZWA")) : std::string();
+    return t && !t->eof() ? t->textOr("NAZWA") : std::string();
 }
 
 bool pickCountry(const std::string& code) {

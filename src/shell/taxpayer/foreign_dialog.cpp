@@ -53,7 +53,7 @@ struct Line {
 const Line kLines[kOptions] = {
     {10, "Rodzaj obowia`zku podatkowego:"},
     {11, "Zagraniczny numer identyfikacyjny:"},
-    {12, "Rodzaj numeru identyfikacyjnego (dokumentu toz`samos`ci):"},
+    {12, "Rodzaj numeru identyfikacyjnego (dokumentu tox`samos`ci):"},
     {14, "Kraj wydania numeru identyfikacyjnego (dokumentu):"},
     {16, "Kraj zamieszkania:"},
     {17, "Ulica:"},
@@ -63,35 +63,52 @@ const Line kLines[kOptions] = {
     {21, "Kod (zipcode)"},
 };
 
+// A code the country dictionary lacks is refused, with the reason.
+void tellUnknownCountry(const std::string& code) {
+    family::screen::message({rt::fromBackquote("Kodu kraju \"") + rt::trim(code) +
+                                 rt::fromBackquote("\" nie ma w sl`owniku krajo`w."),
+                             rt::fromBackquote("Wpisz dwuliterowy kod kraju albo wybierz kraj z listy (F2).")},
+                            true, 0, 0, 37);
+}
+
 // The residence country from the dictionary on entry (the list when the
-// code is not there or F2 asked for it), unless Esc.
-void settleResidence(TaxData& d) {
+// code is not there or F2 asked for it), unless Esc.  false when the code
+// stays one the dictionary lacks.
+bool settleResidence(TaxData& d) {
     std::string code = rt::trim(textOf(d.krajKod));
     if (!countryKnown(code) || tui::lastKey() == key::F2) {
-        if (tui::lastKey() == key::Esc) return;
-        pickCountry(code);
-        if (tui::lastKey() == key::Esc) return;
+        if (tui::lastKey() != key::Esc) pickCountry(code);
+        if (tui::lastKey() == key::Esc) return countryKnown(code);
     }
     d.krajKod = rt::Value(currentCountryCode());
     d.kraj = rt::Value(currentCountryName());
+    return true;
 }
 
 // After a country code was typed in the dialog: the dictionary's code in
 // its place and the country's name behind it.  `option` goes one back when
 // the list replaced the typed code, so the user sees what was taken.
-void dictionaryStep(rt::Value& var, int row, int labelWidth, int& option, rt::Value* name) {
+void dictionaryStep(rt::Value& var, const rt::Value& before, int row, int labelWidth, int& option,
+                    rt::Value* name) {
     const std::string typed = textOf(var);
     const int col = kLabelCol + labelWidth + static_cast<int>(typed.size()) + 1;
     auto show = [&](const std::string& n) { ui::port::put(row, col, params::fit(n, static_cast<size_t>(std::max(0, 78 - col)))); };
     if (!countryKnown(rt::trim(typed)) || tui::lastKey() == key::F2) {
         if (tui::lastKey() != key::Esc && !pickCountry(rt::trim(typed))) tui::drainKeys();
-        if (tui::lastKey() == key::Esc) return;
+        if (tui::lastKey() == key::Esc) {
+            // Left without a country: the code typed is not kept.
+            if (!countryKnown(rt::trim(typed))) {
+                tellUnknownCountry(typed);
+                var = before;
+            }
+            return;
+        }
         const std::string code = currentCountryCode();
-        show(currentCountryName());
+        show(rt::fromBackquote(currentCountryName()));
         if (rt::trim(typed) != code && tui::lastKey() != key::F2) --option;
         var = rt::Value(code);
     } else {
-        show(currentCountryName());
+        show(rt::fromBackquote(currentCountryName()));
         var = rt::Value(currentCountryCode());
     }
     if (name) *name = rt::Value(currentCountryName());
@@ -115,8 +132,11 @@ bool daneZagra() {
     f->foreignOption = 1;
     {
         db::AreaGuard area;
-        settleResidence(d);
-        ui::port::put(f->y + 7, f->x + 27, params::fit(textOf(d.kraj), 16));
+        if (!settleResidence(d)) {
+            tellUnknownCountry(textOf(d.krajKod));
+            return false;
+        }
+        ui::port::put(f->y + 7, f->x + 27, params::fit(rt::fromBackquote(textOf(d.kraj)), 16));
     }
     if (tui::lastKey() != key::F4 && isPolish(d.krajKod)) return true;
 
@@ -136,7 +156,7 @@ bool daneZagra() {
             ui::port::put(kLines[i].row, kLabelCol, l);
         }
         ui::port::put(15, kLabelCol, "ADRES ZAGRANICZNY:");
-        family::screen::showStatus(rt::fromBackquote("F2-Sl`owniki,Ctrl_W-Wyjs`cie,Esc-Wyjs`cie "));
+        family::screen::showStatus(rt::fromBackquote("F2-Sl`owniki  Ctrl-W-Wyjs`cie  Esc-Wyjs`cie"));
         int& option = f->foreignOption;
         rt::Value* address[5] = {&d.street, &d.houseNo, &d.flatNo, &d.city, &d.zipcode};
         // Every value shows from the start, not only the one being edited.
@@ -146,7 +166,8 @@ bool daneZagra() {
                       identificationTexts()[static_cast<size_t>(std::min(d.rodznrid, 7) - 1)]);
         ui::port::put(kLines[3].row, kLabelCol + widths[3], textOf(d.krajnrid));
         ui::port::put(kLines[4].row, kLabelCol + widths[4], textOf(d.krajKod));
-        for (int i = 0; i < 5; ++i) ui::port::put(kLines[5 + i].row, kLabelCol + widths[5 + i], textOf(*address[i]));
+        for (int i = 0; i < 5; ++i)
+            ui::port::put(kLines[5 + i].row, kLabelCol + widths[5 + i], rt::fromBackquote(textOf(*address[i])));
         for (;;) {
             const int row = kLines[option - 1].row, col = kLabelCol + widths[option - 1];
             switch (option) {
@@ -154,14 +175,20 @@ bool daneZagra() {
                 case 2: params::editText(row, col, d.zagrnrid); break;
                 case 3: params::chooseNumber(row + 1, kLabelCol, d.rodznrid, identificationTexts()); break;
                 case 4:
+                {
+                    const rt::Value before = d.krajnrid;
                     params::editText(row, col, d.krajnrid);
-                    dictionaryStep(d.krajnrid, row, widths[3], option, nullptr);
+                    dictionaryStep(d.krajnrid, before, row, widths[3], option, nullptr);
+                }
                     break;
                 case 5:
+                {
+                    const rt::Value before = d.krajKod;
                     params::editText(row, col, d.krajKod);
-                    dictionaryStep(d.krajKod, row, widths[4], option, &d.kraj);
+                    dictionaryStep(d.krajKod, before, row, widths[4], option, &d.kraj);
+                }
                     break;
-                default: params::editText(row, col, *address[option - 6]); break;
+                default: params::editStoredText(row, col, *address[option - 6]); break;
             }
             if (params::nextOption(option, kOptions)) {
                 if (rt::trim(textOf(d.krajnrid)) == rt::trim(textOf(d.krajKod))) break;

@@ -5,7 +5,9 @@
 
 #include "db/work_areas.h"
 #include "family/screen/family_dialogs.h"
+#include "family/data_model.h"
 #include "family/screen/family_windows.h"
+#include "family/table_sets.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "shell/taxpayer/tax_data.h"
@@ -28,9 +30,36 @@ constexpr size_t kColumn8 = 41;
 tui::Get::Check oneOf(const char* allowed) {
     return [allowed](tui::Get& g) {
         std::string v = textOf(g.varGet());
-        return v.size() == 1 && std::string(allowed).find(v[0]) != std::string::npos;
+        if (v.size() == 1 && std::string(allowed).find(v[0]) != std::string::npos) return true;
+        std::string letters;
+        for (const char* c = allowed; *c; ++c)
+            if (*c != ' ') letters += std::string(letters.empty() ? "" : ", ") + *c;
+        family::screen::message(rt::fromBackquote("Wpisz jedna` z liter: ") + letters + ".", 37);
+        return false;
     };
 }
+
+// MAIN_2 opened shared for the dialog alone, closed with the scope; no
+// table when it can only be read (the data set is read-only).
+struct OwnTaxTable {
+    db::Table* table = nullptr;
+    int area = 0;
+    OwnTaxTable() {
+        db::AreaGuard back;
+        const family::TableDef* def = family::findTable("MAIN_2");
+        if (!def || !family::openFamilyTable(*def, db::OpenMode::Shared, "zus_main_2")) return;
+        area = db::areas().current();
+        db::Table& t = db::areas().cur();
+        if (t.mode() == db::OpenMode::ReadOnly || t.orderCount() == 0) return;
+        t.setOrder(1);
+        table = &t;
+    }
+    ~OwnTaxTable() {
+        if (area) db::areas().close(area);
+    }
+    OwnTaxTable(const OwnTaxTable&) = delete;
+    OwnTaxTable& operator=(const OwnTaxTable&) = delete;
+};
 
 std::string flagAt(const std::string& zus, size_t i) { return i < zus.size() ? zus.substr(i, 1) : std::string(" "); }
 
@@ -96,6 +125,7 @@ void dajOkresy(int x, int y) {
             const std::string prompt = rt::fromBackquote(fd.prompt);
             ui::port::put(row, y + 2, prompt);
             auto g = tui::Get::bind(row, y + 2 + static_cast<int>(prompt.size()) + 1, *fd.var, "ZUS", fd.picture);
+            if (fd.var == &column8) g->storedNotation();
             if (fd.allowed) g->valid = oneOf(fd.allowed);
             list.add(g);
         }
@@ -114,18 +144,37 @@ void dajOkresy(int x, int y) {
                                     true, 0, 0, 37);
             return;
         }
+        const InsuranceFlags out{textOf(a), textOf(b), textOf(zt), textOf(ad), textOf(pk), textOf(column8)};
+        auto write = [&](db::Table& t) {
+            if (!t.rlock()) return false;
+            t.put("ZUS", rt::Value(joinZus(out)));
+            t.put("GR_INW", gr);
+            t.put("DATA_INW", dt);
+            t.commit();
+            t.unlock();
+            return true;
+        };
         if (main2->mode() == db::OpenMode::ReadOnly) {
-            family::screen::message({rt::fromBackquote("Dane podatnika sa` otwarte tylko do odczytu: nic nie zapisano.")},
-                                    true, 0, 0, 37);
-            return;
-        }
-        if (main2->rlock()) {
-            InsuranceFlags out{textOf(a), textOf(b), textOf(zt), textOf(ad), textOf(pk), textOf(column8)};
-            main2->put("ZUS", rt::Value(joinZus(out)));
-            main2->put("GR_INW", gr);
-            main2->put("DATA_INW", dt);
-            main2->commit();
-            main2->unlock();
+            // A form run reads its tables only: the dialog writes the
+            // employee's row through a table of its own.
+            OwnTaxTable own;
+            if (!own.table) {
+                family::screen::message({rt::fromBackquote("Zbio`r danych jest tylko do odczytu: nic nie zapisano.")},
+                                        true, 0, 0, 37);
+                return;
+            }
+            const std::string nr = main2->textOr("NR_PRAC");
+            if (!own.table->seek(rt::Value(nr), false)) {
+                family::screen::message({rt::fromBackquote("Pracownik nie ma jeszcze danych podatnika."),
+                                         rt::fromBackquote("Wprowadz` je najpierw w danych podatnika (pracownika).")},
+                                        true, 0, 0, 37);
+                return;
+            }
+            if (write(*own.table)) {
+                main2->goTo(main2->recNo());  // the run sees what was written
+                return;
+            }
+        } else if (write(*main2)) {
             return;
         }
         // Nothing typed is lost: the user may try again or leave with Esc.

@@ -91,7 +91,7 @@ std::string fit(std::string s, size_t width) {
 }
 
 const char* kStatusText =
-    "Enter-Potwierdz`,F2-Sl`owniki,F3-Parametry deklar.,F4-Obcokrajowiec ,Ctrl_W-Zapis,Esc-Wyjs`cie";
+    "Enter-Dalej F2-Sl`owniki F3-Deklaracja F4-Obcokrajowiec Ctrl-W-Zapis Esc-Wyjs`cie";
 const char* kNoOffice = "  0";
 
 // Where the country's name stands on the form, and how much of it shows
@@ -244,13 +244,15 @@ void drawForm(OpenForm& f, db::Table& main) {
     auto add = [&](const FieldSpec& s) -> tui::Get& {
         return tui::sayGet(y + s.row, x + s.col, disp(s.label), tui::Get::bind(0, 0, *s.var, s.name, s.picture));
     };
+    // A field over a stored text shows and takes the Polish letters.
+    auto addText = [&](const FieldSpec& s) -> tui::Get& { return add(s).storedNotation(); };
     auto polish = [&f](tui::Get&) { return isPolish(f.data.krajKod); };
 
     // The widths of the name fields fit the room before the next label.
-    add({3, 2, "Imie`: 2.", &d.imie2, "_imie_2", "@S11"});
-    add({3, 25, "Imie` ojca:", &d.imieO, "_imie_o", "@S13"});
-    add({3, 52, "Imie` matki:", &d.imieM, "_imie_m", "@S11"});
-    add({4, 2, "Miejsce urodzenia:", &d.miejsceUr, "_miejsce_ur", "@S25"});
+    addText({3, 2, "Imie`: 2.", &d.imie2, "_imie_2", "@S11"});
+    addText({3, 25, "Imie` ojca:", &d.imieO, "_imie_o", "@S13"});
+    addText({3, 52, "Imie` matki:", &d.imieM, "_imie_m", "@S11"});
+    addText({4, 2, "Miejsce urodzenia:", &d.miejsceUr, "_miejsce_ur", "@S25"});
     add({4, 48, "Data urodzenia:", &d.dataUr, "_data_ur", ""});
     add({5, 2, "Nr PESEL:", &d.pesel, "_nr_pesel", "99999999999"}).valid =
         identifierCheck(family::vpesel, "Nieprawidl`owy numer PESEL !");
@@ -263,19 +265,19 @@ void drawForm(OpenForm& f, db::Table& main) {
         d.kraj = rt::Value(currentCountryName());
     }
     if (!rt::isBlank(textOf(d.krajKod))) {
-        put(y + 7, x + kCountryNameCol, fit(textOf(d.kraj), kCountryNameWidth));
+        put(y + 7, x + kCountryNameCol, fit(rt::fromBackquote(textOf(d.kraj)), kCountryNameWidth));
     } else {
-        tui::sayGet(y + 7, x + kCountryNameCol, "", tui::Get::bind(0, 0, d.kraj, "_kraj", "@S16"));
+        tui::sayGet(y + 7, x + kCountryNameCol, "", tui::Get::bind(0, 0, d.kraj, "_kraj", "@S16")).storedNotation();
     }
-    add({7, 44, "Wojewo`dztwo:", &d.wojewodz, "_wojewodz", ""}).when = polish;
-    add({8, 2, "Powiat:", &d.powiat, "_powiat", ""}).when = polish;
-    add({8, 35, "Gmina/Dzielnica:", &d.gmina, "_gmina", ""}).when = polish;
-    add({9, 2, "Ulica:", &d.ulica, "_ulica", "@S28"}).when = polish;
-    add({9, 38, "Nr domu:", &d.nrDomu, "_nr_domu", "@S6"}).when = polish;
-    add({9, 54, "Nr mieszkania:", &d.nrMieszk, "_nr_mieszk", ""}).when = polish;
+    addText({7, 44, "Wojewo`dztwo:", &d.wojewodz, "_wojewodz", ""}).when = polish;
+    addText({8, 2, "Powiat:", &d.powiat, "_powiat", ""}).when = polish;
+    addText({8, 35, "Gmina/Dzielnica:", &d.gmina, "_gmina", ""}).when = polish;
+    addText({9, 2, "Ulica:", &d.ulica, "_ulica", "@S28"}).when = polish;
+    addText({9, 38, "Nr domu:", &d.nrDomu, "_nr_domu", "@S6"}).when = polish;
+    addText({9, 54, "Nr mieszkania:", &d.nrMieszk, "_nr_mieszk", ""}).when = polish;
     add({10, 2, "Poczta:", &d.kod, "_kod", "99-999"}).when = polish;
-    tui::sayGet(y + 10, x + 17, "", tui::Get::bind(0, 0, d.poczta, "_poczta", "@S23")).when = polish;
-    add({10, 41, "Miejscowos`c`:", &d.miasto, "_miasto", "@S23"}).when = polish;
+    tui::sayGet(y + 10, x + 17, "", tui::Get::bind(0, 0, d.poczta, "_poczta", "@S23")).storedNotation().when = polish;
+    addText({10, 41, "Miejscowos`c`:", &d.miasto, "_miasto", "@S23"}).when = polish;
     tui::sayGet(y + 12, x + 2, disp("Urza`d Skarbowy "), tui::Get::byName(0, 0, "skarb", "@S58")).valid =
         [](tui::Get&) { return sprSkarb(); };
     add({15, 2, "Zwrot nienalex`nie pobranych s`wiadczen`...(art.26 ust.1 pkt 5)", &d.dokszt, "_dokszt",

@@ -46,7 +46,8 @@ void unbind(int key);
 // Whether a country code is in the country dictionary; SL_KRAJ stands on
 // it when it is.
 bool countryKnown(const std::string& code);
-// The country on which SL_KRAJ stands: its code trimmed, its name for display.
+// The country on which SL_KRAJ stands: its code trimmed, its name as the
+// dictionary stores it (the tax data keep it so; shown through _P).
 std::string currentCountryCode();
 std::string currentCountryName();
 // The dictionary picker on a code; false when it was left with Esc.
