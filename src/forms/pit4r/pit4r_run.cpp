@@ -17,8 +17,9 @@
 #include "family/table_sets.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
+#include "forms/common/employer_walks.h"
+#include "forms/pit4r/cells.h"
 #include "forms/pit4r/sums.h"
-#include "forms/pit4r/walks.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
@@ -80,14 +81,14 @@ int askYear() {
 // owner; the long-name cell appended.
 void payerCells(const Pit4rEdition& e, bool fizyk) {
     const char* from = fizyk ? "podatnik" : "zaklad";
-    setCell(5, tick(fizyk ? 2 : 1));
+    setCell(cell::kPayerKind, tick(fizyk ? 2 : 1));
     std::string regon = e.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
     if (fizyk) {
         rt::Value dur = field("podatnik", "d_ur");
-        setCell(6, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") +
+        setCell(cell::kName, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") +
                             ", " + rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
     } else {
-        setCell(6, fieldTrim("zaklad", "nazwa") + regon);
+        setCell(cell::kName, fieldTrim("zaklad", "nazwa") + regon);
     }
     db::Table* office = db::areas().find("skarbowy");
     bool found = false;
@@ -96,19 +97,19 @@ void payerCells(const Pit4rEdition& e, bool fizyk) {
         db::areas().select("skarbowy");
         found = office->seek(field(from, "skarbowy"), false);
     }
-    setCell(3, found ? fieldTrim("skarbowy", "nazwa") : std::string());
+    setCell(cell::kOffice, found ? fieldTrim("skarbowy", "nazwa") : std::string());
     setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
-    setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
-    setCell(16, fieldTrim(from, "poczta"));
+    for (size_t i = 0; i < 8; ++i) setCell(cell::kAddress + i, fieldTrim(from, kAddress[i]));
+    setCell(cell::kPostCode, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
+    setCell(cell::kPost, fieldTrim(from, "poczta"));
 
     const char* covid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
     for (int i = 0; i < e.covidCells; ++i)
-        setCell(184 + static_cast<size_t>(i), varNum(covid[i]) == 1 ? tick(1) : std::string());
+        setCell(cell::kCovid + static_cast<size_t>(i), varNum(covid[i]) == 1 ? tick(1) : std::string());
     const char* signer[] = {"pl_imie", "pl_nazwisko", "pl_stanowisko"};
     for (size_t i = 0; i < (e.signerPosition ? 3u : 2u); ++i) {
         rt::Value* v = rt::vars().find(signer[i]);
-        setCell(180 + i, v ? *v : rt::Value(std::string()));
+        setCell(cell::kSigner + i, v ? *v : rt::Value(std::string()));
     }
     std::string longName;
     std::string nazwa2 = fieldText("zaklad", "nazwa2");
@@ -120,12 +121,14 @@ void walk(Pit4rRun& run, Inclusion test) {
     const std::vector<SumStep>& steps = sumSteps(run.edition.keys);
     EmployeeStep step = [&run, &steps] {
         int k = runState();
-        sumCurrentEmployee(steps, run.months, k);
+        sumCurrentEmployee(steps, kRowWord, run.months, k);
         setRunState(k);
     };
     switch (static_cast<int>(varNum("ky_zakres"))) {
         case 1: dekl1(step, test); break;
-        case 2: dekl2(step, test); break;
+        // The list is `ky_tab` evaluated as an expression (the picker puts
+        // the name of its variable there).
+        case 2: dekl2(step, test, KeyListFrom::Expression); break;
         case 3: dekl3(step, test); break;
         case 4: {
             rt::Value each = block([step, test] { dekl3(step, test); });
@@ -150,7 +153,7 @@ void setRunState(int k) { setVar("komunikat", k); }
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
-    Pit4rRun run{e, oryginalArg.isLogical() && oryginalArg.asBool(), {}};
+    Pit4rRun run{e, oryginalArg.isLogical() && oryginalArg.asBool()};
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("komunikat", 0);
     v.declarePrivate("czy_algorytm", true);
@@ -173,13 +176,13 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
     const int year = askYear();
-    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
-    setCell(2, padLeft(std::to_string(year), 4));
+    setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
+    setCell(cell::kYear, padLeft(std::to_string(year), 4));
 
     int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
     setVar("czy_korekta", purpose);
     if (purpose != 1 && purpose != 2) return;
-    setCell(4, tick(purpose));
+    setCell(cell::kPurpose, tick(purpose));
     if (purpose == 2 && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
@@ -187,7 +190,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     if (purpose == 2 && e.correctionKind) {
         int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
         setVar("rodz_korekty", kind);
-        setCell(183, kind == 1 || kind == 2 ? tick(kind) : std::string());
+        setCell(cell::kCorrectionKind, kind == 1 || kind == 2 ? tick(kind) : std::string());
     }
 
     const bool fizyk = payerIsNaturalPerson(year);
@@ -207,7 +210,6 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
 
     const bool zakres4 = varNum("ky_zakres") == 4;
     const bool device = !run.oryginal && !zakres4 && e.textPrint;
-    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
     // Declared after the tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {
@@ -216,7 +218,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
             printDevice.open();
         }
         algorithms::RunEngine engine;
-        walk(run, test);
+        walk(run, e.inclusion);
         if (!zakres4 && runState() != 1) finalStep(run);
     } catch (const rt::Break&) {
         // A break below the walk ends the protected block; the device and

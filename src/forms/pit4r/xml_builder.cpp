@@ -1,6 +1,7 @@
 #include "forms/pit4r/xml_builder.h"
 
 #include "forms/common/run_support.h"
+#include "forms/pit4r/cells.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -23,9 +24,9 @@ const rt::Value& cellAt(size_t i) {
 void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLength) { s.elem(name, v, maxLength, kPlain); }
 
 void payer(XmlSteps& s, const Pit4rEdition& e) {
-    const std::string nip = removeHyphens(rt::trim(cellText(1)));
-    const std::string name = ampUnescape(cellText(6));
-    if (part(cellText(5), 1, std::string::npos) == "1") {
+    const std::string nip = removeHyphens(rt::trim(cellText(cell::kNip)));
+    const std::string name = ampUnescape(cellText(cell::kName));
+    if (part(cellText(cell::kPayerKind), 1, std::string::npos) == "1") {
         s.node("OsobaNiefizyczna");
         elem(s, "NIP", nip, 18);
         if (e.regonInName) {
@@ -62,8 +63,8 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
                ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"P\" wersjaSchemy=\"1-0E\">" + formType,
            100);
     elem(s, "WariantFormularza", rt::Value(e.number), 3);
-    elem(s, "CelZlozenia", secondChar(cellText(4)), 1);
-    elem(s, "Rok", cellAt(2), 4);
+    elem(s, "CelZlozenia", secondChar(cellText(cell::kPurpose)), 1);
+    elem(s, "Rok", cellAt(cell::kYear), 4);
     if (s.ok) {
         std::string office = varText("_kod_us");
         if (rt::isBlank(office)) {
@@ -78,14 +79,16 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     s.up();
     s.up();
     s.node("PozycjeSzczegolowe");
-    if (e.correctionKind && !cellText(183).empty()) s.elem("P_7", secondChar(cellText(183)), 1, kBlock);
+    if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
+        s.elem("P_7", secondChar(cellText(cell::kCorrectionKind)), 1, kBlock);
     for (const auto& run : e.items)
         for (int n = run.first; n <= run.last && s.ok; ++n)
             elem(s, "P_" + std::to_string(n), cellAt(static_cast<size_t>(n + run.offset)), 15);
-    const std::string explanations = cellText(177) + cellText(178) + cellText(179);
+    const std::string explanations =
+        cellText(cell::kExplanations) + cellText(cell::kExplanations + 1) + cellText(cell::kExplanations + 2);
     if (!rt::isBlank(explanations)) s.elem("P_" + std::to_string(e.explanationsItem), explanations, 210, kBlock);
     for (int i = 0; i < e.covidItems; ++i) {
-        std::string flag = cellText(184 + static_cast<size_t>(i));
+        std::string flag = cellText(cell::kCovid + static_cast<size_t>(i));
         if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, kBlock);
     }
     s.up();
