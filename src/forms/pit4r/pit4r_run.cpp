@@ -17,6 +17,7 @@
 #include "family/table_sets.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
+#include "forms/common/employer_payer.h"
 #include "forms/common/employer_walks.h"
 #include "forms/pit4r/cells.h"
 #include "forms/pit4r/sums.h"
@@ -38,7 +39,6 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // for reading only, so that a clerk can make the declaration from a
 // read-only copy of the data (a mounted backup), as the PIT-11.
 const char* kModes = "ssssssssss";
-const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
 
 // The closures the family's picker evaluates: the walk of the employee it
 // stands on, and the final step once the choice is done.
@@ -77,44 +77,23 @@ int askYear() {
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
-// Cells 3, 5, 6 and 7 to 16, and the office code, from the plant or the
-// owner; the long-name cell appended.
-void payerCells(const Pit4rEdition& e, bool fizyk) {
-    const char* from = fizyk ? "podatnik" : "zaklad";
-    setCell(cell::kPayerKind, tick(fizyk ? 2 : 1));
-    std::string regon = e.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
-    if (fizyk) {
-        rt::Value dur = field("podatnik", "d_ur");
-        setCell(cell::kName, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") +
-                            ", " + rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
-    } else {
-        setCell(cell::kName, fieldTrim("zaklad", "nazwa") + regon);
-    }
-    db::Table* office = db::areas().find("skarbowy");
-    bool found = false;
-    if (office) {
-        db::AreaGuard keep;
-        db::areas().select("skarbowy");
-        found = office->seek(field(from, "skarbowy"), false);
-    }
-    setCell(cell::kOffice, found ? fieldTrim("skarbowy", "nazwa") : std::string());
-    setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
-    for (size_t i = 0; i < 8; ++i) setCell(cell::kAddress + i, fieldTrim(from, kAddress[i]));
-    setCell(cell::kPostCode, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
-    setCell(cell::kPost, fieldTrim(from, "poczta"));
-
-    const char* covid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
-    for (int i = 0; i < e.covidCells; ++i)
-        setCell(cell::kCovid + static_cast<size_t>(i), varNum(covid[i]) == 1 ? tick(1) : std::string());
-    const char* signer[] = {"pl_imie", "pl_nazwisko", "pl_stanowisko"};
-    for (size_t i = 0; i < (e.signerPosition ? 3u : 2u); ++i) {
-        rt::Value* v = rt::vars().find(signer[i]);
-        setCell(cell::kSigner + i, v ? *v : rt::Value(std::string()));
-    }
-    std::string longName;
-    std::string nazwa2 = fieldText("zaklad", "nazwa2");
-    if (!fizyk && !rt::isBlank(nazwa2)) longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + regon;
-    dane().emplace_back(longName);
+// Cells 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
+// office code, from the plant or the owner; the long-name cell appended.
+EmployerPayerCells payerCells(const Pit4rEdition& e) {
+    EmployerPayerCells c;
+    c.office = cell::kOffice;
+    c.kind = cell::kPayerKind;
+    c.name = cell::kName;
+    c.address = cell::kAddress;
+    c.postCode = cell::kPostCode;
+    c.post = cell::kPost;
+    c.signerFirst = cell::kSigner;
+    c.signerSurname = cell::kSigner + 1;
+    c.signerPosition = e.signerPosition ? cell::kSigner + 2 : 0;
+    c.covid = cell::kCovid;
+    c.covidCount = e.covidCells;
+    c.regonInName = e.regonInName;
+    return c;
 }
 
 void walk(Pit4rRun& run, Inclusion test) {
@@ -193,10 +172,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
         setCell(cell::kCorrectionKind, kind == 1 || kind == 2 ? tick(kind) : std::string());
     }
 
-    const bool fizyk = payerIsNaturalPerson(year);
-    std::string kraj = fieldTrim(fizyk ? "podatnik" : "zaklad", "kod_kraju");
-    setVar("_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    payerCells(e, fizyk);
+    fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
 
     db::areas().select("main");
     for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
