@@ -18,6 +18,7 @@
 #include "forms/common/monthly_sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "forms/pit8ar/rows.h"
+#include "shell/declaration/dispatch_table.h"
 
 namespace {
 
@@ -282,6 +283,17 @@ TEST(Pit8arSums, APeriodLongerThanAYearNamesTheRow) {
     // the rows of a two-digit box.
     EXPECT_EQ(forms::pit8ar::boxKey(*forms::pit8ar::findEdition(10), 0), "6015 ");
     EXPECT_EQ(forms::pit8ar::boxKey(*forms::pit8ar::findEdition(7), 11), "26155");
+}
+
+// The writer reaches each edition's builder by the names its row gives.
+TEST(Pit8arEditions, TheWritersRowsNameTheEditionsBuilders) {
+    for (const auto& e : forms::pit8ar::editions()) {
+        SCOPED_TRACE(e.number);
+        auto row = shell::decl::findDeclarationRow("PIT-8AR", e.number);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->builder, e.builderName);
+        EXPECT_EQ(row->templateName, e.runName);
+    }
 }
 
 // A plant name of two lines is one name: the lines joined by one blank,
