@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -195,24 +196,17 @@ size_t feedAnswers(tui::Headless& headless, const char* opening, int employees) 
     return headless.keysLeft();
 }
 
-// The PIT-4R of an edition: one declaration summing every employee.
-RunResult timePit4r(const fs::path& out, int employees, int edition) {
+// An employer's declaration: one declaration summing every employee,
+// `run` answered by `opening` (and "N" to whatever else it asks).
+RunResult timeEmployerRun(const fs::path& out, int employees, const std::string& opening,
+                          const std::function<void()>& run) {
     RunResult r;
-    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
-    if (!ed) {
-        std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
-        return r;
-    }
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
-    // The income year 2022 (the full field leaves by itself), a filing, no
-    // dismissed employees; the editions with a text print print it into a
-    // disk file.
-    const size_t fed =
-        feedAnswers(headless, ed->textPrint ? "\"2022\" ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ", employees);
+    const size_t fed = feedAnswers(headless, opening.c_str(), employees);
     auto t0 = Clock::now();
     try {
-        forms::pit4r::runPit4r(*ed, rt::Value(false));
+        run();
     } catch (const tui::KeysExhausted&) {
         std::fprintf(stderr, "the run asked more than the key script answers\n");
         return r;
@@ -225,31 +219,29 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
     return r;
 }
 
-// The PIT-8AR of an edition: one declaration summing every employee; the
-// year proposed, a filing, no dismissed employees.
+// The PIT-4R of an edition: the income year 2022 (the full field leaves by
+// itself), a filing, no dismissed employees; the editions with a text
+// print print it into a disk file.
+RunResult timePit4r(const fs::path& out, int employees, int edition) {
+    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
+    if (!ed) {
+        std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
+        return {};
+    }
+    return timeEmployerRun(out, employees, ed->textPrint ? "\"2022\" ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ",
+                           [ed] { forms::pit4r::runPit4r(*ed, rt::Value(false)); });
+}
+
+// The PIT-8AR of an edition: the year proposed, a filing, no dismissed
+// employees.
 RunResult timePit8ar(const fs::path& out, int employees, int edition) {
-    RunResult r;
     const forms::pit8ar::Pit8arEdition* ed = forms::pit8ar::findEdition(edition);
     if (!ed) {
         std::fprintf(stderr, "PIT-8AR has no edition %d\n", edition);
-        return r;
+        return {};
     }
-    tui::Headless& headless = tui::useHeadless();
-    headless.clear();
-    const size_t fed = feedAnswers(headless, "ENTER ENTER ENTER ", employees);
-    auto t0 = Clock::now();
-    try {
-        forms::pit8ar::runPit8ar(*ed, rt::Value(false));
-    } catch (const tui::KeysExhausted&) {
-        std::fprintf(stderr, "the run asked more than the key script answers\n");
-        return r;
-    }
-    r.seconds = since(t0);
-    r.employees = employees;
-    r.keysUsed = fed - headless.keysLeft();
-    r.declarations = countDeclarations(out);
-    r.ok = true;
-    return r;
+    return timeEmployerRun(out, employees, "ENTER ENTER ENTER ",
+                           [ed] { forms::pit8ar::runPit8ar(*ed, rt::Value(false)); });
 }
 
 // The PIT-40 of edition 22: an e-declaration, the text print and the
