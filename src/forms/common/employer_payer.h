@@ -38,11 +38,6 @@ struct EmployerPayerCells {
     bool regonInName = false;  // the company's name cells end in ", " and the REGON
 };
 
-// The full name of a company whose name goes on in NAZWA2: the two lines
-// joined by one blank, not by the padding of the first field; empty when
-// NAZWA2 is blank.
-std::string longCompanyName();
-
 // Fills the cells and `_kod_us`, `_kod_kraju` (PL when the payer's record
 // has none), and appends the long-name cell (a company's long name, empty
 // otherwise).

@@ -40,7 +40,7 @@ std::vector<Pit8arEdition> makeEditions() {
         e.builderName = builder;
         e.formCode = code;
         e.title = title;
-        e.firstYear = e.lastYear = year;
+        e.years = {year, year};
         e.keyCode = "60";
         return e;
     };
@@ -72,7 +72,7 @@ std::vector<Pit8arEdition> makeEditions() {
     // that edition carry no such boxes, while edition 10 has all six.
     v.push_back(current(9, "PIT8AR09", "EDP8AR_09", "O9", "Deklaracja PIT-8AR (wzo`r 09)"));
     Pit8arEdition e10 = current(10, "PIT8AR10", "EDP8AR_10", "O10", "Deklaracja PIT-8AR (wzo`r 10)");
-    e10.lastYear = 0;
+    e10.years = {2020, 0};
     e10.covidFirstBox = 430;
     v.push_back(e10);
     return v;

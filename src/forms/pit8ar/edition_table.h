@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "forms/common/income_year.h"
+
 namespace forms::pit8ar {
 
 // A run of the e-declaration's boxes: box n takes cell firstCell + (n -
@@ -23,9 +25,7 @@ struct Pit8arEdition {
     const char* builderName;     // EDP8AR_10
     const char* formCode;        // O10: the official-form layout
     const char* title;           // stored notation, the official form's title
-    // The income years the edition is filed for; lastYear 0: every later
-    // year (the newest edition of the program).
-    int firstYear = 0, lastYear = 0;
+    IncomeYears years;           // the income years the edition is filed for
     size_t cells = 0;            // the box vector when created (the long-name cell is appended)
     int rows = 0;                // income rows: 26, or 32 from edition 09
     const char* keyCode;         // the form code heading every box key: "26" (07), "60"
@@ -35,8 +35,6 @@ struct Pit8arEdition {
     int covidFirstBox = 0;       // 10: P_430..P_435 from those cells; 0: none in the declaration
     bool regonInName = false;    // 07: the payer's name cells carry ", " and the REGON
     std::vector<BoxRun> boxes;   // in ascending box number
-
-    bool servesYear(int year) const { return year >= firstYear && (lastYear == 0 || year <= lastYear); }
 };
 
 // The row of an edition; nullptr for one this form does not have.

@@ -11,6 +11,7 @@
 #include "family/table_sets.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/employer_walks.h"
+#include "forms/common/income_year.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
@@ -26,25 +27,14 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // read-only copy of the data (a mounted backup).
 const char* kModes = "ssssssssss";
 
-// The income year: the year before the working date's (whose payroll the
-// algorithms read), brought into the years the edition is filed for; a
-// year outside them is refused with the years it serves.  Esc keeps the
-// proposed year.
+// The income year: the year whose payroll the algorithms read, brought into
+// the years the edition is filed for; a year outside them is refused with
+// the years it serves.  Esc keeps the year offered.
 int askYear(const Pit8arEdition& e) {
-    rt::Value* kav = rt::vars().find("kav_data");
-    int proposed = kav && kav->isDate() ? kav->asDate().year() - 1 : e.firstYear;
-    if (proposed < e.firstYear) proposed = e.firstYear;
-    if (e.lastYear != 0 && proposed > e.lastYear) proposed = e.lastYear;
-    rt::Value year(proposed);
-    askNumberInWindow("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "Rok uzyskania dochodo`w: ", year,
-                      "_ROK_", "9999", [&e](double y) {
-                          if (e.servesYear(static_cast<int>(y))) return true;
-                          const std::string first = std::to_string(e.firstYear);
-                          storedMessage(lines({std::string(e.title) + " dotyczy dochodo`w " +
-                                               (e.lastYear == 0 ? "od roku " + first : "za rok " + first) + "."}));
-                          return false;
-                      });
-    return year.isNumber() ? static_cast<int>(year.asNum()) : proposed;
+    const int offered = offeredIncomeYear(e.years);
+    rt::Value year(offered);
+    askIncomeYear("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", year, "_ROK_", e.title, e.years);
+    return year.isNumber() ? static_cast<int>(year.asNum()) : offered;
 }
 
 EmployerPayerCells payerCells(const Pit8arEdition& e) {
