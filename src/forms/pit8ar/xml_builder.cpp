@@ -54,6 +54,13 @@ bool buildDeclaration(const Pit8arEdition& e, const std::string& formType) {
             if (!cellText(c).empty()) s.elem("P_" + std::to_string(e.covidFirstBox + i), tickText(c), 1, kBlock);
         }
     s.up();
+    // The justification of a correction, when one was typed.
+    const std::string text = e.justification ? justificationText("tabed1") : std::string();
+    if (!text.empty() && s.ok) {
+        s.node("Zalaczniki");
+        s.elem("P_13", text, static_cast<int>(text.size()), kPlain);
+        s.up();
+    }
     s.up();
     return s.ok;
 }
