@@ -219,16 +219,16 @@ RunResult timeEmployerRun(const fs::path& out, int employees, const std::string&
     return r;
 }
 
-// The PIT-4R of an edition: the income year 2022 (the full field leaves by
-// itself), a filing, no dismissed employees; the editions with a text
-// print print it into a disk file.
+// The PIT-4R of an edition: the income year offered (the one the amounts
+// come from, within the edition's years), a filing, no dismissed
+// employees; the editions with a text print print it into a disk file.
 RunResult timePit4r(const fs::path& out, int employees, int edition) {
     const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
     if (!ed) {
         std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
         return {};
     }
-    return timeEmployerRun(out, employees, ed->textPrint ? "\"2022\" ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ",
+    return timeEmployerRun(out, employees, ed->textPrint ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ",
                            [ed] { forms::pit4r::runPit4r(*ed, rt::Value(false)); });
 }
 
