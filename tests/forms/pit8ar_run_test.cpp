@@ -417,6 +417,24 @@ TEST_F(Pit8arTest, PayerNameOfTwoLines) {
     EXPECT_TRUE(has(doc, "<etd:REGON>012345675</etd:REGON>")) << doc.substr(0, 1200);
 }
 
+// The demo's second enterprise belongs to a natural person: the payer is
+// its owner (the first name before the surname, as the schema orders
+// them), the NIP the plant's, the office the owner's.
+TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    keys(kFiling);
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-8AR.xml"});
+    const std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n"
+                         "      <etd:Nazwisko>S\xC5\x82owik</etd:Nazwisko>\n      <etd:DataUrodzenia>1965-04-22</etd:DataUrodzenia>"))
+        << doc.substr(0, 1000);
+    EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
+}
+
 TEST_F(Pit8arTest, OfficialFormOnly) {
     keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
     run(10, true);
