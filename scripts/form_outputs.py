@@ -48,6 +48,7 @@ LEAVE = ' SNAP ESC "T"'
 # own years all the same).
 PIT11_YEARS = {27: 2022, 26: 2020, 25: 2019, 24: 2018, 23: 2022}
 PIT4R_YEARS = {11: 2022, 10: 2020, 9: 2019, 8: 2018, 7: 2022, 6: 2022, 5: 2014}
+PIT8AR_YEARS = {10: 2022, 9: 2020, 8: 2019, 7: 2018, 6: 2022, 5: 2022, 4: 2022, 3: 2022}
 
 
 def _runs():
@@ -58,6 +59,9 @@ def _runs():
     for e, year in PIT4R_YEARS.items():
         out.append(('pit4r_%02d_org' % e, EDEKL, 'PIT4R_%02d(.T.)' % e, year))
         out.append(('pit4r_%02d_txt' % e, EDEKL, 'PIT4R_%02d(.F.)' % e, year))
+    for e, year in PIT8AR_YEARS.items():
+        out.append(('pit8ar_%02d_org' % e, EDEKL, 'PIT8AR%02d(.T.)' % e, year))
+        out.append(('pit8ar_%02d_txt' % e, EDEKL, 'PIT8AR%02d(.F.)' % e, year))
     for e in (22, 21, 20, 19):
         out.append(('pit40_%d_org' % e, PIT40, 'PIT40_%d(.T.)' % e, 2022))
         out.append(('pit40_%d_txt' % e, PIT40, 'PIT40_%d(.F.)' % e, 2022))

@@ -16,7 +16,7 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     e2e::ProgramRun p("vevevez_pit40");
     ASSERT_EQ(p.error(), "");
     p.saveParameters({{"pl_tabela", rt::Value("SKALA2022")}});
-    int status = p.run("DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-40, edition 22, text print / e-declaration
+    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-40, edition 22, text print / e-declaration
                        "ENTER ENTER ENTER\n"                  // the year 2022, no dismissed, a filing
                        "DOWN ENTER\n"                         // into the disk file
                        "ENTER ENTER ENTER ENTER\n"            // pages 1 to 3, not back to the first
@@ -41,7 +41,7 @@ TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit40_cut");
     ASSERT_EQ(p.error(), "");
-    int status = p.run("DOWN DOWN ENTER ENTER DOWN ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
+    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
     EXPECT_EQ(status, 3) << p.screen();  // the status of a key script run out
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));

@@ -68,13 +68,7 @@ TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
 }
 
 // The pages of the text print, split at the page ends.
-std::vector<std::string> pages(const std::string& prn) {
-    std::vector<std::string> v;
-    size_t from = 0;
-    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
-    if (from < prn.size()) v.push_back(prn.substr(from));
-    return v;
-}
+const auto pages = formtest::printPages;
 
 TEST_F(Pit4rTest, Edition05PrintsItsPagesThenWritesItsDeclaration) {
     // The device: a disk file.
@@ -228,6 +222,14 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     doc = declaration();
     EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
     EXPECT_TRUE(has(doc, "<P_16>600</P_16>"));
+
+    // The PIT-4R takes its list as the value of the text evaluated as an
+    // expression, not only as the name of a variable.
+    rt::vars().get("ky_tab") = "{\"    2\"}";
+    keys("\"2022\" ENTER ENTER \"T\"");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(has(declaration(), "<P_16>300</P_16>"));
 }
 
 TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
@@ -270,6 +272,18 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
     EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
+}
+
+// Editions 05 to 08 put the REGON after the name of two lines.
+TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
+    formtest::setPlantSecondLine("Oddzial Polnocny");
+    keys(kFiling);
+    run(8);
+    formtest::setPlantSecondLine("");
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</")) << doc;
+    EXPECT_TRUE(has(doc, "REGON>012345675</"));
 }
 
 TEST_F(Pit4rTest, OfficialFormOnly) {

@@ -25,6 +25,8 @@ namespace {
 const char* const kBuiltMenuFunctions[] = {
     "PIT11_27", "PIT11_26", "PIT11_25",                                                   // PIT-11
     "PIT4R_11", "PIT4R_10", "PIT4R_09", "PIT4R_08", "PIT4R_07", "PIT4R_06", "PIT4R_05",  // PIT-4R
+    "PIT8AR10", "PIT8AR09", "PIT8AR08", "PIT8AR07", "PIT8AR06", "PIT8AR05", "PIT8AR04",   // PIT-8AR
+    "PIT8AR03",
     "PIT40_22", "PIT40_21", "PIT40_20", "PIT40_19",                                       // PIT-40
     "PIT8C_09", "PIT8C_08", "PIT8C_07",                                                   // PIT-8C
     "AKT_ALG_21", "AKT_ALG20A", "AKT_ALG_20", "AKT_ALG_19", "POP_ALG_18",                // algorithm editors

@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@
 #include "forms/pit8c/pit8c_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/sums.h"
+#include "forms/pit8ar/pit8ar_run.h"
+#include "forms/pit8ar/rows.h"
 #include "forms/register_vevevez.h"
 #include "rt/functions.h"
 #include "rt/atomic_file.h"
@@ -106,6 +109,7 @@ void declareRunParameters() {
     v.declarePrivate("pl_edekl", 3);
     v.declarePrivate("pl_sposob", 1);
     v.declarePrivate("pl_pit4", true);
+    v.declarePrivate("pl_pit8ab", true);
     v.declarePrivate("pl_pytaj_nr", false);
     v.declarePrivate("pl_org_pdf", false);
     v.declarePrivate("pl_wyd_org", false);
@@ -193,24 +197,17 @@ size_t feedAnswers(tui::Headless& headless, const char* opening, int employees) 
     return headless.keysLeft();
 }
 
-// The PIT-4R of an edition: one declaration summing every employee.
-RunResult timePit4r(const fs::path& out, int employees, int edition) {
+// An employer's declaration: one declaration summing every employee,
+// `run` answered by `opening` (and "N" to whatever else it asks).
+RunResult timeEmployerRun(const fs::path& out, int employees, const std::string& opening,
+                          const std::function<void()>& run) {
     RunResult r;
-    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
-    if (!ed) {
-        std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
-        return r;
-    }
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
-    // The income year offered (the one the amounts come from, within the
-    // edition's years), a filing, no dismissed employees; the editions with
-    // a text print print it into a disk file.
-    const size_t fed =
-        feedAnswers(headless, ed->textPrint ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ", employees);
+    const size_t fed = feedAnswers(headless, opening.c_str(), employees);
     auto t0 = Clock::now();
     try {
-        forms::pit4r::runPit4r(*ed, rt::Value(false));
+        run();
     } catch (const tui::KeysExhausted&) {
         std::fprintf(stderr, "the run asked more than the key script answers\n");
         return r;
@@ -221,6 +218,31 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
     r.declarations = countDeclarations(out);
     r.ok = true;
     return r;
+}
+
+// The PIT-4R of an edition: the income year offered (the one the amounts
+// come from, within the edition's years), a filing, no dismissed
+// employees; the editions with a text print print it into a disk file.
+RunResult timePit4r(const fs::path& out, int employees, int edition) {
+    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
+    if (!ed) {
+        std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
+        return {};
+    }
+    return timeEmployerRun(out, employees, ed->textPrint ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ",
+                           [ed] { forms::pit4r::runPit4r(*ed, rt::Value(false)); });
+}
+
+// The PIT-8AR of an edition: the year offered, a filing, no dismissed
+// employees; the editions with a text print print it into a disk file.
+RunResult timePit8ar(const fs::path& out, int employees, int edition) {
+    const forms::pit8ar::Pit8arEdition* ed = forms::pit8ar::findEdition(edition);
+    if (!ed) {
+        std::fprintf(stderr, "PIT-8AR has no edition %d\n", edition);
+        return {};
+    }
+    return timeEmployerRun(out, employees, ed->textPages > 0 ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ",
+                           [ed] { forms::pit8ar::runPit8ar(*ed, rt::Value(false)); });
 }
 
 // The PIT-40: an e-declaration (editions 20 and 22), the text print and
@@ -361,6 +383,15 @@ std::vector<std::string> pit4rKeys(int edition) {
     return keys;
 }
 
+// The keys one employee of the PIT-8AR edition costs the engine: one per row.
+std::vector<std::string> pit8arKeys(int edition) {
+    std::vector<std::string> keys;
+    const forms::pit8ar::Pit8arEdition* ed = forms::pit8ar::findEdition(edition);
+    if (!ed) return keys;
+    for (const auto& step : forms::pit8ar::sumSteps(*ed)) keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+    return keys;
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "official")) return benchOfficialForms(argc, argv);
     int employees = 5000, months = 24;
@@ -379,18 +410,20 @@ int main(int argc, char** argv) {
         edition = std::atoi(words[1].c_str());
     }
     if (words.size() == 1 || words.size() > 2 ||
-        (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40" && form != "PIT-8C") ||
+        (form != "PIT-11" && form != "PIT-4R" && form != "PIT-8AR" && form != "PIT-40" && form != "PIT-8C") ||
         (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && !forms::pit40::findEdition(edition)) ||
         (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 19..22 | PIT-8C 7..9] [--employees N] "
+                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9] [--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;
     }
-    const bool pit4r = form == "PIT-4R";
+    const bool pit8ar = form == "PIT-8AR";
+    // The employer's declarations sum every employee month by month.
+    const bool pit4r = form == "PIT-4R" || pit8ar;
     const bool pit8c = form == "PIT-8C";
     const bool pit40 = form == "PIT-40" || pit8c;
-    const forms::pit4r::Pit4rEdition* ed4r = pit4r ? forms::pit4r::findEdition(edition) : nullptr;
+    const forms::pit4r::Pit4rEdition* ed4r = pit4r && !pit8ar ? forms::pit4r::findEdition(edition) : nullptr;
     const char* writes = pit8c   ? "one e-declaration per person with other income"
                          : pit40 ? "one e-declaration per employee, the text print to a disk file, the difference "
                                    "written back to DANE_WE"
@@ -407,7 +440,7 @@ int main(int argc, char** argv) {
                                : edition == 24  ? " 91  "
                                                 : nullptr;
     auto keysOf = [&]() {
-        return pit8c ? std::vector<std::string>{} : pit40 ? forms::annual::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys;
+        return pit8c ? std::vector<std::string>{} : pit40 ? forms::annual::annualKeys() : pit8ar ? pit8arKeys(edition) : pit4r ? pit4rKeys(edition) : pit11Keys;
     };
     bool temporary = dir.empty();
     if (temporary) {
@@ -453,7 +486,10 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = pit40 ? timePit40(out, employees, pit8c, edition) : pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees, edition);
+        run = pit40    ? timePit40(out, employees, pit8c, edition)
+              : pit8ar ? timePit8ar(out, employees, edition)
+              : pit4r  ? timePit4r(out, employees, edition)
+                       : timeRun(out, employees, edition);
         if (!run.ok) return 2;
         family::IE_DESTROY();
         family::closeAllSets();

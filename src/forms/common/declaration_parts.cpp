@@ -94,7 +94,7 @@ void declarationHeader(XmlSteps& s, const HeaderPart& h) {
     s.node("Naglowek");
     // The attributes ride in the value: it must reach the file whole.
     s.elem("KodFormularza",
-           "kodSystemowy=\"" + h.systemForm + " (" + std::to_string(h.edition) + ")\" kodPodatku=\"PIT\" " +
+           "kodSystemowy=\"" + h.systemForm + " (" + std::to_string(h.edition) + ")\" kodPodatku=\"" + h.taxCode + "\" " +
                "rodzajZobowiazania=\"" + std::string(1, h.obligation) + "\" wersjaSchemy=\"1-0E\">" + h.formType,
            h.codeLength, kDirect);
     s.elem("WariantFormularza", rt::Value(h.edition), 3, kDirect);

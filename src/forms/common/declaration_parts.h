@@ -53,6 +53,7 @@ struct HeaderPart {
     int codeLength = 100;            // the longest KodFormularza value taken
     rt::Value year;                  // Rok
     const char* officeMissing = "";  // stored message when `_kod_us` is blank
+    const char* taxCode = "PIT";     // kodPodatku ("PPR" for the flat-rate tax)
 };
 // Opens Deklaracja and writes Naglowek: KodFormularza with its attributes,
 // WariantFormularza, CelZlozenia (the digit of cell 4), Rok, KodUrzedu.

@@ -23,7 +23,7 @@ std::vector<Pit4rEdition> makeEditions() {
         e.cells = 181;
         e.regonInName = true;
         e.signerPosition = false;
-        e.sumRow = SumRow::FirstTwo;
+        e.monthly = &firstTwoShape();
         e.keys = KeySet::Editions05to07;
         e.items = {{9, 168, 8}};
         e.explanationsItem = 169;
@@ -46,7 +46,7 @@ std::vector<Pit4rEdition> makeEditions() {
     Pit4rEdition e8 = older(8, "PIT4R_08", "EDP4R_08", "R8", "Deklaracja PIT-4R (wzo`r 08)");
     e8.cells = 182;
     e8.signerPosition = true;
-    e8.sumRow = SumRow::AllRows;
+    e8.monthly = &allRowsShape();
     e8.keys = KeySet::Edition08;
     e8.items = {{9, 44, 8}, {45, 68, 72}, {69, 132, -16}, {133, 168, 8}};
     v.push_back(e8);

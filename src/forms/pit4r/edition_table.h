@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "forms/common/employer_walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit4r/monthly.h"
@@ -32,7 +33,7 @@ struct Pit4rEdition {
     bool regonInName = false;    // 05..08: the payer's name cells carry ", " and the REGON
     bool signerPosition = true;  // cell 182 holds the signer's position (08..11)
     Inclusion inclusion = Inclusion::PositiveStatus;  // 05, 06: a negative status is always summed
-    SumRow sumRow = SumRow::AllRows;
+    const MonthlyShape* monthly = &allRowsShape();    // 05..07: the sum row of rows 1 and 2
     KeySet keys = KeySet::Editions09to11;
     std::vector<ItemRun> items;  // monthly items, in ascending number
     int explanationsItem = 0;    // P_170, P_158, P_169, P_153

@@ -3,35 +3,23 @@
 
 #include "forms/pit4r/pit4r_run.h"
 
-#include <memory>
 
-#include "algorithms/run_engine.h"
 #include "db/work_areas.h"
-#include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
-#include "family/screen/employee_pickers.h"
-#include "family/screen/family_dialogs.h"
-#include "family/screen/print_front.h"
-#include "family/screen/status_line.h"
 #include "family/table_sets.h"
-#include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "forms/common/employer_payer.h"
+#include "forms/common/employer_run.h"
+#include "forms/common/employer_walks.h"
+#include "forms/pit4r/cells.h"
 #include "forms/pit4r/sums.h"
-#include "forms/pit4r/walks.h"
-#include "rt/codepage.h"
-#include "rt/datefmt.h"
-#include "rt/error.h"
 #include "rt/functions.h"
-#include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
-#include "shell/declaration/boxed_entry.h"
-#include "tui/keyboard.h"
-#include "tui/screen.h"
 
 namespace forms::pit4r {
 namespace {
@@ -41,7 +29,7 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // for reading only, so that a clerk can make the declaration from a
 // read-only copy of the data (a mounted backup), as the PIT-11.
 const char* kModes = "ssssssssss";
-const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
+
 
 // The income year: the year the algorithm rows read, brought into the
 // edition's years, unless the user types another the edition serves (Esc
@@ -53,62 +41,32 @@ int askYear(const Pit4rEdition& e) {
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
-// Cells 3, 5, 6 and 7 to 16, and the office code, from the plant or the
-// owner; the long-name cell appended.
-void payerCells(const Pit4rEdition& e, bool fizyk) {
-    const char* from = fizyk ? "podatnik" : "zaklad";
-    setCell(5, tick(fizyk ? 2 : 1));
-    std::string regon = e.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
-    if (fizyk) {
-        rt::Value dur = field("podatnik", "d_ur");
-        setCell(6, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") +
-                            ", " + rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
-    } else {
-        setCell(6, fieldTrim("zaklad", "nazwa") + regon);
-    }
-    db::Table* office = db::areas().find("skarbowy");
-    bool found = false;
-    if (office) {
-        db::AreaGuard keep;
-        db::areas().select("skarbowy");
-        found = office->seek(field(from, "skarbowy"), false);
-    }
-    setCell(3, found ? fieldTrim("skarbowy", "nazwa") : std::string());
-    setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
-    setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
-    setCell(16, fieldTrim(from, "poczta"));
-
-    const char* covid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
-    for (int i = 0; i < e.covidCells; ++i)
-        setCell(184 + static_cast<size_t>(i), varNum(covid[i]) == 1 ? tick(1) : std::string());
-    const char* signer[] = {"pl_imie", "pl_nazwisko", "pl_stanowisko"};
-    for (size_t i = 0; i < (e.signerPosition ? 3u : 2u); ++i) {
-        rt::Value* v = rt::vars().find(signer[i]);
-        setCell(180 + i, v ? *v : rt::Value(std::string()));
-    }
-    std::string longName = fizyk ? std::string() : plantLongName();
-    if (!longName.empty()) longName += regon;
-    dane().emplace_back(longName);
+// Cells 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
+// office code, from the plant or the owner; the long-name cell appended.
+EmployerPayerCells payerCells(const Pit4rEdition& e) {
+    EmployerPayerCells c;
+    c.signerFirst = cell::kSigner;
+    c.signerSurname = cell::kSigner + 1;
+    c.signerPosition = e.signerPosition ? cell::kSigner + 2 : 0;
+    c.covid = cell::kCovid;
+    c.covidCount = e.covidCells;
+    c.regonInName = e.regonInName;
+    return c;
 }
 
-void walk(Pit4rRun& run, Inclusion test) {
+// The walk of the chosen employees, each summed into the run's rows, and
+// the final step from the sums.
+void walk(Pit4rRun& run) {
     const std::vector<SumStep>& steps = sumSteps(run.edition.keys);
     auto step = [&run, &steps] {
         int k = runState();
-        sumCurrentEmployee(steps, run.months, k);
+        sumCurrentEmployee(steps, kRowWord, run.months, k);
         setRunState(k);
     };
-    RangeWalks walks;
-    walks.all = [&] { dekl1(step, test); };
-    walks.keyList = [&] { dekl2(step, test); };
-    walks.one = walks.pickerStep = [step, test] { dekl3(step, test); };
-    // After a stop the sums are partial: no declaration is made from them.
-    walks.pickerEnd = [&run] {
-        if (runState() != 1) finalStep(run);
-    };
-    walks.pickerTitle = "Drukowanie deklaracji PIT-4R";
-    walkRange(walks, run.oryginal);
+    // The key list is `ky_tab` evaluated as an expression (the picker puts
+    // the name of its variable there).
+    walkRangeThenDeclare(step, run.edition.inclusion, KeyListFrom::Expression, "Drukowanie deklaracji PIT-4R",
+                         run.oryginal, [&run] { finalStep(run); });
 }
 
 }  // namespace
@@ -119,7 +77,7 @@ void setRunState(int k) { setVar("komunikat", k); }
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
-    Pit4rRun run{e, oryginalArg.isLogical() && oryginalArg.asBool(), {}};
+    Pit4rRun run{e, oryginalArg.isLogical() && oryginalArg.asBool()};
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("komunikat", 0);
     v.declarePrivate("czy_algorytm", true);
@@ -141,47 +99,14 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
     const int year = askYear(e);
-    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
-    setCell(2, padLeft(std::to_string(year), 4));
+    setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
+    setCell(cell::kYear, padLeft(std::to_string(year), 4));
 
-    int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
-    setVar("czy_korekta", purpose);
-    if (purpose != 1 && purpose != 2) return;
-    setCell(4, tick(purpose));
-    if (purpose == 2 && e.justification) {
-        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
-    }
-    if (purpose == 2 && e.correctionKind) {
-        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
-        setVar("rodz_korekty", kind);
-        setCell(183, kind == 1 || kind == 2 ? tick(kind) : std::string());
-    }
-
-    const bool fizyk = payerIsNaturalPerson(year);
-    std::string kraj = fieldTrim(fizyk ? "podatnik" : "zaklad", "kod_kraju");
-    setVar("_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    payerCells(e, fizyk);
-
-    db::areas().select("main");
-    declareDeviceVariables("PIT-4  ");
-    askDismissed();
-
-    const bool zakres4 = varNum("ky_zakres") == 4;
-    const bool device = !run.oryginal && !zakres4 && e.textPrint;
-    const Inclusion test = e.inclusion;
-    // Declared after the tables: the device is closed before them.
-    family::screen::DeviceScope printDevice;
-    try {
-        openWalkDevice(printDevice, device);
-        algorithms::RunEngine engine;
-        walk(run, test);
-        if (!zakres4 && runState() != 1) finalStep(run);
-    } catch (const rt::Break&) {
-        // A break below the walk ends the protected block; the device and
-        // the tables are closed as on a normal end.
-    }
-    printDevice.close();
+    if (!askEmployerPurpose(e.justification, e.correctionKind ? cell::kCorrectionKind : 0)) return;
+    fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
+    askDismissedEmployees("PIT-4  ");
+    const bool device = !run.oryginal && varNum("ky_zakres") != 4 && e.textPrint;
+    walkInProtectedBlock(device, false, [&run] { walk(run); });
 }
 
 }  // namespace forms::pit4r

@@ -2,6 +2,7 @@
 
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
+#include "forms/pit4r/cells.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -26,19 +27,21 @@ void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLengt
 
 bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     XmlSteps s;
-    declarationHeader(s, {formType, formType, e.number, 'P', 100, cellAt(2), "Nie wypel`niony KOD urze`du skarbowego!"});
+    declarationHeader(s, {formType, formType, e.number, 'P', 100, cellAt(cell::kYear), "Nie wypel`niony KOD urze`du skarbowego!"});
     PayerPart payer;
     payer.regon = e.regonInName;
     payerPart(s, payer);
     s.node("PozycjeSzczegolowe");
-    if (e.correctionKind && !cellText(183).empty()) s.elem("P_7", secondChar(cellText(183)), 1, kBlock);
+    if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
+        s.elem("P_7", secondChar(cellText(cell::kCorrectionKind)), 1, kBlock);
     for (const auto& run : e.items)
         for (int n = run.first; n <= run.last && s.ok; ++n)
             elem(s, "P_" + std::to_string(n), cellAt(static_cast<size_t>(n + run.offset)), 15);
-    const std::string explanations = cellText(177) + cellText(178) + cellText(179);
+    const std::string explanations =
+        cellText(cell::kExplanations) + cellText(cell::kExplanations + 1) + cellText(cell::kExplanations + 2);
     if (!rt::isBlank(explanations)) s.elem("P_" + std::to_string(e.explanationsItem), explanations, 210, kBlock);
     for (int i = 0; i < e.covidItems; ++i) {
-        std::string flag = cellText(184 + static_cast<size_t>(i));
+        std::string flag = cellText(cell::kCovid + static_cast<size_t>(i));
         if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, kBlock);
     }
     s.up();

@@ -1,4 +1,4 @@
-#include "forms/pit4r/monthly_entry.h"
+#include "forms/common/monthly_entry.h"
 
 #include <algorithm>
 
@@ -7,11 +7,12 @@
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
 #include "rt/value.h"
+#include "rt/vars.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
 
-namespace forms::pit4r {
+namespace forms {
 
 std::vector<double> enterMonths(const std::string& caption1, const std::string& caption2,
                                 const std::vector<double>& values, int fields) {
@@ -44,4 +45,11 @@ std::vector<double> enterMonths(const std::string& caption1, const std::string& 
     return out;
 }
 
-}  // namespace forms::pit4r
+int handEntrySetting() {
+    rt::Value* p = rt::vars().find("pl_sposob");
+    if (!p) return 1;
+    if (p->isLogical()) *p = rt::Value(p->asBool() ? 2 : 1);
+    return p->isNumber() ? static_cast<int>(p->asNum()) : 1;
+}
+
+}  // namespace forms

@@ -1,0 +1,76 @@
+#include "forms/common/employer_walks.h"
+
+#include "db/work_areas.h"
+#include "family/screen/family_dialogs.h"
+#include "forms/common/run_skeleton.h"
+#include "forms/common/run_support.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/vars.h"
+
+namespace forms {
+namespace {
+
+db::Table& mainTable() {
+    db::Table* t = db::areas().find("main");
+    if (!t) throw rt::Error(rt::fromBackquote("baza pracowniko`w nie jest otwarta"));
+    return *t;
+}
+
+bool stopped() { return varNum("komunikat") == 1; }
+// The walk's stop test after each record: the user's request first, the
+// run state only when the user did not ask.
+bool stopTest() { return family::screen::stopRequested("") || stopped(); }
+
+
+}  // namespace
+
+
+void dekl1(const EmployeeStep& step, Inclusion test) {
+    db::Table& main = mainTable();
+    main.goTop();
+    while (!main.eof()) {
+        if (included(test)) step();
+        main.skip(1);
+        if (stopTest()) return;
+    }
+}
+
+void dekl2(const EmployeeStep& step, Inclusion test, KeyListFrom from) {
+    walkKeyListOf(
+        mainTable(),
+        [&] {
+            if (included(test)) step();
+            // The stop test belongs after the move to the next record; it
+            // reads only the keyboard and the run state, so it is asked here
+            // and the walk moves on before it ends.
+            return stopTest() ? KeyListStep::NextThenStop : KeyListStep::Next;
+        },
+        from);
+}
+
+void dekl3(const EmployeeStep& step, Inclusion test) {
+    // A number MAIN does not hold is no employee: nothing is summed.
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(test)) return;
+    step();
+    if (stopped() && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
+}
+
+void walkRangeThenDeclare(const EmployeeStep& step, Inclusion test, KeyListFrom from, const std::string& pickerTitle,
+                          bool oryginal, const std::function<void()>& declare) {
+    auto declareUnlessStopped = [declare] {
+        if (!stopped()) declare();
+    };
+    RangeWalks walks;
+    walks.all = [&] { dekl1(step, test); };
+    walks.keyList = [&] { dekl2(step, test, from); };
+    walks.one = walks.pickerStep = [step, test] { dekl3(step, test); };
+    walks.pickerTitle = pickerTitle.c_str();
+    walks.pickerEnd = declareUnlessStopped;
+    walkRange(walks, oryginal);
+    // Under the picker the declaration came from its end.
+    if (varNum("ky_zakres") != 4) declareUnlessStopped();
+}
+
+}  // namespace forms

@@ -1,0 +1,102 @@
+// The run skeleton of the PIT-8AR, editions 07 to 10: its questions, the
+// payer's cells, the walk of the employees and the declaration step.
+
+#include "forms/pit8ar/pit8ar_run.h"
+
+#include "family/identifiers.h"
+#include "family/payroll.h"
+#include "family/table_sets.h"
+#include "forms/common/employer_payer.h"
+#include "forms/common/employer_run.h"
+#include "forms/common/employer_walks.h"
+#include "forms/common/income_year.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
+#include "forms/common/run_support.h"
+#include "rt/vars.h"
+#include "shell/declaration/declaration_writer.h"
+
+namespace forms::pit8ar {
+namespace {
+
+const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
+// The run writes no table and locks no record: every table is opened shared
+// for reading only, so that a clerk can make the declaration from a
+// read-only copy of the data (a mounted backup).
+const char* kModes = "ssssssssss";
+
+// The income year: the year whose payroll the algorithms read, brought into
+// the years the edition is filed for; a year outside them is refused with
+// the years it serves.  Esc keeps the year offered.
+int askYear(const Pit8arEdition& e) {
+    const int offered = offeredIncomeYear(e.years);
+    rt::Value year(offered);
+    askIncomeYear("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", year, "_ROK_", e.title, e.years);
+    return year.isNumber() ? static_cast<int>(year.asNum()) : offered;
+}
+
+EmployerPayerCells payerCells(const Pit8arEdition& e) {
+    EmployerPayerCells c;
+    c.signerFirst = cell::kSignerFirst;
+    c.signerSurname = cell::kSignerSurname;
+    c.signerPosition = e.signerPosition ? cell::kSignerPosition : 0;
+    c.covid = cell::kCovid;
+    c.covidCount = e.covidCells;
+    c.regonInName = e.regonInName;
+    return c;
+}
+
+// The walk of the chosen employees, each summed into the run's rows, and
+// the declaration step from the sums.
+void walk(Pit8arRun& run) {
+    const std::vector<SumStep>& steps = sumSteps(run.edition);
+    EmployeeStep step = [&run, &steps] {
+        int k = static_cast<int>(varNum("komunikat"));
+        sumCurrentEmployee(steps, kRowWord, run.months, k);
+        setVar("komunikat", k);
+    };
+    // The key list is the variable whose name `ky_tab` holds.
+    walkRangeThenDeclare(step, run.edition.inclusion, KeyListFrom::VariableNamed, "Wydruk deklaracji PIT-8AR",
+                         run.oryginal, [&run] { declarationStep(run); });
+}
+
+}  // namespace
+
+void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    Pit8arRun run{e, oryginalArg.isLogical() && oryginalArg.asBool()};
+    v.declarePrivate("oryginal", run.oryginal);
+    v.declarePrivate("_kod_kraju");
+    v.declarePrivate("_kod_us");
+    v.declarePrivate("komunikat", 0);
+    v.declarePrivate("czy_algorytm", true);
+    v.declarePrivate("czy_korekta", false);
+    rt::Value blankLine(std::string(60, ' '));
+    v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
+    v.declarePrivate("same_xml", e.textPages == 0);
+    if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
+
+    if (!run.oryginal && e.textPages == 0 && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
+    family::TableSet tables(kTables, kModes);
+    if (!tables.isOpen()) return;
+    if (!plantFound()) return;
+    family::danePlac(1);
+    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
+    v.declarePrivate("_mies", 0);
+
+    const int year = askYear(e);
+    setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
+    setCell(cell::kYear, padLeft(std::to_string(year), 4));
+
+    if (!askEmployerPurpose(e.justification, e.correctionKind ? cell::kCorrectionKind : 0)) return;
+    fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
+    askDismissedEmployees("PIT-8AR ");
+    // The text print goes to a device chosen before the walk (none under
+    // the family's picker, nor for the official form).
+    const bool device = !run.oryginal && e.textPages > 0 && varNum("ky_zakres") != 4;
+    walkInProtectedBlock(device, true, [&run] { walk(run); });
+}
+
+}  // namespace forms::pit8ar

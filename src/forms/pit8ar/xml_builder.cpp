@@ -1,0 +1,68 @@
+// EDP8AR_07 ... EDP8AR_10: the content of the PIT-8AR electronic
+// declaration from the run's box vector `dane` and its `_kod_us`, added to
+// the tree the declaration writer has opened.
+
+#include "forms/common/declaration_parts.h"
+#include "forms/common/run_support.h"
+#include "forms/common/xml_steps.h"
+#include "forms/pit8ar/pit8ar_run.h"
+
+namespace forms::pit8ar {
+namespace {
+
+constexpr bool kPlain = true;
+constexpr bool kBlock = false;
+constexpr int kBoxLength = 10;
+
+const rt::Value& cellAt(size_t i) {
+    static const rt::Value kNil;
+    rt::Array& d = dane();
+    return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
+}
+// A box of one cell is written when the cell holds a number (0 included);
+// a box of two cells always, the whole złoty and the grosze joined.
+void boxes(XmlSteps& s, const BoxRun& r) {
+    for (int n = r.first; n <= r.last && s.ok; ++n) {
+        const std::string name = "P_" + std::to_string(n);
+        const size_t k = static_cast<size_t>(n - r.first);
+        if (!r.pair) {
+            const rt::Value& v = cellAt(r.firstCell + k);
+            if (v.isNumber()) s.elem(name, v, kBoxLength, kPlain);
+            continue;
+        }
+        s.elem(name, pairValue(r.firstCell + 2 * k), kBoxLength, kPlain);
+    }
+}
+
+}  // namespace
+
+bool buildDeclaration(const Pit8arEdition& e, const std::string& formType) {
+    XmlSteps s;
+    HeaderPart h{"PT-8AR", formType, e.number, 'P', 95, cellAt(cell::kYear), "Nie wypel`niony kod urze`du skarbowego!"};
+    h.taxCode = "PPR";
+    declarationHeader(s, h);
+    PayerPart payer;
+    payer.regon = e.regonInName;
+    payerPart(s, payer);
+    s.node("PozycjeSzczegolowe");
+    if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
+        s.elem("P_7", tickText(cell::kCorrectionKind), 1, kBlock);
+    for (const BoxRun& r : e.boxes) boxes(s, r);
+    if (e.covidFirstBox)
+        for (int i = 0; i < e.covidCells && s.ok; ++i) {
+            const size_t c = cell::kCovid + static_cast<size_t>(i);
+            if (!cellText(c).empty()) s.elem("P_" + std::to_string(e.covidFirstBox + i), tickText(c), 1, kBlock);
+        }
+    s.up();
+    // The justification of a correction, when one was typed.
+    const std::string text = e.justification ? justificationText("tabed1") : std::string();
+    if (!text.empty() && s.ok) {
+        s.node("Zalaczniki");
+        s.elem("P_13", text, static_cast<int>(text.size()), kPlain);
+        s.up();
+    }
+    s.up();
+    return s.ok;
+}
+
+}  // namespace forms::pit8ar
