@@ -45,7 +45,7 @@ TEST(VevevezProgram, Pit8cEdition09DeclarationFromTheMenu) {
     e2e::ProgramRun p("vevevez_pit8c09");
     ASSERT_EQ(p.error(), "");
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-8C, edition 09, the e-declaration
+    int status = p.run("DOWN DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-8C, edition 09, the e-declaration
                        "ENTER ENTER ENTER\n"                      // the year offered, no dismissed, filing
                        "ENTER*27\n"                              // the 26 others: all amounts zero, go on; the file's notice
                        "SNAP ESC ESC ESC \"T\"\n");               // back out of the three menus, leave: yes
