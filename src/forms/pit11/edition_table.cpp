@@ -12,13 +12,35 @@ namespace {
 // seven (the closing tick 89 becomes 96).
 const PositionShift kShifts27[] = {{64, 88, 6}, {89, 91, 7}};
 
-const EditionPieces kPieces25 = {boxAmountsStage, contributionCells, buildDeclaration};
-const EditionPieces kPieces23 = {boxAmountsStage23, contributionCells23, buildDeclaration23};
-const EditionPieces kPieces24 = {boxAmountsStage24, contributionCells23, buildDeclaration24};
+// The amounts of the keys of 25 to 27, and of the five-character keys
+// before them.
+const EditionPieces kPieces25 = {boxAmountsStage, contributionCells};
+const EditionPieces kOldKeyPieces = {oldKeyAmountsStage, oldKeyContributionCells};
+
+// The income rows of the five-character keys and their cells, editions 22
+// to 24.  Row 7 adds up five activities (kRow7 of the mapper); row 12 is
+// not fed.
+const OldKeyRow kOldKeyRows[] = {
+    {1, " 21  ", " 22  ", " 27  ", " 24  ", 34, 36, 42, 44, 46},
+    {2, "241  ", "242  ", nullptr, nullptr, 38, 40, 0, 0, 0},
+    {3, " 41  ", nullptr, nullptr, " 44  ", 47, 0, 49, 0, 51},
+    {4, "101  ", nullptr, "107  ", "104  ", 52, 0, 54, 56, 58},
+    {5, "161  ", nullptr, nullptr, "164  ", 59, 0, 61, 0, 63},
+    {6, "151  ", nullptr, nullptr, "154  ", 64, 0, 66, 0, 68},
+    {7, nullptr, nullptr, nullptr, nullptr, 69, 71, 73, 0, 75},
+    {8, "1831 ", "1832 ", nullptr, "1834 ", 76, 78, 80, 0, 82},
+    {9, "201  ", "202  ", nullptr, "204  ", 83, 85, 87, 0, 89},
+    {10, "211  ", "212  ", nullptr, "214  ", 90, 92, 94, 0, 96},
+    {11, "221  ", nullptr, "227  ", "224  ", 97, 0, 99, 101, 103},
+    {12, nullptr, nullptr, nullptr, nullptr, 123, 0, 0, 0, 0},
+};
+const OldKeyLayout kLayout23 = {kOldKeyRows, false};
+const OldKeyLayout kLayout24 = {kOldKeyRows, true};
 
 Pit11Edition edition23() {
     Pit11Edition e{23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", false, 1, 0};
-    e.pieces = &kPieces23;
+    e.pieces = &kOldKeyPieces;
+    e.oldKeys = &kLayout23;
     e.rows = 12;
     e.cells = 129;
     e.asksInfoNumber = false;
@@ -28,6 +50,11 @@ Pit11Edition edition23() {
     e.textTitle = "Informacja PIT-11 (wzo`r 23)";
     e.zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?";
     e.postOfficeRequired = true;
+    e.positions = &positions23();
+    e.infoNumberPosition = 0;
+    e.residencePosition = 10;
+    e.closingPosition = 76;
+    e.ownerNipRequired = false;
     return e;
 }
 
@@ -41,7 +68,10 @@ Pit11Edition edition24() {
     e.templateName = "PIT11_24";
     e.formCode = "M24";
     e.title = "PIT-11 wzo`r nr (24)";
-    e.pieces = &kPieces24;
+    e.oldKeys = &kLayout24;
+    e.positions = &positions24();
+    e.closingPosition = 85;
+    e.ownerNipRequired = true;
     e.cells = 150;
     e.payerIdLine = true;
     e.textTitle = "Informacja PIT-11 (wzo`r 24)";
@@ -51,6 +81,7 @@ Pit11Edition edition24() {
 
 Pit11Edition edition(Pit11Edition e) {
     e.pieces = &kPieces25;
+    e.positions = &positions25to27();
     return e;
 }
 

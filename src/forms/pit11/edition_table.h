@@ -1,23 +1,64 @@
 #pragma once
 // The PIT-11 editions as data: one row per edition.  The run skeleton, the
-// walks, the taxpayer's data and the checks are the same in every edition;
-// a row says where an edition differs (the size of its box vector, its
-// questions, its text print) and names the edition's own pieces (its
-// amount mapper and its XML body).  A new edition of a layout already here
-// is a new row.
+// walks, the taxpayer's data, the checks and the declaration's builder are
+// the same in every edition; a row says where an edition differs (the size
+// of its box vector, its questions, its text print, its keys and cells, its
+// declaration's positions) and names its amount mapper (the keys of 25 to
+// 27, or the five-character keys before them).  A new edition of a layout
+// already here is a new row with its cells and its position list.
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace forms::pit11 {
 
 struct EmployeeJob;
+struct OldKeyLayout;
+
+// One detailed position of an edition's declaration: P_<number> read from
+// `cell` (a złoty/grosze pair, a cell of whole złoty, or a text).
+struct XmlPosition {
+    enum class Kind : unsigned char { Pair, Whole, Text };
+    // NonZero: written only when its amount is not zero; Numeric: written
+    // whenever its cells hold numbers.
+    enum class Rule : unsigned char { NonZero, Numeric };
+    // When a position the rule leaves out is still written as 0: never,
+    // when the cost option (P_28) is written, or when the pair at
+    // `fillCell` is not zero.
+    enum class Fill : unsigned char { Never, CostOption, PairNonZero };
+
+    int number = 0;
+    int cell = 0;
+    Kind kind = Kind::Pair;
+    Rule rule = Rule::NonZero;
+    Fill fill = Fill::Never;
+    int fillCell = 0;
+};
+using XmlPositions = std::vector<XmlPosition>;
 
 // A run of detailed positions that an edition's declaration numbers apart
 // from the run's own numbering: positions first..last are written as
 // number + by.
 struct PositionShift {
     int first = 0, last = 0, by = 0;
+};
+
+// An income row of the editions with five-character keys: its keys
+// (nullptr: the amount is not asked for) and its cells (0: the form has
+// none).
+struct OldKeyRow {
+    int row;
+    const char *income, *costs, *exempt, *advance;
+    int incomeCell, costsCell, netCell, exemptCell, advanceCell;
+};
+
+// The cells of the editions with five-character keys where they differ:
+// the income rows, and whether row F (other incomes, the authorised
+// person) is on the form.
+struct OldKeyLayout {
+    std::span<const OldKeyRow> rows;
+    bool rowF = false;
 };
 
 // What the amount mapper of an edition fills besides the job's amounts.
@@ -28,8 +69,6 @@ struct EditionPieces {
     // The contribution cells and the income-less-costs cells, written after
     // the foreign contributions were asked for.
     void (*contributions)(const EmployeeJob& job);
-    // The XML body (EDP11_nn) over the open declaration tree.
-    bool (*builder)(const std::string& formType, int edition);
 };
 
 struct Pit11Edition {
@@ -65,6 +104,21 @@ struct Pit11Edition {
     // A Polish address needs its post office (cell 31), in the checks and
     // in the declaration.
     bool postOfficeRequired = false;
+
+    // The declaration (EDP11_nn): its detailed positions in order, the
+    // positions of the information number (0: none), of the residence and
+    // of the closing PIT-R tick; whether the payer's long name carries the
+    // REGON (`nameWithRegon`) and whether a natural-person payer needs the
+    // owner's NIP.
+    const XmlPositions* positions = nullptr;
+    int infoNumberPosition = 5;
+    int residencePosition = 11;
+    int costOptionPosition = 28;
+    int closingPosition = 89;
+    bool ownerNipRequired = true;
+    // The five-character keys, the rows and their cells of the editions
+    // before 25 (nullptr for 25 to 27).
+    const OldKeyLayout* oldKeys = nullptr;
 
     bool servesYear(int year) const { return year >= firstYear && (lastYear == 0 || year <= lastYear); }
     // The name of detailed position `number` in this edition's declaration.
