@@ -34,6 +34,18 @@ inline constexpr int kForeignIdKind = 127;
 inline constexpr int kForeignIdCountry = 128;
 inline constexpr int kPayerPeselFiller = 129;
 inline constexpr int kPayerNipFiller = 130;
+// Row F, the other incomes: a zero pair before it, three named slots
+// (name, then the pair), their total, a zero pair after it; then the
+// signatory's position and the authorised person's names and position.
+inline constexpr int kRowFBefore = 131;
+inline constexpr int kRowFNames[] = {133, 136, 139};
+inline constexpr int kRowFAmounts[] = {134, 137, 140};
+inline constexpr int kRowFTotal = 142;
+inline constexpr int kRowFAfter = 144;
+inline constexpr int kSignatoryPosition = 146;
+inline constexpr int kAuthorisedFirstName = 147;
+inline constexpr int kAuthorisedSurname = 148;
+inline constexpr int kAuthorisedPosition = 149;
 inline constexpr int kInfoNumber = 197;     // editions 25 to 27
 
 }  // namespace forms::pit11::cells

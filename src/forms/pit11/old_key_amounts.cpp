@@ -8,6 +8,7 @@
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "forms/common/run_support.h"
+#include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
 #include "rt/vars.h"
 
@@ -15,6 +16,7 @@ namespace forms::pit11 {
 namespace {
 
 using rt::Money;
+using namespace cells;
 
 constexpr int kOldRows = 12;
 
@@ -113,7 +115,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     double kind = fieldNum("main_2", "rodznrid");
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
-    setCell(2, padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4));
+    setCell(kYear, padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4));
 
     job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;
@@ -126,46 +128,42 @@ void oldKeyAmountsStage(EmployeeJob& job) {
         if (r.exemptCell) setPair(r.exemptCell, a.dochZwol[r.row]);
         if (r.advanceCell) setWhole(r.advanceCell, a.zaliczka[r.row]);
     }
-    setPair(112, Money());  // a box this edition always leaves at zero
-    setPair(114, a.przyZw);
+    setPair(kAlwaysZero, Money());
+    setPair(kExemptKey, a.przyZw);
 
     if (layout.rowF) {
-        setPair(131, Money());
-        setCell(133, a.rodzajF[0]);
-        setCell(136, a.rodzajF[1]);
-        setCell(139, a.rodzajF[2]);
-        setPair(134, a.przychF[0]);
-        setPair(137, a.przychF[1]);
-        setPair(140, a.przychF[2]);
-        setPair(142, a.przychF[3]);
-        setPair(144, Money());
+        setPair(kRowFBefore, Money());
+        for (size_t i = 0; i < 3; ++i) setCell(kRowFNames[i], a.rodzajF[i]);
+        for (size_t i = 0; i < 3; ++i) setPair(kRowFAmounts[i], a.przychF[i]);
+        setPair(kRowFTotal, a.przychF[3]);
+        setPair(kRowFAfter, Money());
         // The authorised person signs only a form with other incomes; the
         // cells are cleared for the others, so that no name of an earlier
         // employee's form stays on this one.
         bool authorised = !a.przychF[3].isZero();
-        setCell(146, varText("pl_stanowisko"));
-        setCell(147, authorised ? varText("pl_up_imie") : std::string());
-        setCell(148, authorised ? varText("pl_up_nazwisko") : std::string());
-        setCell(149, authorised ? varText("pl_up_stanowisko") : std::string());
+        setCell(kSignatoryPosition, varText("pl_stanowisko"));
+        setCell(kAuthorisedFirstName, authorised ? varText("pl_up_imie") : std::string());
+        setCell(kAuthorisedSurname, authorised ? varText("pl_up_nazwisko") : std::string());
+        setCell(kAuthorisedPosition, authorised ? varText("pl_up_stanowisko") : std::string());
     }
     // The signatory, for every employee as the run has it.
-    setCell(117, varText("pl_imie"));
-    setCell(118, varText("pl_nazwisko"));
-    // Edition 23: cell 129 is the taxpayer section's and stays empty (24
-    // keeps the payer's filler there).
-    if (!layout.rowF) setCell(129, std::string());
+    setCell(kSignatoryFirstName, varText("pl_imie"));
+    setCell(kSignatorySurname, varText("pl_nazwisko"));
+    // Without the payer's identifier line the PESEL filler's cell is the
+    // taxpayer section's and stays empty (24 keeps the filler there).
+    if (!job.edition->payerIdLine) setCell(kPayerPeselFiller, std::string());
 
-    setCell(3, fieldTrim("skarbowy", "nazwa"));
+    setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
-    setCell(4, std::string(job.czyKorekta ? "@2" : "@1"));
+    setCell(kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 
 void oldKeyContributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
-    setPair(104, a.spolecz + job.zagrSp);
-    setPair(106, job.zagrSp);
-    setPair(108, a.zdrPO + job.zagrZdr);
-    setPair(110, job.zagrZdr);
+    setPair(kSocial, a.spolecz + job.zagrSp);
+    setPair(kForeignSocial, job.zagrSp);
+    setPair(kHealth, a.zdrPO + job.zagrZdr);
+    setPair(kForeignHealth, job.zagrZdr);
     for (const auto& r : job.edition->oldKeys->rows)
         if (r.netCell) setPair(r.netCell, a.dochod[r.row]);
 }
