@@ -11,6 +11,7 @@
 #include "family/screen/family_windows.h"
 #include "family/table_sets.h"
 #include "forms/common/run_support.h"
+#include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
@@ -100,6 +101,17 @@ void lookUpCountry(const std::string& code) {
 
 }  // namespace
 
+bool identifiedByNip() {
+    const bool nip = !removeHyphens(rt::trim(cellText(cells::kTaxpayerNip))).empty();
+    const bool pesel = !rt::isBlank(cellText(cells::kPesel));
+    return fieldBool("main_2", "druk_nip") ? nip || !pesel : nip && !pesel;
+}
+
+bool hasIdentifier() {
+    return !removeHyphens(rt::trim(cellText(cells::kTaxpayerNip))).empty() || !rt::isBlank(cellText(cells::kPesel)) ||
+           (dane().size() >= cells::kForeignId && !rt::isBlank(cellText(cells::kForeignId)));
+}
+
 void contributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
     setPair(104, a.spolecz + job.zagrSp);
@@ -162,11 +174,11 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     if (varBool("oryginal")) setCell(20, bd);
     else setCell(20, rt::dtoc(bd));
     setCell(21, fieldText("main_2", "nr_pesel"));
-    bool drukNip = fieldBool("main_2", "druk_nip");
-    job.idCaption = drukNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
-    setCell(120, drukNip ? cell(17) : cell(21));
-    setCell(121, std::string(drukNip ? "" : "________________________"));
-    setCell(122, std::string(drukNip ? "____________" : ""));
+    const bool byNip = identifiedByNip();
+    job.idCaption = byNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
+    setCell(120, byNip ? cell(17) : cell(21));
+    setCell(121, std::string(byNip ? "" : "________________________"));
+    setCell(122, std::string(byNip ? "____________" : ""));
 
     // 11. Countries.
     // The run opens the dictionary with its tables; it is opened here (and
@@ -260,6 +272,14 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
                                                 "kraj, kod, miejscowos`c`, nr domu.");
     if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
         job.saDane = false;
+    // Neither a PESEL nor a NIP (nor a foreign number): no form names
+    // the taxpayer, so none is made.
+    if (!hasIdentifier()) {
+        storedMessage(lines({"Podatnik. Nie wypel`niony ani PESEL, ani NIP!",
+                             varBool("same_xml") ? "Plik nie zostanie zapisany!" : "Wydruk nie zostanie wykonany!"}),
+                      12, 0);
+        job.saDane = false;
+    }
     if (koszty == 0) {
         storedMessage(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
         job.saDane = false;

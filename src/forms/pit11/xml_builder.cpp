@@ -8,6 +8,7 @@
 #include "forms/common/xml_steps.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/edition_table.h"
+#include "forms/pit11/employee_routine.h"
 #include "rt/money.h"
 #include "rt/text.h"
 
@@ -153,10 +154,9 @@ void payerPart(XmlSteps& b, const Pit11Edition& edition) {
 void taxpayerPart(XmlSteps& b, bool postOffice) {
     b.node("Podmiot2");
     b.node("OsobaFizyczna");
-    bool drukNip = fieldBool("main_2", "druk_nip");
     std::string c126 = cellText(126);
     bool foreignId = !rt::isBlank(c126);
-    if (drukNip || foreignId) {
+    if (identifiedByNip() || foreignId) {
         if (foreignId && rt::isBlank(cellText(17))) b.elem("NIP", std::string("9999999999"), 18, false);
         else b.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, false, "Podatnik. Nie wypel`niony NIP!");
     } else {
