@@ -50,11 +50,32 @@ Pit11Edition edition23() {
     e.textTitle = "Informacja PIT-11 (wzo`r 23)";
     e.zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?";
     e.postOfficeRequired = true;
-    e.positions = &positions23();
+    e.positions = &positions22and23();
     e.infoNumberPosition = 0;
     e.residencePosition = 10;
     e.closingPosition = 76;
     e.ownerNipRequired = false;
+    return e;
+}
+
+// Edition 22: the cells, keys and positions of 23; the walks of the
+// older runs, the correction's justification, the message of an all-zero
+// skip, and no identifier line for a taxpayer abroad.
+Pit11Edition edition22() {
+    Pit11Edition e = edition23();
+    e.number = 22;
+    e.runName = "PIT11_22";
+    e.builderName = "EDP11_22";
+    e.templateName = "PIT11_22";
+    e.formCode = "M22";
+    e.title = "PIT-11 wzo`r nr (22)";
+    e.textTitle = "Informacja PIT-11 (wzo`r 22)";
+    e.schemaVersion = "1-1E";
+    e.statusNotZero = true;
+    e.keyListAsksAlways = true;
+    e.zeroFormsMessage = true;
+    e.justification = true;
+    e.noIdLineAbroad = true;
     return e;
 }
 
@@ -86,9 +107,11 @@ Pit11Edition edition(Pit11Edition e) {
 }
 
 // Years: edition 25 for the income of 2019 (and of 2020 until edition 26
-// came out late in 2020), 26 for 2020, 27 from 2021.  Edition 23 takes any
-// year but 0 (a year 0 would make a directory "   0"), and so does 24.
+// came out late in 2020), 26 for 2020, 27 from 2021.  The years of the
+// older editions are not known for certain: each takes any year but 0 (a
+// year 0 would make a directory "   0").
 const Pit11Edition kEditions[] = {
+    edition22(),
     edition23(),
     edition24(),
     edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", false, 2019, 2020}),

@@ -119,6 +119,36 @@ struct Pit11Edition {
     // The five-character keys, the rows and their cells of the editions
     // before 25 (nullptr for 25 to 27).
     const OldKeyLayout* oldKeys = nullptr;
+    // The schema version of the declaration's form code.
+    const char* schemaVersion = "1-0E";
+    // The address as the Polish-address element of the common types
+    // (AdresPol) inside AdresZamieszkania, its country always "PL".
+    bool polishAddressNode = false;
+
+    // Where the editions before 23 differ.
+    // The walks take an employee whose status is not 0 (not only above 0).
+    bool statusNotZero = false;
+    // Official forms may go to PDF copies (the continuous-PDF question; the
+    // walk of all employees then asks nothing between them).
+    bool pdfCopies = true;
+    // The key-list walk asks the next-employee question after every
+    // original, not only while `pl_wyd_org` is false.
+    bool keyListAsksAlways = false;
+    // The all-zero skip says "Wszystkie kwoty zerowe!" (not in a run
+    // without printing).
+    bool zeroFormsMessage = false;
+    // The zero-forms question comes only in a run that prints.
+    bool zeroQuestionWhenPrinting = false;
+    // A correction asks for its justification (`tabed`), printed after the
+    // text pages and written into the declaration.
+    bool justification = false;
+    // The residence, the foreign identification and the country dictionary
+    // (cells 125 to 129); without them cell 22 is MAIN_2 `kraj` and the
+    // address is the Polish one whatever the country.
+    bool residence = true;
+    // A taxpayer of limited tax obligation has no NIP or PESEL line on the
+    // forms (cells 120 to 122 empty).
+    bool noIdLineAbroad = false;
 
     bool servesYear(int year) const { return year >= firstYear && (lastYear == 0 || year <= lastYear); }
     // The name of detailed position `number` in this edition's declaration.

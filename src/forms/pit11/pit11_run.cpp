@@ -26,6 +26,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "shell/declaration/boxed_entry.h"
 #include "shell/params/box_chars.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
@@ -43,15 +44,18 @@ const char* kModes = "ssssssssssss";
 // The closure the family's picker evaluates for each picked employee.
 class PickerStep : public rt::Callable {
 public:
-    explicit PickerStep(const EmployeeRoutine& r) : routine_(r) {}
+    PickerStep(const EmployeeRoutine& r, const WalkRules& rules) : routine_(r), rules_(rules) {}
     rt::Value call(rt::Args&) override {
-        walkOneEmployee(routine_, varBool("czy_korekta"), true);
+        walkOneEmployee(routine_, varBool("czy_korekta"), true, rules_);
         return rt::Value();
     }
 
 private:
     EmployeeRoutine routine_;
+    WalkRules rules_;
 };
+
+WalkRules walkRules(const Pit11Edition& e) { return {e.statusNotZero, !e.pdfCopies, e.keyListAsksAlways}; }
 
 rt::Value emptyArray(size_t n) {
     std::vector<rt::Value> v(n, rt::Value(std::string()));
@@ -142,6 +146,9 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     v.declarePrivate("pod_kod_kraju");
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
+    // The three lines of a correction's justification.
+    const rt::Value blankLine(std::string(60, ' '));
+    v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
     ScreenRegion screen;
 
     if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
@@ -175,7 +182,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     // its e-declarations are.
     v.declarePrivate("same_xml", edition.textPages == 0);
 
-    if (oryginal && varBool("pl_org_pdf")) {
+    if (oryginal && edition.pdfCopies && varBool("pl_org_pdf")) {
         int answer = askChoice("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?",
                                {"Tak", "Pojedyn`cze oryginal`y (na ekran bez PDF)", "Przerwij"}, 1, false,
                                lines({"Parametr specjalny ustawiony na wydruk oryginal`o`w do pliko`w PDF"}));
@@ -226,13 +233,17 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         if (edition.textPages > 0 && !oryginal && varNum("ky_zakres") != 4 && varNum("pl_edekl") == 3 &&
             askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
             setVar("same_xml", true);
-        v.declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
+        const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && varBool("same_xml"));
+        v.declarePrivate("czy_zerowe", zeroQuestion && askYesNo(false, edition.zeroQuestion));
         bool korekta =
             askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
-        if (lastKey() == kEsc) {
-            korekta = false;
-            if (askYesNo(false, kStopAll)) setVar("komunikat", 1);
-        }
+        if (lastKey() == kEsc) korekta = false;
+        else if (korekta && edition.justification)
+            shell::decl::edParDekl("Uzasadnienie przyczyn korekty",
+                                   rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")}),
+                                   v.get("tabed"));
+        // Esc at the purpose or at the justification: the stop question.
+        if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
         setVar("czy_korekta", korekta);
 
         // The text print goes to one device for the whole walk; under the
@@ -259,13 +270,13 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             out::SyncBatch files;
             try {
                 switch (static_cast<int>(varNum("ky_zakres"))) {
-                    case 1: walkAllEmployees(routine, korekta); break;
-                    case 2: walkKeyList(routine, korekta); break;
-                    case 3: walkOneEmployee(routine, korekta); break;
+                    case 1: walkAllEmployees(routine, korekta, walkRules(edition)); break;
+                    case 2: walkKeyList(routine, korekta, walkRules(edition)); break;
+                    case 3: walkOneEmployee(routine, korekta, false, walkRules(edition)); break;
                     case 4:
                         family::screen::generateForEmployees(
                             "Drukowanie informacji o dochodach PIT-11",
-                            rt::Value(rt::BlockRef(std::make_shared<PickerStep>(routine))), rt::Value(),
+                            rt::Value(rt::BlockRef(std::make_shared<PickerStep>(routine, walkRules(edition)))), rt::Value(),
                             rt::Value("podatki"), oryginal);
                         break;
                     default: break;

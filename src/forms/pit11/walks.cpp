@@ -22,14 +22,14 @@ db::Table& mainTable() {
 
 }  // namespace
 
-bool includedEmployee() {
+bool includedEmployee(const WalkRules& rules) {
     double status = fieldNum("main", "status");
-    return status > 0 || varBool("zwolniony");
+    return (rules.statusNotZero ? status != 0 : status > 0) || varBool("zwolniony");
 }
 
 int askRepeatOrStop() { return askNextAgainOrStop(); }
 
-void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
     if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
     else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
@@ -44,10 +44,10 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
             bool stop = lastKey() == kEsc && askYesNo(false, kStopAll);
             if (stop) {
                 setVar("komunikat", 1);
-            } else if (includedEmployee()) {
+            } else if (includedEmployee(rules)) {
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {
-                    int answer = varBool("pl_org_pdf") ? 1 : askRepeatOrStop();
+                    int answer = varBool("pl_org_pdf") && !rules.askUnderPdf ? 1 : askRepeatOrStop();
                     if (answer == 0 || answer == 3) return;
                     if (answer == 2) continue;
                 }
@@ -61,11 +61,11 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
     }
 }
 
-void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     walkKeyListOf(mainTable(), [&]() {
-        if (includedEmployee()) {
+        if (includedEmployee(rules)) {
             routine(czyKorekta);
-            if (originalsOnWindowsPrinter() && !varBool("pl_wyd_org")) {
+            if (originalsOnWindowsPrinter() && (rules.keyListAsksAlways || !varBool("pl_wyd_org"))) {
                 int answer = askRepeatOrStop();
                 if (answer == 0 || answer == 3) return KeyListStep::Stop;
                 if (answer == 2) return KeyListStep::Again;
@@ -75,7 +75,7 @@ void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
     });
 }
 
-void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
+void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator, const WalkRules& rules) {
     db::Table& main = mainTable();
     db::areas().select("main");
     int oldIndex = main.order();
@@ -90,7 +90,7 @@ void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool gener
         rt::Value* key = rt::vars().find("ky_tab");
         if (!key || !main.seek(*key, false)) return;
     }
-    if (!includedEmployee()) return;
+    if (!includedEmployee(rules)) return;
     for (;;) {
         routine(czyKorekta);
         db::areas().select("main");

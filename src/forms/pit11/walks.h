@@ -13,18 +13,31 @@ namespace forms::pit11 {
 // the employee; it returns with MAIN selected on the same employee.
 using EmployeeRoutine = std::function<bool(bool czyKorekta)>;
 
-// Whether the current MAIN record is processed: employed, or dismissed
-// (status 0 or below) with `zwolniony` true.
-bool includedEmployee();
+// Where the walks of the editions differ (columns of the edition table).
+struct WalkRules {
+    // An employee is taken when the status is not 0 (else: above 0), or
+    // with `zwolniony` true whatever it is.
+    bool statusNotZero = false;
+    // The walk of all employees asks the next-employee question after an
+    // original even while `pl_org_pdf` is true (editions without PDF copies).
+    bool askUnderPdf = false;
+    // The key-list walk asks it after every original, not only while
+    // `pl_wyd_org` is false.
+    bool keyListAsksAlways = false;
+};
+
+// Whether the current MAIN record is processed.
+bool includedEmployee(const WalkRules& rules = {});
 
 // INFO_OLD1: every employee in the order of MAIN.
-void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta);
+void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules = {});
 // INFO_OLD2: the employees whose keys are in the list `ky_tab` names, in
 // the order `ky_index` names.
-void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta);
+void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules = {});
 // INFO_OLD3: one employee, the one `ky_tab` holds the number of, or the
 // one the picker stands on (`generator`, the picker's step).
-void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator = false);
+void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator = false,
+                     const WalkRules& rules = {});
 
 // The repeat/stop question after an original: 1 next, 2 again, 3 or 0 stop.
 int askRepeatOrStop();

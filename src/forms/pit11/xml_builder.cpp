@@ -82,12 +82,12 @@ void writePosition(XmlSteps& b, const Pit11Edition& edition, const XmlPosition& 
 namespace {
 
 // The header (Naglowek) of every edition.
-void headerPart(XmlSteps& b, const std::string& cTyp, int nrWzoru) {
+void headerPart(XmlSteps& b, const std::string& cTyp, int nrWzoru, const char* schemaVersion) {
     b.node("Deklaracja");
     b.node("Naglowek");
     b.elem("KodFormularza",
            "kodSystemowy=\"" + cTyp + " (" + std::to_string(nrWzoru) +
-               ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"Z\" wersjaSchemy=\"1-0E\">" + cTyp,
+               ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"Z\" wersjaSchemy=\"" + schemaVersion + "\">" + cTyp,
            95, true);
     b.elem("WariantFormularza", static_cast<double>(nrWzoru), 3, true);
     std::string c4 = cellText(4);
@@ -150,11 +150,13 @@ void payerPart(XmlSteps& b, const Pit11Edition& edition) {
     b.up();
 }
 
-// The taxpayer (Podmiot2) with the residence address, the same in every edition.
-void taxpayerPart(XmlSteps& b, bool postOffice) {
+// The taxpayer (Podmiot2) with the residence address.
+void taxpayerPart(XmlSteps& b, const Pit11Edition& edition) {
     b.node("Podmiot2");
     b.node("OsobaFizyczna");
-    std::string c126 = cellText(126);
+    // The foreign identification and the residence: cells 125 to 128 where
+    // the edition has them.
+    std::string c126 = edition.residence ? cellText(126) : std::string();
     bool foreignId = !rt::isBlank(c126);
     if (identifiedByNip() || foreignId) {
         if (foreignId && rt::isBlank(cellText(17))) b.elem("NIP", std::string("9999999999"), 18, false);
@@ -167,18 +169,24 @@ void taxpayerPart(XmlSteps& b, bool postOffice) {
     b.elem("Nazwisko", cellText(18), 35, true);
     if (blankDate(dateCell(20))) b.missing("Podatnik. Nie wypel`niona data urodzenia!");
     b.elem("DataUrodzenia", isoDate(dateCell(20)), 10, true);
-    std::string c125 = cellText(125);
-    bool residenceSet = c125.rfind("@1", 0) == 0 || c125.rfind("@2", 0) == 0;
-    if (b.ok && !residenceSet) b.ok = false;
-    if (!rt::isBlank(c126)) b.elem("NrId", c126, 20, false);
-    if (b.ok && std::atof(cellText(127).c_str()) > 0 && !cellText(127).empty() &&
-        cellText(127)[0] >= '0' && cellText(127)[0] <= '9')
-        b.elem("RodzajNrId", cellText(127), 1, false);
-    if (!rt::isBlank(cellText(128))) b.elem("KodKrajuWydania", cellText(128), 2, false);
+    if (edition.residence) {
+        std::string c125 = cellText(125);
+        bool residenceSet = c125.rfind("@1", 0) == 0 || c125.rfind("@2", 0) == 0;
+        if (b.ok && !residenceSet) b.ok = false;
+        if (!rt::isBlank(c126)) b.elem("NrId", c126, 20, false);
+        if (b.ok && std::atof(cellText(127).c_str()) > 0 && !cellText(127).empty() &&
+            cellText(127)[0] >= '0' && cellText(127)[0] <= '9')
+            b.elem("RodzajNrId", cellText(127), 1, false);
+        if (!rt::isBlank(cellText(128))) b.elem("KodKrajuWydania", cellText(128), 2, false);
+    }
     b.up();
 
     b.node("AdresZamieszkania");
-    std::string kraj = varText("pod_kod_kraju");
+    // The Polish-address element takes only a Polish address: the cells
+    // hold the register's Polish address whatever the country, so it goes
+    // as "PL" (a foreign code there would make a file no office takes).
+    if (edition.polishAddressNode) b.node("AdresPol");
+    std::string kraj = edition.polishAddressNode ? std::string("PL") : varText("pod_kod_kraju");
     bool poland = rt::trim(kraj) == "PL";
     b.required("KodKraju", kraj, 2, true, "Podatnik. Nie wypel`niony kod kraju!");
     auto regional = [&](const char* name, size_t c, int len, const char* missing) {
@@ -194,7 +202,8 @@ void taxpayerPart(XmlSteps& b, bool postOffice) {
     b.required("Miejscowosc", cellText(29), 23, true, "Podatnik. Nie wypel`niona miejscowos`c`!");
     b.required("KodPocztowy", cellText(30), poland ? 6 : 9, true, "Podatnik. Nie wypel`niony kod pocztowy!");
     // Editions 25 to 27 have no place for the post office.
-    if (postOffice) regional("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
+    if (edition.postOfficeRequired) regional("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
+    if (edition.polishAddressNode) b.up();
     b.up();
     b.up();
 
@@ -205,15 +214,17 @@ void taxpayerPart(XmlSteps& b, bool postOffice) {
 bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int nrWzoru) {
     using namespace cells;
     XmlSteps b;
-    headerPart(b, cTyp, nrWzoru);
+    headerPart(b, cTyp, nrWzoru, edition.schemaVersion);
     payerPart(b, edition);
-    taxpayerPart(b, edition.postOfficeRequired);
+    taxpayerPart(b, edition);
 
     b.node("PozycjeSzczegolowe");
     if (edition.infoNumberPosition && !rt::isBlank(cellText(kInfoNumber)))
         b.elem(edition.positionName(edition.infoNumberPosition), rt::trim(cellText(kInfoNumber)), 2, false);
-    std::string residence = cellText(kResidence);
-    if (b.ok) b.elem(edition.positionName(edition.residencePosition), static_cast<double>(residence[1] - '0'), 1, false);
+    if (edition.residencePosition && b.ok) {
+        std::string residence = cellText(kResidence);
+        b.elem(edition.positionName(edition.residencePosition), static_cast<double>(residence[1] - '0'), 1, false);
+    }
     int costOption = 0;
     if (int d = tickDigit(kCostOption); d >= 0) costOption = d;
     else if (int d3 = tickDigit(kCostOptionRaised); d3 >= 0) costOption = d3 + 2;
@@ -223,6 +234,7 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     int pitR = tickDigit(kPitR);
     b.elem(edition.positionName(edition.closingPosition), static_cast<double>(pitR >= 0 ? pitR : 2), 1, true);
     b.up();
+    if (edition.justification) b.justification();
     b.up();
     return b.ok;
 }

@@ -14,7 +14,7 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& formType, 
 
 // The detailed positions of the editions' declarations.
 const XmlPositions& positions25to27();
-const XmlPositions& positions23();
+const XmlPositions& positions22and23();
 const XmlPositions& positions24();
 
 }  // namespace forms::pit11

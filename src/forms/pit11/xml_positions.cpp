@@ -124,7 +124,7 @@ const XmlPositions& positions25to27() {
     static const XmlPositions list = make25();
     return list;
 }
-const XmlPositions& positions23() {
+const XmlPositions& positions22and23() {
     static const XmlPositions list = make23();
     return list;
 }
