@@ -79,6 +79,41 @@ Pit11Edition edition22() {
     return e;
 }
 
+// Editions 20 and 21 (one layout under two names): 124 cells, no
+// residence, the address as a Polish one, no PDF copies, two text pages,
+// the zero-forms question only in a run that prints, the cost option and
+// the amounts from P_24.
+Pit11Edition edition20(Pit11Edition e) {
+    Pit11Edition base = edition22();
+    base.number = e.number;
+    base.runName = e.runName;
+    base.builderName = e.builderName;
+    base.templateName = e.templateName;
+    base.formCode = e.formCode;
+    base.title = e.title;
+    base.textTitle = e.textTitle;
+    base.cells = 124;
+    base.residence = false;
+    base.noIdLineAbroad = false;
+    base.polishAddressNode = true;
+    base.pdfCopies = false;
+    base.zeroQuestionWhenPrinting = true;
+    base.textPages = 2;
+    base.schemaVersion = "1-0E";
+    base.positions = &positions20and21();
+    base.residencePosition = 0;
+    base.costOptionPosition = 24;
+    base.closingPosition = 72;
+    return base;
+}
+
+Pit11Edition named(int number, const char* run, const char* builder, const char* templ, const char* form,
+                   const char* title, const char* textTitle) {
+    Pit11Edition e{number, run, builder, templ, form, title};
+    e.textTitle = textTitle;
+    return e;
+}
+
 // Edition 24: the rows of 23 with row F and the authorised person, the
 // payer named by NIP or, a natural person without one, by PESEL.
 Pit11Edition edition24() {
@@ -111,6 +146,8 @@ Pit11Edition edition(Pit11Edition e) {
 // older editions are not known for certain: each takes any year but 0 (a
 // year 0 would make a directory "   0").
 const Pit11Edition kEditions[] = {
+    edition20(named(20, "PIT11_20", "EDP11_20", "PIT11_20", "M20", "PIT-11 wzo`r nr (20)", "Informacja PIT-11 (wzo`r 20)")),
+    edition20(named(21, "PIT11_21", "EDP11_21", "PIT11_21", "M21", "PIT-11 wzo`r nr (21)", "Informacja PIT-11 (wzo`r 21)")),
     edition22(),
     edition23(),
     edition24(),

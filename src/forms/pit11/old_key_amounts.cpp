@@ -151,7 +151,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     setCell(kSignatorySurname, varText("pl_nazwisko"));
     // Without the payer's identifier line the PESEL filler's cell is the
     // taxpayer section's and stays empty (24 keeps the filler there).
-    if (!job.edition->payerIdLine) setCell(kPayerPeselFiller, std::string());
+    if (!job.edition->payerIdLine && job.edition->residence) setCell(kPayerPeselFiller, std::string());
 
     setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));

@@ -39,13 +39,14 @@ public:
         }
         return *this;
     }
-    // The first positions 29 to 33 of every edition: row 1's income, costs,
-    // income less costs, exempt income and rounded advance, written as 0
-    // when the cost option is.
-    PositionList& row1() {
+    // The first five positions of every edition (29 to 33 from edition 22
+    // on): row 1's income, costs, income less costs, exempt income and
+    // rounded advance, written as 0 when the cost option is.
+    PositionList& row1(int first = 29) {
         const Fill z = Fill::CostOption;
-        return pair(29, 34, Rule::NonZero, z).pair(30, 36, Rule::NonZero, z).pair(31, 42, Rule::NonZero, z)
-            .pair(32, 44, Rule::NonZero, z).whole(33, 46, Rule::NonZero, z);
+        return pair(first, 34, Rule::NonZero, z).pair(first + 1, 36, Rule::NonZero, z)
+            .pair(first + 2, 42, Rule::NonZero, z).pair(first + 3, 44, Rule::NonZero, z)
+            .whole(first + 4, 46, Rule::NonZero, z);
     }
     XmlPositions take() { return std::move(list_); }
 
@@ -102,6 +103,23 @@ PositionList& oldRows(PositionList& l, Fill beside) {
         .pair(61, 85, kNonZero, beside, 83);
 }
 
+// Editions 20 and 21: the cells of 22 and 23 numbered four places lower
+// (P_24 the cost option), row 2 and row 9's costs with no zero fill.
+XmlPositions make20() {
+    PositionList l;
+    l.row1(25)
+        .pair(30, 38)
+        .pair(31, 40)
+        .run(47, 82, 31, {34, 38, 41, 44, 48, 52})
+        .pair(53, 123, kNonZero, kIfPair, 87)
+        .pair(54, 87)
+        .whole(55, 89)
+        .pair(56, 83)
+        .pair(57, 85)
+        .run(90, 115, 57, {61, 65});
+    return l.take();
+}
+
 XmlPositions make23() {
     PositionList l;
     oldRows(l, Fill::Never).run(90, 115, 61, {65, 69});
@@ -122,6 +140,10 @@ XmlPositions make24() {
 
 const XmlPositions& positions25to27() {
     static const XmlPositions list = make25();
+    return list;
+}
+const XmlPositions& positions20and21() {
+    static const XmlPositions list = make20();
     return list;
 }
 const XmlPositions& positions22and23() {
