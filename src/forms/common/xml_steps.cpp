@@ -46,16 +46,4 @@ void XmlSteps::optional(const std::string& name, const std::string& value, int m
     if (ok && !rt::isBlank(value)) elem(name, value, maxLen, false);
 }
 
-void XmlSteps::justification(const char* position) {
-    const rt::Value* tabed = rt::vars().find("tabed");
-    if (!ok || !tabed || !tabed->isArray()) return;
-    std::string text;
-    for (const rt::Value& line : tabed->asArray())
-        if (line.isText() && !rt::isBlank(line.asText())) text += rt::trim(line.asText()) + " ";
-    if (text.empty()) return;
-    node("Zalaczniki");
-    elem(position, text, static_cast<int>(text.size()), true);
-    up();
-}
-
 }  // namespace forms

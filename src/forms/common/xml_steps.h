@@ -30,10 +30,6 @@ public:
     void required(const std::string& name, const std::string& value, int maxLen, bool bare, const char* missing);
     // An element only when the value is not blank.
     void optional(const std::string& name, const std::string& value, int maxLen);
-    // The attachments (Zalaczniki) with a correction's justification from
-    // the run's `tabed` as one text in `position`: its non-blank lines,
-    // each trimmed and followed by one blank; nothing when all are blank.
-    void justification(const char* position = "P_13");
 };
 
 }  // namespace forms

@@ -96,10 +96,6 @@ void publishAmounts(const BoxAmounts& a, int rows);
 // returns: true after the all-zero skip, nil when the countries table could
 // not be opened).
 bool taxpayerStage(EmployeeJob& job, rt::Value& result);
-// The taxpayer's identifier on the forms: the PESEL, or the NIP where
-// MAIN_2 `druk_nip` asks for it; each stands in for the other when blank.
-// Read from cells 17 and 21 once the taxpayer's cells are written.
-bool identifiedByNip();
 // Whether the taxpayer is named by a PESEL, a NIP or a foreign number.
 bool hasIdentifier();
 // Stage 3: the output; the routine's result.

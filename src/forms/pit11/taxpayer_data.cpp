@@ -10,6 +10,7 @@
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/table_sets.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
@@ -115,12 +116,6 @@ void lookUpCountry(const std::string& code) {
 
 }  // namespace
 
-bool identifiedByNip() {
-    const bool nip = !removeHyphens(rt::trim(cellText(cells::kTaxpayerNip))).empty();
-    const bool pesel = !rt::isBlank(cellText(cells::kPesel));
-    return fieldBool("main_2", "druk_nip") ? nip || !pesel : nip && !pesel;
-}
-
 bool hasIdentifier() {
     return !removeHyphens(rt::trim(cellText(cells::kTaxpayerNip))).empty() || !rt::isBlank(cellText(cells::kPesel)) ||
            (dane().size() >= cells::kForeignId && !rt::isBlank(cellText(cells::kForeignId)));
@@ -190,7 +185,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     if (varBool("oryginal")) setCell(20, bd);
     else setCell(20, rt::dtoc(bd));
     setCell(21, fieldText("main_2", "nr_pesel"));
-    const bool byNip = identifiedByNip();
+    const bool byNip = taxpayerIdentifiedByNip();
     job.idCaption = byNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
     setCell(120, byNip ? cell(17) : cell(21));
     setCell(121, std::string(byNip ? "" : "________________________"));
@@ -257,8 +252,9 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     } else {
         // No residence in these editions: the country as the register
         // names it, and the Polish address whatever the country.
-        std::string kraj = fieldTrim("main_2", "kraj_kod");
-        setVar("pod_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
+        // The declaration writes this address in the Polish-address
+        // element, which takes the code "PL" only.
+        setVar("pod_kod_kraju", std::string("PL"));
         setCell(22, fieldTrim("main_2", "kraj"));
         setAddressCells(true);
     }

@@ -15,6 +15,8 @@
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "forms/common/declaration_parts.h"
+#include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/pit4r/sums.h"
@@ -67,12 +69,13 @@ bool findPlant() {
     return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false);
 }
 
-// The income year: the year of kav_data unless the user types another.
-int askYear() {
-    rt::Value* kav = rt::vars().find("kav_data");
-    rt::Value year(kav && kav->isDate() ? kav->asDate().year() : 0);
-    askNumberInWindow("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "Rok uzyskania dochodo`w: ", year,
-                      "_ROK_", "9999");
+// The income year: the year the algorithm rows read, brought into the
+// edition's years, unless the user types another the edition serves (Esc
+// keeps the year offered).
+int askYear(const Pit4rEdition& e) {
+    rt::Value year(offeredIncomeYear(e.years));
+    askIncomeYear("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", year, "_ROK_",
+                  "PIT-4R wzo`r nr (" + std::to_string(e.number) + ")", e.years);
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
@@ -110,9 +113,8 @@ void payerCells(const Pit4rEdition& e, bool fizyk) {
         rt::Value* v = rt::vars().find(signer[i]);
         setCell(180 + i, v ? *v : rt::Value(std::string()));
     }
-    std::string longName;
-    std::string nazwa2 = fieldText("zaklad", "nazwa2");
-    if (!fizyk && !rt::isBlank(nazwa2)) longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + regon;
+    std::string longName = fizyk ? std::string() : plantLongName();
+    if (!longName.empty()) longName += regon;
     dane().emplace_back(longName);
 }
 
@@ -172,7 +174,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     family::danePlac(1);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
-    const int year = askYear();
+    const int year = askYear(e);
     setCell(1, family::dajNip(fieldText("zaklad", "nip")));
     setCell(2, padLeft(std::to_string(year), 4));
 
