@@ -10,34 +10,6 @@
 namespace pit11test {
 namespace {
 
-std::string expected(const std::string& name) {
-    return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
-}
-
-std::vector<std::string> pages(const std::string& prn) {
-    std::vector<std::string> v;
-    size_t from = 0;
-    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
-    if (from < prn.size() && prn.find_first_not_of("\r\n", from) != std::string::npos) v.push_back(prn.substr(from));
-    return v;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Sets MAIN_2 `field` of employee `nr`; answers what it held.
-rt::Value putTaxData(const char* table, const char* nr, const char* field, const rt::Value& value) {
-    family::openSet(table, "S");
-    db::Table* t = db::areas().find(table);
-    EXPECT_TRUE(t->seek(rt::Value(nr), false));
-    t->rlock();
-    rt::Value held = t->get(static_cast<size_t>(t->fieldIndex(field)));
-    t->put(field, value);
-    t->commit();
-    t->unlock();
-    family::closeSet(table);
-    return held;
-}
-
 class Pit11Edition22Test : public Pit11Test {};
 
 // Every position of Kowalski's declaration worked out by hand from the
@@ -138,7 +110,7 @@ TEST_F(Pit11Edition22Test, CorrectionWithItsJustification) {
 // The older walks take an employee whose status is not 0, and the
 // all-zero skip tells the clerk (not in a run that only files).
 TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
-    const rt::Value status = putTaxData("MAIN", "    2", "STATUS", rt::Value(-1));
+    const rt::Value status = putEmployeeField("MAIN", "    2", "STATUS", rt::Value(-1));
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
     rt::vars().get("ky_zakres") = 1;
@@ -156,7 +128,7 @@ TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
     rt::vars().get("ky_tab") = "    3";
     keys("\"2022\" ENTER ENTER ENTER DOWN ENTER SNAP ENTER");
     run(22, false, true);
-    putTaxData("MAIN", "    2", "STATUS", status);
+    putEmployeeField("MAIN", "    2", "STATUS", status);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(readFile(screen), "Wszystkie kwoty zerowe!")) << readFile(screen);
 }

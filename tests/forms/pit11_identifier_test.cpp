@@ -12,20 +12,6 @@ namespace {
 // Employee 16 of the demo: a resident without a PESEL, with a NIP.
 const char* kNoPesel = "   16";
 
-// Sets MAIN_2 `field` of employee `nr` and answers what it held.
-std::string putTaxData(const char* nr, const char* field, const std::string& value) {
-    family::openSet("MAIN_2", "S");
-    db::Table* t = db::areas().find("main_2");
-    EXPECT_TRUE(t->seek(rt::Value(nr), false));
-    t->rlock();
-    std::string held = t->get(static_cast<size_t>(t->fieldIndex(field))).asText();
-    t->put(field, value);
-    t->commit();
-    t->unlock();
-    family::closeSet("MAIN_2");
-    return held;
-}
-
 TEST_F(Pit11Test, ResidentWithoutPeselIsNamedByHerNip) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = kNoPesel;
@@ -57,13 +43,13 @@ TEST_F(Pit11Test, ResidentWithoutPeselIsNamedByHerNip) {
 // declaration is, with a message that says why.
 TEST_F(Pit11Test, NeitherPeselNorNipRefusesTheOfficialForm) {
     rt::vars().get("ky_tab") = kNoPesel;
-    const std::string nip = putTaxData(kNoPesel, "NR_NIP", "");
+    const rt::Value nip = putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", rt::Value(""));
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
     // Year, info number, no dismissed, zero forms, filing; the message.
     keys("\"2022\" ENTER ENTER \"T\" ENTER SNAP ENTER");
     Seen s = run(27, true, true);
-    putTaxData(kNoPesel, "NR_NIP", nip);
+    putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", nip);
     EXPECT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("WYDRUKI").empty());

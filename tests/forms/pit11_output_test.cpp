@@ -10,10 +10,6 @@
 namespace pit11test {
 namespace {
 
-std::string expected(const std::string& name) {
-    return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
-}
-
 using formtest::wellFormed;
 
 TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughEdition27) {

@@ -37,8 +37,28 @@ const OldKeyRow kOldKeyRows[] = {
 const OldKeyLayout kLayout23 = {kOldKeyRows, false};
 const OldKeyLayout kLayout24 = {kOldKeyRows, true};
 
-Pit11Edition edition23() {
-    Pit11Edition e{23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", false, 0, 0};
+// The names of an edition: its run, builder and template, its layout
+// and text template, its titles.
+struct Names {
+    int number;
+    const char *run, *builder, *templ, *form, *title, *textTitle;
+};
+
+Pit11Edition named(Pit11Edition e, const Names& n) {
+    e.number = n.number;
+    e.runName = n.run;
+    e.builderName = n.builder;
+    e.templateName = n.templ;
+    e.formCode = n.form;
+    e.title = n.title;
+    e.textTitle = n.textTitle;
+    return e;
+}
+
+// Edition 23: twelve rows of the five-character keys, the payer named by
+// the plant's NIP with the REGON, the post office, three text pages.
+Pit11Edition edition23(const Names& n) {
+    Pit11Edition e = named({}, n);
     e.pieces = &kOldKeyPieces;
     e.oldKeys = &kLayout23;
     e.rows = 12;
@@ -47,7 +67,6 @@ Pit11Edition edition23() {
     e.payerIdLine = false;
     e.nameWithRegon = true;
     e.textPages = 3;
-    e.textTitle = "Informacja PIT-11 (wzo`r 23)";
     e.zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?";
     e.postOfficeRequired = true;
     e.positions = &positions22and23();
@@ -61,15 +80,8 @@ Pit11Edition edition23() {
 // Edition 22: the cells, keys and positions of 23; the walks of the
 // older runs, the correction's justification, the message of an all-zero
 // skip, and no identifier line for a taxpayer abroad.
-Pit11Edition edition22() {
-    Pit11Edition e = edition23();
-    e.number = 22;
-    e.runName = "PIT11_22";
-    e.builderName = "EDP11_22";
-    e.templateName = "PIT11_22";
-    e.formCode = "M22";
-    e.title = "PIT-11 wzo`r nr (22)";
-    e.textTitle = "Informacja PIT-11 (wzo`r 22)";
+Pit11Edition edition22(const Names& n) {
+    Pit11Edition e = edition23(n);
     e.schemaVersion = "1-1E";
     e.statusNotZero = true;
     e.keyListAsksAlways = true;
@@ -83,56 +95,34 @@ Pit11Edition edition22() {
 // residence, the address as a Polish one, no PDF copies, two text pages,
 // the zero-forms question only in a run that prints, the cost option and
 // the amounts from P_24.
-Pit11Edition edition20(Pit11Edition e) {
-    Pit11Edition base = edition22();
-    base.number = e.number;
-    base.runName = e.runName;
-    base.builderName = e.builderName;
-    base.templateName = e.templateName;
-    base.formCode = e.formCode;
-    base.title = e.title;
-    base.textTitle = e.textTitle;
-    base.cells = 124;
-    base.residence = false;
-    base.noIdLineAbroad = false;
-    base.polishAddressNode = true;
-    base.pdfCopies = false;
-    base.zeroQuestionWhenPrinting = true;
-    base.textPages = 2;
-    base.schemaVersion = "1-0E";
-    base.positions = &positions20and21();
-    base.residencePosition = 0;
-    base.costOptionPosition = 24;
-    base.closingPosition = 72;
-    return base;
-}
-
-Pit11Edition named(int number, const char* run, const char* builder, const char* templ, const char* form,
-                   const char* title, const char* textTitle) {
-    Pit11Edition e{number, run, builder, templ, form, title};
-    e.textTitle = textTitle;
+Pit11Edition edition20(const Names& n) {
+    Pit11Edition e = edition22(n);
+    e.cells = 124;
+    e.residence = false;
+    e.noIdLineAbroad = false;
+    e.polishAddressNode = true;
+    e.pdfCopies = false;
+    e.zeroQuestionWhenPrinting = true;
+    e.textPages = 2;
+    e.schemaVersion = "1-0E";
+    e.positions = &positions20and21();
+    e.residencePosition = 0;
+    e.costOptionPosition = 24;
+    e.closingPosition = 72;
     return e;
 }
 
 // Edition 24: the rows of 23 with row F and the authorised person, the
 // payer named by NIP or, a natural person without one, by PESEL.
-Pit11Edition edition24() {
-    Pit11Edition e = edition23();
-    e.number = 24;
-    e.runName = "PIT11_24";
-    e.builderName = "EDP11_24";
-    e.templateName = "PIT11_24";
-    e.formCode = "M24";
-    e.title = "PIT-11 wzo`r nr (24)";
+Pit11Edition edition24(const Names& n) {
+    Pit11Edition e = edition23(n);
     e.oldKeys = &kLayout24;
     e.positions = &positions24();
     e.closingPosition = 85;
     e.ownerNipRequired = true;
     e.cells = 150;
     e.payerIdLine = true;
-    e.textTitle = "Informacja PIT-11 (wzo`r 24)";
     e.payerCaptionCell = 150;
-    e.firstYear = 0;  // 2018 only inferred: not held to it
     return e;
 }
 
@@ -146,11 +136,11 @@ Pit11Edition edition(Pit11Edition e) {
 // late in 2020), 27 from 2021.  The years of editions 20 to 24 are not
 // established: they take any year but 0.
 const Pit11Edition kEditions[] = {
-    edition20(named(20, "PIT11_20", "EDP11_20", "PIT11_20", "M20", "PIT-11 wzo`r nr (20)", "Informacja PIT-11 (wzo`r 20)")),
-    edition20(named(21, "PIT11_21", "EDP11_21", "PIT11_21", "M21", "PIT-11 wzo`r nr (21)", "Informacja PIT-11 (wzo`r 21)")),
-    edition22(),
-    edition23(),
-    edition24(),
+    edition20({20, "PIT11_20", "EDP11_20", "PIT11_20", "M20", "PIT-11 wzo`r nr (20)", "Informacja PIT-11 (wzo`r 20)"}),
+    edition20({21, "PIT11_21", "EDP11_21", "PIT11_21", "M21", "PIT-11 wzo`r nr (21)", "Informacja PIT-11 (wzo`r 21)"}),
+    edition22({22, "PIT11_22", "EDP11_22", "PIT11_22", "M22", "PIT-11 wzo`r nr (22)", "Informacja PIT-11 (wzo`r 22)"}),
+    edition23({23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", "Informacja PIT-11 (wzo`r 23)"}),
+    edition24({24, "PIT11_24", "EDP11_24", "PIT11_24", "M24", "PIT-11 wzo`r nr (24)", "Informacja PIT-11 (wzo`r 24)"}),
     edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", false, 2019, 2019}),
     edition({26, "PIT11_26", "EDP11_26", "PIT11_26", "M26", "PIT-11 wzo`r nr (26)", true, 2020, 2020}),
     edition({27, "PIT11_27", "EDP11_27", "PIT11_27", "M27", "PIT-11 wzo`r nr (27)", false, 2021, 0, kShifts27}),
