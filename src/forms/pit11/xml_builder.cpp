@@ -1,8 +1,6 @@
 #include "forms/pit11/xml_builder.h"
 
-#include <cstdlib>
 #include <optional>
-#include <vector>
 
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
@@ -56,10 +54,6 @@ void writePosition(XmlSteps& b, const Pit11Edition& edition, const XmlPosition& 
     if (value) b.elem(name, *value, 10, false);
 }
 
-}  // namespace
-
-namespace {
-
 // The taxpayer (Podmiot2): the person, the foreign identification and
 // the residence where the edition has them, and the residence address
 // (the Polish one inside AdresPol where the edition has that element).
@@ -88,12 +82,12 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     // The payer: a natural person by the names and birth date of cell 119
     // ("surname, first name, dd.mm.yyyy"), under the owner's NIP where the
     // edition requires one.
-    PayerPart p;
-    p.regon = edition.nameWithRegon;
-    p.personCell = kOwner;
-    p.nipLineCell = edition.ownerNipRequired ? kPayerNipFiller : 0;
-    p.birthDateRequired = true;
-    payerPart(b, p);
+    PayerPart payer;
+    payer.regon = edition.nameWithRegon;
+    payer.personCell = kOwner;
+    payer.nipLineCell = edition.ownerNipRequired ? kPayerNipFiller : 0;
+    payer.birthDateRequired = true;
+    payerPart(b, payer);
     taxpayer(b, edition);
 
     b.node("PozycjeSzczegolowe");
