@@ -1,7 +1,8 @@
-// The PIT-11 of editions 20 and 21 (one layout under two names) on the
-// fixture: 124 cells without residence, the declaration box by box with
-// the address as a Polish one, two text pages, the zero-forms question
-// only in a run that prints, and originals without PDF copies.
+// The PIT-11 of editions 19 to 21 on the fixture: 20 and 21 one layout
+// under two names (124 cells without residence), 19 the same without row
+// 12 and with the payer's seat; the declarations box by box with the
+// address as a Polish one, two text pages, the zero-forms question only in
+// a run that prints, and originals without PDF copies.
 
 #include "pit11_fixture.h"
 
@@ -51,6 +52,35 @@ TEST_F(Pit11Test, Editions20And21DeclarationBoxByBox) {
         EXPECT_TRUE(formtest::wellFormed(doc));
         if (edition == 21) EXPECT_EQ(doc, expected("kowalski_21.xml"));
     }
+}
+
+// Edition 19: the amounts of 20 from P_35 (row 9 in the order income,
+// costs, income less costs, advance; no row 12), the payer's seat.
+TEST_F(Pit11Test, Edition19DeclarationBoxByBox) {
+    rt::vars().get("pl_edekl") = 3;
+    keys("\"2022\" ENTER ENTER ENTER \"N\"");
+    Seen s = run(19, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(s.dane[0].size(), 123u);  // 122 cells and the long name
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string doc = readFile(out("EDEKLAR") / files[0]);
+    struct Box {
+        const char* element;
+        const char* value;
+    } boxes[] = {
+        {"P_34", "1"},       {"P_35", "4000.50"}, {"P_36", "250.00"},  {"P_37", "3750.50"},
+        {"P_38", "0.00"},    {"P_39", "300"},     {"P_55", "600.00"},  {"P_57", "600.00"},
+        {"P_58", "50"},      {"P_63", "1000.00"}, {"P_64", "500.00"},  {"P_65", "500.00"},
+        {"P_75", "548.47"},  {"P_77", "310.66"},  {"P_81", "2"},
+    };
+    for (const auto& b : boxes)
+        EXPECT_TRUE(has(doc, std::string("<") + b.element + ">" + b.value + "</" + b.element + ">")) << b.element;
+    EXPECT_FALSE(has(doc, "<P_40>"));
+    EXPECT_TRUE(has(doc, "<AdresZamieszkaniaSiedziby>\n      <AdresPol>\n        <KodKraju>PL</KodKraju>")) << doc;
+    EXPECT_TRUE(formtest::wellFormed(doc));
+    EXPECT_EQ(doc, expected("kowalski_19.xml"));
 }
 
 // The text print has two pages; a correction's justification follows

@@ -131,6 +131,25 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
                     "Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
     }
     s.up();
+    if (p.seatCell) {
+        // The Polish-address element takes the code "PL" only: the cells
+        // hold the seat's Polish address.
+        const size_t c = p.seatCell;
+        s.node("AdresZamieszkaniaSiedziby");
+        s.node("AdresPol");
+        s.elem("KodKraju", std::string("PL"), 2, kDirect);
+        s.required("Wojewodztwo", cellText(c), 20, kDirect, "Pl`atnik. Nie wypel`nione wojewo`dztwo!");
+        s.required("Powiat", cellText(c + 1), 23, kDirect, "Pl`atnik. Nie wypel`niony powiat!");
+        s.required("Gmina", cellText(c + 2), 23, kDirect, "Pl`atnik. Nie wypel`niona gmina!");
+        s.optional("Ulica", cellText(c + 3), 23);
+        s.required("NrDomu", cellText(c + 4), 7, kDirect, "Pl`atnik. Nie wypel`niony nr domu!");
+        s.optional("NrLokalu", cellText(c + 5), 5);
+        s.required("Miejscowosc", cellText(c + 6), 23, kDirect, "Pl`atnik. Nie wypel`niona miejscowos`c`!");
+        s.required("KodPocztowy", cellText(c + 7), 6, kDirect, "Pl`atnik. Nie wypel`niony kod pocztowy!");
+        s.required("Poczta", cellText(c + 8), 23, kDirect, "Pl`atnik. Nie wypel`niona poczta!");
+        s.up();
+        s.up();
+    }
     s.up();
 }
 

@@ -70,6 +70,10 @@ struct PayerPart {
     size_t nipLineCell = 0;
     // Refuse a natural person without a birth date.
     bool birthDateRequired = false;
+    // The payer's seat (AdresZamieszkaniaSiedziby, a Polish address) from
+    // this cell on: voivodeship, county, commune, street, house, flat,
+    // town, postcode, post office; 0: none.
+    size_t seatCell = 0;
 };
 // Podmiot1 and its content, from cell 1 (the NIP) and the kind in cell 5.
 void payerPart(XmlSteps& s, const PayerPart& p);

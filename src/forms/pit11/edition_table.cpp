@@ -34,6 +34,8 @@ const OldKeyRow kOldKeyRows[] = {
     {11, "221  ", nullptr, "227  ", "224  ", 97, 0, 99, 101, 103},
     {12, nullptr, nullptr, nullptr, nullptr, 123, 0, 0, 0, 0},
 };
+// Edition 19 has no row 12: cell 123 holds the payer's long name.
+const OldKeyLayout kLayout19 = {std::span<const OldKeyRow>(kOldKeyRows, 11), false};
 const OldKeyLayout kLayout23 = {kOldKeyRows, false};
 const OldKeyLayout kLayout24 = {kOldKeyRows, true};
 
@@ -112,6 +114,21 @@ Pit11Edition edition20(const Names& n) {
     return e;
 }
 
+// Edition 19: the cells of 20 and 21 without row 12 (122 cells), the
+// payer's seat in the declaration, the cost option and the amounts from
+// P_34.
+Pit11Edition edition19(const Names& n) {
+    Pit11Edition e = edition20(n);
+    e.oldKeys = &kLayout19;
+    e.rows = 11;
+    e.cells = 122;
+    e.payerSeat = true;
+    e.positions = &positions19();
+    e.costOptionPosition = 34;
+    e.closingPosition = 81;
+    return e;
+}
+
 // Edition 24: the rows of 23 with row F and the authorised person, the
 // payer named by NIP or, a natural person without one, by PESEL.
 Pit11Edition edition24(const Names& n) {
@@ -133,9 +150,10 @@ Pit11Edition edition(Pit11Edition e) {
 }
 
 // Years: edition 25 for the income of 2019, 26 for 2020 (it replaced 25
-// late in 2020), 27 from 2021.  The years of editions 20 to 24 are not
+// late in 2020), 27 from 2021.  The years of editions 19 to 24 are not
 // established: they take any year but 0.
 const Pit11Edition kEditions[] = {
+    edition19({19, "PIT11_19", "EDP11_19", "PIT11_19", "M19", "PIT-11 wzo`r nr (19)", "Informacja PIT-11 (wzo`r 19)"}),
     edition20({20, "PIT11_20", "EDP11_20", "PIT11_20", "M20", "PIT-11 wzo`r nr (20)", "Informacja PIT-11 (wzo`r 20)"}),
     edition20({21, "PIT11_21", "EDP11_21", "PIT11_21", "M21", "PIT-11 wzo`r nr (21)", "Informacja PIT-11 (wzo`r 21)"}),
     edition22({22, "PIT11_22", "EDP11_22", "PIT11_22", "M22", "PIT-11 wzo`r nr (22)", "Informacja PIT-11 (wzo`r 22)"}),

@@ -126,6 +126,8 @@ struct Pit11Edition {
     // The address as the Polish-address element of the common types
     // (AdresPol) inside AdresZamieszkania, its country always "PL".
     bool polishAddressNode = false;
+    // The payer's seat address in the declaration (cells 8 to 16).
+    bool payerSeat = false;
 
     // Where the editions before 23 differ.
     // The walks take an employee whose status is not 0 (not only above 0).

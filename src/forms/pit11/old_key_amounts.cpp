@@ -119,7 +119,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
 
     job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;
-    publishAmounts(a, kOldRows);
+    publishAmounts(a, static_cast<int>(layout.rows.size()));
     warnAboutGrosze(a);
 
     for (const auto& r : layout.rows) {

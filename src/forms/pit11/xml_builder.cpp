@@ -87,6 +87,7 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     payer.personCell = kOwner;
     payer.nipLineCell = edition.ownerNipRequired ? kPayerNipFiller : 0;
     payer.birthDateRequired = true;
+    if (edition.payerSeat) payer.seatCell = 8;
     payerPart(b, payer);
     taxpayer(b, edition);
 

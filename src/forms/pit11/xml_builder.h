@@ -14,6 +14,7 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& formType, 
 
 // The detailed positions of the editions' declarations.
 const XmlPositions& positions25to27();
+const XmlPositions& positions19();
 const XmlPositions& positions20and21();
 const XmlPositions& positions22and23();
 const XmlPositions& positions24();

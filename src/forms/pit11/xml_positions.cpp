@@ -120,6 +120,17 @@ XmlPositions make20() {
     return l.take();
 }
 
+// Edition 19: the cells of 20 without row 12, numbered from P_35 in the
+// order of the rows (row 9: income, costs, income less costs, advance).
+XmlPositions make19() {
+    PositionList l;
+    l.row1(35)
+        .pair(40, 38)
+        .pair(41, 40)
+        .run(47, 115, 41, {44, 48, 51, 54, 58, 62, 66, 70, 74});
+    return l.take();
+}
+
 XmlPositions make23() {
     PositionList l;
     oldRows(l, Fill::Never).run(90, 115, 61, {65, 69});
@@ -140,6 +151,10 @@ XmlPositions make24() {
 
 const XmlPositions& positions25to27() {
     static const XmlPositions list = make25();
+    return list;
+}
+const XmlPositions& positions19() {
+    static const XmlPositions list = make19();
     return list;
 }
 const XmlPositions& positions20and21() {
