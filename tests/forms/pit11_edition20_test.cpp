@@ -22,8 +22,9 @@ TEST_F(Pit11Test, Editions20And21DeclarationBoxByBox) {
         SCOPED_TRACE(edition);
         fs::remove_all(out("EDEKLAR"));
         // Year, no dismissed, e-declarations only (no zero-forms question
-        // then), filing; "N" to the grosze warning.
-        keys("\"2022\" ENTER ENTER ENTER \"N\"");
+        // then), filing; "N" to the grosze warning; edition 20 then says
+        // once that its file cannot be filed (a placeholder namespace).
+        keys(std::string("\"2022\" ENTER ENTER ENTER \"N\"") + (edition == 20 ? " ENTER" : ""));
         Seen s = run(edition, false, true);
         ASSERT_EQ(s.employees.size(), 1u);
         EXPECT_EQ(keysLeft(), 0u);
@@ -58,7 +59,8 @@ TEST_F(Pit11Test, Editions20And21DeclarationBoxByBox) {
 // costs, income less costs, advance; no row 12), the payer's seat.
 TEST_F(Pit11Test, Edition19DeclarationBoxByBox) {
     rt::vars().get("pl_edekl") = 3;
-    keys("\"2022\" ENTER ENTER ENTER \"N\"");
+    // As for edition 20, with the message about the placeholder namespace.
+    keys("\"2022\" ENTER ENTER ENTER \"N\" ENTER");
     Seen s = run(19, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -86,6 +88,7 @@ TEST_F(Pit11Test, Edition19DeclarationBoxByBox) {
 // The text print has two pages; a correction's justification follows
 // them on a page of its own.
 TEST_F(Pit11Test, Edition20TextPrintOfTwoPagesAndTheJustification) {
+    rt::vars().get("pl_edekl") = 1;
     // Year, no dismissed, no zero forms, a correction with one line of
     // justification (Ctrl-W keeps it), the device: a disk file; "N" to the
     // grosze warning.

@@ -110,6 +110,7 @@ TEST_F(Pit11Edition22Test, CorrectionWithItsJustification) {
 // The older walks take an employee whose status is not 0, and the
 // all-zero skip tells the clerk (not in a run that only files).
 TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
+    rt::vars().get("pl_edekl") = 1;
     const rt::Value status = putEmployeeField("MAIN", "    2", "STATUS", rt::Value(-1));
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
@@ -126,6 +127,7 @@ TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
     // with no zero forms he is passed over with the message.
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    3";
+    headless_->clear();  // what the walks above did not need
     keys("\"2022\" ENTER ENTER ENTER DOWN ENTER SNAP ENTER");
     run(22, false, true);
     putEmployeeField("MAIN", "    2", "STATUS", status);

@@ -202,11 +202,11 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
     }
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
-    // The income year 2022 (the full field leaves by itself), a filing, no
-    // dismissed employees; the editions with a text print print it into a
-    // disk file.
+    // The income year offered (the one the amounts come from, within the
+    // edition's years), a filing, no dismissed employees; the editions with
+    // a text print print it into a disk file.
     const size_t fed =
-        feedAnswers(headless, ed->textPrint ? "\"2022\" ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ", employees);
+        feedAnswers(headless, ed->textPrint ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ", employees);
     auto t0 = Clock::now();
     try {
         forms::pit4r::runPit4r(*ed, rt::Value(false));

@@ -85,7 +85,7 @@ Pit11Edition edition23(const Names& n) {
 Pit11Edition edition22(const Names& n) {
     Pit11Edition e = edition23(n);
     e.schemaVersion = "1-1E";
-    e.statusNotZero = true;
+    e.inclusion = Inclusion::NonZeroStatus;
     e.keyListAsksAlways = true;
     e.zeroFormsMessage = true;
     e.justification = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/common/income_year.h"
+#include "forms/common/walk_support.h"
 
 namespace forms::pit11 {
 
@@ -130,8 +131,8 @@ struct Pit11Edition {
     bool payerSeat = false;
 
     // Where the editions before 23 differ.
-    // The walks take an employee whose status is not 0 (not only above 0).
-    bool statusNotZero = false;
+    // The employees the walks take: the status above 0, or not 0.
+    Inclusion inclusion = Inclusion::PositiveStatus;
     // Official forms may go to PDF copies (the continuous-PDF question; the
     // walk of all employees then asks nothing between them).
     bool pdfCopies = true;

@@ -93,8 +93,7 @@ bool residenceDetermined(const EmployeeJob& job) {
 }
 
 void makeDeclaration(const EmployeeJob& job) {
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
     if (job.edition->residence) {

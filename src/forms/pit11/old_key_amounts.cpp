@@ -7,6 +7,7 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "forms/common/engine_in_use.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
@@ -37,12 +38,7 @@ const char* const kContributionCodes[] = {" 2",  " 4",   "10",  "16", "15", "181
                                           "1810", "183", "188", "1811", "20", "21", "22"};
 
 BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
-    std::optional<algorithms::RunEngine> own;
-    algorithms::RunEngine* engine = algorithms::RunEngine::current();
-    if (!engine) {
-        own.emplace();
-        engine = &*own;
-    }
+    EngineInUse engine;
     auto k = [&](const char* key) { return key ? engine->kwota(key) : Money(); };
     auto row7 = [&](char kind) {
         Money s;

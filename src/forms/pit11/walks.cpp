@@ -22,11 +22,6 @@ db::Table& mainTable() {
 
 }  // namespace
 
-bool includedEmployee(const WalkRules& rules) {
-    double status = fieldNum("main", "status");
-    return (rules.statusNotZero ? status != 0 : status > 0) || varBool("zwolniony");
-}
-
 int askRepeatOrStop() { return askNextAgainOrStop(); }
 
 void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
@@ -44,7 +39,7 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const Wal
             bool stop = lastKey() == kEsc && askYesNo(false, kStopAll);
             if (stop) {
                 setVar("komunikat", 1);
-            } else if (includedEmployee(rules)) {
+            } else if (included(rules.inclusion)) {
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {
                     int answer = varBool("pl_org_pdf") && !rules.askUnderPdf ? 1 : askRepeatOrStop();
@@ -63,7 +58,7 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const Wal
 
 void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     walkKeyListOf(mainTable(), [&]() {
-        if (includedEmployee(rules)) {
+        if (included(rules.inclusion)) {
             routine(czyKorekta);
             if (originalsOnWindowsPrinter() && (rules.keyListAsksAlways || !varBool("pl_wyd_org"))) {
                 int answer = askRepeatOrStop();
@@ -76,21 +71,8 @@ void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRule
 }
 
 void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator, const WalkRules& rules) {
-    db::Table& main = mainTable();
-    db::areas().select("main");
-    int oldIndex = main.order();
-    main.setOrder(1);
-    struct Restore {
-        db::Table& t;
-        int order;
-        ~Restore() { t.setOrder(order); }
-    } restore{main, oldIndex};
-    if (varNum("ky_zakres") != 4) {
-        main.goTop();
-        rt::Value* key = rt::vars().find("ky_tab");
-        if (!key || !main.seek(*key, false)) return;
-    }
-    if (!includedEmployee(rules)) return;
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(rules.inclusion)) return;
     for (;;) {
         routine(czyKorekta);
         db::areas().select("main");

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "forms/common/walk_support.h"
+
 namespace forms::pit11 {
 
 // The edition's OLD_DRUKUJ(czy_korekta): MAIN selected and positioned on
@@ -15,9 +17,8 @@ using EmployeeRoutine = std::function<bool(bool czyKorekta)>;
 
 // Where the walks of the editions differ (columns of the edition table).
 struct WalkRules {
-    // An employee is taken when the status is not 0 (else: above 0), or
-    // with `zwolniony` true whatever it is.
-    bool statusNotZero = false;
+    // Which employees are taken (the status above 0, or not 0).
+    Inclusion inclusion = Inclusion::PositiveStatus;
     // The walk of all employees asks the next-employee question after an
     // original even while `pl_org_pdf` is true (editions without PDF copies).
     bool askUnderPdf = false;
@@ -25,9 +26,6 @@ struct WalkRules {
     // `pl_wyd_org` is false.
     bool keyListAsksAlways = false;
 };
-
-// Whether the current MAIN record is processed.
-bool includedEmployee(const WalkRules& rules = {});
 
 // INFO_OLD1: every employee in the order of MAIN.
 void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules = {});

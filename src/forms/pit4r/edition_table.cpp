@@ -33,11 +33,11 @@ std::vector<Pit4rEdition> makeEditions() {
     e5.textPrint = true;
     e5.justification = true;
     e5.attachment = true;
-    e5.negativeStatusCounts = true;
+    e5.inclusion = Inclusion::NonZeroStatus;
     v.push_back(e5);
     Pit4rEdition e6 = older(6, "PIT4R_06", "EDP4R_06", "R6", "Deklaracja PIT-4R (wzo`r6)");
     e6.textPrint = true;
-    e6.negativeStatusCounts = true;
+    e6.inclusion = Inclusion::NonZeroStatus;
     v.push_back(e6);
     Pit4rEdition e7 = older(7, "PIT4R_07", "EDP4R_07", "R7", "Deklaracja PIT-4R (wzo`r7)");
     e7.items = {{9, 80, 8}, {81, 152, 24}};

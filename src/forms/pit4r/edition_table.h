@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "forms/common/income_year.h"
+#include "forms/common/walk_support.h"
 #include "forms/pit4r/monthly.h"
 #include "forms/pit4r/sums.h"
 
@@ -30,7 +31,7 @@ struct Pit4rEdition {
     int covidItems = 0;          // XML flags from P_159: 3 in edition 10, 6 in 11
     bool regonInName = false;    // 05..08: the payer's name cells carry ", " and the REGON
     bool signerPosition = true;  // cell 182 holds the signer's position (08..11)
-    bool negativeStatusCounts = false;  // 05, 06: a negative status is always summed
+    Inclusion inclusion = Inclusion::PositiveStatus;  // 05, 06: a negative status is always summed
     SumRow sumRow = SumRow::AllRows;
     KeySet keys = KeySet::Editions09to11;
     std::vector<ItemRun> items;  // monthly items, in ascending number

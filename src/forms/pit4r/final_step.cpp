@@ -101,8 +101,7 @@ void textPrint(const Pit4rEdition& e) {
 }
 
 void eDeclaration(const Pit4rEdition& e) {
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[5] = d.back();
     shell::decl::edekl("PIT-4R", e.number);

@@ -18,6 +18,7 @@
 #include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/pit4r/sums.h"
 #include "forms/pit4r/walks.h"
@@ -27,6 +28,7 @@
 #include "rt/functions.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "shell/declaration/declaration_writer.h"
 #include "shell/declaration/boxed_entry.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
@@ -40,34 +42,6 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // read-only copy of the data (a mounted backup), as the PIT-11.
 const char* kModes = "ssssssssss";
 const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-
-// The closures the family's picker evaluates: the walk of the employee it
-// stands on, and the final step once the choice is done.
-class Closure : public rt::Callable {
-public:
-    explicit Closure(std::function<void()> f) : f_(std::move(f)) {}
-    rt::Value call(rt::Args&) override {
-        f_();
-        return rt::Value();
-    }
-
-private:
-    std::function<void()> f_;
-};
-rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
-
-bool findPlant() {
-    // The declaration's file is named after the enterprise's short name
-    // (PRZEDS): it must be the chosen enterprise's, not the table's first.
-    if (db::Table* przeds = db::areas().find("przeds")) {
-        db::areas().select("przeds");
-        przeds->seek(rt::Value(varText("p_przds")), false);
-    }
-    db::Table* zaklad = db::areas().find("zaklad");
-    if (!zaklad) return false;
-    db::areas().select("zaklad");
-    return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false);
-}
 
 // The income year: the year the algorithm rows read, brought into the
 // edition's years, unless the user types another the edition serves (Esc
@@ -120,28 +94,21 @@ void payerCells(const Pit4rEdition& e, bool fizyk) {
 
 void walk(Pit4rRun& run, Inclusion test) {
     const std::vector<SumStep>& steps = sumSteps(run.edition.keys);
-    EmployeeStep step = [&run, &steps] {
+    auto step = [&run, &steps] {
         int k = runState();
         sumCurrentEmployee(steps, run.months, k);
         setRunState(k);
     };
-    switch (static_cast<int>(varNum("ky_zakres"))) {
-        case 1: dekl1(step, test); break;
-        case 2: dekl2(step, test); break;
-        case 3: dekl3(step, test); break;
-        case 4: {
-            rt::Value each = block([step, test] { dekl3(step, test); });
-            // After a stop the sums are partial: no declaration is made
-            // from them.
-            rt::Value end = block([&run] {
-                if (runState() != 1) finalStep(run);
-            });
-            family::screen::generateForEmployees("Drukowanie deklaracji PIT-4R", each, end, rt::Value("podatki"),
-                                                 run.oryginal);
-            break;
-        }
-        default: break;
-    }
+    RangeWalks walks;
+    walks.all = [&] { dekl1(step, test); };
+    walks.keyList = [&] { dekl2(step, test); };
+    walks.one = walks.pickerStep = [step, test] { dekl3(step, test); };
+    // After a stop the sums are partial: no declaration is made from them.
+    walks.pickerEnd = [&run] {
+        if (runState() != 1) finalStep(run);
+    };
+    walks.pickerTitle = "Drukowanie deklaracji PIT-4R";
+    walkRange(walks, run.oryginal);
 }
 
 }  // namespace
@@ -165,12 +132,11 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::Value blankLine(std::string(60, ' '));
     if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
 
+    if (!run.oryginal && !e.textPrint && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
-    if (!findPlant()) {
-        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        return;
-    }
+    if (!plantFound()) return;
     family::danePlac(1);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
@@ -198,25 +164,16 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     payerCells(e, fizyk);
 
     db::areas().select("main");
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", "PIT-4  ");
-    v.declarePrivate("p_eject", false);
-    family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
-    if (lastKey() == kEsc) zwolniony = false;
-    v.declarePrivate("zwolniony", zwolniony);
+    declareDeviceVariables("PIT-4  ");
+    askDismissed();
 
     const bool zakres4 = varNum("ky_zakres") == 4;
     const bool device = !run.oryginal && !zakres4 && e.textPrint;
-    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
+    const Inclusion test = e.inclusion;
     // Declared after the tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {
-        if (device) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
+        openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
         walk(run, test);
         if (!zakres4 && runState() != 1) finalStep(run);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "algorithms/run_engine.h"
+#include "forms/common/engine_in_use.h"
 #include "db/work_areas.h"
 #include "forms/common/run_support.h"
 #include "rt/codepage.h"
@@ -145,9 +146,7 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, MonthlyArrays& m, int
     if (!archiw->seek(nr, false)) return;
     areas.select(caller);
 
-    algorithms::RunEngine* engine = algorithms::RunEngine::current();
-    std::optional<algorithms::RunEngine> own;
-    if (!engine) engine = &own.emplace();
+    EngineInUse engine;
     SumOutcome o = sumEmployee(steps, [&](std::string_view key) { return engine->kwota2(key).months; }, m);
     if (o.tooLong) {
         std::vector<rt::Value> message;

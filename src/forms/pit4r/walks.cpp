@@ -27,12 +27,6 @@ bool stopTest() { return family::screen::stopRequested("") || stopped(); }
 
 }  // namespace
 
-bool included(Inclusion test) {
-    double status = fieldNum("main", "status");
-    if (test == Inclusion::NonZeroStatus) return status != 0 || varBool("zwolniony");
-    return status > 0 || varBool("zwolniony");
-}
-
 void dekl1(const EmployeeStep& step, Inclusion test) {
     db::Table& main = mainTable();
     main.goTop();
@@ -70,19 +64,8 @@ void dekl2(const EmployeeStep& step, Inclusion test) {
 }
 
 void dekl3(const EmployeeStep& step, Inclusion test) {
-    db::Table& main = mainTable();
-    const int before = main.order();
-    main.setOrder(1);
-    struct Restore {
-        db::Table& t;
-        int order;
-        ~Restore() { t.setOrder(order); }
-    } restore{main, before};
-    if (varNum("ky_zakres") != 4) {
-        rt::Value* key = rt::vars().find("ky_tab");
-        main.seek(key ? *key : rt::Value(), false);
-    }
-    if (!included(test)) return;
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(test)) return;
     step();
     if (stopped() && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
 }

@@ -11,20 +11,15 @@
 
 #include <functional>
 
+#include "forms/common/walk_support.h"
+
 namespace forms::pit4r {
 
 // The per-employee step: MAIN selected and positioned on the employee; it
 // returns with MAIN selected on the same record.
 using EmployeeStep = std::function<void()>;
 
-// Which dismissed employees count when `zwolniony` is false.
-enum class Inclusion {
-    NonZeroStatus,   // PIT-4R 05, 06: only status 0 needs `zwolniony`
-    PositiveStatus,  // PIT-4R 07 to 11, PIT-4, PIT-4 DW: status 0 or below needs it
-};
-
-// Whether the current MAIN record is included.
-bool included(Inclusion test);
+using forms::Inclusion;  // PIT-4R 05, 06: NonZeroStatus; 07 to 11, PIT-4, PIT-4 DW: PositiveStatus
 
 void dekl1(const EmployeeStep& step, Inclusion test);
 void dekl2(const EmployeeStep& step, Inclusion test);
