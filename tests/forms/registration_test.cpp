@@ -21,7 +21,8 @@ namespace {
 
 // The menu functions built so far; a new form run adds its names here.
 const char* const kBuiltMenuFunctions[] = {
-    "PIT11_27", "PIT11_26", "PIT11_25",                                                   // PIT-11
+    "PIT11_27", "PIT11_26", "PIT11_25", "PIT11_24", "PIT11_23", "PIT11_22", "PIT11_21",  // PIT-11
+    "PIT11_20", "PIT11_19",
     "PIT4R_11", "PIT4R_10", "PIT4R_09", "PIT4R_08", "PIT4R_07", "PIT4R_06", "PIT4R_05",  // PIT-4R
     "PIT40_22", "PIT40_21",                                                               // PIT-40
     "PIT8C_07",                                                                           // PIT-8C
