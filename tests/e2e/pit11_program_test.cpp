@@ -87,4 +87,31 @@ TEST(VevevezProgram, DeclarationsFromAReadOnlyDataSet) {
     EXPECT_EQ(readAll(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF"), mainBefore);
 }
 
+// An older edition from the menu's quick entry: PIT-11 edition 22 as
+// e-declarations for all employees, the taxpayers abroad and the resident
+// without a PESEL included.
+TEST(VevevezProgram, Edition22DeclarationsFromTheMenu) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit11_22");
+    ASSERT_EQ(p.error(), "");
+    const fs::path root = p.root();
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    int status = p.run("\"PIT11_22(.F.)\" ENTER\n"
+                       "\"2022\" ENTER ENTER ENTER ENTER\n"  // year, no dismissed, e-declarations only, no zero forms, filing
+                       "\"N\"*6\n"                           // "no" to, or closing, what the run asks on its way
+                       "SNAP ESC \"T\"\n");                  // leave: yes
+    EXPECT_EQ(status, 0) << p.screen();
+    std::vector<std::string> files;
+    if (fs::exists(root / "EDEKLAR" / "2022"))
+        for (auto& e : fs::directory_iterator(root / "EDEKLAR" / "2022")) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files.size(), 24u);
+    const fs::path muller = root / "EDEKLAR" / "2022" / "M\xC3\xBCller_Hans_12345678901_PIT-11.xml";
+    ASSERT_TRUE(fs::exists(muller));
+    const std::string doc = readAll(muller);
+    EXPECT_NE(doc.find("kodSystemowy=\"PIT-11 (22)\""), std::string::npos);
+    EXPECT_NE(doc.find("<NrId>12345678901</NrId>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("<P_10>2</P_10>"), std::string::npos) << doc;
+    EXPECT_TRUE(fs::exists(root / "EDEKLAR" / "2022" / "Shevchenko_Olena_5261267041_PIT-11.xml"));
+}
+
 }  // namespace
