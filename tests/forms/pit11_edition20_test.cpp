@@ -12,77 +12,62 @@ namespace pit11test {
 namespace {
 
 // Kowalski's positions worked out by hand from the fixture (as for edition
-// 22, four places lower): cost option 1; row 1 4 000,50, 250,00, 3 750,50,
-// a zero exempt income, advance 300; row 7 600,00 income and income less
-// costs, advance 50; row 12 written as zero beside row 9's 500,00; row 9
-// 1 000,00 and 500,00 costs; contributions 548,47 and 310,66; no PIT-R.
-TEST_F(Pit11Test, Editions20And21DeclarationBoxByBox) {
+// 22, four places lower in 20 and 21, six higher in 19): cost option 1;
+// row 1 4 000,50, 250,00, 3 750,50, a zero exempt income, advance 300;
+// row 7 600,00 income and income less costs, advance 50; row 9 1 000,00
+// and 500,00 costs (in 20 and 21 row 12 written as zero beside it); the
+// contributions 548,47 and 310,66; no PIT-R.  Editions 19 and 20 say once
+// that their file cannot be filed (a placeholder namespace).
+TEST_F(Pit11Test, Editions19To21DeclarationBoxByBox) {
     rt::vars().get("pl_edekl") = 3;
-    for (int edition : {20, 21}) {
-        SCOPED_TRACE(edition);
+    const std::initializer_list<Position> of20 = {
+        {"P_24", "1"},      {"P_25", "4000.50"}, {"P_26", "250.00"}, {"P_27", "3750.50"},
+        {"P_28", "0.00"},   {"P_29", "300"},     {"P_45", "600.00"}, {"P_47", "600.00"},
+        {"P_48", "50"},     {"P_53", "0.00"},    {"P_54", "500.00"}, {"P_56", "1000.00"},
+        {"P_57", "500.00"}, {"P_66", "548.47"},  {"P_68", "310.66"}, {"P_72", "2"},
+    };
+    const std::initializer_list<Position> of19 = {
+        {"P_34", "1"},      {"P_35", "4000.50"}, {"P_36", "250.00"}, {"P_37", "3750.50"},
+        {"P_38", "0.00"},   {"P_39", "300"},     {"P_55", "600.00"}, {"P_57", "600.00"},
+        {"P_58", "50"},     {"P_63", "1000.00"}, {"P_64", "500.00"}, {"P_65", "500.00"},
+        {"P_75", "548.47"}, {"P_77", "310.66"},  {"P_81", "2"},
+    };
+    struct Case {
+        int edition;
+        size_t cells;  // with the long name
+        std::initializer_list<Position> positions;
+        const char* absent;  // a position the edition leaves out
+        const char* expectedDoc;
+    } cases[] = {
+        {19, 123, of19, "<P_40>", "kowalski_19.xml"},
+        {20, 125, of20, "<P_30>", nullptr},
+        {21, 125, of20, "<P_30>", "kowalski_21.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
         // Year, no dismissed, e-declarations only (no zero-forms question
-        // then), filing; "N" to the grosze warning; edition 20 then says
-        // once that its file cannot be filed (a placeholder namespace).
-        keys(std::string("\"2022\" ENTER ENTER ENTER \"N\"") + (edition == 20 ? " ENTER" : ""));
-        Seen s = run(edition, false, true);
+        // then), filing; "N" to the grosze warning; the placeholder message.
+        keys(std::string("\"2022\" ENTER ENTER ENTER \"N\"") + (c.edition == 21 ? "" : " ENTER"));
+        Seen s = run(c.edition, false, true);
         ASSERT_EQ(s.employees.size(), 1u);
         EXPECT_EQ(keysLeft(), 0u);
-        ASSERT_EQ(s.dane[0].size(), 125u);  // 124 cells and the long name
-        auto files = filesBelow("EDEKLAR");
-        ASSERT_EQ(files.size(), 1u);
-        const std::string doc = readFile(out("EDEKLAR") / files[0]);
-        struct Box {
-            const char* element;
-            const char* value;
-        } boxes[] = {
-            {"P_24", "1"},       {"P_25", "4000.50"}, {"P_26", "250.00"},  {"P_27", "3750.50"},
-            {"P_28", "0.00"},    {"P_29", "300"},     {"P_45", "600.00"},  {"P_47", "600.00"},
-            {"P_48", "50"},      {"P_53", "0.00"},    {"P_54", "500.00"},  {"P_56", "1000.00"},
-            {"P_57", "500.00"},  {"P_66", "548.47"},  {"P_68", "310.66"},  {"P_72", "2"},
-        };
-        for (const auto& b : boxes)
-            EXPECT_TRUE(has(doc, std::string("<") + b.element + ">" + b.value + "</" + b.element + ">")) << b.element;
+        EXPECT_EQ(s.dane[0].size(), c.cells);
+        const std::string doc = onlyDeclaration();
+        ASSERT_FALSE(doc.empty());
+        expectPositions(doc, c.positions);
+        EXPECT_FALSE(has(doc, c.absent));
         EXPECT_FALSE(has(doc, "<P_10>"));
-        EXPECT_FALSE(has(doc, "<P_30>"));
         // The address inside the Polish-address element (with the types'
         // prefix where the edition's namespace is known).
         EXPECT_TRUE(has(doc, "AdresPol>\n        <")) << doc;
         EXPECT_TRUE(has(doc, "KodKraju>PL</")) << doc;
-        EXPECT_TRUE(has(doc, "kodSystemowy=\"PIT-11 (" + std::to_string(edition) + ")\""));
+        EXPECT_TRUE(has(doc, "kodSystemowy=\"PIT-11 (" + std::to_string(c.edition) + ")\""));
+        // Edition 19 also names the payer's seat.
+        EXPECT_EQ(has(doc, "<AdresZamieszkaniaSiedziby>"), c.edition == 19);
         EXPECT_TRUE(formtest::wellFormed(doc));
-        if (edition == 21) EXPECT_EQ(doc, expected("kowalski_21.xml"));
+        if (c.expectedDoc) EXPECT_EQ(doc, expected(c.expectedDoc));
     }
-}
-
-// Edition 19: the amounts of 20 from P_35 (row 9 in the order income,
-// costs, income less costs, advance; no row 12), the payer's seat.
-TEST_F(Pit11Test, Edition19DeclarationBoxByBox) {
-    rt::vars().get("pl_edekl") = 3;
-    // As for edition 20, with the message about the placeholder namespace.
-    keys("\"2022\" ENTER ENTER ENTER \"N\" ENTER");
-    Seen s = run(19, false, true);
-    ASSERT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
-    ASSERT_EQ(s.dane[0].size(), 123u);  // 122 cells and the long name
-    auto files = filesBelow("EDEKLAR");
-    ASSERT_EQ(files.size(), 1u);
-    const std::string doc = readFile(out("EDEKLAR") / files[0]);
-    struct Box {
-        const char* element;
-        const char* value;
-    } boxes[] = {
-        {"P_34", "1"},       {"P_35", "4000.50"}, {"P_36", "250.00"},  {"P_37", "3750.50"},
-        {"P_38", "0.00"},    {"P_39", "300"},     {"P_55", "600.00"},  {"P_57", "600.00"},
-        {"P_58", "50"},      {"P_63", "1000.00"}, {"P_64", "500.00"},  {"P_65", "500.00"},
-        {"P_75", "548.47"},  {"P_77", "310.66"},  {"P_81", "2"},
-    };
-    for (const auto& b : boxes)
-        EXPECT_TRUE(has(doc, std::string("<") + b.element + ">" + b.value + "</" + b.element + ">")) << b.element;
-    EXPECT_FALSE(has(doc, "<P_40>"));
-    EXPECT_TRUE(has(doc, "<AdresZamieszkaniaSiedziby>\n      <AdresPol>\n        <KodKraju>PL</KodKraju>")) << doc;
-    EXPECT_TRUE(formtest::wellFormed(doc));
-    EXPECT_EQ(doc, expected("kowalski_19.xml"));
 }
 
 // The text print has two pages; a correction's justification follows

@@ -26,21 +26,15 @@ TEST_F(Pit11Edition22Test, DeclarationOfOneEmployeeBoxByBox) {
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.dane[0].size(), 130u);  // 129 cells and the long name
-    auto files = filesBelow("EDEKLAR");
-    ASSERT_EQ(files.size(), 1u);
-    const std::string doc = readFile(out("EDEKLAR") / files[0]);
-    struct Box {
-        const char* element;
-        const char* value;
-    } boxes[] = {
-        {"P_10", "1"},       {"P_28", "1"},      {"P_29", "4000.50"}, {"P_30", "250.00"},
-        {"P_31", "3750.50"}, {"P_32", "0.00"},   {"P_33", "300"},     {"P_49", "600.00"},
-        {"P_51", "600.00"},  {"P_52", "50"},     {"P_57", "0.00"},    {"P_58", "500.00"},
-        {"P_60", "1000.00"}, {"P_61", "500.00"}, {"P_70", "548.47"},  {"P_72", "310.66"},
-        {"P_76", "2"},
-    };
-    for (const auto& b : boxes)
-        EXPECT_TRUE(has(doc, std::string("<") + b.element + ">" + b.value + "</" + b.element + ">")) << b.element;
+    const std::string doc = onlyDeclaration();
+    ASSERT_FALSE(doc.empty());
+    expectPositions(doc, {
+                             {"P_10", "1"},       {"P_28", "1"},      {"P_29", "4000.50"}, {"P_30", "250.00"},
+                             {"P_31", "3750.50"}, {"P_32", "0.00"},   {"P_33", "300"},     {"P_49", "600.00"},
+                             {"P_51", "600.00"},  {"P_52", "50"},     {"P_57", "0.00"},    {"P_58", "500.00"},
+                             {"P_60", "1000.00"}, {"P_61", "500.00"}, {"P_70", "548.47"},  {"P_72", "310.66"},
+                             {"P_76", "2"},
+                         });
     // Nothing else: the zero amounts stay out (P_35 and P_61 have no zero
     // fill in this edition).
     EXPECT_FALSE(has(doc, "<P_35>"));

@@ -156,6 +156,20 @@ protected:
         });
         return seen;
     }
+    // The one e-declaration below EDEKLAR; "" unless there is exactly one.
+    std::string onlyDeclaration() {
+        auto files = filesBelow("EDEKLAR");
+        return files.size() == 1 ? readFile(out("EDEKLAR") / files[0]) : std::string();
+    }
+    // Each detailed position named with the value it must have in `doc`.
+    struct Position {
+        const char* element;
+        const char* value;
+    };
+    static void expectPositions(const std::string& doc, std::initializer_list<Position> positions) {
+        for (const auto& p : positions)
+            EXPECT_TRUE(has(doc, std::string("<") + p.element + ">" + p.value + "</" + p.element + ">")) << p.element;
+    }
     static std::string currentNr() {
         db::Table* t = db::areas().find("main");
         int i = t->fieldIndex("nr_prac");
