@@ -70,6 +70,40 @@ TEST_F(Pit11Test, Editions19To21DeclarationBoxByBox) {
     }
 }
 
+// All employees, zero forms too: a declaration for everybody with tax data
+// and a Polish address (the editions have no other), each well-formed,
+// Kowalski's as expected; nobody is named by a foreign number; the text
+// print has two pages for each.
+TEST_F(Pit11Test, Editions19To21ForAllEmployees) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 1;
+    for (int edition : {19, 20, 21}) {
+        SCOPED_TRACE(edition);
+        fs::remove_all(out("EDEKLAR"));
+        headless_->clear();
+        // Year, no dismissed, not e-declarations only (so that the zero
+        // forms are asked for: yes), filing, the device: a disk file.
+        keys("\"2022\" ENTER \"N\" \"T\" ENTER DOWN ENTER ");
+        headless_->feedKeys(std::vector<int>(400, 'N'));
+        Seen s = run(edition, false, true);
+        auto files = filesBelow("EDEKLAR");
+        // Not the two living abroad, whose Polish address is empty, nor the
+        // one without tax data.
+        EXPECT_EQ(files.size() + 3, s.employees.size());
+        for (const std::string& f : files) {
+            SCOPED_TRACE(f);
+            const std::string doc = readFile(out("EDEKLAR") / f);
+            EXPECT_TRUE(formtest::wellFormed(doc));
+            EXPECT_FALSE(has(doc, "9999999999"));
+        }
+        EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT11.prn"))).size(), 2 * files.size());
+        fs::remove_all(out("WYDRUKI"));
+        if (edition != 20)
+            EXPECT_EQ(readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-11.xml")),
+                      expected(edition == 19 ? "kowalski_19.xml" : "kowalski_21.xml"));
+    }
+}
+
 // The text print has two pages; a correction's justification follows
 // them on a page of its own.
 TEST_F(Pit11Test, Edition20TextPrintOfTwoPagesAndTheJustification) {
