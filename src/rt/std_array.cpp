@@ -64,7 +64,11 @@ void range(Args& a, size_t iStart, size_t size, size_t& from, size_t& to) {
     long long c = whole(a, iStart + 1, static_cast<long long>(size));
     if (s < 1) s = 1;
     from = static_cast<size_t>(std::min<long long>(s - 1, static_cast<long long>(size)));
-    long long e = c < 0 ? 0 : std::min<long long>(static_cast<long long>(from) + c, static_cast<long long>(size));
+    // A negative count takes nothing: the range ends where it starts, never
+    // before it (a start past a short array with a negative count would
+    // otherwise make an end before the start).
+    long long e = c < 0 ? static_cast<long long>(from)
+                        : std::min<long long>(static_cast<long long>(from) + c, static_cast<long long>(size));
     to = static_cast<size_t>(e);
 }
 

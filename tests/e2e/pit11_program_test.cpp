@@ -22,10 +22,10 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     int status = p.run("ENTER ENTER DOWN ENTER\n"           // PIT-11, edition 27, text print / e-declaration
                        "\"2022\" ENTER ENTER ENTER ENTER\n"  // year (full: leaves by itself), number 1, no dismissed, no zero forms, filing
-                       // "no" to, or closing, the six questions on the way: the cost
-                       // option the form cannot mark, the missing PESEL, an address, a
-                       // tax office, the missing costs, and the stop question after an
-                       // employee without tax data
+                       // "no" to, or closing, the six questions and messages on the way
+                       // (the cost option the form cannot mark, an address, a tax
+                       // office, the missing costs, the stop question after an
+                       // employee without tax data)
                        "\"N\"*6\n"
                        "SNAP ESC ESC ESC \"T\"\n");  // back out of the three menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
@@ -42,9 +42,9 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     EXPECT_NE(snap.find("Wydruk tekstowy / e-deklaracja"), std::string::npos) << snap;
     EXPECT_EQ(snap.find("Nazwa:"), std::string::npos) << snap;
 
-    // One declaration per employee with tax data, under the long name; not
-    // the resident without a PESEL, nor the dismissed.
-    EXPECT_EQ(files.size(), 19u);
+    // One declaration per employee with tax data, under the long name (the
+    // resident without a PESEL under her NIP); not the dismissed.
+    EXPECT_EQ(files.size(), 20u);
     for (const std::string& f : files) {
         SCOPED_TRACE(f);
         EXPECT_EQ(f.rfind("2022/", 0), 0u);
@@ -55,7 +55,11 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     const std::string doc = readAll(kowalski);
     EXPECT_NE(doc.find("<etd:PESEL>75031401078</etd:PESEL>"), std::string::npos);
     EXPECT_NE(doc.find("<Rok>2022</Rok>"), std::string::npos);
-    EXPECT_FALSE(fs::exists(root / "EDEKLAR" / "2022" / "Shevchenko_Olena_           _PIT-11.xml"));
+    const fs::path byNip = root / "EDEKLAR" / "2022" / "Shevchenko_Olena_5261267041_PIT-11.xml";
+    ASSERT_TRUE(fs::exists(byNip));
+    const std::string nipDoc = readAll(byNip);
+    EXPECT_NE(nipDoc.find("<etd:NIP>5261267041</etd:NIP>"), std::string::npos) << nipDoc;
+    EXPECT_EQ(nipDoc.find("PESEL"), std::string::npos) << nipDoc;
 }
 
 // The same run on a read-only copy of the data set (a mounted backup, a
@@ -79,8 +83,35 @@ TEST(VevevezProgram, DeclarationsFromAReadOnlyDataSet) {
     size_t files = 0;
     if (fs::exists(root / "EDEKLAR" / "2022"))
         for (auto& e : fs::directory_iterator(root / "EDEKLAR" / "2022")) files += e.is_regular_file();
-    EXPECT_EQ(files, 19u) << p.screen();
+    EXPECT_EQ(files, 20u) << p.screen();
     EXPECT_EQ(readAll(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF"), mainBefore);
+}
+
+// An older edition from the menu's quick entry: PIT-11 edition 22 as
+// e-declarations for all employees, the taxpayers abroad and the resident
+// without a PESEL included.
+TEST(VevevezProgram, Edition22DeclarationsFromTheMenu) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit11_22");
+    ASSERT_EQ(p.error(), "");
+    const fs::path root = p.root();
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    int status = p.run("\"PIT11_22(.F.)\" ENTER\n"
+                       "\"2022\" ENTER ENTER ENTER ENTER\n"  // year, no dismissed, e-declarations only, no zero forms, filing
+                       "\"N\"*6\n"                           // "no" to, or closing, what the run asks on its way
+                       "SNAP ESC \"T\"\n");                  // leave: yes
+    EXPECT_EQ(status, 0) << p.screen();
+    std::vector<std::string> files;
+    if (fs::exists(root / "EDEKLAR" / "2022"))
+        for (auto& e : fs::directory_iterator(root / "EDEKLAR" / "2022")) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files.size(), 24u);
+    const fs::path muller = root / "EDEKLAR" / "2022" / "M\xC3\xBCller_Hans_12345678901_PIT-11.xml";
+    ASSERT_TRUE(fs::exists(muller));
+    const std::string doc = readAll(muller);
+    EXPECT_NE(doc.find("kodSystemowy=\"PIT-11 (22)\""), std::string::npos);
+    EXPECT_NE(doc.find("<NrId>12345678901</NrId>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("<P_10>2</P_10>"), std::string::npos) << doc;
+    EXPECT_TRUE(fs::exists(root / "EDEKLAR" / "2022" / "Shevchenko_Olena_5261267041_PIT-11.xml"));
 }
 
 }  // namespace

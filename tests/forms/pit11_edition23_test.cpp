@@ -9,20 +9,6 @@
 namespace pit11test {
 namespace {
 
-std::string expected(const std::string& name) {
-    return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
-}
-
-std::vector<std::string> pages(const std::string& prn) {
-    std::vector<std::string> v;
-    size_t from = 0;
-    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
-    if (from < prn.size() && prn.find_first_not_of("\r\n", from) != std::string::npos) v.push_back(prn.substr(from));
-    return v;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class Pit11Edition23Test : public Pit11Test {
 protected:
     // These editions print; the tests ask for e-declarations where they

@@ -20,6 +20,37 @@ namespace fs = std::filesystem;
 
 using formtest::readFile;
 
+// An expected document of tests/forms/data/pit11.
+inline std::string expected(const std::string& name) {
+    return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
+}
+
+// The pages of a text print (form feeds between them).
+inline std::vector<std::string> pages(const std::string& prn) {
+    std::vector<std::string> v;
+    size_t from = 0;
+    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
+    if (from < prn.size() && prn.find_first_not_of("\r\n", from) != std::string::npos) v.push_back(prn.substr(from));
+    return v;
+}
+
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Sets `field` of employee `nr`'s record in the family table `table`
+// (opened and closed here); answers what it held.
+inline rt::Value putEmployeeField(const char* table, const char* nr, const char* field, const rt::Value& value) {
+    family::openSet(table, "S");
+    db::Table* t = db::areas().find(table);
+    EXPECT_TRUE(t->seek(rt::Value(nr), false));
+    t->rlock();
+    rt::Value held = t->get(static_cast<size_t>(t->fieldIndex(field)));
+    t->put(field, value);
+    t->commit();
+    t->unlock();
+    family::closeSet(table);
+    return held;
+}
+
 // One payroll item of the fixture: its code, the algorithm key it feeds and
 // its December 2022 amount for employee 1.
 struct FixtureItem {
@@ -124,6 +155,20 @@ protected:
             return true;
         });
         return seen;
+    }
+    // The one e-declaration below EDEKLAR; "" unless there is exactly one.
+    std::string onlyDeclaration() {
+        auto files = filesBelow("EDEKLAR");
+        return files.size() == 1 ? readFile(out("EDEKLAR") / files[0]) : std::string();
+    }
+    // Each detailed position named with the value it must have in `doc`.
+    struct Position {
+        const char* element;
+        const char* value;
+    };
+    static void expectPositions(const std::string& doc, std::initializer_list<Position> positions) {
+        for (const auto& p : positions)
+            EXPECT_TRUE(has(doc, std::string("<") + p.element + ">" + p.value + "</" + p.element + ">")) << p.element;
     }
     static std::string currentNr() {
         db::Table* t = db::areas().find("main");

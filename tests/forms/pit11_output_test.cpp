@@ -10,10 +10,6 @@
 namespace pit11test {
 namespace {
 
-std::string expected(const std::string& name) {
-    return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
-}
-
 using formtest::wellFormed;
 
 TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughEdition27) {
@@ -40,9 +36,9 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
     Seen s = run(27, false, true);
     ASSERT_GE(s.employees.size(), 10u);
     auto files = filesBelow("EDEKLAR");
-    // Everybody but the resident without a PESEL, whose declaration is
-    // refused, and the employee without tax data.
-    EXPECT_EQ(files.size() + 2, s.employees.size());
+    // Everybody but the employee without tax data; the resident without a
+    // PESEL is named by her NIP.
+    EXPECT_EQ(files.size() + 1, s.employees.size());
     for (const std::string& f : files) {
         SCOPED_TRACE(f);
         // <surname>_<first name>_<identifier>_PIT-11.xml: no short file is
@@ -54,9 +50,7 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
         EXPECT_EQ(f.substr(f.size() - 11), "_PIT-11.xml");
         EXPECT_TRUE(wellFormed(readFile(out("EDEKLAR") / f)));
     }
-    EXPECT_EQ(std::count_if(files.begin(), files.end(),
-                            [](const std::string& f) { return f.rfind("2022/Shevchenko_", 0) == 0; }),
-              0);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "2022/Shevchenko_Olena_5261267041_PIT-11.xml"), 1);
     auto kowalski = std::find_if(files.begin(), files.end(),
                                  [](const std::string& f) { return f.rfind("2022/Kowalski_Jan_", 0) == 0; });
     ASSERT_NE(kowalski, files.end());

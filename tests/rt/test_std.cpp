@@ -199,6 +199,10 @@ TEST_F(Std, Arrays) {
     });
     // A comparator that changes the array or answers nonsense cannot break out.
     EXPECT_NO_THROW(evaluate("a := {5,4,3,2,1,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20}, ASORT(a,,, {|x, y| ASIZE(a, 1), .T.})"));
+    // A start past the end with a negative count sorts, fills and walks
+    // nothing (it made an end before the start).
+    table({{"a := {2, 1}, ASORT(a, 3, -5), a[1]", "2"}, {"AFILL(a, 9, 3, -1), a[2]", "1"},
+           {"s := 0, AEVAL(a, {|x| s += x}, 3, -2), s", "0"}});
     // ACLONE of an array that holds itself ends in an error.
     EXPECT_THROW(evaluate("r := {1}, AADD(r, r), ACLONE(r)"), Error);
     EXPECT_THROW(evaluate("ARRAY(10^9)"), Error);

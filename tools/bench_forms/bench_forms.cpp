@@ -1,7 +1,7 @@
 // bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
 //
-// FORM EDITION: "PIT-11 27" (the default), "PIT-11 23", "PIT-11 24",
-// "PIT-4R 5" ... "PIT-4R 11", "PIT-40 19" to "PIT-40 22" or "PIT-8C 7" to "PIT-8C 9": every form run
+// FORM EDITION: "PIT-11 27" (the default), "PIT-11 22", "PIT-11 23", "PIT-11 24",
+// "PIT-4R 5" ... "PIT-4R 11", "PIT-8AR 3" ... "PIT-8AR 10", "PIT-40 19" to "PIT-40 22" or "PIT-8C 7" to "PIT-8C 9": every form run
 // that writes electronic declarations.
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR) and flushes it to
@@ -411,10 +411,10 @@ int main(int argc, char** argv) {
     }
     if (words.size() == 1 || words.size() > 2 ||
         (form != "PIT-11" && form != "PIT-4R" && form != "PIT-8AR" && form != "PIT-40" && form != "PIT-8C") ||
-        (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && !forms::pit40::findEdition(edition)) ||
-        (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
+        (form == "PIT-11" && edition != 22 && edition != 23 && edition != 24 && edition != 27) ||
+        (form == "PIT-40" && !forms::pit40::findEdition(edition)) || (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9] [--employees N] "
+                     "usage: bench_forms [PIT-11 22|23|24|27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9] [--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;
     }
@@ -430,7 +430,7 @@ int main(int argc, char** argv) {
                          : pit4r ? (ed4r && ed4r->textPrint ? "one e-declaration for all, the text print to a disk file"
                                                             : "one e-declaration for all")
                                  : "one e-declaration per employee";
-    // The PIT-11's keys by its layout: the five-character keys of 23 and 24
+    // The PIT-11's keys by its layout: the five-character keys of 22 to 24
     // (row F of 24 from box 91), the seven-character keys of 27.
     const std::vector<std::string> pit11Keys = edition == 27 ? bench::pit11Keys() : bench::pit11OlderKeys();
     // The PIT-8C asks the engine only for the kinds of income of box 91.

@@ -95,7 +95,8 @@ void declarationHeader(XmlSteps& s, const HeaderPart& h) {
     // The attributes ride in the value: it must reach the file whole.
     s.elem("KodFormularza",
            "kodSystemowy=\"" + h.systemForm + " (" + std::to_string(h.edition) + ")\" kodPodatku=\"" + h.taxCode + "\" " +
-               "rodzajZobowiazania=\"" + std::string(1, h.obligation) + "\" wersjaSchemy=\"1-0E\">" + h.formType,
+               "rodzajZobowiazania=\"" + std::string(1, h.obligation) + "\" wersjaSchemy=\"" + h.schemaVersion + "\">" +
+               h.formType,
            h.codeLength, kDirect);
     s.elem("WariantFormularza", rt::Value(h.edition), 3, kDirect);
     s.elem("CelZlozenia", tickText(4), 1, kDirect);
@@ -130,7 +131,32 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
                     "Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
     }
     s.up();
+    if (p.seatCell) {
+        // The Polish-address element takes the code "PL" only: the cells
+        // hold the seat's Polish address.
+        const size_t c = p.seatCell;
+        s.node("AdresZamieszkaniaSiedziby");
+        s.node("AdresPol");
+        s.elem("KodKraju", std::string("PL"), 2, kDirect);
+        s.required("Wojewodztwo", cellText(c), 20, kDirect, "Pl`atnik. Nie wypel`nione wojewo`dztwo!");
+        s.required("Powiat", cellText(c + 1), 23, kDirect, "Pl`atnik. Nie wypel`niony powiat!");
+        s.required("Gmina", cellText(c + 2), 23, kDirect, "Pl`atnik. Nie wypel`niona gmina!");
+        s.optional("Ulica", cellText(c + 3), 23);
+        s.required("NrDomu", cellText(c + 4), 7, kDirect, "Pl`atnik. Nie wypel`niony nr domu!");
+        s.optional("NrLokalu", cellText(c + 5), 5);
+        s.required("Miejscowosc", cellText(c + 6), 23, kDirect, "Pl`atnik. Nie wypel`niona miejscowos`c`!");
+        s.required("KodPocztowy", cellText(c + 7), 6, kDirect, "Pl`atnik. Nie wypel`niony kod pocztowy!");
+        s.required("Poczta", cellText(c + 8), 23, kDirect, "Pl`atnik. Nie wypel`niona poczta!");
+        s.up();
+        s.up();
+    }
     s.up();
+}
+
+bool taxpayerIdentifiedByNip() {
+    const bool nip = !removeHyphens(rt::trim(cellText(17))).empty();
+    const bool pesel = !rt::isBlank(cellText(21));
+    return fieldBool("main_2", "druk_nip") ? nip || !pesel : nip && !pesel;
 }
 
 void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
@@ -138,7 +164,7 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     using Address = TaxpayerPart::Address;
     s.node("Podmiot2");
     s.node("OsobaFizyczna");
-    const bool drukNip = fieldBool("main_2", "druk_nip");
+    const bool drukNip = t.nipWithoutPesel ? taxpayerIdentifiedByNip() : fieldBool("main_2", "druk_nip");
     const bool foreignNumber = t.id != Id::PeselOrNip && t.id != Id::ChosenElseOther && !rt::isBlank(cellText(126));
     const bool ownNip = !rt::isBlank(cellText(17));
     // ChosenElseOther: the identifier the taxpayer's data choose, or the

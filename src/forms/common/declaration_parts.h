@@ -54,6 +54,7 @@ struct HeaderPart {
     rt::Value year;                  // Rok
     const char* officeMissing = "";  // stored message when `_kod_us` is blank
     const char* taxCode = "PIT";     // kodPodatku ("PPR" for the flat-rate tax)
+    const char* schemaVersion = "1-0E";  // wersjaSchemy
 };
 // Opens Deklaracja and writes Naglowek: KodFormularza with its attributes,
 // WariantFormularza, CelZlozenia (the digit of cell 4), Rok, KodUrzedu.
@@ -70,6 +71,10 @@ struct PayerPart {
     size_t nipLineCell = 0;
     // Refuse a natural person without a birth date.
     bool birthDateRequired = false;
+    // The payer's seat (AdresZamieszkaniaSiedziby, a Polish address) from
+    // this cell on: voivodeship, county, commune, street, house, flat,
+    // town, postcode, post office; 0: none.
+    size_t seatCell = 0;
 };
 // Podmiot1 and its content, from cell 1 (the NIP) and the kind in cell 5.
 void payerPart(XmlSteps& s, const PayerPart& p);
@@ -83,6 +88,9 @@ struct TaxpayerPart {
         ForeignNumberOrNip,  // ... unless the taxpayer has a NIP of his own (cell 17)
     };
     Id id = Id::PeselOrNip;
+    // Each of the PESEL and the NIP stands in for the other when blank
+    // (taxpayerIdentifiedByNip), instead of MAIN_2 `druk_nip` alone.
+    bool nipWithoutPesel = false;
     bool birthDateRequired = false;
     // The residence tick (cell 125) must be set ("@1" or "@2"); the run has
     // told the clerk why not.
@@ -105,6 +113,11 @@ struct TaxpayerPart {
     Address address = Address::Polish;
     bool postOffice = true;  // Poczta
 };
+// Whether the taxpayer whose cells 17 (NIP) and 21 (PESEL) are written is
+// named by the NIP: where MAIN_2 `druk_nip` asks for it, or where there is
+// no PESEL; each stands in for the other when blank.
+bool taxpayerIdentifiedByNip();
+
 // Podmiot2: the person (identifier, names, birth date, foreign
 // identification) and the residence address from cells 17 to 31 and
 // `pod_kod_kraju`.

@@ -12,55 +12,153 @@ namespace {
 // seven (the closing tick 89 becomes 96).
 const PositionShift kShifts27[] = {{64, 88, 6}, {89, 91, 7}};
 
-const EditionPieces kPieces25 = {boxAmountsStage, contributionCells, buildDeclaration};
-const EditionPieces kPieces23 = {boxAmountsStage23, contributionCells23, buildDeclaration23};
-const EditionPieces kPieces24 = {boxAmountsStage24, contributionCells23, buildDeclaration24};
+// The amounts of the keys of 25 to 27, and of the five-character keys
+// before them.
+const EditionPieces kPieces25 = {boxAmountsStage, contributionCells};
+const EditionPieces kOldKeyPieces = {oldKeyAmountsStage, oldKeyContributionCells};
 
-Pit11Edition edition23() {
-    Pit11Edition e{23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", false, 0, 0};
-    e.pieces = &kPieces23;
+// The income rows of the five-character keys and their cells, editions 22
+// to 24.  Row 7 adds up five activities (kRow7 of the mapper); row 12 is
+// not fed.
+const OldKeyRow kOldKeyRows[] = {
+    {1, " 21  ", " 22  ", " 27  ", " 24  ", 34, 36, 42, 44, 46},
+    {2, "241  ", "242  ", nullptr, nullptr, 38, 40, 0, 0, 0},
+    {3, " 41  ", nullptr, nullptr, " 44  ", 47, 0, 49, 0, 51},
+    {4, "101  ", nullptr, "107  ", "104  ", 52, 0, 54, 56, 58},
+    {5, "161  ", nullptr, nullptr, "164  ", 59, 0, 61, 0, 63},
+    {6, "151  ", nullptr, nullptr, "154  ", 64, 0, 66, 0, 68},
+    {7, nullptr, nullptr, nullptr, nullptr, 69, 71, 73, 0, 75},
+    {8, "1831 ", "1832 ", nullptr, "1834 ", 76, 78, 80, 0, 82},
+    {9, "201  ", "202  ", nullptr, "204  ", 83, 85, 87, 0, 89},
+    {10, "211  ", "212  ", nullptr, "214  ", 90, 92, 94, 0, 96},
+    {11, "221  ", nullptr, "227  ", "224  ", 97, 0, 99, 101, 103},
+    {12, nullptr, nullptr, nullptr, nullptr, 123, 0, 0, 0, 0},
+};
+// Edition 19 has no row 12: cell 123 holds the payer's long name.
+const OldKeyLayout kLayout19 = {std::span<const OldKeyRow>(kOldKeyRows, 11), false};
+const OldKeyLayout kLayout23 = {kOldKeyRows, false};
+const OldKeyLayout kLayout24 = {kOldKeyRows, true};
+
+// The names of an edition: its run, builder and template, its layout
+// and text template, its titles.
+struct Names {
+    int number;
+    const char *run, *builder, *templ, *form, *title, *textTitle;
+};
+
+Pit11Edition named(Pit11Edition e, const Names& n) {
+    e.number = n.number;
+    e.runName = n.run;
+    e.builderName = n.builder;
+    e.templateName = n.templ;
+    e.formCode = n.form;
+    e.title = n.title;
+    e.textTitle = n.textTitle;
+    return e;
+}
+
+// Edition 23: twelve rows of the five-character keys, the payer named by
+// the plant's NIP with the REGON, the post office, three text pages.
+Pit11Edition edition23(const Names& n) {
+    Pit11Edition e = named({}, n);
+    e.pieces = &kOldKeyPieces;
+    e.oldKeys = &kLayout23;
     e.rows = 12;
     e.cells = 129;
     e.asksInfoNumber = false;
     e.payerIdLine = false;
     e.nameWithRegon = true;
     e.textPages = 3;
-    e.textTitle = "Informacja PIT-11 (wzo`r 23)";
     e.zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?";
     e.postOfficeRequired = true;
+    e.positions = &positions22and23();
+    e.infoNumberPosition = 0;
+    e.residencePosition = 10;
+    e.closingPosition = 76;
+    e.ownerNipRequired = false;
+    return e;
+}
+
+// Edition 22: the cells, keys and positions of 23; the walks of the
+// older runs, the correction's justification, the message of an all-zero
+// skip, and no identifier line for a taxpayer abroad.
+Pit11Edition edition22(const Names& n) {
+    Pit11Edition e = edition23(n);
+    e.schemaVersion = "1-1E";
+    e.inclusion = Inclusion::NonZeroStatus;
+    e.keyListAsksAlways = true;
+    e.zeroFormsMessage = true;
+    e.justification = true;
+    e.noIdLineAbroad = true;
+    return e;
+}
+
+// Editions 20 and 21 (one layout under two names): 124 cells, no
+// residence, the address as a Polish one, no PDF copies, two text pages,
+// the zero-forms question only in a run that prints, the cost option and
+// the amounts from P_24.
+Pit11Edition edition20(const Names& n) {
+    Pit11Edition e = edition22(n);
+    e.cells = 124;
+    e.residence = false;
+    e.noIdLineAbroad = false;
+    e.polishAddressNode = true;
+    e.pdfCopies = false;
+    e.zeroQuestionWhenPrinting = true;
+    e.textPages = 2;
+    e.schemaVersion = "1-0E";
+    e.positions = &positions20and21();
+    e.residencePosition = 0;
+    e.costOptionPosition = 24;
+    e.closingPosition = 72;
+    return e;
+}
+
+// Edition 19: the cells of 20 and 21 without row 12 (122 cells), the
+// payer's seat in the declaration, the cost option and the amounts from
+// P_34.
+Pit11Edition edition19(const Names& n) {
+    Pit11Edition e = edition20(n);
+    e.oldKeys = &kLayout19;
+    e.rows = 11;
+    e.cells = 122;
+    e.payerSeat = true;
+    e.positions = &positions19();
+    e.costOptionPosition = 34;
+    e.closingPosition = 81;
     return e;
 }
 
 // Edition 24: the rows of 23 with row F and the authorised person, the
 // payer named by NIP or, a natural person without one, by PESEL.
-Pit11Edition edition24() {
-    Pit11Edition e = edition23();
-    e.number = 24;
-    e.runName = "PIT11_24";
-    e.builderName = "EDP11_24";
-    e.templateName = "PIT11_24";
-    e.formCode = "M24";
-    e.title = "PIT-11 wzo`r nr (24)";
-    e.pieces = &kPieces24;
+Pit11Edition edition24(const Names& n) {
+    Pit11Edition e = edition23(n);
+    e.oldKeys = &kLayout24;
+    e.positions = &positions24();
+    e.closingPosition = 85;
+    e.ownerNipRequired = true;
     e.cells = 150;
     e.payerIdLine = true;
-    e.textTitle = "Informacja PIT-11 (wzo`r 24)";
     e.payerCaptionCell = 150;
-    e.firstYear = 0;  // 2018 only inferred: not held to it
     return e;
 }
 
 Pit11Edition edition(Pit11Edition e) {
     e.pieces = &kPieces25;
+    e.positions = &positions25to27();
     return e;
 }
 
 // Years: edition 25 for the income of 2019, 26 for 2020 (it replaced 25
-// late in 2020), 27 from 2021.  The years of editions 23 and 24 are not
+// late in 2020), 27 from 2021.  The years of editions 19 to 24 are not
 // established: they take any year but 0.
 const Pit11Edition kEditions[] = {
-    edition23(),
-    edition24(),
+    edition19({19, "PIT11_19", "EDP11_19", "PIT11_19", "M19", "PIT-11 wzo`r nr (19)", "Informacja PIT-11 (wzo`r 19)"}),
+    edition20({20, "PIT11_20", "EDP11_20", "PIT11_20", "M20", "PIT-11 wzo`r nr (20)", "Informacja PIT-11 (wzo`r 20)"}),
+    edition20({21, "PIT11_21", "EDP11_21", "PIT11_21", "M21", "PIT-11 wzo`r nr (21)", "Informacja PIT-11 (wzo`r 21)"}),
+    edition22({22, "PIT11_22", "EDP11_22", "PIT11_22", "M22", "PIT-11 wzo`r nr (22)", "Informacja PIT-11 (wzo`r 22)"}),
+    edition23({23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", "Informacja PIT-11 (wzo`r 23)"}),
+    edition24({24, "PIT11_24", "EDP11_24", "PIT11_24", "M24", "PIT-11 wzo`r nr (24)", "Informacja PIT-11 (wzo`r 24)"}),
     edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", false, 2019, 2019}),
     edition({26, "PIT11_26", "EDP11_26", "PIT11_26", "M26", "PIT-11 wzo`r nr (26)", true, 2020, 2020}),
     edition({27, "PIT11_27", "EDP11_27", "PIT11_27", "M27", "PIT-11 wzo`r nr (27)", false, 2021, 0, kShifts27}),

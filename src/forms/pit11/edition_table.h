@@ -1,25 +1,67 @@
 #pragma once
 // The PIT-11 editions as data: one row per edition.  The run skeleton, the
-// walks, the taxpayer's data and the checks are the same in every edition;
-// a row says where an edition differs (the size of its box vector, its
-// questions, its text print) and names the edition's own pieces (its
-// amount mapper and its XML body).  A new edition of a layout already here
-// is a new row.
+// walks, the taxpayer's data, the checks and the declaration's builder are
+// the same in every edition; a row says where an edition differs (the size
+// of its box vector, its questions, its text print, its keys and cells, its
+// declaration's positions) and names its amount mapper (the keys of 25 to
+// 27, or the five-character keys before them).  A new edition of a layout
+// already here is a new row with its cells and its position list.
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "forms/common/income_year.h"
+#include "forms/common/walk_support.h"
 
 namespace forms::pit11 {
 
 struct EmployeeJob;
+struct OldKeyLayout;
+
+// One detailed position of an edition's declaration: P_<number> read from
+// `cell` (a złoty/grosze pair, a cell of whole złoty, or a text).
+struct XmlPosition {
+    enum class Kind : unsigned char { Pair, Whole, Text };
+    // NonZero: written only when its amount is not zero; Numeric: written
+    // whenever its cells hold numbers.
+    enum class Rule : unsigned char { NonZero, Numeric };
+    // When a position the rule leaves out is still written as 0: never,
+    // when the cost option (P_28) is written, or when the pair at
+    // `fillCell` is not zero.
+    enum class Fill : unsigned char { Never, CostOption, PairNonZero };
+
+    int number = 0;
+    int cell = 0;
+    Kind kind = Kind::Pair;
+    Rule rule = Rule::NonZero;
+    Fill fill = Fill::Never;
+    int fillCell = 0;
+};
+using XmlPositions = std::vector<XmlPosition>;
 
 // A run of detailed positions that an edition's declaration numbers apart
 // from the run's own numbering: positions first..last are written as
 // number + by.
 struct PositionShift {
     int first = 0, last = 0, by = 0;
+};
+
+// An income row of the editions with five-character keys: its keys
+// (nullptr: the amount is not asked for) and its cells (0: the form has
+// none).
+struct OldKeyRow {
+    int row;
+    const char *income, *costs, *exempt, *advance;
+    int incomeCell, costsCell, netCell, exemptCell, advanceCell;
+};
+
+// The cells of the editions with five-character keys where they differ:
+// the income rows, and whether row F (other incomes, the authorised
+// person) is on the form.
+struct OldKeyLayout {
+    std::span<const OldKeyRow> rows;
+    bool rowF = false;
 };
 
 // What the amount mapper of an edition fills besides the job's amounts.
@@ -30,8 +72,6 @@ struct EditionPieces {
     // The contribution cells and the income-less-costs cells, written after
     // the foreign contributions were asked for.
     void (*contributions)(const EmployeeJob& job);
-    // The XML body (EDP11_nn) over the open declaration tree.
-    bool (*builder)(const std::string& formType, int edition);
 };
 
 struct Pit11Edition {
@@ -67,6 +107,53 @@ struct Pit11Edition {
     // A Polish address needs its post office (cell 31), in the checks and
     // in the declaration.
     bool postOfficeRequired = false;
+
+    // The declaration (EDP11_nn): its detailed positions in order, the
+    // positions of the information number (0: none), of the residence and
+    // of the closing PIT-R tick; whether the payer's long name carries the
+    // REGON (`nameWithRegon`) and whether a natural-person payer needs the
+    // owner's NIP.
+    const XmlPositions* positions = nullptr;
+    int infoNumberPosition = 5;
+    int residencePosition = 11;
+    int costOptionPosition = 28;
+    int closingPosition = 89;
+    bool ownerNipRequired = true;
+    // The five-character keys, the rows and their cells of the editions
+    // before 25 (nullptr for 25 to 27).
+    const OldKeyLayout* oldKeys = nullptr;
+    // The schema version of the declaration's form code.
+    const char* schemaVersion = "1-0E";
+    // The address as the Polish-address element of the common types
+    // (AdresPol) inside AdresZamieszkania, its country always "PL".
+    bool polishAddressNode = false;
+    // The payer's seat address in the declaration (cells 8 to 16).
+    bool payerSeat = false;
+
+    // Where the editions before 23 differ.
+    // The employees the walks take: the status above 0, or not 0.
+    Inclusion inclusion = Inclusion::PositiveStatus;
+    // Official forms may go to PDF copies (the continuous-PDF question; the
+    // walk of all employees then asks nothing between them).
+    bool pdfCopies = true;
+    // The key-list walk asks the next-employee question after every
+    // original, not only while `pl_wyd_org` is false.
+    bool keyListAsksAlways = false;
+    // The all-zero skip says "Wszystkie kwoty zerowe!" (not in a run
+    // without printing).
+    bool zeroFormsMessage = false;
+    // The zero-forms question comes only in a run that prints.
+    bool zeroQuestionWhenPrinting = false;
+    // A correction asks for its justification (`tabed`), printed after the
+    // text pages and written into the declaration.
+    bool justification = false;
+    // The residence, the foreign identification and the country dictionary
+    // (cells 125 to 129); without them cell 22 is MAIN_2 `kraj` and the
+    // address is the Polish one whatever the country.
+    bool residence = true;
+    // A taxpayer of limited tax obligation has no NIP or PESEL line on the
+    // forms (cells 120 to 122 empty).
+    bool noIdLineAbroad = false;
 
     IncomeYears years() const { return {firstYear, lastYear}; }
     // The name of detailed position `number` in this edition's declaration.

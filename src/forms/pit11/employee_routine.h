@@ -78,14 +78,14 @@ struct EmployeeJob {
 };
 
 // Stage 1: amounts into the cells, the grosze warning, the signatories,
-// the tax office and the purpose (editions 25 to 27; 23 its own keys).
+// the tax office and the purpose (editions 25 to 27; before them the
+// five-character keys by the edition's layout).
 void boxAmountsStage(EmployeeJob& job);
-void boxAmountsStage23(EmployeeJob& job);
-void boxAmountsStage24(EmployeeJob& job);
+void oldKeyAmountsStage(EmployeeJob& job);
 // The contribution and income-less-costs cells, after the foreign
 // contributions were asked for.
 void contributionCells(const EmployeeJob& job);
-void contributionCells23(const EmployeeJob& job);
+void oldKeyContributionCells(const EmployeeJob& job);
 
 // What stage 1 of every edition shares: the grosze warning, and the
 // run's by-name view of the amounts (`rows` income rows).
@@ -96,6 +96,8 @@ void publishAmounts(const BoxAmounts& a, int rows);
 // returns: true after the all-zero skip, nil when the countries table could
 // not be opened).
 bool taxpayerStage(EmployeeJob& job, rt::Value& result);
+// Whether the taxpayer is named by a PESEL, a NIP or a foreign number.
+bool hasIdentifier();
 // Stage 3: the output; the routine's result.
 bool outputStage(EmployeeJob& job);
 

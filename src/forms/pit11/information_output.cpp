@@ -17,6 +17,7 @@
 #include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
+#include "shell/declaration/justification_print.h"
 
 namespace forms::pit11 {
 namespace {
@@ -33,7 +34,7 @@ int printOriginal(const EmployeeJob& job) {
     setCell(1, removeHyphens(cellText(1)));
     if (cell(120).isText()) setCell(120, removeHyphens(cellText(120)));
     const Pit11Edition& ed = *job.edition;
-    if (!varBool("pl_org_pdf")) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
+    if (!ed.pdfCopies || !varBool("pl_org_pdf")) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
 
     CopyOwner owner{cellText(18), cellText(19), cellText(21), cellText(17)};
     return printForm(ed.formCode, ed.title, pdfCopyPath("PIT-11", std::atoi(cellText(2).c_str()), owner), kNameCells);
@@ -80,10 +81,13 @@ bool textPrint(const EmployeeJob& job) {
         if (!allPages) break;
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
+    // A correction's justification, on a page of its own after the form.
+    if (ed.justification) shell::decl::uzasKor(cellText(18), cellText(19), cellText(21), rt::vars().get("tabed"));
     return true;
 }
 
-bool residenceDetermined() {
+bool residenceDetermined(const EmployeeJob& job) {
+    if (!job.edition->residence) return true;
     double r = fieldNum("main_2", "rezydent");
     return r == 0 || r == 1 || r == 2;
 }
@@ -92,10 +96,12 @@ void makeDeclaration(const EmployeeJob& job) {
     if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
-    // A stored kind outside the list has no code; it goes as "0" (none).
-    int pos = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 ? job.pozTabRodz : 1;
-    setCell(127, std::string(1, identificationKinds()[pos - 1][0]));
-    setCell(128, fieldText("main_2", "krajnrid"));
+    if (job.edition->residence) {
+        // A stored kind outside the list has no code; it goes as "0" (none).
+        int pos = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 ? job.pozTabRodz : 1;
+        setCell(127, std::string(1, identificationKinds()[pos - 1][0]));
+        setCell(128, fieldText("main_2", "krajnrid"));
+    }
     shell::decl::edekl("PIT-11", job.edition->number);
 }
 
@@ -108,7 +114,7 @@ bool outputStage(EmployeeJob& job) {
         if (varNum("komunikat") == 1) {
             stopPicker();
             // The editions with a text print still file what was checked.
-            if (hasTextPrint && !varBool("oryginal") && residenceDetermined()) makeDeclaration(job);
+            if (hasTextPrint && !varBool("oryginal") && residenceDetermined(job)) makeDeclaration(job);
         } else if (varBool("oryginal")) {
             zwrot = printOriginal(job);
         } else if (hasTextPrint) {
@@ -117,7 +123,7 @@ bool outputStage(EmployeeJob& job) {
                 db::areas().select(job.area);
                 throw rt::Break();
             }
-            if (residenceDetermined()) makeDeclaration(job);
+            if (residenceDetermined(job)) makeDeclaration(job);
         } else {
             makeDeclaration(job);
         }

@@ -28,6 +28,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "shell/declaration/boxed_entry.h"
 #include "shell/declaration/declaration_writer.h"
 #include "shell/params/box_chars.h"
 #include "tui/screen.h"
@@ -42,6 +43,8 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // for reading only (the family's lower-case letter), so that a clerk can
 // print from a read-only copy of the data (a mounted backup).
 const char* kModes = "ssssssssssss";
+
+WalkRules walkRules(const Pit11Edition& e) { return {e.inclusion, !e.pdfCopies, e.keyListAsksAlways}; }
 
 rt::Value emptyArray(size_t n) {
     std::vector<rt::Value> v(n, rt::Value(std::string()));
@@ -118,6 +121,9 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     v.declarePrivate("pod_kod_kraju");
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
+    // The three lines of a correction's justification.
+    const rt::Value blankLine(std::string(60, ' '));
+    v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
     ScreenRegion screen;
 
     if (!originalsPossible(oryginal)) return;
@@ -145,7 +151,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     // its e-declarations are.
     v.declarePrivate("same_xml", edition.textPages == 0);
 
-    if (oryginal && varBool("pl_org_pdf")) {
+    if (oryginal && edition.pdfCopies && varBool("pl_org_pdf")) {
         int answer = askChoice("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?",
                                {"Tak", "Pojedyncze oryginal`y (na ekran bez PDF)", "Przerwij"}, 1, false,
                                lines({"Parametr specjalny ustawiony na wydruk oryginal`o`w do pliko`w PDF"}));
@@ -186,13 +192,17 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         if (edition.textPages > 0 && !oryginal && varNum("ky_zakres") != 4 && varNum("pl_edekl") == 3 &&
             askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
             setVar("same_xml", true);
-        v.declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
+        const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && varBool("same_xml"));
+        v.declarePrivate("czy_zerowe", zeroQuestion && askYesNo(false, edition.zeroQuestion));
         bool korekta =
             askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
-        if (lastKey() == kEsc) {
-            korekta = false;
-            if (askYesNo(false, kStopAll)) setVar("komunikat", 1);
-        }
+        if (lastKey() == kEsc) korekta = false;
+        else if (korekta && edition.justification)
+            shell::decl::edParDekl("Uzasadnienie przyczyn korekty",
+                                   rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")}),
+                                   v.get("tabed"));
+        // Esc at the purpose or at the justification: the stop question.
+        if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
         setVar("czy_korekta", korekta);
 
         // The text print goes to one device for the whole walk; under the
@@ -218,11 +228,12 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             rt::CachedListings listings;
             out::SyncBatch files;
             try {
+                const WalkRules rules = walkRules(edition);
                 RangeWalks walks;
-                walks.all = [&] { walkAllEmployees(routine, korekta); };
-                walks.keyList = [&] { walkKeyList(routine, korekta); };
-                walks.one = [&] { walkOneEmployee(routine, korekta); };
-                walks.pickerStep = [&] { walkOneEmployee(routine, varBool("czy_korekta"), true); };
+                walks.all = [&] { walkAllEmployees(routine, korekta, rules); };
+                walks.keyList = [&] { walkKeyList(routine, korekta, rules); };
+                walks.one = [&] { walkOneEmployee(routine, korekta, false, rules); };
+                walks.pickerStep = [&] { walkOneEmployee(routine, varBool("czy_korekta"), true, rules); };
                 walks.pickerTitle = "Drukowanie informacji o dochodach PIT-11";
                 walkRange(walks, oryginal);
             } catch (const rt::Break&) {

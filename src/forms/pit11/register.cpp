@@ -16,11 +16,11 @@ void registerPit11(rt::Functions& f) {
             runPit11(*e, a[0]);
             return rt::Value();
         });
-        // Editions 25 to 27 share one builder: the edition comes only as NrWzoru.
+        // One builder for every edition, driven by the edition's row.
         f.add(e->builderName, [e](rt::Args& a) -> rt::Value {
             std::string type = a[0].isText() ? a[0].asText() : std::string();
             int edition = a[1].isNumber() ? static_cast<int>(a[1].asNum()) : 0;
-            return e->pieces->builder(type, edition);
+            return buildDeclaration(*e, type, edition);
         });
     }
     f.add("USTAW_NR_STRONY", [](rt::Args& a) -> rt::Value {

@@ -10,7 +10,9 @@
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/table_sets.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
+#include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
@@ -76,6 +78,20 @@ void extraDataWindow(EmployeeJob& job) {
     job.zagrZdr = zdr.isNumber() ? Money::fromDouble(zdr.asNum()) : Money();
 }
 
+// Cells 23 to 31: the Polish address, or the foreign one (no
+// voivodeship, county, commune or post office).
+void setAddressCells(bool polish) {
+    setCell(23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
+    setCell(24, polish ? fieldTrim("main_2", "powiat") : std::string());
+    setCell(25, polish ? fieldTrim("main_2", "gmina") : std::string());
+    setCell(26, fieldTrim("main_2", polish ? "ulica" : "street"));
+    setCell(27, fieldTrim("main_2", polish ? "nr_domu" : "house_no"));
+    setCell(28, fieldTrim("main_2", polish ? "nr_mieszk" : "flat_no"));
+    setCell(29, fieldTrim("main_2", polish ? "miasto" : "city"));
+    setCell(30, fieldTrim("main_2", polish ? "kod" : "zipcode"));
+    setCell(31, polish ? fieldTrim("main_2", "poczta") : std::string());
+}
+
 // The name of a country code in the run's lookup lists; nullopt when the
 // dictionary did not have it.
 std::optional<std::string> countryName(const std::string& code) {
@@ -99,6 +115,11 @@ void lookUpCountry(const std::string& code) {
 }
 
 }  // namespace
+
+bool hasIdentifier() {
+    return !removeHyphens(rt::trim(cellText(cells::kTaxpayerNip))).empty() || !rt::isBlank(cellText(cells::kPesel)) ||
+           (dane().size() >= cells::kForeignId && !rt::isBlank(cellText(cells::kForeignId)));
+}
 
 void contributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
@@ -130,6 +151,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     if (!stopped) {
         // 3. All-zero skip.
         if (!varBool("czy_zerowe") && allZero(job)) {
+            if (job.edition->zeroFormsMessage && !varBool("same_xml"))
+                storedMessage(lines({"Wszystkie kwoty zerowe!"}), 0, 0);
             closeWindow(job);
             result = true;
             return false;
@@ -161,69 +184,78 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     if (varBool("oryginal")) setCell(20, bd);
     else setCell(20, rt::dtoc(bd));
     setCell(21, fieldText("main_2", "nr_pesel"));
-    bool drukNip = fieldBool("main_2", "druk_nip");
-    job.idCaption = drukNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
-    setCell(120, drukNip ? cell(17) : cell(21));
-    setCell(121, std::string(drukNip ? "" : "________________________"));
-    setCell(122, std::string(drukNip ? "____________" : ""));
+    const bool byNip = taxpayerIdentifiedByNip();
+    job.idCaption = byNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
+    setCell(120, byNip ? cell(17) : cell(21));
+    setCell(121, std::string(byNip ? "" : "________________________"));
+    setCell(122, std::string(byNip ? "____________" : ""));
 
-    // 11. Countries.
-    // The run opens the dictionary with its tables; it is opened here (and
-    // closed again) only when it is not open already, so a walk does not
-    // open and close it for every employee.
-    const bool ownCountries = db::areas().areaOf("sl_kraj") == 0;
-    std::optional<family::TableSet> countries;
-    if (ownCountries) countries.emplace("SL_KRAJ", "s");
-    if (countries && !countries->isOpen()) {
-        closeWindow(job);
-        result = rt::Value();
-        return false;
-    }
-    std::string kraj = fieldTrim("main_2", "kraj_kod");
-    std::string podKodKraju = kraj.empty() ? "PL" : kraj;
-    setVar("pod_kod_kraju", podKodKraju);
-    lookUpCountry(podKodKraju);
-    std::string krajNrId = fieldText("main_2", "krajnrid");
-    lookUpCountry(krajNrId);
-    countries.reset();
-    db::areas().select(job.area);
+    // 11, 12, 13. Countries, address, residence.
+    const Pit11Edition& ed = *job.edition;
+    double rezydent = 1;
+    bool polish = true;
+    if (ed.residence) {
+        // The run opens the dictionary with its tables; it is opened here (and
+        // closed again) only when it is not open already, so a walk does not
+        // open and close it for every employee.
+        const bool ownCountries = db::areas().areaOf("sl_kraj") == 0;
+        std::optional<family::TableSet> countries;
+        if (ownCountries) countries.emplace("SL_KRAJ", "s");
+        if (countries && !countries->isOpen()) {
+            closeWindow(job);
+            result = rt::Value();
+            return false;
+        }
+        std::string kraj = fieldTrim("main_2", "kraj_kod");
+        std::string podKodKraju = kraj.empty() ? "PL" : kraj;
+        setVar("pod_kod_kraju", podKodKraju);
+        lookUpCountry(podKodKraju);
+        std::string krajNrId = fieldText("main_2", "krajnrid");
+        lookUpCountry(krajNrId);
+        countries.reset();
+        db::areas().select(job.area);
 
-    // 12. Address.  A code the dictionary lacks leaves the country cell
-    // empty, so the address check reports it.
-    bool polish = podKodKraju == "PL";
-    setCell(22, rt::trim(countryName(podKodKraju).value_or("")));
-    setCell(23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
-    setCell(24, polish ? fieldTrim("main_2", "powiat") : std::string());
-    setCell(25, polish ? fieldTrim("main_2", "gmina") : std::string());
-    setCell(26, fieldTrim("main_2", polish ? "ulica" : "street"));
-    setCell(27, fieldTrim("main_2", polish ? "nr_domu" : "house_no"));
-    setCell(28, fieldTrim("main_2", polish ? "nr_mieszk" : "flat_no"));
-    setCell(29, fieldTrim("main_2", polish ? "miasto" : "city"));
-    setCell(30, fieldTrim("main_2", polish ? "kod" : "zipcode"));
-    setCell(31, polish ? fieldTrim("main_2", "poczta") : std::string());
+        // Address.  A code the dictionary lacks leaves the country cell
+        // empty, so the address check reports it.
+        polish = podKodKraju == "PL";
+        setCell(22, rt::trim(countryName(podKodKraju).value_or("")));
+        setAddressCells(polish);
 
-    // 13. Residence and foreign identification.
-    double rezydent = fieldNum("main_2", "rezydent");
-    if (rezydent == 0 || rezydent == 1) {
-        setCell(125, std::string("@1"));
-        setCell(126, std::string());
-        setCell(127, kNoData);
-        setCell(128, kNoData);
-    } else if (rezydent == 2) {
-        setCell(125, std::string("@2"));
-        setCell(126, fieldTrim("main_2", "zagrnrid"));
-        std::optional<std::string> issuer = countryName(krajNrId);
-        bool known = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 && issuer;
-        if (!cellText(126).empty() && !rt::isBlank(krajNrId) && known) {
-            setCell(127, display(identificationKinds()[job.pozTabRodz - 1]).substr(2));
-            setCell(128, rt::trim(*issuer));
-        } else {
+        // Residence and foreign identification.
+        rezydent = fieldNum("main_2", "rezydent");
+        if (rezydent == 0 || rezydent == 1) {
+            setCell(125, std::string("@1"));
+            setCell(126, std::string());
             setCell(127, kNoData);
             setCell(128, kNoData);
+        } else if (rezydent == 2) {
+            setCell(125, std::string("@2"));
+            setCell(126, fieldTrim("main_2", "zagrnrid"));
+            std::optional<std::string> issuer = countryName(krajNrId);
+            bool known = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 && issuer;
+            if (!cellText(126).empty() && !rt::isBlank(krajNrId) && known) {
+                setCell(127, display(identificationKinds()[job.pozTabRodz - 1]).substr(2));
+                setCell(128, rt::trim(*issuer));
+            } else {
+                setCell(127, kNoData);
+                setCell(128, kNoData);
+            }
+            // Neither a NIP nor a PESEL names a taxpayer abroad on the forms.
+            if (ed.noIdLineAbroad)
+                for (int c : {120, 121, 122}) setCell(static_cast<size_t>(c), std::string());
+        } else {
+            storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11,
+                          15);
+            setVar("komunikat", 1);
         }
     } else {
-        storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11, 15);
-        setVar("komunikat", 1);
+        // No residence in these editions: the country as the register
+        // names it, and the Polish address whatever the country.
+        // The declaration writes this address in the Polish-address
+        // element, which takes the code "PL" only.
+        setVar("pod_kod_kraju", std::string("PL"));
+        setCell(22, fieldTrim("main_2", "kraj"));
+        setAddressCells(true);
     }
 
     // 14. Cost option.
@@ -259,6 +291,14 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
                                                 "kraj, kod, miejscowos`c`, nr domu.");
     if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
         job.saDane = false;
+    // Neither a PESEL nor a NIP (nor a foreign number): no form names
+    // the taxpayer, so none is made.
+    if (!hasIdentifier()) {
+        storedMessage(lines({"Podatnik. Nie wypel`niony ani PESEL, ani NIP!",
+                             varBool("same_xml") ? "Plik nie zostanie zapisany!" : "Wydruk nie zostanie wykonany!"}),
+                      12, 0);
+        job.saDane = false;
+    }
     if (koszty == 0) {
         storedMessage(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
         job.saDane = false;

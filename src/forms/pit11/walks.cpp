@@ -25,7 +25,7 @@ db::Table& mainTable() {
 
 int askRepeatOrStop() { return askNextAgainOrStop(); }
 
-void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
     if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
     else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
@@ -40,10 +40,10 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
             bool stop = lastKey() == kEsc && askYesNo(false, kStopAll);
             if (stop) {
                 setVar("komunikat", 1);
-            } else if (included(Inclusion::PositiveStatus)) {
+            } else if (included(rules.inclusion)) {
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {
-                    int answer = varBool("pl_org_pdf") ? 1 : askRepeatOrStop();
+                    int answer = varBool("pl_org_pdf") && !rules.askUnderPdf ? 1 : askRepeatOrStop();
                     if (answer == 0 || answer == 3) return;
                     if (answer == 2) continue;
                 }
@@ -57,11 +57,11 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
     }
 }
 
-void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
+void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     walkKeyListOf(mainTable(), [&]() {
-        if (included(Inclusion::PositiveStatus)) {
+        if (included(rules.inclusion)) {
             routine(czyKorekta);
-            if (originalsOnWindowsPrinter() && !varBool("pl_wyd_org")) {
+            if (originalsOnWindowsPrinter() && (rules.keyListAsksAlways || !varBool("pl_wyd_org"))) {
                 int answer = askRepeatOrStop();
                 if (answer == 0 || answer == 3) return KeyListStep::Stop;
                 if (answer == 2) return KeyListStep::Again;
@@ -71,9 +71,9 @@ void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
     });
 }
 
-void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
+void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator, const WalkRules& rules) {
     OneEmployee one(mainTable());
-    if (!one.found() || !included(Inclusion::PositiveStatus)) return;
+    if (!one.found() || !included(rules.inclusion)) return;
     for (;;) {
         routine(czyKorekta);
         db::areas().select("main");

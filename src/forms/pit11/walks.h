@@ -7,20 +7,35 @@
 
 #include <functional>
 
+#include "forms/common/walk_support.h"
+
 namespace forms::pit11 {
 
 // The edition's OLD_DRUKUJ(czy_korekta): MAIN selected and positioned on
 // the employee; it returns with MAIN selected on the same employee.
 using EmployeeRoutine = std::function<bool(bool czyKorekta)>;
 
+// Where the walks of the editions differ (columns of the edition table).
+struct WalkRules {
+    // Which employees are taken (the status above 0, or not 0).
+    Inclusion inclusion = Inclusion::PositiveStatus;
+    // The walk of all employees asks the next-employee question after an
+    // original even while `pl_org_pdf` is true (editions without PDF copies).
+    bool askUnderPdf = false;
+    // The key-list walk asks it after every original, not only while
+    // `pl_wyd_org` is false.
+    bool keyListAsksAlways = false;
+};
+
 // INFO_OLD1: every employee in the order of MAIN.
-void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta);
+void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules = {});
 // INFO_OLD2: the employees whose keys are in the list `ky_tab` names, in
 // the order `ky_index` names.
-void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta);
+void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules = {});
 // INFO_OLD3: one employee, the one `ky_tab` holds the number of, or the
 // one the picker stands on (`generator`, the picker's step).
-void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator = false);
+void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator = false,
+                     const WalkRules& rules = {});
 
 // The repeat/stop question after an original: 1 next, 2 again, 3 or 0 stop.
 int askRepeatOrStop();

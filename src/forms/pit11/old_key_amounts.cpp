@@ -1,6 +1,7 @@
-// Stage 1 of the per-employee routine of editions 23 and 24: the twelve
-// income rows from the five-character box keys of those editions, their
-// cells, and (edition 24) the other incomes of row F with the signatories.
+// Stage 1 of the per-employee routine of the editions before 25: the
+// twelve income rows from the five-character box keys, their cells as the
+// edition's layout gives them, and (where the form has row F) the other
+// incomes with the signatories.
 
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/run_support.h"
+#include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
 #include "rt/vars.h"
 
@@ -15,8 +17,9 @@ namespace forms::pit11 {
 namespace {
 
 using rt::Money;
+using namespace cells;
 
-constexpr int kRows23 = 12;
+constexpr int kOldRows = 12;
 
 // The five row-code-18 activities that row 7 adds up, by their sub-codes;
 // the column-kind digit follows.  "18104" is written whole, so its key has
@@ -29,34 +32,12 @@ std::string key(const std::string& code, char kind) {
     return k;
 }
 
-// One income row: its keys (nullptr: the amount is not asked for) and its
-// cells (0: the form has none).
-struct Row23 {
-    int row;
-    const char *income, *costs, *exempt, *advance;
-    int incomeCell, costsCell, netCell, exemptCell, advanceCell;
-};
-const Row23 kRowTable[] = {
-    {1, " 21  ", " 22  ", " 27  ", " 24  ", 34, 36, 42, 44, 46},
-    {2, "241  ", "242  ", nullptr, nullptr, 38, 40, 0, 0, 0},
-    {3, " 41  ", nullptr, nullptr, " 44  ", 47, 0, 49, 0, 51},
-    {4, "101  ", nullptr, "107  ", "104  ", 52, 0, 54, 56, 58},
-    {5, "161  ", nullptr, nullptr, "164  ", 59, 0, 61, 0, 63},
-    {6, "151  ", nullptr, nullptr, "154  ", 64, 0, 66, 0, 68},
-    {7, nullptr, nullptr, nullptr, nullptr, 69, 71, 73, 0, 75},  // the five keys of kRow7
-    {8, "1831 ", "1832 ", nullptr, "1834 ", 76, 78, 80, 0, 82},
-    {9, "201  ", "202  ", nullptr, "204  ", 83, 85, 87, 0, 89},
-    {10, "211  ", "212  ", nullptr, "214  ", 90, 92, 94, 0, 96},
-    {11, "221  ", nullptr, "227  ", "224  ", 97, 0, 99, 101, 103},
-    {12, nullptr, nullptr, nullptr, nullptr, 123, 0, 0, 0, 0},  // not fed in this edition
-};
-
 // The row codes whose social (6) and health (9) contributions are added:
 // every code but that of row 2, and all six activities of code 18.
 const char* const kContributionCodes[] = {" 2",  " 4",   "10",  "16", "15", "181", "186",
                                           "1810", "183", "188", "1811", "20", "21", "22"};
 
-BoxAmounts computeAmounts23(bool rowF) {
+BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     EngineInUse engine;
     auto k = [&](const char* key) { return key ? engine->kwota(key) : Money(); };
     auto row7 = [&](char kind) {
@@ -66,7 +47,7 @@ BoxAmounts computeAmounts23(bool rowF) {
     };
 
     BoxAmounts a;
-    for (const auto& r : kRowTable) {
+    for (const auto& r : layout.rows) {
         a.przychod[r.row] = k(r.income);
         a.koszty[r.row] = k(r.costs);
         a.dochZwol[r.row] = k(r.exempt);
@@ -95,7 +76,7 @@ BoxAmounts computeAmounts23(bool rowF) {
 
     // Row F: three named slots; the total is of every component, so that a
     // fourth one is not lost from it.
-    if (rowF)
+    if (layout.rowF)
         if (auto parts = engine->breakdown(" 91  ")) {
             size_t slot = 0;
             for (const auto& c : *parts) {
@@ -108,7 +89,7 @@ BoxAmounts computeAmounts23(bool rowF) {
             }
         }
 
-    for (int i = 1; i <= kRows23; ++i) {
+    for (int i = 1; i <= kOldRows; ++i) {
         a.pRzychod += a.przychod[i];
         a.kOszty += a.koszty[i];
         a.zAliczka += roundedZloty(a.zaliczka[i]);
@@ -123,69 +104,63 @@ BoxAmounts computeAmounts23(bool rowF) {
     return a;
 }
 
-void amountsStage(EmployeeJob& job, bool rowF) {
+}  // namespace
+
+void oldKeyAmountsStage(EmployeeJob& job) {
+    const OldKeyLayout& layout = *job.edition->oldKeys;
     double kind = fieldNum("main_2", "rodznrid");
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
-    setCell(2, padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4));
+    setCell(kYear, padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4));
 
-    job.amounts = computeAmounts23(rowF);
+    job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;
-    publishAmounts(a, kRows23);
+    publishAmounts(a, static_cast<int>(layout.rows.size()));
     warnAboutGrosze(a);
 
-    for (const auto& r : kRowTable) {
+    for (const auto& r : layout.rows) {
         setPair(r.incomeCell, a.przychod[r.row]);
         if (r.costsCell) setPair(r.costsCell, a.koszty[r.row]);
         if (r.exemptCell) setPair(r.exemptCell, a.dochZwol[r.row]);
         if (r.advanceCell) setWhole(r.advanceCell, a.zaliczka[r.row]);
     }
-    setPair(112, Money());  // a box this edition always leaves at zero
-    setPair(114, a.przyZw);
+    setPair(kAlwaysZero, Money());
+    setPair(kExemptKey, a.przyZw);
 
-    if (rowF) {
-        setPair(131, Money());
-        setCell(133, a.rodzajF[0]);
-        setCell(136, a.rodzajF[1]);
-        setCell(139, a.rodzajF[2]);
-        setPair(134, a.przychF[0]);
-        setPair(137, a.przychF[1]);
-        setPair(140, a.przychF[2]);
-        setPair(142, a.przychF[3]);
-        setPair(144, Money());
+    if (layout.rowF) {
+        setPair(kRowFBefore, Money());
+        for (size_t i = 0; i < 3; ++i) setCell(kRowFNames[i], a.rodzajF[i]);
+        for (size_t i = 0; i < 3; ++i) setPair(kRowFAmounts[i], a.przychF[i]);
+        setPair(kRowFTotal, a.przychF[3]);
+        setPair(kRowFAfter, Money());
         // The authorised person signs only a form with other incomes; the
         // cells are cleared for the others, so that no name of an earlier
         // employee's form stays on this one.
         bool authorised = !a.przychF[3].isZero();
-        setCell(146, varText("pl_stanowisko"));
-        setCell(147, authorised ? varText("pl_up_imie") : std::string());
-        setCell(148, authorised ? varText("pl_up_nazwisko") : std::string());
-        setCell(149, authorised ? varText("pl_up_stanowisko") : std::string());
+        setCell(kSignatoryPosition, varText("pl_stanowisko"));
+        setCell(kAuthorisedFirstName, authorised ? varText("pl_up_imie") : std::string());
+        setCell(kAuthorisedSurname, authorised ? varText("pl_up_nazwisko") : std::string());
+        setCell(kAuthorisedPosition, authorised ? varText("pl_up_stanowisko") : std::string());
     }
     // The signatory, for every employee as the run has it.
-    setCell(117, varText("pl_imie"));
-    setCell(118, varText("pl_nazwisko"));
-    // Edition 23: cell 129 is the taxpayer section's and stays empty (24
-    // keeps the payer's filler there).
-    if (!rowF) setCell(129, std::string());
+    setCell(kSignatoryFirstName, varText("pl_imie"));
+    setCell(kSignatorySurname, varText("pl_nazwisko"));
+    // Without the payer's identifier line the PESEL filler's cell is the
+    // taxpayer section's and stays empty (24 keeps the filler there).
+    if (!job.edition->payerIdLine && job.edition->residence) setCell(kPayerPeselFiller, std::string());
 
-    setCell(3, fieldTrim("skarbowy", "nazwa"));
+    setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
-    setCell(4, std::string(job.czyKorekta ? "@2" : "@1"));
+    setCell(kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 
-}  // namespace
-
-void boxAmountsStage23(EmployeeJob& job) { amountsStage(job, false); }
-void boxAmountsStage24(EmployeeJob& job) { amountsStage(job, true); }
-
-void contributionCells23(const EmployeeJob& job) {
+void oldKeyContributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
-    setPair(104, a.spolecz + job.zagrSp);
-    setPair(106, job.zagrSp);
-    setPair(108, a.zdrPO + job.zagrZdr);
-    setPair(110, job.zagrZdr);
-    for (const auto& r : kRowTable)
+    setPair(kSocial, a.spolecz + job.zagrSp);
+    setPair(kForeignSocial, job.zagrSp);
+    setPair(kHealth, a.zdrPO + job.zagrZdr);
+    setPair(kForeignHealth, job.zagrZdr);
+    for (const auto& r : job.edition->oldKeys->rows)
         if (r.netCell) setPair(r.netCell, a.dochod[r.row]);
 }
 

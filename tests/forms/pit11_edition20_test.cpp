@@ -1,0 +1,145 @@
+// The PIT-11 of editions 19 to 21 on the fixture: 20 and 21 one layout
+// under two names (124 cells without residence), 19 the same without row
+// 12 and with the payer's seat; the declarations box by box with the
+// address as a Polish one, two text pages, the zero-forms question only in
+// a run that prints, and originals without PDF copies.
+
+#include "pit11_fixture.h"
+
+#include <algorithm>
+
+namespace pit11test {
+namespace {
+
+// Kowalski's positions worked out by hand from the fixture (as for edition
+// 22, four places lower in 20 and 21, six higher in 19): cost option 1;
+// row 1 4 000,50, 250,00, 3 750,50, a zero exempt income, advance 300;
+// row 7 600,00 income and income less costs, advance 50; row 9 1 000,00
+// and 500,00 costs (in 20 and 21 row 12 written as zero beside it); the
+// contributions 548,47 and 310,66; no PIT-R.  Editions 19 and 20 say once
+// that their file cannot be filed (a placeholder namespace).
+TEST_F(Pit11Test, Editions19To21DeclarationBoxByBox) {
+    rt::vars().get("pl_edekl") = 3;
+    const std::initializer_list<Position> of20 = {
+        {"P_24", "1"},      {"P_25", "4000.50"}, {"P_26", "250.00"}, {"P_27", "3750.50"},
+        {"P_28", "0.00"},   {"P_29", "300"},     {"P_45", "600.00"}, {"P_47", "600.00"},
+        {"P_48", "50"},     {"P_53", "0.00"},    {"P_54", "500.00"}, {"P_56", "1000.00"},
+        {"P_57", "500.00"}, {"P_66", "548.47"},  {"P_68", "310.66"}, {"P_72", "2"},
+    };
+    const std::initializer_list<Position> of19 = {
+        {"P_34", "1"},      {"P_35", "4000.50"}, {"P_36", "250.00"}, {"P_37", "3750.50"},
+        {"P_38", "0.00"},   {"P_39", "300"},     {"P_55", "600.00"}, {"P_57", "600.00"},
+        {"P_58", "50"},     {"P_63", "1000.00"}, {"P_64", "500.00"}, {"P_65", "500.00"},
+        {"P_75", "548.47"}, {"P_77", "310.66"},  {"P_81", "2"},
+    };
+    struct Case {
+        int edition;
+        size_t cells;  // with the long name
+        std::initializer_list<Position> positions;
+        const char* absent;  // a position the edition leaves out
+        const char* expectedDoc;
+    } cases[] = {
+        {19, 123, of19, "<P_40>", "kowalski_19.xml"},
+        {20, 125, of20, "<P_30>", nullptr},
+        {21, 125, of20, "<P_30>", "kowalski_21.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition);
+        fs::remove_all(out("EDEKLAR"));
+        // Year, no dismissed, e-declarations only (no zero-forms question
+        // then), filing; "N" to the grosze warning; the placeholder message.
+        keys(std::string("\"2022\" ENTER ENTER ENTER \"N\"") + (c.edition == 21 ? "" : " ENTER"));
+        Seen s = run(c.edition, false, true);
+        ASSERT_EQ(s.employees.size(), 1u);
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(s.dane[0].size(), c.cells);
+        const std::string doc = onlyDeclaration();
+        ASSERT_FALSE(doc.empty());
+        expectPositions(doc, c.positions);
+        EXPECT_FALSE(has(doc, c.absent));
+        EXPECT_FALSE(has(doc, "<P_10>"));
+        // The address inside the Polish-address element (with the types'
+        // prefix where the edition's namespace is known).
+        EXPECT_TRUE(has(doc, "AdresPol>\n        <")) << doc;
+        EXPECT_TRUE(has(doc, "KodKraju>PL</")) << doc;
+        EXPECT_TRUE(has(doc, "kodSystemowy=\"PIT-11 (" + std::to_string(c.edition) + ")\""));
+        // Edition 19 also names the payer's seat.
+        EXPECT_EQ(has(doc, "<AdresZamieszkaniaSiedziby>"), c.edition == 19);
+        EXPECT_TRUE(formtest::wellFormed(doc));
+        if (c.expectedDoc) EXPECT_EQ(doc, expected(c.expectedDoc));
+    }
+}
+
+// All employees, zero forms too: a declaration for everybody with tax data
+// and a Polish address (the editions have no other), each well-formed,
+// Kowalski's as expected; nobody is named by a foreign number; the text
+// print has two pages for each.
+TEST_F(Pit11Test, Editions19To21ForAllEmployees) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 1;
+    for (int edition : {19, 20, 21}) {
+        SCOPED_TRACE(edition);
+        fs::remove_all(out("EDEKLAR"));
+        headless_->clear();
+        // Year, no dismissed, not e-declarations only (so that the zero
+        // forms are asked for: yes), filing, the device: a disk file.
+        keys("\"2022\" ENTER \"N\" \"T\" ENTER DOWN ENTER ");
+        headless_->feedKeys(std::vector<int>(400, 'N'));
+        Seen s = run(edition, false, true);
+        auto files = filesBelow("EDEKLAR");
+        // Not the two living abroad, whose Polish address is empty, nor the
+        // one without tax data.
+        EXPECT_EQ(files.size() + 3, s.employees.size());
+        for (const std::string& f : files) {
+            SCOPED_TRACE(f);
+            const std::string doc = readFile(out("EDEKLAR") / f);
+            EXPECT_TRUE(formtest::wellFormed(doc));
+            EXPECT_FALSE(has(doc, "9999999999"));
+        }
+        EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT11.prn"))).size(), 2 * files.size());
+        fs::remove_all(out("WYDRUKI"));
+        if (edition != 20)
+            EXPECT_EQ(readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-11.xml")),
+                      expected(edition == 19 ? "kowalski_19.xml" : "kowalski_21.xml"));
+    }
+}
+
+// The text print has two pages; a correction's justification follows
+// them on a page of its own.
+TEST_F(Pit11Test, Edition20TextPrintOfTwoPagesAndTheJustification) {
+    rt::vars().get("pl_edekl") = 1;
+    // Year, no dismissed, no zero forms, a correction with one line of
+    // justification (Ctrl-W keeps it), the device: a disk file; "N" to the
+    // grosze warning.
+    keys("\"2022\" ENTER ENTER DOWN ENTER \"Zla kwota\" CTRL-W DOWN ENTER \"N\"");
+    Seen s = run(20, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_TRUE(has(p[0], "Wz\xA2r nr (20)"));
+    EXPECT_TRUE(has(p[0], "Kowalski"));
+    EXPECT_TRUE(has(p[0], "4 000"));
+    EXPECT_FALSE(has(p[0], "Obowi"));  // no residence in this edition
+    EXPECT_TRUE(has(p[1], "Strona 2/2"));
+    EXPECT_TRUE(has(p[2], "ORD-ZU (2)"));
+    EXPECT_TRUE(has(p[2], "Zla kwota"));
+}
+
+// An original of edition 21 with `pl_org_pdf` set: no question about
+// PDF files and no copy (the edition has none), the form printed from
+// its layout.
+TEST_F(Pit11Test, Edition21OriginalWithoutPdfCopy) {
+    rt::vars().get("pl_org_pdf") = true;
+    // Year, no dismissed, no zero forms, filing; "N" to the grosze warning;
+    // the message where the form was kept.
+    keys("\"2022\" ENTER ENTER ENTER \"N\" ENTER");
+    Seen s = run(21, true, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto printed = filesBelow("WYDRUKI");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].substr(0, 4), "M21-");
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+}  // namespace
+}  // namespace pit11test

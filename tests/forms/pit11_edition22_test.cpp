@@ -1,0 +1,133 @@
+// The PIT-11 of edition 22 end to end on the fixture: the cells and keys of
+// edition 23 under the walks of the older runs, its declaration (checked
+// box by box for Kowalski), a taxpayer abroad, a correction with its
+// justification, and the all-zero skip that says so.
+
+#include "pit11_fixture.h"
+
+#include <algorithm>
+
+namespace pit11test {
+namespace {
+
+class Pit11Edition22Test : public Pit11Test {};
+
+// Every position of Kowalski's declaration worked out by hand from the
+// fixture's December amounts: row 1 4 000,50 income, 250,00 costs,
+// 300,40 advance; row 7 600,00 income and 50,00 advance from two of its
+// five keys; row 9 1 000,00 and 500,00 costs; contributions 548,47 and
+// 310,66; cost option 1; resident; no PIT-R.
+TEST_F(Pit11Edition22Test, DeclarationOfOneEmployeeBoxByBox) {
+    rt::vars().get("pl_edekl") = 3;
+    // Year, no dismissed, e-declarations only, no zero forms, filing; "N"
+    // to the grosze warning.
+    keys("\"2022\" ENTER ENTER ENTER ENTER \"N\"");
+    Seen s = run(22, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(s.dane[0].size(), 130u);  // 129 cells and the long name
+    const std::string doc = onlyDeclaration();
+    ASSERT_FALSE(doc.empty());
+    expectPositions(doc, {
+                             {"P_10", "1"},       {"P_28", "1"},      {"P_29", "4000.50"}, {"P_30", "250.00"},
+                             {"P_31", "3750.50"}, {"P_32", "0.00"},   {"P_33", "300"},     {"P_49", "600.00"},
+                             {"P_51", "600.00"},  {"P_52", "50"},     {"P_57", "0.00"},    {"P_58", "500.00"},
+                             {"P_60", "1000.00"}, {"P_61", "500.00"}, {"P_70", "548.47"},  {"P_72", "310.66"},
+                             {"P_76", "2"},
+                         });
+    // Nothing else: the zero amounts stay out (P_35 and P_61 have no zero
+    // fill in this edition).
+    EXPECT_FALSE(has(doc, "<P_35>"));
+    EXPECT_EQ(doc, expected("kowalski_22.xml"));
+    EXPECT_TRUE(formtest::wellFormed(doc));
+    EXPECT_TRUE(has(doc, "kodSystemowy=\"PIT-11 (22)\""));
+    EXPECT_TRUE(has(doc, "wersjaSchemy=\"1-1E\""));
+    EXPECT_FALSE(has(doc, "Zalaczniki"));
+}
+
+// All employees: everybody with tax data gets a declaration; the taxpayer
+// of limited tax obligation is named by his foreign number, with no NIP
+// or PESEL line on his forms.
+TEST_F(Pit11Edition22Test, AllEmployeesAndATaxpayerAbroad) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 1;
+    keys("\"2022\" ENTER ENTER \"T\" ENTER ");  // e-declarations only, zero forms too
+    headless_->feedKeys(std::vector<int>(400, 'N'));
+    Seen s = run(22, false, true);
+    auto files = filesBelow("EDEKLAR");
+    EXPECT_EQ(files.size() + 1, s.employees.size());  // not the one without tax data
+    auto at = std::find(s.employees.begin(), s.employees.end(), "   18");
+    ASSERT_NE(at, s.employees.end());
+    const rt::Array& d = s.dane[static_cast<size_t>(at - s.employees.begin())];
+    EXPECT_EQ(d[125 - 1].asText(), "@2");
+    EXPECT_EQ(d[126 - 1].asText(), "12345678901");
+    // The identification line of his text print is its caption alone.
+    EXPECT_EQ(d[120 - 1].asText().find_first_of("0123456789"), std::string::npos) << d[120 - 1].asText();
+    for (size_t c : {121, 122}) EXPECT_EQ(d[c - 1].asText(), "") << c;
+    auto muller = std::find_if(files.begin(), files.end(), [](const std::string& f) { return has(f, "_Hans_"); });
+    ASSERT_NE(muller, files.end());
+    const std::string doc = readFile(out("EDEKLAR") / *muller);
+    EXPECT_TRUE(has(doc, "<etd:NIP>9999999999</etd:NIP>")) << doc;
+    EXPECT_TRUE(has(doc, "<NrId>12345678901</NrId>")) << doc;
+    EXPECT_TRUE(has(doc, "<KodKraju poz=\"P_18A\">DE</KodKraju>")) << doc;
+    EXPECT_TRUE(has(doc, "<P_10>2</P_10>")) << doc;
+    EXPECT_FALSE(has(doc, "<Wojewodztwo>")) << doc;
+    for (const std::string& f : files) EXPECT_TRUE(formtest::wellFormed(readFile(out("EDEKLAR") / f))) << f;
+}
+
+// A correction: the justification typed after the purpose is printed on
+// its own page after the three pages and goes into the declaration.
+TEST_F(Pit11Edition22Test, CorrectionWithItsJustification) {
+    rt::vars().get("pl_edekl") = 3;
+    // Year, no dismissed, not e-declarations only, no zero forms, a
+    // correction and two lines of justification (Ctrl-W keeps them), the
+    // device: a disk file; "N" to the grosze warning.
+    keys("\"2022\" ENTER \"N\" ENTER DOWN ENTER \"Bledna kwota\" ENTER \"w grudniu\" CTRL-W DOWN ENTER \"N\"");
+    Seen s = run(22, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(s.dane.size(), 1u);
+    EXPECT_EQ(s.dane[0][4 - 1].asText(), "@2");
+    auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_TRUE(has(p[0], "Wz\xA2r nr (22)"));  // code page 852
+    EXPECT_TRUE(has(p[2], "PIT-11(22)"));
+    EXPECT_TRUE(has(p[3], "ORD-ZU (2)"));
+    EXPECT_TRUE(has(p[3], "Bledna kwota"));
+    auto files = filesBelow("EDEKLAR");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string doc = readFile(out("EDEKLAR") / files[0]);
+    EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
+    EXPECT_TRUE(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w grudniu </P_13>\n  </Zalaczniki>")) << doc;
+    EXPECT_TRUE(formtest::wellFormed(doc));
+}
+
+// The older walks take an employee whose status is not 0, and the
+// all-zero skip tells the clerk (not in a run that only files).
+TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
+    rt::vars().get("pl_edekl") = 1;
+    const rt::Value status = putEmployeeField("MAIN", "    2", "STATUS", rt::Value(-1));
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    rt::vars().get("ky_zakres") = 1;
+    for (int edition : {22, 27}) {
+        SCOPED_TRACE(edition);
+        keys(edition == 22 ? "\"2022\" ENTER ENTER ENTER DOWN ENTER" : "\"2022\" ENTER ENTER ENTER ENTER");
+        headless_->feedKeys(std::vector<int>(200, 'N'));
+        Seen s = run(edition, false, false);
+        const bool seen = std::find(s.employees.begin(), s.employees.end(), "    2") != s.employees.end();
+        EXPECT_EQ(seen, edition == 22);
+    }
+    // Employee 3's amounts are all of row F, which edition 22 has not:
+    // with no zero forms he is passed over with the message.
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    3";
+    headless_->clear();  // what the walks above did not need
+    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER SNAP ENTER");
+    run(22, false, true);
+    putEmployeeField("MAIN", "    2", "STATUS", status);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(has(readFile(screen), "Wszystkie kwoty zerowe!")) << readFile(screen);
+}
+
+}  // namespace
+}  // namespace pit11test

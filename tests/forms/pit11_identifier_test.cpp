@@ -1,0 +1,61 @@
+// The taxpayer's identifier: the PESEL, or the NIP where there is no
+// PESEL, in the declaration, its file name and the official form's box;
+// with neither nothing is made.
+
+#include "pit11_fixture.h"
+
+#include "forms/pit11/xml_builder.h"
+
+namespace pit11test {
+namespace {
+
+// Employee 16 of the demo: a resident without a PESEL, with a NIP.
+const char* kNoPesel = "   16";
+
+TEST_F(Pit11Test, ResidentWithoutPeselIsNamedByHerNip) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_tab") = kNoPesel;
+    for (int edition : {23, 24, 27}) {
+        SCOPED_TRACE(edition);
+        fs::remove_all(out("EDEKLAR"));
+        // Year, info number (27) or no dismissed, no dismissed or
+        // e-declarations only, zero forms, filing.
+        keys("\"2022\" ENTER ENTER \"T\" ENTER ");
+        Seen s = run(edition, false, true);
+        ASSERT_EQ(s.employees.size(), 1u);
+        EXPECT_EQ(keysLeft(), 0u);
+        const rt::Array& d = s.dane[0];
+        // The identification line (box 12) holds the NIP, with its caption
+        // on a text print.
+        EXPECT_NE(d[120 - 1].asText().find("526-126-70-41"), std::string::npos);
+        EXPECT_EQ(d[121 - 1].asText(), "");                // "PESEL" is struck, not "NIP"
+        EXPECT_EQ(d[122 - 1].asText(), "____________");
+        auto files = filesBelow("EDEKLAR");
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0], "2022/Shevchenko_Olena_5261267041_PIT-11.xml");
+        std::string doc = readFile(out("EDEKLAR") / files[0]);
+        EXPECT_NE(doc.find("NIP>5261267041</"), std::string::npos) << doc;
+        EXPECT_EQ(doc.find("PESEL"), std::string::npos) << doc;
+    }
+}
+
+// Neither a PESEL nor a NIP: the official form is refused as the
+// declaration is, with a message that says why.
+TEST_F(Pit11Test, NeitherPeselNorNipRefusesTheOfficialForm) {
+    rt::vars().get("ky_tab") = kNoPesel;
+    const rt::Value nip = putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", rt::Value(""));
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    // Year, info number, no dismissed, zero forms, filing; the message.
+    keys("\"2022\" ENTER ENTER \"T\" ENTER SNAP ENTER");
+    Seen s = run(27, true, true);
+    putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", nip);
+    EXPECT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("WYDRUKI").empty());
+    EXPECT_NE(readFile(screen).find("Podatnik. Nie wypełniony ani PESEL, ani NIP!"), std::string::npos)
+        << readFile(screen);
+}
+
+}  // namespace
+}  // namespace pit11test
