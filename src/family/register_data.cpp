@@ -3,8 +3,10 @@
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/context.h"
+#include "family/export_folder.h"
 #include "family/fun_tables.h"
 #include "family/identifiers.h"
+#include "family/ini_writer.h"
 #include "family/payroll.h"
 #include "family/table_sets.h"
 #include "family/text_helpers.h"
@@ -40,6 +42,8 @@ db::Table* archiw() {
 }  // namespace
 
 void registerFamilyData(rt::Functions& f) {
+    registerIniWriter(f);
+    registerExportFolder(f);
     // ---- working context ------------------------------------------------
     f.add("INI_FIRM", [](rt::Args&) -> rt::Value {
         rt::Status started = iniFirm();
