@@ -7,6 +7,7 @@
 #include "family/xml_tree.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit40/pit40_run.h"
+#include "forms/pit4/monthly_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "shell/declaration/register.h"
 #include "shell/startup/register.h"
@@ -27,6 +28,7 @@ void registerVevevez(rt::Functions& f) {
     pit11::registerPit11(f);
     pit4r::registerPit4r(f);
     pit40::registerPit40(f);
+    pit4::registerPit4(f);
 }
 
 }  // namespace forms

@@ -1,0 +1,242 @@
+// The run skeleton of the PIT-4 and the PIT-4 DW: the settlement month and
+// the archive month, the payer's cells, the dismissed employees, the PFRON
+// amount, the walk of the employees and the final step.
+
+#include "forms/pit4/monthly_run.h"
+
+#include <memory>
+
+#include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "family/amounts.h"
+#include "family/identifiers.h"
+#include "family/payroll.h"
+#include "family/screen/dictionaries.h"
+#include "family/screen/employee_pickers.h"
+#include "family/screen/family_dialogs.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/print_front.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
+#include "family/text_helpers.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_support.h"
+#include "forms/common/walk_support.h"
+#include "forms/pit4r/walks.h"
+#include "rt/datefmt.h"
+#include "rt/error.h"
+#include "rt/text.h"
+#include "tui/get.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+#include "tui/ui/palette.h"
+
+namespace forms::pit4 {
+namespace {
+
+const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
+// The runs write no table and lock no record: every table is opened for
+// reading only, so that a clerk can make the declaration from a read-only
+// copy of the data.
+const char* kModes = "ssssssssss";
+
+class Closure : public rt::Callable {
+public:
+    explicit Closure(std::function<void()> f) : f_(std::move(f)) {}
+    rt::Value call(rt::Args&) override {
+        f_();
+        return rt::Value();
+    }
+
+private:
+    std::function<void()> f_;
+};
+rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
+
+// A month from the family's period picker under a caption; false when the
+// user gave it up.
+bool askMonth(const char* storedCaption, int top, int left, int right, int& period) {
+    ui::SetGuard colours(38);
+    family::screen::FamilyWindow window(-1, top, left, top + 2, right, "", 38);
+    tui::screen().say(top + 1, left + 2, display(storedCaption), ui::boldString(38));
+    return family::screen::pickPeriod(period);
+}
+
+// The PFRON amount typed in its window.
+rt::Money askPfron(const MonthlyEdition& e) {
+    ui::SetGuard colours(38);
+    family::screen::FamilyWindow window(-1, 5, 10, 9, 70, "", 38);
+    tui::screen().say(6, 12, display("Wprowadz` kwote` pobranego podatku przekazanego na PFRON"), ui::boldString(38));
+    tui::screen().say(7, 12, display("oraz zakl`. fundusz rehabilitacji oso`b niepel`nosprawnych:"), ui::boldString(38));
+    rt::Value& amount = rt::vars().get("kwota_zpchr");
+    tui::GetList list;
+    list.add(tui::Get::bind(8, 30, amount, "kwota_zpchr", e.pfronPicture));
+    list.display();
+    tui::readModal(list);
+    return amount.isNumber() ? rt::Money::fromDouble(amount.asNum()) : rt::Money();
+}
+
+// Cells 1 to 3, the payer's kind, name, office and address, the signer.
+void headerCells(const MonthlyRun& run) {
+    const MonthlyEdition& e = run.edition;
+    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
+    setCell(2, family::strZer(run.month, 2));
+    setCell(3, padLeft(std::to_string(run.year), 4));
+    setCell(e.kindCell, tick(run.fizyk ? 2 : 1));
+    const char* from = run.fizyk ? "podatnik" : "zaklad";
+    if (run.fizyk) {
+        rt::Value dur = field("podatnik", "d_ur");
+        setCell(e.nameCell, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") + ", " +
+                                rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
+    } else {
+        setCell(e.nameCell,
+                fieldTrim("zaklad", "nazwa") + (e.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string()));
+    }
+    bool found = false;
+    if (db::Table* office = db::areas().find("skarbowy")) {
+        db::AreaGuard keep;
+        db::areas().select("skarbowy");
+        found = office->seek(field(from, "skarbowy"), false);
+    }
+    setCell(e.officeCell, found ? fieldTrim("skarbowy", "nazwa") : std::string());
+    for (size_t i = 0; i < e.addressFields.size(); ++i) {
+        const std::string name = e.addressFields[i];
+        setCell(e.addressCell + i, name == "kod" ? family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999")
+                                                 : fieldTrim(from, name));
+    }
+    if (e.signerCell) {
+        setCell(e.signerCell, rt::Value(varText("pl_imie")));
+        setCell(e.signerCell + 1, rt::Value(varText("pl_nazwisko")));
+    }
+}
+
+void walk(MonthlyRun& run) {
+    using forms::pit4r::Inclusion;
+    const Inclusion test = Inclusion::PositiveStatus;
+    auto step = [&run] { addCurrentEmployee(run); };
+    auto stop = [] { return family::screen::stopRequested("") || runState() == 1; };
+    switch (static_cast<int>(varNum("ky_zakres"))) {
+        case 1: forms::pit4r::dekl1(step, test); break;
+        case 2:
+            // DEKL_2: the kit's key-list walk; the whole walk ends at a stop.
+            walkKeyListOf(*db::areas().find("main"), [&] {
+                if (forms::pit4r::included(test)) step();
+                return stop() ? KeyListStep::NextThenStop : KeyListStep::Next;
+            });
+            break;
+        case 3: forms::pit4r::dekl3(step, test); break;
+        case 4: {
+            rt::Value each = block([step, test] { forms::pit4r::dekl3(step, test); });
+            // After a stop the sums are partial: no declaration is made
+            // from them.
+            rt::Value end = block([&run] {
+                if (runState() != 1) finalStep(run);
+            });
+            family::screen::generateForEmployees(run.edition.pickerTitle, each, end, rt::Value("podatki"),
+                                                 run.oryginal);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
+int runState() { return static_cast<int>(varNum("komunikat")); }
+void setRunState(int k) { setVar("komunikat", k); }
+
+void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    MonthlyRun run{e};
+    run.oryginal = e.output == MonthlyOutput::Proof || (oryginalArg.isLogical() && oryginalArg.asBool());
+    v.declarePrivate("oryginal", run.oryginal);
+    v.declarePrivate("komunikat", 0);
+    v.declarePrivate("kwota_zpchr", 0);
+    v.declarePrivate("_mies_nom", 0);
+    v.declarePrivate("_mies", 0);
+    v.declarePrivate("czy_algorytm", false);
+
+    family::TableSet tables(kTables, kModes);
+    if (!tables.isOpen()) return;
+    if (!findChosenPlant()) {
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
+        return;
+    }
+    family::danePlac(1);
+    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
+
+    const bool fromAlgorithms =
+        varBool("pl_czy_alg") && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
+    setVar("czy_algorytm", fromAlgorithms);
+    int settlement = 0;
+    if (!askMonth("Wybierz miesia`c rozliczeniowy", 5, 23, 55, settlement)) return;
+    setVar("_mies_nom", settlement);
+    if (!fromAlgorithms) {
+        int archive = 0;
+        if (!askMonth("Wybierz miesia`c archiwum danych pl`acowych", 5, 17, 61, archive)) return;
+        setVar("_mies", archive);
+    }
+    family::screen::periodMonthYear(settlement, run.month, run.year);
+
+    run.fizyk = payerIsNaturalPerson(run.year);
+    headerCells(run);
+
+    db::areas().select("main");
+    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
+    v.declarePrivate("urzadzenie", 0);
+    v.declarePrivate("rap_file", "PIT-4  ");
+    v.declarePrivate("p_eject", false);
+    family::screen::showStatus(family::screen::numberedStatusText(0));
+    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    if (lastKey() == kEsc) zwolniony = false;
+    v.declarePrivate("zwolniony", zwolniony);
+    run.pfron = askPfron(e);
+    db::areas().select("main");
+
+    const bool zakres4 = varNum("ky_zakres") == 4;
+    // Declared after the tables: the device is closed before them.
+    family::screen::DeviceScope printDevice;
+    try {
+        if (!run.oryginal && !zakres4) {
+            family::screen::chooseDevice();
+            printDevice.open();
+        }
+        algorithms::RunEngine engine;
+        walk(run);
+        if (!zakres4 && runState() != 1) finalStep(run);
+    } catch (const rt::Break&) {
+        // A break below the walk ends the protected block; the device and
+        // the tables are closed as on a normal end.
+    }
+    printDevice.close();
+}
+
+void addCurrentEmployee(MonthlyRun& run) {
+    db::AreaGuard back;
+    db::WorkAreas& areas = db::areas();
+    db::Table* main = areas.find("main");
+    db::Table* archiw = areas.find("archiw");
+    if (!main || !archiw) throw rt::Error("PIT-4: the employee or archive table is not open");
+    // An employee without any archive record adds nothing and is not counted.
+    const int caller = areas.current();
+    areas.select("archiw");
+    if (!archiw->seek(field("main", "nr_prac"), false)) return;
+    areas.select(caller);
+
+    algorithms::RunEngine* engine = algorithms::RunEngine::current();
+    std::optional<algorithms::RunEngine> own;
+    if (!engine) engine = &own.emplace();
+    const KeySet& keys = run.edition.keysByYear && run.year >= 2020 ? currentKeys() : olderKeys();
+    const bool grosze = addEmployee(run.sums, keys, run.edition.groszeWatched,
+                                    [engine](std::string_view key) { return engine->kwota(key); });
+    if (grosze && runState() < 2) {
+        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
+                             lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
+                                    "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
+                                    "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
+        setRunState(stop ? 1 : 2);
+    }
+}
+
+}  // namespace forms::pit4
