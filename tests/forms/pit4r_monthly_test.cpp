@@ -12,9 +12,9 @@
 
 namespace {
 
+using forms::MonthlyRows;
 using forms::pit4r::KeySet;
-using forms::pit4r::MonthlyArrays;
-using forms::pit4r::SumRow;
+using namespace forms::pit4r::row;
 using rt::Money;
 
 Money zl(const char* s) { return Money::parse(s); }
@@ -35,46 +35,47 @@ TEST(Pit4rMonthly, RemunerationIsRoundedFromTheExactProduct) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.due);
-        EXPECT_EQ(forms::pit4r::remuneration(zl(c.due)), Money::fromZloty(c.zloty));
+        EXPECT_EQ(forms::remuneration(zl(c.due)), Money::fromZloty(c.zloty));
     }
 }
 
 TEST(Pit4rMonthly, AdvancesDueAndTheirCells) {
-    MonthlyArrays m;
+    MonthlyRows m = forms::pit4r::newRows();
     // January: the sum row rounds the unrounded sum (0.40 + 0.40 + 0.40 +
     // 0.40 = 1.60 gives 2, while each cell shows 0).
-    m.zalicz1[0] = zl("0.40");
-    m.zalicz2[0] = zl("0.40");
-    m.zalicz9[0] = zl("0.40");
-    m.zalicz10[0] = zl("0.40");
+    m[kRow1][0] = zl("0.40");
+    m[kRow2][0] = zl("0.40");
+    m[kRow3][0] = zl("0.40");
+    m[kRow4][0] = zl("0.40");
     // February: more refunded than withheld: the due and paid cells show 0.
-    m.zalicz1[1] = zl("100.00");
-    m.nadpl7[1] = zl("250.00");
+    m[kRow1][1] = zl("100.00");
+    m[kRefunded][1] = zl("250.00");
     // May: podat6 has no cell after April but enters the advances due.
-    m.zalicz1[4] = zl("1000.00");
-    m.podat6[4] = zl("200.00");
-    m.zalicz5[4] = zl("10.00");
-    m.zalicz4[4] = zl("5.00");
-    m.podat8[4] = zl("100.00");
+    m[kRow1][4] = zl("1000.00");
+    m[kCollected][4] = zl("200.00");
+    m[kAfterLimit][4] = zl("10.00");
+    m[kLimited][4] = zl("5.00");
+    m[kPfron][4] = zl("100.00");
     // December: a large month with a remuneration.
-    m.zalicz1[11] = zl("166500.00");
+    m[kRow1][11] = zl("166500.00");
 
     rt::Array dane(183, rt::Value(std::string()));
-    MonthlyArrays older = m;
-    forms::pit4r::computeSumRow(m, SumRow::AllRows);
-    forms::pit4r::computeAdvancesDue(m, SumRow::AllRows);
-    EXPECT_TRUE(forms::pit4r::computeRemuneration(m));
-    forms::pit4r::computePaid(m);
-    forms::pit4r::rowsIntoCells(m, dane);
-    forms::pit4r::countsIntoCells(m, dane);
-    forms::pit4r::dueIntoCells(m, dane);
+    MonthlyRows older = m;
+    const auto& shape = forms::pit4r::allRowsShape();
+    forms::computeRowSum(m, shape.sumRow);
+    forms::computeRowSum(m, shape.advancesDue);
+    EXPECT_TRUE(forms::computeRemuneration(m, kDue, kRemuneration));
+    forms::computeRowSum(m, shape.paid);
+    forms::rowsIntoCells(m, shape.rowCells, dane);
+    forms::rowsIntoCells(m, shape.countCells, dane);
+    forms::rowsIntoCells(m, shape.dueCells, dane);
 
     EXPECT_EQ(cellNum(dane, 23), 0);
     EXPECT_EQ(cellNum(dane, 53), 2);
-    EXPECT_EQ(m.podat11[1], zl("-150.00"));  // kept unrounded and negative
+    EXPECT_EQ(m[kDue][1], zl("-150.00"));  // kept unrounded and negative
     EXPECT_EQ(cellNum(dane, 142), 0);
     EXPECT_EQ(cellNum(dane, 166), 0);
-    EXPECT_EQ(m.podat11[4], zl("1105.00"));
+    EXPECT_EQ(m[kDue][4], zl("1105.00"));
     EXPECT_EQ(cellNum(dane, 145), 1105);
     EXPECT_EQ(cellNum(dane, 109), 100);
     EXPECT_EQ(cellNum(dane, 157), 3);  // 0.3 % of 1105
@@ -87,16 +88,17 @@ TEST(Pit4rMonthly, AdvancesDueAndTheirCells) {
 
     // Editions 05 to 07: the sum row leaves rows 3 and 4 out, the advances
     // due do not.
-    forms::pit4r::computeSumRow(older, SumRow::FirstTwo);
-    forms::pit4r::computeAdvancesDue(older, SumRow::FirstTwo);
-    EXPECT_EQ(older.sum[0], zl("0.80"));
-    EXPECT_EQ(older.podat11, m.podat11);
+    const auto& firstTwo = forms::pit4r::firstTwoShape();
+    forms::computeRowSum(older, firstTwo.sumRow);
+    forms::computeRowSum(older, firstTwo.advancesDue);
+    EXPECT_EQ(older[kSum][0], zl("0.80"));
+    EXPECT_EQ(older[kDue], m[kDue]);
 }
 
 using Amounts = std::map<std::string, std::vector<Money>>;
 
-forms::pit4r::SumOutcome sum(KeySet set, const Amounts& a, MonthlyArrays& m, std::vector<std::string>* asked = nullptr) {
-    return forms::pit4r::sumEmployee(forms::pit4r::sumSteps(set), [&](std::string_view key) {
+forms::SumOutcome sum(KeySet set, const Amounts& a, MonthlyRows& m, std::vector<std::string>* asked = nullptr) {
+    return forms::sumEmployee(forms::pit4r::sumSteps(set), [&](std::string_view key) {
         if (asked) asked->emplace_back(key);
         auto it = a.find(std::string(key));
         return it == a.end() ? std::vector<Money>() : it->second;
@@ -130,22 +132,22 @@ TEST(Pit4rSums, APeriodLongerThanAYearStopsAtItsStep) {
         a[current ? "4014   " : " 24  "] = months(12, "100.00");
         a[current ? "4024   " : " 1124"] = months(12, "50.00");
         a[c.key] = months(13, "1.00");
-        MonthlyArrays m;
+        MonthlyRows m = forms::pit4r::newRows();
         auto o = sum(c.set, a, m);
         EXPECT_EQ(o.tooLong, c.stops);
         EXPECT_EQ(o.row, c.row);
-        EXPECT_EQ(m.zalicz1[0], c.row == 1 ? Money() : zl("100.00"));
-        EXPECT_EQ(m.zalicz2[0], c.zalicz2Added ? zl("50.00") : Money());
-        EXPECT_EQ(m.zalicz4[0], Money());
+        EXPECT_EQ(m[kRow1][0], c.row == 1 ? Money() : zl("100.00"));
+        EXPECT_EQ(m[kRow2][0], c.zalicz2Added ? zl("50.00") : Money());
+        EXPECT_EQ(m[kLimited][0], Money());
         if (c.stops) EXPECT_FALSE(o.grosze);
     }
-    EXPECT_EQ(forms::pit4r::tooLongMessage(1, "(vevevez)")[0],
-              "Okres pobierania danych (vevevez) w Algorytmach podatkowych");
-    EXPECT_EQ(forms::pit4r::tooLongMessage(10, nullptr)[1], " dla wiersza 10 przekracza 12 miesie`cy.");
+    EXPECT_EQ(forms::tooLongMessage(forms::pit4r::kRowWord, 1, "(podatek)")[0],
+              "Okres pobierania danych (podatek) w Algorytmach podatkowych");
+    EXPECT_EQ(forms::tooLongMessage(forms::pit4r::kRowWord, 10, nullptr)[1], " dla wiersza 10 przekracza 12 miesie`cy.");
 }
 
 TEST(Pit4rSums, TaxpayersGroszeAndTargets) {
-    MonthlyArrays m;
+    MonthlyRows m = forms::pit4r::newRows();
     Amounts a;
     // Income alone in January, income and advance in February, the advance
     // alone in March: one taxpayer in each month; grosze in income only
@@ -160,27 +162,28 @@ TEST(Pit4rSums, TaxpayersGroszeAndTargets) {
     auto o = sum(KeySet::Editions09to11, a, m, &asked);
     EXPECT_FALSE(o.tooLong);
     EXPECT_FALSE(o.grosze);
-    EXPECT_EQ((std::vector<double>{m.taxpayers[0], m.taxpayers[1], m.taxpayers[2], m.taxpayers[3]}),
-              (std::vector<double>{1, 1, 1, 0}));
-    EXPECT_EQ(m.zalicz2[4], zl("10.00"));
-    EXPECT_EQ(m.zalicz2[5], Money());
-    EXPECT_EQ(m.nadpl7[0], zl("7.00"));
-    EXPECT_EQ(m.zalicz9[0], zl("9.00"));
-    EXPECT_EQ(m.zalicz10[0], zl("11.00"));
+    const forms::Months& taxpayers = m[kTaxpayers];
+    EXPECT_EQ((std::vector<Money>{taxpayers[0], taxpayers[1], taxpayers[2], taxpayers[3]}),
+              (std::vector<Money>{zl("1"), zl("1"), zl("1"), Money()}));
+    EXPECT_EQ(m[kRow2][4], zl("10.00"));
+    EXPECT_EQ(m[kRow2][5], Money());
+    EXPECT_EQ(m[kRefunded][0], zl("7.00"));
+    EXPECT_EQ(m[kRow3][0], zl("9.00"));
+    EXPECT_EQ(m[kRow4][0], zl("11.00"));
     EXPECT_EQ(asked.size(), 10u);
 
     // An advance with grosze raises the question.
-    MonthlyArrays m2;
+    MonthlyRows m2 = forms::pit4r::newRows();
     EXPECT_TRUE(sum(KeySet::Editions09to11, {{"4054   ", {zl("123.45")}}}, m2).grosze);
 
     // Older editions: the row-7 keys are tested on their monthly sum.
-    MonthlyArrays m3;
+    MonthlyRows m3 = forms::pit4r::newRows();
     asked.clear();
     auto o3 = sum(KeySet::Editions05to07, {{" 184 ", {zl("100.50")}}, {" 194 ", {zl("20.50")}}}, m3, &asked);
     EXPECT_FALSE(o3.grosze);
-    EXPECT_EQ(m3.nadpl7[0], zl("121.00"));
+    EXPECT_EQ(m3[kRefunded][0], zl("121.00"));
     EXPECT_EQ(asked.size(), 17u);
-    MonthlyArrays m4;
+    MonthlyRows m4 = forms::pit4r::newRows();
     asked.clear();
     EXPECT_TRUE(sum(KeySet::Edition08, {{" 184 ", {zl("100.50")}}}, m4, &asked).grosze);
     EXPECT_EQ(asked.size(), 13u);

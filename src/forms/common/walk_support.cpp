@@ -9,6 +9,7 @@
 #include "family/table_sets.h"
 #include "forms/common/run_support.h"
 #include "rt/codepage.h"
+#include "rt/eval.h"
 #include "rt/text.h"
 
 namespace forms {
@@ -31,7 +32,18 @@ void selectKeyListOrder(db::Table& table, const std::string& index) {
         }
 }
 
-void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit) {
+namespace {
+
+// The list for the next key, read afresh: the routine may change it.
+rt::Value keyList(const std::string& listText, KeyListFrom from) {
+    if (from == KeyListFrom::Expression) return rt::isBlank(listText) ? rt::Value() : rt::evaluate(listText);
+    rt::Value* list = listText.empty() ? nullptr : rt::vars().find(listText);
+    return list ? *list : rt::Value();
+}
+
+}  // namespace
+
+void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit, KeyListFrom from) {
     db::areas().select("main");
     std::string index = varText("ky_index");
     selectKeyListOrder(main, index);
@@ -39,10 +51,9 @@ void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit) {
     if (!index.empty()) keyExpr = main.compile(index);
     std::string listName = varText("ky_tab");
     for (size_t i = 1;; ++i) {
-        // Read afresh for every key: the routine may change the list.
-        rt::Value* list = listName.empty() ? nullptr : rt::vars().find(listName);
-        if (!list || !list->isArray() || i > list->asArray().size()) return;
-        rt::Value key = list->asArray()[i - 1];
+        rt::Value list = keyList(listName, from);
+        if (!list.isArray() || i > list.asArray().size()) return;
+        rt::Value key = list.asArray()[i - 1];
         db::areas().select("main");
         main.seek(key, false);
         auto sameKey = [&]() {

@@ -18,11 +18,17 @@ void selectKeyListOrder(db::Table& table, const std::string& index);
 // one again, stop the walk, or stop it after moving past this one.
 enum class KeyListStep { Next, Again, Stop, NextThenStop };
 
-// The key-list walk (ky_zakres 2): each key of the list named by `ky_tab`,
+// How a walk takes its key list from `ky_tab`: the variable it names, or
+// the value of the text evaluated as an expression (the family's picker
+// puts a variable's name there, which gives the same list).
+enum class KeyListFrom { VariableNamed, Expression };
+
+// The key-list walk (ky_zakres 2): each key of the list `ky_tab` gives,
 // sought in MAIN on the order of `ky_index`, and for each key every employee
 // whose key expression gives that key.  visit() runs with MAIN current on
 // one such employee.
-void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit);
+void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit,
+                   KeyListFrom from = KeyListFrom::VariableNamed);
 
 // The question after an official form on the Windows printer, naming the
 // employee MAIN stands on: 1 "Tak" (next), 2 "Powto`rz" (the same again),

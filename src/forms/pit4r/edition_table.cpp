@@ -20,7 +20,7 @@ std::vector<Pit4rEdition> makeEditions() {
         e.cells = 181;
         e.regonInName = true;
         e.signerPosition = false;
-        e.sumRow = SumRow::FirstTwo;
+        e.monthly = &firstTwoShape();
         e.keys = KeySet::Editions05to07;
         e.items = {{9, 168, 8}};
         e.explanationsItem = 169;
@@ -30,11 +30,11 @@ std::vector<Pit4rEdition> makeEditions() {
     e5.textPrint = true;
     e5.justification = true;
     e5.attachment = true;
-    e5.negativeStatusCounts = true;
+    e5.inclusion = Inclusion::NonZeroStatus;
     v.push_back(e5);
     Pit4rEdition e6 = older(6, "PIT4R_06", "EDP4R_06", "R6", "Deklaracja PIT-4R (wzo`r6)");
     e6.textPrint = true;
-    e6.negativeStatusCounts = true;
+    e6.inclusion = Inclusion::NonZeroStatus;
     v.push_back(e6);
     Pit4rEdition e7 = older(7, "PIT4R_07", "EDP4R_07", "R7", "Deklaracja PIT-4R (wzo`r7)");
     e7.items = {{9, 80, 8}, {81, 152, 24}};
@@ -43,7 +43,7 @@ std::vector<Pit4rEdition> makeEditions() {
     Pit4rEdition e8 = older(8, "PIT4R_08", "EDP4R_08", "R8", "Deklaracja PIT-4R (wzo`r8)");
     e8.cells = 182;
     e8.signerPosition = true;
-    e8.sumRow = SumRow::AllRows;
+    e8.monthly = &allRowsShape();
     e8.keys = KeySet::Edition08;
     e8.items = {{9, 44, 8}, {45, 68, 72}, {69, 132, -16}, {133, 168, 8}};
     v.push_back(e8);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "forms/common/employer_walks.h"
 #include "forms/pit4r/monthly.h"
 #include "forms/pit4r/sums.h"
 
@@ -29,8 +30,8 @@ struct Pit4rEdition {
     int covidItems = 0;          // XML flags from P_159: 3 in edition 10, 6 in 11
     bool regonInName = false;    // 05..08: the payer's name cells carry ", " and the REGON
     bool signerPosition = true;  // cell 182 holds the signer's position (08..11)
-    bool negativeStatusCounts = false;  // 05, 06: a negative status is always summed
-    SumRow sumRow = SumRow::AllRows;
+    Inclusion inclusion = Inclusion::PositiveStatus;  // 05, 06: a negative status is always summed
+    const MonthlyShape* monthly = &allRowsShape();    // 05..07: the sum row of rows 1 and 2
     KeySet keys = KeySet::Editions09to11;
     std::vector<ItemRun> items;  // monthly items, in ascending number
     int explanationsItem = 0;    // P_170, P_158, P_169, P_153

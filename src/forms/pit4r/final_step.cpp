@@ -7,7 +7,8 @@
 #include "forms/common/form_output.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
-#include "forms/pit4r/monthly_entry.h"
+#include "forms/common/monthly_entry.h"
+#include "forms/pit4r/cells.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/common/run_support.h"
 #include "rt/codepage.h"
@@ -38,36 +39,36 @@ int extraDataSetting() {
 
 // The hand entries: PFRON tax and the numbers of taxpayers.  Whether the
 // user chose to take them (`sposob` 1).
-bool extraData(MonthlyArrays& m) {
+bool extraData(MonthlyRows& m) {
     int setting = extraDataSetting();
     if (setting <= 1) return false;
     if (setting != 3 && !askYesNo(true, "Czy wypel`nic` dane dodatkowe?")) return false;
-    m.podat8 = fromNumbers(enterMonths("Wprowadz` kwoty podatku na PFRON oraz ",
-                                       "zakl`.fundusz rehab.oso`b niepel`nospr.:", toNumbers(m.podat8)));
-    std::vector<double> counts(m.taxpayers.begin(), m.taxpayers.end());
-    counts = enterMonths("Wprowadz` liczbe` podatniko`w", "w poszczego`lnych miesia`cach:", counts);
-    std::copy_n(counts.begin(), 12, m.taxpayers.begin());
+    m[row::kPfron] = fromNumbers(enterMonths("Wprowadz` kwoty podatku na PFRON oraz ",
+                                             "zakl`.fundusz rehab.oso`b niepel`nospr.:", toNumbers(m[row::kPfron])));
+    m[row::kTaxpayers] = fromNumbers(enterMonths("Wprowadz` liczbe` podatniko`w", "w poszczego`lnych miesia`cach:",
+                                                 toNumbers(m[row::kTaxpayers])));
     return true;
 }
 
-void remunerationAndExplanations(MonthlyArrays& m, bool byHand, rt::Value& tabed) {
-    if (computeRemuneration(m)) {
+void remunerationAndExplanations(MonthlyRows& m, bool byHand, rt::Value& tabed) {
+    if (computeRemuneration(m, row::kDue, row::kRemuneration)) {
         std::string note = rt::fromBackquote("Uwzgle`dniono potra`cone wynagrodzenie pl`atnika.");
         note.resize(60, ' ');
         tabed.asArray()[0] = rt::Value(note);
     }
     if (!byHand) return;
-    m.wynagr12 = fromNumbers(enterMonths("Wprowadz` kwoty wynagr. z tyt.terminowego",
-                                         "wpl`acania pod.dochod.za poszcz.miesia`ce:", toNumbers(m.wynagr12)));
+    m[row::kRemuneration] =
+        fromNumbers(enterMonths("Wprowadz` kwoty wynagr. z tyt.terminowego",
+                                "wpl`acania pod.dochod.za poszcz.miesia`ce:", toNumbers(m[row::kRemuneration])));
     rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
     shell::decl::edParDekl("Wyjas`nienia dotycza`ce wpl`aty", labels, tabed);
 }
 
 void printOfficial(const Pit4rEdition& e) {
     const bool before = varBool("pl_wyd_org");
-    setCell(1, removeHyphens(cellText(1)));
+    setCell(cell::kNip, removeHyphens(cellText(cell::kNip)));
     setVar("pl_wyd_org", true);
-    printForm(e.formCode, e.title, std::nullopt, {6, static_cast<size_t>(e.cells) + 1});
+    printForm(e.formCode, e.title, std::nullopt, {cell::kName, static_cast<size_t>(e.cells) + 1});
     setVar("pl_wyd_org", before);
 }
 
@@ -95,7 +96,7 @@ void textPrint(const Pit4rEdition& e) {
     printTextPages(e);
     if (e.justification) {
         rt::Value* tabed1 = rt::vars().find("tabed1");
-        shell::decl::uzasKor1(cellText(6), cellText(1), tabed1 ? *tabed1 : rt::Value());
+        shell::decl::uzasKor1(cellText(cell::kName), cellText(cell::kNip), tabed1 ? *tabed1 : rt::Value());
     }
     own.close();
 }
@@ -104,7 +105,7 @@ void eDeclaration(const Pit4rEdition& e) {
     double edekl = varNum("pl_edekl");
     if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
     rt::Array& d = dane();
-    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[5] = d.back();
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[cell::kName - 1] = d.back();
     shell::decl::edekl("PIT-4R", e.number);
 }
 
@@ -112,13 +113,14 @@ void eDeclaration(const Pit4rEdition& e) {
 
 void finalStep(Pit4rRun& run) {
     const Pit4rEdition& e = run.edition;
-    MonthlyArrays& m = run.months;
+    const MonthlyShape& shape = *e.monthly;
+    MonthlyRows& m = run.months;
     rt::PrivateFrame frame;
     rt::Value tabed = threeBlankLines();
     rt::vars().declarePrivate("sposob", 2);
 
-    computeSumRow(m, e.sumRow);
-    rowsIntoCells(m, dane());
+    computeRowSum(m, shape.sumRow);
+    rowsIntoCells(m, shape.rowCells, dane());
 
     const bool byHand = extraData(m);
     setVar("sposob", byHand ? 1 : 2);
@@ -128,14 +130,14 @@ void finalStep(Pit4rRun& run) {
         setRunState(1);
         return;
     }
-    countsIntoCells(m, dane());
-    computeAdvancesDue(m, e.sumRow);
+    rowsIntoCells(m, shape.countCells, dane());
+    computeRowSum(m, shape.advancesDue);
     if (varBool("pl_pit4")) remunerationAndExplanations(m, byHand, tabed);
-    computePaid(m);
-    dueIntoCells(m, dane());
-    for (size_t i = 0; i < 3; ++i) setCell(177 + i, tabed.asArray()[i]);
+    computeRowSum(m, shape.paid);
+    rowsIntoCells(m, shape.dueCells, dane());
+    for (size_t i = 0; i < 3; ++i) setCell(cell::kExplanations + i, tabed.asArray()[i]);
 
-    if (!shell::decl::sprDaneDoDekl(3, 3, rt::vars().get("dane"), {},
+    if (!shell::decl::sprDaneDoDekl(cell::kOffice, cell::kOffice, rt::vars().get("dane"), {},
                                     "Nie przypisano urze`du skarbowego pl`atnika.", ""))
         return;
     if (run.oryginal) {

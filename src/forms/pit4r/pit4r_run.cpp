@@ -17,8 +17,10 @@
 #include "family/table_sets.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
+#include "forms/common/employer_payer.h"
+#include "forms/common/employer_walks.h"
+#include "forms/pit4r/cells.h"
 #include "forms/pit4r/sums.h"
-#include "forms/pit4r/walks.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
@@ -37,7 +39,6 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // for reading only, so that a clerk can make the declaration from a
 // read-only copy of the data (a mounted backup), as the PIT-11.
 const char* kModes = "ssssssssss";
-const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
 
 // The closures the family's picker evaluates: the walk of the employee it
 // stands on, and the final step once the choice is done.
@@ -76,56 +77,37 @@ int askYear() {
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
-// Cells 3, 5, 6 and 7 to 16, and the office code, from the plant or the
-// owner; the long-name cell appended.
-void payerCells(const Pit4rEdition& e, bool fizyk) {
-    const char* from = fizyk ? "podatnik" : "zaklad";
-    setCell(5, tick(fizyk ? 2 : 1));
-    std::string regon = e.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
-    if (fizyk) {
-        rt::Value dur = field("podatnik", "d_ur");
-        setCell(6, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") +
-                            ", " + rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
-    } else {
-        setCell(6, fieldTrim("zaklad", "nazwa") + regon);
-    }
-    db::Table* office = db::areas().find("skarbowy");
-    bool found = false;
-    if (office) {
-        db::AreaGuard keep;
-        db::areas().select("skarbowy");
-        found = office->seek(field(from, "skarbowy"), false);
-    }
-    setCell(3, found ? fieldTrim("skarbowy", "nazwa") : std::string());
-    setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
-    setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
-    setCell(16, fieldTrim(from, "poczta"));
-
-    const char* covid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
-    for (int i = 0; i < e.covidCells; ++i)
-        setCell(184 + static_cast<size_t>(i), varNum(covid[i]) == 1 ? tick(1) : std::string());
-    const char* signer[] = {"pl_imie", "pl_nazwisko", "pl_stanowisko"};
-    for (size_t i = 0; i < (e.signerPosition ? 3u : 2u); ++i) {
-        rt::Value* v = rt::vars().find(signer[i]);
-        setCell(180 + i, v ? *v : rt::Value(std::string()));
-    }
-    std::string longName;
-    std::string nazwa2 = fieldText("zaklad", "nazwa2");
-    if (!fizyk && !rt::isBlank(nazwa2)) longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + regon;
-    dane().emplace_back(longName);
+// Cells 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
+// office code, from the plant or the owner; the long-name cell appended.
+EmployerPayerCells payerCells(const Pit4rEdition& e) {
+    EmployerPayerCells c;
+    c.office = cell::kOffice;
+    c.kind = cell::kPayerKind;
+    c.name = cell::kName;
+    c.address = cell::kAddress;
+    c.postCode = cell::kPostCode;
+    c.post = cell::kPost;
+    c.signerFirst = cell::kSigner;
+    c.signerSurname = cell::kSigner + 1;
+    c.signerPosition = e.signerPosition ? cell::kSigner + 2 : 0;
+    c.covid = cell::kCovid;
+    c.covidCount = e.covidCells;
+    c.regonInName = e.regonInName;
+    return c;
 }
 
 void walk(Pit4rRun& run, Inclusion test) {
     const std::vector<SumStep>& steps = sumSteps(run.edition.keys);
     EmployeeStep step = [&run, &steps] {
         int k = runState();
-        sumCurrentEmployee(steps, run.months, k);
+        sumCurrentEmployee(steps, kRowWord, run.months, k);
         setRunState(k);
     };
     switch (static_cast<int>(varNum("ky_zakres"))) {
         case 1: dekl1(step, test); break;
-        case 2: dekl2(step, test); break;
+        // The list is `ky_tab` evaluated as an expression (the picker puts
+        // the name of its variable there).
+        case 2: dekl2(step, test, KeyListFrom::Expression); break;
         case 3: dekl3(step, test); break;
         case 4: {
             rt::Value each = block([step, test] { dekl3(step, test); });
@@ -150,7 +132,7 @@ void setRunState(int k) { setVar("komunikat", k); }
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
-    Pit4rRun run{e, oryginalArg.isLogical() && oryginalArg.asBool(), {}};
+    Pit4rRun run{e, oryginalArg.isLogical() && oryginalArg.asBool()};
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("komunikat", 0);
     v.declarePrivate("czy_algorytm", true);
@@ -173,13 +155,13 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
     const int year = askYear();
-    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
-    setCell(2, padLeft(std::to_string(year), 4));
+    setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
+    setCell(cell::kYear, padLeft(std::to_string(year), 4));
 
     int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
     setVar("czy_korekta", purpose);
     if (purpose != 1 && purpose != 2) return;
-    setCell(4, tick(purpose));
+    setCell(cell::kPurpose, tick(purpose));
     if (purpose == 2 && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
@@ -187,13 +169,10 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     if (purpose == 2 && e.correctionKind) {
         int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
         setVar("rodz_korekty", kind);
-        setCell(183, kind == 1 || kind == 2 ? tick(kind) : std::string());
+        setCell(cell::kCorrectionKind, kind == 1 || kind == 2 ? tick(kind) : std::string());
     }
 
-    const bool fizyk = payerIsNaturalPerson(year);
-    std::string kraj = fieldTrim(fizyk ? "podatnik" : "zaklad", "kod_kraju");
-    setVar("_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    payerCells(e, fizyk);
+    fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
 
     db::areas().select("main");
     for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
@@ -207,7 +186,6 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
 
     const bool zakres4 = varNum("ky_zakres") == 4;
     const bool device = !run.oryginal && !zakres4 && e.textPrint;
-    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
     // Declared after the tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {
@@ -216,7 +194,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
             printDevice.open();
         }
         algorithms::RunEngine engine;
-        walk(run, test);
+        walk(run, e.inclusion);
         if (!zakres4 && runState() != 1) finalStep(run);
     } catch (const rt::Break&) {
         // A break below the walk ends the protected block; the device and

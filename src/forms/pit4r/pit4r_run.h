@@ -14,7 +14,7 @@ namespace forms::pit4r {
 struct Pit4rRun {
     const Pit4rEdition& edition;
     bool oryginal = false;
-    MonthlyArrays months;
+    MonthlyRows months = newRows();
 };
 
 // The run for `oryginal` as the menu passed it (anything but a logical

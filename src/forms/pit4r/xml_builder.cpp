@@ -1,6 +1,8 @@
 #include "forms/pit4r/xml_builder.h"
 
+#include "forms/common/employer_declaration.h"
 #include "forms/common/run_support.h"
+#include "forms/pit4r/cells.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -12,9 +14,6 @@ namespace {
 constexpr bool kPlain = true;
 constexpr bool kBlock = false;
 
-std::string secondChar(const std::string& s) { return s.size() >= 2 ? s.substr(1, 1) : std::string(); }
-std::string part(const std::string& s, size_t from, size_t n) { return from < s.size() ? s.substr(from, n) : std::string(); }
-
 const rt::Value& cellAt(size_t i) {
     static const rt::Value kNil;
     rt::Array& d = dane();
@@ -22,70 +21,28 @@ const rt::Value& cellAt(size_t i) {
 }
 void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLength) { s.elem(name, v, maxLength, kPlain); }
 
-void payer(XmlSteps& s, const Pit4rEdition& e) {
-    const std::string nip = removeHyphens(rt::trim(cellText(1)));
-    const std::string name = ampUnescape(cellText(6));
-    if (part(cellText(5), 1, std::string::npos) == "1") {
-        s.node("OsobaNiefizyczna");
-        elem(s, "NIP", nip, 18);
-        if (e.regonInName) {
-            // The run joins the name and the REGON with ", "; a name that
-            // holds ", " itself keeps it, the REGON being the last part.
-            size_t at = name.rfind(", ");
-            elem(s, "PelnaNazwa", rt::trim(at == std::string::npos ? name : name.substr(0, at)), 240);
-            elem(s, "REGON", at == std::string::npos ? std::string() : rt::trim(name.substr(at + 2)), 13);
-        } else {
-            elem(s, "PelnaNazwa", rt::trim(name), 240);
-        }
-        return;
-    }
-    s.node("OsobaFizyczna");
-    elem(s, "NIP", nip, 18);
-    size_t first = name.find(", ");
-    std::string rest = first == std::string::npos ? std::string() : name.substr(first + 2);
-    size_t second = rest.find(", ");
-    std::string date = second == std::string::npos ? std::string() : rest.substr(second + 2);
-    elem(s, "ImiePierwsze", rt::trim(rest.substr(0, second)), 35);
-    elem(s, "Nazwisko", rt::trim(name.substr(0, first)), 35);
-    elem(s, "DataUrodzenia", part(date, 6, 4) + "-" + part(date, 3, 2) + "-" + part(date, 0, 2), 10);
-}
-
 }  // namespace
 
 bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     XmlSteps s;
-    const std::string edition = std::to_string(e.number);
-    s.node("Deklaracja");
-    s.node("Naglowek");
-    elem(s, "KodFormularza",
-           "kodSystemowy=\"" + formType + " (" + edition +
-               ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"P\" wersjaSchemy=\"1-0E\">" + formType,
-           100);
-    elem(s, "WariantFormularza", rt::Value(e.number), 3);
-    elem(s, "CelZlozenia", secondChar(cellText(4)), 1);
-    elem(s, "Rok", cellAt(2), 4);
-    if (s.ok) {
-        std::string office = varText("_kod_us");
-        if (rt::isBlank(office)) {
-            storedMessage(lines({"Nie wypel`niony KOD urze`du skarbowego!", "Plik nie zostanie zapisany!"}));
-            return false;
-        }
-        elem(s, "KodUrzedu", office, 4);
-    }
-    s.up();
-    s.node("Podmiot1");
-    if (s.ok) payer(s, e);
-    s.up();
-    s.up();
+    EmployerHeader h;
+    h.formType = formType;
+    h.systemCode = formType + " (" + std::to_string(e.number) + ")";
+    h.taxCode = "PIT";
+    h.variant = e.number;
+    h.regonInName = e.regonInName;
+    employerHeaderAndPayer(s, h);
     s.node("PozycjeSzczegolowe");
-    if (e.correctionKind && !cellText(183).empty()) s.elem("P_7", secondChar(cellText(183)), 1, kBlock);
+    if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
+        s.elem("P_7", secondChar(cellText(cell::kCorrectionKind)), 1, kBlock);
     for (const auto& run : e.items)
         for (int n = run.first; n <= run.last && s.ok; ++n)
             elem(s, "P_" + std::to_string(n), cellAt(static_cast<size_t>(n + run.offset)), 15);
-    const std::string explanations = cellText(177) + cellText(178) + cellText(179);
+    const std::string explanations =
+        cellText(cell::kExplanations) + cellText(cell::kExplanations + 1) + cellText(cell::kExplanations + 2);
     if (!rt::isBlank(explanations)) s.elem("P_" + std::to_string(e.explanationsItem), explanations, 210, kBlock);
     for (int i = 0; i < e.covidItems; ++i) {
-        std::string flag = cellText(184 + static_cast<size_t>(i));
+        std::string flag = cellText(cell::kCovid + static_cast<size_t>(i));
         if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, kBlock);
     }
     s.up();

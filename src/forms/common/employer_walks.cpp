@@ -1,22 +1,17 @@
-#include "forms/pit4r/walks.h"
-
-#include <cctype>
+#include "forms/common/employer_walks.h"
 
 #include "db/work_areas.h"
 #include "family/screen/family_dialogs.h"
 #include "forms/common/run_support.h"
-#include "forms/common/walk_support.h"
 #include "rt/error.h"
-#include "rt/eval.h"
-#include "rt/text.h"
 #include "rt/vars.h"
 
-namespace forms::pit4r {
+namespace forms {
 namespace {
 
 db::Table& mainTable() {
     db::Table* t = db::areas().find("main");
-    if (!t) throw rt::Error("PIT-4R: the employee table is not open");
+    if (!t) throw rt::Error("the employee table is not open");
     return *t;
 }
 
@@ -43,30 +38,17 @@ void dekl1(const EmployeeStep& step, Inclusion test) {
     }
 }
 
-void dekl2(const EmployeeStep& step, Inclusion test) {
-    db::Table& main = mainTable();
-    const std::string index = varText("ky_index");
-    selectKeyListOrder(main, index);
-    db::Expression keyOf;
-    if (!rt::isBlank(index)) keyOf = main.compile(index);
-    const std::string listText = varText("ky_tab");
-    for (size_t i = 1;; ++i) {
-        // The list is taken anew before each key, as the family may change it.
-        rt::Value list = rt::isBlank(listText) ? rt::Value() : rt::evaluate(listText);
-        if (!list.isArray() || i > list.asArray().size()) return;
-        rt::Value slowo = list.asArray()[i - 1];
-        main.seek(slowo, false);
-        auto sameKey = [&] {
-            if (main.eof() || !keyOf) return false;
-            rt::Value k = keyOf.fn();
-            return k.isText() && slowo.isText() ? k.asText() == slowo.asText() : k.identical(slowo);
-        };
-        while (sameKey()) {
+void dekl2(const EmployeeStep& step, Inclusion test, KeyListFrom from) {
+    walkKeyListOf(
+        mainTable(),
+        [&] {
             if (included(test)) step();
-            main.skip(1);
-            if (stopTest()) return;
-        }
-    }
+            // The stop test belongs after the move to the next record; it
+            // reads only the keyboard and the run state, so it is asked here
+            // and the walk moves on before it ends.
+            return stopTest() ? KeyListStep::NextThenStop : KeyListStep::Next;
+        },
+        from);
 }
 
 void dekl3(const EmployeeStep& step, Inclusion test) {
@@ -87,4 +69,4 @@ void dekl3(const EmployeeStep& step, Inclusion test) {
     if (stopped() && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
 }
 
-}  // namespace forms::pit4r
+}  // namespace forms

@@ -1,4 +1,4 @@
-#include "forms/pit4r/monthly_entry.h"
+#include "forms/common/monthly_entry.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
 
-namespace forms::pit4r {
+namespace forms {
 
 std::vector<double> enterMonths(const std::string& caption1, const std::string& caption2,
                                 const std::vector<double>& values, int fields) {
@@ -23,7 +23,7 @@ std::vector<double> enterMonths(const std::string& caption1, const std::string& 
     {
         const int right = 12 + static_cast<int>(std::max(caption1.size(), caption2.size()));
         family::screen::FamilyWindow window(-1, 5, 11, 21, right, "", 38);
-        family::screen::showStatus("Enter - potwierdzenie,Ctrl_W - zapis");
+        family::screen::showStatus("Enter-Potwierdzenie  Ctrl-W-Zapis");
         tui::Screen& scr = tui::screen();
         const std::string bold = ui::boldString(38);
         scr.say(6, 13, rt::fromBackquote(caption1), bold);
@@ -44,4 +44,4 @@ std::vector<double> enterMonths(const std::string& caption1, const std::string& 
     return out;
 }
 
-}  // namespace forms::pit4r
+}  // namespace forms

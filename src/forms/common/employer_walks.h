@@ -1,9 +1,9 @@
 #pragma once
-// The employee walks of the employer's declarations: all employees
-// (DEKL_1), the employees of a list of keys (DEKL_2), one employee or the
-// one the family's picker stands on (DEKL_3).  Each included employee goes
-// to the run's per-employee step with MAIN positioned on it.  The PIT-4R
-// runs use all three; the PIT-4 and PIT-4 DW runs use DEKL_1 and DEKL_3.
+// The employee walks of the employer's declarations (PIT-4R, PIT-8AR,
+// PIT-4, PIT-4 DW): all employees (DEKL_1, RYCZ_1), the employees of a list
+// of keys (DEKL_2, RYCZ_2), one employee or the one the family's picker
+// stands on (DEKL_3, RYCZ_3).  Each included employee goes to the run's
+// per-employee step with MAIN positioned on it.
 //
 // They read the run's variables by name: `zwolniony` (dismissed employees
 // included), `komunikat` (1 stops the walk), `ky_zakres`, `ky_tab`,
@@ -11,7 +11,9 @@
 
 #include <functional>
 
-namespace forms::pit4r {
+#include "forms/common/walk_support.h"
+
+namespace forms {
 
 // The per-employee step: MAIN selected and positioned on the employee; it
 // returns with MAIN selected on the same record.
@@ -20,14 +22,15 @@ using EmployeeStep = std::function<void()>;
 // Which dismissed employees count when `zwolniony` is false.
 enum class Inclusion {
     NonZeroStatus,   // PIT-4R 05, 06: only status 0 needs `zwolniony`
-    PositiveStatus,  // PIT-4R 07 to 11, PIT-4, PIT-4 DW: status 0 or below needs it
+    PositiveStatus,  // the other runs: status 0 or below needs it
 };
 
 // Whether the current MAIN record is included.
 bool included(Inclusion test);
 
 void dekl1(const EmployeeStep& step, Inclusion test);
-void dekl2(const EmployeeStep& step, Inclusion test);
+// The key list is `ky_tab` read as `from` says.
+void dekl2(const EmployeeStep& step, Inclusion test, KeyListFrom from);
 void dekl3(const EmployeeStep& step, Inclusion test);
 
-}  // namespace forms::pit4r
+}  // namespace forms

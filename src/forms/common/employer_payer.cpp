@@ -1,0 +1,63 @@
+#include "forms/common/employer_payer.h"
+
+#include "db/work_areas.h"
+#include "family/amounts.h"
+#include "forms/common/run_support.h"
+#include "rt/datefmt.h"
+#include "rt/text.h"
+
+namespace forms {
+namespace {
+
+const char* const kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
+const char* const kCovid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
+
+void signerCell(size_t cell, const char* var) {
+    if (cell == 0) return;
+    rt::Value* v = rt::vars().find(var);
+    setCell(cell, v ? *v : rt::Value(std::string()));
+}
+
+}  // namespace
+
+std::string longCompanyName() {
+    std::string nazwa2 = fieldText("zaklad", "nazwa2");
+    return rt::isBlank(nazwa2) ? std::string() : fieldTrim("zaklad", "nazwa") + " " + rt::trim(nazwa2);
+}
+
+void fillEmployerPayer(const EmployerPayerCells& c, bool fizyk) {
+    const char* from = fizyk ? "podatnik" : "zaklad";
+    std::string kraj = fieldTrim(from, "kod_kraju");
+    setVar("_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
+    setCell(c.kind, tick(fizyk ? 2 : 1));
+    std::string regon = c.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
+    if (fizyk) {
+        rt::Value dur = field("podatnik", "d_ur");
+        setCell(c.name, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") + ", " +
+                            rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
+    } else {
+        setCell(c.name, fieldTrim("zaklad", "nazwa") + regon);
+    }
+    db::Table* office = db::areas().find("skarbowy");
+    bool found = false;
+    if (office) {
+        db::AreaGuard keep;
+        db::areas().select("skarbowy");
+        found = office->seek(field(from, "skarbowy"), false);
+    }
+    setCell(c.office, found ? fieldTrim("skarbowy", "nazwa") : std::string());
+    setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
+    for (size_t i = 0; i < 8; ++i) setCell(c.address + i, fieldTrim(from, kAddress[i]));
+    setCell(c.postCode, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
+    setCell(c.post, fieldTrim(from, "poczta"));
+
+    for (int i = 0; i < c.covidCount && i < 6; ++i)
+        setCell(c.covid + static_cast<size_t>(i), varNum(kCovid[i]) == 1 ? tick(1) : std::string());
+    signerCell(c.signerFirst, "pl_imie");
+    signerCell(c.signerSurname, "pl_nazwisko");
+    signerCell(c.signerPosition, "pl_stanowisko");
+    std::string longName = fizyk ? std::string() : longCompanyName();
+    dane().emplace_back(longName.empty() ? longName : longName + regon);
+}
+
+}  // namespace forms

@@ -1,0 +1,93 @@
+#include "forms/common/monthly_sums.h"
+
+#include <array>
+#include <optional>
+
+#include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "forms/common/run_support.h"
+#include "rt/error.h"
+
+namespace forms {
+
+SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fetch, MonthlyRows& rows) {
+    SumOutcome out;
+    std::array<bool, 12> month{};
+    for (const auto& s : steps) {
+        // The keys of a step are gathered month by month first: the
+        // grosze test looks at what the step adds, not at each key.
+        Months gathered{};
+        for (const auto& key : s.keys) {
+            std::vector<rt::Money> amounts = fetch(key);
+            if (s.twelveCheck && amounts.size() > 12) {
+                out.tooLong = true;
+                out.row = s.row;
+                out.what = s.what;
+                return out;
+            }
+            // KWOTA2 lines the rows of a key up by position (element 1 of
+            // every row together), so element i is month i only while each
+            // row of the key starts in January: the declaration relies on
+            // the user's rows of these keys covering the months of one year.
+            addInto(gathered, amounts);
+        }
+        for (size_t i = 0; i < 12; ++i) {
+            if (s.monthFlags && gathered[i] > rt::Money()) month[i] = true;
+            if (s.groszeTest && hasGrosze(gathered[i])) out.grosze = true;
+        }
+        if (s.countInto != kNoRow)
+            for (size_t i = 0; i < 12; ++i)
+                if (month[i]) {
+                    rows[s.countInto][i] += rt::Money::fromZloty(1);
+                    out.counted = true;
+                }
+        if (s.into != kNoRow)
+            for (size_t i = 0; i < 12; ++i) rows[s.into][i] += gathered[i];
+    }
+    return out;
+}
+
+std::vector<std::string> tooLongMessage(const char* rowWord, int row, const char* what) {
+    std::string first = "Okres pobierania danych ";
+    if (what) first += std::string(what) + " ";
+    first += "w Algorytmach podatkowych";
+    return {first, rowWord + std::to_string(row) + " przekracza 12 miesie`cy.",
+            "Sprawdz` zawartos`c` algorytmo`w w opcji Parametry >> Algorytmy"};
+}
+
+void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows, int& komunikat) {
+    db::WorkAreas& areas = db::areas();
+    const int caller = areas.current();
+    db::AreaGuard back;
+
+    db::Table* main = areas.find("main");
+    db::Table* archiw = areas.find("archiw");
+    if (!main || !archiw) throw rt::Error("the employee or archive table is not open");
+    // An employee without any archive record adds nothing and is not counted.
+    int nrIdx = main->fieldIndex("nr_prac");
+    rt::Value nr = nrIdx >= 0 ? main->get(static_cast<size_t>(nrIdx)) : rt::Value(std::string());
+    areas.select("archiw");
+    if (!archiw->seek(nr, false)) return;
+    areas.select(caller);
+
+    algorithms::RunEngine* engine = algorithms::RunEngine::current();
+    std::optional<algorithms::RunEngine> own;
+    if (!engine) engine = &own.emplace();
+    SumOutcome o = sumEmployee(steps, [&](std::string_view key) { return engine->kwota2(key).months; }, rows);
+    if (o.tooLong) {
+        std::vector<rt::Value> message;
+        for (const auto& l : tooLongMessage(rowWord, o.row, o.what)) message.emplace_back(l);
+        storedMessage(rt::Value::array(std::move(message)));
+        komunikat = 1;
+        return;
+    }
+    if (o.grosze && komunikat < 2) {
+        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
+                            lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
+                                   "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
+                                   "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
+        komunikat = stop ? 1 : 2;
+    }
+}
+
+}  // namespace forms
