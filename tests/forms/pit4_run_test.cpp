@@ -300,7 +300,7 @@ TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
     run("PIT4DW_1");
     EXPECT_EQ(keysLeft(), 0u);
     std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
-    for (const char* want : {"917 zł 00 gr", "PLN", "22M12", "PIT-4R", "Zapłaty za", "vevevez za miesiąc 12.2022",
+    for (const char* want : {"917 zł 00 gr", "PLN", "22M12", "PIT-4R", "Zapłaty za", "podatek za miesiąc 12.2022",
                              "20.01.2023"})
         EXPECT_NE(order.find(want), std::string::npos) << want << "\n" << order;
 }
@@ -317,9 +317,9 @@ TEST(Pit4TransferOrder, TheArgumentsHandedToThePrinter) {
         const char* month;
         const char* title;
     } cases[] = {
-        {false, true, 1, "03", "2021", "przel4.txt", 1, 2021, "03", "vevevez za miesia`c 03.2021"},
-        {true, false, 3, "01", "2021", "przel2.txt", 2, 2021, "01", "vevevez za miesia`c 01.2021"},
-        {false, true, 2, "x", "y", "przel4.txt", 1, 0, "00", "vevevez za miesia`c x.y"},
+        {false, true, 1, "03", "2021", "przel4.txt", 1, 2021, "03", "podatek za miesia`c 03.2021"},
+        {true, false, 3, "01", "2021", "przel2.txt", 2, 2021, "01", "podatek za miesia`c 01.2021"},
+        {false, true, 2, "x", "y", "przel4.txt", 1, 0, "00", "podatek za miesia`c x.y"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

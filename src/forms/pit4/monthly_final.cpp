@@ -14,6 +14,7 @@
 #include "family/screen/print_front.h"
 #include "family/text_helpers.h"
 #include "forms/common/form_output.h"
+#include "forms/common/monthly_rows.h"
 #include "forms/common/run_support.h"
 #include "forms/pit4/monthly_run.h"
 #include "rt/codepage.h"

@@ -19,10 +19,11 @@
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "family/text_helpers.h"
+#include "forms/common/employer_walks.h"
+#include "forms/common/monthly_sums.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
-#include "forms/pit4r/walks.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -111,22 +112,15 @@ void headerCells(const MonthlyRun& run) {
 }
 
 void walk(MonthlyRun& run) {
-    using forms::pit4r::Inclusion;
     const Inclusion test = Inclusion::PositiveStatus;
     auto step = [&run] { addCurrentEmployee(run); };
-    auto stop = [] { return family::screen::stopRequested("") || runState() == 1; };
     switch (static_cast<int>(varNum("ky_zakres"))) {
-        case 1: forms::pit4r::dekl1(step, test); break;
-        case 2:
-            // DEKL_2: the kit's key-list walk; the whole walk ends at a stop.
-            walkKeyListOf(*db::areas().find("main"), [&] {
-                if (forms::pit4r::included(test)) step();
-                return stop() ? KeyListStep::NextThenStop : KeyListStep::Next;
-            });
-            break;
-        case 3: forms::pit4r::dekl3(step, test); break;
+        case 1: dekl1(step, test); break;
+        // DEKL_2 of these runs: `ky_tab` names the variable of the list.
+        case 2: dekl2(step, test, KeyListFrom::VariableNamed); break;
+        case 3: dekl3(step, test); break;
         case 4: {
-            rt::Value each = block([step, test] { forms::pit4r::dekl3(step, test); });
+            rt::Value each = block([step, test] { dekl3(step, test); });
             // After a stop the sums are partial: no declaration is made
             // from them.
             rt::Value end = block([&run] {
@@ -230,12 +224,10 @@ void addCurrentEmployee(MonthlyRun& run) {
     const KeySet& keys = run.edition.keysByYear && run.year >= 2020 ? currentKeys() : olderKeys();
     const bool grosze = addEmployee(run.sums, keys, run.edition.groszeWatched,
                                     [engine](std::string_view key) { return engine->kwota(key); });
-    if (grosze && runState() < 2) {
-        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
-                             lines({"W archiwum wykryto grosze w zaliczkach na vevevez.",
-                                    "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
-                                    "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
-        setRunState(stop ? 1 : 2);
+    if (grosze) {
+        int k = runState();
+        askGroszeStop(k);
+        setRunState(k);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "family/amounts.h"
+#include "forms/common/monthly_rows.h"
 
 namespace forms::pit4 {
 namespace {
@@ -43,14 +44,6 @@ rt::Money collectedTax(const MonthlyEdition& e, const ColumnSums& s, rt::Money p
     auto a = [&](size_t i) { return asShown(e.additional[i - 1], s.dodatkowe[i - 1]); };
     rt::Money t = advancesSum(s) - a(1) + a(2) + a(3) - a(4) - a(5) - family::liczZaokr(pfron, 1) + a(6);
     return std::max(t, rt::Money());
-}
-
-rt::Money remuneration(rt::Money collected) {
-    // 0.003 of g grosze is 3g/1000 grosze, 3g/100000 złoty: rounded half
-    // up (mirrored below zero) on the exact fraction.
-    const int64_t num = collected.grosze() * 3;
-    const int64_t zl = (num >= 0 ? num + 50000 : num - 50000) / 100000;
-    return rt::Money::fromZloty(zl);
 }
 
 }  // namespace forms::pit4

@@ -25,10 +25,6 @@ struct ColumnSums {
 // The amount of a box key for the current employee (KWOTA).
 using AmountOf = std::function<rt::Money(std::string_view key)>;
 
-// Whether an amount has grosze the way the warning tests it: a remainder
-// above zero after whole złoty (a negative amount's remainder is negative).
-inline bool hasGrosze(rt::Money m) { return m.groszePart() > 0; }
-
 // One employee's amounts added in: the additional amounts, the income and
 // the advances of every column, each column where the employee has a
 // non-zero income or advance counting him once.  True when one of his
@@ -50,10 +46,5 @@ rt::Money advancesSum(const ColumnSums& sums);
 // additional tax of the annual settlement (3) and the advances of art. 13
 // (6); each amount as the form shows it; never below 0.
 rt::Money collectedTax(const MonthlyEdition& e, const ColumnSums& sums, rt::Money pfron);
-
-// The payer's remuneration for paying on time: 0.3 per cent of the tax
-// collected rounded to whole złoty from the exact product (1165.00 gives
-// 3.495, so 3).
-rt::Money remuneration(rt::Money collected);
 
 }  // namespace forms::pit4

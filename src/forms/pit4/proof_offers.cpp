@@ -48,7 +48,7 @@ family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, 
     o.date = date;
     o.payerKind = spolka ? 1 : 2;
     o.title1 = "Zapl`aty za";
-    o.title2 = "vevevez za miesia`c " + mp + "." + rok;
+    o.title2 = "podatek za miesia`c " + mp + "." + rok;
     o.year = static_cast<int>(rt::valText(rok));
     o.periodType = "M";
     o.month = family::strZer(rt::valText(mp), 2);
