@@ -68,6 +68,8 @@
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit40/annual_cells.h"
 #include "forms/pit40/pit40_run.h"
+#include "forms/pit4/edition_table.h"
+#include "forms/pit4/monthly_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/sums.h"
 #include "forms/register_vevevez.h"
@@ -220,6 +222,50 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
     r.declarations = countDeclarations(out);
     r.ok = true;
     return r;
+}
+
+// The monthly PIT-4 (17) or its proof PIT-4 DW (1) for December 2022 over
+// the algorithms' periods: one declaration summing every employee, the
+// PIT-4 as a text print into a disk file, the proof as its official form.
+RunResult timePit4(const fs::path& out, int employees, const forms::pit4::MonthlyEdition& e) {
+    RunResult r;
+    rt::vars().declarePrivate("pl_czy_alg", true);
+    tui::Headless& headless = tui::useHeadless();
+    headless.clear();
+    // The period from the algorithms, December 2022, no dismissed
+    // employees, no PFRON tax; the PIT-4's disk file.  Then "N" to the
+    // grosze warning of the proof (its health contributions have grosze),
+    // Enter to the count of taxpayers and the printer's notice.
+    const bool text = e.output == forms::pit4::MonthlyOutput::Declaration;
+    headless.feed(text ? "\"T\" DOWN ENTER ENTER ENTER DOWN ENTER " : "\"T\" DOWN ENTER ENTER ENTER \"N\" ");
+    headless.feedKeys(std::vector<int>(20, 13));
+    const size_t fed = headless.keysLeft();
+    auto t0 = Clock::now();
+    try {
+        forms::pit4::runMonthly(e, rt::Value(false));
+    } catch (const tui::KeysExhausted&) {
+        std::fprintf(stderr, "the run asked more than the key script answers\n");
+        return r;
+    }
+    r.seconds = since(t0);
+    r.employees = employees;
+    r.keysUsed = fed - headless.keysLeft();
+    r.ok = true;
+    return r;
+}
+
+// The keys one employee of the monthly declaration costs the engine.
+std::vector<std::string> pit4Keys(const forms::pit4::MonthlyEdition& e) {
+    // December 2022: the proof reads the current keys.
+    const forms::pit4::KeySet& k = e.keysByYear ? forms::pit4::currentKeys() : forms::pit4::olderKeys();
+    std::vector<std::string> keys;
+    for (const char* key : k.additional)
+        if (key) keys.push_back(key);
+    for (const char* key : k.income)
+        if (key) keys.push_back(key);
+    for (const char* key : k.advance)
+        if (key) keys.push_back(key);
+    return keys;
 }
 
 // The PIT-40 of edition 22: an e-declaration, the text print and the
@@ -375,19 +421,27 @@ int main(int argc, char** argv) {
         edition = std::atoi(words[1].c_str());
     }
     if (words.size() == 1 || words.size() > 2 ||
-        (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40" && form != "PIT-8C") ||
+        (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40" && form != "PIT-8C" && form != "PIT-4" &&
+         form != "PIT-4DW") ||
+        (form == "PIT-4" && edition != 17) || (form == "PIT-4DW" && edition != 1) ||
         (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && edition != 22) ||
         (form == "PIT-8C" && edition != 7)) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 22 | PIT-8C 7] [--employees N] "
+                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 22 | PIT-8C 7 | PIT-4 17 | PIT-4DW 1] "
+                     "[--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;
     }
     const bool pit4r = form == "PIT-4R";
+    const forms::pit4::MonthlyEdition* monthly =
+        form == "PIT-4" ? forms::pit4::findMonthlyEdition("PIT4_17")
+        : form == "PIT-4DW" ? forms::pit4::findMonthlyEdition("PIT4DW_1") : nullptr;
     const bool pit8c = form == "PIT-8C";
     const bool pit40 = form == "PIT-40" || pit8c;
     const forms::pit4r::Pit4rEdition* ed4r = pit4r ? forms::pit4r::findEdition(edition) : nullptr;
-    const char* writes = pit8c   ? "one e-declaration per person with other income"
+    const char* writes = monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
+                                                    : "one proof for all, its official form")
+                         : pit8c ? "one e-declaration per person with other income"
                          : pit40 ? "one e-declaration per employee, the text print to a disk file, the difference "
                                    "written back to DANE_WE"
                          : pit4r ? (ed4r && ed4r->textPrint ? "one e-declaration for all, the text print to a disk file"
@@ -403,6 +457,7 @@ int main(int argc, char** argv) {
                                : edition == 24  ? " 91  "
                                                 : nullptr;
     auto keysOf = [&]() {
+        if (monthly) return pit4Keys(*monthly);
         return pit8c ? std::vector<std::string>{} : pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys;
     };
     bool temporary = dir.empty();
@@ -449,7 +504,10 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = pit40 ? timePit40(out, employees, pit8c) : pit4r ? timePit4r(out, employees, edition) : timeRun(out, employees, edition);
+        run = monthly ? timePit4(out, employees, *monthly)
+              : pit40 ? timePit40(out, employees, pit8c)
+              : pit4r ? timePit4r(out, employees, edition)
+                      : timeRun(out, employees, edition);
         if (!run.ok) return 2;
         family::IE_DESTROY();
         family::closeAllSets();
@@ -469,7 +527,7 @@ int main(int argc, char** argv) {
     std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
                 form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
     std::printf("         writes %s: %zu files, %zu bytes\n", writes, files.size(), bytes);
-    if (!pit4r && !pit40)
+    if (!pit4r && !pit40 && !monthly)
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
