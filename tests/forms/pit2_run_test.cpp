@@ -139,6 +139,19 @@ TEST_F(Pit2Statement, TheOfficialFormKeepsThePrintingFlag) {
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
 }
 
+TEST_F(Pit2Statement, AfterEachOfficialFormTheNextTheSameAgainOrStop) {
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().get("ky_tab") = "klucze";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
+    // The date; employee 1's form and its notice, "Powtórz": his form again
+    // and its notice, "Przerwij": employee 2 is not printed.
+    keys("\"15.01.2023\" ENTER RIGHT ENTER ENTER RIGHT RIGHT ENTER");
+    runPit2(true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 2u);
+}
+
 TEST_F(Pit2Statement, AnOfficialFormOnATextPrinterIsRefused) {
     rt::vars().get("p_lpt") = 1;
     keys("ENTER");  // the three lines

@@ -19,6 +19,7 @@
 
 #include <map>
 
+#include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
 #include "rt/ini.h"
 
@@ -171,6 +172,20 @@ TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
     EXPECT_EQ(cells[17], "2");
     EXPECT_EQ(cells[18], "6001");
     EXPECT_EQ(cells[20], "600");
+}
+
+TEST_F(Pit4Declaration, UnderThePickerTheFinalStepPrintsOnADeviceOfItsOwn) {
+    rt::vars().get("ky_zakres") = 4;
+    // No device before the walk; employee 2 picked (the second row), Esc
+    // ends the picking and "N" goes on; the count; the text print chooses
+    // its device (the disk file).
+    keys("DOWN ENTER DOWN ENTER ENTER \"12\" ENTER DOWN SPACE ENTER ESC \"N\" ENTER " + kDiskFile);
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    EXPECT_EQ(cells[17], "1");
+    EXPECT_EQ(cells[18], "3000");
+    EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
 }
 
 TEST_F(Pit4Declaration, AGroszeWarningAnsweredYesPrintsNothing) {
