@@ -9,6 +9,7 @@
 #include "forms/pit40/pit40_run.h"
 #include "forms/pit4/monthly_run.h"
 #include "forms/pit4r/pit4r_run.h"
+#include "forms/pit8ar/pit8ar_run.h"
 #include "shell/declaration/register.h"
 #include "shell/startup/register.h"
 #include "tui/functions.h"
@@ -27,6 +28,7 @@ void registerVevevez(rt::Functions& f) {
     // Each form's editions; a new form adds its line here.
     pit11::registerPit11(f);
     pit4r::registerPit4r(f);
+    pit8ar::registerPit8ar(f);
     pit40::registerPit40(f);
     pit4::registerPit4(f);
 }

@@ -15,7 +15,7 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit40");
     ASSERT_EQ(p.error(), "");
-    int status = p.run("DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-40, edition 22, text print / e-declaration
+    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-40, edition 22, text print / e-declaration
                        "ENTER ENTER ENTER\n"                  // the year 2022, no dismissed, a filing
                        "DOWN ENTER\n"                         // into the disk file
                        "ENTER\n"                              // no income-tax table chosen: told
@@ -40,7 +40,7 @@ TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit40_cut");
     ASSERT_EQ(p.error(), "");
-    int status = p.run("DOWN DOWN ENTER ENTER DOWN ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
+    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
     EXPECT_EQ(status, 3) << p.screen();  // the status of a key script run out
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));

@@ -17,7 +17,7 @@ TEST(VevevezProgram, Pit8cOfficialFormFromTheMenuWithEnterToEveryQuestion) {
     // whether to stop (his amounts are all zero) and, on the Windows
     // printer, whether to go on with the next; Grabowski is told where his
     // form was kept; then the seven after him.
-    int status = p.run("DOWN DOWN DOWN ENTER ENTER ENTER\n"  // PIT-8C, edition 07, the official form
+    int status = p.run("DOWN DOWN DOWN DOWN ENTER ENTER ENTER\n"  // PIT-8C, edition 07, the official form
                        "ENTER ENTER ENTER\n"                 // the year offered, no dismissed, filing
                        "ENTER*38\n"                          // the 19 persons before Grabowski
                        "ENTER ENTER\n"                       // Grabowski: where his form is, go on

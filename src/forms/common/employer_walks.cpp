@@ -1,6 +1,9 @@
 #include "forms/common/employer_walks.h"
 
+#include <memory>
+
 #include "db/work_areas.h"
+#include "family/screen/employee_pickers.h"
 #include "family/screen/family_dialogs.h"
 #include "forms/common/run_support.h"
 #include "rt/error.h"
@@ -19,6 +22,20 @@ bool stopped() { return varNum("komunikat") == 1; }
 // The walk's stop test after each record: the user's request first, the
 // run state only when the user did not ask.
 bool stopTest() { return family::screen::stopRequested("") || stopped(); }
+
+// The closures the family's picker evaluates.
+class Closure : public rt::Callable {
+public:
+    explicit Closure(std::function<void()> f) : f_(std::move(f)) {}
+    rt::Value call(rt::Args&) override {
+        f_();
+        return rt::Value();
+    }
+
+private:
+    std::function<void()> f_;
+};
+rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
 
 }  // namespace
 
@@ -67,6 +84,24 @@ void dekl3(const EmployeeStep& step, Inclusion test) {
     if (!included(test)) return;
     step();
     if (stopped() && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
+}
+
+void walkRangeThenDeclare(const EmployeeStep& step, Inclusion test, KeyListFrom from, const std::string& pickerTitle,
+                          bool oryginal, const std::function<void()>& declare) {
+    auto declareUnlessStopped = [declare] {
+        if (!stopped()) declare();
+    };
+    switch (static_cast<int>(varNum("ky_zakres"))) {
+        case 1: dekl1(step, test); break;
+        case 2: dekl2(step, test, from); break;
+        case 3: dekl3(step, test); break;
+        case 4:
+            family::screen::generateForEmployees(pickerTitle, block([step, test] { dekl3(step, test); }),
+                                                 block(declareUnlessStopped), rt::Value("podatki"), oryginal);
+            return;
+        default: break;
+    }
+    declareUnlessStopped();
 }
 
 }  // namespace forms

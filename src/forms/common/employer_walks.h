@@ -10,6 +10,7 @@
 // `ky_index`, and the picker's stop flag `___przerwanie`.
 
 #include <functional>
+#include <string>
 
 #include "forms/common/walk_support.h"
 
@@ -32,5 +33,12 @@ void dekl1(const EmployeeStep& step, Inclusion test);
 // The key list is `ky_tab` read as `from` says.
 void dekl2(const EmployeeStep& step, Inclusion test, KeyListFrom from);
 void dekl3(const EmployeeStep& step, Inclusion test);
+
+// The walk `ky_zakres` chooses (1 all, 2 the key list, 3 one employee, 4
+// the family's picker under `pickerTitle`), then `declare` from the sums,
+// unless the run was stopped (`komunikat` 1): partial sums make no
+// declaration.  Under the picker both go to it as closures.
+void walkRangeThenDeclare(const EmployeeStep& step, Inclusion test, KeyListFrom from, const std::string& pickerTitle,
+                          bool oryginal, const std::function<void()>& declare);
 
 }  // namespace forms

@@ -7,6 +7,7 @@
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
 #include "rt/value.h"
+#include "rt/vars.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
@@ -42,6 +43,13 @@ std::vector<double> enterMonths(const std::string& caption1, const std::string& 
     std::vector<double> out;
     for (const auto& v : work) out.push_back(v.isNumber() ? v.asNum() : 0);
     return out;
+}
+
+int handEntrySetting() {
+    rt::Value* p = rt::vars().find("pl_sposob");
+    if (!p) return 1;
+    if (p->isLogical()) *p = rt::Value(p->asBool() ? 2 : 1);
+    return p->isNumber() ? static_cast<int>(p->asNum()) : 1;
 }
 
 }  // namespace forms

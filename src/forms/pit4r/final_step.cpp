@@ -29,18 +29,10 @@ rt::Value threeBlankLines() {
     return rt::Value::array({rt::Value(kBlankLine), rt::Value(kBlankLine), rt::Value(kBlankLine)});
 }
 
-// pl_sposob from an older parameter file is a logical: false never, true ask.
-int extraDataSetting() {
-    rt::Value* p = rt::vars().find("pl_sposob");
-    if (!p) return 1;
-    if (p->isLogical()) *p = rt::Value(p->asBool() ? 2 : 1);
-    return p->isNumber() ? static_cast<int>(p->asNum()) : 1;
-}
-
 // The hand entries: PFRON tax and the numbers of taxpayers.  Whether the
 // user chose to take them (`sposob` 1).
 bool extraData(MonthlyRows& m) {
-    int setting = extraDataSetting();
+    int setting = handEntrySetting();
     if (setting <= 1) return false;
     if (setting != 3 && !askYesNo(true, "Czy wypel`nic` dane dodatkowe?")) return false;
     m[row::kPfron] = fromNumbers(enterMonths("Wprowadz` kwoty podatku na PFRON oraz ",

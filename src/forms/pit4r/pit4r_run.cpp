@@ -3,14 +3,12 @@
 
 #include "forms/pit4r/pit4r_run.h"
 
-#include <memory>
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
-#include "family/screen/employee_pickers.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
@@ -39,21 +37,6 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // for reading only, so that a clerk can make the declaration from a
 // read-only copy of the data (a mounted backup), as the PIT-11.
 const char* kModes = "ssssssssss";
-
-// The closures the family's picker evaluates: the walk of the employee it
-// stands on, and the final step once the choice is done.
-class Closure : public rt::Callable {
-public:
-    explicit Closure(std::function<void()> f) : f_(std::move(f)) {}
-    rt::Value call(rt::Args&) override {
-        f_();
-        return rt::Value();
-    }
-
-private:
-    std::function<void()> f_;
-};
-rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
 
 bool findPlant() {
     // The declaration's file is named after the enterprise's short name
@@ -96,32 +79,19 @@ EmployerPayerCells payerCells(const Pit4rEdition& e) {
     return c;
 }
 
-void walk(Pit4rRun& run, Inclusion test) {
+// The walk of the chosen employees, each summed into the run's rows, and
+// the final step from the sums.
+void walk(Pit4rRun& run) {
     const std::vector<SumStep>& steps = sumSteps(run.edition.keys);
     EmployeeStep step = [&run, &steps] {
         int k = runState();
         sumCurrentEmployee(steps, kRowWord, run.months, k);
         setRunState(k);
     };
-    switch (static_cast<int>(varNum("ky_zakres"))) {
-        case 1: dekl1(step, test); break;
-        // The list is `ky_tab` evaluated as an expression (the picker puts
-        // the name of its variable there).
-        case 2: dekl2(step, test, KeyListFrom::Expression); break;
-        case 3: dekl3(step, test); break;
-        case 4: {
-            rt::Value each = block([step, test] { dekl3(step, test); });
-            // After a stop the sums are partial: no declaration is made
-            // from them.
-            rt::Value end = block([&run] {
-                if (runState() != 1) finalStep(run);
-            });
-            family::screen::generateForEmployees("Drukowanie deklaracji PIT-4R", each, end, rt::Value("podatki"),
-                                                 run.oryginal);
-            break;
-        }
-        default: break;
-    }
+    // The key list is `ky_tab` evaluated as an expression (the picker puts
+    // the name of its variable there).
+    walkRangeThenDeclare(step, run.edition.inclusion, KeyListFrom::Expression, "Drukowanie deklaracji PIT-4R",
+                         run.oryginal, [&run] { finalStep(run); });
 }
 
 }  // namespace
@@ -194,8 +164,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
             printDevice.open();
         }
         algorithms::RunEngine engine;
-        walk(run, e.inclusion);
-        if (!zakres4 && runState() != 1) finalStep(run);
+        walk(run);
     } catch (const rt::Break&) {
         // A break below the walk ends the protected block; the device and
         // the tables are closed as on a normal end.

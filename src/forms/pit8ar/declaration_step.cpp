@@ -1,0 +1,68 @@
+// DRUK_RYCZALT of the PIT-8AR: the last step of a run, after the walk.
+
+#include <optional>
+
+#include "forms/common/form_output.h"
+#include "forms/common/monthly_entry.h"
+#include "forms/common/run_support.h"
+#include "forms/pit8ar/pit8ar_run.h"
+#include "rt/vars.h"
+#include "shell/declaration/data_checks.h"
+#include "shell/declaration/declaration_writer.h"
+
+namespace forms::pit8ar {
+namespace {
+
+// The payer's remuneration, 0.3 per cent of each month's total, and its
+// hand entry when the parameters ask for it.
+void remuneration(MonthlyRows& m) {
+    const int setting = handEntrySetting();
+    if (!varBool("pl_pit8ab")) return;
+    computeRemuneration(m, row::kTotal, row::kRemuneration);
+    if (setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe?")))
+        m[row::kRemuneration] =
+            fromNumbers(enterMonths("Wprowadz` kwoty wynagr. z tyt.terminowego",
+                                    "wpl`acania pod.dochod.za poszcz.miesia`ce:", toNumbers(m[row::kRemuneration])));
+}
+
+void printOfficial(const Pit8arEdition& e) {
+    const bool before = varBool("pl_wyd_org");
+    setVar("pl_wyd_org", true);
+    setCell(cell::kNip, removeHyphens(cellText(cell::kNip)));
+    printForm(e.formCode, e.title, std::nullopt, {cell::kName, e.cells + 1});
+    setVar("pl_wyd_org", before);
+}
+
+void eDeclaration(const Pit8arEdition& e) {
+    double edekl = varNum("pl_edekl");
+    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    // The full name of a company whose name goes on in NAZWA2 replaces the
+    // first line.
+    rt::Array& d = dane();
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[cell::kName - 1] = d.back();
+    shell::decl::edekl("PIT-8AR", e.number);
+}
+
+}  // namespace
+
+void declarationStep(Pit8arRun& run) {
+    const Pit8arEdition& e = run.edition;
+    MonthlyRows& m = run.months;
+    computeRowSum(m, totalOf(e));
+    rowsIntoCells(m, rowCells(e), dane());
+    remuneration(m);
+    // Esc, in the hand entry or earlier, asks whether to stop; a yes makes
+    // no declaration.
+    if (lastKey() == kEsc && askYesNo(false, "Czy przerwac` wydruk deklaracji ?")) setVar("komunikat", 1);
+    computeRowSum(m, payable());
+    rowsIntoCells(m, dueCells(), dane());
+
+    if (!shell::decl::sprDaneDoDekl(static_cast<int>(cell::kOffice), static_cast<int>(cell::kOffice),
+                                    rt::vars().get("dane"), {}, "Nie przypisano urze`du skarbowego pl`atnika.", ""))
+        return;
+    if (varNum("komunikat") == 1) return;
+    if (run.oryginal) printOfficial(e);
+    else eDeclaration(e);
+}
+
+}  // namespace forms::pit8ar

@@ -1,0 +1,46 @@
+#pragma once
+// The PIT-8AR editions 07 to 10 as data: one row per edition.  The run,
+// the declaration step and the XML builder are one each; what differs
+// between editions is in the row.
+
+#include <cstddef>
+#include <vector>
+
+namespace forms::pit8ar {
+
+// A run of the e-declaration's boxes: box n takes cell firstCell + (n -
+// first), or with `pair` the two cells firstCell + 2 (n - first) and the
+// next (whole złoty, grosze).
+struct BoxRun {
+    int first = 0, last = 0;
+    size_t firstCell = 0;
+    bool pair = false;
+};
+
+struct Pit8arEdition {
+    int number = 0;              // 7..10: EDEKL("PIT-8AR", number)
+    const char* runName;         // PIT8AR10
+    const char* builderName;     // EDP8AR_10
+    const char* formCode;        // O10: the official-form layout
+    const char* title;           // stored notation, the official form's title
+    // The income years the edition is filed for; lastYear 0: every later
+    // year (the newest edition of the program).
+    int firstYear = 0, lastYear = 0;
+    size_t cells = 0;            // the box vector when created (the long-name cell is appended)
+    int rows = 0;                // income rows: 26, or 32 from edition 09
+    const char* keyCode;         // the form code heading every box key: "26" (07), "60"
+    bool formRowNumbers = false; // 09, 10: the stop message names the row's number on the form
+    bool correctionKind = false; // 08..10: the kind of correction, cell 452, P_7
+    int covidCells = 0;          // 09, 10: cells 453..458 of the six 2020 months
+    int covidFirstBox = 0;       // 10: P_430..P_435 from those cells; 0: none in the declaration
+    bool regonInName = false;    // 07: the payer's name cells carry ", " and the REGON
+    std::vector<BoxRun> boxes;   // in ascending box number
+
+    bool servesYear(int year) const { return year >= firstYear && (lastYear == 0 || year <= lastYear); }
+};
+
+// The row of an edition; nullptr for one this form does not have.
+const Pit8arEdition* findEdition(int number);
+const std::vector<Pit8arEdition>& editions();
+
+}  // namespace forms::pit8ar

@@ -1,0 +1,146 @@
+// The run skeleton of the PIT-8AR, editions 07 to 10: its questions, the
+// payer's cells, the walk of the employees and the declaration step.
+
+#include "forms/pit8ar/pit8ar_run.h"
+
+#include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "family/identifiers.h"
+#include "family/payroll.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
+#include "forms/common/employer_payer.h"
+#include "forms/common/employer_walks.h"
+#include "forms/common/monthly_sums.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_support.h"
+#include "rt/error.h"
+#include "rt/vars.h"
+
+namespace forms::pit8ar {
+namespace {
+
+const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
+// The run writes no table and locks no record: every table is opened shared
+// for reading only, so that a clerk can make the declaration from a
+// read-only copy of the data (a mounted backup).
+const char* kModes = "ssssssssss";
+
+// The income year: the year before the working date's (whose payroll the
+// algorithms read), brought into the years the edition is filed for; a
+// year outside them is refused with the years it serves.  Esc keeps the
+// proposed year.
+int askYear(const Pit8arEdition& e) {
+    rt::Value* kav = rt::vars().find("kav_data");
+    int proposed = kav && kav->isDate() ? kav->asDate().year() - 1 : e.firstYear;
+    if (proposed < e.firstYear) proposed = e.firstYear;
+    if (e.lastYear != 0 && proposed > e.lastYear) proposed = e.lastYear;
+    rt::Value year(proposed);
+    askNumberInWindow("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "Rok uzyskania dochodo`w: ", year,
+                      "_ROK_", "9999", [&e](double y) {
+                          if (e.servesYear(static_cast<int>(y))) return true;
+                          const std::string first = std::to_string(e.firstYear);
+                          storedMessage(lines({std::string(e.title) + " dotyczy dochodo`w " +
+                                               (e.lastYear == 0 ? "od roku " + first : "za rok " + first) + "."}));
+                          return false;
+                      });
+    return year.isNumber() ? static_cast<int>(year.asNum()) : proposed;
+}
+
+EmployerPayerCells payerCells(const Pit8arEdition& e) {
+    EmployerPayerCells c;
+    c.office = cell::kOffice;
+    c.kind = cell::kPayerKind;
+    c.name = cell::kName;
+    c.address = cell::kAddress;
+    c.postCode = cell::kPostCode;
+    c.post = cell::kPost;
+    c.signerFirst = cell::kSignerFirst;
+    c.signerSurname = cell::kSignerSurname;
+    c.signerPosition = cell::kSignerPosition;
+    c.covid = cell::kCovid;
+    c.covidCount = e.covidCells;
+    c.regonInName = e.regonInName;
+    return c;
+}
+
+// The walk of the chosen employees, each summed into the run's rows, and
+// the declaration step from the sums.
+void walk(Pit8arRun& run) {
+    const std::vector<SumStep>& steps = sumSteps(run.edition);
+    EmployeeStep step = [&run, &steps] {
+        int k = static_cast<int>(varNum("komunikat"));
+        sumCurrentEmployee(steps, kRowWord, run.months, k);
+        setVar("komunikat", k);
+    };
+    // The key list is the variable whose name `ky_tab` holds.
+    walkRangeThenDeclare(step, Inclusion::PositiveStatus, KeyListFrom::VariableNamed, "Wydruk deklaracji PIT-8AR",
+                         run.oryginal, [&run] { declarationStep(run); });
+}
+
+}  // namespace
+
+void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    Pit8arRun run{e, oryginalArg.isLogical() && oryginalArg.asBool()};
+    v.declarePrivate("oryginal", run.oryginal);
+    v.declarePrivate("_kod_kraju");
+    v.declarePrivate("_kod_us");
+    v.declarePrivate("komunikat", 0);
+    v.declarePrivate("czy_algorytm", true);
+    v.declarePrivate("czy_korekta", false);
+    rt::Value blankLine(std::string(60, ' '));
+    v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
+    v.declarePrivate("same_xml", true);
+    if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
+
+    family::TableSet tables(kTables, kModes);
+    if (!tables.isOpen()) return;
+    if (!findChosenPlant()) {
+        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
+        return;
+    }
+    family::danePlac(1);
+    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
+    v.declarePrivate("_mies", 0);
+
+    const int year = askYear(e);
+    setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
+    setCell(cell::kYear, padLeft(std::to_string(year), 4));
+
+    int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
+    setVar("czy_korekta", purpose);
+    if (purpose != 1 && purpose != 2) return;
+    setCell(cell::kPurpose, tick(purpose));
+    if (purpose == 2 && e.correctionKind) {
+        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
+        setVar("rodz_korekty", kind);
+        setCell(cell::kCorrectionKind, kind == 1 || kind == 2 ? tick(kind) : std::string());
+    }
+
+    fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
+
+    db::areas().select("main");
+    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
+    v.declarePrivate("urzadzenie", 0);
+    v.declarePrivate("rap_file", "PIT-8AR ");
+    v.declarePrivate("p_eject", false);
+    // No device is chosen: the emphasis strings are empty.
+    for (const char* name : {"u_on", "u_off", "s_on", "s_off"})
+        if (!v.find(name)) v.declarePrivate(name, std::string());
+    family::screen::showStatus(family::screen::numberedStatusText(0));
+    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    if (lastKey() == kEsc) zwolniony = false;
+    v.declarePrivate("zwolniony", zwolniony);
+
+    try {
+        algorithms::RunEngine engine;
+        walk(run);
+    } catch (const rt::Break&) {
+        // A break below the walk ends the protected block; the tables are
+        // closed as on a normal end.
+    }
+}
+
+}  // namespace forms::pit8ar

@@ -1,0 +1,55 @@
+#pragma once
+// The PIT-8AR runs, editions 07 to 10 (PIT8AR07 ... PIT8AR10): one run
+// skeleton, one declaration step and one XML builder, the edition chosen
+// by its row.
+
+#include "forms/common/monthly_rows.h"
+#include "forms/pit8ar/edition_table.h"
+#include "forms/pit8ar/rows.h"
+#include "rt/functions.h"
+#include "rt/value.h"
+
+namespace forms::pit8ar {
+
+// The cells the code names (1-based); the monthly cells are the rows'.
+namespace cell {
+constexpr size_t kNip = 1;
+constexpr size_t kYear = 2;
+constexpr size_t kOffice = 3;
+constexpr size_t kPurpose = 4;         // tick: 1 filing, 2 correction
+constexpr size_t kPayerKind = 5;       // tick: 1 a company, 2 a natural person
+constexpr size_t kName = 6;
+constexpr size_t kAddress = 7;         // eight cells: country .. town
+constexpr size_t kPostCode = 15;
+constexpr size_t kPost = 16;
+constexpr size_t kSignerFirst = 257;
+constexpr size_t kSignerSurname = 258;
+constexpr size_t kSignerPosition = 451;
+constexpr size_t kCorrectionKind = 452;  // 08..10
+constexpr size_t kCovid = 453;           // 09, 10: the six 2020 months
+}  // namespace cell
+
+// What one run keeps for its routines besides the variables they read by
+// name (`dane`, `komunikat`, `same_xml`, `_kod_us`).
+struct Pit8arRun {
+    const Pit8arEdition& edition;
+    bool oryginal = false;
+    MonthlyRows months = newRows();
+};
+
+// The run for `oryginal` as the menu passed it (anything but a logical
+// counts as false).
+void runPit8ar(const Pit8arEdition& edition, const rt::Value& oryginal);
+
+// DRUK_RYCZALT: after the walk, the box vector from the rows, the payer's
+// remuneration (with its hand entry), the stop question, and the output.
+void declarationStep(Pit8arRun& run);
+
+// EDP8AR_07 ... EDP8AR_10: the declaration's content from the run's `dane`
+// and `_kod_us`; false after the first failure.
+bool buildDeclaration(const Pit8arEdition& edition, const std::string& formType);
+
+// PIT8AR07..10 (the menu's runs) and EDP8AR_07..10 (the writer's builders).
+void registerPit8ar(rt::Functions& f);
+
+}  // namespace forms::pit8ar

@@ -1,0 +1,25 @@
+// The PIT-8AR editions 07 to 10 by name: the menu's runs and the writer's
+// builders.
+
+#include "forms/pit8ar/pit8ar_run.h"
+
+namespace forms::pit8ar {
+
+void registerPit8ar(rt::Functions& f) {
+    for (const Pit8arEdition& e : editions()) {
+        const Pit8arEdition* ed = &e;
+        f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
+            runPit8ar(*ed, a.passed(0) ? a[0] : rt::Value());
+            return rt::Value();
+        });
+        // The builder serves the edition the writer names in NrWzoru.
+        f.add(e.builderName, [](rt::Args& a) -> rt::Value {
+            std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string();
+            const Pit8arEdition* asked =
+                a.passed(1) && a[1].isNumber() ? findEdition(static_cast<int>(a[1].asNum())) : nullptr;
+            return rt::Value(asked != nullptr && buildDeclaration(*asked, type));
+        });
+    }
+}
+
+}  // namespace forms::pit8ar
