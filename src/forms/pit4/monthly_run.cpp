@@ -4,15 +4,12 @@
 
 #include "forms/pit4/monthly_run.h"
 
-#include <memory>
-
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/dictionaries.h"
-#include "family/screen/employee_pickers.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
@@ -40,19 +37,6 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // reading only, so that a clerk can make the declaration from a read-only
 // copy of the data.
 const char* kModes = "ssssssssss";
-
-class Closure : public rt::Callable {
-public:
-    explicit Closure(std::function<void()> f) : f_(std::move(f)) {}
-    rt::Value call(rt::Args&) override {
-        f_();
-        return rt::Value();
-    }
-
-private:
-    std::function<void()> f_;
-};
-rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
 
 // A month from the family's period picker under a caption; false when the
 // user gave it up.
@@ -108,29 +92,6 @@ void headerCells(const MonthlyRun& run) {
     if (e.signerCell) {
         setCell(e.signerCell, rt::Value(varText("pl_imie")));
         setCell(e.signerCell + 1, rt::Value(varText("pl_nazwisko")));
-    }
-}
-
-void walk(MonthlyRun& run) {
-    const Inclusion test = Inclusion::PositiveStatus;
-    auto step = [&run] { addCurrentEmployee(run); };
-    switch (static_cast<int>(varNum("ky_zakres"))) {
-        case 1: dekl1(step, test); break;
-        // DEKL_2 of these runs: `ky_tab` names the variable of the list.
-        case 2: dekl2(step, test, KeyListFrom::VariableNamed); break;
-        case 3: dekl3(step, test); break;
-        case 4: {
-            rt::Value each = block([step, test] { dekl3(step, test); });
-            // After a stop the sums are partial: no declaration is made
-            // from them.
-            rt::Value end = block([&run] {
-                if (runState() != 1) finalStep(run);
-            });
-            family::screen::generateForEmployees(run.edition.pickerTitle, each, end, rt::Value("podatki"),
-                                                 run.oryginal);
-            break;
-        }
-        default: break;
     }
 }
 
@@ -197,8 +158,10 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
             printDevice.open();
         }
         algorithms::RunEngine engine;
-        walk(run);
-        if (!zakres4 && runState() != 1) finalStep(run);
+        // DEKL_2 of these runs reads the key list from the variable
+        // `ky_tab` names.
+        walkRangeThenDeclare([&run] { addCurrentEmployee(run); }, Inclusion::PositiveStatus,
+                             KeyListFrom::VariableNamed, e.pickerTitle, run.oryginal, [&run] { finalStep(run); });
     } catch (const rt::Break&) {
         // A break below the walk ends the protected block; the device and
         // the tables are closed as on a normal end.
