@@ -31,7 +31,7 @@ std::string text(const rt::Value& v) { return v.isText() ? v.asText() : std::str
 void createIniFile(std::string_view dosPath) { current() = Image{std::string(dosPath), {}}; }
 
 std::string iniValueText(const rt::Value& v) {
-    if (v.isText()) return v.asText();
+    if (v.isText()) return rt::cp852ToUtf8(rt::fromBackquote(v.asText()));
     if (v.isNumber()) return rt::trim(rt::strNumber(v.asNum()));
     if (v.isLogical()) return v.asBool() ? "T" : "F";
     if (v.isDate()) return rt::dtos(v.asDate());

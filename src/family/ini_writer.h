@@ -18,10 +18,12 @@ namespace family {
 // CREATEINIFILE(file): a new, empty image for the DOS path `file`; an
 // earlier image not yet written is dropped.
 void createIniFile(std::string_view dosPath);
-// WRITEINI(section, key, value): a text as it stands, a number in the
-// writer's number form (no padding: 0, 1234, 12.5), a logical as T or F,
-// a date as YYYYMMDD, nothing else as an empty value.  Without an image
-// it does nothing.
+// WRITEINI(section, key, value): a text with its Polish letters (the file
+// is UTF-8, so that the program reading it on the client's side shows
+// "Żelazna", not the stored "X`elazna"), a number in the writer's number
+// form (no padding: 0, 1234, 12.50), a logical as T or F, a date as
+// YYYYMMDD, nothing else as an empty value.  Without an image it does
+// nothing.
 void writeIni(std::string_view section, std::string_view key, const rt::Value& value);
 // The value as WRITEINI writes it.
 std::string iniValueText(const rt::Value& value);

@@ -49,9 +49,11 @@ TEST_F(IniWriterTest, ValuesInTheWritersForms) {
     family::writeIni("Pola", "P_5", rt::Value(true));
     family::writeIni("Pola", "P_6", rt::Value(rt::Date::fromYmd(2022, 12, 1)));
     family::writeIni("Pola", "P_7", rt::Value());
+    family::writeIni("Pola", "P_8", rt::Value("X`elazna 5 & Syn"));
     ASSERT_TRUE(family::updateIniFile());
     EXPECT_EQ(read("PIT4.ini"),
-              "[Pola]\r\nP_1=526-025-02-74\r\nP_2=0\r\nP_3=1234\r\nP_4=12.50\r\nP_5=T\r\nP_6=20221201\r\nP_7=\r\n");
+              "[Pola]\r\nP_1=526-025-02-74\r\nP_2=0\r\nP_3=1234\r\nP_4=12.50\r\nP_5=T\r\nP_6=20221201\r\nP_7=\r\n"
+              "P_8=\xC5\xBB" "elazna 5 & Syn\r\n");
 }
 
 TEST_F(IniWriterTest, AFileThatCannotBeWrittenIsToldAndLeavesNothing) {

@@ -21,7 +21,6 @@
 
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
-#include "rt/ini.h"
 
 namespace pit4test {
 namespace {
@@ -223,6 +222,18 @@ TEST_F(Pit4Test, TheRealTextPrintHasTwoPages) {
     EXPECT_NE(prn.find("1 169"), std::string::npos);
 }
 
+TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
+    // The count, then the printer's where-kept notice; no device question.
+    keys(kOpening + "ENTER ENTER");
+    run("PIT4_17", true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto printed = filesBelow("WYDRUKI");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].substr(0, 3), "U6-");
+    // The PIT-4 leaves the official-form flag alone.
+    EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
+}
+
 // ---- the proof ------------------------------------------------------------------
 
 // The proof of December 2022 reads the current keys: column 1 has
@@ -245,23 +256,23 @@ TEST_F(Pit4Proof, TheExportFileHoldsEveryCellInOrder) {
     keys(kOpening + "ENTER \"T\" ENTER");
     run("PIT4DW_1", false);
     EXPECT_EQ(keysLeft(), 0u);
-    std::string text = ini();
-    rt::IniData data;
-    int bad = 0;
-    ASSERT_TRUE(rt::parseIni(text, data, bad)) << bad;
-    ASSERT_EQ(data["DEKLARACJA"]["WZOR"], "1");
-    ASSERT_EQ(data["POLA"].size(), 53u);
-    // In cell order, one key each.
-    EXPECT_EQ(text.rfind("[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\nP_1=", 0), 0u) << text;
-    EXPECT_LT(text.find("P_9="), text.find("P_10="));
-    const BoxCase proof[] = {
-        {2, "12"}, {3, "2022"}, {4, "@1"},
+    // Every cell of the proof, worked out by hand: the demo's first plant
+    // (its name with the REGON, town, street, house, no flat), column 1 and
+    // the additional amounts, every other column 0, the office last.
+    std::vector<std::string> cells(53, "0");
+    const std::pair<int, const char*> known[] = {
+        {1, "526-025-02-74"}, {2, "12"}, {3, "2022"}, {4, "@1"},
+        {5, "Kompleks & Partnerzy Sp. z o.o. - Centrala, 012345675"},
+        {6, "Warszawa"}, {7, "\xC5\xBB" "elazna"}, {8, "12"}, {9, ""},
         {10, "2"}, {11, "10000"}, {12, "0"}, {13, "910"},
-        {14, "0"}, {15, "0"}, {16, "0"}, {17, "0"}, {38, "0"}, {39, "0"}, {40, "0"}, {41, "0"},
-        {42, "910"}, {43, "25"}, {44, "0"}, {45, "40"}, {46, "0"}, {47, "0"}, {48, "12"}, {49, "7"},
+        {42, "910"}, {43, "25"}, {45, "40"}, {48, "12"}, {49, "7"},
         {50, "920"}, {51, "3"}, {52, "917"},
+        {53, "Pierwszy Urz\xC4\x85" "d Skarbowy Warszawa-\xC5\x9Ar\xC3\xB3" "dmie\xC5\x9B" "cie"},
     };
-    for (const auto& b : proof) EXPECT_EQ(data["POLA"]["P_" + std::to_string(b.cell)], b.value) << "cell " << b.cell;
+    for (const auto& [cell, value] : known) cells[static_cast<size_t>(cell - 1)] = value;
+    std::string expected = "[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\n";
+    for (size_t n = 1; n <= 53; ++n) expected += "P_" + std::to_string(n) + "=" + cells[n - 1] + "\r\n";
+    EXPECT_EQ(ini(), expected);
     // The PDF copy beside it.
     EXPECT_TRUE(fs::exists(exportFolder() / "PIT4.PDF"));
 }
