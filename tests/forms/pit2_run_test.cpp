@@ -118,6 +118,19 @@ TEST_F(Pit2Statement, OneEmployeeAndOneThatIsNot) {
     EXPECT_TRUE(printed().empty());
 }
 
+TEST_F(Pit2Statement, UnderThePickerTheTextPrintHasItsDevice) {
+    rt::vars().get("ky_zakres") = 4;
+    // The date and the device; employees 1 and 2 picked; Esc ends the
+    // picking.
+    keys(kDate + "SPACE SPACE ENTER ESC");
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    auto pages = printed();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].at(2), "Kowalski");
+    EXPECT_EQ(pages[1].at(2), "Nowak");
+}
+
 TEST_F(Pit2Statement, EscAtTheDatePrintsNothing) {
     keys("ESC");
     runPit2();

@@ -189,7 +189,10 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     const int zakres = static_cast<int>(varNum("ky_zakres"));
     family::screen::DeviceScope printDevice;
     try {
-        if (!oryginal && zakres != 4) {
+        // The text print goes to one device for the whole walk, under the
+        // family's picker too: the picker opens none, and the statements
+        // printed there would otherwise go nowhere.
+        if (!oryginal) {
             family::screen::chooseDevice();
             printDevice.open();
         }
