@@ -18,20 +18,50 @@ const KeySet& currentKeys() {
     return k;
 }
 
+namespace {
+
+EmployerPayerCells pit4Payer() {
+    EmployerPayerCells c;
+    c.office = 4;
+    c.kind = 5;
+    c.name = 6;
+    c.address = 7;  // country .. town, then 15 the postcode and 16 the post office
+    c.postCode = 15;
+    c.post = 16;
+    c.signerFirst = 68;
+    c.signerSurname = 69;
+    c.longNameCell = false;
+    return c;
+}
+
+EmployerPayerCells proofPayer() {
+    EmployerPayerCells c;
+    c.office = 53;
+    c.kind = 4;
+    c.name = 5;
+    c.regonInName = true;
+    c.address = 6;  // town, street, house, flat
+    c.townAndStreetOnly = true;
+    c.postCode = 0;
+    c.post = 0;
+    c.longNameCell = false;
+    return c;
+}
+
+}  // namespace
+
 const std::vector<MonthlyEdition>& monthlyEditions() {
     static const std::vector<MonthlyEdition> rows = {
         {"PIT4_17", "U6", "PIT-4 (wzo`r nr 17)", "Drukowanie deklaracji PIT-4", 69, MonthlyOutput::Declaration,
          false, "999 999 999.99",
-         4, 5, 6, false,
-         {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto", "kod", "poczta"}, 7, 68,
+         pit4Payer(),
          17, 49,
          {{{50, false}, {51, false}, {52, true}, {54, true}, {56, true}, {59, false}}}, 58,
          {true, true, false, false, false, true},
          {60, true}, 62, {63, true}, false, 65},
         {"PIT4DW_1", "C1", "Dowo`d wewne`trzny", "Drukowanie deklaracji PIT-4R", 53, MonthlyOutput::Proof,
          true, "999 999 999",
-         53, 4, 5, true,
-         {"miasto", "ulica", "nr_d", "nr_m"}, 6, 0,
+         proofPayer(),
          10, 42,
          {{{43, false}, {44, false}, {45, false}, {46, false}, {47, false}, {49, false}}}, 48,
          {true, true, true, true, true, true},

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/common/employer_payer.h"
+
 namespace forms::pit4 {
 
 // The box keys of one scheme; nullptr where the scheme has no key (the
@@ -46,13 +48,7 @@ struct MonthlyEdition {
     const char* pfronPicture;
 
     // The payer's cells (cells 1 to 3 are the NIP, the month and the year).
-    size_t officeCell;
-    size_t kindCell;
-    size_t nameCell;
-    bool regonInName;                         // "name, REGON" for a company
-    std::vector<const char*> addressFields;   // from `addressCell` on; "kod" laid out "@R 99-999"
-    size_t addressCell;
-    size_t signerCell;                        // `pl_imie`, then `pl_nazwisko`; 0: none
+    EmployerPayerCells payer;
 
     // The amounts' cells.  Column c (1 to 8) takes four cells from
     // firstColumn + 4 (c - 1): taxpayers, income whole złoty and grosze,

@@ -90,7 +90,7 @@ void printTextPages(const MonthlyEdition& e) {
 void declarationOutput(const MonthlyRun& run) {
     const MonthlyEdition& e = run.edition;
     if (run.oryginal) {
-        printForm(e.formCode, e.title, std::nullopt, {e.nameCell});
+        printForm(e.formCode, e.title, std::nullopt, {e.payer.name});
         return;
     }
     family::screen::DeviceScope own;
@@ -129,13 +129,13 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
     }
     const bool before = varBool("pl_wyd_org");
     setVar("pl_wyd_org", true);
-    printForm(e.formCode, e.title, copy, {e.nameCell});
+    printForm(e.formCode, e.title, copy, {e.payer.name});
     setVar("pl_wyd_org", before);
 
     const double przelew = varNum("pl_przelp4");
     if (due > rt::Money() &&
         (przelew == 2 || (przelew == 1 && askYesNo(true, "Czy wystawic` przelew do US na podstawie DW (pit-4)?"))))
-        transferOrder(due, workingDate(), tickDigit(e.kindCell) == 1, cellText(2), cellText(3));
+        transferOrder(due, workingDate(), tickDigit(e.payer.kind) == 1, cellText(2), cellText(3));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "family/text_helpers.h"
+#include "forms/common/employer_payer.h"
 #include "forms/common/employer_walks.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/common/payer.h"
@@ -61,38 +62,12 @@ rt::Money askPfron(const MonthlyEdition& e) {
     return amount.isNumber() ? rt::Money::fromDouble(amount.asNum()) : rt::Money();
 }
 
-// Cells 1 to 3, the payer's kind, name, office and address, the signer.
+// Cells 1 to 3, then the payer's cells of the kit.
 void headerCells(const MonthlyRun& run) {
-    const MonthlyEdition& e = run.edition;
     setCell(1, family::dajNip(fieldText("zaklad", "nip")));
     setCell(2, family::strZer(run.month, 2));
     setCell(3, padLeft(std::to_string(run.year), 4));
-    setCell(e.kindCell, tick(run.fizyk ? 2 : 1));
-    const char* from = run.fizyk ? "podatnik" : "zaklad";
-    if (run.fizyk) {
-        rt::Value dur = field("podatnik", "d_ur");
-        setCell(e.nameCell, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") + ", " +
-                                rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
-    } else {
-        setCell(e.nameCell,
-                fieldTrim("zaklad", "nazwa") + (e.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string()));
-    }
-    bool found = false;
-    if (db::Table* office = db::areas().find("skarbowy")) {
-        db::AreaGuard keep;
-        db::areas().select("skarbowy");
-        found = office->seek(field(from, "skarbowy"), false);
-    }
-    setCell(e.officeCell, found ? fieldTrim("skarbowy", "nazwa") : std::string());
-    for (size_t i = 0; i < e.addressFields.size(); ++i) {
-        const std::string name = e.addressFields[i];
-        setCell(e.addressCell + i, name == "kod" ? family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999")
-                                                 : fieldTrim(from, name));
-    }
-    if (e.signerCell) {
-        setCell(e.signerCell, rt::Value(varText("pl_imie")));
-        setCell(e.signerCell + 1, rt::Value(varText("pl_nazwisko")));
-    }
+    fillEmployerPayer(run.edition.payer, run.fizyk);
 }
 
 }  // namespace
