@@ -131,6 +131,28 @@ TEST_F(Pit2Statement, UnderThePickerTheTextPrintHasItsDevice) {
     EXPECT_EQ(pages[1].at(2), "Nowak");
 }
 
+TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
+    rt::vars().get("pl_pytaj_nr") = true;
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().get("ky_tab") = "klucze";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
+    // Employee 1: Esc at the page, "N" not to stop: no page of his.
+    // Employee 2: the page, "T" to print it again, the page, "N".
+    keys(kDate + "ESC \"N\" ENTER \"T\" ENTER \"N\"");
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    auto pages = printed();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].at(2), "Nowak");
+    EXPECT_EQ(pages[1].at(2), "Nowak");
+    // Esc, then "T": the whole run stops, nobody is printed.
+    keys(kDate + "ESC \"T\"");
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(printed().empty());
+}
+
 TEST_F(Pit2Statement, EscAtTheDatePrintsNothing) {
     keys("ESC");
     runPit2();
