@@ -784,6 +784,7 @@ void writeAlgorithms(const std::string& spec) {
         }
         w.finish();
     }
+    addPit8arDemoRows(spec);
     {
         TableWriter w("ARCH_ALG", spec);
         w.append();

@@ -7,6 +7,10 @@
 
 namespace family {
 
+// The PIT-8AR's algorithm rows, added to the algorithm table of the
+// enterprise whose SPEC directory (DOS path) is given (demo_data_pit8ar.cpp).
+void addPit8arDemoRows(const std::string& specDir);
+
 struct DemoOptions {
     // Employees of the first enterprise; the first thirty are the cases the
     // forms meet (dismissed, foreigners, a resident abroad, under 26, each

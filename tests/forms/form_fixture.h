@@ -146,6 +146,20 @@ inline void archiveRow(FixtureTable& t, const char* nr, const char* kod, const c
     if (amount) t.money("M01", amount);
 }
 
+// The second name line (NAZWA2) of the demo's first plant; "" clears it.
+inline void setPlantSecondLine(const char* text) {
+    ASSERT_TRUE(family::openSet("ZAKLAD", "S"));
+    db::Table& z = *db::areas().find("zaklad");
+    for (z.goTop(); !z.eof(); z.skip(1))
+        if (z.get("PRZEDS").asText() == "0001" && z.get("ZAKLAD").asText() == "0001") {
+            ASSERT_TRUE(z.rlock());
+            z.put("NAZWA2", rt::Value(text));
+            z.commit();
+            z.unlock();
+        }
+    family::closeSet("ZAKLAD");
+}
+
 class FormRunTest : public ::testing::Test {
 protected:
     // The demo data set (twelve months of archive) under a directory of

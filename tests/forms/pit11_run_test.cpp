@@ -226,22 +226,10 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
 // A plant name of two lines is one name: the lines joined by one blank,
 // without the padding of the stored field.
 TEST_F(Pit11Test, PayerNameOfTwoLinesIsJoinedByOneBlank) {
-    auto secondLine = [](const char* text) {
-        ASSERT_TRUE(family::openSet("ZAKLAD", "S"));
-        db::Table& z = *db::areas().find("zaklad");
-        for (z.goTop(); !z.eof(); z.skip(1))
-            if (z.get("PRZEDS").asText() == "0001" && z.get("ZAKLAD").asText() == "0001") {
-                ASSERT_TRUE(z.rlock());
-                z.put("NAZWA2", rt::Value(text));
-                z.commit();
-                z.unlock();
-            }
-        family::closeSet("ZAKLAD");
-    };
-    secondLine("Oddzial Polnocny");
+    formtest::setPlantSecondLine("Oddzial Polnocny");
     keys(opening());
     Seen s = run(27, false, false);
-    secondLine("");
+    formtest::setPlantSecondLine("");
     ASSERT_EQ(s.dane.size(), 1u);
     EXPECT_EQ(s.dane[0][198].asText(), "Kompleks & Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny");
 }

@@ -238,6 +238,23 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
 }
 
+// A plant name of two lines is one name: the lines joined by one blank,
+// not by the padding of the first; editions 05 to 08 put the REGON after it.
+TEST_F(Pit4rTest, PayerNameOfTwoLines) {
+    formtest::setPlantSecondLine("Oddzial Polnocny");
+    for (int edition : {8, 11}) {
+        SCOPED_TRACE(edition);
+        fs::remove_all(out("EDEKLAR"));
+        keys(kFiling);
+        run(edition);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string doc = declaration();
+        EXPECT_TRUE(has(doc, "PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</")) << doc;
+        EXPECT_EQ(has(doc, "REGON>012345675</"), edition == 8);
+    }
+    formtest::setPlantSecondLine("");
+}
+
 TEST_F(Pit4rTest, OfficialFormOnly) {
     rt::vars().get("pl_wyd_org") = false;
     keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)

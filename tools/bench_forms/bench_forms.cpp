@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +73,8 @@
 #include "forms/pit4/monthly_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/sums.h"
+#include "forms/pit8ar/pit8ar_run.h"
+#include "forms/pit8ar/rows.h"
 #include "forms/register_vevevez.h"
 #include "rt/functions.h"
 #include "rt/atomic_file.h"
@@ -107,6 +110,7 @@ void declareRunParameters() {
     v.declarePrivate("pl_edekl", 3);
     v.declarePrivate("pl_sposob", 1);
     v.declarePrivate("pl_pit4", true);
+    v.declarePrivate("pl_pit8ab", true);
     v.declarePrivate("pl_pytaj_nr", false);
     v.declarePrivate("pl_org_pdf", false);
     v.declarePrivate("pl_wyd_org", false);
@@ -188,30 +192,23 @@ double timeBareWrite(const std::vector<std::pair<fs::path, std::string>>& files,
 
 // Answers "N" to whatever a run asks on its way, far more than it can use,
 // so that running out means the run asked something new.
-size_t feedAnswers(tui::Headless& headless, const char* opening, int employees) {
+size_t feedAnswers(tui::Headless& headless, const char* opening, int employees, int answer = 'N') {
     headless.feed(opening);
-    headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 20 + 1000, 'N'));
+    headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 20 + 1000, answer));
     return headless.keysLeft();
 }
 
-// The PIT-4R of an edition: one declaration summing every employee.
-RunResult timePit4r(const fs::path& out, int employees, int edition) {
+// An employer's declaration: one declaration summing every employee,
+// `run` answered by `opening` (and "N" to whatever else it asks).
+RunResult timeEmployerRun(const fs::path& out, int employees, const std::string& opening,
+                          const std::function<void()>& run, int answer = 'N') {
     RunResult r;
-    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
-    if (!ed) {
-        std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
-        return r;
-    }
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
-    // The income year 2022 (the full field leaves by itself), a filing, no
-    // dismissed employees; the editions with a text print print it into a
-    // disk file.
-    const size_t fed =
-        feedAnswers(headless, ed->textPrint ? "\"2022\" ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ", employees);
+    const size_t fed = feedAnswers(headless, opening.c_str(), employees, answer);
     auto t0 = Clock::now();
     try {
-        forms::pit4r::runPit4r(*ed, rt::Value(false));
+        run();
     } catch (const tui::KeysExhausted&) {
         std::fprintf(stderr, "the run asked more than the key script answers\n");
         return r;
@@ -224,34 +221,42 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
     return r;
 }
 
-// The monthly PIT-4 (17) or its proof PIT-4 DW (1) for December 2022 over
-// the algorithms' periods: one declaration summing every employee, the
-// PIT-4 as a text print into a disk file, the proof as its official form.
-RunResult timePit4(const fs::path& out, int employees, const forms::pit4::MonthlyEdition& e) {
-    RunResult r;
-    rt::vars().declarePrivate("pl_czy_alg", true);
-    tui::Headless& headless = tui::useHeadless();
-    headless.clear();
-    // The period from the algorithms, December 2022, no dismissed
-    // employees, no PFRON tax; the PIT-4's disk file.  Then "N" to the
-    // grosze warning of the proof (its health contributions have grosze),
-    // Enter to the count of taxpayers and the printer's notice.
-    const bool text = e.output == forms::pit4::MonthlyOutput::Declaration;
-    headless.feed(text ? "\"T\" DOWN ENTER ENTER ENTER DOWN ENTER " : "\"T\" DOWN ENTER ENTER ENTER \"N\" ");
-    headless.feedKeys(std::vector<int>(20, 13));
-    const size_t fed = headless.keysLeft();
-    auto t0 = Clock::now();
-    try {
-        forms::pit4::runMonthly(e, rt::Value(false));
-    } catch (const tui::KeysExhausted&) {
-        std::fprintf(stderr, "the run asked more than the key script answers\n");
-        return r;
+// The PIT-4R of an edition: the income year 2022 (the full field leaves by
+// itself), a filing, no dismissed employees; the editions with a text
+// print print it into a disk file.
+RunResult timePit4r(const fs::path& out, int employees, int edition) {
+    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
+    if (!ed) {
+        std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
+        return {};
     }
-    r.seconds = since(t0);
-    r.employees = employees;
-    r.keysUsed = fed - headless.keysLeft();
-    r.ok = true;
-    return r;
+    return timeEmployerRun(out, employees, ed->textPrint ? "\"2022\" ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ",
+                           [ed] { forms::pit4r::runPit4r(*ed, rt::Value(false)); });
+}
+
+// The PIT-8AR of an edition: the year proposed, a filing, no dismissed
+// employees.
+RunResult timePit8ar(const fs::path& out, int employees, int edition) {
+    const forms::pit8ar::Pit8arEdition* ed = forms::pit8ar::findEdition(edition);
+    if (!ed) {
+        std::fprintf(stderr, "PIT-8AR has no edition %d\n", edition);
+        return {};
+    }
+    return timeEmployerRun(out, employees, "ENTER ENTER ENTER ",
+                           [ed] { forms::pit8ar::runPit8ar(*ed, rt::Value(false)); });
+}
+
+// The monthly PIT-4 (17) or its proof PIT-4 DW (1) for December 2022 over
+// the algorithms' periods: the period from the algorithms, December, no
+// dismissed employees, no PFRON tax; the PIT-4's disk file, or "N" to the
+// proof's grosze warning (its health contributions have grosze).  Enter
+// to the rest: the count of taxpayers, the printer's notice.
+RunResult timePit4(const fs::path& out, int employees, const forms::pit4::MonthlyEdition& e) {
+    rt::vars().declarePrivate("pl_czy_alg", true);
+    const bool text = e.output == forms::pit4::MonthlyOutput::Declaration;
+    return timeEmployerRun(out, employees,
+                           text ? "\"T\" DOWN ENTER ENTER ENTER DOWN ENTER " : "\"T\" DOWN ENTER ENTER ENTER \"N\" ",
+                           [&e] { forms::pit4::runMonthly(e, rt::Value(false)); }, 13);
 }
 
 // The keys one employee of the monthly declaration costs the engine.
@@ -403,6 +408,15 @@ std::vector<std::string> pit4rKeys(int edition) {
     return keys;
 }
 
+// The keys one employee of the PIT-8AR edition costs the engine: one per row.
+std::vector<std::string> pit8arKeys(int edition) {
+    std::vector<std::string> keys;
+    const forms::pit8ar::Pit8arEdition* ed = forms::pit8ar::findEdition(edition);
+    if (!ed) return keys;
+    for (const auto& step : forms::pit8ar::sumSteps(*ed)) keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+    return keys;
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "official")) return benchOfficialForms(argc, argv);
     int employees = 5000, months = 24;
@@ -421,24 +435,26 @@ int main(int argc, char** argv) {
         edition = std::atoi(words[1].c_str());
     }
     if (words.size() == 1 || words.size() > 2 ||
-        (form != "PIT-11" && form != "PIT-4R" && form != "PIT-40" && form != "PIT-8C" && form != "PIT-4" &&
-         form != "PIT-4DW") ||
+        (form != "PIT-11" && form != "PIT-4R" && form != "PIT-8AR" && form != "PIT-40" && form != "PIT-8C" &&
+         form != "PIT-4" && form != "PIT-4DW") ||
         (form == "PIT-4" && edition != 17) || (form == "PIT-4DW" && edition != 1) ||
         (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && edition != 22) ||
         (form == "PIT-8C" && edition != 7)) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 22 | PIT-8C 7 | PIT-4 17 | PIT-4DW 1] "
-                     "[--employees N] "
+                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-8AR 7..10 | PIT-40 22 | PIT-8C 7 | PIT-4 17 | "
+                     "PIT-4DW 1] [--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;
     }
-    const bool pit4r = form == "PIT-4R";
-    const forms::pit4::MonthlyEdition* monthly =
-        form == "PIT-4" ? forms::pit4::findMonthlyEdition("PIT4_17")
-        : form == "PIT-4DW" ? forms::pit4::findMonthlyEdition("PIT4DW_1") : nullptr;
+    const bool pit8ar = form == "PIT-8AR";
+    // The employer's declarations sum every employee month by month.
+    const bool pit4r = form == "PIT-4R" || pit8ar;
+    const forms::pit4::MonthlyEdition* monthly = form == "PIT-4"     ? forms::pit4::findMonthlyEdition("PIT4_17")
+                                                 : form == "PIT-4DW" ? forms::pit4::findMonthlyEdition("PIT4DW_1")
+                                                                     : nullptr;
     const bool pit8c = form == "PIT-8C";
     const bool pit40 = form == "PIT-40" || pit8c;
-    const forms::pit4r::Pit4rEdition* ed4r = pit4r ? forms::pit4r::findEdition(edition) : nullptr;
+    const forms::pit4r::Pit4rEdition* ed4r = pit4r && !pit8ar ? forms::pit4r::findEdition(edition) : nullptr;
     const char* writes = monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
                                                     : "one proof for all, its official form")
                          : pit8c ? "one e-declaration per person with other income"
@@ -458,7 +474,7 @@ int main(int argc, char** argv) {
                                                 : nullptr;
     auto keysOf = [&]() {
         if (monthly) return pit4Keys(*monthly);
-        return pit8c ? std::vector<std::string>{} : pit40 ? forms::pit40::annualKeys() : pit4r ? pit4rKeys(edition) : pit11Keys;
+        return pit8c ? std::vector<std::string>{} : pit40 ? forms::pit40::annualKeys() : pit8ar ? pit8arKeys(edition) : pit4r ? pit4rKeys(edition) : pit11Keys;
     };
     bool temporary = dir.empty();
     if (temporary) {
@@ -504,10 +520,11 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = monthly ? timePit4(out, employees, *monthly)
-              : pit40 ? timePit40(out, employees, pit8c)
-              : pit4r ? timePit4r(out, employees, edition)
-                      : timeRun(out, employees, edition);
+        run = monthly  ? timePit4(out, employees, *monthly)
+              : pit40  ? timePit40(out, employees, pit8c)
+              : pit8ar ? timePit8ar(out, employees, edition)
+              : pit4r  ? timePit4r(out, employees, edition)
+                       : timeRun(out, employees, edition);
         if (!run.ok) return 2;
         family::IE_DESTROY();
         family::closeAllSets();

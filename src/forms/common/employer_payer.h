@@ -12,13 +12,26 @@
 
 namespace forms {
 
+// The first cells of every employer's declaration (PIT-4R, PIT-8AR).
+namespace employer_cell {
+constexpr size_t kNip = 1;
+constexpr size_t kYear = 2;
+constexpr size_t kOffice = 3;
+constexpr size_t kPurpose = 4;    // tick: 1 filing, 2 correction
+constexpr size_t kPayerKind = 5;  // tick: 1 a company, 2 a natural person
+constexpr size_t kName = 6;
+constexpr size_t kAddress = 7;    // eight cells: country .. town
+constexpr size_t kPostCode = 15;
+constexpr size_t kPost = 16;
+}  // namespace employer_cell
+
 struct EmployerPayerCells {
-    size_t office = 3;      // the tax office's name; `_kod_us` its code
-    size_t kind = 5;        // tick: 1 a company, 2 a natural person
-    size_t name = 6;
-    size_t address = 7;     // eight cells: country .. town
-    size_t postCode = 15;
-    size_t post = 16;
+    size_t office = employer_cell::kOffice;  // the tax office's name; `_kod_us` its code
+    size_t kind = employer_cell::kPayerKind;
+    size_t name = employer_cell::kName;
+    size_t address = employer_cell::kAddress;
+    size_t postCode = employer_cell::kPostCode;
+    size_t post = employer_cell::kPost;
     size_t signerFirst = 0, signerSurname = 0, signerPosition = 0;  // 0: none
     size_t covid = 0;       // the first of `covidCount` ticks of the 2020 months
     int covidCount = 0;

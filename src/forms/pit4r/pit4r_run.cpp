@@ -64,12 +64,6 @@ int askYear() {
 // office code, from the plant or the owner; the long-name cell appended.
 EmployerPayerCells payerCells(const Pit4rEdition& e) {
     EmployerPayerCells c;
-    c.office = cell::kOffice;
-    c.kind = cell::kPayerKind;
-    c.name = cell::kName;
-    c.address = cell::kAddress;
-    c.postCode = cell::kPostCode;
-    c.post = cell::kPost;
     c.signerFirst = cell::kSigner;
     c.signerSurname = cell::kSigner + 1;
     c.signerPosition = e.signerPosition ? cell::kSigner + 2 : 0;

@@ -49,12 +49,6 @@ int askYear(const Pit8arEdition& e) {
 
 EmployerPayerCells payerCells(const Pit8arEdition& e) {
     EmployerPayerCells c;
-    c.office = cell::kOffice;
-    c.kind = cell::kPayerKind;
-    c.name = cell::kName;
-    c.address = cell::kAddress;
-    c.postCode = cell::kPostCode;
-    c.post = cell::kPost;
     c.signerFirst = cell::kSignerFirst;
     c.signerSurname = cell::kSignerSurname;
     c.signerPosition = cell::kSignerPosition;

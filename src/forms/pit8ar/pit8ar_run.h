@@ -3,6 +3,7 @@
 // skeleton, one declaration step and one XML builder, the edition chosen
 // by its row.
 
+#include "forms/common/employer_payer.h"
 #include "forms/common/monthly_rows.h"
 #include "forms/pit8ar/edition_table.h"
 #include "forms/pit8ar/rows.h"
@@ -11,17 +12,10 @@
 
 namespace forms::pit8ar {
 
-// The cells the code names (1-based); the monthly cells are the rows'.
+// The cells the code names (1-based): the first sixteen are those of every
+// employer's declaration; the monthly cells are the rows'.
 namespace cell {
-constexpr size_t kNip = 1;
-constexpr size_t kYear = 2;
-constexpr size_t kOffice = 3;
-constexpr size_t kPurpose = 4;         // tick: 1 filing, 2 correction
-constexpr size_t kPayerKind = 5;       // tick: 1 a company, 2 a natural person
-constexpr size_t kName = 6;
-constexpr size_t kAddress = 7;         // eight cells: country .. town
-constexpr size_t kPostCode = 15;
-constexpr size_t kPost = 16;
+using namespace employer_cell;
 constexpr size_t kSignerFirst = 257;
 constexpr size_t kSignerSurname = 258;
 constexpr size_t kSignerPosition = 451;

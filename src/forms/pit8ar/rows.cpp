@@ -21,9 +21,11 @@ const std::vector<IncomeRow>& incomeRows() {
 }
 
 std::string boxKey(const Pit8arEdition& e, size_t index) {
-    std::string key = std::string(e.keyCode) + std::to_string(incomeRows()[index].boxCode);
-    if (key.size() < 4) key += ' ';  // a one-digit box: "6015 " does not take "60155"
-    return key + "5";
+    std::string key = std::string(e.keyCode) + std::to_string(incomeRows()[index].boxCode) + "5";
+    // The key of a one-digit box ends in a blank: "6015 " does not take
+    // the rows of "60155".
+    key.resize(5, ' ');
+    return key;
 }
 
 namespace {

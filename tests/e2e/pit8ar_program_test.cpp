@@ -1,0 +1,61 @@
+// The built program on the demo data set, headless, from its menu: the
+// PIT-8AR declaration of edition 10 as an e-declaration and as the
+// official form, and from a read-only copy of the data.  Skipped when the
+// program has not been built.
+
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kEdition10 = "DOWN DOWN ENTER ENTER ";  // PIT-8AR, edition 10
+
+TEST(VevevezProgram, Pit8arDeclarationFromTheMenu) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit8ar");
+    ASSERT_EQ(p.error(), "");
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    int status = p.run(std::string(kEdition10) + "DOWN ENTER\n"  // the e-declaration
+                       "ENTER ENTER ENTER\n"                      // the year 2022, a filing, no dismissed
+                       "ESC ESC ESC \"T\"\n");                    // back out of the menus, leave: yes
+    EXPECT_EQ(status, 0) << p.screen();
+    const fs::path file = p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-8AR.xml";
+    ASSERT_TRUE(fs::exists(file)) << p.screen();
+    const std::string doc = e2e::readAll(file);
+    EXPECT_NE(doc.find("<KodFormularza kodSystemowy=\"PT-8AR (10)\" kodPodatku=\"PPR\""), std::string::npos);
+    EXPECT_NE(doc.find("<Rok>2022</Rok>"), std::string::npos);
+    // The demo gives every row an amount: no box of January is 0.
+    for (int box : {10, 22, 94, 142, 166, 178, 298, 370, 382, 394, 406, 418})
+        EXPECT_EQ(doc.find("<P_" + std::to_string(box) + ">0<"), std::string::npos) << box;
+}
+
+TEST(VevevezProgram, Pit8arOfficialForm) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit8ar_o");
+    ASSERT_EQ(p.error(), "");
+    // The official form; the year, a filing, no dismissed; the message
+    // where the form was kept (no spooler).
+    int status = p.run(std::string(kEdition10) + "ENTER ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
+    EXPECT_EQ(status, 0) << p.screen();
+    const fs::path pdf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "O10-001.pdf";
+    EXPECT_TRUE(fs::exists(pdf)) << p.screen();
+}
+
+// The same declaration from a read-only copy of the data set: the run only
+// reads its tables.
+TEST(VevevezProgram, Pit8arDeclarationFromAReadOnlyDataSet) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit8ar_ro");
+    ASSERT_EQ(p.error(), "");
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
+    const fs::path mainDbf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF";
+    const std::string mainBefore = e2e::readAll(mainDbf);
+    int status = p.run(std::string(kEdition10) + "DOWN ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
+    EXPECT_EQ(status, 0) << p.screen();
+    EXPECT_TRUE(fs::exists(p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-8AR.xml")) << p.screen();
+    EXPECT_EQ(e2e::readAll(mainDbf), mainBefore);
+}
+
+}  // namespace

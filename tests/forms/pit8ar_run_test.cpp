@@ -1,0 +1,321 @@
+// The PIT-8AR runs on the demo data with algorithm rows of our own over
+// items of our own, so that every month can be worked out by hand:
+//
+//   F1 rows 1 ("6015 ", "2615 "):  employee 1 January 500.00, December
+//                                  1165.00; employee 2 January 1165.00
+//   F2 row 12 ("60155", "26155"):  employee 1 March 1234.56 (kept with grosze)
+//   F3 row 26 ("60355", "26355"):  employee 1 June 20.00, employee 2 June 5.00
+//   F4 row 27 ("60365", 09 and 10 only): employee 2 February 40.00
+//   F5 row 1 as well:              employee 9 (dismissed) January 1000.00
+//
+// Without the dismissed: the total is January 1665.00, February 40.00 (09
+// and 10), March 1234.56, June 25.00, December 1165.00; the 0.3 per cent
+// remuneration, rounded from the exact product, January 5 (4.995), March
+// 4 (3.70368), December 3 (3.495), the other months 0.
+
+#include "form_fixture.h"
+
+#include "forms/common/monthly_sums.h"
+#include "forms/pit8ar/pit8ar_run.h"
+#include "forms/pit8ar/rows.h"
+#include "shell/declaration/dispatch_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using formtest::readFile;
+
+struct Amount {
+    const char* nr;
+    const char* kod;
+    int month;
+    const char* amount;
+};
+const Amount kAmounts[] = {
+    {"    1", "F1", 1, "500.00"}, {"    1", "F1", 12, "1165.00"}, {"    2", "F1", 1, "1165.00"},
+    {"    1", "F2", 3, "1234.56"}, {"    1", "F3", 6, "20.00"},  {"    2", "F3", 6, "5.00"},
+    {"    2", "F4", 2, "40.00"},  {"    9", "F5", 1, "1000.00"},
+};
+
+class Pit8arTest : public formtest::FormRunTest {
+protected:
+    static void SetUpTestSuite() {
+        makeDataSet("pit8ar");
+        {
+            formtest::FixtureTable alg("ALGORYTM", true);
+            const std::pair<const char*, const char*> rows[] = {
+                {"6015   ", "F1"}, {"2615   ", "F1"}, {"6015   ", "F5"}, {"2615   ", "F5"}, {"60155  ", "F2"},
+                {"26155  ", "F2"}, {"60355  ", "F3"}, {"26355  ", "F3"}, {"60365  ", "F4"},
+            };
+            for (const auto& [key, kod] : rows) formtest::algorithmRow(alg, key, kod);
+        }
+        {
+            formtest::FixtureTable items("DANEPLAC", false);
+            for (const char* kod : {"F1", "F2", "F3", "F4", "F5"}) formtest::payrollItem(items, kod, kod);
+        }
+        {
+            // One archive record per employee and item; M01 is December 2022.
+            formtest::FixtureTable arch("ARCHIW", false);
+            for (size_t i = 0; i < std::size(kAmounts); ++i) {
+                const Amount& first = kAmounts[i];
+                bool seen = false;
+                for (size_t j = 0; j < i; ++j)
+                    seen = seen || (std::string(kAmounts[j].nr) == first.nr && std::string(kAmounts[j].kod) == first.kod);
+                if (seen) continue;
+                formtest::archiveRow(arch, first.nr, first.kod);
+                for (const auto& a : kAmounts)
+                    if (std::string(a.nr) == first.nr && std::string(a.kod) == first.kod) {
+                        char field[8];
+                        std::snprintf(field, sizeof field, "M%02d", 13 - a.month);
+                        arch.money(field, a.amount);
+                    }
+            }
+        }
+    }
+    static void TearDownTestSuite() { removeDataSet(); }
+
+    void SetUp() override {
+        FormRunTest::SetUp();
+        auto& v = rt::vars();
+        v.declarePrivate("pl_edekl", 3);
+        v.declarePrivate("pl_sposob", 1);
+        v.declarePrivate("pl_pit8ab", true);
+        v.declarePrivate("pl_wyd_org", false);
+        v.declarePrivate("pl_imie", "Anna");
+        v.declarePrivate("pl_nazwisko", "Kadrowa");
+        v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
+        for (const char* m : {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"})
+            v.declarePrivate(m, 2);
+        v.declarePrivate("ky_zakres", 1);
+        v.declarePrivate("ky_tab", "");
+        v.declarePrivate("ky_index", "");
+        v.declarePrivate("p_lpt", 10);
+    }
+
+    void run(int edition, bool oryginal = false) {
+        forms::pit8ar::runPit8ar(*forms::pit8ar::findEdition(edition), rt::Value(oryginal));
+    }
+    // The one declaration written below E:\EDEKLAR; "" when none.
+    std::string declaration() const {
+        auto files = filesBelow("EDEKLAR");
+        return files.size() == 1 ? readFile(out("EDEKLAR/" + files[0])) : std::string();
+    }
+    static std::string expected(const std::string& name) {
+        return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit8ar/" + name);
+    }
+    static bool has(const std::string& doc, const std::string& piece) { return doc.find(piece) != std::string::npos; }
+    static std::string box(int n, const char* value) {
+        return "<P_" + std::to_string(n) + ">" + value + "</P_" + std::to_string(n) + ">";
+    }
+};
+
+// The proposed year (the year before the working date), a filing, no
+// dismissed employees.
+const std::string kFiling = "ENTER ENTER ENTER ";
+
+TEST_F(Pit8arTest, Edition10ForAllEmployees) {
+    keys(kFiling);
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
+    const std::string doc = declaration();
+    EXPECT_TRUE(formtest::wellFormed(doc));
+    EXPECT_EQ(doc, expected("kompleks_10.xml"));
+    // Every month by hand.
+    struct Case {
+        int box;
+        const char* value;
+    } cases[] = {
+        {10, "1665"}, {11, "0"}, {21, "1165"},                           // row 1, January .. December
+        {142, "0.00"}, {144, "1234.56"}, {153, "0.00"},                 // row 12, with grosze
+        {298, "0"}, {299, "40"},                                         // row 27 (25 on the form)
+        {382, "0"}, {387, "25"},                                         // row 26 (32 on the form)
+        {394, "1665.00"}, {395, "40.00"}, {396, "1234.56"}, {399, "25.00"}, {405, "1165.00"},  // the total
+        {406, "5"}, {407, "0"}, {408, "4"}, {417, "3"},                  // the remuneration
+        {418, "1660.00"}, {419, "40.00"}, {420, "1230.56"}, {423, "25.00"}, {429, "1162.00"},  // payable
+    };
+    for (const auto& c : cases) EXPECT_TRUE(has(doc, box(c.box, c.value))) << box(c.box, c.value);
+    EXPECT_FALSE(has(doc, "<P_7>"));
+    EXPECT_FALSE(has(doc, "<P_430>"));
+}
+
+TEST_F(Pit8arTest, Edition07ForAllEmployees) {
+    // Edition 07 serves 2018: the year proposed is that.
+    keys(kFiling);
+    run(7);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2018/KOMPLEKSPIT-8AR.xml"});
+    const std::string doc = declaration();
+    EXPECT_TRUE(formtest::wellFormed(doc));
+    EXPECT_EQ(doc, expected("kompleks_07.xml"));
+    struct Case {
+        int box;
+        const char* value;
+    } cases[] = {
+        {9, "1665"}, {20, "1165"}, {143, "1234.56"}, {314, "25"},
+        {321, "1665.00"}, {322, "0.00"}, {332, "1165.00"},  // no row 27 in this edition
+        {333, "5"}, {335, "4"}, {344, "3"}, {345, "1660.00"}, {356, "1162.00"},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(has(doc, box(c.box, c.value))) << box(c.box, c.value);
+    EXPECT_TRUE(has(doc, "<etd:REGON>012345675</etd:REGON>"));
+}
+
+TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
+    keys("ENTER ENTER \"T\"");
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(has(declaration(), box(10, "2665")));
+}
+
+TEST_F(Pit8arTest, CorrectionWithItsKind) {
+    struct Case {
+        int edition;
+        std::string keys;
+        const char* p7;
+    } cases[] = {
+        {8, "ENTER DOWN ENTER DOWN ENTER ENTER ", "<P_7>2</P_7>"},  // the kind "tax avoidance"
+        {10, "ENTER DOWN ENTER ENTER ENTER ", "<P_7>1</P_7>"},     // an ordinary correction
+        {10, "ENTER DOWN ENTER ESC ENTER ", nullptr},               // the kind left: none
+        {7, "ENTER DOWN ENTER ENTER ", nullptr},                    // edition 07 asks no kind
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
+        fs::remove_all(out("EDEKLAR"));
+        keys(c.keys);
+        run(c.edition);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string doc = declaration();
+        EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
+        if (c.p7) EXPECT_TRUE(has(doc, std::string("<PozycjeSzczegolowe>\n    ") + c.p7)) << doc;
+        else EXPECT_FALSE(has(doc, "<P_7>"));
+    }
+}
+
+TEST_F(Pit8arTest, RemunerationEnteredByHand) {
+    rt::vars().get("pl_sposob") = 3;
+    // January 7 in place of 5; the other months as computed.
+    keys(kFiling + "\"7\" ENTER CTRL-W");
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string doc = declaration();
+    EXPECT_TRUE(has(doc, box(406, "7")));
+    EXPECT_TRUE(has(doc, box(418, "1658.00")));
+    EXPECT_TRUE(has(doc, box(408, "4")));
+}
+
+TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
+    rt::vars().get("pl_sposob") = 3;
+    // "T" stops: no declaration at all.
+    keys(kFiling + "ESC \"T\"");
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    // "N" goes on with the amounts as they stood.
+    keys(kFiling + "\"9\" ENTER ESC \"N\"");
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(has(declaration(), box(406, "9")));
+}
+
+TEST_F(Pit8arTest, NoRemunerationWithoutItsParameter) {
+    rt::vars().get("pl_pit8ab") = false;
+    rt::vars().get("pl_sposob") = 3;  // no entry is offered either
+    keys(kFiling);
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string doc = declaration();
+    EXPECT_TRUE(has(doc, box(406, "0")));
+    EXPECT_TRUE(has(doc, box(418, "1665.00")));
+}
+
+TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
+    rt::vars().get("pl_03_2020") = 1;
+    rt::vars().get("pl_12_2020") = 1;
+    for (int edition : {9, 10}) {
+        SCOPED_TRACE(edition);
+        fs::remove_all(out("EDEKLAR"));
+        keys(kFiling);
+        run(edition);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string doc = declaration();
+        EXPECT_EQ(has(doc, "<P_430>1</P_430>"), edition == 10);
+        EXPECT_EQ(has(doc, "<P_435>1</P_435>"), edition == 10);
+        EXPECT_FALSE(has(doc, "<P_431>"));
+    }
+}
+
+// A year the edition is not filed for is refused with the years it
+// serves; Esc keeps the year proposed.
+TEST_F(Pit8arTest, IncomeYearOutsideTheEditionIsRefused) {
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    keys("\"2022\" SNAP ENTER ESC ENTER ENTER");
+    run(9);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_NE(readFile(screen).find("Deklaracja PIT-8AR (wzór 09) dotyczy dochodów za rok 2020."), std::string::npos);
+    EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2020/KOMPLEKSPIT-8AR.xml"});
+}
+
+// The stop message names the row as the edition's form numbers it.
+TEST(Pit8arSums, APeriodLongerThanAYearNamesTheRow) {
+    struct Case {
+        int edition;
+        size_t row;  // 0-based
+        int named;
+    } cases[] = {{10, 24, 31}, {10, 26, 25}, {10, 27, 26}, {9, 0, 1}, {7, 24, 25}, {8, 7, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const auto& e = *forms::pit8ar::findEdition(c.edition);
+        const std::string longKey = forms::pit8ar::boxKey(e, c.row);
+        forms::MonthlyRows m = forms::pit8ar::newRows();
+        std::vector<std::string> asked;
+        auto o = forms::sumEmployee(forms::pit8ar::sumSteps(e), [&](std::string_view key) {
+            asked.emplace_back(key);
+            return std::vector<rt::Money>(key == longKey ? 13 : 1, rt::Money::fromZloty(1));
+        }, m);
+        EXPECT_TRUE(o.tooLong);
+        EXPECT_EQ(o.row, c.named);
+        EXPECT_EQ(asked.size(), c.row + 1);  // the rows after it are not asked
+        EXPECT_EQ(m[0][0], c.row == 0 ? rt::Money() : rt::Money::fromZloty(1));
+    }
+    EXPECT_EQ(forms::tooLongMessage(forms::pit8ar::kRowWord, 8, "(podatek)")[1], " dla rubryki 8 przekracza 12 miesie`cy.");
+    // The key of a one-digit box ends in a blank, so that it does not take
+    // the rows of a two-digit box.
+    EXPECT_EQ(forms::pit8ar::boxKey(*forms::pit8ar::findEdition(10), 0), "6015 ");
+    EXPECT_EQ(forms::pit8ar::boxKey(*forms::pit8ar::findEdition(7), 11), "26155");
+}
+
+// The writer reaches each edition's builder by the names its row gives.
+TEST(Pit8arEditions, TheWritersRowsNameTheEditionsBuilders) {
+    for (const auto& e : forms::pit8ar::editions()) {
+        SCOPED_TRACE(e.number);
+        auto row = shell::decl::findDeclarationRow("PIT-8AR", e.number);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->builder, e.builderName);
+        EXPECT_EQ(row->templateName, e.runName);
+    }
+}
+
+// A plant name of two lines is one name: the lines joined by one blank,
+// and in edition 07 the REGON after it.
+TEST_F(Pit8arTest, PayerNameOfTwoLines) {
+    formtest::setPlantSecondLine("Oddzial Polnocny");
+    keys(kFiling);
+    run(7);
+    formtest::setPlantSecondLine("");
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string doc = declaration();
+    EXPECT_TRUE(has(doc, ">Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</"));
+    EXPECT_TRUE(has(doc, "<etd:REGON>012345675</etd:REGON>")) << doc.substr(0, 1200);
+}
+
+TEST_F(Pit8arTest, OfficialFormOnly) {
+    keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
+    run(10, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"O10-001.pdf"});
+    EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
+}
+
+}  // namespace
