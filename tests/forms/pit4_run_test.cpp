@@ -20,6 +20,8 @@
 #include <map>
 
 #include "family/screen/print_front.h"
+#include "family/table_sets.h"
+#include "forms/common/payer.h"
 #include "family/screen/text_page_front.h"
 
 namespace pit4test {
@@ -329,6 +331,28 @@ TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
     for (const char* want : {"917 zł 00 gr", "PLN", "22M12", "PIT-4R", "Zapłaty za", "podatek za miesiąc 12.2022",
                              "20.01.2023"})
         EXPECT_NE(order.find(want), std::string::npos) << want << "\n" << order;
+}
+
+TEST_F(Pit4Test, TheOrderOfANaturalPersonsProofComesFromTheOwner) {
+    // The demo's second enterprise belongs to a natural person.
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    family::TableSet tables("ZAKLAD | PODATNIK | SKARBOWY | WLASNOSC | PRZEDS", "sssss");
+    ASSERT_TRUE(tables.isOpen());
+    ASSERT_TRUE(forms::findChosenPlant());
+    ASSERT_TRUE(forms::payerIsNaturalPerson(2022));
+    ASSERT_TRUE(family::screen::prepareOriginator());
+    EXPECT_TRUE(rt::vars().get("pro_orygin").asBool());
+    auto order = forms::pit4::transferOrderFor(rt::Money::parse("100.00"), rt::Date::fromYmd(2023, 1, 20), false,
+                                               "12", "2022");
+    rt::Array cells = family::screen::transferCells(order);
+    EXPECT_EQ(cells[0].asText(), "Pierwszy Urza`d Skarbowy w Poznaniu");  // the owner's office
+    EXPECT_EQ(cells[2].asText(), "100 zl` 00 gr");
+    EXPECT_EQ(cells[4].asText(), "Ryszard Sl`owik");
+    EXPECT_EQ(cells[6].asText(), "N");
+    EXPECT_EQ(cells[7].asText(), "7770000005");
+    EXPECT_EQ(cells[8].asText(), "22M12");
 }
 
 TEST(Pit4TransferOrder, TheArgumentsHandedToThePrinter) {
