@@ -175,6 +175,26 @@ TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
     EXPECT_EQ(cells[20], "600");
 }
 
+TEST_F(Pit4Declaration, EscAtAMonthEndsTheRunAndNoRangeGivesZeros) {
+    // Esc at the settlement month, then at the archive month.
+    for (const char* script : {"ESC", "DOWN ENTER ESC"}) {
+        keys(script);
+        run("PIT4_17");
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_TRUE(filesBelow("WYDRUKI").empty());
+        EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
+    }
+    // A range that walks nobody: the declaration all the same, every
+    // amount 0 and nobody counted.
+    rt::vars().get("ky_zakres") = 5;
+    keys(kOpening + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    for (int c : {17, 18, 20, 49, 60, 62, 63}) EXPECT_EQ(cells[c], "0") << c;
+    EXPECT_EQ(cells[58], "12");
+}
+
 TEST_F(Pit4Declaration, UnderThePickerTheFinalStepPrintsOnADeviceOfItsOwn) {
     rt::vars().get("ky_zakres") = 4;
     // No device before the walk; employee 2 picked (the second row), Esc
