@@ -29,9 +29,6 @@ void registerExportFolder(rt::Functions& f) {
         return rt::Value(intExportPath(a[0].isDate() ? a[0].asDate() : rt::Date()));
     });
     f.add("MAKEPATH", [](rt::Args& a) -> rt::Value { return rt::Value(makePath(a[0].isText() ? a[0].asText() : "")); });
-    f.add("STRZER", [](rt::Args& a) -> rt::Value {
-        return rt::Value(strZer(a[0].isNumber() ? a[0].asNum() : 0, a[1].isNumber() ? static_cast<int>(a[1].asNum()) : 2));
-    });
 }
 
 }  // namespace family

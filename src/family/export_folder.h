@@ -20,7 +20,7 @@ std::string intExportPath(rt::Date date);
 // it stands afterwards.
 bool makePath(std::string_view dosPath);
 
-// INTEXPORTPATH, MAKEPATH and STRZER by name.
+// INTEXPORTPATH and MAKEPATH by name.
 void registerExportFolder(rt::Functions& f);
 
 }  // namespace family
