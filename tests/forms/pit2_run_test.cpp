@@ -172,6 +172,17 @@ TEST_F(Pit2Statement, TheOfficialFormKeepsThePrintingFlag) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 3), "B6-");
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
+    // Kowalski's NIP, without its dashes, box by box.
+    if (fs::exists("/usr/bin/pdftotext")) {
+        std::string text;
+        if (FILE* p = popen(("/usr/bin/pdftotext -layout '" + out("WYDRUKI/" + files[0]).string() + "' - 2>/dev/null").c_str(), "r")) {
+            char buf[4096];
+            for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+            pclose(p);
+        }
+        EXPECT_NE(text.find("5 2 6 0 0 7 9 1 9 4"), std::string::npos) << text;
+        EXPECT_EQ(text.find("526-007"), std::string::npos) << text;
+    }
 }
 
 TEST_F(Pit2Statement, AfterEachOfficialFormTheNextTheSameAgainOrStop) {
