@@ -1,8 +1,10 @@
-// The demo's algorithm rows for the PIT-8AR: every row of editions 07 to
+// The demo's algorithm rows for the PIT-8AR: every row of editions 03 to
 // 10 over an item of the archive that some employee has in every month of
 // 2022, so that every box of the declaration shows an amount.  The rows
 // the form keeps with grosze (12 to 14) read contributions with grosze;
-// the others amounts in whole złoty, which raise no grosze question.
+// the others amounts in whole złoty, which raise no grosze question.  The
+// demo's conversion table already maps some older keys ("2315" ...): these
+// rows are the algorithm table's own.
 
 #include "family/demo_data.h"
 
@@ -22,7 +24,8 @@ void addPit8arDemoRows(const std::string& specDir) {
     };
     const Item whole[] = {{"28", "RYCZALT"}, {"27", "RYCZ.PRZ"}, {"22", "ZLEC.ZAL"}, {"17", "ZALICZKA"}, {"20", "ZLEC.PRZ"}};
     const Item withGrosze[] = {{"24", "ZLEC.ZDR"}, {"14", "ZDR.POBR"}, {"13", "SKL.SPOL"}};
-    // The box codes of rows 1 to 32; rows 12 to 14 (codes 15, 17, 18) keep grosze.
+    // The box codes of rows 1 to 32 of editions 07 to 10; rows 12 to 14
+    // (codes 15, 17, 18) keep grosze.
     const int codes[] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 15, 17, 18, 20, 21,
                          23, 25, 26, 27, 28, 29, 30, 32, 34, 35, 36, 38, 40, 42, 44, 46};
     const TableDef& def = *findTable("ALGORYTM");
@@ -52,6 +55,14 @@ void addPit8arDemoRows(const std::string& specDir) {
         // own "6075" (row 6 over the flat-rate tax) stays as it is.
         if (i < 26) add("26" + box, item);
         if (code != 7) add("60" + box, item);
+    }
+    // Editions 03 to 06 (form code 23): thirteen rows, the interest rows
+    // 6 and 7 (codes 7 and 10) with grosze.
+    const int older[] = {1, 2, 3, 5, 6, 7, 10, 11, 12, 14, 15, 16, 17};
+    for (size_t i = 0; i < std::size(older); ++i) {
+        const int code = older[i];
+        const Item& item = code == 7 || code == 10 ? withGrosze[i % 2] : whole[i % 5];
+        add("23" + std::to_string(code) + "5", item);
     }
     t.commit();
     wa.close(area);

@@ -138,11 +138,14 @@ void removeStaleAtomicTemps(const std::string& dir) {
     // Once per directory and process: what a writer that died left behind
     // is there before we start, and a walk writing a file per employee must
     // not list the directory for every file.
-    static std::mutex m;
-    static std::set<std::string> done;
+    // Never destroyed: the forms still pending when the program exits are
+    // written from a static destructor, after the function statics made
+    // later than it are gone.
+    static auto* m = new std::mutex;
+    static auto* done = new std::set<std::string>;
     {
-        std::lock_guard<std::mutex> g(m);
-        if (!done.insert(dir).second) return;
+        std::lock_guard<std::mutex> g(*m);
+        if (!done->insert(dir).second) return;
     }
     rt::removeStaleTemps(dir, atomicTempPid);
 }

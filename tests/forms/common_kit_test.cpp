@@ -2,6 +2,8 @@
 // the order a key list is walked in, and the payer's name as the tables
 // hold it.
 
+#include "forms/common/declaration_parts.h"
+#include "forms/common/income_year.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit11_fixture.h"
 
@@ -43,6 +45,52 @@ TEST_F(Pit11Test, PayerNameKeepsItsAmpersandInTheCells) {
     const std::string name = s.dane[0][5].asText();
     EXPECT_NE(name.find("Kompleks & Partnerzy"), std::string::npos) << name;
     EXPECT_EQ(name.find("&amp;"), std::string::npos) << name;
+}
+
+// The income year offered first is the one the algorithm rows read (the
+// year before the working date, 2023 in the demo), brought into the years
+// the edition is filed for; an edition whose years are not known takes
+// any year but 0.
+TEST_F(Pit11Test, IncomeYearOfferedAndServed) {
+    struct Case {
+        forms::IncomeYears years;
+        int offered;
+        const char* text;
+        std::vector<int> served, refused;
+    } cases[] = {
+        {{0, 0}, 2022, "", {1, 2014, 2022, 2031}, {0}},
+        {{2021, 0}, 2022, "od roku 2021", {2021, 2022, 2030}, {0, 2020}},
+        {{2020, 2020}, 2020, "za rok 2020", {2020}, {2019, 2021}},
+        {{2019, 2020}, 2020, "za lata 2019-2020", {2019, 2020}, {2018, 2021}},
+        {{2024, 0}, 2024, "od roku 2024", {2024}, {2023}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(forms::offeredIncomeYear(c.years), c.offered);
+        EXPECT_EQ(c.years.text(), c.text);
+        for (int y : c.served) EXPECT_TRUE(c.years.serves(y)) << y;
+        for (int y : c.refused) EXPECT_FALSE(c.years.serves(y)) << y;
+    }
+}
+
+// The payer's name and REGON as the runs join them: the REGON follows the
+// last comma, so commas inside the name stay in the name.
+TEST(DeclarationParts, NameAndRegonSplitAtTheLastComma) {
+    struct Case {
+        const char* joined;
+        const char* name;
+        const char* regon;
+    } cases[] = {
+        {"Kompleks Sp. z o.o., 012345678", "Kompleks Sp. z o.o.", "012345678"},
+        {"Nowak, Kowalski i Wspólnicy, 012345678", "Nowak, Kowalski i Wspólnicy", "012345678"},
+        {"Kompleks Sp. z o.o., ", "Kompleks Sp. z o.o.", ""},
+        {"Kompleks Sp. z o.o.", "Kompleks Sp. z o.o.", ""},
+    };
+    for (const Case& c : cases) {
+        forms::NameAndRegon n = forms::splitRegon(c.joined);
+        EXPECT_EQ(n.name, c.name);
+        EXPECT_EQ(n.regon, c.regon);
+    }
 }
 
 }  // namespace

@@ -57,6 +57,20 @@ inline bool wellFormed(const std::string& doc) {
     return d != nullptr;
 }
 
+// Sets the second name line (NAZWA2) of the demo's first plant; "" clears it.
+inline void setPlantSecondLine(const char* text) {
+    ASSERT_TRUE(family::openSet("ZAKLAD", "S"));
+    db::Table& z = *db::areas().find("zaklad");
+    for (z.goTop(); !z.eof(); z.skip(1))
+        if (z.get("PRZEDS").asText() == "0001" && z.get("ZAKLAD").asText() == "0001") {
+            ASSERT_TRUE(z.rlock());
+            z.put("NAZWA2", rt::Value(text));
+            z.commit();
+            z.unlock();
+        }
+    family::closeSet("ZAKLAD");
+}
+
 // Gives employee "    1" of MAIN another surname and first name (stored
 // texts, Polish letters in the backquote code).
 inline void renameEmployee(const char* surname, const char* name) {
@@ -144,20 +158,6 @@ inline void archiveRow(FixtureTable& t, const char* nr, const char* kod, const c
     t->put("ROK", 2022);
     t->put("MIES", 12);
     if (amount) t.money("M01", amount);
-}
-
-// The second name line (NAZWA2) of the demo's first plant; "" clears it.
-inline void setPlantSecondLine(const char* text) {
-    ASSERT_TRUE(family::openSet("ZAKLAD", "S"));
-    db::Table& z = *db::areas().find("zaklad");
-    for (z.goTop(); !z.eof(); z.skip(1))
-        if (z.get("PRZEDS").asText() == "0001" && z.get("ZAKLAD").asText() == "0001") {
-            ASSERT_TRUE(z.rlock());
-            z.put("NAZWA2", rt::Value(text));
-            z.commit();
-            z.unlock();
-        }
-    family::closeSet("ZAKLAD");
 }
 
 class FormRunTest : public ::testing::Test {

@@ -97,8 +97,8 @@ protected:
     }
 
     // The run's opening answers: the income year (the full field leaves
-    // itself; 2022 is one that edition 27 serves, 2020 one of editions 25
-    // and 26), information number 1, dismissed employees `dismissed`, no
+    // itself; 2022 is one that edition 27 serves, 2019 edition 25's, 2020
+    // edition 26's), information number 1, dismissed employees `dismissed`, no
     // zero forms, a filing.
     static std::string opening(bool dismissed = false, const std::string& year = "2022") {
         return "\"" + year + "\" ENTER " + (dismissed ? "\"T\" " : "ENTER ") + "ENTER ENTER ";

@@ -78,7 +78,7 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = "    2";
     for (int edition : {25, 27}) {
-        keys(opening(false, edition == 25 ? "2020" : "2022"));
+        keys(opening(false, edition == 25 ? "2019" : "2022"));
         run(edition, false, true);
         EXPECT_TRUE(filesBelow("EDEKLAR").empty()) << edition;
     }
@@ -116,14 +116,14 @@ TEST(Pit11Names, EveryEditionIsReachedByName) {
 TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     rt::vars().get("pl_org_pdf") = true;
     // The continuous-PDF question: "Tak".
-    keys("ENTER " + opening(false, "2020") + "\"N\" ENTER");
+    keys("ENTER " + opening(false, "2019") + "\"N\" ENTER");
     Seen s = run(25, true, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(rt::vars().get("pl_wyd_org").asBool());
     auto copies = filesBelow("EDEKLAR");
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0].substr(0, 22), "2020/PDF/Kowalski_Jan_");
+    EXPECT_EQ(copies[0].substr(0, 22), "2019/PDF/Kowalski_Jan_");
     EXPECT_EQ(copies[0].substr(copies[0].size() - 11), "_PIT-11.pdf");
     std::string pdf = readFile(out("EDEKLAR") / copies[0]);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
@@ -131,7 +131,7 @@ TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].substr(0, 4), "M25-");
     EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]), pdf);  // the copy is the printed file
-    EXPECT_TRUE(filesBelow("EDEKLAR/2020").size() == 1u);  // no XML beside the copy
+    EXPECT_TRUE(filesBelow("EDEKLAR/2019").size() == 1u);  // no XML beside the copy
 }
 
 }  // namespace

@@ -90,9 +90,9 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
 
 TEST_F(Pit11Test, WalkOverAllSkipsDismissedUnlessAsked) {
     rt::vars().get("ky_zakres") = 1;
-    keys(opening(false, "2020"));
+    keys(opening(false, "2019"));
     Seen without = run(25, false, false);
-    keys(opening(true, "2020"));
+    keys(opening(true, "2019"));
     Seen with = run(25, false, false);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_LT(without.employees.size(), with.employees.size());
@@ -118,7 +118,7 @@ TEST_F(Pit11Test, PickerStopsOnPrzerwijAfterAnOriginal) {
     rt::vars().get("ky_zakres") = 4;
     // Two employees marked; after the first original "Przerwij" stops the
     // picker, "Powto`rz" before it repeats the same employee.
-    keys(opening(false, "2020") + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER");
+    keys(opening(false, "2019") + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER");
     Seen s = run(25, true, false);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.employees.size(), 2u);
@@ -246,7 +246,7 @@ TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
     } cases[] = {
         {27, "0000", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
         {27, "2020", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
-        {25, "2021", "PIT-11 wzór nr (25) dotyczy dochodów za lata 2019-2020."},
+        {25, "2020", "PIT-11 wzór nr (25) dotyczy dochodów za rok 2019."},
         {26, "2019", "PIT-11 wzór nr (26) dotyczy dochodów za rok 2020."},
     };
     for (const auto& c : cases) {

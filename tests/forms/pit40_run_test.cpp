@@ -344,6 +344,23 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
 }
 
+// A plant name of two lines is one name in the declaration: the lines
+// joined by one blank, not by the padding of the first, and the REGON
+// after the last comma.
+TEST_F(Pit40Run, PayerNameOfTwoLinesIsJoinedByOneBlank) {
+    rt::vars().assign("pl_roznica", "R5");
+    formtest::setPlantSecondLine("Oddzial Polnocny");
+    keys(std::string(opening()) + employees() + "ENTER ");
+    run(22);
+    formtest::setPlantSecondLine("");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
+    EXPECT_NE(kowalski.find("<PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</PelnaNazwa>"),
+              std::string::npos)
+        << kowalski;
+    EXPECT_NE(kowalski.find("<REGON>"), std::string::npos);
+}
+
 TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
     // A correction with two justification lines (Ctrl-W keeps them), the
     // print to a file; edition 21 asks Enter twice more of its employees.

@@ -34,6 +34,39 @@ TEST_F(Pit4rTest, Edition11ForAllEmployees) {
     EXPECT_EQ(doc, expected("kompleks_11.xml"));
 }
 
+// A plant name of two lines is one name in the declaration: the lines
+// joined by one blank, not by the padding of the first.
+TEST_F(Pit4rTest, PayerNameOfTwoLinesIsJoinedByOneBlank) {
+    formtest::setPlantSecondLine("Oddzial Polnocny");
+    keys(kFiling);
+    run(11);
+    formtest::setPlantSecondLine("");
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_NE(declaration().find("<PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</PelnaNazwa>"),
+              std::string::npos)
+        << declaration();
+}
+
+// The year offered is the one whose payroll the algorithm rows read (the
+// year before the working date), within the years the edition is filed
+// for: Enter takes it.
+TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
+    struct Case {
+        int edition;
+        const char* year;
+    } cases[] = {{11, "2022"}, {9, "2019"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
+        fs::remove_all(out("EDEKLAR"));
+        keys("ENTER ENTER ENTER \"N\" ");
+        run(c.edition);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string file = std::string(c.year) + "/KOMPLEKSPIT-4R.xml";
+        ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{file});
+        EXPECT_NE(readFile(out("EDEKLAR/" + file)).find("<Rok>" + std::string(c.year) + "</Rok>"), std::string::npos);
+    }
+}
+
 // The pages of the text print, split at the page ends.
 std::vector<std::string> pages(const std::string& prn) {
     std::vector<std::string> v;
@@ -86,16 +119,17 @@ TEST_F(Pit4rTest, CovidMonthsAndTheKindOfCorrection) {
     rt::vars().get("pl_12_2020") = 1;
     struct Case {
         int edition;
+        const char* year;  // one the edition is filed for
         bool march, december;
-    } cases[] = {{9, false, false}, {10, true, false}, {11, true, true}};
+    } cases[] = {{9, "2019", false, false}, {10, "2022", true, false}, {11, "2022", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
         // A correction of the kind "tax avoidance".
-        keys("\"2022\" DOWN ENTER DOWN ENTER ENTER \"N\" ");
+        keys("\"" + std::string(c.year) + "\" DOWN ENTER DOWN ENTER ENTER \"N\" ");
         run(c.edition);
         EXPECT_EQ(keysLeft(), 0u);
-        std::string doc = declaration();
+        std::string doc = readFile(out("EDEKLAR/" + std::string(c.year) + "/KOMPLEKSPIT-4R.xml"));
         EXPECT_TRUE(has(doc, "<PozycjeSzczegolowe>\n    <P_7>2</P_7>\n    <P_10>2</P_10>"));
         EXPECT_EQ(has(doc, "<P_159>1</P_159>"), c.march);
         EXPECT_EQ(has(doc, "<P_164>1</P_164>"), c.december);
@@ -238,21 +272,16 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
 }
 
-// A plant name of two lines is one name: the lines joined by one blank,
-// not by the padding of the first; editions 05 to 08 put the REGON after it.
-TEST_F(Pit4rTest, PayerNameOfTwoLines) {
+// Editions 05 to 08 put the REGON after the name of two lines.
+TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    for (int edition : {8, 11}) {
-        SCOPED_TRACE(edition);
-        fs::remove_all(out("EDEKLAR"));
-        keys(kFiling);
-        run(edition);
-        EXPECT_EQ(keysLeft(), 0u);
-        const std::string doc = declaration();
-        EXPECT_TRUE(has(doc, "PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</")) << doc;
-        EXPECT_EQ(has(doc, "REGON>012345675</"), edition == 8);
-    }
+    keys(kFiling);
+    run(8);
     formtest::setPlantSecondLine("");
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</")) << doc;
+    EXPECT_TRUE(has(doc, "REGON>012345675</"));
 }
 
 TEST_F(Pit4rTest, OfficialFormOnly) {

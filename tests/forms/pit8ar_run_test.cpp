@@ -8,6 +8,10 @@
 //   F4 row 27 ("60365", 09 and 10 only): employee 2 February 40.00
 //   F5 row 1 as well:              employee 9 (dismissed) January 1000.00
 //
+// Editions 03 to 06 read F1 and F5 as row 1 ("2315 "), F2 as row 6 and F4
+// as row 7 (both kept with grosze, "2375 ", "23105"), F3 as row 13
+// ("23175"): the same totals as edition 10.
+//
 // Without the dismissed: the total is January 1665.00, February 40.00 (09
 // and 10), March 1234.56, June 25.00, December 1165.00; the 0.3 per cent
 // remuneration, rounded from the exact product, January 5 (4.995), March
@@ -46,6 +50,7 @@ protected:
             const std::pair<const char*, const char*> rows[] = {
                 {"6015   ", "F1"}, {"2615   ", "F1"}, {"6015   ", "F5"}, {"2615   ", "F5"}, {"60155  ", "F2"},
                 {"26155  ", "F2"}, {"60355  ", "F3"}, {"26355  ", "F3"}, {"60365  ", "F4"},
+                {"2315   ", "F1"}, {"2315   ", "F5"}, {"2375   ", "F2"}, {"23105  ", "F4"}, {"23175  ", "F3"},
             };
             for (const auto& [key, kod] : rows) formtest::algorithmRow(alg, key, kod);
         }
@@ -81,6 +86,7 @@ protected:
         v.declarePrivate("pl_sposob", 1);
         v.declarePrivate("pl_pit8ab", true);
         v.declarePrivate("pl_wyd_org", false);
+        v.declarePrivate("pl_pytaj_nr", false);
         v.declarePrivate("pl_imie", "Anna");
         v.declarePrivate("pl_nazwisko", "Kadrowa");
         v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
@@ -283,6 +289,86 @@ TEST(Pit8arSums, APeriodLongerThanAYearNamesTheRow) {
     // the rows of a two-digit box.
     EXPECT_EQ(forms::pit8ar::boxKey(*forms::pit8ar::findEdition(10), 0), "6015 ");
     EXPECT_EQ(forms::pit8ar::boxKey(*forms::pit8ar::findEdition(7), 11), "26155");
+}
+
+// The pages of the text print, split at the page ends.
+std::vector<std::string> pages(const std::string& prn) {
+    std::vector<std::string> v;
+    size_t from = 0;
+    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
+    if (from < prn.size()) v.push_back(prn.substr(from));
+    return v;
+}
+
+// Editions 03 to 06: the text print into the disk file, then the
+// declaration; every month by hand.
+TEST_F(Pit8arTest, Editions03To06ForAllEmployees) {
+    struct Box {
+        int box;
+        const char* value;
+    };
+    const std::vector<Box> e0304 = {
+        {9, "1665"}, {20, "1165"}, {71, "1234.56"}, {69, "0.00"}, {82, "40.00"}, {158, "25"},
+        {165, "1665.00"}, {166, "40.00"}, {167, "1234.56"}, {170, "25.00"}, {176, "1165.00"},
+        {177, "5"}, {178, "0"}, {179, "4"}, {188, "3"},
+        {189, "1660.00"}, {190, "40.00"}, {191, "1230.56"}, {194, "25.00"}, {200, "1162.00"},
+    };
+    const std::vector<Box> e0506 = {
+        {9, "1665"}, {20, "1165"}, {57, "0"}, {68, "0"}, {69, "0"}, {83, "1234.56"}, {94, "40.00"}, {170, "25"},
+        {177, "1665.00"}, {178, "40.00"}, {179, "1234.56"}, {182, "25.00"}, {188, "1165.00"},
+        {189, "5"}, {191, "4"}, {200, "3"},
+        {201, "1660.00"}, {202, "40.00"}, {203, "1230.56"}, {206, "25.00"}, {212, "1162.00"},
+    };
+    for (int edition : {3, 4, 5, 6}) {
+        SCOPED_TRACE(edition);
+        fs::remove_all(out("EDEKLAR"));
+        fs::remove_all(out("WYDRUKI"));
+        // The year offered, a filing, no dismissed; the disk file as the device.
+        keys(kFiling + "DOWN ENTER ");
+        run(edition);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string doc = declaration();
+        EXPECT_TRUE(formtest::wellFormed(doc));
+        for (const auto& b : edition <= 4 ? e0304 : e0506)
+            EXPECT_TRUE(has(doc, box(b.box, b.value))) << box(b.box, b.value);
+        EXPECT_EQ(has(doc, "<P_212>"), edition >= 5);
+        EXPECT_FALSE(has(doc, "<Zalaczniki>"));
+        const auto p = pages(readFile(out("WYDRUKI/PIT-8AR.prn")));
+        ASSERT_EQ(p.size(), 4u);
+        if (edition == 3) {
+            EXPECT_EQ(doc, expected("kompleks_03.xml"));
+            EXPECT_EQ(p[0], expected("kompleks_03_page1.txt"));
+        }
+        if (edition == 5) EXPECT_EQ(p[3], expected("kompleks_05_page4.txt"));
+    }
+}
+
+// A correction's justification is printed after the pages and filed as
+// the attachment, in editions 03 to 05; edition 06 asks none.
+TEST_F(Pit8arTest, CorrectionWithItsJustification) {
+    for (int edition : {5, 6}) {
+        SCOPED_TRACE(edition);
+        fs::remove_all(out("EDEKLAR"));
+        fs::remove_all(out("WYDRUKI"));
+        keys(std::string("ENTER DOWN ENTER ") + (edition == 5 ? "\"Bledna kwota\" ENTER \"w marcu\" CTRL-W " : "") +
+             "ENTER DOWN ENTER ");
+        run(edition);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string doc = declaration();
+        EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
+        EXPECT_EQ(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"), edition == 5) << doc;
+        const auto p = pages(readFile(out("WYDRUKI/PIT-8AR.prn")));
+        ASSERT_EQ(p.size(), edition == 5 ? 5u : 4u);
+        if (edition == 5) EXPECT_TRUE(has(p[4], " Bledna kwota   "));
+    }
+}
+
+TEST_F(Pit8arTest, Edition03OfficialForm) {
+    keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
+    run(3, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"O3-001.pdf"});
 }
 
 // The writer reaches each edition's builder by the names its row gives.

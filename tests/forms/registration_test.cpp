@@ -18,7 +18,8 @@ namespace {
 const char* const kBuiltMenuFunctions[] = {
     "PIT11_27", "PIT11_26", "PIT11_25",                                                   // PIT-11
     "PIT4R_11", "PIT4R_10", "PIT4R_09", "PIT4R_08", "PIT4R_07", "PIT4R_06", "PIT4R_05",  // PIT-4R
-    "PIT8AR10", "PIT8AR09", "PIT8AR08", "PIT8AR07",                                       // PIT-8AR
+    "PIT8AR10", "PIT8AR09", "PIT8AR08", "PIT8AR07", "PIT8AR06", "PIT8AR05", "PIT8AR04",   // PIT-8AR
+    "PIT8AR03",
     "PIT40_22", "PIT40_21",                                                               // PIT-40
     "PIT8C_07",                                                                           // PIT-8C
     "PIT4_17", "PIT4DW_1", "PIT2_06",                                                     // PIT-4, PIT-4 DW, PIT-2

@@ -2,6 +2,7 @@
 
 #include "db/work_areas.h"
 #include "family/amounts.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "rt/datefmt.h"
 #include "rt/text.h"
@@ -20,11 +21,6 @@ void signerCell(size_t cell, const char* var) {
 }
 
 }  // namespace
-
-std::string longCompanyName() {
-    std::string nazwa2 = fieldText("zaklad", "nazwa2");
-    return rt::isBlank(nazwa2) ? std::string() : fieldTrim("zaklad", "nazwa") + " " + rt::trim(nazwa2);
-}
 
 void fillEmployerPayer(const EmployerPayerCells& c, bool fizyk) {
     const char* from = fizyk ? "podatnik" : "zaklad";
@@ -62,7 +58,7 @@ void fillEmployerPayer(const EmployerPayerCells& c, bool fizyk) {
     signerCell(c.signerSurname, "pl_nazwisko");
     signerCell(c.signerPosition, "pl_stanowisko");
     if (!c.longNameCell) return;
-    std::string longName = fizyk ? std::string() : longCompanyName();
+    std::string longName = fizyk ? std::string() : plantLongName();
     dane().emplace_back(longName.empty() ? longName : longName + regon);
 }
 

@@ -43,11 +43,6 @@ struct EmployerPayerCells {
     bool longNameCell = true;  // the long name appended as the box vector's last cell
 };
 
-// The full name of a company whose name goes on in NAZWA2: the two lines
-// joined by one blank, not by the padding of the first field; empty when
-// NAZWA2 is blank.
-std::string longCompanyName();
-
 // Fills the cells and `_kod_us`, `_kod_kraju` (PL when the payer's record
 // has none), and appends the long-name cell (a company's long name, empty
 // otherwise).

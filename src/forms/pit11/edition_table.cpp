@@ -17,7 +17,7 @@ const EditionPieces kPieces23 = {boxAmountsStage23, contributionCells23, buildDe
 const EditionPieces kPieces24 = {boxAmountsStage24, contributionCells23, buildDeclaration24};
 
 Pit11Edition edition23() {
-    Pit11Edition e{23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", false, 1, 0};
+    Pit11Edition e{23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", false, 0, 0};
     e.pieces = &kPieces23;
     e.rows = 12;
     e.cells = 129;
@@ -46,6 +46,7 @@ Pit11Edition edition24() {
     e.payerIdLine = true;
     e.textTitle = "Informacja PIT-11 (wzo`r 24)";
     e.payerCaptionCell = 150;
+    e.firstYear = 0;  // 2018 only inferred: not held to it
     return e;
 }
 
@@ -54,13 +55,13 @@ Pit11Edition edition(Pit11Edition e) {
     return e;
 }
 
-// Years: edition 25 for the income of 2019 (and of 2020 until edition 26
-// came out late in 2020), 26 for 2020, 27 from 2021.  Edition 23 takes any
-// year but 0 (a year 0 would make a directory "   0"), and so does 24.
+// Years: edition 25 for the income of 2019, 26 for 2020 (it replaced 25
+// late in 2020), 27 from 2021.  The years of editions 23 and 24 are not
+// established: they take any year but 0.
 const Pit11Edition kEditions[] = {
     edition23(),
     edition24(),
-    edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", false, 2019, 2020}),
+    edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", false, 2019, 2019}),
     edition({26, "PIT11_26", "EDP11_26", "PIT11_26", "M26", "PIT-11 wzo`r nr (26)", true, 2020, 2020}),
     edition({27, "PIT11_27", "EDP11_27", "PIT11_27", "M27", "PIT-11 wzo`r nr (27)", false, 2021, 0, kShifts27}),
 };

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "forms/common/income_year.h"
+
 namespace forms::pit11 {
 
 struct EmployeeJob;
@@ -41,7 +43,7 @@ struct Pit11Edition {
     const char* title;          // stored notation, the official form's title
     bool zeroTestWithBoxG = false;  // edition 26 also tests boxes 83 and 86
     // The income years the edition is filed for; lastYear 0: every later
-    // year (the newest edition of the program).
+    // year (the newest edition of the program); firstYear 0: not known.
     int firstYear = 0, lastYear = 0;
     // The declaration's numbering of the detailed positions where it is not
     // the run's (edition 27 renumbers from P_64 on).
@@ -66,7 +68,7 @@ struct Pit11Edition {
     // in the declaration.
     bool postOfficeRequired = false;
 
-    bool servesYear(int year) const { return year >= firstYear && (lastYear == 0 || year <= lastYear); }
+    IncomeYears years() const { return {firstYear, lastYear}; }
     // The name of detailed position `number` in this edition's declaration.
     std::string positionName(int number) const;
 };

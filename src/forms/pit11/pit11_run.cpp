@@ -17,6 +17,7 @@
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -166,8 +167,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
                              "przy_zwP87", "przy_zwP88", "t_sklad_al"})
         v.declarePrivate(name);
     v.declarePrivate("dane", emptyArray(static_cast<size_t>(edition.cells)));
-    rt::Value* kav = v.find("kav_data");
-    v.declarePrivate("rok_ud", kav && kav->isDate() ? kav->asDate().year() : 0);
+    v.declarePrivate("rok_ud", offeredIncomeYear(edition.years()));
     v.declarePrivate("rodzaj_F", rt::Value::array(3));
     v.declarePrivate("przych_F", rt::Value::array(3));
     v.declarePrivate("nr_info", 1);
@@ -190,18 +190,10 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     }
 
     for (auto& c : dane()) c = std::string();
-    // A year the edition is not filed for would make a declaration that no
-    // tax office takes (and a year 0 a directory "   0").
-    auto yearOfEdition = [&edition](double year) {
-        if (edition.servesYear(static_cast<int>(year))) return true;
-        const std::string first = std::to_string(edition.firstYear), last = std::to_string(edition.lastYear);
-        std::string years = edition.lastYear == 0                  ? "od roku " + first
-                            : edition.lastYear == edition.firstYear ? "za rok " + first
-                                                                    : "za lata " + first + "-" + last;
-        storedMessage(lines({std::string(edition.title) + " dotyczy dochodo`w " + years + "."}));
-        return false;
-    };
-    if (!askNumber("Rok uzyskania dochodo`w: ", "rok_ud", "9999", yearOfEdition) ||
+    rt::Value year = v.get("rok_ud");
+    const bool yearGiven = askIncomeYear("Wprowadz` dane", year, "rok_ud", edition.title, edition.years());
+    if (yearGiven) setVar("rok_ud", year);
+    if (!yearGiven ||
         (edition.asksInfoNumber &&
          !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) { return n > 0 && n < 100; }))) {
         givePdfBack(run);

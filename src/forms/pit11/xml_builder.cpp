@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "forms/common/xml_steps.h"
 #include "forms/pit11/edition_table.h"
@@ -12,28 +13,6 @@
 
 namespace forms::pit11 {
 namespace {
-
-// dd?mm?yyyy -> yyyy-mm-dd by position.
-std::string isoDate(const std::string& d) {
-    auto sub = [&d](size_t from, size_t n) { return from < d.size() ? d.substr(from, n) : std::string(); };
-    return sub(6, 4) + "-" + sub(3, 2) + "-" + sub(0, 2);
-}
-
-// A date text that holds no date (blanks and separators only).
-bool blankDate(const std::string& d) { return d.find_first_of("0123456789") == std::string::npos; }
-
-std::string dateCell(size_t i) {
-    const rt::Value& v = cell(i);
-    if (v.isText()) return v.asText();
-    if (v.isDate() && !v.asDate().empty()) {
-        int y, m, dd;
-        v.asDate().ymd(y, m, dd);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", dd, m, y);
-        return buf;
-    }
-    return {};
-}
 
 bool numeric(size_t i) { return cell(i).isNumber(); }
 // The amount of a pair (whole złoty, grosze), exact; nullopt when either
@@ -100,86 +79,33 @@ namespace {
 
 // The header (Naglowek) of every edition.
 void headerPart(XmlSteps& b, const std::string& cTyp, int nrWzoru) {
-    b.node("Deklaracja");
-    b.node("Naglowek");
-    b.elem("KodFormularza",
-           "kodSystemowy=\"" + cTyp + " (" + std::to_string(nrWzoru) +
-               ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"Z\" wersjaSchemy=\"1-0E\">" + cTyp,
-           95, true);
-    b.elem("WariantFormularza", static_cast<double>(nrWzoru), 3, true);
-    std::string c4 = cellText(4);
-    b.elem("CelZlozenia", c4.size() >= 2 ? c4.substr(1, 1) : std::string(), 1, true);
     // Numbers held as texts go without the blanks of their width.
-    b.elem("Rok", rt::trim(cellText(2)), 4, true);
-    b.required("KodUrzedu", varText("_kod_us"), 4, true, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
-    b.up();
+    declarationHeader(b, {cTyp, cTyp, nrWzoru, 'Z', 95, rt::Value(rt::trim(cellText(2))),
+                          "Nie wypel`niony KOD urze`du skarbowego pracownika!"});
 }
 
-// A natural-person payer's names and birth date from cell 119
-// ("surname, first name, dd.mm.yyyy").
-void ownerNames(XmlSteps& b) {
-    std::string c119 = cellText(119);
-    size_t p1 = c119.find(", ");
-    std::string surname = rt::trim(c119.substr(0, p1));
-    std::string rest = p1 == std::string::npos ? std::string() : c119.substr(p1 + 2);
-    size_t p2 = rest.find(", ");
-    std::string first = rt::trim(rest.substr(0, p2));
-    std::string date = p2 == std::string::npos ? std::string() : rest.substr(p2 + 2);
-    b.elem("ImiePierwsze", first, 35, true);
-    b.elem("Nazwisko", surname, 35, true);
-    if (blankDate(date)) b.missing("Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
-    b.elem("DataUrodzenia", isoDate(date), 10, true);
+// The payer (Podmiot1): a natural person by the names and birth date of
+// cell 119 ("surname, first name, dd.mm.yyyy").
+void payer(XmlSteps& b, bool regon, bool ownerNipRequired) {
+    PayerPart p;
+    p.regon = regon;
+    p.personCell = 119;
+    p.nipLineCell = ownerNipRequired ? 130 : 0;
+    p.birthDateRequired = true;
+    payerPart(b, p);
 }
 
-// The taxpayer (Podmiot2) with the residence address, the same in every edition.
-void taxpayerPart(XmlSteps& b, bool postOffice) {
-    b.node("Podmiot2");
-    b.node("OsobaFizyczna");
-    bool drukNip = fieldBool("main_2", "druk_nip");
-    std::string c126 = cellText(126);
-    bool foreignId = !rt::isBlank(c126);
-    if (drukNip || foreignId) {
-        if (foreignId && rt::isBlank(cellText(17))) b.elem("NIP", std::string("9999999999"), 18, false);
-        else b.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, false, "Podatnik. Nie wypel`niony NIP!");
-    } else {
-        // An empty identifier would make a declaration the tax office refuses.
-        b.required("PESEL", cellText(21), 11, false, "Podatnik. Nie wypel`niony PESEL!");
-    }
-    b.elem("ImiePierwsze", cellText(19), 35, true);
-    b.elem("Nazwisko", cellText(18), 35, true);
-    if (blankDate(dateCell(20))) b.missing("Podatnik. Nie wypel`niona data urodzenia!");
-    b.elem("DataUrodzenia", isoDate(dateCell(20)), 10, true);
-    std::string c125 = cellText(125);
-    bool residenceSet = c125.rfind("@1", 0) == 0 || c125.rfind("@2", 0) == 0;
-    if (b.ok && !residenceSet) b.ok = false;
-    if (!rt::isBlank(c126)) b.elem("NrId", c126, 20, false);
-    if (b.ok && std::atof(cellText(127).c_str()) > 0 && !cellText(127).empty() &&
-        cellText(127)[0] >= '0' && cellText(127)[0] <= '9')
-        b.elem("RodzajNrId", cellText(127), 1, false);
-    if (!rt::isBlank(cellText(128))) b.elem("KodKrajuWydania", cellText(128), 2, false);
-    b.up();
-
-    b.node("AdresZamieszkania");
-    std::string kraj = varText("pod_kod_kraju");
-    bool poland = rt::trim(kraj) == "PL";
-    b.required("KodKraju", kraj, 2, true, "Podatnik. Nie wypel`niony kod kraju!");
-    auto regional = [&](const char* name, size_t c, int len, const char* missing) {
-        if (poland) b.required(name, cellText(c), len, false, missing);
-        else b.optional(name, cellText(c), len);
-    };
-    regional("Wojewodztwo", 23, 20, "Podatnik. Nie wypel`nione wojewo`dztwo!");
-    regional("Powiat", 24, 23, "Podatnik. Nie wypel`niony powiat!");
-    regional("Gmina", 25, 23, "Podatnik. Nie wypel`niona gmina!");
-    b.optional("Ulica", cellText(26), 23);
-    b.required("NrDomu", cellText(27), 7, true, "Podatnik. Nie wypel`niony nr domu!");
-    b.optional("NrLokalu", cellText(28), 5);
-    b.required("Miejscowosc", cellText(29), 23, true, "Podatnik. Nie wypel`niona miejscowos`c`!");
-    b.required("KodPocztowy", cellText(30), poland ? 6 : 9, true, "Podatnik. Nie wypel`niony kod pocztowy!");
-    // Editions 25 to 27 have no place for the post office.
-    if (postOffice) regional("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
-    b.up();
-    b.up();
-
+// The taxpayer (Podmiot2) with the residence address, the same in every
+// edition but for the post office (none in editions 25 to 27).
+void taxpayer(XmlSteps& b, bool postOffice) {
+    TaxpayerPart t;
+    t.id = TaxpayerPart::Id::ForeignNumberOrNip;
+    t.birthDateRequired = true;
+    t.residenceRequired = true;
+    t.foreign = {"NrId", "RodzajNrId", "KodKrajuWydania", false};
+    t.address = TaxpayerPart::Address::Flat;
+    t.postOffice = postOffice;
+    taxpayerPart(b, t);
 }
 
 }  // namespace
@@ -188,29 +114,8 @@ bool buildDeclaration(const std::string& cTyp, int nrWzoru) {
     XmlSteps b;
     headerPart(b, cTyp, nrWzoru);
 
-    // Payer.
-    b.node("Podmiot1");
-    std::string c5 = cellText(5);
-    std::string payerNip = removeHyphens(rt::trim(cellText(1)));
-    if (c5.size() >= 2 && c5[1] == '1') {
-        b.node("OsobaNiefizyczna");
-        b.elem("NIP", payerNip, 18, true);
-        // The cell carries "&" as "&amp;" (as the family's printer has it); the
-        // writer escapes once, so the name goes to it plain.
-        b.elem("PelnaNazwa", ampUnescape(rt::trim(cellText(6))), 240, true);
-    } else {
-        b.node("OsobaFizyczna");
-        // A natural person pays under the owner's NIP; without one the run
-        // puts the owner's PESEL in its place (and marks the form's PESEL
-        // box by cell 129), which no declaration's NIP can hold.
-        if (rt::isBlank(cellText(130)) || payerNip.empty()) b.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
-        b.elem("NIP", payerNip, 18, true);
-        ownerNames(b);
-    }
-    b.up();
-    b.up();
-
-    taxpayerPart(b, false);
+    payer(b, false, true);
+    taxpayer(b, false);
 
     // Detailed positions.
     b.node("PozycjeSzczegolowe");
@@ -268,31 +173,8 @@ namespace {
 int olderEditionHead(XmlSteps& b, const std::string& cTyp, int nrWzoru, bool ownerNipRequired) {
     headerPart(b, cTyp, nrWzoru);
 
-    b.node("Podmiot1");
-    std::string c5 = cellText(5);
-    const std::string payerNip = removeHyphens(rt::trim(cellText(1)));
-    if (c5.size() >= 2 && c5[1] == '1') {
-        // Cell 6: the name, ", " and the REGON; a name may hold commas of its
-        // own, so the REGON is what follows the last one.
-        b.node("OsobaNiefizyczna");
-        b.elem("NIP", payerNip, 18, true);
-        std::string c6 = ampUnescape(cellText(6));
-        size_t comma = c6.rfind(',');
-        b.elem("PelnaNazwa", rt::trim(c6.substr(0, comma)), 240, true);
-        b.elem("REGON", comma == std::string::npos ? std::string() : rt::trim(c6.substr(comma + 1)), 13, true);
-    } else {
-        b.node("OsobaFizyczna");
-        // An owner without a NIP is named by the PESEL in cell 1 (cell 130
-        // then holds no NIP filler), which no declaration's NIP can hold.
-        if (ownerNipRequired && (rt::isBlank(cellText(130)) || payerNip.empty()))
-            b.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
-        b.elem("NIP", payerNip, 18, true);
-        ownerNames(b);
-    }
-    b.up();
-    b.up();
-
-    taxpayerPart(b, true);
+    payer(b, true, ownerNipRequired);
+    taxpayer(b, true);
 
     b.node("PozycjeSzczegolowe");
     std::string c125 = cellText(125);

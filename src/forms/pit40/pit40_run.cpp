@@ -19,6 +19,8 @@
 #include "family/table_sets.h"
 #include "family/screen/text_page_front.h"
 #include "forms/common/form_output.h"
+#include "forms/common/declaration_parts.h"
+#include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -490,16 +492,16 @@ void payerCells(bool fizyk, size_t companyNameCell) {
     rt::Value* nazwisko = rt::vars().find("pl_nazwisko");
     setCell(118, imie ? *imie : rt::Value(std::string()));
     setCell(119, nazwisko ? *nazwisko : rt::Value(std::string()));
-    std::string nazwa2 = fieldText("zaklad", "nazwa2");
-    std::string longName;
-    if (!fizyk && !rt::isBlank(nazwa2))
-        longName = rt::trim(fieldText("zaklad", "nazwa") + nazwa2) + ", " + fieldTrim("zaklad", "regon");
+    std::string longName = fizyk ? std::string() : plantLongName();
+    if (!longName.empty()) longName += ", " + fieldTrim("zaklad", "regon");
     dane().emplace_back(longName);
 }
 
-int askYear(int start) {
-    rt::Value year(start);
-    if (!askNumberInWindow("Wprowadz` dane", "Rok uzyskania dochodo`w: ", year, "ROK_UD", "9999")) return -1;
+// The income year: the year the algorithm rows read, brought into the
+// edition's years; -1 after Esc.
+int askYear(const Pit40Edition& e) {
+    rt::Value year(offeredIncomeYear(e.years));
+    if (!askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return -1;
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
@@ -566,8 +568,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("rap_file", "rozlicz ");
     v.declarePrivate("p_eject", false);
 
-    rt::Value* kav = v.find("kav_data");
-    int year = askYear(kav && kav->isDate() ? kav->asDate().year() - e.yearsBack : 0);
+    int year = askYear(e);
     if (year < 0) return;
     v.declarePrivate("rok_ud", year);
     const bool fizyk = payerIsNaturalPerson(year);

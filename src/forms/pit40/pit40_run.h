@@ -4,6 +4,7 @@
 // the amounts, the calculation, the taxpayer's cells, the checks and the
 // difference written back to the payroll.
 
+#include "forms/common/income_year.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 
@@ -18,7 +19,10 @@ struct Pit40Edition {
     bool countryFromDictionary;  // 22: the taxpayer's country named by SL_KRAJ
     // The PIT-8C information runs on this skeleton as edition 21 does, with
     // these points changed; the PIT-40 editions keep the defaults.
-    int yearsBack = 1;           // the income year offered: kav_data's year less this
+    // The income years the edition is filed for (not known for 21, 22 and
+    // the PIT-8C 07: any year but 0) and the edition's name in the refusal.
+    IncomeYears years{};
+    const char* yearsTitle = "";
     size_t boxes = 129;          // cells of `dane` before the payer's long name
     size_t companyNameCell = 6;  // name and REGON of a payer that is not a natural person
     bool sameXml = false;        // files only: no printing device, the checks speak of the file

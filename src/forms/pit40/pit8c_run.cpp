@@ -171,7 +171,6 @@ Pit40Edition makeEdition() {
     // Edition 21's answers: a negative status counts, the payer's address
     // is checked, a correction asks for its justification.
     Pit40Edition e{7, true, true, true, false, false};
-    e.yearsBack = 0;
     e.boxes = 136;
     e.companyNameCell = 125;
     e.sameXml = true;

@@ -1,6 +1,7 @@
 // EDP8C_07: the tree of one person's PIT-8C information.  The template
 // around it (prolog, namespace, decimals) is data/xml/PIT8C_07.txt.
 
+#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "forms/pit40/xml_builder.h"
 #include "rt/text.h"
@@ -10,34 +11,6 @@ namespace {
 
 constexpr bool kDirect = true;
 constexpr bool kOwnNode = false;
-
-void taxpayer(XmlSteps& s) {
-    s.node("OsobaFizyczna");
-    // No file goes without the taxpayer's identifier.
-    if (fieldBool("main_2", "druk_nip"))
-        s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, "Podatnik. Nie wypel`niony NIP!");
-    else
-        s.required("PESEL", cellText(21), 11, kOwnNode, "Podatnik. Nie wypel`niony PESEL!");
-    s.elem("ImiePierwsze", cellText(19), 35, kDirect);
-    s.elem("Nazwisko", cellText(18), 35, kDirect);
-    s.elem("DataUrodzenia", isoDate(cellText(20)), 10, kDirect);
-    s.up();
-    // The address is written as a Polish one whatever the country code.
-    s.node("AdresZamieszkania");
-    s.node("AdresPol");
-    s.required("KodKraju", rt::trim(varText("pod_kod_kraju")), 2, kDirect, "Podatnik. Nie wypel`niony kod kraju!");
-    s.required("Wojewodztwo", cellText(23), 20, kDirect, "Podatnik. Nie wypel`nione wojewo`dztwo!");
-    s.required("Powiat", cellText(24), 23, kDirect, "Podatnik. Nie wypel`niony powiat!");
-    s.required("Gmina", cellText(25), 23, kDirect, "Podatnik. Nie wypel`niona gmina!");
-    s.optional("Ulica", cellText(26), 23);
-    s.required("NrDomu", cellText(27), 7, kDirect, "Podatnik. Nie wypel`niony nr domu!");
-    s.optional("NrLokalu", cellText(28), 5);
-    s.required("Miejscowosc", cellText(29), 23, kDirect, "Podatnik. Nie wypel`niona miejscowos`c`!");
-    s.required("KodPocztowy", cellText(30), 6, kDirect, "Podatnik. Nie wypel`niony kod pocztowy!");
-    s.required("Poczta", cellText(31), 23, kDirect, "Podatnik. Nie wypel`niona poczta!");
-    s.up();
-    s.up();
-}
 
 // Up to three kinds of income, a name and an amount each, and their total
 // once any kind is named.  A kind without a name is left out whole.
@@ -49,34 +22,25 @@ void kinds(XmlSteps& s) {
         if (name.empty()) continue;
         anyNamed = true;
         s.elem("P_" + std::to_string(24 + 2 * k), ampUnescape(name), -1, kOwnNode);
-        s.elem("P_" + std::to_string(25 + 2 * k), pair(nameCell + 1), 10, kOwnNode);
+        s.elem("P_" + std::to_string(25 + 2 * k), pairValue(nameCell + 1), 10, kOwnNode);
     }
-    if (anyNamed) s.elem("P_30", pair(135), 10, kOwnNode);
-}
-
-// The correction's justification: its non-blank lines, each trimmed and
-// followed by one blank.
-std::string justification() {
-    std::string text;
-    const rt::Value* tabed = rt::vars().find("tabed");
-    if (!tabed || !tabed->isArray()) return text;
-    for (const rt::Value& line : tabed->asArray())
-        if (line.isText() && !rt::isBlank(line.asText())) text += rt::trim(line.asText()) + " ";
-    return text;
+    if (anyNamed) s.elem("P_30", pairValue(135), 10, kOwnNode);
 }
 
 }  // namespace
 
 bool buildPit8cDeclaration(const std::string& formType, int edition) {
     XmlSteps s;
-    headerAndPayer(s, "PIT-8C", formType, edition, rt::Value(cellText(2)), 125);
-    s.node("Podmiot2");
-    if (s.ok) taxpayer(s);
-    s.up();
+    declarationHeader(s, {"PIT-8C", formType, edition, 'Z', 100, rt::Value(cellText(2)), kOfficeMissing});
+    PayerPart payer;
+    payer.companyNameCell = 125;
+    payerPart(s, payer);
+    TaxpayerPart taxpayer;  // the address is written as a Polish one whatever the country code
+    taxpayerPart(s, taxpayer);
     s.node("PozycjeSzczegolowe");
     if (s.ok) kinds(s);
     s.up();
-    const std::string text = justification();
+    const std::string text = justificationText("tabed");
     if (!text.empty()) {
         s.node("Zalaczniki");
         s.elem("P_13", text, static_cast<int>(text.size()), kDirect);

@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
+#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "forms/common/xml_steps.h"
 #include "rt/text.h"
 
 namespace forms::pit40 {
-
-std::string digitOf(size_t c) {
-    std::string t = cellText(c);
-    return t.size() >= 2 ? t.substr(1, 1) : std::string();
-}
-static std::string part(const std::string& s, size_t from, size_t n) { return from < s.size() ? s.substr(from, n) : std::string(); }
-// dd.mm.yyyy as yyyy-mm-dd.
-std::string isoDate(const std::string& d) { return part(d, 6, 4) + "-" + part(d, 3, 2) + "-" + part(d, 0, 2); }
 
 namespace {
 
@@ -28,116 +21,24 @@ const rt::Value& at(size_t i) {
 }
 }  // namespace
 
-rt::Value pair(size_t c) {
-    const rt::Value &z = at(c), &g = at(c + 1);
-    if (!z.isNumber() || !g.isNumber()) return rt::Value(0.0);
-    return rt::Value(rt::Money::fromParts(static_cast<int64_t>(z.asNum()), static_cast<int>(g.asNum())).toDouble());
-}
-
-void headerAndPayer(XmlSteps& s, const char* form, const std::string& formType, int edition, const rt::Value& year,
-                    size_t companyNameCell) {
-    s.node("Deklaracja");
-    s.node("Naglowek");
-    s.elem("KodFormularza",
-           "kodSystemowy=\"" + std::string(form) + " (" + std::to_string(edition) +
-               ")\" kodPodatku=\"PIT\" rodzajZobowiazania=\"Z\" wersjaSchemy=\"1-0E\">" + formType,
-           100, kDirect);  // the attributes ride in the value: it must reach the file whole
-    s.elem("WariantFormularza", rt::Value(edition), 3, kDirect);
-    s.elem("CelZlozenia", digitOf(4), 1, kDirect);
-    s.elem("Rok", year, 4, kDirect);
-    s.required("KodUrzedu", varText("_kod_us"), 4, kDirect, "Nie wypel`niony KOD urze`du skarbowego pracownika!");
-    s.up();
-    s.node("Podmiot1");
-    if (s.ok) payerSection(s, companyNameCell);
-    s.up();
-}
-
-void payerSection(XmlSteps& s, size_t companyNameCell) {
-    const std::string nip = removeHyphens(rt::trim(cellText(1)));
-    if (digitOf(5) == "1") {
-        const std::string name = ampUnescape(cellText(companyNameCell));
-        s.node("OsobaNiefizyczna");
-        s.elem("NIP", nip, 18, kDirect);
-        // Split at the last comma: a name holding commas keeps them.
-        size_t comma = name.rfind(',');
-        s.elem("PelnaNazwa", rt::trim(comma == std::string::npos ? name : name.substr(0, comma)), 240, kDirect);
-        s.elem("REGON", comma == std::string::npos ? std::string() : rt::trim(name.substr(comma + 1)), 13, kDirect);
-    } else {
-        const std::string name = ampUnescape(cellText(6));
-        s.node("OsobaFizyczna");
-        s.elem("NIP", nip, 18, kDirect);
-        size_t first = name.find(", ");
-        std::string rest = first == std::string::npos ? std::string() : name.substr(first + 2);
-        size_t second = rest.find(", ");
-        std::string date = second == std::string::npos ? std::string() : rest.substr(second + 2);
-        s.elem("ImiePierwsze", rt::trim(rest.substr(0, second)), 35, kDirect);
-        s.elem("Nazwisko", rt::trim(name.substr(0, first)), 35, kDirect);
-        s.elem("DataUrodzenia", isoDate(date), 10, kDirect);
-    }
-    s.up();
-}
-
 namespace {
 
 rt::Value whole(size_t c) { return at(c).isNumber() ? rt::Value(at(c).asNum()) : rt::Value(0); }
 std::string box(int n) { return "P_" + std::to_string(n); }
 
-void taxpayer(XmlSteps& s) {
-    s.node("OsobaFizyczna");
-    const bool foreignId = !rt::isBlank(cellText(126));
-    if (foreignId)
-        s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
-    else if (fieldBool("main_2", "druk_nip"))  // no file goes without the identifier
-        s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, "Podatnik. Nie wypel`niony NIP!");
-    else
-        s.required("PESEL", cellText(21), 11, kOwnNode, "Podatnik. Nie wypel`niony PESEL!");
-    s.elem("ImiePierwsze", cellText(19), 35, kDirect);
-    s.elem("Nazwisko", cellText(18), 35, kDirect);
-    s.elem("DataUrodzenia", isoDate(cellText(20)), 10, kDirect);
-    const std::string residence = cellText(125);
-    if (s.ok && residence != "@1" && residence != "@2") s.ok = false;  // the run has told the user
-    s.elem("NrId poz=\"P_12\"", cellText(126), 20, kDirect);
-    s.elem("RodzNrId poz=\"P_13\"", cellText(127), 1, kDirect);
-    s.elem("NrId poz=\"P_14\"", cellText(128), 2, kDirect);
-    s.up();
-
-    const std::string country = rt::trim(varText("pod_kod_kraju"));
-    const bool polish = country == "PL";
-    s.node("AdresZamieszkania");
-    s.node(polish ? "AdresPol" : "AdresZagr");
-    s.required("KodKraju", country, 2, kDirect, "Podatnik. Nie wypel`niony kod kraju!");
-    auto polishOnly = [&](const char* name, size_t c, int len, const char* message) {
-        if (polish)
-            s.required(name, cellText(c), len, kOwnNode, message);
-        else
-            s.elem(name, cellText(c), len, kOwnNode);
-    };
-    polishOnly("Wojewodztwo", 23, 20, "Podatnik. Nie wypel`nione wojewo`dztwo!");
-    polishOnly("Powiat", 24, 23, "Podatnik. Nie wypel`niony powiat!");
-    polishOnly("Gmina", 25, 23, "Podatnik. Nie wypel`niona gmina!");
-    s.optional("Ulica", cellText(26), 23);
-    s.required("NrDomu", cellText(27), 7, kDirect, "Podatnik. Nie wypel`niony nr domu!");
-    s.optional("NrLokalu", cellText(28), 5);
-    s.required("Miejscowosc", cellText(29), 23, kDirect, "Podatnik. Nie wypel`niona miejscowos`c`!");
-    s.required("KodPocztowy", cellText(30), polish ? 6 : 9, kDirect, "Podatnik. Nie wypel`niony kod pocztowy!");
-    polishOnly("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
-    s.up();
-    s.up();
-}
-
 void boxes(XmlSteps& s) {
-    s.elem("P_9", rt::Value(std::atoi(digitOf(125).c_str())), 1, kDirect);
-    if (!rt::isBlank(digitOf(33))) s.elem("P_27", rt::Value(std::atoi(digitOf(33).c_str())), 1, kOwnNode);
+    s.elem("P_9", rt::Value(std::atoi(tickText(125).c_str())), 1, kDirect);
+    if (!rt::isBlank(tickText(33))) s.elem("P_27", rt::Value(std::atoi(tickText(33).c_str())), 1, kOwnNode);
     int costs = 0;
-    if (!rt::isBlank(digitOf(34)))
-        costs = std::atoi(digitOf(34).c_str());
-    else if (!rt::isBlank(digitOf(35)))
-        costs = std::atoi(digitOf(35).c_str()) + 2;
+    if (!rt::isBlank(tickText(34)))
+        costs = std::atoi(tickText(34).c_str());
+    else if (!rt::isBlank(tickText(35)))
+        costs = std::atoi(tickText(35).c_str()) + 2;
     s.elem("P_28", rt::Value(costs), 1, kDirect);
     const std::pair<int, size_t> fixed[] = {{29, 36}, {30, 38}, {31, 44}, {33, 40}, {34, 42}};
     for (auto [n, c] : fixed) {
         if (n == 33) s.elem("P_32", whole(46), 10, kDirect);
-        s.elem(box(n), pair(c), 10, kDirect);
+        s.elem(box(n), pairValue(c), 10, kDirect);
     }
 
     // P_35 to P_75 over cells 47 to 115; P_48 to P_52 out of cell order.
@@ -147,11 +48,11 @@ void boxes(XmlSteps& s) {
     for (size_t c = 47; c <= 115 && s.ok; ++c) {
         ++n;
         if (n == 48) {
-            s.elem("P_48", pair(123), 10, kDirect);
-            s.elem("P_49", pair(73), 10, kDirect);
+            s.elem("P_48", pairValue(123), 10, kDirect);
+            s.elem("P_49", pairValue(73), 10, kDirect);
             s.elem("P_50", whole(75), 10, kDirect);
-            s.elem("P_51", pair(69), 10, kDirect);
-            s.elem("P_52", pair(71), 10, kDirect);
+            s.elem("P_51", pairValue(69), 10, kDirect);
+            s.elem("P_52", pairValue(71), 10, kDirect);
             n = 52;
             c = 75;
         } else if (std::find(std::begin(wholes), std::end(wholes), n) != std::end(wholes)) {
@@ -162,13 +63,13 @@ void boxes(XmlSteps& s) {
             ++c;
             if (!text.empty()) {
                 s.elem(box(n - 1), text, 65, kDirect);
-                s.elem(box(n), pair(c), 10, kDirect);
+                s.elem(box(n), pairValue(c), 10, kDirect);
             }
             // The pair of the text box: its two cells.
             ++c;
             continue;
         } else {
-            s.elem(box(n), pair(c), 10, kDirect);
+            s.elem(box(n), pairValue(c), 10, kDirect);
             ++c;
         }
     }
@@ -182,10 +83,14 @@ void boxes(XmlSteps& s) {
 
 bool buildPit40Declaration(const std::string& formType, int edition) {
     XmlSteps s;
-    headerAndPayer(s, "PIT-40", formType, edition, at(2), 6);
-    s.node("Podmiot2");
-    if (s.ok) taxpayer(s);
-    s.up();
+    declarationHeader(s, {"PIT-40", formType, edition, 'Z', 100, at(2), kOfficeMissing});
+    payerPart(s, PayerPart{});
+    TaxpayerPart taxpayer;
+    taxpayer.id = TaxpayerPart::Id::ForeignNumber;
+    taxpayer.residenceRequired = true;
+    taxpayer.foreign = {"NrId poz=\"P_12\"", "RodzNrId poz=\"P_13\"", "NrId poz=\"P_14\"", true};
+    taxpayer.address = TaxpayerPart::Address::ByCountry;
+    taxpayerPart(s, taxpayer);
     s.node("PozycjeSzczegolowe");
     if (s.ok) boxes(s);
     s.up();

@@ -13,6 +13,9 @@ Pit4rEdition named(int n, const char* run, const char* builder, const char* code
     return e;
 }
 
+// The income years where they are established: edition 09 for 2019, 11
+// from 2020.  Those of the others are only inferred (05 for 2014, 08 for
+// 2018, 10 for 2020) or not known: their prompt refuses only a year 0.
 std::vector<Pit4rEdition> makeEditions() {
     std::vector<Pit4rEdition> v;
     auto older = [](int n, const char* run, const char* builder, const char* code, const char* title) {
@@ -62,12 +65,14 @@ std::vector<Pit4rEdition> makeEditions() {
     e9.covidCells = 0;
     e9.items = {{10, 45, 7}, {46, 69, 71}, {70, 133, -17}, {134, 169, 7}};
     e9.explanationsItem = 170;
+    e9.years = {2019, 2019};
     v.push_back(e9);
     Pit4rEdition e10 = current(10, "PIT4R_10", "EDP4R_10", "R10", "Deklaracja PIT-4R (wzo`r10)");
     e10.covidItems = 3;
     v.push_back(e10);
     Pit4rEdition e11 = current(11, "PIT4R_11", "EDP4R_11", "R11", "Deklaracja PIT-4R (wzo`r11)");
     e11.covidItems = 6;
+    e11.years = {2020, 0};
     v.push_back(e11);
     return v;
 }

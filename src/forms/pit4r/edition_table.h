@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "forms/common/employer_walks.h"
+#include "forms/common/income_year.h"
 #include "forms/pit4r/monthly.h"
 #include "forms/pit4r/sums.h"
 
@@ -36,6 +37,7 @@ struct Pit4rEdition {
     std::vector<ItemRun> items;  // monthly items, in ascending number
     int explanationsItem = 0;    // P_170, P_158, P_169, P_153
     bool attachment = false;     // 05: Zalaczniki with P_13 from the justification
+    IncomeYears years;           // the income years the edition is filed for
 };
 
 // The row of an edition; nullptr for one this form does not have.

@@ -7,6 +7,7 @@
 #include "forms/common/form_output.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
+#include "forms/common/employer_output.h"
 #include "forms/common/monthly_entry.h"
 #include "forms/pit4r/cells.h"
 #include "forms/pit4r/pit4r_run.h"
@@ -56,51 +57,6 @@ void remunerationAndExplanations(MonthlyRows& m, bool byHand, rt::Value& tabed) 
     shell::decl::edParDekl("Wyjas`nienia dotycza`ce wpl`aty", labels, tabed);
 }
 
-void printOfficial(const Pit4rEdition& e) {
-    const bool before = varBool("pl_wyd_org");
-    setCell(cell::kNip, removeHyphens(cellText(cell::kNip)));
-    setVar("pl_wyd_org", true);
-    printForm(e.formCode, e.title, std::nullopt, {cell::kName, static_cast<size_t>(e.cells) + 1});
-    setVar("pl_wyd_org", before);
-}
-
-// The four pages of the text template, with the page chooser and the
-// return to the first page when the parameters ask for them.
-void printTextPages(const Pit4rEdition& e) {
-    int page = 1;
-    while (page < 5) {
-        if (varBool("pl_pytaj_nr") &&
-            family::screen::choosePage(page, rt::fromBackquote("Deklaracja PIT-4R"), 4) == 0)
-            return;
-        printTemplatePage(e.formCode, page);
-        ++page;
-        if (page == 5 && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
-    }
-}
-
-// The text print goes to the device the run opened; under the family's
-// picker the run opens none, so the print opens its own for the pages and
-// closes it however the print ends (a device left open would take the next
-// run's pages).
-void textPrint(const Pit4rEdition& e) {
-    family::screen::DeviceScope own;
-    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return;
-    printTextPages(e);
-    if (e.justification) {
-        rt::Value* tabed1 = rt::vars().find("tabed1");
-        shell::decl::uzasKor1(cellText(cell::kName), cellText(cell::kNip), tabed1 ? *tabed1 : rt::Value());
-    }
-    own.close();
-}
-
-void eDeclaration(const Pit4rEdition& e) {
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
-    rt::Array& d = dane();
-    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[cell::kName - 1] = d.back();
-    shell::decl::edekl("PIT-4R", e.number);
-}
-
 }  // namespace
 
 void finalStep(Pit4rRun& run) {
@@ -133,11 +89,11 @@ void finalStep(Pit4rRun& run) {
                                     "Nie przypisano urze`du skarbowego pl`atnika.", ""))
         return;
     if (run.oryginal) {
-        printOfficial(e);
+        employerOfficialForm(e.formCode, e.title, static_cast<size_t>(e.cells) + 1);
         return;
     }
-    if (e.textPrint) textPrint(e);
-    eDeclaration(e);
+    if (e.textPrint) employerTextPrint(e.formCode, "Deklaracja PIT-4R", 4, e.justification);
+    employerEDeclaration("PIT-4R", e.number);
 }
 
 }  // namespace forms::pit4r

@@ -13,6 +13,8 @@
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "forms/common/declaration_parts.h"
+#include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/employer_payer.h"
@@ -51,12 +53,13 @@ bool findPlant() {
     return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false);
 }
 
-// The income year: the year of kav_data unless the user types another.
-int askYear() {
-    rt::Value* kav = rt::vars().find("kav_data");
-    rt::Value year(kav && kav->isDate() ? kav->asDate().year() : 0);
-    askNumberInWindow("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "Rok uzyskania dochodo`w: ", year,
-                      "_ROK_", "9999");
+// The income year: the year the algorithm rows read, brought into the
+// edition's years, unless the user types another the edition serves (Esc
+// keeps the year offered).
+int askYear(const Pit4rEdition& e) {
+    rt::Value year(offeredIncomeYear(e.years));
+    askIncomeYear("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", year, "_ROK_",
+                  "PIT-4R wzo`r nr (" + std::to_string(e.number) + ")", e.years);
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
@@ -118,7 +121,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     family::danePlac(1);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
-    const int year = askYear();
+    const int year = askYear(e);
     setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
     setCell(cell::kYear, padLeft(std::to_string(year), 4));
 

@@ -1,6 +1,6 @@
 #include "forms/pit4r/xml_builder.h"
 
-#include "forms/common/employer_declaration.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "forms/pit4r/cells.h"
 #include "rt/codepage.h"
@@ -14,6 +14,8 @@ namespace {
 constexpr bool kPlain = true;
 constexpr bool kBlock = false;
 
+std::string secondChar(const std::string& s) { return s.size() >= 2 ? s.substr(1, 1) : std::string(); }
+
 const rt::Value& cellAt(size_t i) {
     static const rt::Value kNil;
     rt::Array& d = dane();
@@ -25,13 +27,10 @@ void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLengt
 
 bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     XmlSteps s;
-    EmployerHeader h;
-    h.formType = formType;
-    h.systemCode = formType + " (" + std::to_string(e.number) + ")";
-    h.taxCode = "PIT";
-    h.variant = e.number;
-    h.regonInName = e.regonInName;
-    employerHeaderAndPayer(s, h);
+    declarationHeader(s, {formType, formType, e.number, 'P', 100, cellAt(cell::kYear), "Nie wypel`niony KOD urze`du skarbowego!"});
+    PayerPart payer;
+    payer.regon = e.regonInName;
+    payerPart(s, payer);
     s.node("PozycjeSzczegolowe");
     if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
         s.elem("P_7", secondChar(cellText(cell::kCorrectionKind)), 1, kBlock);
@@ -47,11 +46,7 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     }
     s.up();
     if (e.attachment && s.ok) {
-        rt::Value* tabed1 = rt::vars().find("tabed1");
-        std::string text;
-        if (tabed1 && tabed1->isArray())
-            for (const auto& line : tabed1->asArray())
-                if (line.isText() && !rt::isBlank(line.asText())) text += rt::trim(line.asText()) + " ";
+        const std::string text = justificationText("tabed1");
         if (!text.empty()) {
             s.node("Zalaczniki");
             elem(s, "P_13", text, static_cast<int>(text.size()));

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "forms/common/form_output.h"
+#include "forms/common/employer_output.h"
 #include "forms/common/monthly_entry.h"
 #include "forms/common/run_support.h"
 #include "forms/pit8ar/pit8ar_run.h"
@@ -25,24 +25,6 @@ void remuneration(MonthlyRows& m) {
                                     "wpl`acania pod.dochod.za poszcz.miesia`ce:", toNumbers(m[row::kRemuneration])));
 }
 
-void printOfficial(const Pit8arEdition& e) {
-    const bool before = varBool("pl_wyd_org");
-    setVar("pl_wyd_org", true);
-    setCell(cell::kNip, removeHyphens(cellText(cell::kNip)));
-    printForm(e.formCode, e.title, std::nullopt, {cell::kName, e.cells + 1});
-    setVar("pl_wyd_org", before);
-}
-
-void eDeclaration(const Pit8arEdition& e) {
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
-    // The full name of a company whose name goes on in NAZWA2 replaces the
-    // first line.
-    rt::Array& d = dane();
-    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[cell::kName - 1] = d.back();
-    shell::decl::edekl("PIT-8AR", e.number);
-}
-
 }  // namespace
 
 void declarationStep(Pit8arRun& run) {
@@ -61,8 +43,12 @@ void declarationStep(Pit8arRun& run) {
                                     rt::vars().get("dane"), {}, "Nie przypisano urze`du skarbowego pl`atnika.", ""))
         return;
     if (varNum("komunikat") == 1) return;
-    if (run.oryginal) printOfficial(e);
-    else eDeclaration(e);
+    if (run.oryginal) {
+        employerOfficialForm(e.formCode, e.title, e.cells + 1);
+        return;
+    }
+    if (e.textPages > 0) employerTextPrint(e.formCode, "Deklaracja PIT-8AR", e.textPages, e.justification);
+    employerEDeclaration("PIT-8AR", e.number);
 }
 
 }  // namespace forms::pit8ar

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "forms/common/employer_walks.h"
+#include "forms/common/income_year.h"
+
 namespace forms::pit8ar {
 
 // A run of the e-declaration's boxes: box n takes cell firstCell + (n -
@@ -17,26 +20,29 @@ struct BoxRun {
     bool pair = false;
 };
 
+struct IncomeRow;
+
 struct Pit8arEdition {
     int number = 0;              // 7..10: EDEKL("PIT-8AR", number)
     const char* runName;         // PIT8AR10
     const char* builderName;     // EDP8AR_10
     const char* formCode;        // O10: the official-form layout
     const char* title;           // stored notation, the official form's title
-    // The income years the edition is filed for; lastYear 0: every later
-    // year (the newest edition of the program).
-    int firstYear = 0, lastYear = 0;
+    IncomeYears years;           // the income years the edition is filed for
     size_t cells = 0;            // the box vector when created (the long-name cell is appended)
-    int rows = 0;                // income rows: 26, or 32 from edition 09
-    const char* keyCode;         // the form code heading every box key: "26" (07), "60"
+    int rows = 0;                // income rows: 13 (03, 04), 14 (05, 06), 26 (07, 08), 32 (09, 10)
+    const std::vector<IncomeRow>* incomeRows = nullptr;  // their keys and cells (rows.h)
+    const char* keyCode;         // the form code heading every box key: "23" (03..06), "26" (07), "60"
     bool formRowNumbers = false; // 09, 10: the stop message names the row's number on the form
     bool correctionKind = false; // 08..10: the kind of correction, cell 452, P_7
     int covidCells = 0;          // 09, 10: cells 453..458 of the six 2020 months
     int covidFirstBox = 0;       // 10: P_430..P_435 from those cells; 0: none in the declaration
-    bool regonInName = false;    // 07: the payer's name cells carry ", " and the REGON
+    bool regonInName = false;    // 03..07: the payer's name cells carry ", " and the REGON
+    bool signerPosition = true;  // 07..10: cell 451 holds the signer's position
+    int textPages = 0;           // 03..06: the pages of the text print (template `formCode`)
+    bool justification = false;  // 03..05: a correction asks its justification, printed and filed
+    Inclusion inclusion = Inclusion::PositiveStatus;  // 03..05: a negative status is always summed
     std::vector<BoxRun> boxes;   // in ascending box number
-
-    bool servesYear(int year) const { return year >= firstYear && (lastYear == 0 || year <= lastYear); }
 };
 
 // The row of an edition; nullptr for one this form does not have.

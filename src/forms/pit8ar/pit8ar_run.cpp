@@ -7,15 +7,18 @@
 #include "db/work_areas.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
+#include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/employer_walks.h"
+#include "forms/common/income_year.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "rt/error.h"
 #include "rt/vars.h"
+#include "shell/declaration/boxed_entry.h"
 
 namespace forms::pit8ar {
 namespace {
@@ -26,32 +29,21 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // read-only copy of the data (a mounted backup).
 const char* kModes = "ssssssssss";
 
-// The income year: the year before the working date's (whose payroll the
-// algorithms read), brought into the years the edition is filed for; a
-// year outside them is refused with the years it serves.  Esc keeps the
-// proposed year.
+// The income year: the year whose payroll the algorithms read, brought into
+// the years the edition is filed for; a year outside them is refused with
+// the years it serves.  Esc keeps the year offered.
 int askYear(const Pit8arEdition& e) {
-    rt::Value* kav = rt::vars().find("kav_data");
-    int proposed = kav && kav->isDate() ? kav->asDate().year() - 1 : e.firstYear;
-    if (proposed < e.firstYear) proposed = e.firstYear;
-    if (e.lastYear != 0 && proposed > e.lastYear) proposed = e.lastYear;
-    rt::Value year(proposed);
-    askNumberInWindow("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "Rok uzyskania dochodo`w: ", year,
-                      "_ROK_", "9999", [&e](double y) {
-                          if (e.servesYear(static_cast<int>(y))) return true;
-                          const std::string first = std::to_string(e.firstYear);
-                          storedMessage(lines({std::string(e.title) + " dotyczy dochodo`w " +
-                                               (e.lastYear == 0 ? "od roku " + first : "za rok " + first) + "."}));
-                          return false;
-                      });
-    return year.isNumber() ? static_cast<int>(year.asNum()) : proposed;
+    const int offered = offeredIncomeYear(e.years);
+    rt::Value year(offered);
+    askIncomeYear("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", year, "_ROK_", e.title, e.years);
+    return year.isNumber() ? static_cast<int>(year.asNum()) : offered;
 }
 
 EmployerPayerCells payerCells(const Pit8arEdition& e) {
     EmployerPayerCells c;
     c.signerFirst = cell::kSignerFirst;
     c.signerSurname = cell::kSignerSurname;
-    c.signerPosition = cell::kSignerPosition;
+    c.signerPosition = e.signerPosition ? cell::kSignerPosition : 0;
     c.covid = cell::kCovid;
     c.covidCount = e.covidCells;
     c.regonInName = e.regonInName;
@@ -68,7 +60,7 @@ void walk(Pit8arRun& run) {
         setVar("komunikat", k);
     };
     // The key list is the variable whose name `ky_tab` holds.
-    walkRangeThenDeclare(step, Inclusion::PositiveStatus, KeyListFrom::VariableNamed, "Wydruk deklaracji PIT-8AR",
+    walkRangeThenDeclare(step, run.edition.inclusion, KeyListFrom::VariableNamed, "Wydruk deklaracji PIT-8AR",
                          run.oryginal, [&run] { declarationStep(run); });
 }
 
@@ -86,7 +78,7 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("czy_korekta", false);
     rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
-    v.declarePrivate("same_xml", true);
+    v.declarePrivate("same_xml", e.textPages == 0);
     if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
 
     family::TableSet tables(kTables, kModes);
@@ -107,6 +99,10 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     setVar("czy_korekta", purpose);
     if (purpose != 1 && purpose != 2) return;
     setCell(cell::kPurpose, tick(purpose));
+    if (purpose == 2 && e.justification) {
+        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
+        shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
+    }
     if (purpose == 2 && e.correctionKind) {
         int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
         setVar("rodz_korekty", kind);
@@ -128,13 +124,23 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     if (lastKey() == kEsc) zwolniony = false;
     v.declarePrivate("zwolniony", zwolniony);
 
+    // The text print goes to a device chosen before the walk (none under
+    // the family's picker, nor for the official form).  Declared after the
+    // tables: the device is closed before them.
+    const bool device = !run.oryginal && e.textPages > 0 && varNum("ky_zakres") != 4;
+    family::screen::DeviceScope printDevice;
     try {
+        if (device) {
+            family::screen::chooseDevice();
+            printDevice.open();
+        }
         algorithms::RunEngine engine;
         walk(run);
     } catch (const rt::Break&) {
-        // A break below the walk ends the protected block; the tables are
-        // closed as on a normal end.
+        // A break below the walk ends the protected block; the device and
+        // the tables are closed as on a normal end.
     }
+    printDevice.close();
 }
 
 }  // namespace forms::pit8ar

@@ -6,7 +6,7 @@ namespace forms::pit8ar {
 
 const char* const kRowWord = " dla rubryki ";
 
-const std::vector<IncomeRow>& incomeRows() {
+const std::vector<IncomeRow>& currentRows() {
     static const std::vector<IncomeRow> v = {
         {1, 65, false, 1},    {2, 17, false, 2},    {3, 29, false, 3},    {5, 41, false, 4},
         {6, 271, false, 5},   {7, 283, false, 6},   {9, 295, false, 7},   {10, 53, false, 8},
@@ -20,8 +20,18 @@ const std::vector<IncomeRow>& incomeRows() {
     return v;
 }
 
+const std::vector<IncomeRow>& olderRows() {
+    static const std::vector<IncomeRow> v = {
+        {1, 17, false, 1},   {2, 29, false, 2},    {3, 41, false, 3},    {5, 53, false, 4},
+        {6, 65, false, 5},   {7, 77, true, 6},     {10, 101, true, 7},   {11, 125, false, 8},
+        {12, 137, false, 9}, {14, 149, false, 10}, {15, 161, false, 11}, {16, 173, false, 12},
+        {17, 185, false, 13}, {0, 259, false, 14},
+    };
+    return v;
+}
+
 std::string boxKey(const Pit8arEdition& e, size_t index) {
-    std::string key = std::string(e.keyCode) + std::to_string(incomeRows()[index].boxCode) + "5";
+    std::string key = std::string(e.keyCode) + std::to_string((*e.incomeRows)[index].boxCode) + "5";
     // The key of a one-digit box ends in a blank: "6015 " does not take
     // the rows of "60155".
     key.resize(5, ' ');
@@ -46,7 +56,8 @@ const std::vector<SumStep>& sumSteps(const Pit8arEdition& e) {
     return perEdition<std::vector<SumStep>>(e, [](const Pit8arEdition& ed) {
         std::vector<SumStep> v;
         for (size_t i = 0; i < static_cast<size_t>(ed.rows); ++i) {
-            const IncomeRow& r = incomeRows()[i];
+            const IncomeRow& r = (*ed.incomeRows)[i];
+            if (r.boxCode == 0) continue;
             SumStep s;
             s.keys = {boxKey(ed, i)};
             s.into = i;
@@ -72,7 +83,7 @@ const CellLayout& rowCells(const Pit8arEdition& e) {
     return perEdition<CellLayout>(e, [](const Pit8arEdition& ed) {
         CellLayout v;
         for (size_t i = 0; i < static_cast<size_t>(ed.rows); ++i) {
-            const IncomeRow& r = incomeRows()[i];
+            const IncomeRow& r = (*ed.incomeRows)[i];
             v.push_back({i, r.firstCell, r.grosze ? CellForm::Pair : CellForm::Rounded});
         }
         v.push_back({row::kTotal, 197, CellForm::Pair});

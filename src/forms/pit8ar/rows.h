@@ -25,13 +25,15 @@ inline MonthlyRows newRows() { return MonthlyRows(row::kCount); }
 
 // One income row of the form.
 struct IncomeRow {
-    int boxCode;         // the box code of its key: "60" + box + "5"
+    int boxCode;         // the box code of its key: "60" + box + "5"; 0: no key, the row stays 0
     size_t firstCell;    // of its months in the box vector
-    bool grosze;         // kept as złoty and grosze (the interest rows 12 to 14)
+    bool grosze;         // kept as złoty and grosze (the interest rows)
     int formNumber;      // its number on the form of editions 09 and 10
 };
-// Rows 1 to 32, in the order they are worked.
-const std::vector<IncomeRow>& incomeRows();
+// Rows 1 to 32 of editions 07 to 10, in the order they are worked.
+const std::vector<IncomeRow>& currentRows();
+// Rows 1 to 14 of editions 03 to 06 (row 14, of 05 and 06, has no key).
+const std::vector<IncomeRow>& olderRows();
 
 // The five-character box key of income row `index` (0-based): "6015 ".
 std::string boxKey(const Pit8arEdition& e, size_t index);

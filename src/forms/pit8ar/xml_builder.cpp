@@ -2,11 +2,10 @@
 // declaration from the run's box vector `dane` and its `_kod_us`, added to
 // the tree the declaration writer has opened.
 
-#include "forms/common/employer_declaration.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "forms/common/xml_steps.h"
 #include "forms/pit8ar/pit8ar_run.h"
-#include "rt/money.h"
 
 namespace forms::pit8ar {
 namespace {
@@ -20,11 +19,6 @@ const rt::Value& cellAt(size_t i) {
     rt::Array& d = dane();
     return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
 }
-double number(size_t i) {
-    const rt::Value& v = cellAt(i);
-    return v.isNumber() ? v.asNum() : 0;
-}
-
 // A box of one cell is written when the cell holds a number (0 included);
 // a box of two cells always, the whole złoty and the grosze joined.
 void boxes(XmlSteps& s, const BoxRun& r) {
@@ -36,11 +30,7 @@ void boxes(XmlSteps& s, const BoxRun& r) {
             if (v.isNumber()) s.elem(name, v, kBoxLength, kPlain);
             continue;
         }
-        const size_t whole = r.firstCell + 2 * k;
-        // The grosze carry the amount's sign: -1 and -25 are -1.25.
-        rt::Money amount = rt::Money::fromGrosze(static_cast<int64_t>(number(whole)) * 100 +
-                                                 static_cast<int64_t>(number(whole + 1)));
-        s.elem(name, rt::Value(amount.toDouble()), kBoxLength, kPlain);
+        s.elem(name, pairValue(r.firstCell + 2 * k), kBoxLength, kPlain);
     }
 }
 
@@ -48,24 +38,29 @@ void boxes(XmlSteps& s, const BoxRun& r) {
 
 bool buildDeclaration(const Pit8arEdition& e, const std::string& formType) {
     XmlSteps s;
-    EmployerHeader h;
-    h.formType = formType;
-    h.systemCode = "PT-8AR (" + std::to_string(e.number) + ")";
+    HeaderPart h{"PT-8AR", formType, e.number, 'P', 95, cellAt(cell::kYear), "Nie wypel`niony kod urze`du skarbowego!"};
     h.taxCode = "PPR";
-    h.variant = e.number;
-    h.codeMaxLength = 95;
-    h.regonInName = e.regonInName;
-    employerHeaderAndPayer(s, h);
+    declarationHeader(s, h);
+    PayerPart payer;
+    payer.regon = e.regonInName;
+    payerPart(s, payer);
     s.node("PozycjeSzczegolowe");
     if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
-        s.elem("P_7", secondChar(cellText(cell::kCorrectionKind)), 1, kBlock);
+        s.elem("P_7", tickText(cell::kCorrectionKind), 1, kBlock);
     for (const BoxRun& r : e.boxes) boxes(s, r);
     if (e.covidFirstBox)
         for (int i = 0; i < e.covidCells && s.ok; ++i) {
-            std::string flag = cellText(cell::kCovid + static_cast<size_t>(i));
-            if (!flag.empty()) s.elem("P_" + std::to_string(e.covidFirstBox + i), secondChar(flag), 1, kBlock);
+            const size_t c = cell::kCovid + static_cast<size_t>(i);
+            if (!cellText(c).empty()) s.elem("P_" + std::to_string(e.covidFirstBox + i), tickText(c), 1, kBlock);
         }
     s.up();
+    // The justification of a correction, when one was typed.
+    const std::string text = e.justification ? justificationText("tabed1") : std::string();
+    if (!text.empty() && s.ok) {
+        s.node("Zalaczniki");
+        s.elem("P_13", text, static_cast<int>(text.size()), kPlain);
+        s.up();
+    }
     s.up();
     return s.ok;
 }

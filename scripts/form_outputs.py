@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""Every form output on the demo data set, kept for a byte-for-byte compare.
+
+Runs every form and edition that runs today headless from the program's
+menu (the quick entry of the main menu, so the menu's order does not
+matter), each on a fresh demo data set, and keeps what the run wrote:
+every e-declaration (XML) as written, the text of every official-form PDF
+(pdftotext -layout), every text print as written and DANE_WE.DBF after a
+PIT-40 run (its header's date of last update blanked).  The screens of
+the runs go to screens/ and are not compared.
+
+    python3 scripts/form_outputs.py run DIR             outputs into DIR
+    python3 scripts/form_outputs.py compare DIR         a fresh run against DIR
+    python3 scripts/form_outputs.py compare DIR1 DIR2   two kept runs
+    python3 scripts/form_outputs.py list                the runs by name
+
+Options: --build BUILD_DIR (default build), --only NAME (repeatable, a
+prefix of the run names), --keep (leave the data sets in DIR/work),
+--no-build (use the programs as built), --force (discover anew the keys
+that are kept already).  compare exits 1 on a difference.
+"""
+
+import argparse
+import filecmp
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+EDEKL = ['pl_edekl=3', 'pl_edkat="C:\\EDEKLAR"']
+# The PIT-40 writes its difference into DANE_WE only with an item chosen,
+# and computes a tax only with a table.
+PIT40 = EDEKL + ['pl_roznica="40"', 'pl_tabela="SKALA2022"']
+KEYS_DIR = os.path.join(ROOT, 'tools', 'form_outputs', 'keys')
+# Back in the main menu after the run: leave the program.
+LEAVE = ' SNAP ESC "T"'
+
+
+# name, saved parameters, the menu call, the income year typed.  The keys
+# of each run are kept in tools/form_outputs/keys/NAME.keys, made by
+# `discover` from the answers below; a run that asks more than its keys
+# answer ends with the key script run out and is reported.  The year is
+# one the edition is filed for (the amounts come from the algorithm rows'
+# own years all the same).
+PIT11_YEARS = {27: 2022, 26: 2020, 25: 2019, 24: 2018, 23: 2022}
+PIT4R_YEARS = {11: 2022, 10: 2020, 9: 2019, 8: 2018, 7: 2022, 6: 2022, 5: 2014}
+PIT8AR_YEARS = {10: 2022, 9: 2020, 8: 2019, 7: 2018, 6: 2022, 5: 2022, 4: 2022, 3: 2022}
+
+
+def _runs():
+    out = []
+    for e, year in PIT11_YEARS.items():
+        out.append(('pit11_%d_org' % e, EDEKL, 'PIT11_%d(.T.)' % e, year))
+        out.append(('pit11_%d_txt' % e, EDEKL, 'PIT11_%d(.F.)' % e, year))
+    for e, year in PIT4R_YEARS.items():
+        out.append(('pit4r_%02d_org' % e, EDEKL, 'PIT4R_%02d(.T.)' % e, year))
+        out.append(('pit4r_%02d_txt' % e, EDEKL, 'PIT4R_%02d(.F.)' % e, year))
+    for e, year in PIT8AR_YEARS.items():
+        out.append(('pit8ar_%02d_org' % e, EDEKL, 'PIT8AR%02d(.T.)' % e, year))
+        out.append(('pit8ar_%02d_txt' % e, EDEKL, 'PIT8AR%02d(.F.)' % e, year))
+    for e in (22, 21):
+        out.append(('pit40_%d_org' % e, PIT40, 'PIT40_%d(.T.)' % e, 2022))
+        out.append(('pit40_%d_txt' % e, PIT40, 'PIT40_%d(.F.)' % e, 2022))
+    out.append(('pit8c_07_org', PIT40, 'PIT8C_07(.T.)', 2022))
+    out.append(('pit8c_07_txt', PIT40, 'PIT8C_07(.F.)', 2022))
+    return out
+
+
+RUNS = _runs()
+
+# The answers `discover` gives, by what the screen asks: the first rule
+# whose text is on the screen gives the keys ({year}: the run's year).
+# Every question not named takes its default (Enter), every message is
+# closed with Enter.
+ANSWERS = [
+    ('Rok uzyskania dochodów', '"{year}"'),
+    ('Wybierz urządzenie wydruku', 'RIGHT ENTER'),        # the disk file
+    ('Czy same E-deklaracje bez wydruku', '"N"'),          # both outputs
+    ('Czy przerwać', '"N"'),
+]
+
+
+def quick(call):
+    """The keys that start a menu call through the quick entry."""
+    return '"%s" ENTER' % call
+
+
+def keys_of(name, call):
+    path = os.path.join(KEYS_DIR, name + '.keys')
+    if not os.path.exists(path):
+        return None
+    return open(path).read().strip()
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, **kw)
+
+
+def build(build_dir):
+    if not os.path.exists(os.path.join(build_dir, 'CMakeCache.txt')):
+        run(['cmake', '-S', ROOT, '-B', build_dir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=RelWithDebInfo'],
+            stdout=subprocess.DEVNULL)
+    run(['cmake', '--build', build_dir, '-j4', '--target', 'vevevez', 'form_outputs_data'],
+        stdout=subprocess.DEVNULL)
+
+
+def snapshot(root):
+    out = {}
+    for d, _, files in os.walk(root):
+        for f in files:
+            p = os.path.join(d, f)
+            with open(p, 'rb') as fh:
+                out[os.path.relpath(p, root)] = hashlib.sha1(fh.read()).hexdigest()
+    return out
+
+
+def keep(src, rel, outdir):
+    """Keeps one written file under outdir in its comparable form."""
+    low = rel.lower()
+    dest = os.path.join(outdir, rel)
+    os.makedirs(os.path.dirname(dest), exist_ok=True)
+    if low.endswith('.pdf'):
+        run(['pdftotext', '-layout', src, dest + '.txt'])
+    elif low.endswith('.dbf'):
+        data = bytearray(open(src, 'rb').read())
+        if len(data) >= 4:
+            data[1:4] = b'\0\0\0'  # the date of the last update
+        open(dest, 'wb').write(bytes(data))
+    else:
+        shutil.copyfile(src, dest)
+
+
+# Files a run may touch that are no output of a form.
+IGNORED_SUFFIXES = ('.ntx', '.plt', '.tmp', '.lck', '.dbt')
+
+
+def is_output(rel):
+    low = rel.lower()
+    if low.endswith(IGNORED_SUFFIXES):
+        return False
+    if low.endswith('.dbf'):
+        return os.path.basename(low) == 'dane_we.dbf'
+    return low.endswith(('.xml', '.pdf', '.prn', '.txt'))
+
+
+def tools(args):
+    build_dir = os.path.abspath(args.build)
+    if not args.no_build:
+        build(build_dir)
+    return (os.path.join(build_dir, 'apps', 'vevevez', 'vevevez'),
+            os.path.join(build_dir, 'tools', 'form_outputs', 'form_outputs_data'))
+
+
+def run_program(programs, wdir, params, keys):
+    """The program on a fresh demo data set in wdir with the key script;
+    its exit status and its screen file's text."""
+    program, data_tool = programs
+    shutil.rmtree(wdir, ignore_errors=True)
+    os.makedirs(wdir)
+    root = os.path.join(wdir, 'root')
+    run([data_tool, root] + params)
+    keyfile = os.path.join(wdir, 'keys.txt')
+    screenfile = os.path.join(wdir, 'screen.txt')
+    with open(keyfile, 'w') as fh:
+        fh.write(keys + '\n')
+    env = dict(os.environ)
+    env.pop('TORVELA_SOURCE_DIR', None)
+    status = subprocess.run(['timeout', '300', program, '--root', root, '--keys', keyfile,
+                             '--screen', screenfile], env=env).returncode
+    screen = open(screenfile, encoding='utf-8', errors='replace').read() if os.path.exists(screenfile) else ''
+    return status, screen
+
+
+def selected(args):
+    return [r for r in RUNS if not args.only or any(r[0].startswith(o) for o in args.only)]
+
+
+def do_run(args, outdir):
+    programs = tools(args)
+    os.makedirs(outdir, exist_ok=True)
+    work = os.path.join(outdir, 'work') if args.keep else tempfile.mkdtemp(prefix='form_outputs_')
+    failures = []
+    try:
+        for name, params, call, year in selected(args):
+            keys = keys_of(name, call)
+            if keys is None:
+                failures.append('%s: no keys (run discover)' % name)
+                continue
+            wdir = os.path.join(work, name)
+            root = os.path.join(wdir, 'root')
+            # The files as the data set is made, to tell what the run wrote.
+            status, screen = run_program(programs, wdir, params, '')
+            before = snapshot(root)
+            status, screen = run_program(programs, wdir, params, keys + LEAVE)
+            os.makedirs(os.path.join(outdir, 'screens'), exist_ok=True)
+            with open(os.path.join(outdir, 'screens', name + '.txt'), 'w') as fh:
+                fh.write(screen)
+            if status != 0:
+                failures.append('%s: the program ended with status %d (see screens/%s.txt)' % (name, status, name))
+            after = snapshot(root)
+            count = 0
+            for rel in sorted(after):
+                if before.get(rel) == after[rel] or not is_output(rel):
+                    continue
+                keep(os.path.join(root, rel), rel, os.path.join(outdir, 'outputs', name))
+                count += 1
+            print('%-24s %3d files%s' % (name, count, '' if status == 0 else '  status %d' % status))
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    for f in failures:
+        print(f, file=sys.stderr)
+    return 1 if failures else 0
+
+
+def last_screen(screen):
+    """The screen at the point the key script ran out (25 rows)."""
+    at = screen.rfind('=== KEYS RAN OUT ===')
+    if at < 0:
+        return None
+    return screen[at:].split('\n')[1:26]
+
+
+def answer(rows, year):
+    text = '\n'.join(rows[1:24])
+    for needle, keys in ANSWERS:
+        if needle in text:
+            return keys.format(year=year), needle
+    return 'ENTER', None
+
+
+def discover(args):
+    """Makes the key script of each run from ANSWERS: runs the program again
+    and again, each time one answer further, until the run is back in the
+    menu."""
+    programs = tools(args)
+    os.makedirs(KEYS_DIR, exist_ok=True)
+    work = tempfile.mkdtemp(prefix='form_outputs_discover_')
+    try:
+        for name, params, call, year in selected(args):
+            if keys_of(name, call) is not None and not args.force:
+                continue
+            # The main menu as the program shows it before any call.
+            _, screen = run_program(programs, os.path.join(work, name), params, '')
+            menu = last_screen(screen)
+            keys = [quick(call)]
+            for step in range(600):
+                status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys))
+                rows = last_screen(screen)
+                if rows is None:
+                    # Once more: a run cut off by its keys has been seen to
+                    # fail on its way out now and then.
+                    status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys))
+                    rows = last_screen(screen)
+                if rows is None:
+                    print('%s: the program ended by itself (status %d); keys in %s.failed' % (name, status, name),
+                          file=sys.stderr)
+                    with open(os.path.join(KEYS_DIR, name + '.failed'), 'w') as fh:
+                        fh.write(' '.join(keys) + '\n')
+                    return 1
+                if len(keys) > 1 and rows == menu:
+                    break
+                k, rule = answer(rows, year)
+                if args.verbose:
+                    shown = [r.strip() for r in rows[3:22] if 'Veltroso' not in r and 'Torvela' not in r and r.strip()]
+                    print('  %-8s %s' % (k, rule or ' / '.join(shown[:6])))
+                keys.append(k)
+            else:
+                print('%s: no way back to the menu in 600 answers' % name, file=sys.stderr)
+                return 1
+            with open(os.path.join(KEYS_DIR, name + '.keys'), 'w') as fh:
+                fh.write(' '.join(keys) + '\n')
+            print('%-24s %3d answers' % (name, len(keys) - 1))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+def compare(a, b):
+    da, db = os.path.join(a, 'outputs'), os.path.join(b, 'outputs')
+    fa, fb = set(), set()
+    for base, acc in ((da, fa), (db, fb)):
+        for d, _, files in os.walk(base):
+            for f in files:
+                acc.add(os.path.relpath(os.path.join(d, f), base))
+    differ = False
+    for rel in sorted(fa | fb):
+        if rel not in fb:
+            print('only in %s: %s' % (a, rel))
+            differ = True
+        elif rel not in fa:
+            print('only in %s: %s' % (b, rel))
+            differ = True
+        elif not filecmp.cmp(os.path.join(da, rel), os.path.join(db, rel), shallow=False):
+            print('differs: %s' % rel)
+            subprocess.run(['diff', '-a', '-u', os.path.join(da, rel), os.path.join(db, rel)],
+                           stdout=sys.stdout)
+            differ = True
+    print('%d files compared: %s' % (len(fa | fb), 'differences found' if differ else 'all the same'))
+    return 1 if differ else 0
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument('mode', choices=['run', 'compare', 'list', 'discover'])
+    p.add_argument('dirs', nargs='*')
+    p.add_argument('--build', default=os.path.join(ROOT, 'build'))
+    p.add_argument('--only', action='append', default=[])
+    p.add_argument('--keep', action='store_true')
+    p.add_argument('--no-build', action='store_true')
+    p.add_argument('--verbose', action='store_true')
+    p.add_argument('--force', action='store_true', help='discover keys that are kept already')
+    args = p.parse_args()
+    if args.mode == 'list':
+        for name, _, _, _ in RUNS:
+            print(name)
+        return 0
+    if args.mode == 'discover':
+        return discover(args)
+    if args.mode == 'run':
+        if len(args.dirs) != 1:
+            p.error('run takes one directory')
+        return do_run(args, os.path.abspath(args.dirs[0]))
+    if len(args.dirs) == 2:
+        return compare(args.dirs[0], args.dirs[1])
+    if len(args.dirs) != 1:
+        p.error('compare takes one or two directories')
+    fresh = tempfile.mkdtemp(prefix='form_outputs_now_')
+    status = do_run(args, fresh)
+    result = compare(args.dirs[0], fresh)
+    print('this run kept in %s' % fresh)
+    return max(status, result)
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,201 @@
+#include "forms/common/declaration_parts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "forms/common/run_support.h"
+#include "rt/money.h"
+#include "rt/text.h"
+#include "rt/vars.h"
+
+namespace forms {
+namespace {
+
+// Element kinds of the declaration tree: a value of the current node, or
+// an element wrapped in a node of its own name.
+constexpr bool kDirect = true;
+constexpr bool kOwnNode = false;
+
+std::string part(const std::string& s, size_t from, size_t n) {
+    return from < s.size() ? s.substr(from, n) : std::string();
+}
+
+const rt::Value& at(size_t i) {
+    static const rt::Value kNil;
+    rt::Array& d = dane();
+    return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
+}
+
+// "surname, first name, dd.mm.yyyy" of a natural person.
+void personNames(XmlSteps& s, const std::string& names, bool birthDateRequired, const char* noBirthDate) {
+    size_t first = names.find(", ");
+    std::string rest = first == std::string::npos ? std::string() : names.substr(first + 2);
+    size_t second = rest.find(", ");
+    std::string date = second == std::string::npos ? std::string() : rest.substr(second + 2);
+    s.elem("ImiePierwsze", rt::trim(rest.substr(0, second)), 35, kDirect);
+    s.elem("Nazwisko", rt::trim(names.substr(0, first)), 35, kDirect);
+    if (birthDateRequired && blankDate(date)) s.missing(noBirthDate);
+    s.elem("DataUrodzenia", isoDate(date), 10, kDirect);
+}
+
+}  // namespace
+
+std::string isoDate(const std::string& d) { return part(d, 6, 4) + "-" + part(d, 3, 2) + "-" + part(d, 0, 2); }
+
+bool blankDate(const std::string& d) { return d.find_first_of("0123456789") == std::string::npos; }
+
+std::string dateCellText(size_t i) {
+    const rt::Value& v = at(i);
+    if (v.isText()) return v.asText();
+    if (v.isDate() && !v.asDate().empty()) {
+        int y, m, dd;
+        v.asDate().ymd(y, m, dd);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", dd, m, y);
+        return buf;
+    }
+    return {};
+}
+
+std::string tickText(size_t c) {
+    std::string t = cellText(c);
+    return t.size() >= 2 ? t.substr(1, 1) : std::string();
+}
+
+rt::Value pairValue(size_t c) {
+    const rt::Value &z = at(c), &g = at(c + 1);
+    if (!z.isNumber() || !g.isNumber()) return rt::Value(0.0);
+    return rt::Value(rt::Money::fromParts(static_cast<int64_t>(z.asNum()), static_cast<int>(g.asNum())).toDouble());
+}
+
+NameAndRegon splitRegon(const std::string& joined) {
+    size_t comma = joined.rfind(',');
+    if (comma == std::string::npos) return {rt::trim(joined), std::string()};
+    return {rt::trim(joined.substr(0, comma)), rt::trim(joined.substr(comma + 1))};
+}
+
+std::string plantLongName() {
+    std::string nazwa2 = fieldText("zaklad", "nazwa2");
+    if (rt::isBlank(nazwa2)) return {};
+    return rt::trim(fieldText("zaklad", "nazwa")) + " " + rt::trim(nazwa2);
+}
+
+std::string justificationText(const char* var) {
+    std::string text;
+    const rt::Value* lines = rt::vars().find(var);
+    if (!lines || !lines->isArray()) return text;
+    for (const rt::Value& line : lines->asArray())
+        if (line.isText() && !rt::isBlank(line.asText())) text += rt::trim(line.asText()) + " ";
+    return text;
+}
+
+void declarationHeader(XmlSteps& s, const HeaderPart& h) {
+    s.node("Deklaracja");
+    s.node("Naglowek");
+    // The attributes ride in the value: it must reach the file whole.
+    s.elem("KodFormularza",
+           "kodSystemowy=\"" + h.systemForm + " (" + std::to_string(h.edition) + ")\" kodPodatku=\"" + h.taxCode + "\" " +
+               "rodzajZobowiazania=\"" + std::string(1, h.obligation) + "\" wersjaSchemy=\"1-0E\">" + h.formType,
+           h.codeLength, kDirect);
+    s.elem("WariantFormularza", rt::Value(h.edition), 3, kDirect);
+    s.elem("CelZlozenia", tickText(4), 1, kDirect);
+    s.elem("Rok", h.year, 4, kDirect);
+    s.required("KodUrzedu", varText("_kod_us"), 4, kDirect, h.officeMissing);
+    s.up();
+}
+
+void payerPart(XmlSteps& s, const PayerPart& p) {
+    s.node("Podmiot1");
+    if (!s.ok) return;
+    const std::string nip = removeHyphens(rt::trim(cellText(1)));
+    if (tickText(5) == "1") {
+        s.node("OsobaNiefizyczna");
+        s.elem("NIP", nip, 18, kDirect);
+        const std::string name = ampUnescape(cellText(p.companyNameCell));
+        if (p.regon) {
+            NameAndRegon n = splitRegon(name);
+            s.elem("PelnaNazwa", n.name, 240, kDirect);
+            s.elem("REGON", n.regon, 13, kDirect);
+        } else {
+            s.elem("PelnaNazwa", rt::trim(name), 240, kDirect);
+        }
+    } else {
+        s.node("OsobaFizyczna");
+        // A natural person pays under the owner's NIP; without one the run
+        // puts the owner's PESEL in its place, which no NIP element holds.
+        if (p.nipLineCell && (rt::isBlank(cellText(p.nipLineCell)) || nip.empty()))
+            s.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
+        s.elem("NIP", nip, 18, kDirect);
+        personNames(s, ampUnescape(cellText(p.personCell)), p.birthDateRequired,
+                    "Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
+    }
+    s.up();
+    s.up();
+}
+
+void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
+    using Id = TaxpayerPart::Id;
+    using Address = TaxpayerPart::Address;
+    s.node("Podmiot2");
+    s.node("OsobaFizyczna");
+    const bool drukNip = fieldBool("main_2", "druk_nip");
+    const bool foreignNumber = t.id != Id::PeselOrNip && !rt::isBlank(cellText(126));
+    const bool ownNip = !rt::isBlank(cellText(17));
+    // No file goes without the taxpayer's identifier.
+    if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
+        s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
+    else if (drukNip || foreignNumber)
+        s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, "Podatnik. Nie wypel`niony NIP!");
+    else
+        s.required("PESEL", cellText(21), 11, kOwnNode, "Podatnik. Nie wypel`niony PESEL!");
+    s.elem("ImiePierwsze", cellText(19), 35, kDirect);
+    s.elem("Nazwisko", cellText(18), 35, kDirect);
+    const std::string born = dateCellText(20);
+    if (t.birthDateRequired && blankDate(born)) s.missing("Podatnik. Nie wypel`niona data urodzenia!");
+    s.elem("DataUrodzenia", isoDate(born), 10, kDirect);
+    if (t.residenceRequired) {
+        const std::string residence = cellText(125);
+        if (s.ok && residence.rfind("@1", 0) != 0 && residence.rfind("@2", 0) != 0) s.ok = false;
+    }
+    if (t.foreign.number) {
+        const std::string kind = cellText(127);
+        if (t.foreign.always) {
+            s.elem(t.foreign.number, cellText(126), 20, kDirect);
+            s.elem(t.foreign.kind, kind, 1, kDirect);
+            s.elem(t.foreign.country, cellText(128), 2, kDirect);
+        } else {
+            if (!rt::isBlank(cellText(126))) s.elem(t.foreign.number, cellText(126), 20, kOwnNode);
+            if (s.ok && !kind.empty() && kind[0] >= '0' && kind[0] <= '9' && std::atof(kind.c_str()) > 0)
+                s.elem(t.foreign.kind, kind, 1, kOwnNode);
+            if (!rt::isBlank(cellText(128))) s.elem(t.foreign.country, cellText(128), 2, kOwnNode);
+        }
+    }
+    s.up();
+
+    const std::string country = rt::trim(varText("pod_kod_kraju"));
+    const bool polish = t.address == Address::Polish || country == "PL";
+    s.node("AdresZamieszkania");
+    if (t.address != Address::Flat) s.node(polish ? "AdresPol" : "AdresZagr");
+    s.required("KodKraju", country, 2, kDirect, "Podatnik. Nie wypel`niony kod kraju!");
+    // The regions (and the post office) are required in Poland; abroad a
+    // form writes them as they are or only when given.
+    auto regional = [&](const char* name, size_t c, int len, const char* missing) {
+        if (polish) s.required(name, cellText(c), len, t.address == Address::Polish ? kDirect : kOwnNode, missing);
+        else if (t.address == Address::Flat) s.optional(name, cellText(c), len);
+        else s.elem(name, cellText(c), len, kOwnNode);
+    };
+    regional("Wojewodztwo", 23, 20, "Podatnik. Nie wypel`nione wojewo`dztwo!");
+    regional("Powiat", 24, 23, "Podatnik. Nie wypel`niony powiat!");
+    regional("Gmina", 25, 23, "Podatnik. Nie wypel`niona gmina!");
+    s.optional("Ulica", cellText(26), 23);
+    s.required("NrDomu", cellText(27), 7, kDirect, "Podatnik. Nie wypel`niony nr domu!");
+    s.optional("NrLokalu", cellText(28), 5);
+    s.required("Miejscowosc", cellText(29), 23, kDirect, "Podatnik. Nie wypel`niona miejscowos`c`!");
+    s.required("KodPocztowy", cellText(30), polish ? 6 : 9, kDirect, "Podatnik. Nie wypel`niony kod pocztowy!");
+    if (t.postOffice) regional("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
+    if (t.address != Address::Flat) s.up();
+    s.up();
+    s.up();
+}
+
+}  // namespace forms

@@ -1,0 +1,112 @@
+#pragma once
+// The parts every electronic declaration is made of, written from the box
+// vector `dane` over the open declaration tree: the header (Naglowek), the
+// payer (Podmiot1), the taxpayer (Podmiot2) with the residence address.
+// A form describes its parts in data (the cells, the element names and
+// attributes, which checks it makes) and calls them in its builder; the
+// detailed positions stay the form's own.
+
+#include <cstddef>
+#include <string>
+
+#include "forms/common/xml_steps.h"
+#include "rt/value.h"
+
+namespace forms {
+
+// dd?mm?yyyy as yyyy-mm-dd, by position.
+std::string isoDate(const std::string& d);
+// A date text that holds no date (blanks and separators only).
+bool blankDate(const std::string& d);
+// A cell holding a date text, or a date (as dd-mm-yyyy).
+std::string dateCellText(size_t cell);
+// The digit of a tick cell as a text ("@1" gives "1"; empty without one).
+std::string tickText(size_t cell);
+// A pair of cells (whole złoty, grosze) as one amount; zero when either
+// holds no number.
+rt::Value pairValue(size_t cell);
+
+// The name and the REGON of a payer that is not a natural person, as the
+// runs join them into one cell ("name, REGON"): split at the last ",", so
+// that commas inside the name stay in the name.
+struct NameAndRegon {
+    std::string name;
+    std::string regon;
+};
+NameAndRegon splitRegon(const std::string& joined);
+
+// The long name of a plant whose name goes on in its second line: the two
+// lines joined by one blank (the padding of the first is no part of the
+// name); empty when the second line is blank.
+std::string plantLongName();
+
+// The correction's justification kept in the run's array `var`: its
+// non-blank lines, each trimmed and followed by one blank.
+std::string justificationText(const char* var);
+
+// ---- header ------------------------------------------------------------------------
+struct HeaderPart {
+    std::string systemForm;          // the form in kodSystemowy ("PIT-40")
+    std::string formType;            // the element's own text
+    int edition = 0;
+    char obligation = 'Z';           // rodzajZobowiazania
+    int codeLength = 100;            // the longest KodFormularza value taken
+    rt::Value year;                  // Rok
+    const char* officeMissing = "";  // stored message when `_kod_us` is blank
+    const char* taxCode = "PIT";     // kodPodatku ("PPR" for the flat-rate tax)
+};
+// Opens Deklaracja and writes Naglowek: KodFormularza with its attributes,
+// WariantFormularza, CelZlozenia (the digit of cell 4), Rok, KodUrzedu.
+void declarationHeader(XmlSteps& s, const HeaderPart& h);
+
+// ---- payer (Podmiot1) ----------------------------------------------------------------
+struct PayerPart {
+    size_t companyNameCell = 6;  // a payer that is not a natural person
+    bool regon = true;           // the name cell carries ", " and the REGON
+    // A natural person's names: "surname, first name, dd.mm.yyyy".
+    size_t personCell = 6;
+    // Refuse a natural person without the owner's NIP (cell `nipLineCell`
+    // holds the form's filler where a NIP is given; 0: no such check).
+    size_t nipLineCell = 0;
+    // Refuse a natural person without a birth date.
+    bool birthDateRequired = false;
+};
+// Podmiot1 and its content, from cell 1 (the NIP) and the kind in cell 5.
+void payerPart(XmlSteps& s, const PayerPart& p);
+
+// ---- taxpayer (Podmiot2) -------------------------------------------------------------
+struct TaxpayerPart {
+    enum class Id {
+        PeselOrNip,          // MAIN_2 `druk_nip`: the NIP, else the PESEL
+        ForeignNumber,       // a foreign number (cell 126) puts "9999999999" in the NIP
+        ForeignNumberOrNip,  // ... unless the taxpayer has a NIP of his own (cell 17)
+    };
+    Id id = Id::PeselOrNip;
+    bool birthDateRequired = false;
+    // The residence tick (cell 125) must be set ("@1" or "@2"); the run has
+    // told the clerk why not.
+    bool residenceRequired = false;
+    // The foreign identification (cells 126, 127, 128) by these element
+    // names; none when `number` is null.  `always` writes all three as
+    // they are, else each only when it holds something (the kind only as
+    // a digit above 0).
+    struct Foreign {
+        const char* number = nullptr;
+        const char* kind = nullptr;
+        const char* country = nullptr;
+        bool always = false;
+    } foreign;
+    enum class Address {
+        Polish,     // AdresPol whatever the country, every part required
+        ByCountry,  // AdresPol or AdresZagr; outside Poland the regions as they are
+        Flat,       // the address elements directly; outside Poland regions only when given
+    };
+    Address address = Address::Polish;
+    bool postOffice = true;  // Poczta
+};
+// Podmiot2: the person (identifier, names, birth date, foreign
+// identification) and the residence address from cells 17 to 31 and
+// `pod_kod_kraju`.
+void taxpayerPart(XmlSteps& s, const TaxpayerPart& t);
+
+}  // namespace forms

@@ -1,0 +1,60 @@
+#include "forms/common/employer_output.h"
+
+#include <optional>
+
+#include "family/screen/family_dialogs.h"
+#include "family/screen/print_front.h"
+#include "forms/common/employer_payer.h"
+#include "forms/common/form_output.h"
+#include "forms/common/run_support.h"
+#include "rt/codepage.h"
+#include "rt/vars.h"
+#include "shell/declaration/declaration_writer.h"
+#include "shell/declaration/justification_print.h"
+
+namespace forms {
+namespace {
+
+void printPages(const std::string& code, const char* chooserTitle, int pages) {
+    int page = 1;
+    while (page <= pages) {
+        if (varBool("pl_pytaj_nr") && family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)
+            return;
+        printTemplatePage(code, page);
+        ++page;
+        if (page > pages && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?"))
+            page = 1;
+    }
+}
+
+}  // namespace
+
+void employerOfficialForm(const std::string& code, const std::string& storedTitle, size_t longNameCell) {
+    const bool before = varBool("pl_wyd_org");
+    setCell(employer_cell::kNip, removeHyphens(cellText(employer_cell::kNip)));
+    setVar("pl_wyd_org", true);
+    printForm(code, storedTitle, std::nullopt, {employer_cell::kName, longNameCell});
+    setVar("pl_wyd_org", before);
+}
+
+void employerTextPrint(const std::string& code, const char* chooserTitle, int pages, bool justification) {
+    family::screen::DeviceScope own;
+    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return;
+    printPages(code, chooserTitle, pages);
+    if (justification) {
+        rt::Value* tabed1 = rt::vars().find("tabed1");
+        shell::decl::uzasKor1(cellText(employer_cell::kName), cellText(employer_cell::kNip),
+                              tabed1 ? *tabed1 : rt::Value());
+    }
+    own.close();
+}
+
+void employerEDeclaration(const char* formType, int number) {
+    double edekl = varNum("pl_edekl");
+    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    rt::Array& d = dane();
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[employer_cell::kName - 1] = d.back();
+    shell::decl::edekl(formType, number);
+}
+
+}  // namespace forms

@@ -1,0 +1,43 @@
+// form_outputs_data: the demo data set for scripts/form_outputs.py, with
+// the printing parameters a run needs saved in the first enterprise.
+//
+//   form_outputs_data DIR [NAME=NUMBER | NAME="TEXT"] ...
+//
+// A value in double quotes is saved as a text, anything else as a number.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "family/demo_data.h"
+#include "rt/memfile.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: form_outputs_data DIR [NAME=VALUE] ...\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::vector<rt::SavedVariable> vars;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        size_t eq = a.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            std::fprintf(stderr, "form_outputs_data: not NAME=VALUE: %s\n", a.c_str());
+            return 2;
+        }
+        std::string value = a.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            vars.push_back({a.substr(0, eq), rt::Value(value.substr(1, value.size() - 2))});
+        else
+            vars.push_back({a.substr(0, eq), rt::Value(std::strtod(value.c_str(), nullptr))});
+    }
+    std::string err = family::makeDemo(dir);
+    if (!err.empty()) {
+        std::fprintf(stderr, "form_outputs_data: %s\n", err.c_str());
+        return 1;
+    }
+    if (!vars.empty()) rt::writeSavedVariablesFile(dir + "/VOVOR/PRZEDS/0001/SPEC/vevevez.plt", vars);
+    return 0;
+}
