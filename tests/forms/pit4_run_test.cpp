@@ -299,6 +299,18 @@ TEST_F(Pit4Proof, TheExportFileHoldsEveryCellInOrder) {
     EXPECT_TRUE(fs::exists(exportFolder() / "PIT4.PDF"));
 }
 
+TEST_F(Pit4Proof, TheAmountDueAsThePaymentDataLeaveIt) {
+    putMarker();
+    rt::vars().get("pl_sposob") = 3;
+    // The count; the payment data: 900 to the office, the remuneration
+    // kept; the export: yes; the printer's notice.
+    keys(kOpening + "ENTER \"900\" ENTER ENTER \"T\" ENTER");
+    run("PIT4DW_1");
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string text = ini();
+    EXPECT_NE(text.find("\r\nP_50=920\r\nP_51=3\r\nP_52=900\r\n"), std::string::npos) << text;
+}
+
 TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
     keys(kOpening + "ENTER ENTER");
     run("PIT4DW_1");
