@@ -228,6 +228,14 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     doc = declaration();
     EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
     EXPECT_TRUE(has(doc, "<P_16>600</P_16>"));
+
+    // The PIT-4R takes its list as the value of the text evaluated as an
+    // expression, not only as the name of a variable.
+    rt::vars().get("ky_tab") = "{\"    2\"}";
+    keys("\"2022\" ENTER ENTER");
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(has(declaration(), "<P_16>300</P_16>"));
 }
 
 TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {

@@ -173,6 +173,26 @@ TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
     EXPECT_TRUE(has(declaration(), box(10, "2665")));
 }
 
+// One employee, and the employees of a key list named by `ky_tab` (a key
+// twice: its employee twice).
+TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    1";
+    keys(kFiling);
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(has(declaration(), box(10, "500")));
+
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().get("ky_tab") = "klucze";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
+    keys(kFiling);
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(has(declaration(), box(10, "2330")));
+}
+
 TEST_F(Pit8arTest, CorrectionWithItsKind) {
     struct Case {
         int edition;

@@ -4,32 +4,20 @@
 #include "forms/pit4r/pit4r_run.h"
 
 
-#include "algorithms/run_engine.h"
 #include "db/work_areas.h"
-#include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
-#include "family/screen/family_dialogs.h"
-#include "family/screen/print_front.h"
-#include "family/screen/status_line.h"
 #include "family/table_sets.h"
-#include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/employer_payer.h"
+#include "forms/common/employer_run.h"
 #include "forms/common/employer_walks.h"
 #include "forms/pit4r/cells.h"
 #include "forms/pit4r/sums.h"
-#include "rt/codepage.h"
-#include "rt/datefmt.h"
-#include "rt/error.h"
 #include "rt/functions.h"
-#include "rt/text.h"
 #include "rt/vars.h"
-#include "shell/declaration/boxed_entry.h"
-#include "tui/keyboard.h"
-#include "tui/screen.h"
 
 namespace forms::pit4r {
 namespace {
@@ -125,48 +113,11 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
     setCell(cell::kYear, padLeft(std::to_string(year), 4));
 
-    int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
-    setVar("czy_korekta", purpose);
-    if (purpose != 1 && purpose != 2) return;
-    setCell(cell::kPurpose, tick(purpose));
-    if (purpose == 2 && e.justification) {
-        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
-    }
-    if (purpose == 2 && e.correctionKind) {
-        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
-        setVar("rodz_korekty", kind);
-        setCell(cell::kCorrectionKind, kind == 1 || kind == 2 ? tick(kind) : std::string());
-    }
-
+    if (!askEmployerPurpose(e.justification, e.correctionKind ? cell::kCorrectionKind : 0)) return;
     fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
-
-    db::areas().select("main");
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", "PIT-4  ");
-    v.declarePrivate("p_eject", false);
-    family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
-    if (lastKey() == kEsc) zwolniony = false;
-    v.declarePrivate("zwolniony", zwolniony);
-
-    const bool zakres4 = varNum("ky_zakres") == 4;
-    const bool device = !run.oryginal && !zakres4 && e.textPrint;
-    // Declared after the tables: the device is closed before them.
-    family::screen::DeviceScope printDevice;
-    try {
-        if (device) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
-        algorithms::RunEngine engine;
-        walk(run);
-    } catch (const rt::Break&) {
-        // A break below the walk ends the protected block; the device and
-        // the tables are closed as on a normal end.
-    }
-    printDevice.close();
+    askDismissedEmployees("PIT-4  ");
+    const bool device = !run.oryginal && varNum("ky_zakres") != 4 && e.textPrint;
+    walkInProtectedBlock(device, false, [&run] { walk(run); });
 }
 
 }  // namespace forms::pit4r

@@ -3,22 +3,16 @@
 
 #include "forms/pit8ar/pit8ar_run.h"
 
-#include "algorithms/run_engine.h"
-#include "db/work_areas.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
-#include "family/screen/print_front.h"
-#include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "forms/common/employer_payer.h"
+#include "forms/common/employer_run.h"
 #include "forms/common/employer_walks.h"
 #include "forms/common/income_year.h"
-#include "forms/common/monthly_sums.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
-#include "rt/error.h"
 #include "rt/vars.h"
-#include "shell/declaration/boxed_entry.h"
 
 namespace forms::pit8ar {
 namespace {
@@ -95,52 +89,13 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
     setCell(cell::kYear, padLeft(std::to_string(year), 4));
 
-    int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
-    setVar("czy_korekta", purpose);
-    if (purpose != 1 && purpose != 2) return;
-    setCell(cell::kPurpose, tick(purpose));
-    if (purpose == 2 && e.justification) {
-        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, v.get("tabed1"));
-    }
-    if (purpose == 2 && e.correctionKind) {
-        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
-        setVar("rodz_korekty", kind);
-        setCell(cell::kCorrectionKind, kind == 1 || kind == 2 ? tick(kind) : std::string());
-    }
-
+    if (!askEmployerPurpose(e.justification, e.correctionKind ? cell::kCorrectionKind : 0)) return;
     fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
-
-    db::areas().select("main");
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", "PIT-8AR ");
-    v.declarePrivate("p_eject", false);
-    // No device is chosen: the emphasis strings are empty.
-    for (const char* name : {"u_on", "u_off", "s_on", "s_off"})
-        if (!v.find(name)) v.declarePrivate(name, std::string());
-    family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
-    if (lastKey() == kEsc) zwolniony = false;
-    v.declarePrivate("zwolniony", zwolniony);
-
+    askDismissedEmployees("PIT-8AR ");
     // The text print goes to a device chosen before the walk (none under
-    // the family's picker, nor for the official form).  Declared after the
-    // tables: the device is closed before them.
+    // the family's picker, nor for the official form).
     const bool device = !run.oryginal && e.textPages > 0 && varNum("ky_zakres") != 4;
-    family::screen::DeviceScope printDevice;
-    try {
-        if (device) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
-        algorithms::RunEngine engine;
-        walk(run);
-    } catch (const rt::Break&) {
-        // A break below the walk ends the protected block; the device and
-        // the tables are closed as on a normal end.
-    }
-    printDevice.close();
+    walkInProtectedBlock(device, true, [&run] { walk(run); });
 }
 
 }  // namespace forms::pit8ar

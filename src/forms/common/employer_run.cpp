@@ -1,0 +1,71 @@
+#include "forms/common/employer_run.h"
+
+#include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "family/screen/print_front.h"
+#include "family/screen/status_line.h"
+#include "forms/common/run_support.h"
+#include "rt/error.h"
+#include "rt/vars.h"
+#include "shell/declaration/boxed_entry.h"
+
+namespace forms {
+
+bool askEmployerPurpose(bool justification, size_t correctionKindCell) {
+    int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
+    setVar("czy_korekta", purpose);
+    if (purpose != 1 && purpose != 2) return false;
+    setCell(4, tick(purpose));
+    if (purpose == 2 && justification) {
+        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
+        shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, rt::vars().get("tabed1"));
+    }
+    if (purpose == 2 && correctionKindCell != 0) {
+        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
+        setVar("rodz_korekty", kind);
+        setCell(correctionKindCell, kind == 1 || kind == 2 ? tick(kind) : std::string());
+    }
+    return true;
+}
+
+void askDismissedEmployees(const char* printFile) {
+    auto& v = rt::vars();
+    db::areas().select("main");
+    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
+    v.declarePrivate("urzadzenie", 0);
+    v.declarePrivate("rap_file", printFile);
+    v.declarePrivate("p_eject", false);
+    family::screen::showStatus(family::screen::numberedStatusText(0));
+    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    if (lastKey() == kEsc) zwolniony = false;
+    v.declarePrivate("zwolniony", zwolniony);
+}
+
+void walkInProtectedBlock(bool device, bool emphasis, const std::function<void()>& walk) {
+    // Declared after the run's tables: the device is closed before them.
+    family::screen::DeviceScope printDevice;
+    try {
+        if (device) {
+            family::screen::chooseDevice();
+            printDevice.open();
+        }
+        if (emphasis) {
+            auto& v = rt::vars();
+            const double kind = varNum("urzadzenie");
+            for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) {
+                rt::Value* dev = v.find(std::string("dev_") + name);
+                rt::Value value = (kind == 2 || kind == 3) && dev && dev->isText() ? *dev : rt::Value(std::string());
+                if (v.find(name)) setVar(name, value);
+                else v.declarePrivate(name, value);
+            }
+        }
+        algorithms::RunEngine engine;
+        walk();
+    } catch (const rt::Break&) {
+        // A break below the walk ends the protected block; the device and
+        // the tables are closed as on a normal end.
+    }
+    printDevice.close();
+}
+
+}  // namespace forms
