@@ -6,23 +6,19 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
-#include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/dictionaries.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/print_front.h"
-#include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "family/text_helpers.h"
 #include "forms/common/employer_payer.h"
+#include "forms/common/employer_run.h"
 #include "forms/common/employer_walks.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
-#include "forms/common/walk_support.h"
-#include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
 #include "tui/get.h"
@@ -112,36 +108,17 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     run.fizyk = payerIsNaturalPerson(run.year);
     headerCells(run);
 
-    db::areas().select("main");
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", "PIT-4  ");
-    v.declarePrivate("p_eject", false);
-    family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
-    if (lastKey() == kEsc) zwolniony = false;
-    v.declarePrivate("zwolniony", zwolniony);
+    askDismissedEmployees("PIT-4  ");
     run.pfron = askPfron(e);
     db::areas().select("main");
 
-    const bool zakres4 = varNum("ky_zakres") == 4;
-    // Declared after the tables: the device is closed before them.
-    family::screen::DeviceScope printDevice;
-    try {
-        if (!run.oryginal && !zakres4) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
-        algorithms::RunEngine engine;
-        // DEKL_2 of these runs reads the key list from the variable
-        // `ky_tab` names.
+    // The text print's device outside the family's picker; DEKL_2 of these
+    // runs reads the key list from the variable `ky_tab` names.
+    const bool device = !run.oryginal && varNum("ky_zakres") != 4;
+    walkInProtectedBlock(device, false, [&run, &e] {
         walkRangeThenDeclare([&run] { addCurrentEmployee(run); }, Inclusion::PositiveStatus,
                              KeyListFrom::VariableNamed, e.pickerTitle, run.oryginal, [&run] { finalStep(run); });
-    } catch (const rt::Break&) {
-        // A break below the walk ends the protected block; the device and
-        // the tables are closed as on a normal end.
-    }
-    printDevice.close();
+    });
 }
 
 void addCurrentEmployee(MonthlyRun& run) {
