@@ -100,6 +100,17 @@ rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath,
     }
 }
 
+bool templateHasPlaceholderNamespace(std::string_view templatePath) {
+    try {
+        auto tmplFile = templateHostPath(templatePath);
+        if (!tmplFile) return false;
+        auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
+        return tmpl && (*tmpl)->placeholderNamespace;
+    } catch (const rt::Error&) {
+        return false;
+    }
+}
+
 void IE_DESTROY() { state().tree.reset(); }
 
 out::XmlTree* openXmlTree() { return state().tree.get(); }

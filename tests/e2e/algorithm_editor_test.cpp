@@ -7,13 +7,11 @@
 
 #include <algorithm>
 
-#include "algorithms/algorithms.h"
 #include "db/work_areas.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
 #include "family/xml_tree.h"
-#include "forms/pit11/pit11_run.h"
-#include "shell/declaration/register.h"
+#include "forms/register_vevevez.h"
 #include "rt/text.h"
 
 namespace {
@@ -29,10 +27,7 @@ class AlgorithmEditor : public StartedProgram {
 protected:
     void SetUp() override {
         StartedProgram::SetUp();
-        algorithms::registerAlgorithms(rt::functions());
-        family::registerXmlTree(rt::functions());
-        shell::registerDeclarationServices(rt::functions());
-        forms::pit11::registerPit11(rt::functions());
+        forms::registerVevevez(rt::functions());
         family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
     }
 

@@ -5,11 +5,9 @@
 
 #include <cstdlib>
 
-#include "algorithms/algorithms.h"
 #include "family/screen/official_form_front.h"
 #include "family/xml_tree.h"
-#include "forms/pit11/pit11_run.h"
-#include "shell/declaration/register.h"
+#include "forms/register_vevevez.h"
 #include "taxpayer_fixture.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
@@ -101,10 +99,7 @@ TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
     ASSERT_EQ(row("MAIN_2", kKowalski).text("ULICA"), "Lipowa");
 
     auto& f = rt::functions();
-    family::registerXmlTree(f);
-    shell::registerDeclarationServices(f);
-    algorithms::registerAlgorithms(f);
-    forms::pit11::registerPit11(f);
+    forms::registerVevevez(f);
     family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
     family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
     auto& v = rt::vars();

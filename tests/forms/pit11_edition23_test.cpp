@@ -25,6 +25,12 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 class Pit11Edition23Test : public Pit11Test {
 protected:
+    // These editions print; the tests ask for e-declarations where they
+    // want them.
+    void SetUp() override {
+        Pit11Test::SetUp();
+        rt::vars().get("pl_edekl") = 1;
+    }
     // The year (the full field leaves itself), no dismissed employees,
     // [e-declarations only: `onlyXml`], no zero forms, the purpose.
     static std::string opening23(bool askedOnlyXml, bool correction = false) {

@@ -78,7 +78,9 @@ protected:
     void SetUp() override {
         FormRunTest::SetUp();
         auto& v = rt::vars();
-        v.declarePrivate("pl_edekl", 1);
+        // Editions without a text print make e-declarations only: with them
+        // switched off such a run would make nothing.
+        v.declarePrivate("pl_edekl", 3);
         v.declarePrivate("pl_sposob", 1);
         v.declarePrivate("pl_org_pdf", false);
         v.declarePrivate("pl_wyd_org", false);

@@ -107,7 +107,7 @@ TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
 
 TEST(Pit11Names, EveryEditionIsReachedByName) {
     rt::Functions f;
-    forms::pit11::registerPit11(f);
+    forms::registerVevevez(f);
     for (const char* name : {"PIT11_23", "PIT11_24", "PIT11_25", "PIT11_26", "PIT11_27", "EDP11_23", "EDP11_24",
                              "EDP11_25", "EDP11_26", "EDP11_27", "USTAW_NR_STRONY"})
         EXPECT_TRUE(f.exists(name)) << name;

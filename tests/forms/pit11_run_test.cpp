@@ -74,6 +74,7 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
     for (const Case& c : cases) {
         SCOPED_TRACE("pl_sposob " + std::to_string(c.sposob) + ": " + c.keys);
         rt::vars().get("pl_sposob") = c.sposob;
+        fs::remove_all(out("EDEKLAR"));  // no declaration of the case before to replace
         keys(opening() + "\"N\" " + c.keys);
         Seen s = run(27, false, true);
         EXPECT_EQ(keysLeft(), 0u);
@@ -248,6 +249,7 @@ TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
         {27, "2020", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
         {25, "2020", "PIT-11 wzór nr (25) dotyczy dochodów za rok 2019."},
         {26, "2019", "PIT-11 wzór nr (26) dotyczy dochodów za rok 2020."},
+        {23, "0000", "Rok 0 nie jest rokiem uzyskania dochodów"},  // years not established: any but 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.year);
@@ -258,6 +260,23 @@ TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
         EXPECT_NE(readFile(screen).find(c.shown), std::string::npos) << readFile(screen);
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+// An edition without a text print makes only e-declarations: with them
+// switched off the clerk is told so and where to switch them on, and the
+// run makes nothing and asks nothing more.
+TEST_F(Pit11Test, DeclarationsSwitchedOffAreToldAndNothingIsMade) {
+    rt::vars().get("pl_edekl") = 1;
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    keys("SNAP ENTER");
+    Seen s = run(27, false, false);
+    EXPECT_TRUE(s.employees.empty());
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = readFile(screen);
+    EXPECT_NE(shown.find("E-deklaracje są wyłączone"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Parametry >> Parametry wydruku i e-deklaracji, punkt 8"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Plik nie zostanie zapisany"), std::string::npos) << shown;
 }
 
 TEST_F(Pit11Test, OriginalsRefusedOnAnLptPrinter) {

@@ -117,8 +117,9 @@ protected:
 
 TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // Shevchenko has no PESEL: she is told that her file cannot be made.
-    const std::string shevchenko = "ENTER ";
-    keys(std::string(opening()) + employees() + shevchenko);
+    // Before the first file: the edition's declarations cannot be filed.
+    const std::string shevchenko = "ENTER ", placeholder = "ENTER ";
+    keys(std::string(opening()) + employees() + shevchenko + placeholder);
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> first = differences();
@@ -137,7 +138,9 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
         EXPECT_NE(kowalski.find(element), std::string::npos) << element;
     EXPECT_EQ(kowalski.find("<P_76>"), std::string::npos);
 
-    keys(std::string(opening()) + employees() + shevchenko);
+    // The files of the first run are there: not replaced.
+    const std::string replace = "ENTER ";
+    keys(std::string(opening()) + employees() + shevchenko + replace);
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), first);
@@ -167,7 +170,7 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference)
     // declaration and difference are made, and nobody after him is taken.
     rt::vars().assign("pl_sposob", 2);
     rt::vars().assign("pl_roznica", "R7");
-    keys(std::string(opening()) + "ENTER ESC LEFT ENTER ");  // the grosze warning, then the stop
+    keys(std::string(opening()) + "ENTER ESC LEFT ENTER ENTER ");  // the grosze warning, the stop, the file's notice
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R7"), std::vector<std::string>{"    1 -2747.00"});
@@ -182,7 +185,8 @@ TEST_F(Pit40Run, AnUndeterminedResidenceIsToldAndTheRunStopsAfterThatEmployeesFo
     rt::vars().assign("pl_roznica", "R6");
     const auto screen = out("residence.txt");
     headless_->setScreenFile(screen.string());
-    keys(std::string(opening()) + "ENTER SNAP ENTER");  // Kowalski's grosze warning, then Nowak's message
+    // Kowalski's grosze warning and his file's notice, then Nowak's message.
+    keys(std::string(opening()) + "ENTER ENTER SNAP ENTER");
     run(22);
     setTaxData("    2", "REZYDENT", rt::Value(1));
     EXPECT_EQ(keysLeft(), 0u);
@@ -223,7 +227,8 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
          "ENTER ENTER "                   // 60 cannot be left blank while 61 is 300
          "\"Ulga rehabilitacyjna\" ENTER ENTER "  // 60 given; 61 keeps its 300
          "ENTER \"40\" ENTER ENTER "        // 69 blank, 70 typed: told, back at 69
-         "\"Darowizna\" ENTER ENTER");      // 69 given; 70 keeps its 40 and ends the entry
+         "\"Darowizna\" ENTER ENTER "     // 69 given; 70 keeps its 40 and ends the entry
+         "ENTER");                        // the notice before the file
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::string xml = declaration();
@@ -247,7 +252,7 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
 TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
     // The grosze warning, the foreign contributions; after the Esc the
     // stop question, answered no.
-    keys(std::string(opening()) + "ENTER ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER");
+    keys(std::string(opening()) + "ENTER ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER ENTER");
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::string xml = declaration();
@@ -350,7 +355,7 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
 TEST_F(Pit40Run, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     rt::vars().assign("pl_roznica", "R5");
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(std::string(opening()) + employees() + "ENTER ");
+    keys(std::string(opening()) + employees() + "ENTER ENTER ");
     run(22);
     formtest::setPlantSecondLine("");
     EXPECT_EQ(keysLeft(), 0u);

@@ -222,7 +222,7 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_tab") = "klucze";
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
-    keys("\"2022\" ENTER ENTER");
+    keys("\"2022\" ENTER ENTER \"T\"");  // the first run's declaration replaced
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     doc = declaration();
@@ -232,7 +232,7 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     // The PIT-4R takes its list as the value of the text evaluated as an
     // expression, not only as the name of a variable.
     rt::vars().get("ky_tab") = "{\"    2\"}";
-    keys("\"2022\" ENTER ENTER");
+    keys("\"2022\" ENTER ENTER \"T\"");
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), "<P_16>300</P_16>"));

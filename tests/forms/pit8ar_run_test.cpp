@@ -187,7 +187,7 @@ TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_tab") = "klucze";
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
-    keys(kFiling);
+    keys(kFiling + "\"T\"");  // the first run's declaration replaced
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "2330")));
@@ -343,8 +343,10 @@ TEST_F(Pit8arTest, Editions03To06ForAllEmployees) {
         SCOPED_TRACE(edition);
         fs::remove_all(out("EDEKLAR"));
         fs::remove_all(out("WYDRUKI"));
-        // The year offered, a filing, no dismissed; the disk file as the device.
-        keys(kFiling + "DOWN ENTER ");
+        // The year offered, a filing, no dismissed; the disk file as the
+        // device; edition 03, whose shape is not established, says before
+        // its file that it cannot be filed.
+        keys(kFiling + "DOWN ENTER " + (edition == 3 ? "ENTER " : ""));
         run(edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();

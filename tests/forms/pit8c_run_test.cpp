@@ -66,10 +66,15 @@ protected:
 };
 
 TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {
-    // The year (four digits end the field), dismissed employees no, filing.
-    keys("\"2022\" ENTER ENTER ");
+    // The year (four digits end the field), dismissed employees no, filing;
+    // the notice that the edition's declarations cannot be filed.
+    const auto screen = out("notice.txt");
+    headless_->setScreenFile(screen.string());
+    keys("\"2022\" ENTER ENTER SNAP ENTER ");
     rt::functions().call("PIT8C_07", {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_NE(formtest::readFile(screen).find("Tego pliku nie można złożyć elektronicznie"), std::string::npos)
+        << formtest::readFile(screen);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"});
     std::string xml = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml"));
     EXPECT_TRUE(formtest::wellFormed(xml));

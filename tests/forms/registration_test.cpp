@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "family/screen/menu_tree.h"
+#include "forms/pit11/edition_table.h"
+#include "forms/pit4r/edition_table.h"
 #include "forms/register_vevevez.h"
 #include "rt/functions.h"
+#include "shell/declaration/dispatch_table.h"
 
 namespace {
 
@@ -35,6 +40,34 @@ TEST(VevevezRegistration, EveryBuiltMenuFunctionIsRegistered) {
     for (const char* name : kBuiltMenuFunctions) {
         EXPECT_NE(std::find(menu.begin(), menu.end(), name), menu.end()) << name << " is not in the menu";
         EXPECT_TRUE(f.exists(name)) << name;
+    }
+}
+
+// The writer reaches an edition's builder and template by the names in its
+// dispatch row; the forms keep the same names in their edition rows.  A
+// name changed in one place only would leave the edition without a file.
+TEST(VevevezRegistration, DispatchRowsNameTheEditionsOwnBuildersAndTemplates) {
+    using shell::decl::findDeclarationRow;
+    for (const auto* e = forms::pit11::editionsBegin(); e != forms::pit11::editionsEnd(); ++e) {
+        SCOPED_TRACE(e->number);
+        auto row = findDeclarationRow("PIT-11", e->number);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->builder, e->builderName);
+        EXPECT_EQ(row->templateName, e->templateName);
+    }
+    for (const auto& e : forms::pit4r::editions()) {
+        SCOPED_TRACE(e.number);
+        auto row = findDeclarationRow("PIT-4R", e.number);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->builder, e.builderName);
+    }
+    // Every builder the program registers has its template.
+    rt::Functions f;
+    forms::registerVevevez(f);
+    for (const auto& row : shell::decl::declarationRows()) {
+        if (!f.exists(row.builder)) continue;
+        EXPECT_TRUE(std::filesystem::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + row.templateName + ".txt"))
+            << row.templateName;
     }
 }
 

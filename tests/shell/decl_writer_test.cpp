@@ -6,6 +6,7 @@
 #include "db/table.h"
 #include "out/atomic_file.h"
 #include "rt/path.h"
+#include "shell/declaration/declaration_writer.h"
 #include "shell/declaration/dispatch_table.h"
 #include "shell/declaration/file_names.h"
 
@@ -124,7 +125,10 @@ TEST_F(WriterTest, RunOfManyReplacesEarlierDeclarationsAndPutsThemOnDisk) {
     { std::ofstream(longFile, std::ios::trunc) << "stale"; }
     rt::CachedListings listings;
     out::SyncBatch batch;
+    shell::decl::WriterRun run;
+    headless_->feed("\"T\"");  // replace: asked once, before the first
     ASSERT_TRUE(edekl("PIT-11", 25));
+    EXPECT_EQ(keysLeft(), 0u);
     employee("Kowalczyk", "Jacek", "90020254321");  // the same short name
     ASSERT_TRUE(edekl("PIT-11", 25));
     rt::Status flushed = batch.flush();
@@ -132,6 +136,28 @@ TEST_F(WriterTest, RunOfManyReplacesEarlierDeclarationsAndPutsThemOnDisk) {
     EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Jacek_90020254321_PIT-11.xml",
                                                         "EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"}));
     EXPECT_EQ(readFile(longFile), readFile(dataDir() + "/PIT11_25_expected.xml"));
+}
+
+// A declaration already there is replaced only when the clerk says so,
+// asked once per run: "no" keeps it and every later one.
+TEST_F(WriterTest, AnExistingDeclarationIsKeptUnlessTheClerkReplacesIt) {
+    const std::string kowalski = host("EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml");
+    const std::string nowak = host("EDEKLAR/2024/Nowak_Anna_90020254321_PIT-11.xml");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    employee("Nowak", "Anna", "90020254321");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    for (const std::string& f : {kowalski, nowak}) std::ofstream(f, std::ios::trunc) << "earlier";
+    {
+        shell::decl::WriterRun run;
+        headless_->feed("ENTER");  // "Nie", the default
+        employee("Kowalski", "Jan", "85010112345");
+        EXPECT_FALSE(edekl("PIT-11", 25));
+        employee("Nowak", "Anna", "90020254321");
+        EXPECT_FALSE(edekl("PIT-11", 25));  // not asked again
+        EXPECT_EQ(keysLeft(), 0u);
+    }
+    EXPECT_EQ(readFile(kowalski), "earlier");
+    EXPECT_EQ(readFile(nowak), "earlier");
 }
 
 TEST_F(WriterTest, ForeignIdentifierReplacesThePeselWhereTheEditionHasIt) {

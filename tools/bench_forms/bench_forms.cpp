@@ -221,28 +221,28 @@ RunResult timeEmployerRun(const fs::path& out, int employees, const std::string&
     return r;
 }
 
-// The PIT-4R of an edition: the income year 2022 (the full field leaves by
-// itself), a filing, no dismissed employees; the editions with a text
-// print print it into a disk file.
+// The PIT-4R of an edition: the income year offered (the one the amounts
+// come from, within the edition's years), a filing, no dismissed
+// employees; the editions with a text print print it into a disk file.
 RunResult timePit4r(const fs::path& out, int employees, int edition) {
     const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
     if (!ed) {
         std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
         return {};
     }
-    return timeEmployerRun(out, employees, ed->textPrint ? "\"2022\" ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ",
+    return timeEmployerRun(out, employees, ed->textPrint ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ",
                            [ed] { forms::pit4r::runPit4r(*ed, rt::Value(false)); });
 }
 
-// The PIT-8AR of an edition: the year proposed, a filing, no dismissed
-// employees.
+// The PIT-8AR of an edition: the year offered, a filing, no dismissed
+// employees; the editions with a text print print it into a disk file.
 RunResult timePit8ar(const fs::path& out, int employees, int edition) {
     const forms::pit8ar::Pit8arEdition* ed = forms::pit8ar::findEdition(edition);
     if (!ed) {
         std::fprintf(stderr, "PIT-8AR has no edition %d\n", edition);
         return {};
     }
-    return timeEmployerRun(out, employees, "ENTER ENTER ENTER ",
+    return timeEmployerRun(out, employees, ed->textPages > 0 ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ",
                            [ed] { forms::pit8ar::runPit8ar(*ed, rt::Value(false)); });
 }
 
@@ -441,7 +441,7 @@ int main(int argc, char** argv) {
         (form == "PIT-11" && edition != 23 && edition != 24 && edition != 27) || (form == "PIT-40" && edition != 22) ||
         (form == "PIT-8C" && edition != 7)) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-8AR 7..10 | PIT-40 22 | PIT-8C 7 | PIT-4 17 | "
+                     "usage: bench_forms [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 22 | PIT-8C 7 | PIT-4 17 | "
                      "PIT-4DW 1] [--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;

@@ -78,7 +78,8 @@ std::vector<Edition> allEditions() {
     for (int n : {23, 24, 27})
         v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] { forms::pit11::runPit11(*forms::pit11::findEdition(n), rt::Value(true)); }});
     for (const auto& e : forms::pit4r::editions())
-        v.push_back({"PIT-4R", e.number, "\"2022\" ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
+        // The year offered: one the edition is filed for.
+        v.push_back({"PIT-4R", e.number, "ENTER ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
     for (int n : {21, 22})
         v.push_back({"PIT-40", n, "\"2022\" ENTER ENTER ", 13, [n] { forms::pit40::runPit40(forms::pit40::pit40Edition(n), rt::Value(true)); }});
     v.push_back({"PIT-8C", 7, "\"2022\" ENTER ENTER ", 13, [] { forms::pit40::runPit40(forms::pit40::pit8cEdition(), rt::Value(true)); }});

@@ -50,8 +50,7 @@ void employerTextPrint(const std::string& code, const char* chooserTitle, int pa
 }
 
 void employerEDeclaration(const char* formType, int number) {
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[employer_cell::kName - 1] = d.back();
     shell::decl::edekl(formType, number);

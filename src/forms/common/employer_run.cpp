@@ -3,7 +3,7 @@
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "family/screen/print_front.h"
-#include "family/screen/status_line.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "rt/error.h"
 #include "rt/vars.h"
@@ -29,26 +29,16 @@ bool askEmployerPurpose(bool justification, size_t correctionKindCell) {
 }
 
 void askDismissedEmployees(const char* printFile) {
-    auto& v = rt::vars();
     db::areas().select("main");
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", printFile);
-    v.declarePrivate("p_eject", false);
-    family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
-    if (lastKey() == kEsc) zwolniony = false;
-    v.declarePrivate("zwolniony", zwolniony);
+    declareDeviceVariables(printFile);
+    askDismissed();
 }
 
 void walkInProtectedBlock(bool device, bool emphasis, const std::function<void()>& walk) {
     // Declared after the run's tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {
-        if (device) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
+        openWalkDevice(printDevice, device);
         if (emphasis) {
             auto& v = rt::vars();
             const double kind = varNum("urzadzenie");

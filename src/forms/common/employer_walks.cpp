@@ -1,10 +1,8 @@
 #include "forms/common/employer_walks.h"
 
-#include <memory>
-
 #include "db/work_areas.h"
-#include "family/screen/employee_pickers.h"
 #include "family/screen/family_dialogs.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "rt/error.h"
 #include "rt/vars.h"
@@ -23,27 +21,9 @@ bool stopped() { return varNum("komunikat") == 1; }
 // run state only when the user did not ask.
 bool stopTest() { return family::screen::stopRequested("") || stopped(); }
 
-// The closures the family's picker evaluates.
-class Closure : public rt::Callable {
-public:
-    explicit Closure(std::function<void()> f) : f_(std::move(f)) {}
-    rt::Value call(rt::Args&) override {
-        f_();
-        return rt::Value();
-    }
-
-private:
-    std::function<void()> f_;
-};
-rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
 
 }  // namespace
 
-bool included(Inclusion test) {
-    double status = fieldNum("main", "status");
-    if (test == Inclusion::NonZeroStatus) return status != 0 || varBool("zwolniony");
-    return status > 0 || varBool("zwolniony");
-}
 
 void dekl1(const EmployeeStep& step, Inclusion test) {
     db::Table& main = mainTable();
@@ -69,19 +49,9 @@ void dekl2(const EmployeeStep& step, Inclusion test, KeyListFrom from) {
 }
 
 void dekl3(const EmployeeStep& step, Inclusion test) {
-    db::Table& main = mainTable();
-    const int before = main.order();
-    main.setOrder(1);
-    struct Restore {
-        db::Table& t;
-        int order;
-        ~Restore() { t.setOrder(order); }
-    } restore{main, before};
-    if (varNum("ky_zakres") != 4) {
-        rt::Value* key = rt::vars().find("ky_tab");
-        main.seek(key ? *key : rt::Value(), false);
-    }
-    if (!included(test)) return;
+    // A number MAIN does not hold is no employee: nothing is summed.
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(test)) return;
     step();
     if (stopped() && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
 }
@@ -91,17 +61,15 @@ void walkRangeThenDeclare(const EmployeeStep& step, Inclusion test, KeyListFrom 
     auto declareUnlessStopped = [declare] {
         if (!stopped()) declare();
     };
-    switch (static_cast<int>(varNum("ky_zakres"))) {
-        case 1: dekl1(step, test); break;
-        case 2: dekl2(step, test, from); break;
-        case 3: dekl3(step, test); break;
-        case 4:
-            family::screen::generateForEmployees(pickerTitle, block([step, test] { dekl3(step, test); }),
-                                                 block(declareUnlessStopped), rt::Value("podatki"), oryginal);
-            return;
-        default: break;
-    }
-    declareUnlessStopped();
+    RangeWalks walks;
+    walks.all = [&] { dekl1(step, test); };
+    walks.keyList = [&] { dekl2(step, test, from); };
+    walks.one = walks.pickerStep = [step, test] { dekl3(step, test); };
+    walks.pickerTitle = pickerTitle.c_str();
+    walks.pickerEnd = declareUnlessStopped;
+    walkRange(walks, oryginal);
+    // Under the picker the declaration came from its end.
+    if (varNum("ky_zakres") != 4) declareUnlessStopped();
 }
 
 }  // namespace forms

@@ -20,14 +20,7 @@ namespace forms {
 // returns with MAIN selected on the same record.
 using EmployeeStep = std::function<void()>;
 
-// Which dismissed employees count when `zwolniony` is false.
-enum class Inclusion {
-    NonZeroStatus,   // PIT-4R 05, 06: only status 0 needs `zwolniony`
-    PositiveStatus,  // the other runs: status 0 or below needs it
-};
-
-// Whether the current MAIN record is included.
-bool included(Inclusion test);
+// Which employees are taken is the kit's inclusion rule (walk_support.h).
 
 void dekl1(const EmployeeStep& step, Inclusion test);
 // The key list is `ky_tab` read as `from` says.

@@ -39,7 +39,7 @@ bool askIncomeYear(const char* storedTitle, rt::Value& value, const char* getNam
         if (years.known())
             storedMessage(lines({formTitle + " dotyczy dochodo`w " + years.text() + "."}));
         else
-            storedMessage(lines({"Podaj rok uzyskania dochodo`w, za kto`ry jest deklaracja."}));
+            storedMessage(lines({"Rok 0 nie jest rokiem uzyskania dochodo`w: podaj rok, za kto`ry jest deklaracja."}));
         return false;
     };
     return askNumberInWindow(storedTitle, "Rok uzyskania dochodo`w: ", value, getName, "9999", accept);

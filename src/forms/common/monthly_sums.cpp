@@ -1,10 +1,8 @@
 #include "forms/common/monthly_sums.h"
 
 #include <array>
-#include <optional>
-
-#include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "forms/common/engine_in_use.h"
 #include "forms/common/run_support.h"
 #include "rt/error.h"
 
@@ -70,9 +68,7 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, 
     if (!archiw->seek(nr, false)) return;
     areas.select(caller);
 
-    algorithms::RunEngine* engine = algorithms::RunEngine::current();
-    std::optional<algorithms::RunEngine> own;
-    if (!engine) engine = &own.emplace();
+    EngineInUse engine;
     SumOutcome o = sumEmployee(steps, [&](std::string_view key) { return engine->kwota2(key).months; }, rows);
     if (o.tooLong) {
         std::vector<rt::Value> message;

@@ -137,6 +137,21 @@ bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Va
     return true;
 }
 
+bool declarationWanted() {
+    const double edekl = varNum("pl_edekl");
+    return edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?"));
+}
+
+bool declarationsSwitchedOff() {
+    const double edekl = varNum("pl_edekl");
+    if (edekl == 2 || edekl == 3) return false;
+    storedMessage(lines({"E-deklaracje sa` wyl`a`czone (Tworzenie e-deklaracji: Nie tworzyc`).",
+                         "Ten wzo`r bez oryginal`u tworzy tylko e-deklaracje,",
+                         "wie`c nic nie zostanie utworzone.",
+                         "Wl`a`cz je w menu Parametry >> Parametry wydruku i e-deklaracji, punkt 8."}));
+    return true;
+}
+
 ScreenRegion::ScreenRegion() : saved_(tui::screen().save(2, 5, 22, 78)) {}
 ScreenRegion::~ScreenRegion() { tui::screen().restore(2, 5, 22, 78, saved_); }
 

@@ -110,4 +110,13 @@ constexpr int kEsc = 27;
 bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Value& value, const char* getName,
                        const char* picture, std::function<bool(double)> accept = {});
 
+// ---- electronic declarations ----------------------------------------------------
+// `pl_edekl`: whether a declaration is to be made now ("Zawsze", or "Po
+// zapytaniu" and a yes to the question).
+bool declarationWanted();
+// For a run that would make nothing but e-declarations: with them switched
+// off (`pl_edekl` "Nie tworzyc`") the clerk is told so and where to switch
+// them on, and true is answered (the run then ends).
+bool declarationsSwitchedOff();
+
 }  // namespace forms

@@ -13,6 +13,12 @@
 #include "rt/text.h"
 
 namespace forms {
+
+bool included(Inclusion rule) {
+    const double status = fieldNum("main", "status");
+    if (status > 0 || (rule == Inclusion::NonZeroStatus && status < 0)) return true;
+    return varBool("zwolniony");
+}
 namespace {
 
 std::string upper(std::string s) {
@@ -71,6 +77,19 @@ void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit, K
         }
     }
 }
+
+OneEmployee::OneEmployee(db::Table& main) : main_(main), order_(main.order()) {
+    db::areas().select("main");
+    main.setOrder(1);
+    if (varNum("ky_zakres") != 4) {
+        main.goTop();
+        rt::Value* key = rt::vars().find("ky_tab");
+        if (!key || !main.seek(*key, false)) return;
+    }
+    found_ = !main.eof();
+}
+
+OneEmployee::~OneEmployee() { main_.setOrder(order_); }
 
 int askNextAgainOrStop() {
     std::string status = family::tStatus(static_cast<int>(fieldNum("main", "status")));

@@ -9,6 +9,14 @@
 
 namespace forms {
 
+// Which employees a walk takes, a column of each form's edition row: those
+// with a status above 0 always, the dismissed (status 0, or below it)
+// only when `zwolniony` asks for them, except that under NonZeroStatus a
+// negative status is taken whatever the answer.
+enum class Inclusion { PositiveStatus, NonZeroStatus };
+// Whether the employee MAIN stands on is taken.
+bool included(Inclusion rule);
+
 // Selects the order a key list is walked in.  The family names it by its
 // key expression ("NR_PRAC") as well as by its name; either selects it.
 // An empty name leaves the order as it is.
@@ -29,6 +37,23 @@ enum class KeyListFrom { VariableNamed, Expression };
 // one such employee.
 void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit,
                    KeyListFrom from = KeyListFrom::VariableNamed);
+
+// The one employee of the range, on MAIN's first order for the scope's
+// time: with `ky_zakres` 4 the one the family's picker stands on, else the
+// one whose key `ky_tab` holds.  found() is false when there is none.
+class OneEmployee {
+public:
+    explicit OneEmployee(db::Table& main);
+    ~OneEmployee();
+    OneEmployee(const OneEmployee&) = delete;
+    OneEmployee& operator=(const OneEmployee&) = delete;
+    bool found() const { return found_; }
+
+private:
+    db::Table& main_;
+    int order_;
+    bool found_ = false;
+};
 
 // The question after an official form on the Windows printer, naming the
 // employee MAIN stands on: 1 "Tak" (next), 2 "Powto`rz" (the same again),

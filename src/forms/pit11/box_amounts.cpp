@@ -6,6 +6,7 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "forms/common/engine_in_use.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/common/run_support.h"
 #include "rt/vars.h"
@@ -44,12 +45,7 @@ const RowKeys kRowKeys[] = {
 }  // namespace
 
 BoxAmounts computeAmounts() {
-    std::optional<algorithms::RunEngine> own;
-    algorithms::RunEngine* engine = algorithms::RunEngine::current();
-    if (!engine) {
-        own.emplace();
-        engine = &*own;
-    }
+    EngineInUse engine;
     auto k = [&](const char* key) { return engine->kwota(key); };
     auto e4 = [&](char kind) {
         Money s;

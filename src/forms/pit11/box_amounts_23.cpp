@@ -6,6 +6,7 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "forms/common/engine_in_use.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
 #include "rt/vars.h"
@@ -56,12 +57,7 @@ const char* const kContributionCodes[] = {" 2",  " 4",   "10",  "16", "15", "181
                                           "1810", "183", "188", "1811", "20", "21", "22"};
 
 BoxAmounts computeAmounts23(bool rowF) {
-    std::optional<algorithms::RunEngine> own;
-    algorithms::RunEngine* engine = algorithms::RunEngine::current();
-    if (!engine) {
-        own.emplace();
-        engine = &*own;
-    }
+    EngineInUse engine;
     auto k = [&](const char* key) { return key ? engine->kwota(key) : Money(); };
     auto row7 = [&](char kind) {
         Money s;

@@ -89,8 +89,7 @@ bool residenceDetermined() {
 }
 
 void makeDeclaration(const EmployeeJob& job) {
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
     // A stored kind outside the list has no code; it goes as "0" (none).

@@ -19,6 +19,7 @@
 #include "family/table_sets.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit11/employee_routine.h"
@@ -27,6 +28,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "shell/declaration/declaration_writer.h"
 #include "shell/params/box_chars.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
@@ -40,19 +42,6 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // for reading only (the family's lower-case letter), so that a clerk can
 // print from a read-only copy of the data (a mounted backup).
 const char* kModes = "ssssssssssss";
-
-// The closure the family's picker evaluates for each picked employee.
-class PickerStep : public rt::Callable {
-public:
-    explicit PickerStep(const EmployeeRoutine& r) : routine_(r) {}
-    rt::Value call(rt::Args&) override {
-        walkOneEmployee(routine_, varBool("czy_korekta"), true);
-        return rt::Value();
-    }
-
-private:
-    EmployeeRoutine routine_;
-};
 
 rt::Value emptyArray(size_t n) {
     std::vector<rt::Value> v(n, rt::Value(std::string()));
@@ -94,8 +83,6 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
     dane().emplace_back(full);
     if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
 }
-
-bool openPlant() { return findChosenPlant(); }
 
 void relateEmployees() {
     relateEmployeesToTaxData();
@@ -145,17 +132,12 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
     ScreenRegion screen;
 
-    if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
-        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
-                    "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
-        return;
-    }
+    if (!originalsPossible(oryginal)) return;
+    if (!oryginal && edition.textPages == 0 && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
-    if (!openPlant()) {
-        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        return;
-    }
+    if (!plantFound()) return;
     family::danePlac(1);
     relateEmployees();
 
@@ -206,15 +188,9 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
 
     if (varNum("komunikat") != 1) {
         v.declarePrivate("czy_algorytm", true);
-        for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-        v.declarePrivate("urzadzenie", 0);
-        v.declarePrivate("rap_file", "PIT11");
-        v.declarePrivate("p_eject", false);
+        declareDeviceVariables("PIT11");
         shell::params::iniZnaki(varBool("p_graf"));
-        family::screen::showStatus(family::screen::numberedStatusText(0));
-        bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
-        if (lastKey() == kEsc) zwolniony = false;
-        v.declarePrivate("zwolniony", zwolniony);
+        askDismissed();
         if (edition.textPages > 0 && !oryginal && varNum("ky_zakres") != 4 && varNum("pl_edekl") == 3 &&
             askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
             setVar("same_xml", true);
@@ -250,18 +226,13 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             rt::CachedListings listings;
             out::SyncBatch files;
             try {
-                switch (static_cast<int>(varNum("ky_zakres"))) {
-                    case 1: walkAllEmployees(routine, korekta); break;
-                    case 2: walkKeyList(routine, korekta); break;
-                    case 3: walkOneEmployee(routine, korekta); break;
-                    case 4:
-                        family::screen::generateForEmployees(
-                            "Drukowanie informacji o dochodach PIT-11",
-                            rt::Value(rt::BlockRef(std::make_shared<PickerStep>(routine))), rt::Value(),
-                            rt::Value("podatki"), oryginal);
-                        break;
-                    default: break;
-                }
+                RangeWalks walks;
+                walks.all = [&] { walkAllEmployees(routine, korekta); };
+                walks.keyList = [&] { walkKeyList(routine, korekta); };
+                walks.one = [&] { walkOneEmployee(routine, korekta); };
+                walks.pickerStep = [&] { walkOneEmployee(routine, varBool("czy_korekta"), true); };
+                walks.pickerTitle = "Drukowanie informacji o dochodach PIT-11";
+                walkRange(walks, oryginal);
             } catch (const rt::Break&) {
                 // A break below the walk ends the protected block only.
             }

@@ -22,11 +22,6 @@ db::Table& mainTable() {
 
 }  // namespace
 
-bool includedEmployee() {
-    double status = fieldNum("main", "status");
-    return status > 0 || varBool("zwolniony");
-}
-
 int askRepeatOrStop() { return askNextAgainOrStop(); }
 
 void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
@@ -44,7 +39,7 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
             bool stop = lastKey() == kEsc && askYesNo(false, kStopAll);
             if (stop) {
                 setVar("komunikat", 1);
-            } else if (includedEmployee()) {
+            } else if (included(Inclusion::PositiveStatus)) {
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {
                     int answer = varBool("pl_org_pdf") ? 1 : askRepeatOrStop();
@@ -63,7 +58,7 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta) {
 
 void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
     walkKeyListOf(mainTable(), [&]() {
-        if (includedEmployee()) {
+        if (included(Inclusion::PositiveStatus)) {
             routine(czyKorekta);
             if (originalsOnWindowsPrinter() && !varBool("pl_wyd_org")) {
                 int answer = askRepeatOrStop();
@@ -76,21 +71,8 @@ void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta) {
 }
 
 void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator) {
-    db::Table& main = mainTable();
-    db::areas().select("main");
-    int oldIndex = main.order();
-    main.setOrder(1);
-    struct Restore {
-        db::Table& t;
-        int order;
-        ~Restore() { t.setOrder(order); }
-    } restore{main, oldIndex};
-    if (varNum("ky_zakres") != 4) {
-        main.goTop();
-        rt::Value* key = rt::vars().find("ky_tab");
-        if (!key || !main.seek(*key, false)) return;
-    }
-    if (!includedEmployee()) return;
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(Inclusion::PositiveStatus)) return;
     for (;;) {
         routine(czyKorekta);
         db::areas().select("main");

@@ -13,10 +13,6 @@ namespace forms::pit11 {
 // the employee; it returns with MAIN selected on the same employee.
 using EmployeeRoutine = std::function<bool(bool czyKorekta)>;
 
-// Whether the current MAIN record is processed: employed, or dismissed
-// (status 0 or below) with `zwolniony` true.
-bool includedEmployee();
-
 // INFO_OLD1: every employee in the order of MAIN.
 void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta);
 // INFO_OLD2: the employees whose keys are in the list `ky_tab` names, in

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "algorithms/run_engine.h"
+#include "forms/common/engine_in_use.h"
 #include "db/table.h"
 #include "db/work_areas.h"
 #include "family/amounts.h"
@@ -22,6 +23,7 @@
 #include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit40/annual_cells.h"
@@ -47,8 +49,8 @@ namespace forms::pit40 {
 namespace {
 
 const Pit40Edition kEditions[] = {
-    {21, true, true, true, false, false},
-    {22, false, false, false, true, true},
+    {21, Inclusion::NonZeroStatus, true, true, false, false},
+    {22, Inclusion::PositiveStatus, false, false, true, true},
 };
 
 const char* kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
@@ -71,7 +73,7 @@ private:
 
 bool findPlant() {
     db::AreaGuard keep;
-    return findChosenPlant();
+    return plantFound();
 }
 
 
@@ -336,8 +338,7 @@ void textPrint(const Pit40Edition& e) {
 // The electronic declaration when `pl_edekl` asks for it; the writer makes
 // none for edition 21.
 void makeDeclaration(const Pit40Edition& e) {
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
     if (e.number == 22) {
@@ -378,9 +379,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
 
     clearEmployeeCells();
     {
-        algorithms::RunEngine* engine = algorithms::RunEngine::current();
-        std::optional<algorithms::RunEngine> own;
-        if (!engine) engine = &own.emplace();
+        EngineInUse engine;
         in = fetchAnnualInput(*engine);
     }
     in.seasonTicketCosts = seasonTickets;
@@ -505,20 +504,6 @@ int askYear(const Pit40Edition& e) {
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
-class PickerStep : public rt::Callable {
-public:
-    PickerStep(const Pit40Edition& e, Inclusion t, bool k) : e_(e), test_(t), korekta_(k) {}
-    rt::Value call(rt::Args&) override {
-        walkOne([this](bool k) { personRoutine(e_, k); }, test_, korekta_, true);
-        return rt::Value();
-    }
-
-private:
-    const Pit40Edition& e_;
-    Inclusion test_;
-    bool korekta_;
-};
-
 }  // namespace
 
 const Pit40Edition& pit40Edition(int number) {
@@ -542,11 +527,9 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("edekl_21_told", false);
     if (family::screen::blokada(2)) return;
     ScreenRegion screen;
-    if (varNum("p_lpt") != 10 && oryginal && varBool("pl_wyd_org")) {
-        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
-                             "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
-        return;
-    }
+    if (!originalsPossible(oryginal)) return;
+    if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
     FunctionTables functionTables;
     const bool withCountries = e.countryFromDictionary;
     family::TableSet tables(withCountries
@@ -554,19 +537,13 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
                                 : "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ",
                             withCountries ? "SSSSsSSSSSSSS" : "SSSSsSSSSSSS");
     if (!tables.isOpen()) return;
-    if (!findPlant()) {
-        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        return;
-    }
+    if (!findPlant()) return;
     family::danePlac(1);
     relateEmployeesToTaxData();
     v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
     v.declarePrivate("czy_algorytm", true);
     v.declarePrivate("czy_korekta", false);
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", "rozlicz ");
-    v.declarePrivate("p_eject", false);
+    declareDeviceVariables("rozlicz ");
 
     int year = askYear(e);
     if (year < 0) return;
@@ -584,10 +561,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
                                     "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."))
         return;
 
-    family::screen::showStatus(family::screen::numberedStatusText(0));
-    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
-    if (lastKey() == kEsc) zwolniony = false;
-    v.declarePrivate("zwolniony", zwolniony);
+    askDismissed();
     const bool korekta =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
     setVar("czy_korekta", korekta);
@@ -596,7 +570,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
         shell::decl::edParDekl("", labels, v.get("tabed"));
     }
 
-    const Inclusion test = e.negativeStatusCounts ? Inclusion::NonZeroStatus : Inclusion::PositiveStatus;
+    const Inclusion test = e.inclusion;
     const int zakres = static_cast<int>(varNum("ky_zakres"));
     const bool device = !oryginal && zakres != 4 && !e.sameXml;
     auto routine = [&e](bool k) { personRoutine(e, k); };
@@ -609,23 +583,15 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginalArg) {
     // Closed on every way out; on a normal end after the files are flushed.
     family::screen::DeviceScope printDevice;
     try {
-        if (device) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
+        openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
-        switch (zakres) {
-            case 1: walkAll(routine, test, korekta); break;
-            case 2: walkKeyList(routine, test, korekta); break;
-            case 3: walkOne(routine, test, korekta, false); break;
-            case 4:
-                family::screen::generateForEmployees(
-                    e.pickerTitle,
-                    rt::Value(rt::BlockRef(std::make_shared<PickerStep>(e, test, korekta))), rt::Value(),
-                    rt::Value("podatki"), oryginal);
-                break;
-            default: break;
-        }
+        RangeWalks walks;
+        walks.all = [&] { walkAll(routine, test, korekta); };
+        walks.keyList = [&] { walkKeyList(routine, test, korekta); };
+        walks.one = [&] { walkOne(routine, test, korekta, false); };
+        walks.pickerStep = [&] { walkOne(routine, test, korekta, true); };
+        walks.pickerTitle = e.pickerTitle;
+        walkRange(walks, oryginal);
     } catch (const rt::Break&) {
         // A stop below the walk ends the protected block only.
     }

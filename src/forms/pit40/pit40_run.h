@@ -5,6 +5,7 @@
 // difference written back to the payroll.
 
 #include "forms/common/income_year.h"
+#include "forms/common/walk_support.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 
@@ -12,7 +13,7 @@ namespace forms::pit40 {
 
 struct Pit40Edition {
     int number;                  // 21, 22
-    bool negativeStatusCounts;   // 21: a negative status is taken whatever the answer
+    Inclusion inclusion;         // 21: a negative status is taken whatever the answer (NonZeroStatus)
     bool payerAddressCheck;      // 21: the payer's address is checked before the walk
     bool justification;          // 21: a correction asks for its justification
     bool escQuestionBeforeChecks;  // 22: a second stop question after Esc

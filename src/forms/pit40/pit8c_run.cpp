@@ -17,6 +17,7 @@
 #include "family/identifiers.h"
 #include "family/table_sets.h"
 #include "family/screen/family_windows.h"
+#include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -113,8 +114,7 @@ void output() {
         return;
     }
     if (varNum("komunikat") == 1) return;
-    double edekl = varNum("pl_edekl");
-    if (!(edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?")))) return;
+    if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(125, d.back());
     shell::decl::edekl("PIT-8C", 7);
@@ -130,9 +130,7 @@ void personRoutine(const Pit40Edition&, bool korekta) {
     window.emplace(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
     showEmployeeRow();
 
-    algorithms::RunEngine* engine = algorithms::RunEngine::current();
-    std::optional<algorithms::RunEngine> own;
-    if (!engine) engine = &own.emplace();
+    EngineInUse engine;
 
     const Kinds kinds = incomeKinds(*engine);
     if (kinds.total() == rt::Money()) {
@@ -170,7 +168,7 @@ void personRoutine(const Pit40Edition&, bool korekta) {
 Pit40Edition makeEdition() {
     // Edition 21's answers: a negative status counts, the payer's address
     // is checked, a correction asks for its justification.
-    Pit40Edition e{7, true, true, true, false, false};
+    Pit40Edition e{7, Inclusion::NonZeroStatus, true, true, false, false};
     e.boxes = 136;
     e.companyNameCell = 125;
     e.sameXml = true;

@@ -31,44 +31,25 @@ bool processWithQuestion(const EmployeeRoutine& routine, bool czyKorekta) {
 
 }  // namespace
 
-bool qualifies(Inclusion test) {
-    double status = fieldNum("main", "status");
-    if (status > 0) return true;
-    if (test == Inclusion::NonZeroStatus && status < 0) return true;
-    return varBool("zwolniony");
-}
-
 void walkAll(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
     db::Table& main = mainTable();
     db::areas().select("main");
     for (main.goTop(); !main.eof(); main.skip(1)) {
-        if (qualifies(test) && !processWithQuestion(routine, czyKorekta)) return;
+        if (included(test) && !processWithQuestion(routine, czyKorekta)) return;
         db::areas().select("main");
     }
 }
 
 void walkKeyList(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
     walkKeyListOf(mainTable(), [&]() {
-        if (qualifies(test) && !processWithQuestion(routine, czyKorekta)) return KeyListStep::Stop;
+        if (included(test) && !processWithQuestion(routine, czyKorekta)) return KeyListStep::Stop;
         return KeyListStep::Next;
     });
 }
 
 void walkOne(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bool generator) {
-    db::Table& main = mainTable();
-    db::areas().select("main");
-    struct Restore {
-        db::Table& t;
-        int order;
-        ~Restore() { t.setOrder(order); }
-    } restore{main, main.order()};
-    main.setOrder(1);
-    if (varNum("ky_zakres") != 4) {
-        main.goTop();
-        rt::Value* key = rt::vars().find("ky_tab");
-        if (!key || !main.seek(*key, false)) return;
-    }
-    if (main.eof() || !qualifies(test)) return;
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(test)) return;
     for (;;) {
         routine(czyKorekta);
         db::areas().select("main");

@@ -7,17 +7,18 @@
 
 #include <functional>
 
+#include "forms/common/walk_support.h"
+
 namespace forms::pit40 {
 
 // The per-employee routine: MAIN selected and positioned on the employee.
 // A stop of the run leaves it by rt::Break.
 using EmployeeRoutine = std::function<void(bool czyKorekta)>;
 
-// Which employees a walk takes besides those with a status above 0:
-// edition 21 of the PIT-40 also takes a negative status whatever the
-// answer about dismissed employees.
-enum class Inclusion { PositiveStatus, NonZeroStatus };
-bool qualifies(Inclusion test);
+// Which employees a walk takes (the edition's column): edition 21 of the
+// PIT-40 also takes a negative status whatever the answer about dismissed
+// employees.
+using forms::Inclusion;
 
 void walkAll(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta);      // OBL_40_1
 void walkKeyList(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta);  // OBL_40_2

@@ -10,6 +10,7 @@
 #include "family/table_sets.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/employer_run.h"
@@ -18,6 +19,7 @@
 #include "forms/pit4r/sums.h"
 #include "rt/functions.h"
 #include "rt/vars.h"
+#include "shell/declaration/declaration_writer.h"
 
 namespace forms::pit4r {
 namespace {
@@ -28,18 +30,6 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 // read-only copy of the data (a mounted backup), as the PIT-11.
 const char* kModes = "ssssssssss";
 
-bool findPlant() {
-    // The declaration's file is named after the enterprise's short name
-    // (PRZEDS): it must be the chosen enterprise's, not the table's first.
-    if (db::Table* przeds = db::areas().find("przeds")) {
-        db::areas().select("przeds");
-        przeds->seek(rt::Value(varText("p_przds")), false);
-    }
-    db::Table* zaklad = db::areas().find("zaklad");
-    if (!zaklad) return false;
-    db::areas().select("zaklad");
-    return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false);
-}
 
 // The income year: the year the algorithm rows read, brought into the
 // edition's years, unless the user types another the edition serves (Esc
@@ -68,7 +58,7 @@ EmployerPayerCells payerCells(const Pit4rEdition& e) {
 // the final step from the sums.
 void walk(Pit4rRun& run) {
     const std::vector<SumStep>& steps = sumSteps(run.edition.keys);
-    EmployeeStep step = [&run, &steps] {
+    auto step = [&run, &steps] {
         int k = runState();
         sumCurrentEmployee(steps, kRowWord, run.months, k);
         setRunState(k);
@@ -100,12 +90,11 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::Value blankLine(std::string(60, ' '));
     if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
 
+    if (!run.oryginal && !e.textPrint && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
-    if (!findPlant()) {
-        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        return;
-    }
+    if (!plantFound()) return;
     family::danePlac(1);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 

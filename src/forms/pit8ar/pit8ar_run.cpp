@@ -11,8 +11,10 @@
 #include "forms/common/employer_walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "rt/vars.h"
+#include "shell/declaration/declaration_writer.h"
 
 namespace forms::pit8ar {
 namespace {
@@ -75,12 +77,11 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("same_xml", e.textPages == 0);
     if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
 
+    if (!run.oryginal && e.textPages == 0 && declarationsSwitchedOff()) return;
+    shell::decl::WriterRun writer;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
-    if (!findChosenPlant()) {
-        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        return;
-    }
+    if (!plantFound()) return;
     family::danePlac(1);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     v.declarePrivate("_mies", 0);

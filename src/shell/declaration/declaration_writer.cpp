@@ -1,5 +1,7 @@
 #include "shell/declaration/declaration_writer.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "family/box_vector.h"
@@ -43,7 +45,41 @@ std::string versionText() {
     return from < header.size() ? rt::trim(header.substr(from)) : std::string();
 }
 
+WriterRun* g_writerRun = nullptr;
+
+// The clerk's answer to replacing a declaration already there: asked once
+// per run, before the first such file.
+bool replaceAllowed(WriterRun& run, const std::string& longName) {
+    if (run.replaceAsked) return run.replaceAllowed;
+    run.replaceAsked = true;
+    run.replaceAllowed = family::screen::decide(
+        false, rt::fromBackquote("Czy zasta`pic` istnieja`ce pliki e-deklaracji ?"),
+        {rt::fromBackquote("W katalogu e-deklaracji jest jux` plik"), longName.substr(0, 60),
+         rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
+         rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
+         rt::fromBackquote("Nie: zostawi je, a tych e-deklaracji nie zapisze.")});
+    return run.replaceAllowed;
+}
+
+// Once per run, before the first file whose namespace is a placeholder.
+void tellPlaceholder(WriterRun& run, const std::string& type, double edition) {
+    if (run.placeholderTold) return;
+    run.placeholderTold = true;
+    char number[16];
+    std::snprintf(number, sizeof number, "%g", edition);
+    family::screen::storedMessage(
+        family::screen::lines({"E-deklaracja: " + type + " (" + number + ")",
+                               "Tego pliku nie mox`na zl`ox`yc` elektronicznie: oficjalna przestrzen` nazw",
+                               "(schemat) tego wzoru nie jest ustalona, plik ma tylko zaste`pcza`",
+                               "i urza`d skarbowy go nie przyjmie. Plik zostanie zapisany do wgla`du."}),
+        0, 0);
+}
+
 }  // namespace
+
+WriterRun::WriterRun() : outer_(g_writerRun) { g_writerRun = this; }
+WriterRun::~WriterRun() { g_writerRun = outer_; }
+WriterRun* WriterRun::current() { return g_writerRun; }
 
 bool edekl(std::string_view formType, double edition) {
     // A pair without an electronic declaration (or whose builder is not in
@@ -87,6 +123,12 @@ bool edekl(std::string_view formType, double edition) {
     // Written once, under its long name: the temporary file goes into the
     // year's directory and is renamed to that name when it is whole.
     const std::string longName = longFileName(formType, surname, firstName, identifier, ".xml");
+    WriterRun* kept = WriterRun::current();
+    WriterRun own;  // stands for the run when the caller keeps none
+    WriterRun& run = kept ? *kept : own;
+    std::error_code ec;
+    if (std::filesystem::exists(rt::Path::toHost(yearDir + longName), ec) && !replaceAllowed(run, longName)) return false;
+    if (family::templateHasPlaceholderNamespace("xml\\" + row->templateName + ".txt")) tellPlaceholder(run, type, edition);
     bool rendered = false;
     if (rt::Status s = family::IE_EXPORT("xml\\" + row->templateName + ".txt", yearDir + longName, versionText(), &rendered);
         !s) {

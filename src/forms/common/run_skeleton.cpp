@@ -1,0 +1,80 @@
+#include "forms/common/run_skeleton.h"
+
+#include <memory>
+
+#include "family/screen/employee_pickers.h"
+#include "family/screen/status_line.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_support.h"
+#include "rt/value.h"
+#include "rt/vars.h"
+
+namespace forms {
+namespace {
+
+class Closure : public rt::Callable {
+public:
+    explicit Closure(std::function<void()> f) : f_(std::move(f)) {}
+    rt::Value call(rt::Args&) override {
+        f_();
+        return rt::Value();
+    }
+
+private:
+    std::function<void()> f_;
+};
+
+}  // namespace
+
+rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
+
+bool originalsPossible(bool oryginal) {
+    if (varNum("p_lpt") == 10 || !oryginal || !varBool("pl_wyd_org")) return true;
+    storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
+                         "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
+    return false;
+}
+
+bool plantFound() {
+    if (findChosenPlant()) return true;
+    storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
+    return false;
+}
+
+void declareDeviceVariables(const char* rapFile) {
+    auto& v = rt::vars();
+    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
+    v.declarePrivate("urzadzenie", 0);
+    v.declarePrivate("rap_file", rapFile);
+    v.declarePrivate("p_eject", false);
+}
+
+bool askDismissed() {
+    family::screen::showStatus(family::screen::numberedStatusText(0));
+    bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
+    if (lastKey() == kEsc) zwolniony = false;
+    rt::vars().declarePrivate("zwolniony", zwolniony);
+    return zwolniony;
+}
+
+void openWalkDevice(family::screen::DeviceScope& device, bool prints) {
+    if (!prints) return;
+    family::screen::chooseDevice();
+    device.open();
+}
+
+void walkRange(const RangeWalks& w, bool oryginal) {
+    switch (static_cast<int>(varNum("ky_zakres"))) {
+        case 1: w.all(); break;
+        case 2: w.keyList(); break;
+        case 3: w.one(); break;
+        case 4:
+            family::screen::generateForEmployees(w.pickerTitle, block(w.pickerStep),
+                                                 w.pickerEnd ? block(w.pickerEnd) : rt::Value(),
+                                                 rt::Value("podatki"), oryginal);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace forms
