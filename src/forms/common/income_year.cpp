@@ -20,26 +20,45 @@ std::string IncomeYears::text() const {
     return "za lata " + from + "-" + std::to_string(last);
 }
 
-int offeredIncomeYear(const IncomeYears& years) {
+namespace {
+
+// The working date's year; 0 when the run has none.
+int workingYear() {
     rt::Value* kav = rt::vars().find("kav_data");
-    int year = kav && kav->isDate() && !kav->asDate().empty() ? kav->asDate().year() - 1 : 0;
+    return kav && kav->isDate() && !kav->asDate().empty() ? kav->asDate().year() : 0;
+}
+
+}  // namespace
+
+int offeredIncomeYear(const IncomeYears& years) {
+    const int working = workingYear();
+    int year = working != 0 ? working - 1 : 0;
     if (!years.known()) return year;
     year = std::max(year, years.first);
     if (years.last != 0) year = std::min(year, years.last);
     return year;
 }
 
-bool askIncomeYear(const char* storedTitle, rt::Value& value, const char* getName, const std::string& formTitle,
-                   const IncomeYears& years) {
+std::string incomeYearRefusal(const IncomeYears& years, int year, const std::string& formTitle) {
     // A year the edition is not filed for would make a declaration that no
     // tax office takes (and a year 0 a directory "   0").
+    if (!years.serves(year)) {
+        if (years.known()) return formTitle + " dotyczy dochodo`w " + years.text() + ".";
+        return "Rok 0 nie jest rokiem uzyskania dochodo`w: podaj rok, za kto`ry jest deklaracja.";
+    }
+    const int working = workingYear();
+    if (working != 0 && year > working)
+        return "Rok " + std::to_string(year) + " jest po roku daty roboczej (" + std::to_string(working) +
+               "): jego dochodo`w nie mox`na jeszcze rozliczyc`.";
+    return {};
+}
+
+bool askIncomeYear(const char* storedTitle, rt::Value& value, const char* getName, const std::string& formTitle,
+                   const IncomeYears& years) {
     auto accept = [&](double typed) {
-        const int year = static_cast<int>(typed);
-        if (years.serves(year)) return true;
-        if (years.known())
-            storedMessage(lines({formTitle + " dotyczy dochodo`w " + years.text() + "."}));
-        else
-            storedMessage(lines({"Rok 0 nie jest rokiem uzyskania dochodo`w: podaj rok, za kto`ry jest deklaracja."}));
+        const std::string refusal = incomeYearRefusal(years, static_cast<int>(typed), formTitle);
+        if (refusal.empty()) return true;
+        storedMessage(lines({refusal}));
         return false;
     };
     return askNumberInWindow(storedTitle, "Rok uzyskania dochodo`w: ", value, getName, "9999", accept);

@@ -25,6 +25,12 @@ struct IncomeYears {
 // `kav_data`), brought into the years the edition is filed for.
 int offeredIncomeYear(const IncomeYears& years);
 
+// Why `year` is refused for an edition filed for `years` (stored notation,
+// `formTitle` naming the edition), empty when it is taken: a year the
+// edition is not filed for, a year 0, a year after the working date's (its
+// income cannot be declared yet).
+std::string incomeYearRefusal(const IncomeYears& years, int year, const std::string& formTitle);
+
 // The run's income-year window: `storedTitle` over it, the prompt
 // "Rok uzyskania dochodo`w: ", the year typed into `value` (the input named
 // `getName`).  A year the edition is not filed for is refused with the

@@ -67,6 +67,21 @@ std::string employeeRow() {
 }
 
 void showEmployeeRow() { tui::screen().say(8, 18, employeeRow(), ui::boldString(38)); }
+
+namespace {
+const char* kPersonTitle = "Deklaracja dla pracownika:";
+}  // namespace
+
+void openPersonWindow(std::optional<family::screen::FamilyWindow>& window) {
+    window.emplace(-2, 6, 15, 9, 65, kPersonTitle, 38);
+    showEmployeeRow();
+}
+
+std::string openPersonWindowHandle() {
+    std::string handle = family::screen::openFamilyWindow(-2, 6, 15, 9, 65, kPersonTitle, 38);
+    showEmployeeRow();
+    return handle;
+}
 std::string removeHyphens(std::string_view s) {
     std::string out;
     for (char c : s)

@@ -12,12 +12,14 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "family/box_vector.h"
 #include "family/screen/family_dialogs.h"
+#include "family/screen/family_windows.h"
 #include "rt/money.h"
 #include "rt/value.h"
 #include "rt/vars.h"
@@ -74,6 +76,12 @@ const std::array<const char*, 7>& identificationKinds();
 // column. A fixed width also overwrites what the row showed before.
 std::string employeeRow();
 void showEmployeeRow();
+// The person window of a run ("Deklaracja dla pracownika:", rows 6 to 9)
+// opened with the row of the employee MAIN stands on; closed when `window`
+// is reset or left.  The family's handle form for a window kept in a run
+// state (closed by family::screen::closeFamilyWindow).
+void openPersonWindow(std::optional<family::screen::FamilyWindow>& window);
+std::string openPersonWindowHandle();
 
 // The screen under a run's windows (rows 2 to 22, columns 5 to 78), put
 // back however the run ends.

@@ -89,18 +89,6 @@ void relateEmployees() {
     db::areas().cur().setOrder(varBool("kav_alfa") ? 2 : 1);
 }
 
-// The text-print device for the walk: chosen (WYB_URZ) and opened
-// (DEV_OPEN) with the run's device variables, closed however the walk ends.
-struct TextDevice {
-    bool open = false;
-    TextDevice() { open = family::screen::chooseDevice() && family::screen::openDevice(); }
-    ~TextDevice() {
-        if (open) family::screen::closeDevice();
-    }
-    TextDevice(const TextDevice&) = delete;
-    TextDevice& operator=(const TextDevice&) = delete;
-};
-
 // Gives `pl_org_pdf` back when answer 2 of the PDF question cleared it.
 void givePdfBack(const RunState& run) {
     if (!varBool("pl_org_pdf") && run.pdfChoice == 2) setVar("pl_org_pdf", true);
@@ -207,11 +195,11 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         // family's picker the print of each employee opens its own.
         const bool textPrint =
             edition.textPages > 0 && !oryginal && varNum("ky_zakres") != 4 && !varBool("same_xml");
-        std::optional<TextDevice> device;
-        if (varNum("komunikat") != 1 && textPrint) {
-            device.emplace();
-            if (!device->open) setVar("komunikat", 1);
-        }
+        // Chosen (WYB_URZ) and opened (DEV_OPEN) with the run's device
+        // variables; closed however the walk ends, a failure told.
+        family::screen::DeviceScope device;
+        if (varNum("komunikat") != 1 && textPrint && !(family::screen::chooseDevice() && device.open()))
+            setVar("komunikat", 1);
         if (varNum("komunikat") != 1) {
             const double kind = varNum("urzadzenie");
             for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) {
@@ -238,6 +226,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             }
             putFilesOnDisk(files);
         }
+        device.close();
     }
 
     givePdfBack(run);

@@ -119,8 +119,7 @@ void contributionCells(const EmployeeJob& job) {
 bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // 1. The employee window stays until the routine ends.
     RunState& run = job.run();
-    run.employeeWindow = family::screen::openFamilyWindow(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
-    showEmployeeRow();
+    run.employeeWindow = openPersonWindowHandle();
     run.colourSet = ui::selectSet(38).set;
 
     bool stopped = false;

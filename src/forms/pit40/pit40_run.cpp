@@ -363,8 +363,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta) {
 
     std::string who = fieldTrim("main", "imie") + "  " + fieldTrim("main", "nazwisko");
     std::optional<family::screen::FamilyWindow> window;
-    window.emplace(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
-    showEmployeeRow();
+    openPersonWindow(window);
 
     const int costOption = static_cast<int>(fieldNum("main_2", "koszty"));
     AnnualInput in;

@@ -127,8 +127,7 @@ void personRoutine(const Pit40Edition&, bool korekta) {
     if (!person) return;  // past the last record there is no person
 
     std::optional<family::screen::FamilyWindow> window;
-    window.emplace(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
-    showEmployeeRow();
+    openPersonWindow(window);
 
     EngineInUse engine;
 
