@@ -4,7 +4,6 @@
 
 #include "forms/pit4/monthly_run.h"
 
-#include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
@@ -16,8 +15,10 @@
 #include "forms/common/employer_payer.h"
 #include "forms/common/employer_run.h"
 #include "forms/common/employer_walks.h"
+#include "forms/common/engine_in_use.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -85,10 +86,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
 
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
-    if (!findChosenPlant()) {
-        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        return;
-    }
+    if (!plantFound()) return;
     family::danePlac(1);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
 
@@ -133,12 +131,10 @@ void addCurrentEmployee(MonthlyRun& run) {
     if (!archiw->seek(field("main", "nr_prac"), false)) return;
     areas.select(caller);
 
-    algorithms::RunEngine* engine = algorithms::RunEngine::current();
-    std::optional<algorithms::RunEngine> own;
-    if (!engine) engine = &own.emplace();
+    EngineInUse engine;
     const KeySet& keys = run.edition.keysByYear && run.year >= 2020 ? currentKeys() : olderKeys();
     const bool grosze = addEmployee(run.sums, keys, run.edition.groszeWatched,
-                                    [engine](std::string_view key) { return engine->kwota(key); });
+                                    [&engine](std::string_view key) { return engine->kwota(key); });
     if (grosze) {
         int k = runState();
         askGroszeStop(k);

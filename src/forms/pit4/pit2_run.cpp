@@ -5,7 +5,6 @@
 #include "forms/pit4/pit2_run.h"
 
 #include <ctime>
-#include <memory>
 
 #include "db/work_areas.h"
 #include "family/fun_tables.h"
@@ -15,7 +14,7 @@
 #include "family/screen/lock_check.h"
 #include "family/screen/print_front.h"
 #include "family/table_sets.h"
-#include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "rt/datefmt.h"
@@ -51,7 +50,9 @@ db::Table& mainTable() {
     return *t;
 }
 
-bool included() { return fieldNum("main", "status") != 0; }
+// The PIT-2 takes every employee whose status is not 0: it declares no
+// `zwolniony`, so the kit's rule leaves the dismissed out.
+bool included() { return forms::included(Inclusion::NonZeroStatus); }
 // The question after each statement printed on the Windows printer.
 bool asksAfterEach() { return varNum("p_lpt") == 10 && varBool("oryginal"); }
 
@@ -68,6 +69,7 @@ bool statementWithQuestion(const StatementEdition& e, bool ask) {
     }
 }
 
+// OBL_2_1: every employee in MAIN's order as the set opened it.
 void walkAll(const StatementEdition& e) {
     db::Table& main = mainTable();
     db::areas().select("main");
@@ -77,6 +79,7 @@ void walkAll(const StatementEdition& e) {
     }
 }
 
+// OBL_2_2: the employees of the key list.
 void walkKeyList(const StatementEdition& e) {
     walkKeyListOf(mainTable(), [&e]() {
         if (included() && !statementWithQuestion(e, asksAfterEach())) return KeyListStep::Stop;
@@ -84,38 +87,15 @@ void walkKeyList(const StatementEdition& e) {
     });
 }
 
-// One employee (`ky_tab`), or under the picker the one it stands on; only
-// under the picker the question follows, and its stop stops the picker.
+// OBL_2_3: one employee (`ky_tab`), or under the picker the one it stands
+// on; only under the picker the question follows, and its stop stops the
+// picker.
 void walkOne(const StatementEdition& e, bool generator) {
-    db::Table& main = mainTable();
-    db::areas().select("main");
-    struct Restore {
-        db::Table& t;
-        int order;
-        ~Restore() { t.setOrder(order); }
-    } restore{main, main.order()};
-    main.setOrder(1);
-    if (!generator) {
-        main.goTop();
-        rt::Value* key = rt::vars().find("ky_tab");
-        if (!key || !main.seek(*key, false)) return;
-    }
-    if (main.eof() || !included()) return;
+    OneEmployee one(mainTable());
+    if (!one.found() || !included()) return;
     if (!statementWithQuestion(e, generator && asksAfterEach()) && varIsLogical("___przerwanie"))
         setVar("___przerwanie", true);
 }
-
-class PickerStep : public rt::Callable {
-public:
-    explicit PickerStep(const StatementEdition& e) : e_(e) {}
-    rt::Value call(rt::Args&) override {
-        walkOne(e_, true);
-        return rt::Value();
-    }
-
-private:
-    const StatementEdition& e_;
-};
 
 // The plant's name for cell 15: its two lines joined by one blank.
 std::string plantName() {
@@ -161,10 +141,7 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     FunctionTables functionTables;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
-    if (!findChosenPlant()) {
-        storedMessage(rt::Value("Dokonaj ponownego wyboru przedsie`biorstwa/zakl`adu."));
-        return;
-    }
+    if (!plantFound()) return;
     family::danePlac(1);
     db::Table& main = mainTable();
     db::areas().select("main");
@@ -172,10 +149,7 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
 
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", "rozlicz ");
-    v.declarePrivate("p_eject", false);
+    declareDeviceVariables("rozlicz ");
     rt::Value& dataWyp = v.declarePrivate("data_wyp", rt::Value(systemDate()));
     if (!askFillingDate(dataWyp)) return;
 
@@ -192,18 +166,14 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
         // The text print goes to one device for the whole walk, under the
         // family's picker too: the picker opens none, and the statements
         // printed there would otherwise go nowhere.
-        if (!oryginal) {
-            family::screen::chooseDevice();
-            printDevice.open();
-        }
+        openWalkDevice(printDevice, !oryginal);
         switch (zakres) {
             case 1: walkAll(e); break;
             case 2: walkKeyList(e); break;
             case 3: walkOne(e, false); break;
             case 4:
-                family::screen::generateForEmployees(e.pickerTitle,
-                                                     rt::Value(rt::BlockRef(std::make_shared<PickerStep>(e))),
-                                                     rt::Value(), rt::Value("podatki"), oryginal);
+                family::screen::generateForEmployees(e.pickerTitle, block([&e] { walkOne(e, true); }), rt::Value(),
+                                                     rt::Value("podatki"), oryginal);
                 break;
             default: break;
         }
