@@ -7,20 +7,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "family/amounts.h"
 #include "family/export_folder.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
-#include "family/text_helpers.h"
 #include "forms/common/form_output.h"
 #include "forms/common/monthly_rows.h"
 #include "forms/common/run_support.h"
 #include "forms/pit4/monthly_run.h"
-#include "rt/codepage.h"
-#include "rt/datefmt.h"
 #include "rt/path.h"
-#include "rt/text.h"
 #include "shell/declaration/payment_data.h"
 #include "tui/get.h"
 #include "tui/read.h"
