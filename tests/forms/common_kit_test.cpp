@@ -84,11 +84,11 @@ TEST_F(Pit11Test, IncomeYearRefusalSaysWhy) {
     } cases[] = {
         {{2020, 0}, 2022, ""},
         {{2020, 0}, 2023, ""},
-        {{2020, 0}, 9999, "Rok 9999 jest po roku daty roboczej (2023): jego dochodo`w nie mox`na jeszcze rozliczyc`."},
+        {{2020, 0}, 9999, "Rok 9999 jest po`z`niejszy nix` rok daty roboczej (2023)."},
         {{2020, 0}, 2019, "PIT-4R wzo`r nr (11) dotyczy dochodo`w od roku 2020."},
         {{2019, 2019}, 2020, "PIT-4R wzo`r nr (11) dotyczy dochodo`w za rok 2019."},
         {{0, 0}, 0, "Rok 0 nie jest rokiem uzyskania dochodo`w: podaj rok, za kto`ry jest deklaracja."},
-        {{0, 0}, 2024, "Rok 2024 jest po roku daty roboczej (2023): jego dochodo`w nie mox`na jeszcze rozliczyc`."},
+        {{0, 0}, 2024, "Rok 2024 jest po`z`niejszy nix` rok daty roboczej (2023)."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(forms::incomeYearRefusal(c.years, c.year, "PIT-4R wzo`r nr (11)"), c.refusal) << c.year;

@@ -160,6 +160,35 @@ inline void archiveRow(FixtureTable& t, const char* nr, const char* kod, const c
     if (amount) t.money("M01", amount);
 }
 
+// The parameters an employer's declaration run (PIT-4R, PIT-8AR) reads:
+// e-declarations always, no hand entries, no page chooser, the signatory,
+// no month of 2020 marked, all employees, the Windows printer.
+inline void declareEmployerRunParameters() {
+    auto& v = rt::vars();
+    v.declarePrivate("pl_edekl", 3);
+    v.declarePrivate("pl_sposob", 1);
+    v.declarePrivate("pl_pytaj_nr", false);
+    v.declarePrivate("pl_wyd_org", false);
+    v.declarePrivate("pl_imie", "Anna");
+    v.declarePrivate("pl_nazwisko", "Kadrowa");
+    v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
+    for (const char* m : {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"})
+        v.declarePrivate(m, 2);
+    v.declarePrivate("ky_zakres", 1);
+    v.declarePrivate("ky_tab", "");
+    v.declarePrivate("ky_index", "");
+    v.declarePrivate("p_lpt", 10);
+}
+
+// The pages of a text print, split at the page ends.
+inline std::vector<std::string> printPages(const std::string& prn) {
+    std::vector<std::string> v;
+    size_t from = 0;
+    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
+    if (from < prn.size()) v.push_back(prn.substr(from));
+    return v;
+}
+
 class FormRunTest : public ::testing::Test {
 protected:
     // The demo data set (twelve months of archive) under a directory of

@@ -27,21 +27,8 @@ protected:
 
     void SetUp() override {
         FormRunTest::SetUp();
-        auto& v = rt::vars();
-        v.declarePrivate("pl_edekl", 3);
-        v.declarePrivate("pl_sposob", 1);
-        v.declarePrivate("pl_pit4", true);
-        v.declarePrivate("pl_pytaj_nr", false);
-        v.declarePrivate("pl_wyd_org", false);
-        v.declarePrivate("pl_imie", "Anna");
-        v.declarePrivate("pl_nazwisko", "Kadrowa");
-        v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
-        for (const char* m : {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"})
-            v.declarePrivate(m, 2);
-        v.declarePrivate("ky_zakres", 1);
-        v.declarePrivate("ky_tab", "");
-        v.declarePrivate("ky_index", "");
-        v.declarePrivate("p_lpt", 10);
+        formtest::declareEmployerRunParameters();
+        rt::vars().declarePrivate("pl_pit4", true);
     }
 
     void run(int edition, bool oryginal = false) {

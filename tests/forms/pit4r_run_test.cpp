@@ -68,13 +68,7 @@ TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
 }
 
 // The pages of the text print, split at the page ends.
-std::vector<std::string> pages(const std::string& prn) {
-    std::vector<std::string> v;
-    size_t from = 0;
-    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
-    if (from < prn.size()) v.push_back(prn.substr(from));
-    return v;
-}
+const auto pages = formtest::printPages;
 
 TEST_F(Pit4rTest, Edition05PrintsItsPagesThenWritesItsDeclaration) {
     // The device: a disk file.

@@ -81,21 +81,8 @@ protected:
 
     void SetUp() override {
         FormRunTest::SetUp();
-        auto& v = rt::vars();
-        v.declarePrivate("pl_edekl", 3);
-        v.declarePrivate("pl_sposob", 1);
-        v.declarePrivate("pl_pit8ab", true);
-        v.declarePrivate("pl_wyd_org", false);
-        v.declarePrivate("pl_pytaj_nr", false);
-        v.declarePrivate("pl_imie", "Anna");
-        v.declarePrivate("pl_nazwisko", "Kadrowa");
-        v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
-        for (const char* m : {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"})
-            v.declarePrivate(m, 2);
-        v.declarePrivate("ky_zakres", 1);
-        v.declarePrivate("ky_tab", "");
-        v.declarePrivate("ky_index", "");
-        v.declarePrivate("p_lpt", 10);
+        formtest::declareEmployerRunParameters();
+        rt::vars().declarePrivate("pl_pit8ab", true);
     }
 
     void run(int edition, bool oryginal = false) {
@@ -311,14 +298,7 @@ TEST(Pit8arSums, APeriodLongerThanAYearNamesTheRow) {
     EXPECT_EQ(forms::pit8ar::boxKey(*forms::pit8ar::findEdition(7), 11), "26155");
 }
 
-// The pages of the text print, split at the page ends.
-std::vector<std::string> pages(const std::string& prn) {
-    std::vector<std::string> v;
-    size_t from = 0;
-    for (size_t at; (at = prn.find('\f', from)) != std::string::npos; from = at + 1) v.push_back(prn.substr(from, at - from));
-    if (from < prn.size()) v.push_back(prn.substr(from));
-    return v;
-}
+using formtest::printPages;
 
 // Editions 03 to 06: the text print into the disk file, then the
 // declaration; every month by hand.
@@ -355,7 +335,7 @@ TEST_F(Pit8arTest, Editions03To06ForAllEmployees) {
             EXPECT_TRUE(has(doc, box(b.box, b.value))) << box(b.box, b.value);
         EXPECT_EQ(has(doc, "<P_212>"), edition >= 5);
         EXPECT_FALSE(has(doc, "<Zalaczniki>"));
-        const auto p = pages(readFile(out("WYDRUKI/PIT-8AR.prn")));
+        const auto p = printPages(readFile(out("WYDRUKI/PIT-8AR.prn")));
         ASSERT_EQ(p.size(), 4u);
         if (edition == 3) {
             EXPECT_EQ(doc, expected("kompleks_03.xml"));
@@ -379,7 +359,7 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
         const std::string doc = declaration();
         EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
         EXPECT_EQ(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"), edition == 5) << doc;
-        const auto p = pages(readFile(out("WYDRUKI/PIT-8AR.prn")));
+        const auto p = printPages(readFile(out("WYDRUKI/PIT-8AR.prn")));
         ASSERT_EQ(p.size(), edition == 5 ? 5u : 4u);
         if (edition == 5) EXPECT_TRUE(has(p[4], " Bledna kwota   "));
     }
@@ -415,6 +395,24 @@ TEST_F(Pit8arTest, PayerNameOfTwoLines) {
     const std::string doc = declaration();
     EXPECT_TRUE(has(doc, ">Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</"));
     EXPECT_TRUE(has(doc, "<etd:REGON>012345675</etd:REGON>")) << doc.substr(0, 1200);
+}
+
+// The demo's second enterprise belongs to a natural person: the payer is
+// its owner (the first name before the surname, as the schema orders
+// them), the NIP the plant's, the office the owner's.
+TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    keys(kFiling);
+    run(10);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-8AR.xml"});
+    const std::string doc = declaration();
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n"
+                         "      <etd:Nazwisko>S\xC5\x82owik</etd:Nazwisko>\n      <etd:DataUrodzenia>1965-04-22</etd:DataUrodzenia>"))
+        << doc.substr(0, 1000);
+    EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
 }
 
 TEST_F(Pit8arTest, OfficialFormOnly) {

@@ -48,8 +48,7 @@ std::string incomeYearRefusal(const IncomeYears& years, int year, const std::str
     }
     const int working = workingYear();
     if (working != 0 && year > working)
-        return "Rok " + std::to_string(year) + " jest po roku daty roboczej (" + std::to_string(working) +
-               "): jego dochodo`w nie mox`na jeszcze rozliczyc`.";
+        return "Rok " + std::to_string(year) + " jest po`z`niejszy nix` rok daty roboczej (" + std::to_string(working) + ").";
     return {};
 }
 
