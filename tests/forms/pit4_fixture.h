@@ -21,20 +21,12 @@ protected:
 
     void SetUp() override {
         FormRunTest::SetUp();
+        formtest::declareEmployerRunParameters();
         auto& v = rt::vars();
-        v.declarePrivate("pl_sposob", 1);
         v.declarePrivate("pl_pit4", true);
-        v.declarePrivate("pl_pytaj_nr", false);
-        v.declarePrivate("pl_wyd_org", false);
         v.declarePrivate("pl_czy_alg", false);
         v.declarePrivate("pl_przelp4", 0);
         v.declarePrivate("pl_przelkw", 1);
-        v.declarePrivate("pl_imie", "Anna");
-        v.declarePrivate("pl_nazwisko", "Kadrowa");
-        v.declarePrivate("ky_zakres", 1);
-        v.declarePrivate("ky_tab", "");
-        v.declarePrivate("ky_index", "");
-        v.declarePrivate("p_lpt", 10);
         v.declarePrivate("p_10_cali", false);
     }
     void TearDown() override {

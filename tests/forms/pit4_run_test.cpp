@@ -238,7 +238,7 @@ TEST_F(Pit4Test, TheRealTextPrintHasTwoPages) {
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
-    EXPECT_EQ(std::count(prn.begin(), prn.end(), '\f'), 2);
+    EXPECT_EQ(formtest::printPages(prn).size(), 2u);
     EXPECT_NE(prn.find("Strona 1/2"), std::string::npos);
     EXPECT_NE(prn.find("Strona 2/2"), std::string::npos);
     EXPECT_NE(prn.find("1 169"), std::string::npos);
