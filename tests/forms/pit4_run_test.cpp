@@ -311,6 +311,24 @@ TEST_F(Pit4Proof, TheAmountDueAsThePaymentDataLeaveIt) {
     EXPECT_NE(text.find("\r\nP_50=920\r\nP_51=3\r\nP_52=900\r\n"), std::string::npos) << text;
 }
 
+TEST_F(Pit4Proof, ANaturalPersonsProofNamesTheOwner) {
+    // The demo's second enterprise belongs to a natural person; a range
+    // that walks nobody, so that only the payer's cells are read.
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    rt::vars().get("ky_zakres") = 5;
+    putMarker();
+    keys(kOpening + "ENTER \"T\" ENTER");
+    run("PIT4DW_1");
+    EXPECT_EQ(keysLeft(), 0u);
+    const fs::path folder = fs::path(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0002\\EKSPORT\\2022\\12"));
+    const std::string text = readFile(folder / "PIT4.ini");
+    fs::remove_all(folder.parent_path().parent_path());
+    EXPECT_NE(text.find("\r\nP_4=@2\r\nP_5=S\xC5\x82owik, Ryszard, 22.04.1965\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nP_53=Pierwszy Urz\xC4\x85" "d Skarbowy w Poznaniu\r\n"), std::string::npos) << text;
+}
+
 TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
     keys(kOpening + "ENTER ENTER");
     run("PIT4DW_1");
