@@ -800,6 +800,7 @@ void writeAlgorithms(const std::string& spec) {
         }
         w.finish();
     }
+    addPit4DemoRows(spec);
     // The template set's file: a copy of the algorithm table's data file.
     std::string src = rt::Path::toHost(rt::Path::join(spec, "ALGORYTM.DBF"));
     std::string dst = rt::Path::toHost(rt::Path::join(spec, "wzorzec.alg"));

@@ -33,4 +33,8 @@ inline constexpr const char* kDemoWorkDate = "2023-01-20";
 // on success, else what went wrong.
 std::string makeDemo(const std::string& hostDir, const DemoOptions& options = {});
 
+// The rows of the monthly PIT-4 added to the algorithm table of the
+// enterprise whose SPEC directory (DOS) is given (demo_data_pit4.cpp).
+void addPit4DemoRows(const std::string& specDir);
+
 }  // namespace family

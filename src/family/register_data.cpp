@@ -3,8 +3,10 @@
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/context.h"
+#include "family/export_folder.h"
 #include "family/fun_tables.h"
 #include "family/identifiers.h"
+#include "family/ini_writer.h"
 #include "family/payroll.h"
 #include "family/table_sets.h"
 #include "family/text_helpers.h"
@@ -40,6 +42,8 @@ db::Table* archiw() {
 }  // namespace
 
 void registerFamilyData(rt::Functions& f) {
+    registerIniWriter(f);
+    registerExportFolder(f);
     // ---- working context ------------------------------------------------
     f.add("INI_FIRM", [](rt::Args&) -> rt::Value {
         rt::Status started = iniFirm();
@@ -124,6 +128,9 @@ void registerFamilyData(rt::Functions& f) {
     f.add("_PRZESUN", [](rt::Args& a) -> rt::Value { return przesun(text(a[0]), num(a[1]), text(a[2])); });
     f.add("ROWNAJ_L", [](rt::Args& a) -> rt::Value { return rownajL(text(a[0]), num(a[1])); });
     f.add("CENTR", [](rt::Args& a) -> rt::Value { return centr(text(a[0]), num(a[1])); });
+    f.add("STRZER", [](rt::Args& a) -> rt::Value {
+        return strZer(a[0].isNumber() ? a[0].asNum() : 0, num(a[1], 2));
+    });
     f.add("CZYSC_TEXT", [](rt::Args& a) -> rt::Value { return czyscText(text(a[0])); });
     f.add("SPRAWDZ_KAT", [](rt::Args& a) -> rt::Value { return sprawdzKat(text(a[0])); });
     f.add("LONG_COPY", [](rt::Args& a) -> rt::Value {

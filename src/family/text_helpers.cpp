@@ -19,6 +19,15 @@ std::string rownajL(std::string_view text, int width) {
     return s;
 }
 
+std::string strZer(double n, int width) {
+    long long v = static_cast<long long>(n < 0 ? -n : n);
+    std::string digits = std::to_string(v);
+    std::string sign = n < 0 && v != 0 ? "-" : "";
+    size_t w = width > 0 ? static_cast<size_t>(width) : 0;
+    if (digits.size() + sign.size() < w) digits.insert(0, w - digits.size() - sign.size(), '0');
+    return sign + digits;
+}
+
 std::string centr(std::string_view text, int width) {
     if (width <= 0) return "";
     std::string_view t = rt::trimView(text);

@@ -7,6 +7,7 @@
 #include "family/xml_tree.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit40/pit40_run.h"
+#include "forms/pit4/monthly_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit8c/pit8c_run.h"
 #include "forms/pit8ar/pit8ar_run.h"
@@ -31,6 +32,7 @@ void registerVevevez(rt::Functions& f) {
     pit8ar::registerPit8ar(f);
     pit40::registerPit40(f);
     pit8c::registerPit8c(f);
+    pit4::registerPit4(f);
 }
 
 }  // namespace forms

@@ -44,4 +44,31 @@ bool parseIni(std::string_view text, IniData& out, int& badLine) {
     return true;
 }
 
+void IniImage::set(std::string_view section, std::string_view key, std::string_view value) {
+    auto same = [](std::string_view a, std::string_view b) { return upperAscii(a) == upperAscii(b); };
+    Section* sec = nullptr;
+    for (auto& s : sections_)
+        if (same(s.name, section)) sec = &s;
+    if (!sec) sec = &sections_.emplace_back(Section{std::string(section), {}});
+    std::string v(value);
+    for (char& c : v)
+        if (c == '\r' || c == '\n') c = ' ';
+    for (auto& [k, old] : sec->keys)
+        if (same(k, key)) {
+            old = std::move(v);
+            return;
+        }
+    sec->keys.emplace_back(std::string(key), std::move(v));
+}
+
+std::string IniImage::text() const {
+    std::string out;
+    for (const auto& s : sections_) {
+        if (!out.empty()) out += "\r\n";
+        out += "[" + s.name + "]\r\n";
+        for (const auto& [k, v] : s.keys) out += k + "=" + v + "\r\n";
+    }
+    return out;
+}
+
 }  // namespace rt

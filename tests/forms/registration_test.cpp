@@ -30,6 +30,7 @@ const char* const kBuiltMenuFunctions[] = {
     "PIT8AR03",
     "PIT40_22", "PIT40_21", "PIT40_20", "PIT40_19",                                       // PIT-40
     "PIT8C_09", "PIT8C_08", "PIT8C_07",                                                   // PIT-8C
+    "PIT4_17", "PIT4DW_1", "PIT2_06",                                                     // PIT-4, PIT-4 DW, PIT-2
     "AKT_ALG_21", "AKT_ALG20A", "AKT_ALG_20", "AKT_ALG_19", "POP_ALG_18",                // algorithm editors
     "ODCZYT", "ZAPIS", "INNE", "TABELA", "LOAD_KOD",                                      // algorithm sets
     "PAR_PODAT", "DATY", "PARAM_DK", "WYBOR_URZ", "_PODATNIK",                            // parameters

@@ -70,6 +70,8 @@
 #include "forms/common/annual_cells.h"
 #include "forms/pit40/pit40_run.h"
 #include "forms/pit8c/pit8c_run.h"
+#include "forms/pit4/edition_table.h"
+#include "forms/pit4/monthly_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
@@ -191,20 +193,20 @@ double timeBareWrite(const std::vector<std::pair<fs::path, std::string>>& files,
 
 // Answers "N" to whatever a run asks on its way, far more than it can use,
 // so that running out means the run asked something new.
-size_t feedAnswers(tui::Headless& headless, const char* opening, int employees) {
+size_t feedAnswers(tui::Headless& headless, const char* opening, int employees, int answer = 'N') {
     headless.feed(opening);
-    headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 20 + 1000, 'N'));
+    headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 20 + 1000, answer));
     return headless.keysLeft();
 }
 
 // An employer's declaration: one declaration summing every employee,
 // `run` answered by `opening` (and "N" to whatever else it asks).
 RunResult timeEmployerRun(const fs::path& out, int employees, const std::string& opening,
-                          const std::function<void()>& run) {
+                          const std::function<void()>& run, int answer = 'N') {
     RunResult r;
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
-    const size_t fed = feedAnswers(headless, opening.c_str(), employees);
+    const size_t fed = feedAnswers(headless, opening.c_str(), employees, answer);
     auto t0 = Clock::now();
     try {
         run();
@@ -243,6 +245,33 @@ RunResult timePit8ar(const fs::path& out, int employees, int edition) {
     }
     return timeEmployerRun(out, employees, ed->textPages > 0 ? "ENTER ENTER ENTER DOWN ENTER " : "ENTER ENTER ENTER ",
                            [ed] { forms::pit8ar::runPit8ar(*ed, rt::Value(false)); });
+}
+
+// The monthly PIT-4 (17) or its proof PIT-4 DW (1) for December 2022 over
+// the algorithms' periods: the period from the algorithms, December, no
+// dismissed employees, no PFRON tax; the PIT-4's disk file, or "N" to the
+// proof's grosze warning (its health contributions have grosze).  Enter
+// to the rest: the count of taxpayers, the printer's notice.
+RunResult timePit4(const fs::path& out, int employees, const forms::pit4::MonthlyEdition& e) {
+    rt::vars().declarePrivate("pl_czy_alg", true);
+    const bool text = e.output == forms::pit4::MonthlyOutput::Declaration;
+    return timeEmployerRun(out, employees,
+                           text ? "\"T\" DOWN ENTER ENTER ENTER DOWN ENTER " : "\"T\" DOWN ENTER ENTER ENTER \"N\" ",
+                           [&e] { forms::pit4::runMonthly(e, rt::Value(false)); }, 13);
+}
+
+// The keys one employee of the monthly declaration costs the engine.
+std::vector<std::string> pit4Keys(const forms::pit4::MonthlyEdition& e) {
+    // December 2022: the proof reads the current keys.
+    const forms::pit4::KeySet& k = e.keysByYear ? forms::pit4::currentKeys() : forms::pit4::olderKeys();
+    std::vector<std::string> keys;
+    for (const char* key : k.additional)
+        if (key) keys.push_back(key);
+    for (const char* key : k.income)
+        if (key) keys.push_back(key);
+    for (const char* key : k.advance)
+        if (key) keys.push_back(key);
+    return keys;
 }
 
 // The PIT-40: an e-declaration (editions 20 and 22), the text print and
@@ -410,21 +439,29 @@ int main(int argc, char** argv) {
         edition = std::atoi(words[1].c_str());
     }
     if (words.size() == 1 || words.size() > 2 ||
-        (form != "PIT-11" && form != "PIT-4R" && form != "PIT-8AR" && form != "PIT-40" && form != "PIT-8C") ||
+        (form != "PIT-11" && form != "PIT-4R" && form != "PIT-8AR" && form != "PIT-40" && form != "PIT-8C" &&
+         form != "PIT-4" && form != "PIT-4DW") ||
+        (form == "PIT-4" && edition != 17) || (form == "PIT-4DW" && edition != 1) ||
         (form == "PIT-11" && edition != 22 && edition != 23 && edition != 24 && edition != 27) ||
         (form == "PIT-40" && !forms::pit40::findEdition(edition)) || (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 22|23|24|27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9] [--employees N] "
+                     "usage: bench_forms [PIT-11 22|23|24|27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9 | "
+                     "PIT-4 17 | PIT-4DW 1] [--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;
     }
     const bool pit8ar = form == "PIT-8AR";
     // The employer's declarations sum every employee month by month.
     const bool pit4r = form == "PIT-4R" || pit8ar;
+    const forms::pit4::MonthlyEdition* monthly = form == "PIT-4"     ? forms::pit4::findMonthlyEdition("PIT4_17")
+                                                 : form == "PIT-4DW" ? forms::pit4::findMonthlyEdition("PIT4DW_1")
+                                                                     : nullptr;
     const bool pit8c = form == "PIT-8C";
     const bool pit40 = form == "PIT-40" || pit8c;
     const forms::pit4r::Pit4rEdition* ed4r = pit4r && !pit8ar ? forms::pit4r::findEdition(edition) : nullptr;
-    const char* writes = pit8c   ? "one e-declaration per person with other income"
+    const char* writes = monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
+                                                    : "one proof for all, its official form")
+                         : pit8c ? "one e-declaration per person with other income"
                          : pit40 ? "one e-declaration per employee, the text print to a disk file, the difference "
                                    "written back to DANE_WE"
                          : pit4r ? (ed4r && ed4r->textPrint ? "one e-declaration for all, the text print to a disk file"
@@ -440,6 +477,7 @@ int main(int argc, char** argv) {
                                : edition == 24  ? " 91  "
                                                 : nullptr;
     auto keysOf = [&]() {
+        if (monthly) return pit4Keys(*monthly);
         return pit8c ? std::vector<std::string>{} : pit40 ? forms::annual::annualKeys() : pit8ar ? pit8arKeys(edition) : pit4r ? pit4rKeys(edition) : pit11Keys;
     };
     bool temporary = dir.empty();
@@ -486,7 +524,8 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = pit40    ? timePit40(out, employees, pit8c, edition)
+        run = monthly  ? timePit4(out, employees, *monthly)
+              : pit40  ? timePit40(out, employees, pit8c, edition)
               : pit8ar ? timePit8ar(out, employees, edition)
               : pit4r  ? timePit4r(out, employees, edition)
                        : timeRun(out, employees, edition);
@@ -509,7 +548,7 @@ int main(int argc, char** argv) {
     std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
                 form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
     std::printf("         writes %s: %zu files, %zu bytes\n", writes, files.size(), bytes);
-    if (!pit4r && !pit40)
+    if (!pit4r && !pit40 && !monthly)
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));

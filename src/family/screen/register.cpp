@@ -1,7 +1,9 @@
 #include "family/screen/register.h"
+#include "family/screen/notice_window.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/print_origin.h"
 #include "family/screen/text_page_front.h"
+#include "family/screen/transfer_order.h"
 
 namespace family {
 
@@ -19,6 +21,8 @@ void registerFamilyScreen(rt::Functions& f) {
     screen::registerOfficialForm(f);
     screen::registerTextPage(f);
     screen::registerPrintOrigin(f);
+    screen::registerNotice(f);
+    screen::registerTransferOrders(f);
 }
 
 }  // namespace family

@@ -11,6 +11,7 @@ namespace forms {
 namespace {
 
 const char* const kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
+const char* const kTownAndStreet[] = {"miasto", "ulica", "nr_d", "nr_m"};
 const char* const kCovid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
 
 void signerCell(size_t cell, const char* var) {
@@ -43,15 +44,20 @@ void fillEmployerPayer(const EmployerPayerCells& c, bool fizyk) {
     }
     setCell(c.office, found ? fieldTrim("skarbowy", "nazwa") : std::string());
     setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
-    for (size_t i = 0; i < 8; ++i) setCell(c.address + i, fieldTrim(from, kAddress[i]));
-    setCell(c.postCode, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
-    setCell(c.post, fieldTrim(from, "poczta"));
+    if (c.townAndStreetOnly) {
+        for (size_t i = 0; i < 4; ++i) setCell(c.address + i, fieldTrim(from, kTownAndStreet[i]));
+    } else {
+        for (size_t i = 0; i < 8; ++i) setCell(c.address + i, fieldTrim(from, kAddress[i]));
+    }
+    if (c.postCode) setCell(c.postCode, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
+    if (c.post) setCell(c.post, fieldTrim(from, "poczta"));
 
     for (int i = 0; i < c.covidCount && i < 6; ++i)
         setCell(c.covid + static_cast<size_t>(i), varNum(kCovid[i]) == 1 ? tick(1) : std::string());
     signerCell(c.signerFirst, "pl_imie");
     signerCell(c.signerSurname, "pl_nazwisko");
     signerCell(c.signerPosition, "pl_stanowisko");
+    if (!c.longNameCell) return;
     std::string longName = fizyk ? std::string() : plantLongName();
     dane().emplace_back(longName.empty() ? longName : longName + regon);
 }

@@ -36,6 +36,11 @@ struct EmployerPayerCells {
     size_t covid = 0;       // the first of `covidCount` ticks of the 2020 months
     int covidCount = 0;
     bool regonInName = false;  // the company's name cells end in ", " and the REGON
+    // Only the town, street, house and flat from `address` on (the PIT-4
+    // DW proof), instead of the eight fields from the country; a postCode
+    // or post of 0 is not filled.
+    bool townAndStreetOnly = false;
+    bool longNameCell = true;  // the long name appended as the box vector's last cell
 };
 
 // Fills the cells and `_kod_us`, `_kod_kraju` (PL when the payer's record

@@ -78,13 +78,16 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, 
         komunikat = 1;
         return;
     }
-    if (o.grosze && komunikat < 2) {
-        bool stop = askYesNo(true, "Czy przerwac` wydruk?",
-                            lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
-                                   "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
-                                   "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
-        komunikat = stop ? 1 : 2;
-    }
+    if (o.grosze) askGroszeStop(komunikat);
+}
+
+void askGroszeStop(int& komunikat) {
+    if (komunikat >= 2) return;
+    bool stop = askYesNo(true, "Czy przerwac` wydruk?",
+                         lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
+                                "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
+                                "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
+    komunikat = stop ? 1 : 2;
 }
 
 }  // namespace forms

@@ -46,6 +46,11 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
 // the form names its rows (" dla wiersza ", " dla rubryki ").
 std::vector<std::string> tooLongMessage(const char* rowWord, int row, const char* what);
 
+// The question after grosze were met in an amount the form rounds, asked
+// while `komunikat` is below 2: yes (the default) makes it 1, the run
+// stops; no makes it 2, and the question is not asked again.
+void askGroszeStop(int& komunikat);
+
 // The summing for the employee on whom `main` stands, through the run's
 // engine: an employee without archive records adds nothing; then the
 // steps, the stop message or the grosze question.  `komunikat` is the run

@@ -1,0 +1,85 @@
+#include "forms/pit4/edition_table.h"
+
+namespace forms::pit4 {
+
+const KeySet& olderKeys() {
+    // Column 6 takes row 16 and column 7 row 15, as the algorithm editor
+    // numbers them.
+    static const KeySet k{{" 21  ", " 41  ", " 91  ", "101  ", "111  ", "161  ", "151  ", "221  "},
+                          {" 24  ", " 44  ", " 94  ", "104  ", "114  ", "164  ", "154  ", "224  "},
+                          {" 114 ", " 134 ", " 164 ", " 184 ", " 194 ", " 1104"}};
+    return k;
+}
+
+const KeySet& currentKeys() {
+    static const KeySet k{{"4011  ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                          {"4014   ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+                          {"4054   ", "4064   ", "4074   ", "4084   ", nullptr, "4034   "}};
+    return k;
+}
+
+namespace {
+
+EmployerPayerCells pit4Payer() {
+    EmployerPayerCells c;
+    c.office = 4;
+    c.kind = 5;
+    c.name = 6;
+    c.address = 7;  // country .. town, then 15 the postcode and 16 the post office
+    c.postCode = 15;
+    c.post = 16;
+    c.signerFirst = 68;
+    c.signerSurname = 69;
+    c.longNameCell = false;
+    return c;
+}
+
+EmployerPayerCells proofPayer() {
+    EmployerPayerCells c;
+    c.office = 53;
+    c.kind = 4;
+    c.name = 5;
+    c.regonInName = true;
+    c.address = 6;  // town, street, house, flat
+    c.townAndStreetOnly = true;
+    c.postCode = 0;
+    c.post = 0;
+    c.longNameCell = false;
+    return c;
+}
+
+}  // namespace
+
+const std::vector<MonthlyEdition>& monthlyEditions() {
+    static const std::vector<MonthlyEdition> rows = {
+        {"PIT4_17", "U6", "PIT-4 (wzo`r nr 17)", "Drukowanie deklaracji PIT-4", 69, MonthlyOutput::Declaration,
+         false, "999 999 999.99",
+         pit4Payer(),
+         17, 49,
+         {{{50, false}, {51, false}, {52, true}, {54, true}, {56, true}, {59, false}}}, 58,
+         {true, true, false, false, false, true},
+         {60, true}, 62, {63, true}, false, 65},
+        {"PIT4DW_1", "C1", "Dowo`d wewne`trzny", "Drukowanie deklaracji PIT-4R", 53, MonthlyOutput::Proof,
+         true, "999 999 999",
+         proofPayer(),
+         10, 42,
+         {{{43, false}, {44, false}, {45, false}, {46, false}, {47, false}, {49, false}}}, 48,
+         {true, true, true, true, true, true},
+         {50, false}, 51, {52, false}, true, 0},
+    };
+    return rows;
+}
+
+const MonthlyEdition* findMonthlyEdition(const std::string& runName) {
+    for (const auto& e : monthlyEditions())
+        if (runName == e.runName) return &e;
+    return nullptr;
+}
+
+const StatementEdition& pit2Edition() {
+    static const StatementEdition e{"PIT2_06", "B6", "Os`wiadczenie PIT-2 (wzo`r6)", "Os`wiadczenie PIT-2",
+                                    "Wydruk os`wiadczenia PIT - 2", 20};
+    return e;
+}
+
+}  // namespace forms::pit4

@@ -1,0 +1,184 @@
+// DRUK_WLASC of the PIT-4 and the PIT-4 DW: the box vector from the run's
+// sums, the number of taxpayers, the payment data, and the outputs: the
+// declaration's official form or text print, or the proof with its export
+// and transfer offers.
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "family/export_folder.h"
+#include "family/screen/family_dialogs.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/print_front.h"
+#include "forms/common/form_output.h"
+#include "forms/common/monthly_rows.h"
+#include "forms/common/run_support.h"
+#include "forms/pit4/monthly_run.h"
+#include "rt/path.h"
+#include "shell/declaration/payment_data.h"
+#include "tui/get.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+#include "tui/ui/palette.h"
+
+namespace forms::pit4 {
+namespace {
+
+rt::Value num(rt::Money m) { return rt::Value(m.toDouble()); }
+rt::Money moneyOf(const rt::Value& v) { return v.isNumber() ? rt::Money::fromDouble(v.asNum()) : rt::Money(); }
+
+void setAmount(const AmountCell& c, rt::Money m) {
+    if (c.pair) setPair(c.cell, m);
+    else setWhole(c.cell, m);
+}
+
+// pl_sposob from an older parameter file is a logical: false never, true ask.
+int paymentDataSetting() {
+    rt::Value* p = rt::vars().find("pl_sposob");
+    if (!p) return 1;
+    if (p->isLogical()) *p = rt::Value(p->asBool() ? 2 : 1);
+    return p->isNumber() ? static_cast<int>(p->asNum()) : 1;
+}
+
+// The first column's number of taxpayers, as the user corrects it.
+void askTaxpayers(size_t cell) {
+    ui::SetGuard colours(38);
+    family::screen::FamilyWindow window(-1, 5, 10, 8, 70, "", 38);
+    tui::screen().say(6, 12, display("Liczba podatniko`w zatrudnionych na umowe` o prace`:"), ui::boldString(38));
+    rt::Value count = cell <= dane().size() ? dane()[cell - 1] : rt::Value(0);
+    tui::GetList list;
+    list.add(tui::Get::bind(7, 34, count, "liczba_podat", "999999"));
+    list.display();
+    tui::readModal(list);
+    setCell(cell, count);
+}
+
+// The payment-data dialog (DEKL_PAR) with the collected tax, the amount to
+// the office, `sposob`, the transfer date and the remuneration; the
+// explanation lines are not offered.
+void paymentData(rt::Money collected, rt::Value& due, rt::Value& wynagr) {
+    rt::Value shown = num(collected), sposob(1), date;
+    rt::Args a;
+    for (rt::Value* v : {&shown, &due, &sposob, &date, &wynagr}) a.pushRef(v);
+    shell::decl::deklPar(a);
+}
+
+// The two pages of the text template, with the page chooser and the return
+// to the first page when the parameters ask for them.
+void printTextPages(const MonthlyEdition& e) {
+    const bool ask = varBool("pl_pytaj_nr");
+    int page = 1;
+    while (page < 3) {
+        if (ask && family::screen::choosePage(page, display("Deklaracja PIT-4"), 2) == 0) return;
+        printTemplatePage(e.formCode, page);
+        ++page;
+        if (page == 2 || (page > 2 && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")))
+            page = 4 - page;
+        else
+            return;
+    }
+}
+
+// The declaration's output: the official form, or the text print on the
+// device the run opened (under the picker the print opens its own).
+void declarationOutput(const MonthlyRun& run) {
+    const MonthlyEdition& e = run.edition;
+    if (run.oryginal) {
+        printForm(e.formCode, e.title, std::nullopt, {e.payer.name});
+        return;
+    }
+    family::screen::DeviceScope own;
+    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return;
+    printTextPages(e);
+    own.close();
+}
+
+rt::Date workingDate() {
+    rt::Value* kav = rt::vars().find("kav_data");
+    return kav && kav->isDate() ? kav->asDate() : rt::Date();
+}
+
+bool markerFileExists() {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(rt::Path::toHost("KLEPOT"), ec);
+}
+
+// The proof's outputs: the export offer, the official form with its PDF
+// copy in the export folder, the transfer offer.
+void proofOutput(const MonthlyRun& run, rt::Money due) {
+    const MonthlyEdition& e = run.edition;
+    const rt::Date firstDay = rt::Date::fromYmd(run.year, run.month, 1);
+    const bool marker = markerFileExists();
+    if (marker && askYesNo(false, "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?")) exportProof(dane(), firstDay);
+    std::optional<std::string> copy;
+    if (marker) {
+        // The copy goes to the month's export folder, made here when the
+        // export was not: a copy asked into a folder that is not there
+        // would be lost.
+        const std::string folder = family::intExportPath(firstDay);
+        if (family::makePath(folder)) copy = folder + "PIT4.PDF";
+        else
+            storedMessage(lines({"Nie mox`na utworzyc` katalogu eksportu:", folder,
+                                 "Kopia PDF dowodu nie zostanie zapisana."}));
+    }
+    const bool before = varBool("pl_wyd_org");
+    setVar("pl_wyd_org", true);
+    printForm(e.formCode, e.title, copy, {e.payer.name});
+    setVar("pl_wyd_org", before);
+
+    const double przelew = varNum("pl_przelp4");
+    if (due > rt::Money() &&
+        (przelew == 2 || (przelew == 1 && askYesNo(true, "Czy wystawic` przelew do US na podstawie DW (pit-4)?"))))
+        transferOrder(due, workingDate(), tickDigit(e.payer.kind) == 1, cellText(2), cellText(3));
+}
+
+}  // namespace
+
+void finalStep(MonthlyRun& run) {
+    const MonthlyEdition& e = run.edition;
+    const ColumnSums& s = run.sums;
+    for (size_t c = 0; c < 8; ++c) {
+        const size_t b = e.firstColumn + 4 * c;
+        setCell(b, s.liczbaPodat[c]);
+        setPair(b + 1, s.przychod[c]);
+        setWhole(b + 3, s.zaliczka[c]);
+    }
+    setCell(e.sumCell, num(advancesSum(s)));
+    for (size_t i = 0; i < 6; ++i) setAmount(e.additional[i], s.dodatkowe[i]);
+    setWhole(e.pfronCell, run.pfron);
+
+    const int setting = paymentDataSetting();
+    const rt::Money collected = collectedTax(e, s, run.pfron);
+    rt::Money wynagr = varBool("pl_pit4") ? remuneration(collected) : rt::Money();
+    // The note of the explanation lines says what the computed
+    // remuneration took off, whatever the payment data make of it later.
+    const bool remunerationNote = wynagr > rt::Money();
+    rt::Value wynagrVar = num(wynagr);
+    rt::Value dueVar = num(std::max(collected - wynagr, rt::Money()));
+
+    askTaxpayers(e.firstColumn);
+    if (setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane o uiszczeniu nalex`nos`ci ?")))
+        paymentData(collected, dueVar, wynagrVar);
+    wynagr = moneyOf(wynagrVar);
+
+    setAmount(e.collected, collected);
+    setCell(e.remunerationCell, num(wynagr));
+    // The amount due is never below 0: a remuneration raised in the payment
+    // data above the tax leaves nothing to pay, not a negative amount.
+    const rt::Money due = e.dueAsEntered ? moneyOf(dueVar) : std::max(collected - wynagr, rt::Money());
+    setAmount(e.due, due);
+    if (e.noteCell) {
+        std::string note = remunerationNote
+                               ? display("Uwzgle`dniono potra`cone wynagrodzenie pl`atnika") + std::string(5, ' ')
+                               : std::string(60, ' ');
+        setCell(e.noteCell, note);
+        setCell(e.noteCell + 1, std::string(60, ' '));
+        setCell(e.noteCell + 2, std::string(60, ' '));
+    }
+
+    if (e.output == MonthlyOutput::Declaration) declarationOutput(run);
+    else proofOutput(run, due);
+}
+
+}  // namespace forms::pit4

@@ -1,0 +1,145 @@
+// The run skeleton of the PIT-4 and the PIT-4 DW: the settlement month and
+// the archive month, the payer's cells, the dismissed employees, the PFRON
+// amount, the walk of the employees and the final step.
+
+#include "forms/pit4/monthly_run.h"
+
+#include "db/work_areas.h"
+#include "family/identifiers.h"
+#include "family/payroll.h"
+#include "family/screen/dictionaries.h"
+#include "family/screen/family_dialogs.h"
+#include "family/screen/family_windows.h"
+#include "family/table_sets.h"
+#include "family/text_helpers.h"
+#include "forms/common/employer_payer.h"
+#include "forms/common/employer_run.h"
+#include "forms/common/employer_walks.h"
+#include "forms/common/engine_in_use.h"
+#include "forms/common/monthly_sums.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_skeleton.h"
+#include "forms/common/run_support.h"
+#include "rt/error.h"
+#include "rt/text.h"
+#include "tui/get.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+#include "tui/ui/palette.h"
+
+namespace forms::pit4 {
+namespace {
+
+const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
+// The runs write no table and lock no record: every table is opened for
+// reading only, so that a clerk can make the declaration from a read-only
+// copy of the data.
+const char* kModes = "ssssssssss";
+
+// A month from the family's period picker under a caption; false when the
+// user gave it up.
+bool askMonth(const char* storedCaption, int top, int left, int right, int& period) {
+    ui::SetGuard colours(38);
+    family::screen::FamilyWindow window(-1, top, left, top + 2, right, "", 38);
+    tui::screen().say(top + 1, left + 2, display(storedCaption), ui::boldString(38));
+    return family::screen::pickPeriod(period);
+}
+
+// The PFRON amount typed in its window.
+rt::Money askPfron(const MonthlyEdition& e) {
+    ui::SetGuard colours(38);
+    family::screen::FamilyWindow window(-1, 5, 10, 9, 70, "", 38);
+    tui::screen().say(6, 12, display("Wprowadz` kwote` pobranego podatku przekazanego na PFRON"), ui::boldString(38));
+    tui::screen().say(7, 12, display("oraz zakl`. fundusz rehabilitacji oso`b niepel`nosprawnych:"), ui::boldString(38));
+    rt::Value& amount = rt::vars().get("kwota_zpchr");
+    tui::GetList list;
+    list.add(tui::Get::bind(8, 30, amount, "kwota_zpchr", e.pfronPicture));
+    list.display();
+    tui::readModal(list);
+    return amount.isNumber() ? rt::Money::fromDouble(amount.asNum()) : rt::Money();
+}
+
+// Cells 1 to 3, then the payer's cells of the kit.
+void headerCells(const MonthlyRun& run) {
+    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
+    setCell(2, family::strZer(run.month, 2));
+    setCell(3, padLeft(std::to_string(run.year), 4));
+    fillEmployerPayer(run.edition.payer, run.fizyk);
+}
+
+}  // namespace
+
+int runState() { return static_cast<int>(varNum("komunikat")); }
+void setRunState(int k) { setVar("komunikat", k); }
+
+void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    MonthlyRun run{e};
+    run.oryginal = e.output == MonthlyOutput::Proof || (oryginalArg.isLogical() && oryginalArg.asBool());
+    v.declarePrivate("oryginal", run.oryginal);
+    v.declarePrivate("komunikat", 0);
+    v.declarePrivate("kwota_zpchr", 0);
+    v.declarePrivate("_mies_nom", 0);
+    v.declarePrivate("_mies", 0);
+    v.declarePrivate("czy_algorytm", false);
+
+    family::TableSet tables(kTables, kModes);
+    if (!tables.isOpen()) return;
+    if (!plantFound()) return;
+    family::danePlac(1);
+    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
+
+    const bool fromAlgorithms =
+        varBool("pl_czy_alg") && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
+    setVar("czy_algorytm", fromAlgorithms);
+    int settlement = 0;
+    if (!askMonth("Wybierz miesia`c rozliczeniowy", 5, 23, 55, settlement)) return;
+    setVar("_mies_nom", settlement);
+    if (!fromAlgorithms) {
+        int archive = 0;
+        if (!askMonth("Wybierz miesia`c archiwum danych pl`acowych", 5, 17, 61, archive)) return;
+        setVar("_mies", archive);
+    }
+    family::screen::periodMonthYear(settlement, run.month, run.year);
+
+    run.fizyk = payerIsNaturalPerson(run.year);
+    headerCells(run);
+
+    askDismissedEmployees("PIT-4  ");
+    run.pfron = askPfron(e);
+    db::areas().select("main");
+
+    // The text print's device outside the family's picker; DEKL_2 of these
+    // runs reads the key list from the variable `ky_tab` names.
+    const bool device = !run.oryginal && varNum("ky_zakres") != 4;
+    walkInProtectedBlock(device, false, [&run, &e] {
+        walkRangeThenDeclare([&run] { addCurrentEmployee(run); }, Inclusion::PositiveStatus,
+                             KeyListFrom::VariableNamed, e.pickerTitle, run.oryginal, [&run] { finalStep(run); });
+    });
+}
+
+void addCurrentEmployee(MonthlyRun& run) {
+    db::AreaGuard back;
+    db::WorkAreas& areas = db::areas();
+    db::Table* main = areas.find("main");
+    db::Table* archiw = areas.find("archiw");
+    if (!main || !archiw) throw rt::Error("PIT-4: the employee or archive table is not open");
+    // An employee without any archive record adds nothing and is not counted.
+    const int caller = areas.current();
+    areas.select("archiw");
+    if (!archiw->seek(field("main", "nr_prac"), false)) return;
+    areas.select(caller);
+
+    EngineInUse engine;
+    const KeySet& keys = run.edition.keysByYear && run.year >= 2020 ? currentKeys() : olderKeys();
+    const bool grosze = addEmployee(run.sums, keys, run.edition.groszeWatched,
+                                    [&engine](std::string_view key) { return engine->kwota(key); });
+    if (grosze) {
+        int k = runState();
+        askGroszeStop(k);
+        setRunState(k);
+    }
+}
+
+}  // namespace forms::pit4

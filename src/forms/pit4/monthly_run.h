@@ -1,0 +1,58 @@
+#pragma once
+// The monthly declaration PIT-4 (17) and its internal proof PIT-4 DW (1)
+// (PIT4_17, PIT4DW_1): one run skeleton, one per-employee step and one
+// final step, the edition chosen by its row.
+
+#include <string>
+
+#include "family/screen/transfer_order.h"
+#include "forms/pit4/edition_table.h"
+#include "forms/pit4/monthly_sums.h"
+#include "rt/functions.h"
+#include "rt/value.h"
+
+namespace forms::pit4 {
+
+// What one run keeps for its steps besides the variables the family's
+// routines read by name (`dane`, `komunikat`, `oryginal`, `_mies_nom`,
+// `_mies`, `czy_algorytm`, `zwolniony`).
+struct MonthlyRun {
+    const MonthlyEdition& edition;
+    bool oryginal = false;
+    int month = 0, year = 0;  // the settlement month (_MIESIAC, _ROK of `_mies_nom`)
+    bool fizyk = false;       // the payer is a natural person
+    rt::Money pfron;          // kwota_zpchr
+    ColumnSums sums;
+};
+
+// The run for `oryginal` as the menu passed it (anything but a logical
+// counts as false; the proof is always the official form).
+void runMonthly(const MonthlyEdition& e, const rt::Value& oryginal);
+
+// DRUK_DEKLAR: the employee on whom MAIN stands added into the run's sums;
+// grosze in his advances asked about once per run.
+void addCurrentEmployee(MonthlyRun& run);
+
+// DRUK_WLASC: after the walk, the box vector, the payment data and the
+// outputs of the edition.
+void finalStep(MonthlyRun& run);
+
+// The run state `komunikat`: 1 stops the run, 2 the grosze warning passed.
+int runState();
+void setRunState(int k);
+
+// EKSPORT_DEKL: the proof's cells into "PIT4.ini" in the export folder of
+// the month of `firstDay`.  Every failure is told; the file is written
+// whole or not at all.  True when written.
+bool exportProof(const rt::Array& dane, rt::Date firstDay);
+
+// PRZELEW_DEKL: the order as handed to the family's printer (DR_PRZEL),
+// and the call.
+family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, bool spolka, const std::string& mp,
+                                               const std::string& rok);
+void transferOrder(rt::Money amount, rt::Date date, bool spolka, const std::string& mp, const std::string& rok);
+
+// PIT4_17, PIT4DW_1, PIT2_06 and PRZELEW_DEKL by name.
+void registerPit4(rt::Functions& f);
+
+}  // namespace forms::pit4

@@ -1,0 +1,187 @@
+// PIT2_06: the run of the PIT-2 statement and its walks over the employee
+// range (OBL_2_1 all employees, OBL_2_2 a list of keys, OBL_2_3 one
+// employee or the one the family's picker stands on).
+
+#include "forms/pit4/pit2_run.h"
+
+#include <ctime>
+
+#include "db/work_areas.h"
+#include "family/fun_tables.h"
+#include "family/payroll.h"
+#include "family/screen/employee_pickers.h"
+#include "family/screen/family_windows.h"
+#include "family/screen/lock_check.h"
+#include "family/screen/print_front.h"
+#include "family/table_sets.h"
+#include "forms/common/run_skeleton.h"
+#include "forms/common/run_support.h"
+#include "forms/common/walk_support.h"
+#include "rt/datefmt.h"
+#include "rt/error.h"
+#include "rt/text.h"
+#include "tui/get.h"
+#include "tui/read.h"
+#include "tui/screen.h"
+#include "tui/ui/palette.h"
+
+namespace forms::pit4 {
+namespace {
+
+const char* kTables = "MAIN | SLOWNIK | STATUS | PODATNIK | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC";
+// The run writes no table: every table is opened for reading only, so that
+// a clerk can print the statements from a read-only copy of the data.  The
+// employee's record is still locked while his statement is made.
+const char* kModes = "ssssssss";
+
+// The family's income-tax function tables, prepared for the run and
+// released on every way out (also when the preparation failed).
+struct FunctionTables {
+    FunctionTables() {
+        if (!family::initFunTabl())
+            storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
+    }
+    ~FunctionTables() { family::relFunTabl(); }
+};
+
+db::Table& mainTable() {
+    db::Table* t = db::areas().find("main");
+    if (!t) throw rt::Error("PIT-2: the employee table is not open");
+    return *t;
+}
+
+// The PIT-2 takes every employee whose status is not 0: it declares no
+// `zwolniony`, so the kit's rule leaves the dismissed out.
+bool included() { return forms::included(Inclusion::NonZeroStatus); }
+// The question after each statement printed on the Windows printer.
+bool asksAfterEach() { return varNum("p_lpt") == 10 && varBool("oryginal"); }
+
+// The statement and, when asked, the question after it: false when the
+// walk is to end.  "Powto`rz" makes the same statement again.
+bool statementWithQuestion(const StatementEdition& e, bool ask) {
+    for (;;) {
+        printStatement(e, varBool("oryginal"));
+        db::areas().select("main");
+        if (!ask) return true;
+        int answer = askNextAgainOrStop();
+        if (answer == 2) continue;
+        return answer == 1;
+    }
+}
+
+// OBL_2_1: every employee in MAIN's order as the set opened it.
+void walkAll(const StatementEdition& e) {
+    db::Table& main = mainTable();
+    db::areas().select("main");
+    for (main.goTop(); !main.eof(); main.skip(1)) {
+        if (included() && !statementWithQuestion(e, asksAfterEach())) return;
+        db::areas().select("main");
+    }
+}
+
+// OBL_2_2: the employees of the key list.
+void walkKeyList(const StatementEdition& e) {
+    walkKeyListOf(mainTable(), [&e]() {
+        if (included() && !statementWithQuestion(e, asksAfterEach())) return KeyListStep::Stop;
+        return KeyListStep::Next;
+    });
+}
+
+// OBL_2_3: one employee (`ky_tab`), or under the picker the one it stands
+// on; only under the picker the question follows, and its stop stops the
+// picker.
+void walkOne(const StatementEdition& e, bool generator) {
+    OneEmployee one(mainTable());
+    if (!one.found() || !included()) return;
+    if (!statementWithQuestion(e, generator && asksAfterEach()) && varIsLogical("___przerwanie"))
+        setVar("___przerwanie", true);
+}
+
+// The plant's name for cell 15: its two lines joined by one blank.
+std::string plantName() {
+    std::string nazwa2 = fieldTrim("zaklad", "nazwa2");
+    return fieldTrim("zaklad", "nazwa") + (nazwa2.empty() ? "" : " " + nazwa2);
+}
+
+// The computer's date, not the family's working date: the statement is
+// filled in today.
+rt::Date systemDate() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return rt::Date::fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+// The date of filling; false after Esc.
+bool askFillingDate(rt::Value& date) {
+    ui::SetGuard colours(38);
+    family::screen::FamilyWindow window(-2, 11, 9, 14, 70, "Wprowadz` dane", 38);
+    const std::string prompt = display("Data wypel`nienia deklaracji: ");
+    tui::screen().say(13, 20, prompt);
+    tui::GetList list;
+    list.add(tui::Get::bind(13, 20 + static_cast<int>(prompt.size()) + 1, date, "data_wyp", "@D"));
+    list.display();
+    tui::readModal(list);
+    return lastKey() != kEsc;
+}
+
+}  // namespace
+
+void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
+    v.declarePrivate("oryginal", oryginal);
+    if (family::screen::blokada(2)) return;
+    if (oryginal && varNum("p_lpt") != 10) {
+        storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
+                             "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
+        return;
+    }
+    FunctionTables functionTables;
+    family::TableSet tables(kTables, kModes);
+    if (!tables.isOpen()) return;
+    if (!plantFound()) return;
+    family::danePlac(1);
+    db::Table& main = mainTable();
+    db::areas().select("main");
+    main.clearRelations();
+    main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
+
+    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
+    declareDeviceVariables("rozlicz ");
+    rt::Value& dataWyp = v.declarePrivate("data_wyp", rt::Value(systemDate()));
+    if (!askFillingDate(dataWyp)) return;
+
+    for (size_t i = 1; i <= e.cells; ++i) setCell(i, std::string());
+    // The name as the table holds it: the printers show "&" for a stored
+    // "&amp;".
+    setCell(15, plantName());
+    rt::Date filled = dataWyp.isDate() ? dataWyp.asDate() : rt::Date();
+    setCell(16, oryginal ? rt::Value(filled) : rt::Value(rt::dtoc(filled)));
+
+    const int zakres = static_cast<int>(varNum("ky_zakres"));
+    family::screen::DeviceScope printDevice;
+    try {
+        // The text print goes to one device for the whole walk, under the
+        // family's picker too: the picker opens none, and the statements
+        // printed there would otherwise go nowhere.
+        openWalkDevice(printDevice, !oryginal);
+        switch (zakres) {
+            case 1: walkAll(e); break;
+            case 2: walkKeyList(e); break;
+            case 3: walkOne(e, false); break;
+            case 4:
+                family::screen::generateForEmployees(e.pickerTitle, block([&e] { walkOne(e, true); }), rt::Value(),
+                                                     rt::Value("podatki"), oryginal);
+                break;
+            default: break;
+        }
+    } catch (const rt::Break&) {
+        // The stop of the whole run from a statement: the device and the
+        // tables are closed as on a normal end.
+    }
+    printDevice.close();
+}
+
+}  // namespace forms::pit4

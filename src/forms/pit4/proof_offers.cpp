@@ -1,0 +1,77 @@
+// What the PIT-4 DW proof offers after its payment data: the export file
+// "PIT4.ini" for the client zone (EKSPORT_DEKL) and the transfer order to
+// the tax office (PRZELEW_DEKL).
+
+#include "family/export_folder.h"
+#include "family/ini_writer.h"
+#include "family/screen/notice_window.h"
+#include "family/text_helpers.h"
+#include "forms/common/run_support.h"
+#include "forms/pit4/monthly_run.h"
+#include "rt/codepage.h"
+#include "rt/numfmt.h"
+#include "rt/text.h"
+#include "rt/vars.h"
+
+namespace forms::pit4 {
+
+bool exportProof(const rt::Array& cells, rt::Date firstDay) {
+    family::screen::Notice notice("Przygotowanie deklaracji do eksportu");
+    const std::string folder = family::intExportPath(firstDay);
+    // A folder that cannot be made, or a file the disk refuses, is told:
+    // the clerk must not take the proof for sent.  The file is written
+    // whole or not at all.
+    if (!family::makePath(folder)) {
+        storedMessage(lines({"Dokument wewne`trzny nie zostal` przesl`any:",
+                             "nie mox`na utworzyc` katalogu eksportu " + folder}));
+        return false;
+    }
+    family::createIniFile(folder + "PIT4.ini");
+    family::writeIni("Deklaracja", "wzor", rt::Value("1"));
+    for (size_t n = 1; n <= cells.size(); ++n) family::writeIni("Pola", "P_" + std::to_string(n), cells[n - 1]);
+    rt::Status written = family::updateIniFile();
+    family::destroyIniFile();
+    if (!written) {
+        storedMessage(lines({"Dokument wewne`trzny nie zostal` przesl`any:",
+                             "bl`a`d zapisu pliku " + folder + "PIT4.ini",
+                             rt::toBackquote(rt::utf8ToCp852(written.message()))}));
+        return false;
+    }
+    return true;
+}
+
+family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, bool spolka, const std::string& mp,
+                                               const std::string& rok) {
+    family::screen::TransferOrder o;
+    o.templateName = varBool("p_10_cali") ? "przel2.txt" : "przel4.txt";
+    o.currency = "PLN";
+    o.date = date;
+    o.payerKind = spolka ? 1 : 2;
+    o.title1 = "Zapl`aty za";
+    o.title2 = "podatek za miesia`c " + mp + "." + rok;
+    o.year = static_cast<int>(rt::valText(rok));
+    o.periodType = "M";
+    o.month = family::strZer(rt::valText(mp), 2);
+    o.formSymbol = "PIT-4R";
+    o.amount = amount;
+    const double form = varNum("pl_przelkw", 1);
+    o.amountForm = form >= 1 && form <= 3 ? static_cast<int>(form) : 1;
+    return o;
+}
+
+void transferOrder(rt::Money amount, rt::Date date, bool spolka, const std::string& mp, const std::string& rok) {
+    // The printer reads the amount and its form by name, as the family's
+    // other callers hand them over.
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    v.declarePrivate("_wplata", amount.toDouble());
+    v.declarePrivate("rr_przelew", varNum("pl_przelkw", 1));
+    v.declarePrivate("rr_przel5e", 1);
+    v.declarePrivate("rr_pl_kas", 0);
+    v.declarePrivate("wybor", 4);
+    v.declarePrivate("_dokument", std::string());
+    if (!family::screen::prepareOriginator()) return;
+    family::screen::printTransferOrder(transferOrderFor(amount, date, spolka, mp, rok));
+}
+
+}  // namespace forms::pit4

@@ -1,0 +1,210 @@
+// The PIT-2 statement on the demo data: one page per included employee,
+// the identifier by NIP or PESEL, one employee, and the official form.
+
+#include "pit4_fixture.h"
+
+#include <map>
+
+#include "family/screen/text_page_front.h"
+
+namespace pit4test {
+namespace {
+
+// The statements as the test template prints them: per page, the cells.
+std::vector<std::map<int, std::string>> statementsOf(const std::string& print) {
+    std::vector<std::map<int, std::string>> pages(1);
+    std::istringstream in(print);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '\f') {
+            pages.emplace_back();
+            line.erase(0, 1);
+        }
+        size_t eq = line.find("=["), end = line.rfind(']');
+        if (eq == std::string::npos || end == std::string::npos) continue;
+        pages.back()[std::stoi(line.substr(eq - (eq > 1 && std::isdigit(static_cast<unsigned char>(line[eq - 2])) ? 2 : 1), 2))] =
+            line.substr(eq + 2, end - eq - 2);
+    }
+    if (pages.back().empty()) pages.pop_back();
+    return pages;
+}
+
+class Pit2Statement : public Pit4Test {
+protected:
+    void SetUp() override {
+        Pit4Test::SetUp();
+        family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit4");
+    }
+    std::vector<std::map<int, std::string>> printed() { return statementsOf(readFile(out("WYDRUKI/rozlicz.prn"))); }
+    // The employees of MAIN whose status is not 0.
+    static int includedEmployees() {
+        family::TableSet set("MAIN", "s");
+        int n = 0;
+        db::Table& t = *db::areas().find("main");
+        for (t.goTop(); !t.eof(); t.skip(1))
+            if (t.get(t.fieldIndexOrThrow("STATUS")).asNum() != 0) ++n;
+        return n;
+    }
+};
+
+// The date of filling typed over the computer's date, then the device.
+// The field is full after the last digit and leaves itself.
+const std::string kDate = "\"15.01.2023\" DOWN ENTER ";
+
+const std::map<int, std::string>* statementOf(const std::vector<std::map<int, std::string>>& pages,
+                                              const std::string& surname) {
+    for (const auto& p : pages)
+        if (p.count(2) && p.at(2) == surname) return &p;
+    return nullptr;
+}
+
+TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
+    keys(kDate);
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    auto pages = printed();
+    EXPECT_EQ(static_cast<int>(pages.size()), includedEmployees());
+    // No statement of a dismissed employee (status 0).
+    EXPECT_EQ(statementOf(pages, rt::fromBackquote("Zielin`ski")), nullptr);
+
+    const auto* kowalski = statementOf(pages, "Kowalski");
+    ASSERT_NE(kowalski, nullptr);
+    const auto& k = *kowalski;
+    EXPECT_EQ(k.at(3), "Jan");
+    EXPECT_EQ(k.at(4), "14.03.1975");
+    EXPECT_EQ(k.at(5), "75031401078");
+    EXPECT_EQ(k.at(15), "Kompleks & Partnerzy Sp. z o.o. - Centrala");
+    EXPECT_EQ(k.at(16), "15.01.2023");
+
+    // The identifier of every statement: the NIP with its dashes on the
+    // text print when there is one, else the PESEL; the marking of the
+    // statement before does not stay.
+    int byNip = 0, byPesel = 0;
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.at(2));
+        if (!p.at(1).empty()) {
+            ++byNip;
+            EXPECT_NE(p.at(1).find('-'), std::string::npos) << p.at(1);
+            EXPECT_EQ(p.at(17), "Identyfikator podatkowy NIP podatnika  .");
+            EXPECT_EQ(p.at(18), p.at(1));
+            EXPECT_EQ(p.at(19), "");
+            EXPECT_EQ(p.at(20), std::string(12, '_'));
+        } else {
+            ++byPesel;
+            EXPECT_EQ(p.at(17), "Numer PESEL podatnika                  .");
+            EXPECT_EQ(p.at(18), p.at(5));
+            EXPECT_EQ(p.at(19), std::string(24, '_'));
+            EXPECT_EQ(p.at(20), "");
+        }
+    }
+    EXPECT_GT(byNip, 0);
+    EXPECT_GT(byPesel, 0);
+}
+
+TEST_F(Pit2Statement, OneEmployeeAndOneThatIsNot) {
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    2";
+    keys(kDate);
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    auto pages = printed();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].at(2), "Nowak");
+
+    // A number MAIN does not hold: nothing is printed.
+    rt::vars().get("ky_tab") = "  999";
+    keys(kDate);
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(Pit2Statement, UnderThePickerTheTextPrintHasItsDevice) {
+    rt::vars().get("ky_zakres") = 4;
+    // The date and the device; employees 1 and 2 picked; Esc ends the
+    // picking.
+    keys(kDate + "SPACE SPACE ENTER ESC");
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    auto pages = printed();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].at(2), "Kowalski");
+    EXPECT_EQ(pages[1].at(2), "Nowak");
+}
+
+TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
+    rt::vars().get("pl_pytaj_nr") = true;
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().get("ky_tab") = "klucze";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
+    // Employee 1: Esc at the page, "N" not to stop: no page of his.
+    // Employee 2: the page, "T" to print it again, the page, "N".
+    keys(kDate + "ESC \"N\" ENTER \"T\" ENTER \"N\"");
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    auto pages = printed();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].at(2), "Nowak");
+    EXPECT_EQ(pages[1].at(2), "Nowak");
+    // Esc, then "T": the whole run stops, nobody is printed.
+    keys(kDate + "ESC \"T\"");
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(Pit2Statement, EscAtTheDatePrintsNothing) {
+    keys("ESC");
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("WYDRUKI").empty());
+    EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
+}
+
+TEST_F(Pit2Statement, TheOfficialFormKeepsThePrintingFlag) {
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    1";
+    // The date; the printer's where-kept notice.
+    keys("\"15.01.2023\" ENTER");
+    runPit2(true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto files = filesBelow("WYDRUKI");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(0, 3), "B6-");
+    EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
+    // Kowalski's NIP, without its dashes, box by box.
+    if (fs::exists("/usr/bin/pdftotext")) {
+        std::string text;
+        if (FILE* p = popen(("/usr/bin/pdftotext -layout '" + out("WYDRUKI/" + files[0]).string() + "' - 2>/dev/null").c_str(), "r")) {
+            char buf[4096];
+            for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+            pclose(p);
+        }
+        EXPECT_NE(text.find("5 2 6 0 0 7 9 1 9 4"), std::string::npos) << text;
+        EXPECT_EQ(text.find("526-007"), std::string::npos) << text;
+    }
+}
+
+TEST_F(Pit2Statement, AfterEachOfficialFormTheNextTheSameAgainOrStop) {
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().get("ky_tab") = "klucze";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
+    // The date; employee 1's form and its notice, "Powtórz": his form again
+    // and its notice, "Przerwij": employee 2 is not printed.
+    keys("\"15.01.2023\" ENTER RIGHT ENTER ENTER RIGHT RIGHT ENTER");
+    runPit2(true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 2u);
+}
+
+TEST_F(Pit2Statement, AnOfficialFormOnATextPrinterIsRefused) {
+    rt::vars().get("p_lpt") = 1;
+    keys("ENTER");  // the three lines
+    runPit2(true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("WYDRUKI").empty());
+}
+
+}  // namespace
+}  // namespace pit4test

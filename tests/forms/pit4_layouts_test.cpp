@@ -1,0 +1,48 @@
+// The official-form layouts of the PIT-4 (U6), the PIT-4 DW (C1) and the
+// PIT-2 (B6): each parses, and every cell the run fills has its place on
+// the form, but those the form shows otherwise.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "forms/pit4/edition_table.h"
+#include "out/form_layout.h"
+
+namespace {
+
+std::set<int> placedCells(const std::string& code) {
+    auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
+    EXPECT_TRUE(layout) << layout.message();
+    std::set<int> placed;
+    if (!layout) return placed;
+    for (const auto& p : layout->pages)
+        for (const auto& f : p.fields)
+            for (int c : {f.cell, f.groszeCell, f.firstCell})
+                if (c) placed.insert(c);
+    return placed;
+}
+
+TEST(Pit4Layouts, EveryFilledCellIsOnTheForm) {
+    struct Case {
+        const char* code;
+        size_t cells;
+        std::set<int> elsewhere;  // shown through other cells
+    } cases[] = {
+        {"U6", forms::pit4::findMonthlyEdition("PIT4_17")->cells, {}},
+        {"C1", forms::pit4::findMonthlyEdition("PIT4DW_1")->cells, {}},
+        // The PIT-2 shows the identifier (18) in box 1, struck as cells 19
+        // and 20 say, in place of the NIP (1), the PESEL (5) and the label
+        // (17) the text print writes.
+        {"B6", forms::pit4::pit2Edition().cells, {1, 5, 17}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::set<int> placed = placedCells(c.code);
+        for (int cell = 1; cell <= static_cast<int>(c.cells); ++cell)
+            EXPECT_EQ(placed.count(cell), c.elsewhere.count(cell) ? 0u : 1u) << "cell " << cell;
+        for (int cell : placed) EXPECT_LE(cell, static_cast<int>(c.cells)) << "cell " << cell;
+    }
+}
+
+}  // namespace

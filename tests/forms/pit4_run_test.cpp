@@ -1,0 +1,445 @@
+// The PIT-4 and the PIT-4 DW on the fixture's December 2022: every box of
+// the declaration (through a template that prints each cell), the proof's
+// export file, PDF copy and transfer order, and the faults they mend.
+//
+// Employees 1 and 2 give, in December 2022 (the archive month):
+//   column 1: income 5000.00 + 3000.50, advances 400 + 300, two taxpayers;
+//   column 2: employee 2, 1000.00 and 80; column 3: employee 1's income of
+//   200.00 without an advance; column 4: employee 1's advance of 50 without
+//   income; column 5 nothing; column 6: employee 2, 700.00 and 60; column
+//   7: employee 1, 1500.25 and 270; column 8: employee 2, 100.00 and 9;
+//   the additional amounts 20, 10, 30.45, 15.10, 5.00 and 12.
+// So the advances sum to 1169; with a PFRON tax of 12 the tax collected is
+// 1169 - 20 + 10 + 30.45 - 15.10 - 5.00 - 12 + 12 = 1169.35, the 0.3 per
+// cent remuneration 3.508, so 4, and the amount due 1165.35.
+// Over the algorithms' periods employee 1's advance of column 1 adds his
+// November's 100.
+
+#include "pit4_fixture.h"
+
+#include <map>
+
+#include "family/screen/print_front.h"
+#include "family/table_sets.h"
+#include "forms/common/payer.h"
+#include "family/screen/text_page_front.h"
+
+namespace pit4test {
+namespace {
+
+// December 2022 as the settlement month and as the archive month (the
+// picker offers the working date's month first), no dismissed employees,
+// a PFRON tax of 12, the printer as a disk file.
+const std::string kOpening = "DOWN ENTER DOWN ENTER ENTER \"12\" ENTER ";
+const std::string kDiskFile = "DOWN ENTER ";
+
+// The cells as the test template prints them ("17=[2]"), blanks dropped.
+std::map<int, std::string> cellsOf(const std::string& print) {
+    std::map<int, std::string> cells;
+    std::istringstream in(print);
+    for (std::string line; std::getline(in, line);) {
+        size_t eq = line.find("=["), end = line.rfind(']');
+        if (eq == std::string::npos || end == std::string::npos) continue;
+        std::string v;
+        for (char c : line.substr(eq + 2, end - eq - 2))
+            if (c != ' ') v += c;
+        cells[std::stoi(line.substr(0, eq))] = v;
+    }
+    return cells;
+}
+
+std::string noBlanks(const std::string& s) {
+    std::string v;
+    for (char c : s)
+        if (c != ' ') v += c;
+    return v;
+}
+
+class Pit4Declaration : public Pit4Test {
+protected:
+    void SetUp() override {
+        Pit4Test::SetUp();
+        family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit4");
+    }
+    std::map<int, std::string> printedCells() { return cellsOf(readFile(out("WYDRUKI/PIT-4.prn"))); }
+};
+
+struct BoxCase {
+    int cell;
+    const char* value;
+};
+
+// The boxes of December 2022 worked out by hand (see the top of the file).
+const BoxCase kDecemberBoxes[] = {
+    {2, "12"}, {3, "2022"}, {5, "@1"},
+    {17, "2"}, {18, "8000"}, {19, "50"}, {20, "700"},
+    {21, "1"}, {22, "1000"}, {23, "0"}, {24, "80"},
+    {25, "1"}, {26, "200"}, {27, "0"}, {28, "0"},
+    {29, "1"}, {30, "0"}, {31, "0"}, {32, "50"},
+    {33, "0"}, {34, "0"}, {35, "0"}, {36, "0"},
+    {37, "1"}, {38, "700"}, {39, "0"}, {40, "60"},
+    {41, "1"}, {42, "1500"}, {43, "25"}, {44, "270"},
+    {45, "1"}, {46, "100"}, {47, "0"}, {48, "9"},
+    {49, "1169"}, {50, "20"}, {51, "10"}, {52, "30"}, {53, "45"}, {54, "15"}, {55, "10"},
+    {56, "5"}, {57, "0"}, {58, "12"}, {59, "12"},
+    {60, "1169"}, {61, "35"}, {62, "4"}, {63, "1165"}, {64, "35"},
+    {65, "Uwzgle`dniono potra`cone wynagrodzenie pl`atnika"}, {66, ""}, {67, ""},
+    {68, "Anna"}, {69, "Kadrowa"},
+};
+
+TEST_F(Pit4Declaration, EveryBoxOfAMonthFromTheArchive) {
+    keys(kOpening + kDiskFile + "ENTER");  // the taxpayers' count as summed
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    ASSERT_EQ(cells.size(), 69u);
+    for (const auto& b : kDecemberBoxes) EXPECT_EQ(cells[b.cell], noBlanks(rt::fromBackquote(b.value))) << "cell " << b.cell;
+    // The payer's cells of the demo's first plant: its office, name and
+    // address, the postcode laid out.
+    EXPECT_FALSE(cells[1].empty());
+    EXPECT_FALSE(cells[4].empty());
+    EXPECT_FALSE(cells[6].empty());
+    EXPECT_EQ(cells[15].size(), 6u) << cells[15];
+    EXPECT_EQ(cells[15][2], '-');
+}
+
+TEST_F(Pit4Declaration, AMonthFromTheAlgorithmsAsksNoArchiveMonth) {
+    rt::vars().get("pl_czy_alg") = true;
+    // "T": the period from the algorithms; the settlement month only.
+    keys("\"T\" DOWN ENTER ENTER \"12\" ENTER " + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    EXPECT_EQ(cells[20], "800");  // employee 1's November adds in
+    EXPECT_EQ(cells[49], "1269");
+    EXPECT_EQ(cells[60], "1269");
+    EXPECT_EQ(cells[61], "35");
+}
+
+TEST_F(Pit4Declaration, TheCountOfTheFirstColumnAsCorrected) {
+    keys(kOpening + kDiskFile + "\"5\" ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    EXPECT_EQ(cells[17], "5");
+    EXPECT_EQ(cells[21], "1");
+}
+
+TEST_F(Pit4Declaration, ARemunerationRaisedAboveTheTaxLeavesNothingDue) {
+    // The payment data always: the amount to the office kept, the
+    // remuneration raised to 2000.
+    rt::vars().get("pl_sposob") = 3;
+    keys(kOpening + kDiskFile + "ENTER ENTER \"2000\" ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    EXPECT_EQ(cells[62], "2000");
+    EXPECT_EQ(cells[63], "0");
+    EXPECT_EQ(cells[64], "0");
+}
+
+TEST_F(Pit4Declaration, WithoutTheRemunerationParameterTheAmountDueIsTheTax) {
+    rt::vars().get("pl_pit4") = false;
+    keys(kOpening + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    EXPECT_EQ(cells[62], "0");
+    EXPECT_EQ(cells[63], "1169");
+    EXPECT_EQ(cells[64], "35");
+    EXPECT_EQ(cells[65], "");
+}
+
+TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    2";
+    keys(kOpening + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    EXPECT_EQ(cells[17], "1");
+    EXPECT_EQ(cells[18], "3000");
+    EXPECT_EQ(cells[19], "50");
+
+    // A key twice in the list: its employee twice; a key no one has, nothing.
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().get("ky_tab") = "klucze";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("  999"), rt::Value("    2")}));
+    keys(kOpening + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    cells = printedCells();
+    EXPECT_EQ(cells[17], "2");
+    EXPECT_EQ(cells[18], "6001");
+    EXPECT_EQ(cells[20], "600");
+}
+
+TEST_F(Pit4Declaration, EscAtAMonthEndsTheRunAndNoRangeGivesZeros) {
+    // Esc at the settlement month, then at the archive month.
+    for (const char* script : {"ESC", "DOWN ENTER ESC"}) {
+        keys(script);
+        run("PIT4_17");
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_TRUE(filesBelow("WYDRUKI").empty());
+        EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
+    }
+    // A range that walks nobody: the declaration all the same, every
+    // amount 0 and nobody counted.
+    rt::vars().get("ky_zakres") = 5;
+    keys(kOpening + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    for (int c : {17, 18, 20, 49, 60, 62, 63}) EXPECT_EQ(cells[c], "0") << c;
+    EXPECT_EQ(cells[58], "12");
+}
+
+TEST_F(Pit4Declaration, UnderThePickerTheFinalStepPrintsOnADeviceOfItsOwn) {
+    rt::vars().get("ky_zakres") = 4;
+    // No device before the walk; employee 2 picked (the second row), Esc
+    // ends the picking and "N" goes on; the count; the text print chooses
+    // its device (the disk file).
+    keys("DOWN ENTER DOWN ENTER ENTER \"12\" ENTER DOWN SPACE ENTER ESC \"N\" ENTER " + kDiskFile);
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    EXPECT_EQ(cells[17], "1");
+    EXPECT_EQ(cells[18], "3000");
+    EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
+}
+
+TEST_F(Pit4Declaration, AGroszeWarningAnsweredYesPrintsNothing) {
+    // 0.50 of an advance in the first column of employee 1.
+    {
+        formtest::FixtureTable arch("ARCHIW", false);
+        formtest::archiveRow(arch, "    1", "B8", "0.50");
+    }
+    keys(kOpening + kDiskFile + "\"T\"");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_FALSE(fs::exists(out("WYDRUKI/PIT-4.prn")) && !readFile(out("WYDRUKI/PIT-4.prn")).empty());
+    // "N" goes on, and the rounded advance is in column 8.
+    keys(kOpening + kDiskFile + "\"N\" ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(printedCells()[48], "10");  // 9.50 rounded
+    {
+        formtest::FixtureTable arch("ARCHIW", false);
+        for (arch->goTop(); !arch->eof(); arch->skip(1))
+            if (arch->get(arch->fieldIndexOrThrow("KOD")).asText() == "B8" &&
+                arch->get(arch->fieldIndexOrThrow("NR_PRAC")).asText() == "    1")
+                arch->deleteRecord();
+    }
+}
+
+TEST_F(Pit4Test, TheRealTextPrintHasTwoPages) {
+    keys(kOpening + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
+    EXPECT_EQ(formtest::printPages(prn).size(), 2u);
+    EXPECT_NE(prn.find("Strona 1/2"), std::string::npos);
+    EXPECT_NE(prn.find("Strona 2/2"), std::string::npos);
+    EXPECT_NE(prn.find("1 169"), std::string::npos);
+}
+
+TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
+    // The count, then the printer's where-kept notice; no device question.
+    keys(kOpening + "ENTER ENTER");
+    run("PIT4_17", true);
+    EXPECT_EQ(keysLeft(), 0u);
+    auto printed = filesBelow("WYDRUKI");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].substr(0, 3), "U6-");
+    // The PIT-4 leaves the official-form flag alone.
+    EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
+}
+
+// ---- the proof ------------------------------------------------------------------
+
+// The proof of December 2022 reads the current keys: column 1 has
+// 6000.00 + 4000.00 and 500 + 410; the additional amounts 25 (limited),
+// 40 (the annual settlement's tax) and 7 (art. 13).  With the PFRON tax of
+// 12: 910 - 25 + 0 + 40 - 0 - 0 - 12 + 7 = 920 collected, 2.76 so 3 for
+// the payer, 917 due.
+class Pit4Proof : public Pit4Test {
+protected:
+    void SetUp() override {
+        Pit4Test::SetUp();
+        fs::remove_all(exportFolder());
+    }
+    std::string ini() const { return readFile(exportFolder() / "PIT4.ini"); }
+};
+
+TEST_F(Pit4Proof, TheExportFileHoldsEveryCellInOrder) {
+    putMarker();
+    // The export answered yes; the printer's where-kept notice.
+    keys(kOpening + "ENTER \"T\" ENTER");
+    run("PIT4DW_1", false);
+    EXPECT_EQ(keysLeft(), 0u);
+    // Every cell of the proof, worked out by hand: the demo's first plant
+    // (its name with the REGON, town, street, house, no flat), column 1 and
+    // the additional amounts, every other column 0, the office last.
+    std::vector<std::string> cells(53, "0");
+    const std::pair<int, const char*> known[] = {
+        {1, "526-025-02-74"}, {2, "12"}, {3, "2022"}, {4, "@1"},
+        {5, "Kompleks & Partnerzy Sp. z o.o. - Centrala, 012345675"},
+        {6, "Warszawa"}, {7, "\xC5\xBB" "elazna"}, {8, "12"}, {9, ""},
+        {10, "2"}, {11, "10000"}, {12, "0"}, {13, "910"},
+        {42, "910"}, {43, "25"}, {45, "40"}, {48, "12"}, {49, "7"},
+        {50, "920"}, {51, "3"}, {52, "917"},
+        {53, "Pierwszy Urz\xC4\x85" "d Skarbowy Warszawa-\xC5\x9Ar\xC3\xB3" "dmie\xC5\x9B" "cie"},
+    };
+    for (const auto& [cell, value] : known) cells[static_cast<size_t>(cell - 1)] = value;
+    std::string expected = "[Deklaracja]\r\nwzor=1\r\n\r\n[Pola]\r\n";
+    for (size_t n = 1; n <= 53; ++n) expected += "P_" + std::to_string(n) + "=" + cells[n - 1] + "\r\n";
+    EXPECT_EQ(ini(), expected);
+    // The PDF copy beside it.
+    EXPECT_TRUE(fs::exists(exportFolder() / "PIT4.PDF"));
+}
+
+TEST_F(Pit4Proof, TheAmountDueAsThePaymentDataLeaveIt) {
+    putMarker();
+    rt::vars().get("pl_sposob") = 3;
+    // The count; the payment data: 900 to the office, the remuneration
+    // kept; the export: yes; the printer's notice.
+    keys(kOpening + "ENTER \"900\" ENTER ENTER \"T\" ENTER");
+    run("PIT4DW_1");
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string text = ini();
+    EXPECT_NE(text.find("\r\nP_50=920\r\nP_51=3\r\nP_52=900\r\n"), std::string::npos) << text;
+}
+
+TEST_F(Pit4Proof, ANaturalPersonsProofNamesTheOwner) {
+    // The demo's second enterprise belongs to a natural person; a range
+    // that walks nobody, so that only the payer's cells are read.
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    rt::vars().get("ky_zakres") = 5;
+    putMarker();
+    keys(kOpening + "ENTER \"T\" ENTER");
+    run("PIT4DW_1");
+    EXPECT_EQ(keysLeft(), 0u);
+    const fs::path folder = fs::path(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0002\\EKSPORT\\2022\\12"));
+    const std::string text = readFile(folder / "PIT4.ini");
+    fs::remove_all(folder.parent_path().parent_path());
+    EXPECT_NE(text.find("\r\nP_4=@2\r\nP_5=S\xC5\x82owik, Ryszard, 22.04.1965\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nP_53=Pierwszy Urz\xC4\x85" "d Skarbowy w Poznaniu\r\n"), std::string::npos) << text;
+}
+
+TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
+    keys(kOpening + "ENTER ENTER");
+    run("PIT4DW_1");
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_FALSE(fs::exists(exportFolder()));
+    // The official form all the same.
+    auto printed = filesBelow("WYDRUKI");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].substr(0, 3), "C1-");
+}
+
+TEST_F(Pit4Proof, TheExportRefusedStillCopiesThePdfIntoAFolderMadeForIt) {
+    putMarker();
+    keys(kOpening + "ENTER \"N\" ENTER");
+    run("PIT4DW_1");
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_FALSE(fs::exists(exportFolder() / "PIT4.ini"));
+    EXPECT_TRUE(fs::exists(exportFolder() / "PIT4.PDF"));
+}
+
+TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {
+    putMarker();
+    // A file where the export folders should be.
+    const fs::path blocker = fs::path(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0001")) / "EKSPORT";
+    fs::remove_all(blocker);
+    std::ofstream(blocker) << "x";
+    // Yes to the export: its message; then the copy's message; then the
+    // printer's notice.
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    keys(kOpening + "ENTER \"T\" SNAP ENTER SNAP ENTER ENTER");
+    run("PIT4DW_1");
+    EXPECT_EQ(keysLeft(), 0u);
+    headless_->setScreenFile("");
+    fs::remove(blocker);
+    const std::string shown = readFile(screen);
+    EXPECT_NE(shown.find("Dokument wewnętrzny nie został przesłany:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Kopia PDF dowodu nie zostanie zapisana."), std::string::npos) << shown;
+    // The proof itself is printed.
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
+}
+
+TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
+    rt::vars().get("pl_przelp4") = 2;
+    // The printer's notice, then the transfer's device: a disk file.
+    keys(kOpening + "ENTER ENTER " + kDiskFile);
+    run("PIT4DW_1");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
+    for (const char* want : {"917 zł 00 gr", "PLN", "22M12", "PIT-4R", "Zapłaty za", "podatek za miesiąc 12.2022",
+                             "20.01.2023"})
+        EXPECT_NE(order.find(want), std::string::npos) << want << "\n" << order;
+}
+
+TEST_F(Pit4Test, TheOrderOfANaturalPersonsProofComesFromTheOwner) {
+    // The demo's second enterprise belongs to a natural person.
+    family::WorkingContext ctx = family::currentContext();
+    for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
+    family::applyContext(ctx);
+    family::TableSet tables("ZAKLAD | PODATNIK | SKARBOWY | WLASNOSC | PRZEDS", "sssss");
+    ASSERT_TRUE(tables.isOpen());
+    ASSERT_TRUE(forms::findChosenPlant());
+    ASSERT_TRUE(forms::payerIsNaturalPerson(2022));
+    ASSERT_TRUE(family::screen::prepareOriginator());
+    EXPECT_TRUE(rt::vars().get("pro_orygin").asBool());
+    auto order = forms::pit4::transferOrderFor(rt::Money::parse("100.00"), rt::Date::fromYmd(2023, 1, 20), false,
+                                               "12", "2022");
+    rt::Array cells = family::screen::transferCells(order);
+    EXPECT_EQ(cells[0].asText(), "Pierwszy Urza`d Skarbowy w Poznaniu");  // the owner's office
+    EXPECT_EQ(cells[2].asText(), "100 zl` 00 gr");
+    EXPECT_EQ(cells[4].asText(), "Ryszard Sl`owik");
+    EXPECT_EQ(cells[6].asText(), "N");
+    EXPECT_EQ(cells[7].asText(), "7770000005");
+    EXPECT_EQ(cells[8].asText(), "22M12");
+}
+
+TEST(Pit4TransferOrder, TheArgumentsHandedToThePrinter) {
+    rt::PrivateFrame frame;
+    struct Case {
+        bool wide, spolka;
+        int przelkw;
+        const char* mp;
+        const char* rok;
+        const char* tmpl;
+        int kind, year;
+        const char* month;
+        const char* title;
+    } cases[] = {
+        {false, true, 1, "03", "2021", "przel4.txt", 1, 2021, "03", "podatek za miesia`c 03.2021"},
+        {true, false, 3, "01", "2021", "przel2.txt", 2, 2021, "01", "podatek za miesia`c 01.2021"},
+        {false, true, 2, "x", "y", "przel4.txt", 1, 0, "00", "podatek za miesia`c x.y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        rt::vars().declarePrivate("p_10_cali", c.wide);
+        rt::vars().declarePrivate("pl_przelkw", c.przelkw);
+        auto o = forms::pit4::transferOrderFor(rt::Money::parse("907.50"), rt::Date::fromYmd(2023, 1, 20), c.spolka,
+                                               c.mp, c.rok);
+        EXPECT_EQ(o.templateName, c.tmpl);
+        EXPECT_EQ(o.currency, "PLN");
+        EXPECT_EQ(o.payerKind, c.kind);
+        EXPECT_EQ(o.title1, "Zapl`aty za");
+        EXPECT_EQ(o.title2, c.title);
+        EXPECT_EQ(o.year, c.year);
+        EXPECT_EQ(o.periodType, "M");
+        EXPECT_EQ(o.month, c.month);
+        EXPECT_EQ(o.formSymbol, "PIT-4R");
+        EXPECT_EQ(o.amountForm, c.przelkw);
+        EXPECT_EQ(o.amount, rt::Money::parse("907.50"));
+    }
+}
+
+}  // namespace
+}  // namespace pit4test

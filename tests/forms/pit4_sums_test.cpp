@@ -1,0 +1,87 @@
+// The monthly declaration's arithmetic on its own: who is counted, when
+// grosze are asked about, and the tax collected of each edition.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "forms/pit4/edition_table.h"
+#include "forms/pit4/monthly_sums.h"
+
+namespace {
+
+using forms::pit4::ColumnSums;
+using rt::Money;
+
+// An employee's amounts by key; keys not listed are 0.
+forms::pit4::AmountOf amounts(std::map<std::string, const char*> byKey) {
+    return [byKey](std::string_view key) {
+        auto it = byKey.find(std::string(key));
+        return it == byKey.end() ? Money() : Money::parse(it->second);
+    };
+}
+
+const forms::pit4::MonthlyEdition& edition(const char* name) { return *forms::pit4::findMonthlyEdition(name); }
+
+TEST(Pit4Sums, CountsAndTheGroszeTest) {
+    struct Case {
+        const char* what;
+        const char* edition;
+        std::map<std::string, const char*> first, second;
+        bool groszeFirst, groszeSecond;
+        int countColumn1;
+    } cases[] = {
+        {"income with grosze is never asked about", "PIT4_17", {{" 21  ", "100.50"}}, {}, false, false, 1},
+        {"an advance with grosze is", "PIT4_17", {{" 24  ", "100.50"}}, {}, true, false, 1},
+        {"an advance without income counts", "PIT4_17", {{" 24  ", "10.00"}}, {{" 21  ", "5.00"}}, false, false, 2},
+        // The running total keeps the grosze: the second employee meets them
+        // although his own amounts are whole.
+        {"the limited advances' total", "PIT4_17", {{" 114 ", "0.40"}}, {{" 24  ", "1.00"}}, true, true, 1},
+        {"the annual settlement is kept with grosze on the PIT-4", "PIT4_17", {{" 164 ", "0.40"}}, {}, false, false, 0},
+        {"but not on the proof", "PIT4DW_1", {{" 164 ", "0.40"}}, {}, true, true, 0},
+        {"a negative advance's grosze are not", "PIT4_17", {{" 24  ", "-3.50"}}, {}, false, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto& e = edition(c.edition);
+        ColumnSums s;
+        EXPECT_EQ(forms::pit4::addEmployee(s, forms::pit4::olderKeys(), e.groszeWatched, amounts(c.first)), c.groszeFirst);
+        EXPECT_EQ(forms::pit4::addEmployee(s, forms::pit4::olderKeys(), e.groszeWatched, amounts(c.second)),
+                  c.groszeSecond);
+        EXPECT_EQ(s.liczbaPodat[0], c.countColumn1);
+    }
+}
+
+TEST(Pit4Sums, TheCurrentKeysFillTheFirstColumnOnly) {
+    ColumnSums s;
+    const auto& e = edition("PIT4DW_1");
+    forms::pit4::addEmployee(s, forms::pit4::currentKeys(), e.groszeWatched,
+                             amounts({{"4011  ", "100.00"}, {"4014   ", "10.00"}, {" 41  ", "50.00"}, {"4054   ", "1.00"},
+                                      {"4034   ", "2.00"}}));
+    EXPECT_EQ(s.przychod[0], Money::parse("100.00"));
+    EXPECT_EQ(s.zaliczka[0], Money::parse("10.00"));
+    EXPECT_EQ(s.przychod[1], Money());  // no key of the current set
+    EXPECT_EQ(s.liczbaPodat[1], 0);
+    EXPECT_EQ(s.dodatkowe[0], Money::parse("1.00"));
+    EXPECT_EQ(s.dodatkowe[4], Money());
+    EXPECT_EQ(s.dodatkowe[5], Money::parse("2.00"));
+}
+
+TEST(Pit4Sums, TheTaxCollectedOfEachEdition) {
+    ColumnSums s;
+    s.zaliczka[0] = Money::parse("100.40");  // 100
+    s.zaliczka[1] = Money::parse("50.50");   // 51
+    s.dodatkowe = {Money::parse("10.60"), Money::parse("5.40"), Money::parse("2.55"),
+                   Money::parse("1.45"),  Money::parse("0.70"), Money::parse("3.50")};
+    const Money pfron = Money::parse("4.50");  // 5
+    // PIT-4: 151 - 11 + 5 + 2.55 - 1.45 - 0.70 - 5 + 4 = 144.40.
+    EXPECT_EQ(forms::pit4::collectedTax(edition("PIT4_17"), s, pfron), Money::parse("144.40"));
+    // The proof rounds every amount: 151 - 11 + 5 + 3 - 1 - 1 - 5 + 4 = 145.
+    EXPECT_EQ(forms::pit4::collectedTax(edition("PIT4DW_1"), s, pfron), Money::parse("145.00"));
+    // More deducted than collected: nothing.
+    s.dodatkowe[0] = Money::parse("500.00");
+    EXPECT_EQ(forms::pit4::collectedTax(edition("PIT4_17"), s, pfron), Money());
+}
+
+}  // namespace
