@@ -159,12 +159,15 @@ CODE_CHUNK = re.compile(r'[_=\\/]|^[\w-]+\.[A-Za-z]{2,4}[,.:;)]*$|^\[?--')
 
 QUOTED = re.compile(r'"[^"]*"|\'[^\']*\'')
 
+# A printf conversion ("%lld", "%02d", "%-10s") is no word.
+CONVERSION = re.compile(r'%[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|z|j|t|L)?[diouxXeEfgGcs]')
+
 
 def candidate_words(text):
     """The words to check, each with whether a full stop follows it (an
     abbreviation).  Quoted text is a name (a key, a directive), not a word."""
     words = []
-    for chunk in QUOTED.sub(' ', text).split():
+    for chunk in CONVERSION.sub(' ', QUOTED.sub(' ', text)).split():
         if CODE_CHUNK.search(chunk):
             continue
         for m in WORD.finditer(chunk):
