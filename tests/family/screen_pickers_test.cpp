@@ -466,3 +466,20 @@ TEST_F(ScreenPickers, FilteredBrowseHandsKeysToItsHandler) {
 }
 
 }  // namespace
+
+// The period picker shows every month's name whole, the longest among
+// them ("październik") too.
+TEST_F(ScreenPickers, PeriodPickerShowsTheMonthNamesWhole) {
+    rt::PrivateFrame frame;
+    rt::vars().declarePrivate("kav_data", rt::Value(rt::Date::fromYmd(2022, 10, 20)));
+    const std::string file = g_root + "/period_screen.txt";
+    headless_->setScreenFile(file);
+    keys("SNAP ENTER");
+    rt::Value chosen = call("WYB_OKRESU", {5, 10, 0});
+    headless_->setScreenFile(std::string());
+    EXPECT_TRUE(chosen.asBool());
+    std::ifstream in(file);
+    std::string shot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shot.find("10.2022  październik"), std::string::npos) << shot;
+    EXPECT_NE(shot.find("09.2022  wrzesień"), std::string::npos) << shot;
+}

@@ -173,13 +173,14 @@ bool pickPeriod(int& period) {
         rows.push_back(buf + disp(kMonths[mm - 1]));
     }
     ui::SetGuard set(36);
-    FamilyWindow win(-1, 8, 30, 8 + std::min(depth, 12) + 1, 51, "", 36);
+    // Wide enough for " 10.2022  październik" whole.
+    FamilyWindow win(-1, 8, 30, 8 + std::min(depth, 12) + 1, 53, "", 36);
     ui::ListSpec s;
     s.items = rows;
     s.top = 9;
     s.left = 31;
     s.bottom = 8 + std::min(depth, 12);
-    s.right = 50;
+    s.right = 52;
     s.start = std::clamp(period + 1, 1, depth);
     s.set = 36;
     int k = ui::runList(s);
