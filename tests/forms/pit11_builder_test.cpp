@@ -108,10 +108,10 @@ TEST_F(BuilderTest, MissingOrTooLongDatumStopsWithItsMessage) {
         rt::Value value;
         const char* shown;
     } cases[] = {
-        // The commune in Poland; the PESEL of a taxpayer identified by it
-        // (as stored: eleven blanks); a blank birth date.
+        // The commune in Poland; the PESEL (as stored: eleven blanks) of a
+        // taxpayer without a NIP; a blank birth date.
         {25, rt::Value("  "), "Podatnik. Nie wypełniona gmina!"},
-        {21, rt::Value("           "), "Podatnik. Nie wypełniony PESEL!"},
+        {21, rt::Value("           "), "Podatnik. Nie wypełniony ani PESEL, ani NIP!"},
         {20, rt::Value("  -  -    "), "Podatnik. Nie wypełniona data urodzenia!"},
         {20, rt::Value(rt::Date()), "Podatnik. Nie wypełniona data urodzenia!"},
         // A town longer than its element: refused, never cut.

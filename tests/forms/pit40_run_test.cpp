@@ -108,10 +108,9 @@ protected:
 };
 
 TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
-    // Shevchenko has no PESEL: she is told that her file cannot be made.
     // Before the first file: the edition's declarations cannot be filed.
-    const std::string shevchenko = "ENTER ", placeholder = "ENTER ";
-    keys(std::string(opening()) + employees() + shevchenko + placeholder + endList());
+    const std::string placeholder = "ENTER ";
+    keys(std::string(opening()) + employees() + placeholder + endList());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> first = differences();
@@ -121,8 +120,11 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // Jankowski's checks failed: no form, and so no difference.
     for (const auto& row : first) EXPECT_NE(row.substr(0, 5), "   20") << row;
     std::vector<std::string> files = filesBelow("EDEKLAR");
-    for (const char* nobody : {"Jankowski", "Shevchenko"})
-        EXPECT_EQ(std::count_if(files.begin(), files.end(), [&](const std::string& f) { return f.find(nobody) != std::string::npos; }), 0) << nobody;
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [&](const std::string& f) { return f.find("Jankowski") != std::string::npos; }), 0);
+    // Shevchenko, a resident without a PESEL, is named by her NIP.
+    const std::string shevchenko = formtest::readFile(out("EDEKLAR/2022/Shevchenko_Olena_5261267041_PIT-40.xml"));
+    EXPECT_NE(shevchenko.find("<NIP>5261267041</NIP>"), std::string::npos) << shevchenko;
+    EXPECT_EQ(shevchenko.find("PESEL"), std::string::npos) << shevchenko;
     std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
     EXPECT_TRUE(formtest::wellFormed(kowalski));
     for (const char* element : {"<P_29>60000.00</P_29>", "<P_60>5000</P_60>", "<P_61>8224.80</P_61>",
@@ -132,7 +134,7 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
 
     // The files of the first run are there: not replaced.
     const std::string replace = "ENTER ";
-    keys(std::string(opening()) + employees() + shevchenko + replace + endList());
+    keys(std::string(opening()) + employees() + replace + endList());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), first);
@@ -386,7 +388,7 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
 TEST_F(Pit40Run, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     rt::vars().assign("pl_roznica", "R5");
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(std::string(opening()) + employees() + "ENTER ENTER " + endList());
+    keys(std::string(opening()) + employees() + "ENTER " + endList());
     run(22);
     formtest::setPlantSecondLine("");
     EXPECT_EQ(keysLeft(), 0u);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "family/identifiers.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "rt/datefmt.h"
 #include "rt/text.h"
@@ -148,7 +149,7 @@ void fillCostOption(int costOption) {
     shell::decl::kosztPrzTab(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
 }
 
-void fillIdentificationCells(bool otherWhereBlank) {
+void fillIdentificationCells() {
     const char* m2 = "main_2";
     setCell(cells::kTaxpayerNip, family::dajNip(fieldText(m2, "nr_nip")));
     setCell(cells::kSurname, fieldTrim("main", "nazwisko"));
@@ -157,12 +158,7 @@ void fillIdentificationCells(bool otherWhereBlank) {
     rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
     setCell(cells::kBirthDate, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
     setCell(cells::kPesel, fieldTrim(m2, "nr_pesel"));
-    bool byNip = fieldBool(m2, "druk_nip");
-    if (otherWhereBlank) {
-        const bool nipBlank = rt::isBlank(removeHyphens(cellText(cells::kTaxpayerNip)));
-        const bool peselBlank = rt::isBlank(cellText(cells::kPesel));
-        byNip = byNip ? !nipBlank || peselBlank : peselBlank && !nipBlank;
-    }
+    const bool byNip = taxpayerIdentifiedByNip();
     setCell(cells::kIdentifier, byNip ? cellText(cells::kTaxpayerNip) : cellText(cells::kPesel));
     setCell(cells::kIdentifier + 1, byNip ? std::string() : std::string(24, '_'));  // the PESEL's line
     setCell(cells::kIdentifier + 2, byNip ? std::string(12, '_') : std::string());  // the NIP's line

@@ -61,10 +61,9 @@ void fillCostOption(int costOption);
 // The taxpayer's identification from MAIN and MAIN_2: NIP (17), surname
 // (18), first name (19), birth date (20, a date on the official form, a
 // text elsewhere), PESEL (21), and the identifier the printed forms show
-// with its underscores (120 to 122: the NIP when `druk_nip` is set, the
-// PESEL otherwise; with `otherWhereBlank` the other one where the chosen
-// one is blank, so that a taxpayer without a PESEL is shown by his NIP).
-void fillIdentificationCells(bool otherWhereBlank = false);
+// with its underscores (120 to 122: the PESEL or the NIP, as
+// taxpayerIdentifiedByNip chooses).
+void fillIdentificationCells();
 
 // The taxpayer's address from MAIN_2 as a Polish one whatever his country
 // (cells 22 to 31: country, voivodeship, county, commune, street, house,

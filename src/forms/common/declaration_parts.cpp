@@ -153,10 +153,18 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
     s.up();
 }
 
-bool taxpayerIdentifiedByNip() {
-    const bool nip = !removeHyphens(rt::trim(cellText(17))).empty();
-    const bool pesel = !rt::isBlank(cellText(21));
-    return fieldBool("main_2", "druk_nip") ? nip || !pesel : nip && !pesel;
+const char* const kNoTaxpayerIdentifier = "Podatnik. Nie wypel`niony ani PESEL, ani NIP!";
+
+bool identifiedByNip(const std::string& nip, const std::string& pesel) {
+    const bool hasNip = !removeHyphens(rt::trim(nip)).empty();
+    const bool hasPesel = !rt::isBlank(pesel);
+    return fieldBool("main_2", "druk_nip") ? hasNip || !hasPesel : hasNip && !hasPesel;
+}
+
+bool taxpayerIdentifiedByNip() { return identifiedByNip(cellText(17), cellText(21)); }
+
+bool taxpayerWithoutIdentifier() {
+    return removeHyphens(rt::trim(cellText(17))).empty() && rt::isBlank(cellText(21));
 }
 
 void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
@@ -164,21 +172,18 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     using Address = TaxpayerPart::Address;
     s.node("Podmiot2");
     s.node("OsobaFizyczna");
-    const bool drukNip = t.nipWithoutPesel ? taxpayerIdentifiedByNip() : fieldBool("main_2", "druk_nip");
-    const bool foreignNumber = t.id != Id::PeselOrNip && t.id != Id::ChosenElseOther && !rt::isBlank(cellText(126));
+    const bool foreignNumber = t.id != Id::Own && !rt::isBlank(cellText(126));
     const bool ownNip = !rt::isBlank(cellText(17));
-    // ChosenElseOther: the identifier the taxpayer's data choose, or the
-    // other one where that is blank (a taxpayer without a PESEL is
-    // identified by the NIP).
-    const bool peselBlank = rt::isBlank(cellText(21));
-    const bool byNip = t.id == Id::ChosenElseOther ? (drukNip ? ownNip || peselBlank : peselBlank && ownNip) : drukNip;
-    // No file goes without the taxpayer's identifier.
+    // No file goes without the taxpayer's identifier: a foreign number
+    // stands for it, else the PESEL or the NIP by the common rule.
     if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
         s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
-    else if (byNip || foreignNumber)
-        s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, "Podatnik. Nie wypel`niony NIP!");
+    else if (!foreignNumber && taxpayerWithoutIdentifier())
+        s.missing(kNoTaxpayerIdentifier);
+    else if (foreignNumber || taxpayerIdentifiedByNip())
+        s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, kNoTaxpayerIdentifier);
     else
-        s.required("PESEL", cellText(21), 11, kOwnNode, "Podatnik. Nie wypel`niony PESEL!");
+        s.required("PESEL", cellText(21), 11, kOwnNode, kNoTaxpayerIdentifier);
     s.elem("ImiePierwsze", cellText(19), 35, kDirect);
     s.elem("Nazwisko", cellText(18), 35, kDirect);
     const std::string born = dateCellText(20);

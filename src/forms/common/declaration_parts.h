@@ -82,15 +82,11 @@ void payerPart(XmlSteps& s, const PayerPart& p);
 // ---- taxpayer (Podmiot2) -------------------------------------------------------------
 struct TaxpayerPart {
     enum class Id {
-        PeselOrNip,          // MAIN_2 `druk_nip`: the NIP, else the PESEL
-        ChosenElseOther,     // as PeselOrNip, and the other one where the chosen one is blank
+        Own,                 // the NIP or the PESEL, as identifiedByNip chooses
         ForeignNumber,       // a foreign number (cell 126) puts "9999999999" in the NIP
         ForeignNumberOrNip,  // ... unless the taxpayer has a NIP of his own (cell 17)
     };
-    Id id = Id::PeselOrNip;
-    // Each of the PESEL and the NIP stands in for the other when blank
-    // (taxpayerIdentifiedByNip), instead of MAIN_2 `druk_nip` alone.
-    bool nipWithoutPesel = false;
+    Id id = Id::Own;
     bool birthDateRequired = false;
     // The residence tick (cell 125) must be set ("@1" or "@2"); the run has
     // told the clerk why not.
@@ -113,10 +109,19 @@ struct TaxpayerPart {
     Address address = Address::Polish;
     bool postOffice = true;  // Poczta
 };
-// Whether the taxpayer whose cells 17 (NIP) and 21 (PESEL) are written is
-// named by the NIP: where MAIN_2 `druk_nip` asks for it, or where there is
-// no PESEL; each stands in for the other when blank.
+// Whether a person is named by the NIP rather than the PESEL, the one rule
+// of every form: by the identifier MAIN_2 `druk_nip` chooses (the NIP when
+// set, the PESEL otherwise), and by the other one where that is blank, so
+// that a person without a PESEL is named by the NIP.  With both blank the
+// choice stands and the form refuses for want of both.  The NIP counts
+// without its hyphens and blanks.
+bool identifiedByNip(const std::string& nip, const std::string& pesel);
+// The rule over the taxpayer's cells 17 (NIP) and 21 (PESEL).
 bool taxpayerIdentifiedByNip();
+// Neither a PESEL nor a NIP in cells 21 and 17.
+bool taxpayerWithoutIdentifier();
+// The refusal of a taxpayer with neither.
+extern const char* const kNoTaxpayerIdentifier;
 
 // Podmiot2: the person (identifier, names, birth date, foreign
 // identification) and the residence address from cells 17 to 31 and

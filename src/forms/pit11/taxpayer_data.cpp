@@ -117,7 +117,7 @@ void lookUpCountry(const std::string& code) {
 }  // namespace
 
 bool hasIdentifier() {
-    return !removeHyphens(rt::trim(cellText(cells::kTaxpayerNip))).empty() || !rt::isBlank(cellText(cells::kPesel)) ||
+    return !taxpayerWithoutIdentifier() ||
            (dane().size() >= cells::kForeignId && !rt::isBlank(cellText(cells::kForeignId)));
 }
 
@@ -294,7 +294,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // Neither a PESEL nor a NIP (nor a foreign number): no form names
     // the taxpayer, so none is made.
     if (!hasIdentifier()) {
-        storedMessage(lines({"Podatnik. Nie wypel`niony ani PESEL, ani NIP!",
+        storedMessage(lines({kNoTaxpayerIdentifier,
                              varBool("same_xml") ? "Plik nie zostanie zapisany!" : "Wydruk nie zostanie wykonany!"}),
                       12, 0);
         job.saDane = false;

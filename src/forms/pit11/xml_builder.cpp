@@ -60,7 +60,6 @@ void writePosition(XmlSteps& b, const Pit11Edition& edition, const XmlPosition& 
 void taxpayer(XmlSteps& b, const Pit11Edition& edition) {
     TaxpayerPart t;
     t.id = TaxpayerPart::Id::ForeignNumberOrNip;
-    t.nipWithoutPesel = true;
     t.birthDateRequired = true;
     t.residenceRequired = edition.residence;
     if (edition.residence) t.foreign = {"NrId", "RodzajNrId", "KodKrajuWydania", false};

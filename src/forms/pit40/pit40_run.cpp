@@ -155,7 +155,7 @@ std::string countryName(const std::string& code) {
 // employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e) {
     const char* m2 = "main_2";
-    fillIdentificationCells(e.identifierRequired);
+    fillIdentificationCells();
     std::string code = fieldTrim(m2, "kraj_kod");
     if (code.empty()) code = "PL";
     setVar("pod_kod_kraju", code);

@@ -96,9 +96,6 @@ bool buildPit40Declaration(const Pit40Edition& e, const std::string& formType) {
         taxpayer.residenceRequired = true;
         taxpayer.foreign = {"NrId poz=\"P_12\"", "RodzNrId poz=\"P_13\"", "NrId poz=\"P_14\"", true};
         taxpayer.address = TaxpayerPart::Address::ByCountry;
-    } else {
-        // A taxpayer without a PESEL is identified by his NIP.
-        taxpayer.id = TaxpayerPart::Id::ChosenElseOther;
     }
     taxpayerPart(s, taxpayer);
     s.node("PozycjeSzczegolowe");

@@ -68,7 +68,7 @@ void kindCells(const Kinds& k) {
 // Polish one, whatever the country code.
 void taxpayerCells() {
     // The PESEL, or the NIP where there is none; with neither no form.
-    fillIdentificationCells(true);
+    fillIdentificationCells();
     std::string code = fieldTrim("main_2", "kraj_kod");
     setVar("pod_kod_kraju", code.empty() ? std::string("PL") : code);
     fillPolishAddressCells();

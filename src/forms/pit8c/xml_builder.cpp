@@ -43,7 +43,6 @@ bool buildPit8cDeclaration(const std::string& formType, int edition) {
     payer.companyNameCell = cells::kCompanyName;
     payerPart(s, payer);
     TaxpayerPart taxpayer;  // the address is written as a Polish one whatever the country code
-    taxpayer.id = TaxpayerPart::Id::ChosenElseOther;
     taxpayerPart(s, taxpayer);
     s.node("PozycjeSzczegolowe");
     if (s.ok) kinds(s);
