@@ -75,15 +75,13 @@ TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
     EXPECT_EQ(k.at(15), "Kompleks & Partnerzy Sp. z o.o. - Centrala");
     EXPECT_EQ(k.at(16), "15.01.2023");
 
-    // The identifier of every statement: the PESEL, the NIP (with its
-    // dashes on the text print) where there is none or where the employee's
-    // data choose it; the marking of the statement before does not stay.
-    EXPECT_EQ(k.at(18), "75031401078");  // Kowalski has both
+    // The identifier of every statement: the NIP with its dashes on the
+    // text print when there is one, else the PESEL; the marking of the
+    // statement before does not stay.
     int byNip = 0, byPesel = 0;
     for (const auto& p : pages) {
         SCOPED_TRACE(p.at(2));
-        if (p.at(5).empty() && !p.at(1).empty()) EXPECT_EQ(p.at(18), p.at(1));
-        if (p.at(17) != "Numer PESEL podatnika                  .") {
+        if (!p.at(1).empty()) {
             ++byNip;
             EXPECT_NE(p.at(1).find('-'), std::string::npos) << p.at(1);
             EXPECT_EQ(p.at(17), "Identyfikator podatkowy NIP podatnika  .");
@@ -174,7 +172,7 @@ TEST_F(Pit2Statement, TheOfficialFormKeepsThePrintingFlag) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 3), "B6-");
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
-    // Kowalski's PESEL, box by box: he has a NIP too, and it is not his identifier.
+    // Kowalski's NIP, without its dashes, box by box.
     if (fs::exists("/usr/bin/pdftotext")) {
         std::string text;
         if (FILE* p = popen(("/usr/bin/pdftotext -layout '" + out("WYDRUKI/" + files[0]).string() + "' - 2>/dev/null").c_str(), "r")) {
@@ -182,7 +180,7 @@ TEST_F(Pit2Statement, TheOfficialFormKeepsThePrintingFlag) {
             for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
             pclose(p);
         }
-        EXPECT_NE(text.find("7 5 0 3 1 4 0 1 0 7 8"), std::string::npos) << text;
+        EXPECT_NE(text.find("5 2 6 0 0 7 9 1 9 4"), std::string::npos) << text;
         EXPECT_EQ(text.find("526-007"), std::string::npos) << text;
     }
 }

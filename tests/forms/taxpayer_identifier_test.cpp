@@ -3,7 +3,8 @@
 // nothing with both blank.  Each place a form takes it from: the
 // declaration's Podmiot2 (PIT-11, PIT-40, PIT-8C, and PIT-40 21/22's
 // resident without a foreign number), the official form's identifier box
-// of the annual forms, and the PIT-2's box.
+// of the annual forms.  The PIT-2 statement keeps its own: the NIP
+// wherever there is one.
 
 #include "pit11_fixture.h"
 
@@ -120,12 +121,15 @@ TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
         EXPECT_EQ(cell(120).asText(), byNip ? std::string(c.nip) : std::string(c.pesel));
         EXPECT_EQ(cell(121).asText(), byNip ? "" : std::string(24, '_'));
 
-        // The PIT-2: the NIP in cell 1, the PESEL in cell 5; box 18.
+        // The PIT-2 statement, which the employee gives his employer, names
+        // him by his NIP wherever he has one, else by his PESEL (cell 1 the
+        // NIP, cell 5 the PESEL; box 18).
         cell(1) = std::string(c.nip);
         cell(5) = std::string(c.pesel);
         forms::pit4::fillIdentifierCells();
-        EXPECT_EQ(cell(18).asText(), byNip ? std::string(c.nip) : std::string(c.pesel));
-        EXPECT_EQ(cell(17).asText().rfind(byNip ? "Identyfikator podatkowy NIP" : "Numer PESEL", 0), 0u);
+        const bool statementByNip = *c.nip != '\0';
+        EXPECT_EQ(cell(18).asText(), statementByNip ? std::string(c.nip) : std::string(c.pesel));
+        EXPECT_EQ(cell(17).asText().rfind(statementByNip ? "Identyfikator podatkowy NIP" : "Numer PESEL", 0), 0u);
     }
     EXPECT_EQ(keysLeft(), 0u);
 }

@@ -3,7 +3,6 @@
 #include "db/work_areas.h"
 #include "family/identifiers.h"
 #include "family/screen/print_front.h"
-#include "forms/common/declaration_parts.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -48,9 +47,10 @@ void printTextPage(const StatementEdition& e) {
 }  // namespace
 
 void fillIdentifierCells() {
-    // The common rule over the NIP (what DAJ_NIP gives, tested before the
-    // official form takes its dashes out) and the PESEL.
-    if (identifiedByNip(cellText(1), cellText(5))) {
+    // A NIP is what DAJ_NIP gives, unless empty or blank; tested before
+    // the official form takes its dashes out.
+    const bool nip = !rt::isBlank(cellText(1));
+    if (nip) {
         setCell(17, std::string("Identyfikator podatkowy NIP podatnika  ."));
         setCell(18, cellText(1));
         setCell(19, std::string());
