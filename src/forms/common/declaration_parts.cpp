@@ -27,15 +27,25 @@ const rt::Value& at(size_t i) {
 }
 
 // "surname, first name, dd.mm.yyyy" of a natural person.
-void personNames(XmlSteps& s, const std::string& names, bool birthDateRequired, const char* noBirthDate) {
+// "surname, first name, birth date" (with `pesel`: ", PESEL" after it),
+// each part cut at the first ", " left.
+void personNames(XmlSteps& s, const std::string& names, bool birthDateRequired, const char* noBirthDate,
+                 bool pesel = false) {
     size_t first = names.find(", ");
     std::string rest = first == std::string::npos ? std::string() : names.substr(first + 2);
     size_t second = rest.find(", ");
     std::string date = second == std::string::npos ? std::string() : rest.substr(second + 2);
+    std::string peselText;
+    if (pesel) {
+        size_t third = date.find(", ");
+        peselText = third == std::string::npos ? std::string() : date.substr(third + 2);
+        date = date.substr(0, third);
+    }
     s.elem("ImiePierwsze", rt::trim(rest.substr(0, second)), 35, kDirect);
     s.elem("Nazwisko", rt::trim(names.substr(0, first)), 35, kDirect);
     if (birthDateRequired && blankDate(date)) s.missing(noBirthDate);
-    s.elem("DataUrodzenia", isoDate(date), 10, kDirect);
+    s.elem("DataUrodzenia", isoDate(rt::trim(date)), 10, kDirect);
+    if (pesel) s.elem("PESEL", rt::trim(peselText), 13, kDirect);
 }
 
 }  // namespace
@@ -128,7 +138,7 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
             s.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
         s.elem("NIP", nip, 18, kDirect);
         personNames(s, ampUnescape(cellText(p.personCell)), p.birthDateRequired,
-                    "Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
+                    "Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!", p.personPesel);
     }
     s.up();
     if (p.seatCell) {
@@ -165,15 +175,21 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     s.node("Podmiot2");
     s.node("OsobaFizyczna");
     const bool drukNip = t.nipWithoutPesel ? taxpayerIdentifiedByNip() : fieldBool("main_2", "druk_nip");
-    const bool foreignNumber = t.id != Id::PeselOrNip && t.id != Id::ChosenElseOther && !rt::isBlank(cellText(126));
+    const bool foreignNumber = t.id != Id::PeselOrNip && t.id != Id::ChosenElseOther && t.id != Id::NipAndPesel &&
+                               !rt::isBlank(cellText(126));
     const bool ownNip = !rt::isBlank(cellText(17));
     // ChosenElseOther: the identifier the taxpayer's data choose, or the
     // other one where that is blank (a taxpayer without a PESEL is
     // identified by the NIP).
     const bool peselBlank = rt::isBlank(cellText(21));
     const bool byNip = t.id == Id::ChosenElseOther ? (drukNip ? ownNip || peselBlank : peselBlank && ownNip) : drukNip;
+    const std::string ownPesel = cellText(21);
+    const bool both = t.id == Id::NipAndPesel;
     // No file goes without the taxpayer's identifier.
-    if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
+    if (both) {
+        if (!ownNip && peselBlank) s.missing("Podatnik. Nie wypel`niony ani PESEL, ani NIP!");
+        s.elem("NIP", removeHyphens(rt::trim(cellText(17))), 18, kDirect);
+    } else if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
         s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
     else if (byNip || foreignNumber)
         s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, "Podatnik. Nie wypel`niony NIP!");
@@ -184,6 +200,7 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     const std::string born = dateCellText(20);
     if (t.birthDateRequired && blankDate(born)) s.missing("Podatnik. Nie wypel`niona data urodzenia!");
     s.elem("DataUrodzenia", isoDate(born), 10, kDirect);
+    if (both) s.elem("PESEL", ownPesel, 11, kDirect);
     if (t.residenceRequired) {
         const std::string residence = cellText(125);
         if (s.ok && residence.rfind("@1", 0) != 0 && residence.rfind("@2", 0) != 0) s.ok = false;

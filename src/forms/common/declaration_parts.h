@@ -71,6 +71,9 @@ struct PayerPart {
     size_t nipLineCell = 0;
     // Refuse a natural person without a birth date.
     bool birthDateRequired = false;
+    // The natural person's names go on with ", " and the PESEL, which is
+    // written after the birth date.
+    bool personPesel = false;
     // The payer's seat (AdresZamieszkaniaSiedziby, a Polish address) from
     // this cell on: voivodeship, county, commune, street, house, flat,
     // town, postcode, post office; 0: none.
@@ -86,6 +89,7 @@ struct TaxpayerPart {
         ChosenElseOther,     // as PeselOrNip, and the other one where the chosen one is blank
         ForeignNumber,       // a foreign number (cell 126) puts "9999999999" in the NIP
         ForeignNumberOrNip,  // ... unless the taxpayer has a NIP of his own (cell 17)
+        NipAndPesel,         // the NIP first, the PESEL after the birth date; one of them required
     };
     Id id = Id::PeselOrNip;
     // Each of the PESEL and the NIP stands in for the other when blank
