@@ -98,6 +98,24 @@ TEST_F(Pit11Test, Edition18ForAllEmployees) {
     EXPECT_TRUE(has(p[0], "Numer PESEL: 75031401078"));
 }
 
+// An original: the payer's and the employee's NIP go into boxes of one
+// digit each, so both lose their dashes; no e-declaration.
+TEST_F(Pit11Test, Edition18OriginalWithTheNipsInBoxes) {
+    rt::vars().get("pl_edekl") = 3;
+    // Year, no dismissed, no zero forms, filing; "N" to the grosze warning;
+    // the message where the form was kept.
+    keys("\"2022\" ENTER ENTER ENTER \"N\" ENTER");
+    Seen s = run(18, true, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(s.dane.size(), 1u);
+    EXPECT_EQ(s.dane[0][1 - 1].asText(), "5260250274");
+    EXPECT_EQ(s.dane[0][17 - 1].asText().find('-'), std::string::npos);
+    auto printed = filesBelow("WYDRUKI");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].substr(0, 4), "M18-");
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
 // The payer's address without its post office: the run says so and
 // walks nobody.
 TEST_F(Pit11Test, Edition18RefusesAPayerWithoutPostOffice) {
