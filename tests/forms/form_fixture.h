@@ -57,19 +57,22 @@ inline bool wellFormed(const std::string& doc) {
     return d != nullptr;
 }
 
-// Sets the second name line (NAZWA2) of the demo's first plant; "" clears it.
-inline void setPlantSecondLine(const char* text) {
+// Sets a field of the demo's first plant; "" clears it.
+inline void setPlantField(const char* field, const char* text) {
     ASSERT_TRUE(family::openSet("ZAKLAD", "S"));
     db::Table& z = *db::areas().find("zaklad");
     for (z.goTop(); !z.eof(); z.skip(1))
         if (z.get("PRZEDS").asText() == "0001" && z.get("ZAKLAD").asText() == "0001") {
             ASSERT_TRUE(z.rlock());
-            z.put("NAZWA2", rt::Value(text));
+            z.put(field, rt::Value(text));
             z.commit();
             z.unlock();
         }
     family::closeSet("ZAKLAD");
 }
+
+// Sets the second name line (NAZWA2) of the demo's first plant.
+inline void setPlantSecondLine(const char* text) { setPlantField("NAZWA2", text); }
 
 // Gives employee "    1" of MAIN another surname and first name (stored
 // texts, Polish letters in the backquote code).

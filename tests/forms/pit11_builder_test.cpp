@@ -193,3 +193,43 @@ TEST_F(BuilderTest, WholeDocumentsOfEditions25And26) {
 
 }  // namespace
 }  // namespace pit11test
+
+namespace pit11test {
+namespace {
+
+// Edition 18: a natural-person payer named in cell 6 with the PESEL after
+// the birth date; the taxpayer by NIP and PESEL both; every position,
+// the cells without a number as 0, the cost option 0 without a tick.
+TEST_F(BuilderTest, Edition18NaturalPayerWithPeselAndEveryPosition) {
+    for (size_t i = 119; i <= 199; ++i) cell(i) = std::string();
+    cell(5) = "@2";
+    cell(6) = "Sl`owik, Ryszard, 15-03-1970, 70031512345";
+    for (size_t i : {8, 9, 10, 14, 16}) cell(i) = "Warszawa";
+    cell(12) = "3";
+    cell(15) = "00-001";
+    cell(17) = "526-007-91-94";
+    cell(31) = "Warszawa";
+    cell(47) = std::string();  // row 3's income not filled: written as 0
+    std::string doc = build(18);
+    ASSERT_FALSE(doc.empty());
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n"
+                         "      <ImiePierwsze>Ryszard</ImiePierwsze>\n      <Nazwisko>Słowik</Nazwisko>\n"
+                         "      <DataUrodzenia>1970-03-15</DataUrodzenia>\n      <PESEL>70031512345</PESEL>"))
+        << doc;
+    EXPECT_TRUE(has(doc, "<NIP>5260079194</NIP>\n      <ImiePierwsze>Anna</ImiePierwsze>"));
+    EXPECT_TRUE(has(doc, "<PESEL>61030512345</PESEL>"));
+    EXPECT_TRUE(has(doc, "<P_34>0</P_34>"));
+    EXPECT_TRUE(has(doc, "<P_42>0.00</P_42>"));
+    EXPECT_TRUE(has(doc, "<P_81>2</P_81>"));
+    EXPECT_FALSE(has(doc, "Zalaczniki"));
+
+    // Neither a NIP nor a PESEL: no file.
+    cell(17) = std::string();
+    cell(21) = std::string();
+    keys("ENTER");
+    EXPECT_EQ(build(18), "");
+    EXPECT_EQ(keysLeft(), 0u);  // the message was shown
+}
+
+}  // namespace
+}  // namespace pit11test

@@ -27,15 +27,25 @@ const rt::Value& at(size_t i) {
 }
 
 // "surname, first name, dd.mm.yyyy" of a natural person.
-void personNames(XmlSteps& s, const std::string& names, bool birthDateRequired, const char* noBirthDate) {
+// "surname, first name, birth date" (with `pesel`: ", PESEL" after it),
+// each part cut at the first ", " left.
+void personNames(XmlSteps& s, const std::string& names, bool birthDateRequired, const char* noBirthDate,
+                 bool pesel = false) {
     size_t first = names.find(", ");
     std::string rest = first == std::string::npos ? std::string() : names.substr(first + 2);
     size_t second = rest.find(", ");
     std::string date = second == std::string::npos ? std::string() : rest.substr(second + 2);
+    std::string peselText;
+    if (pesel) {
+        size_t third = date.find(", ");
+        peselText = third == std::string::npos ? std::string() : date.substr(third + 2);
+        date = date.substr(0, third);
+    }
     s.elem("ImiePierwsze", rt::trim(rest.substr(0, second)), 35, kDirect);
     s.elem("Nazwisko", rt::trim(names.substr(0, first)), 35, kDirect);
     if (birthDateRequired && blankDate(date)) s.missing(noBirthDate);
-    s.elem("DataUrodzenia", isoDate(date), 10, kDirect);
+    s.elem("DataUrodzenia", isoDate(rt::trim(date)), 10, kDirect);
+    if (pesel) s.elem("PESEL", rt::trim(peselText), 13, kDirect);
 }
 
 }  // namespace
@@ -128,7 +138,7 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
             s.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
         s.elem("NIP", nip, 18, kDirect);
         personNames(s, ampUnescape(cellText(p.personCell)), p.birthDateRequired,
-                    "Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!");
+                    "Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!", p.personPesel);
     }
     s.up();
     if (p.seatCell) {
@@ -172,11 +182,17 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     using Address = TaxpayerPart::Address;
     s.node("Podmiot2");
     s.node("OsobaFizyczna");
-    const bool foreignNumber = t.id != Id::Own && !rt::isBlank(cellText(126));
+    const bool both = t.id == Id::NipAndPesel;
+    const bool foreignNumber = t.id != Id::Own && !both && !rt::isBlank(cellText(126));
     const bool ownNip = !rt::isBlank(cellText(17));
+    const std::string ownPesel = cellText(21);
     // No file goes without the taxpayer's identifier: a foreign number
-    // stands for it, else the PESEL or the NIP by the common rule.
-    if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
+    // stands for it, else the PESEL or the NIP by the common rule; where the
+    // edition names him by both, one of them.
+    if (both) {
+        if (taxpayerWithoutIdentifier()) s.missing(kNoTaxpayerIdentifier);
+        s.elem("NIP", removeHyphens(rt::trim(cellText(17))), 18, kDirect);
+    } else if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
         s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
     else if (!foreignNumber && taxpayerWithoutIdentifier())
         s.missing(kNoTaxpayerIdentifier);
@@ -189,6 +205,7 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     const std::string born = dateCellText(20);
     if (t.birthDateRequired && blankDate(born)) s.missing("Podatnik. Nie wypel`niona data urodzenia!");
     s.elem("DataUrodzenia", isoDate(born), 10, kDirect);
+    if (both) s.elem("PESEL", ownPesel, 11, kDirect);
     if (t.residenceRequired) {
         const std::string residence = cellText(125);
         if (s.ok && residence.rfind("@1", 0) != 0 && residence.rfind("@2", 0) != 0) s.ok = false;

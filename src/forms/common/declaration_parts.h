@@ -71,6 +71,9 @@ struct PayerPart {
     size_t nipLineCell = 0;
     // Refuse a natural person without a birth date.
     bool birthDateRequired = false;
+    // The natural person's names go on with ", " and the PESEL, which is
+    // written after the birth date.
+    bool personPesel = false;
     // The payer's seat (AdresZamieszkaniaSiedziby, a Polish address) from
     // this cell on: voivodeship, county, commune, street, house, flat,
     // town, postcode, post office; 0: none.
@@ -85,6 +88,7 @@ struct TaxpayerPart {
         Own,                 // the NIP or the PESEL, as identifiedByNip chooses
         ForeignNumber,       // a foreign number (cell 126) puts "9999999999" in the NIP
         ForeignNumberOrNip,  // ... unless the taxpayer has a NIP of his own (cell 17)
+        NipAndPesel,         // the NIP first, the PESEL after the birth date; one of them required
     };
     Id id = Id::Own;
     bool birthDateRequired = false;

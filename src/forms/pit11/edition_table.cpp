@@ -129,6 +129,28 @@ Pit11Edition edition19(const Names& n) {
     return e;
 }
 
+// Edition 18: the cells, keys and positions of 19 in 118 cells: no
+// identification line and no long-name cell, a natural-person payer
+// named with the PESEL in cell 6, the payer's address checked by the run,
+// no stop questions before the walk, no e-declarations alone, no
+// justification; the declaration names the persons by NIP and PESEL and
+// writes every position.
+Pit11Edition edition18(const Names& n) {
+    Pit11Edition e = edition19(n);
+    e.cells = 118;
+    e.idLine = false;
+    e.payerPeselInName = true;
+    e.appendsLongName = false;
+    e.payerAddressCheck = true;
+    e.stopQuestions = false;
+    e.asksXmlOnly = false;
+    e.justification = false;
+    e.zeroFormsMessage = false;
+    e.xmlEveryPosition = true;
+    e.zeroTestWithExempt = false;
+    return e;
+}
+
 // Edition 24: the rows of 23 with row F and the authorised person, the
 // payer named by NIP or, a natural person without one, by PESEL.
 Pit11Edition edition24(const Names& n) {
@@ -153,6 +175,7 @@ Pit11Edition edition(Pit11Edition e) {
 // late in 2020), 27 from 2021.  The years of editions 19 to 24 are not
 // established: they take any year but 0.
 const Pit11Edition kEditions[] = {
+    edition18({18, "PIT11_18", "EDP11_18", "PIT11_18", "M18", "PIT-11 wzo`r nr (18)", "Deklaracja PIT-11 (wzo`r 18)"}),
     edition19({19, "PIT11_19", "EDP11_19", "PIT11_19", "M19", "PIT-11 wzo`r nr (19)", "Informacja PIT-11 (wzo`r 19)"}),
     edition20({20, "PIT11_20", "EDP11_20", "PIT11_20", "M20", "PIT-11 wzo`r nr (20)", "Informacja PIT-11 (wzo`r 20)"}),
     edition20({21, "PIT11_21", "EDP11_21", "PIT11_21", "M21", "PIT-11 wzo`r nr (21)", "Informacja PIT-11 (wzo`r 21)"}),

@@ -155,6 +155,34 @@ struct Pit11Edition {
     // forms (cells 120 to 122 empty).
     bool noIdLineAbroad = false;
 
+    // Where edition 18 differs.
+    // The identification line (cells 120 to 122: the NIP or the PESEL
+    // and the fillers that strike the other caption) is on the forms.
+    bool idLine = true;
+    // A natural-person payer is named in the name cell (6) as "surname,
+    // first name, birth date, PESEL"; without it in cell 119 without the
+    // PESEL.
+    bool payerPeselInName = false;
+    // The company's long name (NAZWA and NAZWA2) is appended to the box
+    // vector for the official form and the declaration.
+    bool appendsLongName = true;
+    // The run checks the payer's address (cells 7 to 16, the street and the
+    // flat number excepted) and makes no form without it.
+    bool payerAddressCheck = false;
+    // Esc after the payer's part, at the purpose or at the justification
+    // asks whether to stop the whole run.
+    bool stopQuestions = true;
+    // A text run may make the e-declarations alone ("Czy same E-deklaracje
+    // bez wydruku?").
+    bool asksXmlOnly = true;
+    // The declaration names the taxpayer (and a natural-person payer) by
+    // the NIP and the PESEL both, tests no birth date, and writes every
+    // detailed position, a missing or zero amount as 0, the cost option
+    // as 0 where none is ticked.
+    bool xmlEveryPosition = false;
+    // The exempt income counts in the all-zero test.
+    bool zeroTestWithExempt = true;
+
     IncomeYears years() const { return {firstYear, lastYear}; }
     // The name of detailed position `number` in this edition's declaration.
     std::string positionName(int number) const;

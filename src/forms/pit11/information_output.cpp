@@ -31,9 +31,12 @@ void stopPicker() {
 
 int printOriginal(const EmployeeJob& job) {
     setVar("pl_wyd_org", true);
-    setCell(1, removeHyphens(cellText(1)));
-    if (cell(120).isText()) setCell(120, removeHyphens(cellText(120)));
     const Pit11Edition& ed = *job.edition;
+    // The NIPs go into boxes of one digit each: the payer's, and the
+    // employee's where the form has no identification line.
+    setCell(1, removeHyphens(cellText(1)));
+    if (!ed.idLine) setCell(17, removeHyphens(cellText(17)));
+    if (ed.idLine && cell(120).isText()) setCell(120, removeHyphens(cellText(120)));
     if (!ed.pdfCopies || !varBool("pl_org_pdf")) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
 
     CopyOwner owner{cellText(18), cellText(19), cellText(21), cellText(17)};
@@ -45,7 +48,7 @@ int printOriginal(const EmployeeJob& job) {
 // and the run is to stop: the caller leaves the walk.
 bool textPrint(const EmployeeJob& job) {
     const Pit11Edition& ed = *job.edition;
-    setCell(120, job.idCaption + cellText(120) + "         .");
+    if (ed.idLine) setCell(120, job.idCaption + cellText(120) + "         .");
     if (ed.payerCaptionCell)
         setCell(static_cast<size_t>(ed.payerCaptionCell),
                 std::string(rt::isBlank(cellText(129)) ? "Identyfikator podatkowy NIP 1)       "
@@ -95,7 +98,8 @@ bool residenceDetermined(const EmployeeJob& job) {
 void makeDeclaration(const EmployeeJob& job) {
     if (!declarationWanted()) return;
     rt::Array& d = dane();
-    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(6, d.back());
+    if (job.edition->appendsLongName && !d.empty() && d.back().isText() && !d.back().asText().empty())
+        setCell(6, d.back());
     if (job.edition->residence) {
         // A stored kind outside the list has no code; it goes as "0" (none).
         int pos = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 ? job.pozTabRodz : 1;

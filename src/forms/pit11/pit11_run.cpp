@@ -29,6 +29,7 @@
 #include "rt/path.h"
 #include "rt/vars.h"
 #include "shell/declaration/boxed_entry.h"
+#include "shell/declaration/data_checks.h"
 #include "shell/declaration/declaration_writer.h"
 #include "shell/params/box_chars.h"
 #include "tui/screen.h"
@@ -71,7 +72,10 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
     if (edition.asksInfoNumber) setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
     PayerCells cells;
     if (!edition.payerIdLine) cells.peselLine = cells.nipLine = 0;
+    if (edition.payerPeselInName) cells.personName = cells.name;
     std::string full = fillPayerCells(cells, fizyk);
+    if (edition.payerPeselInName && fizyk)
+        setCell(cells.name, cellText(cells.name) + ", " + fieldTrim("podatnik", "pesel"));
     if (!edition.payerIdLine) {
         // Without the fillers the form names the payer by the plant's NIP,
         // a natural person's too.
@@ -83,8 +87,14 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
         if (!full.empty()) full += regon;
     }
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
-    dane().emplace_back(full);
-    if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
+    if (edition.payerAddressCheck &&
+        !shell::decl::sprDaneDoDekl(7, 16, rt::vars().get("dane"), {11, 13},
+                                    "Brak wymaganych danych adresowych pl`atnika.", "")) {
+        setVar("komunikat", 1);
+        return;
+    }
+    if (edition.appendsLongName) dane().emplace_back(full);
+    if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
 }
 
 void relateEmployees() {
@@ -189,8 +199,8 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         declareDeviceVariables("PIT11");
         shell::params::iniZnaki(varBool("p_graf"));
         askDismissed();
-        if (edition.textPages > 0 && !oryginal && varNum("ky_zakres") != 4 && varNum("pl_edekl") == 3 &&
-            askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
+        if (edition.asksXmlOnly && edition.textPages > 0 && !oryginal && varNum("ky_zakres") != 4 &&
+            varNum("pl_edekl") == 3 && askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
             setVar("same_xml", true);
         const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && varBool("same_xml"));
         v.declarePrivate("czy_zerowe", zeroQuestion && askYesNo(false, edition.zeroQuestion));
@@ -202,7 +212,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
                                    rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")}),
                                    v.get("tabed"));
         // Esc at the purpose or at the justification: the stop question.
-        if (lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
+        if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
         setVar("czy_korekta", korekta);
 
         // The text print goes to one device for the whole walk; under the

@@ -43,8 +43,9 @@ void closeWindow(const EmployeeJob& job) {
 
 bool allZero(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
-    bool zero = a.pRzychod.isZero() && a.kOszty.isZero() && a.zAliczka.isZero() && a.dOchzwol.isZero() &&
-                a.przychF[3].isZero();
+    const bool exempt = !job.edition || job.edition->zeroTestWithExempt;
+    bool zero = a.pRzychod.isZero() && a.kOszty.isZero() && a.zAliczka.isZero() &&
+                (!exempt || a.dOchzwol.isZero()) && a.przychF[3].isZero();
     if (zero && job.edition && job.edition->zeroTestWithBoxG)
         zero = a.przyZwSty.isZero() && a.przyZwP86.isZero();
     return zero;
@@ -184,11 +185,13 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     if (varBool("oryginal")) setCell(20, bd);
     else setCell(20, rt::dtoc(bd));
     setCell(21, fieldText("main_2", "nr_pesel"));
-    const bool byNip = taxpayerIdentifiedByNip();
-    job.idCaption = byNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
-    setCell(120, byNip ? cell(17) : cell(21));
-    setCell(121, std::string(byNip ? "" : "________________________"));
-    setCell(122, std::string(byNip ? "____________" : ""));
+    if (job.edition->idLine) {
+        const bool byNip = taxpayerIdentifiedByNip();
+        job.idCaption = byNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
+        setCell(120, byNip ? cell(17) : cell(21));
+        setCell(121, std::string(byNip ? "" : "________________________"));
+        setCell(122, std::string(byNip ? "____________" : ""));
+    }
 
     // 11, 12, 13. Countries, address, residence.
     const Pit11Edition& ed = *job.edition;

@@ -46,6 +46,8 @@ void writePosition(XmlSteps& b, const Pit11Edition& edition, const XmlPosition& 
     } else if (numeric(c) && (numericRule || cell(c).asNum() != 0)) {
         value = cell(c).asNum();
     }
+    // An edition that writes every position writes a missing amount as 0.
+    if (!value && edition.xmlEveryPosition) value = 0.0;
     if (!value) {
         const bool fill = (p.fill == Fill::CostOption && costOption) ||
                           (p.fill == Fill::PairNonZero && nonZeroPair(static_cast<size_t>(p.fillCell)));
@@ -59,8 +61,8 @@ void writePosition(XmlSteps& b, const Pit11Edition& edition, const XmlPosition& 
 // (the Polish one inside AdresPol where the edition has that element).
 void taxpayer(XmlSteps& b, const Pit11Edition& edition) {
     TaxpayerPart t;
-    t.id = TaxpayerPart::Id::ForeignNumberOrNip;
-    t.birthDateRequired = true;
+    t.id = edition.xmlEveryPosition ? TaxpayerPart::Id::NipAndPesel : TaxpayerPart::Id::ForeignNumberOrNip;
+    t.birthDateRequired = !edition.xmlEveryPosition;
     t.residenceRequired = edition.residence;
     if (edition.residence) t.foreign = {"NrId", "RodzajNrId", "KodKrajuWydania", false};
     t.address = edition.polishAddressNode ? TaxpayerPart::Address::Polish : TaxpayerPart::Address::Flat;
@@ -83,9 +85,10 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     // edition requires one.
     PayerPart payer;
     payer.regon = edition.nameWithRegon;
-    payer.personCell = kOwner;
     payer.nipLineCell = edition.ownerNipRequired ? kPayerNipFiller : 0;
-    payer.birthDateRequired = true;
+    payer.birthDateRequired = !edition.xmlEveryPosition;
+    payer.personCell = edition.payerPeselInName ? kPayerName : kOwner;
+    payer.personPesel = edition.payerPeselInName;
     if (edition.payerSeat) payer.seatCell = 8;
     payerPart(b, payer);
     taxpayer(b, edition);
@@ -100,7 +103,8 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     int costOption = 0;
     if (int d = tickDigit(kCostOption); d >= 0) costOption = d;
     else if (int d3 = tickDigit(kCostOptionRaised); d3 >= 0) costOption = d3 + 2;
-    if (costOption > 0) b.elem(edition.positionName(edition.costOptionPosition), static_cast<double>(costOption), 1, false);
+    if (costOption > 0 || edition.xmlEveryPosition)
+        b.elem(edition.positionName(edition.costOptionPosition), static_cast<double>(costOption), 1, false);
     for (const XmlPosition& p : *edition.positions) writePosition(b, edition, p, costOption > 0);
     // The closing PIT-R tick: its digit, 2 without one.
     int pitR = tickDigit(kPitR);

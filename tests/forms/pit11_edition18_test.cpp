@@ -1,0 +1,133 @@
+// The PIT-11 of edition 18 on the fixture: the cells and keys of 19 in
+// 118 cells, without the identification line and the long-name cell; the
+// payer's address checked by the run; the declaration names the persons
+// by NIP and PESEL and writes every position, a zero as 0.
+
+#include "pit11_fixture.h"
+
+namespace pit11test {
+namespace {
+
+// Kowalski's boxes worked out by hand from the fixture (as for edition 19):
+// cost option 1; row 1 4 000,50 income, 250,00 costs, 3 750,50 income less
+// costs, a zero exempt income, advance 300; row 7 600,00 income and income
+// less costs, advance 50; row 9 1 000,00 income, 500,00 costs, 500,00 income
+// less costs; the contributions 548,47 and 310,66; no PIT-R.
+TEST_F(Pit11Test, Edition18TextRunBoxByBoxAndEveryPosition) {
+    rt::vars().get("pl_edekl") = 3;
+    fs::remove_all(out("EDEKLAR"));
+    // Year (its four digits fill the field), no dismissed, no zero forms,
+    // filing, the device: a disk file; "N" to the grosze warning; the
+    // placeholder notice.
+    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER \"N\" ENTER");
+    Seen s = run(18, false, true);
+    ASSERT_EQ(s.employees.size(), 1u);
+    EXPECT_EQ(keysLeft(), 0u);
+    const rt::Array& d = s.dane[0];
+    ASSERT_EQ(d.size(), 118u);
+    const struct {
+        size_t cell;
+        double value;
+    } boxes[] = {
+        {34, 4000}, {35, 50}, {36, 250}, {37, 0},  {38, 0},   {39, 0},   {40, 0},   {41, 0},   {42, 3750},
+        {43, 50},   {44, 0},  {45, 0},   {46, 300}, {47, 0},  {69, 600}, {70, 0},   {71, 0},   {72, 0},
+        {73, 600},  {74, 0},  {75, 50},  {83, 1000}, {84, 0}, {85, 500}, {86, 0},   {87, 500}, {88, 0},
+        {89, 0},    {104, 548}, {105, 47}, {106, 0}, {107, 0}, {108, 310}, {109, 66}, {110, 0}, {111, 0},
+        {112, 0},   {113, 0}, {114, 0},  {115, 0},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.cell);
+        ASSERT_TRUE(d[b.cell - 1].isNumber());
+        EXPECT_EQ(d[b.cell - 1].asNum(), b.value);
+    }
+    EXPECT_EQ(d[2 - 1].asText(), "2022");
+    EXPECT_EQ(d[4 - 1].asText(), "@1");
+    EXPECT_EQ(d[32 - 1].asText(), "@1");
+    EXPECT_EQ(d[33 - 1].asText(), "@");
+    EXPECT_EQ(d[116 - 1].asText(), "@2");
+
+    const std::string doc = onlyDeclaration();
+    ASSERT_FALSE(doc.empty());
+    expectPositions(doc, {
+                             {"P_34", "1"},      {"P_35", "4000.50"}, {"P_36", "250.00"}, {"P_37", "3750.50"},
+                             {"P_38", "0.00"},   {"P_39", "300"},     {"P_40", "0.00"},   {"P_41", "0.00"},
+                             {"P_42", "0.00"},   {"P_44", "0"},       {"P_55", "600.00"}, {"P_57", "600.00"},
+                             {"P_58", "50"},     {"P_63", "1000.00"}, {"P_64", "500.00"}, {"P_65", "500.00"},
+                             {"P_66", "0"},      {"P_75", "548.47"},  {"P_76", "0.00"},   {"P_77", "310.66"},
+                             {"P_78", "0.00"},   {"P_79", "0.00"},    {"P_80", "0.00"},   {"P_81", "2"},
+                         });
+    // Every position from P_34 to P_81, in order.
+    size_t at = 0;
+    for (int p = 34; p <= 81; ++p) {
+        const size_t found = doc.find("<P_" + std::to_string(p) + ">", at);
+        ASSERT_NE(found, std::string::npos) << p;
+        at = found;
+    }
+    // The taxpayer by NIP and PESEL both, no Zalaczniki.
+    EXPECT_TRUE(has(doc, "<PESEL>75031401078</PESEL>")) << doc;
+    EXPECT_FALSE(has(doc, "Zalaczniki"));
+    EXPECT_TRUE(formtest::wellFormed(doc));
+}
+
+// All employees, zero forms too: a declaration for everybody with tax data
+// and a Polish address, each well-formed and naming the taxpayer by NIP
+// and PESEL; two text pages for each.
+TEST_F(Pit11Test, Edition18ForAllEmployees) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 1;
+    fs::remove_all(out("EDEKLAR"));
+    // Year, no dismissed, zero forms, filing, the device: a disk file.
+    keys("\"2022\" ENTER \"T\" ENTER DOWN ENTER ");
+    headless_->feedKeys(std::vector<int>(400, 'N'));
+    Seen s = run(18, false, true);
+    auto files = filesBelow("EDEKLAR");
+    // Not the two living abroad, whose Polish address is empty, nor the
+    // one without tax data.
+    EXPECT_EQ(files.size() + 3, s.employees.size());
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        const std::string doc = readFile(out("EDEKLAR") / f);
+        EXPECT_TRUE(formtest::wellFormed(doc));
+        EXPECT_TRUE(has(doc, "<P_80>"));
+        EXPECT_FALSE(has(doc, "9999999999"));
+    }
+    auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
+    EXPECT_EQ(p.size(), 2 * files.size());
+    ASSERT_FALSE(p.empty());
+    EXPECT_TRUE(has(p[0], "Wz\xA2r nr (18)"));
+    EXPECT_TRUE(has(p[0], "Numer PESEL: 75031401078"));
+}
+
+// An original: the payer's and the employee's NIP go into boxes of one
+// digit each, so both lose their dashes; no e-declaration.
+TEST_F(Pit11Test, Edition18OriginalWithTheNipsInBoxes) {
+    rt::vars().get("pl_edekl") = 3;
+    // Year, no dismissed, no zero forms, filing; "N" to the grosze warning;
+    // the message where the form was kept.
+    keys("\"2022\" ENTER ENTER ENTER \"N\" ENTER");
+    Seen s = run(18, true, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(s.dane.size(), 1u);
+    EXPECT_EQ(s.dane[0][1 - 1].asText(), "5260250274");
+    EXPECT_EQ(s.dane[0][17 - 1].asText().find('-'), std::string::npos);
+    auto printed = filesBelow("WYDRUKI");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].substr(0, 4), "M18-");
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+// The payer's address without its post office: the run says so and
+// walks nobody.
+TEST_F(Pit11Test, Edition18RefusesAPayerWithoutPostOffice) {
+    formtest::setPlantField("POCZTA", "");
+    // Year (its four digits fill the field); the message.
+    keys("\"2022\" ENTER");
+    Seen s = run(18, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(s.employees.empty());
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    formtest::setPlantField("POCZTA", "Warszawa");
+}
+
+}  // namespace
+}  // namespace pit11test
