@@ -46,7 +46,7 @@ LEAVE = ' SNAP ESC "T"'
 # answer ends with the key script run out and is reported.  The year is
 # one the edition is filed for (the amounts come from the algorithm rows'
 # own years all the same).
-PIT11_YEARS = {27: 2022, 26: 2020, 25: 2019, 24: 2018, 23: 2022, 22: 2022, 21: 2022, 20: 2022, 19: 2022, 18: 2022}
+PIT11_YEARS = {27: 2022, 26: 2020, 25: 2019, 24: 2018, 23: 2022, 22: 2022, 21: 2022, 20: 2022, 19: 2022, 18: 2022, 17: 2022}
 PIT4R_YEARS = {11: 2022, 10: 2020, 9: 2019, 8: 2018, 7: 2022, 6: 2022, 5: 2014}
 PIT8AR_YEARS = {10: 2022, 9: 2020, 8: 2019, 7: 2018, 6: 2022, 5: 2022, 4: 2022, 3: 2022}
 

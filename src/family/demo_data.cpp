@@ -870,6 +870,14 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
                 main2.money("SKLADKI", zl(1500));
             }
             main2.set("IMIE_O", "Jan"); main2.set("IMIE_M", "Maria"); main2.set("MIEJSCE_UR", p.miasto);
+            // The income period of the last archived year (the PIT-11 of
+            // edition 17 prints it); every ninth employee has none entered.
+            if (i % 9 != 4) {
+                const int from = std::max(hired, archLast / 12 * 12);
+                main2.set("DATA_R", rt::Date::fromYmd(from / 12, from % 12 + 1, 1));
+                main2.set("DATA_Z", rt::Date::fromYmd(archLast / 12, archLast % 12 + 1,
+                                                      rt::Date::daysInMonth(archLast / 12, archLast % 12 + 1)));
+            }
         }
 
         // The archive: one record per item, M01 the last archived month.

@@ -24,7 +24,7 @@ namespace {
 // The menu functions built so far; a new form run adds its names here.
 const char* const kBuiltMenuFunctions[] = {
     "PIT11_27", "PIT11_26", "PIT11_25", "PIT11_24", "PIT11_23", "PIT11_22", "PIT11_21",  // PIT-11
-    "PIT11_20", "PIT11_19", "PIT11_18",
+    "PIT11_20", "PIT11_19", "PIT11_18", "PIT11_17",
     "PIT4R_11", "PIT4R_10", "PIT4R_09", "PIT4R_08", "PIT4R_07", "PIT4R_06", "PIT4R_05",  // PIT-4R
     "PIT8AR10", "PIT8AR09", "PIT8AR08", "PIT8AR07", "PIT8AR06", "PIT8AR05", "PIT8AR04",   // PIT-8AR
     "PIT8AR03",
@@ -53,8 +53,10 @@ TEST(VevevezRegistration, DispatchRowsNameTheEditionsOwnBuildersAndTemplates) {
     using shell::decl::findDeclarationRow;
     for (const auto* e = forms::pit11::editionsBegin(); e != forms::pit11::editionsEnd(); ++e) {
         SCOPED_TRACE(e->number);
+        // Edition 17 has no e-declaration: no row, no builder.
         auto row = findDeclarationRow("PIT-11", e->number);
-        ASSERT_TRUE(row);
+        ASSERT_EQ(row.has_value(), e->builderName != nullptr);
+        if (!row) continue;
         EXPECT_EQ(row->builder, e->builderName);
         EXPECT_EQ(row->templateName, e->templateName);
     }

@@ -77,7 +77,7 @@ struct EditionPieces {
 struct Pit11Edition {
     int number = 0;             // 25, 26, 27: EDEKL("PIT-11", number)
     const char* runName;        // PIT11_25: the menu's name of the run
-    const char* builderName;    // EDP11_25: the XML builder the writer calls back
+    const char* builderName;    // EDP11_25: the XML builder the writer calls back (nullptr: none)
     const char* templateName;   // PIT11_25: data/xml/<name>.txt
     const char* formCode;       // M25: the official-form layout (and the text template)
     const char* title;          // stored notation, the official form's title
@@ -182,6 +182,12 @@ struct Pit11Edition {
     bool xmlEveryPosition = false;
     // The exempt income counts in the all-zero test.
     bool zeroTestWithExempt = true;
+
+    // Where edition 17 differs.
+    // Cells 2 and 3 hold the employee's income period (MAIN_2 `data_r` to
+    // `data_z`) in place of the year, and every later cell of the forms
+    // sits one place further on; the run asks for no year.
+    bool incomePeriod = false;
 
     IncomeYears years() const { return {firstYear, lastYear}; }
     // The name of detailed position `number` in this edition's declaration.

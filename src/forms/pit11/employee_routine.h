@@ -75,6 +75,25 @@ struct EmployeeJob {
     std::string idCaption;  // `dopisek_120`: the text print's caption of cell 120
     rt::Money zagrSp, zagrZdr;
     BoxAmounts amounts;
+    // The income period of an edition that prints one (MAIN_2 `data_r` and
+    // `data_z`); `periodKnown` false when a date is missing.
+    rt::Date periodFrom, periodTo;
+    bool periodKnown = true;
+};
+
+// The income period's cells 2 and 3 of an edition that prints one, put
+// into the box vector for the output and taken out again after it (the
+// routine fills every other cell by the numbering of edition 18, which
+// has the year alone in cell 2).
+class PeriodCells {
+public:
+    PeriodCells(const EmployeeJob& job, bool original);
+    ~PeriodCells();
+    PeriodCells(const PeriodCells&) = delete;
+    PeriodCells& operator=(const PeriodCells&) = delete;
+
+private:
+    bool inserted_ = false;
 };
 
 // Stage 1: amounts into the cells, the grosze warning, the signatories,

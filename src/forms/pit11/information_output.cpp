@@ -2,6 +2,7 @@
 // PDF copy (originals), or the text print where the edition has one and
 // the electronic declaration (no originals).
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "db/work_areas.h"
@@ -37,6 +38,7 @@ int printOriginal(const EmployeeJob& job) {
     setCell(1, removeHyphens(cellText(1)));
     if (!ed.idLine) setCell(17, removeHyphens(cellText(17)));
     if (ed.idLine && cell(120).isText()) setCell(120, removeHyphens(cellText(120)));
+    const PeriodCells period(job, true);
     if (!ed.pdfCopies || !varBool("pl_org_pdf")) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
 
     CopyOwner owner{cellText(18), cellText(19), cellText(21), cellText(17)};
@@ -63,6 +65,7 @@ bool textPrint(const EmployeeJob& job) {
             if (own) family::screen::closeDevice();
         }
     } closer{own};
+    const PeriodCells period(job, false);
     const bool ask = varBool("pl_pytaj_nr");
     const bool allPages = varNum("pl_strony") == 1;
     while (page <= ed.textPages) {
@@ -109,7 +112,33 @@ void makeDeclaration(const EmployeeJob& job) {
     shell::decl::edekl("PIT-11", job.edition->number);
 }
 
+// The period as the official form's eight digits (day, month, year) or
+// as the text print's "dd.mm.yyyy"; the year is that of the end date.
+std::string periodCell(rt::Date d, int year, bool original) {
+    char buf[16];
+    if (original) std::snprintf(buf, sizeof buf, "%02d%02d%04d", d.dayOfMonth(), d.month(), year);
+    else std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.dayOfMonth(), d.month(), year);
+    return buf;
+}
+
 }  // namespace
+
+PeriodCells::PeriodCells(const EmployeeJob& job, bool original) {
+    if (!job.edition->incomePeriod) return;
+    rt::Array& d = dane();
+    const bool known = job.periodKnown;
+    const int year = known ? job.periodTo.year() : 0;
+    d[1] = known ? periodCell(job.periodFrom, year, original) : std::string();
+    d.insert(d.begin() + 2, rt::Value(known ? periodCell(job.periodTo, year, original) : std::string()));
+    inserted_ = true;
+}
+
+PeriodCells::~PeriodCells() {
+    if (!inserted_) return;
+    rt::Array& d = dane();
+    d.erase(d.begin() + 2);
+    d[1] = std::string();
+}
 
 bool outputStage(EmployeeJob& job) {
     int zwrot = 0;

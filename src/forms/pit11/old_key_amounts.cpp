@@ -104,6 +104,22 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     return a;
 }
 
+// The income period from the employee's tax data; a missing date is
+// told (the start first, only one message) and leaves no form.
+void incomePeriod(EmployeeJob& job) {
+    const rt::Value from = field("main_2", "data_r");
+    const rt::Value to = field("main_2", "data_z");
+    job.periodFrom = from.isDate() ? from.asDate() : rt::Date();
+    job.periodTo = to.isDate() ? to.asDate() : rt::Date();
+    job.periodKnown = !job.periodFrom.empty() && !job.periodTo.empty();
+    setCell(kYear, std::string());
+    if (job.periodKnown) return;
+    storedMessage(lines({job.periodFrom.empty() ? "Brak informacji o pocza`tku okresu uzyskiwania dochodo`w !"
+                                                : "Brak informacji o kon`cu okresu uzyskiwania dochodo`w !",
+                         "Uzupel`nij daty w edycji danych dodatkowych pracownika."}),
+                  12, 0);
+}
+
 }  // namespace
 
 void oldKeyAmountsStage(EmployeeJob& job) {
@@ -111,7 +127,8 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     double kind = fieldNum("main_2", "rodznrid");
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
-    setCell(kYear, padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4));
+    if (job.edition->incomePeriod) incomePeriod(job);
+    else setCell(kYear, padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4));
 
     job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;

@@ -177,8 +177,10 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
 
     for (auto& c : dane()) c = std::string();
     rt::Value year = v.get("rok_ud");
-    const bool yearGiven = askIncomeYear("Wprowadz` dane", year, "rok_ud", edition.title, edition.years());
-    if (yearGiven) setVar("rok_ud", year);
+    // An edition that prints the employee's income period asks no year.
+    const bool yearGiven = edition.incomePeriod ||
+                           askIncomeYear("Wprowadz` dane", year, "rok_ud", edition.title, edition.years());
+    if (yearGiven && !edition.incomePeriod) setVar("rok_ud", year);
     if (!yearGiven ||
         (edition.asksInfoNumber &&
          !askNumber("Numer informacji (1-99): ", "nr_info", "99", [](double n) {

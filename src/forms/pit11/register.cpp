@@ -16,7 +16,9 @@ void registerPit11(rt::Functions& f) {
             runPit11(*e, a[0]);
             return rt::Value();
         });
-        // One builder for every edition, driven by the edition's row.
+        // One builder for every edition that has a declaration, driven by
+        // the edition's row.
+        if (!e->builderName) continue;
         f.add(e->builderName, [e](rt::Args& a) -> rt::Value {
             std::string type = a[0].isText() ? a[0].asText() : std::string();
             int edition = a[1].isNumber() ? static_cast<int>(a[1].asNum()) : 0;

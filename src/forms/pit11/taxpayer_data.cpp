@@ -306,6 +306,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         storedMessage(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
         job.saDane = false;
     }
+    // The income period was told of when the amounts were read.
+    if (!job.periodKnown) job.saDane = false;
     return true;
 }
 
