@@ -114,4 +114,27 @@ TEST(VevevezProgram, Edition22DeclarationsFromTheMenu) {
     EXPECT_TRUE(fs::exists(root / "EDEKLAR" / "2022" / "Shevchenko_Olena_5261267041_PIT-11.xml"));
 }
 
+// Edition 17 from the menu: official forms on the employees' income
+// periods (no year asked); an employee without a period gets its message
+// and no form; no e-declaration.
+TEST(VevevezProgram, Edition17OfficialFormsFromTheMenu) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit11_17");
+    ASSERT_EQ(p.error(), "");
+    const fs::path root = p.root();
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    // The answers the run asks for, every question at its default, "no"
+    // to the stop questions; then leave.
+    int status = p.run("\"PIT11_17(.T.)\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER\n"
+                       "SNAP ESC \"T\"\n");
+    EXPECT_EQ(status, 0) << p.screen();
+    const fs::path printed = root / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
+    size_t forms = 0;
+    if (fs::exists(printed))
+        for (auto& e : fs::directory_iterator(printed))
+            if (e.path().filename().string().rfind("M10-", 0) == 0) ++forms;
+    EXPECT_EQ(forms, 15u) << p.screen();
+    EXPECT_FALSE(fs::exists(root / "EDEKLAR" / "2022"));
+}
+
 }  // namespace
