@@ -184,7 +184,7 @@ Pit11Edition edition(Pit11Edition e) {
 // late in 2020), 27 from 2021.  The years of editions 19 to 24 are not
 // established: they take any year but 0.
 const Pit11Edition kEditions[] = {
-    edition17({17, "PIT11_17", nullptr, nullptr, "M10", "PIT-11 wzo`r nr 17)", "Deklaracja PIT-11 (wzo`r 17)"}),
+    edition17({17, "PIT11_17", nullptr, nullptr, "M10", "PIT-11 wzo`r nr (17)", "Deklaracja PIT-11 (wzo`r 17)"}),
     edition18({18, "PIT11_18", "EDP11_18", "PIT11_18", "M18", "PIT-11 wzo`r nr (18)", "Deklaracja PIT-11 (wzo`r 18)"}),
     edition19({19, "PIT11_19", "EDP11_19", "PIT11_19", "M19", "PIT-11 wzo`r nr (19)", "Informacja PIT-11 (wzo`r 19)"}),
     edition20({20, "PIT11_20", "EDP11_20", "PIT11_20", "M20", "PIT-11 wzo`r nr (20)", "Informacja PIT-11 (wzo`r 20)"}),
