@@ -27,6 +27,21 @@ std::optional<std::vector<Component>> RunEngine::breakdown(const CallContext& ct
     return engine_.breakdown(currentEmployee(), ctx, key);
 }
 
+Employee RunEngine::employee() {
+    db::AreaGuard keep;
+    return currentEmployee();
+}
+
+rt::Money RunEngine::kwota(const Employee& e, std::string_view key) {
+    db::AreaGuard keep;
+    return engine_.kwota(e, ctx_, key);
+}
+
+std::optional<std::vector<Component>> RunEngine::breakdown(const Employee& e, std::string_view key) {
+    db::AreaGuard keep;
+    return engine_.breakdown(e, ctx_, key);
+}
+
 MonthlyAmounts RunEngine::kwota2(const CallContext& ctx, std::string_view key) {
     db::AreaGuard keep;
     return engine_.kwota2(currentEmployee(), ctx, key);

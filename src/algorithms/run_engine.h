@@ -39,6 +39,12 @@ public:
 
     // The same with the run's context.
     rt::Money kwota(std::string_view key) { return kwota(ctx_, key); }
+    // The employee on whom `main` stands, read once by a routine that asks
+    // many boxes of him, and the boxes of that employee with the run's
+    // context (`main` must not move in between).
+    Employee employee();
+    rt::Money kwota(const Employee& e, std::string_view key);
+    std::optional<std::vector<Component>> breakdown(const Employee& e, std::string_view key);
     std::optional<std::vector<Component>> breakdown(std::string_view key) { return breakdown(ctx_, key); }
     MonthlyAmounts kwota2(std::string_view key) { return kwota2(ctx_, key); }
     // Changeable: a run that chooses its archive month after it started.

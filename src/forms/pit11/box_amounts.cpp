@@ -1,6 +1,8 @@
 // Stage 1 of the per-employee routine: every amount box from the tax
 // algorithms, the rounded advances, the row F breakdown and row G.
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -17,15 +19,21 @@ namespace {
 
 using rt::Money;
 
-// The seven sub-positions of row E4, in the order every E4 sum adds them.
-const char* const kE4Sub[] = {"1 ", "67", "3 ", "6 ", "8 ", "66", "11"};
-
-std::string e4Key(const char* sub, char kind) {
-    std::string s(sub);
-    std::string key = "5056" + rt::trim(s) + kind;
-    key.resize(7, ' ');
-    return key;
-}
+// The seven sub-positions of row E4, in the order every E4 sum adds them:
+// the keys "5056" + sub-position + kind, blank-padded to seven characters.
+constexpr int kE4Subs = 7;
+struct E4Keys {
+    std::array<std::array<char, 8>, kE4Subs> key{};
+    explicit E4Keys(char kind) {
+        const char* const subs[kE4Subs] = {"1", "67", "3", "6", "8", "66", "11"};
+        for (int i = 0; i < kE4Subs; ++i) {
+            std::string k = std::string("5056") + subs[i] + kind;
+            k.resize(7, ' ');
+            std::copy(k.begin(), k.end(), key[static_cast<size_t>(i)].begin());
+        }
+    }
+    std::string_view operator[](int i) const { return {key[static_cast<size_t>(i)].data(), 7}; }
+};
 
 struct RowKeys {
     int index;
@@ -45,13 +53,20 @@ const RowKeys kRowKeys[] = {
 }  // namespace
 
 BoxAmounts computeAmounts() {
+    static const E4Keys e4Income('1'), e4Costs('2'), e4Advance('4'), e4Social('6'), e4Health('9');
     EngineInUse engine;
-    auto k = [&](const char* key) { return engine->kwota(key); };
-    auto e4 = [&](char kind) {
+    // Every box is of the one employee: read who he is once.
+    const algorithms::Employee employee = engine->employee();
+    auto k = [&](std::string_view key) { return engine->kwota(employee, key); };
+    auto e4 = [&](const E4Keys& keys) {
         Money s;
-        for (const char* sub : kE4Sub) s += engine->kwota(e4Key(sub, kind));
+        for (int i = 0; i < kE4Subs; ++i) s += k(keys[i]);
         return s;
     };
+    // The advances of E4 one by one: their sum is a row, and each is
+    // looked at again for grosze.
+    std::array<Money, kE4Subs> e4Advances;
+    for (int i = 0; i < kE4Subs; ++i) e4Advances[static_cast<size_t>(i)] = k(e4Advance[i]);
 
     BoxAmounts a;
     for (const auto& r : kRowKeys) {
@@ -59,9 +74,9 @@ BoxAmounts computeAmounts() {
         if (r.costs) a.koszty[r.index] = k(r.costs);
         if (r.advance) a.zaliczka[r.index] = k(r.advance);
     }
-    a.przychod[7] = e4('1');
-    a.koszty[7] = e4('2');
-    a.zaliczka[7] = e4('4');
+    a.przychod[7] = e4(e4Income);
+    a.koszty[7] = e4(e4Costs);
+    for (const Money& m : e4Advances) a.zaliczka[7] += m;
     a.przyZw = k("251  ");
     a.przyZwSty = k("50631  ");
     a.przyZwP87 = k("50641  ");
@@ -77,16 +92,16 @@ BoxAmounts computeAmounts() {
     for (int i : {1, 15, 4, 7, 13, 14, 9, 11})
         if (a.zaliczka[i].groszePart() > 0) a.groszeInAdvances = true;
     if (!a.groszeInAdvances)
-        for (const char* sub : kE4Sub)
-            if (engine->kwota(e4Key(sub, '4')).groszePart() > 0) {
+        for (const Money& m : e4Advances)
+            if (m.groszePart() > 0) {
                 a.groszeInAdvances = true;
                 break;
             }
 
-    a.spolecz = k("50516  ") + e4('6') + k("50576  ") + k("50596  ") + k("50616  ");
+    a.spolecz = k("50516  ") + e4(e4Social) + k("50576  ") + k("50596  ") + k("50616  ");
     a.spolecz26 = k("50536  ") + k("50586  ");
     a.spolP8788 = k("50646  ") + k("50656  ");
-    a.zdrPO = k("50519  ") + e4('9') + k("50579  ") + k("50599  ") + k("50619  ");
+    a.zdrPO = k("50519  ") + e4(e4Health) + k("50579  ") + k("50599  ") + k("50619  ");
     a.zdrPO26 = k("50539  ") + k("50589  ");
     a.zdrP8788 = k("50649  ") + k("50659  ");
 
@@ -94,7 +109,7 @@ BoxAmounts computeAmounts() {
     // every component; with more than three, the third slot carries the
     // third and all the rest under the name "inne", so that the slots still
     // add up to the total and no component goes unshown.
-    if (auto parts = engine->breakdown("50621  ")) {
+    if (auto parts = engine->breakdown(employee, "50621  ")) {
         size_t slot = 0, count = 0;
         for (const auto& c : *parts)
             if (!c.value.isZero()) ++count;
@@ -130,39 +145,57 @@ namespace {
 
 rt::Value rowArray(const BoxAmounts::Row& row, int rows) {
     std::vector<rt::Value> v;
+    v.reserve(static_cast<size_t>(rows));
     for (int i = 1; i <= rows; ++i) v.emplace_back(row[i].toDouble());
     return rt::Value::array(std::move(v));
 }
+
+// A run variable set for every employee: its name looked up once.
+class RunVariable {
+public:
+    explicit RunVariable(const char* name) : symbol_(rt::vars().symbol(name)) {}
+    void operator=(rt::Value v) const { rt::vars().assign(symbol_, std::move(v)); }
+    void operator=(rt::Money m) const { rt::vars().assign(symbol_, rt::Value(m.toDouble())); }
+
+private:
+    rt::Variables::Symbol* symbol_;
+};
 
 }  // namespace
 
 // The run's by-name view of the amounts, for the routines that read them
 // so (the family's).
 void publishAmounts(const BoxAmounts& a, int rows) {
-    auto set = [](const char* n, rt::Money m) { setVar(n, m.toDouble()); };
-    setVar("przychod", rowArray(a.przychod, rows));
-    setVar("koszty", rowArray(a.koszty, rows));
-    setVar("dochod", rowArray(a.dochod, rows));
-    setVar("zaliczka", rowArray(a.zaliczka, rows));
-    setVar("doch_zwol", rowArray(a.dochZwol, rows));
-    set("spolecz", a.spolecz);
-    set("spolecz26", a.spolecz26);
-    set("zdr_p_o", a.zdrPO);
-    set("zdr_p_o26", a.zdrPO26);
-    set("przy_zw", a.przyZw);
-    set("przy_zwsty", a.przyZwSty);
-    set("przy_zwP86", a.przyZwP86);
-    set("przy_zwP87", a.przyZwP87);
-    set("przy_zwP88", a.przyZwP88);
-    set("p_rzychod", a.pRzychod);
-    set("k_oszty", a.kOszty);
-    set("z_aliczka", a.zAliczka);
-    set("d_ochzwol", a.dOchzwol);
+    static const RunVariable przychod("przychod"), koszty("koszty"), dochod("dochod"), zaliczka("zaliczka"),
+        dochZwol("doch_zwol"), spolecz("spolecz"), spolecz26("spolecz26"), zdrPO("zdr_p_o"), zdrPO26("zdr_p_o26"),
+        przyZw("przy_zw"), przyZwSty("przy_zwsty"), przyZwP86("przy_zwP86"), przyZwP87("przy_zwP87"),
+        przyZwP88("przy_zwP88"), pRzychod("p_rzychod"), kOszty("k_oszty"), zAliczka("z_aliczka"),
+        dOchzwol("d_ochzwol"), przychF("przych_F"), rodzajF("rodzaj_F");
+    przychod = rowArray(a.przychod, rows);
+    koszty = rowArray(a.koszty, rows);
+    dochod = rowArray(a.dochod, rows);
+    zaliczka = rowArray(a.zaliczka, rows);
+    dochZwol = rowArray(a.dochZwol, rows);
+    spolecz = a.spolecz;
+    spolecz26 = a.spolecz26;
+    zdrPO = a.zdrPO;
+    zdrPO26 = a.zdrPO26;
+    przyZw = a.przyZw;
+    przyZwSty = a.przyZwSty;
+    przyZwP86 = a.przyZwP86;
+    przyZwP87 = a.przyZwP87;
+    przyZwP88 = a.przyZwP88;
+    pRzychod = a.pRzychod;
+    kOszty = a.kOszty;
+    zAliczka = a.zAliczka;
+    dOchzwol = a.dOchzwol;
     std::vector<rt::Value> f, r;
+    f.reserve(a.przychF.size());
+    r.reserve(a.rodzajF.size());
     for (const auto& m : a.przychF) f.emplace_back(m.toDouble());
     for (const auto& s : a.rodzajF) r.emplace_back(s);
-    setVar("przych_F", rt::Value::array(std::move(f)));
-    setVar("rodzaj_F", rt::Value::array(std::move(r)));
+    przychF = rt::Value::array(std::move(f));
+    rodzajF = rt::Value::array(std::move(r));
 }
 
 void warnAboutGrosze(const BoxAmounts& a) {

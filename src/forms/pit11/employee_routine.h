@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "forms/pit11/edition_table.h"
 #include "rt/money.h"
@@ -40,6 +41,9 @@ struct RunState {
     bool naturalPayer = false;   // `_fizyk`
     int extraData = 0;           // `sposob`: 1 the foreign contributions are asked for, 2 not
     int colourSet = 0;           // `kolor`: the colour set before the employee window's
+    // The country codes found in the dictionary so far: their names are in
+    // `tab_kod_kr` and `tab_kraj` already, so they are not looked up again.
+    std::vector<std::string> countriesFound;
 
     // The state of the run in progress; nullptr outside a run.
     static RunState* current();

@@ -4,6 +4,8 @@
 // incomes with the signatories.
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
@@ -39,12 +41,19 @@ const char* const kContributionCodes[] = {" 2",  " 4",   "10",  "16", "15", "181
 
 BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     EngineInUse engine;
-    auto k = [&](const char* key) { return key ? engine->kwota(key) : Money(); };
+    // Every box is of the one employee: read who he is once.
+    const algorithms::Employee employee = engine->employee();
+    auto kwota = [&](std::string_view key) { return engine->kwota(employee, key); };
+    auto k = [&](const char* key) { return key ? kwota(key) : Money(); };
     auto row7 = [&](char kind) {
         Money s;
-        for (const char* code : kRow7) s += engine->kwota(key(code, kind));
+        for (const char* code : kRow7) s += kwota(key(code, kind));
         return s;
     };
+    // The advances of row 7 one by one: their sum is the row, and each is
+    // looked at again for grosze.
+    std::vector<Money> row7Advances;
+    for (const char* code : kRow7) row7Advances.push_back(kwota(key(code, '4')));
 
     BoxAmounts a;
     for (const auto& r : layout.rows) {
@@ -55,29 +64,29 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     }
     a.przychod[7] = row7('1');
     a.koszty[7] = row7('2');
-    a.zaliczka[7] = row7('4');
+    for (const Money& m : row7Advances) a.zaliczka[7] += m;
 
     // Grosze in an advance: the rows first, then each activity of row 7 on
     // its own, so that halves that add up to whole złoty still show.
     for (int i : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11})
         if (a.zaliczka[i].groszePart() > 0) a.groszeInAdvances = true;
     if (!a.groszeInAdvances)
-        for (const char* code : kRow7)
-            if (engine->kwota(key(code, '4')).groszePart() > 0) {
+        for (const Money& m : row7Advances)
+            if (m.groszePart() > 0) {
                 a.groszeInAdvances = true;
                 break;
             }
 
     for (const char* code : kContributionCodes) {
-        a.spolecz += engine->kwota(key(code, '6'));
-        a.zdrPO += engine->kwota(key(code, '9'));
+        a.spolecz += kwota(key(code, '6'));
+        a.zdrPO += kwota(key(code, '9'));
     }
     a.przyZw = k("251  ");
 
     // Row F: three named slots; the total is of every component, so that a
     // fourth one is not lost from it.
     if (layout.rowF)
-        if (auto parts = engine->breakdown(" 91  ")) {
+        if (auto parts = engine->breakdown(employee, " 91  ")) {
             size_t slot = 0;
             for (const auto& c : *parts) {
                 if (c.value.isZero()) continue;

@@ -106,13 +106,18 @@ std::optional<std::string> countryName(const std::string& code) {
     return std::nullopt;
 }
 
-void lookUpCountry(const std::string& code) {
+void lookUpCountry(RunState& run, const std::string& code) {
+    // The first name found for a code is the one countryName gives: a code
+    // found once is not looked up again.
+    auto& found = run.countriesFound;
+    if (std::find(found.begin(), found.end(), code) != found.end()) return;
     if (!family::findRecSl("KRAJ", code, "SL_KRAJ")) return;
     rt::Value* codes = rt::vars().find("tab_kod_kr");
     rt::Value* names = rt::vars().find("tab_kraj");
     if (!codes || !names || !codes->isArray() || !names->isArray()) return;
     codes->asArray().emplace_back(display(fieldTrim("sl_kraj", "skrot")));
     names->asArray().emplace_back(display(fieldText("sl_kraj", "nazwa")));
+    found.push_back(code);
 }
 
 }  // namespace
@@ -212,9 +217,9 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         std::string kraj = fieldTrim("main_2", "kraj_kod");
         std::string podKodKraju = kraj.empty() ? "PL" : kraj;
         setVar("pod_kod_kraju", podKodKraju);
-        lookUpCountry(podKodKraju);
+        lookUpCountry(run, podKodKraju);
         std::string krajNrId = fieldText("main_2", "krajnrid");
-        lookUpCountry(krajNrId);
+        lookUpCountry(run, krajNrId);
         countries.reset();
         db::areas().select(job.area);
 
