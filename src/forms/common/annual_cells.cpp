@@ -1,6 +1,7 @@
 #include "forms/common/annual_cells.h"
 
 #include <string>
+#include <string_view>
 
 #include "family/identifiers.h"
 #include "forms/common/declaration_parts.h"
@@ -30,36 +31,45 @@ std::string row6Key(const char* sub, char kind) { return key(std::string("18") +
 
 }  // namespace
 
-rt::Money contributions(algorithms::RunEngine& e, char kind) {
+namespace {
+
+rt::Money contributionsOf(algorithms::RunEngine& e, const algorithms::Employee& employee, char kind) {
     rt::Money s;
     for (const char* row : kContributionRows) {
         if (*row) {
-            s += e.kwota(key(row, kind));
+            s += e.kwota(employee, key(row, kind));
         } else {
-            for (const char* sub : kRow6Sub) s += e.kwota(row6Key(sub, kind));
+            for (const char* sub : kRow6Sub) s += e.kwota(employee, row6Key(sub, kind));
         }
     }
     return s;
 }
 
+}  // namespace
+
+rt::Money contributions(algorithms::RunEngine& e, char kind) { return contributionsOf(e, e.employee(), kind); }
+
 AnnualInput fetchAnnualInput(algorithms::RunEngine& e) {
     AnnualInput in;
+    // Every box is of the one employee: read who he is once.
+    const algorithms::Employee employee = e.employee();
+    auto kwota = [&](std::string_view k) { return e.kwota(employee, k); };
     for (int i = 0; i < kRows; ++i) {
         if (i == 5) {
             for (size_t s = 0; s < 6; ++s) {
-                in.income[5] += e.kwota(row6Key(kRow6Sub[s], '1'));
-                in.costs[5] += e.kwota(row6Key(kRow6Sub[s], '2'));
-                in.row6AdvanceParts[s] = e.kwota(row6Key(kRow6Sub[s], '4'));
+                in.income[5] += kwota(row6Key(kRow6Sub[s], '1'));
+                in.costs[5] += kwota(row6Key(kRow6Sub[s], '2'));
+                in.row6AdvanceParts[s] = kwota(row6Key(kRow6Sub[s], '4'));
                 in.advances[5] += in.row6AdvanceParts[s];
             }
             continue;
         }
-        in.income[i] = e.kwota(kIncome[i]);
-        if (kCosts[i]) in.costs[i] = e.kwota(kCosts[i]);
-        if (kAdvance[i]) in.advances[i] = e.kwota(kAdvance[i]);
+        in.income[i] = kwota(kIncome[i]);
+        if (kCosts[i]) in.costs[i] = kwota(kCosts[i]);
+        if (kAdvance[i]) in.advances[i] = kwota(kAdvance[i]);
     }
-    in.social = contributions(e, '6');
-    in.health = contributions(e, '9');
+    in.social = contributionsOf(e, employee, '6');
+    in.health = contributionsOf(e, employee, '9');
     in.dokszt = rt::Money::fromDouble(fieldNum("main_2", "dokszt"));
     in.skladki = rt::Money::fromDouble(fieldNum("main_2", "skladki"));
     return in;
