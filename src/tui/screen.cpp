@@ -130,13 +130,18 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
     // from asking for gigabytes.
     long rows = std::min<long>(static_cast<long>(bottom) - top + 1, 4 * kRows);
     long cols = std::min<long>(static_cast<long>(right) - left + 1, 4 * kCols);
-    out.reserve(static_cast<size_t>(rows * cols * 2));
-    for (long y = 0; y < rows; ++y)
-        for (long x = 0; x < cols; ++x) {
-            Cell c = at(static_cast<int>(top + y), static_cast<int>(left + x));
-            out.push_back(static_cast<char>(c.ch));
-            out.push_back(static_cast<char>(c.attr));
+    out.resize(static_cast<size_t>(rows * cols * 2));
+    // Cells off the screen are saved as the blank at() gives for them.
+    const Cell blank{};
+    char* p = out.data();
+    for (long y = top; y < top + rows; ++y) {
+        const bool rowOn = y >= 0 && y < kRows;
+        for (long x = left; x < left + cols; ++x) {
+            const Cell& c = rowOn && x >= 0 && x < kCols ? cells_[static_cast<size_t>(y)][static_cast<size_t>(x)] : blank;
+            *p++ = static_cast<char>(c.ch);
+            *p++ = static_cast<char>(c.attr);
         }
+    }
     return out;
 }
 
@@ -145,13 +150,14 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
     // The same bounds as save(), so that what it gave back fits again.
     long rows = std::min<long>(static_cast<long>(bottom) - top + 1, 4 * kRows);
     long cols = std::min<long>(static_cast<long>(right) - left + 1, 4 * kCols);
-    size_t cells = bytes.size() / 2;
-    for (size_t i = 0; i < cells; ++i) {
-        long y = top + static_cast<long>(i) / cols;
-        long x = left + static_cast<long>(i) % cols;
-        if (y >= top + rows) break;
-        if (inside(static_cast<int>(y), static_cast<int>(x)))
-            cells_[y][x] = Cell{static_cast<uint8_t>(bytes[2 * i]), static_cast<Attr>(bytes[2 * i + 1])};
+    const long cells = static_cast<long>(bytes.size() / 2);
+    const char* p = bytes.data();
+    for (long y = top, i = 0; y < top + rows && i < cells; ++y) {
+        const bool rowOn = y >= 0 && y < kRows;
+        for (long x = left; x < left + cols && i < cells; ++x, ++i, p += 2)
+            if (rowOn && x >= 0 && x < kCols)
+                cells_[static_cast<size_t>(y)][static_cast<size_t>(x)] =
+                    Cell{static_cast<uint8_t>(p[0]), static_cast<Attr>(p[1])};
     }
     changed();
 }
