@@ -1,0 +1,88 @@
+// The family's windows opened again and again at one place (a walk's
+// window for each person): the screen is the same, cell for cell, as when
+// each is drawn anew, and closing one gives back what was under it.
+
+#include "screen_fixture.h"
+
+#include "tui/ui/palette.h"
+#include "tui/ui/window.h"
+
+namespace {
+
+using family::screen::closeFamilyWindow;
+using family::screen::openFamilyWindow;
+
+class FamilyWindows : public ScreenTest {
+protected:
+    static std::string cells() { return tui::screen().save(0, 0, tui::kRows - 1, tui::kCols - 1); }
+
+    // The person window as a walk opens it, with a row written into it.
+    static std::string openPerson(const std::string& row) {
+        std::string h = openFamilyWindow(-2, 6, 15, 9, 65, "Deklaracja dla pracownika:", 38);
+        tui::screen().say(8, 18, row);
+        return h;
+    }
+
+    // The screen the same window shows when the window core draws it anew
+    // over what is there (the family's windows untouched).
+    static std::string drawnAnew(const std::string& row) {
+        const std::string before = cells();
+        ui::WindowSpec w;
+        w.type = -2;
+        w.top = 6;
+        w.left = 15;
+        w.bottom = 9;
+        w.right = 65;
+        w.title = "Deklaracja dla pracownika:";
+        w.set = 38;
+        std::string h = ui::openWindow(w);
+        tui::screen().say(8, 18, row);
+        std::string shown = cells();
+        ui::closeWindow(h);
+        EXPECT_EQ(cells(), before);
+        return shown;
+    }
+};
+
+TEST_F(FamilyWindows, OpenedAgainShowsWhatADrawnWindowShows) {
+    tui::screen().say(7, 20, "pod oknem");
+    struct Case {
+        const char* what;
+        std::function<void()> between;  // what changes after the first window closed
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}},
+        {"the screen under it changed", [] { tui::screen().say(8, 30, "inny tekst"); }},
+        {"a cell under its shadow changed", [] { tui::screen().say(10, 40, "X"); }},
+        {"the palette casts no shadow", [] { ui::currentPalette().shadow = 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string first = openPerson("Jan Kowalski");
+        closeFamilyWindow(first);
+        c.between();
+        const std::string under = cells();
+        const std::string expected = drawnAnew("Anna Nowak");
+        std::string again = openPerson("Jan Kowalski");
+        closeFamilyWindow(again);
+        again = openPerson("Anna Nowak");
+        EXPECT_EQ(cells(), expected);
+        closeFamilyWindow(again);
+        EXPECT_EQ(cells(), under);
+    }
+}
+
+TEST_F(FamilyWindows, AWindowOfAnotherPlaceOrTitleIsDrawnForItself) {
+    std::string person = openPerson("Jan Kowalski");
+    closeFamilyWindow(person);
+    const std::string under = cells();
+    std::string other = openFamilyWindow(-2, 6, 15, 9, 65, "Inny tytul", 38);
+    EXPECT_NE(row(6).find("Inny tytul"), std::string::npos);
+    closeFamilyWindow(other);
+    std::string moved = openFamilyWindow(-2, 7, 15, 10, 65, "Deklaracja dla pracownika:", 38);
+    EXPECT_NE(row(7).find("Deklaracja dla pracownika:"), std::string::npos);
+    closeFamilyWindow(moved);
+    EXPECT_EQ(cells(), under);
+}
+
+}  // namespace
