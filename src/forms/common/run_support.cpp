@@ -1,5 +1,8 @@
 #include "forms/common/run_support.h"
 
+#include <array>
+#include <cstdint>
+
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/screen/family_windows.h"
@@ -31,11 +34,28 @@ int tickDigit(size_t i) {
 }
 
 rt::Value field(std::string_view alias, std::string_view name) {
-    db::Table* t = db::areas().find(alias);
-    if (!t) return {};
-    int idx = t->fieldIndex(name);
-    if (idx < 0) return {};
-    return t->get(static_cast<size_t>(idx));
+    // A run reads the same fields of the same tables for every employee:
+    // where a field is, is looked up by its names again only when a table
+    // was opened or closed since (the names are mostly the same literals,
+    // so their addresses pick the entry; the texts decide).
+    struct Known {
+        std::string alias, name;
+        const db::WorkAreas* areas = nullptr;
+        uint64_t generation = 0;
+        db::Table* table = nullptr;
+        int index = -1;
+    };
+    thread_local std::array<Known, 64> known;
+    db::WorkAreas& w = db::areas();
+    const auto at = (reinterpret_cast<uintptr_t>(alias.data()) * 31 + reinterpret_cast<uintptr_t>(name.data())) >> 3;
+    Known& k = known[at % known.size()];
+    if (!(k.table && k.areas == &w && k.generation == w.generation() && k.alias == alias && k.name == name)) {
+        db::Table* t = w.find(alias);
+        if (!t) return {};
+        k = Known{std::string(alias), std::string(name), &w, w.generation(), t, t->fieldIndex(name)};
+    }
+    if (k.index < 0) return {};
+    return k.table->get(static_cast<size_t>(k.index));
 }
 std::string fieldText(std::string_view alias, std::string_view name) {
     rt::Value v = field(alias, name);
