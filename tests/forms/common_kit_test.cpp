@@ -4,6 +4,9 @@
 
 #include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
+#include "family/data_model.h"
+#include "family/table_sets.h"
+#include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit11_fixture.h"
 
@@ -96,6 +99,30 @@ TEST_F(Pit11Test, IncomeYearRefusalSaysWhy) {
 
 // The payer's name and REGON as the runs join them: the REGON follows the
 // last comma, so commas inside the name stay in the name.
+// A run reads a field by its names for every employee; when the alias
+// comes to name another table (the one closed, another opened), the field
+// is read from the table the alias names now, or is not there.
+TEST_F(Pit11Test, FieldsFollowTheTableTheirAliasNames) {
+    db::WorkAreas& wa = db::areas();
+    const family::TableDef* main = family::findTable("MAIN");
+    const family::TableDef* plant = family::findTable("ZAKLAD");
+    ASSERT_TRUE(main && plant);
+    ASSERT_TRUE(wa.use(family::tablePath(*main), "t", db::OpenMode::Shared, -1));
+    const int area = wa.areaOf("t");
+    wa.find("t")->goTop();
+    EXPECT_FALSE(forms::fieldTrim("t", "nazwisko").empty());
+    EXPECT_TRUE(forms::field("t", "nazwa").isNil());
+    wa.close(area);
+    EXPECT_TRUE(forms::field("t", "nazwisko").isNil());
+    ASSERT_TRUE(wa.use(family::tablePath(*plant), "t", db::OpenMode::Shared, area));
+    db::Table& t = *wa.find("t");
+    t.goTop();
+    EXPECT_TRUE(forms::field("t", "nazwisko").isNil());
+    EXPECT_EQ(forms::fieldText("t", "nazwa"), t.get(static_cast<size_t>(t.fieldIndex("NAZWA"))).asText());
+    EXPECT_FALSE(forms::fieldTrim("t", "nazwa").empty());
+    wa.close(area);
+}
+
 TEST(DeclarationParts, NameAndRegonSplitAtTheLastComma) {
     struct Case {
         const char* joined;
