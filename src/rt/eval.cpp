@@ -58,13 +58,19 @@ bool Node::appendText(ev::Env* env, std::string& out, Value& other) const {
 
 namespace ev {
 
-DepthGuard::DepthGuard(int weight) : weight_(weight) {
-    if (t_used + weight_ > kBudget || t_calls + 1 > kMaxCalls)
-        throw Error(fromBackquote("obliczenie zagniex`dx`one zbyt gl`e`boko (blok lub makro wywol`uje samo siebie?)"));
+namespace {
+[[noreturn, gnu::cold, gnu::noinline]] void tooDeep() {
+    throw Error(fromBackquote("obliczenie zagniex`dx`one zbyt gl`e`boko (blok lub makro wywol`uje samo siebie?)"));
+}
+}  // namespace
+
+inline DepthGuard::DepthGuard(int weight) : weight_(weight) {
+    if (t_used + weight_ > kBudget || t_calls + 1 > kMaxCalls) [[unlikely]]
+        tooDeep();
     t_used += weight_;
     ++t_calls;
 }
-DepthGuard::~DepthGuard() {
+inline DepthGuard::~DepthGuard() {
     t_used -= weight_;
     --t_calls;
 }
@@ -348,78 +354,112 @@ Value BinaryNode::combine(const Value& x, const Value& y) const {
     return Value();
 }
 
-void ConcatNode::failAt(size_t i, const std::string& msg) const {
-    throw PositionedError(located(src ? *src : std::string(), opPos[i], msg));
+void ConcatNode::push(const Node* n, uint32_t opPos) {
+    Item it;
+    it.node = n;
+    it.opPos = opPos;
+    if (auto v = dynamic_cast<const VarNode*>(n)) {
+        it.kind = Kind::Variable;
+        it.sym = v->sym;
+    } else if (auto c = dynamic_cast<const ConstNode*>(n)) {
+        it.kind = Kind::Constant;
+        it.constant = &c->value;
+    } else if (auto f = dynamic_cast<const FieldNode*>(n)) {
+        it.kind = Kind::Field;
+        it.field = f;
+    }
+    items.push_back(it);
 }
 
+void ConcatNode::failAt(size_t i, const std::string& msg) const {
+    throw PositionedError(located(src ? *src : std::string(), items[i].opPos, msg));
+}
+
+namespace {
+inline bool appendValue(const Value& v, std::string& out, Value& other) {
+    if (!v.isText()) {
+        other = v;
+        return false;
+    }
+    out.append(v.asText());
+    return true;
+}
+}  // namespace
+
 // A field's binding is asked directly; an error it raises is told at the
-// field (see eval()).
-inline bool ConcatNode::appendItem(Env* env, size_t i, std::string& out, Value& other) const {
-    const FieldNode* f = fields[i];
-    if (!f) return items[i]->appendText(env, out, other);
-    FieldBinding* b = bindings[i];
-    if (!b) b = bindings[i] = &f->bound();
-    return b->appendText(out, other);
+// field.  A variable that does not exist goes through its node, which knows
+// what else the name may be.
+[[gnu::always_inline]] inline bool ConcatNode::appendItem(Env* env, const Item& it, std::string& out, Value& other) const {
+    switch (it.kind) {
+    case Kind::Variable:
+        if (const Value* v = visibleValue(it.sym)) return appendValue(*v, out, other);
+        break;
+    case Kind::Constant: return appendValue(*it.constant, out, other);
+    case Kind::Field: {
+        FieldBinding* b = it.binding;
+        if (!b) b = it.binding = &it.field->bound();
+        try {
+            return b->appendText(out, other);
+        } catch (const PositionedError&) {
+            throw;
+        } catch (const Error& e) {
+            it.field->fail(e.what());
+        }
+    }
+    case Kind::Tree: break;
+    }
+    return it.node->appendText(env, out, other);
 }
 
 Value ConcatNode::eval(Env* env) const {
-    size_t i = 0;
-    try {
-        return join(env, i);
-    } catch (const PositionedError&) {
-        throw;
-    } catch (const Error& e) {
-        // Only a field's binding raises an error without its place.
-        if (i < fields.size() && fields[i]) fields[i]->fail(e.what());
-        throw;
-    }
-}
-
-Value ConcatNode::join(Env* env, size_t& i) const {
     // The text is built inside the Value returned (one object, so it is
     // returned in place).  A first operand that is a fresh result
     // (UPPER(nazwisko)+imie) is that Value, so its text is not copied; a
-    // field's or a variable's text is copied in.
-    const Value* first = firstAppends ? nullptr : items[0]->peek(env);
-    Value result = firstAppends || (first && first->isText()) ? Value(std::string())
-                   : first                                   ? *first
-                                                             : items[0]->eval(env);
+    // field's, a variable's or a constant's text is copied in.
+    const Item* const begin = items.data();
+    const Item* const end = begin + items.size();
+    const bool appends = begin->kind != Kind::Tree || firstAppends;
+    const Value* first = appends ? nullptr : begin->node->peek(env);
+    Value result = appends ? Value(std::string()) : first ? *first : begin->node->eval(env);
     Value& other = t_other;
-    if (result.isText() && sizeHint > result.asText().capacity()) result.asText().reserve(sizeHint);
-    if (first && first->isText()) result.asText().append(first->asText());
-    else if (firstAppends && !appendItem(env, 0, result.asText(), other)) result = takeOther();
-    i = 1;
+    const Item* it = appends ? begin : begin + 1;
     if (result.isText()) {
         std::string& text = result.asText();
-        for (; i < items.size(); ++i) {
-            if (!appendItem(env, i, text, other)) break;
-            if (text.size() > kMaxTextLength) failAt(i, fromBackquote("tekst za dl`ugi"));
+        if (sizeHint > text.capacity()) text.reserve(sizeHint);
+        for (; it != end; ++it) {
+            if (!appendItem(env, *it, text, other)) break;
+            if (text.size() > kMaxTextLength) failAt(static_cast<size_t>(it - begin), fromBackquote("tekst za dl`ugi"));
         }
-        if (i == items.size()) {
+        if (it == end) {
             sizeHint = text.size();
             return result;
         }
-        // Text plus something else: add() has the platform's answer (an
-        // error for every type there is, but it is add()'s to give).
-        try {
-            Value y = takeOther();
-            result = add(result, y);
-        } catch (const Error& e) {
-            failAt(i, e.what());
+        if (it == begin) {
+            // The first operand is no text: the chain is added up from it.
+            result = takeOther();
+        } else {
+            // Text plus something else: add() has the platform's answer (an
+            // error for every type there is, but it is add()'s to give).
+            try {
+                Value y = takeOther();
+                result = add(result, y);
+            } catch (const Error& e) {
+                failAt(static_cast<size_t>(it - begin), e.what());
+            }
         }
-        ++i;
+        ++it;
     }
-    for (; i < items.size(); ++i) {
+    for (; it != end; ++it) {
         Value y;
-        const Value* yp = items[i]->peek(env);
+        const Value* yp = it->kind == Kind::Constant ? it->constant : it->node->peek(env);
         if (!yp) {
-            y = items[i]->eval(env);
+            y = it->node->eval(env);
             yp = &y;
         }
         try {
             result = add(result, *yp);
         } catch (const Error& e) {
-            failAt(i, e.what());
+            failAt(static_cast<size_t>(it - begin), e.what());
         }
     }
     return result;

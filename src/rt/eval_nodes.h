@@ -10,6 +10,7 @@
 #include "rt/functions.h"
 #include "rt/value.h"
 #include "rt/vars.h"
+#include "rt/vars_symbol.h"
 
 namespace rt {
 
@@ -189,23 +190,37 @@ struct BinaryNode : Node {
 // right as ((a + b) + c).  Keys join texts this way, so while every operand
 // is a text the result is built in one string (sized from the last result)
 // without a Value per operand; the first operand of another type hands the
-// rest of the chain to add().
+// rest of the chain to add().  Each operand's kind is settled when the text
+// is compiled, so that a variable, a constant or a field of a fixed alias
+// is read in place, without a call through the tree.
 struct ConcatNode : Node {
-    std::vector<const Node*> items;
-    std::vector<uint32_t> opPos;  // opPos[i]: the '+' before items[i]
-    bool firstAppends = false;    // items[0] is a field: read through appendText
-    // fields[i]: items[i] as a field of a fixed alias (FieldNode), else
-    // nullptr.  Its binding, once made, stays, so the chain asks the binding
-    // itself and not the node (bindings[i]: nullptr until then).
-    std::vector<const FieldNode*> fields;
-    mutable std::vector<FieldBinding*> bindings;
+    enum class Kind : uint8_t {
+        Tree,      // anything else: read through the node
+        Variable,  // a VarNode: its symbol's visible value
+        Constant,  // a ConstNode: its value
+        Field,     // a FieldNode: its binding, once made, asked directly
+    };
+    struct Item {
+        const Node* node = nullptr;
+        uint32_t opPos = 0;  // the '+' before it (the first: the first '+')
+        Kind kind = Kind::Tree;
+        union {
+            Variables::Symbol* sym = nullptr;  // Variable
+            const Value* constant;             // Constant
+            const FieldNode* field;            // Field
+        };
+        mutable FieldBinding* binding = nullptr;  // Field: nullptr until bound
+        const FieldNode* fieldNode() const { return kind == Kind::Field ? field : nullptr; }
+    };
+    std::vector<Item> items;
+    bool firstAppends = false;  // items[0] is a computed alias's field: read through appendText
     mutable size_t sizeHint = 0;
+    void push(const Node* n, uint32_t opPos);
     Value eval(Env* env) const override;
     [[noreturn]] void failAt(size_t i, const std::string& msg) const;
 
 private:
-    Value join(Env* env, size_t& i) const;  // i: the item being read
-    bool appendItem(Env* env, size_t i, std::string& out, Value& other) const;
+    bool appendItem(Env* env, const Item& it, std::string& out, Value& other) const;
 };
 
 struct AndNode : Node {
