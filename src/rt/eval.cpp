@@ -174,7 +174,7 @@ Value LocalNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
 }
 
 Value VarNode::eval(Env*) const {
-    if (Value* v = vs->find(sym)) return *v;
+    if (Value* v = visibleValue(sym)) return *v;
     if (!lateField) {
         if (FieldResolver* r = fieldResolver()) WRAP(lateField = r->bindCurrent(name));
     }
@@ -182,13 +182,13 @@ Value VarNode::eval(Env*) const {
     WRAP(return lateField->get());
 }
 
-Value* VarNode::varRef(Env*) const { return vars().find(sym); }
+Value* VarNode::varRef(Env*) const { return visibleValue(sym); }
 
-const Value* VarNode::peek(Env*) const { return vs->find(sym); }
+const Value* VarNode::peek(Env*) const { return visibleValue(sym); }
 
 Value VarNode::modify(Env*, Mod op, const Value& rhs, bool post) const {
     if (op == Mod::Set) return vars().assign(sym, rhs);
-    Value* v = vars().find(sym);
+    Value* v = visibleValue(sym);
     if (!v) fail(fromBackquote("nie ma zmiennej: ") + name);
     WRAP(return modifyAt(*v, op, rhs, post));
 }
@@ -288,7 +288,7 @@ Value SubscriptNode::modify(Env* env, Mod op, const Value& rhs, bool post) const
 std::shared_ptr<Program> MacroNode::program(Env* env) const {
     std::string text;
     if (sym) {
-        Value* v = vars().find(sym);
+        Value* v = visibleValue(sym);
         if (!v) fail(fromBackquote("nie ma zmiennej: ") + name);
         if (!v->isText()) fail(fromBackquote("zmienna makra ") + name + fromBackquote(" zawiera: ") + typeName(v->type()) + fromBackquote(", oczekiwano tekstu"));
         text = v->asText() + suffix;
@@ -416,40 +416,77 @@ Value ConcatNode::eval(Env* env) const {
     // returned in place).  A first operand that is a fresh result
     // (UPPER(nazwisko)+imie) is that Value, so its text is not copied; a
     // field's, a variable's or a constant's text is copied in.
-    const Item* const begin = items.data();
-    const Item* const end = begin + items.size();
-    const bool appends = begin->kind != Kind::Tree || firstAppends;
-    const Value* first = appends ? nullptr : begin->node->peek(env);
-    Value result = appends ? Value(std::string()) : first ? *first : begin->node->eval(env);
+    if (items[0].kind == Kind::Tree && !firstAppends) return evalComputedFirst(env);
+    return joinTexts(env);
+}
+
+inline Value ConcatNode::joinTexts(Env* env) const {
+    const Item* it = items.data();
+    const Item* const end = it + items.size();
+    Value result{std::string()};
+    std::string& text = result.asText();
+    if (sizeHint > text.capacity()) text.reserve(sizeHint);
     Value& other = t_other;
-    const Item* it = appends ? begin : begin + 1;
-    if (result.isText()) {
-        std::string& text = result.asText();
-        if (sizeHint > text.capacity()) text.reserve(sizeHint);
-        for (; it != end; ++it) {
-            if (!appendItem(env, *it, text, other)) break;
-            if (text.size() > kMaxTextLength) failAt(static_cast<size_t>(it - begin), fromBackquote("tekst za dl`ugi"));
-        }
-        if (it == end) {
-            sizeHint = text.size();
+    for (; it != end; ++it) {
+        if (!appendItem(env, *it, text, other)) {
+            addOther(env, result, it);
             return result;
         }
-        if (it == begin) {
-            // The first operand is no text: the chain is added up from it.
-            result = takeOther();
-        } else {
-            // Text plus something else: add() has the platform's answer (an
-            // error for every type there is, but it is add()'s to give).
-            try {
-                Value y = takeOther();
-                result = add(result, y);
-            } catch (const Error& e) {
-                failAt(static_cast<size_t>(it - begin), e.what());
-            }
-        }
-        ++it;
+        if (text.size() > kMaxTextLength) failAt(static_cast<size_t>(it - items.data()), fromBackquote("tekst za dl`ugi"));
     }
-    for (; it != end; ++it) {
+    sizeHint = text.size();
+    return result;
+}
+
+// The chain from where it stopped being a join of texts: `result` holds the
+// text of the operands before `at`, whose value is in t_other.
+void ConcatNode::addOther(Env* env, Value& result, const Item* at) const {
+    if (at == items.data()) {
+        // The first operand is no text: the chain is added up from it.
+        result = takeOther();
+    } else {
+        // Text plus something else: add() has the platform's answer (an
+        // error for every type there is, but it is add()'s to give).
+        try {
+            Value y = takeOther();
+            result = add(result, y);
+        } catch (const Error& e) {
+            failAt(static_cast<size_t>(at - items.data()), e.what());
+        }
+    }
+    addRest(env, result, at + 1);
+}
+
+// A chain whose first operand is computed (a call, an operation): its value
+// is taken as it comes, and joined to while it is a text.
+Value ConcatNode::evalComputedFirst(Env* env) const {
+    const Item& head = items[0];
+    const Value* first = head.node->peek(env);
+    Value result = first ? *first : head.node->eval(env);
+    if (!result.isText()) {
+        addRest(env, result, items.data() + 1);
+        return result;
+    }
+    std::string& text = result.asText();
+    if (sizeHint > text.capacity()) text.reserve(sizeHint);
+    Value& other = t_other;
+    const Item* const end = items.data() + items.size();
+    for (const Item* it = items.data() + 1; it != end; ++it) {
+        if (!appendItem(env, *it, text, other)) {
+            addOther(env, result, it);
+            return result;
+        }
+        if (text.size() > kMaxTextLength) failAt(static_cast<size_t>(it - items.data()), fromBackquote("tekst za dl`ugi"));
+    }
+    sizeHint = text.size();
+    return result;
+}
+
+// Adds the operands from `from` on to `result` one by one.
+void ConcatNode::addRest(Env* env, Value& result, const Item* from) const {
+    const Item* const begin = items.data();
+    const Item* const end = begin + items.size();
+    for (const Item* it = from; it != end; ++it) {
         Value y;
         const Value* yp = it->kind == Kind::Constant ? it->constant : it->node->peek(env);
         if (!yp) {
@@ -462,7 +499,6 @@ Value ConcatNode::eval(Env* env) const {
             failAt(static_cast<size_t>(it - begin), e.what());
         }
     }
-    return result;
 }
 
 Value AndNode::eval(Env* env) const {
@@ -619,6 +655,13 @@ bool isPureFunction(std::string_view name) {
     return false;
 }
 
+namespace {
+// An error raised without its place is told at the start of the text.
+[[noreturn, gnu::cold, gnu::noinline]] void failAtStart(const std::string& text, const Error& e) {
+    throw Error(ev::located(text, 0, e.what()));
+}
+}  // namespace
+
 Value Expr::eval() const {
     if (!root_) return Value();
     ev::DepthGuard guard(root_->height);
@@ -627,7 +670,7 @@ Value Expr::eval() const {
     } catch (const ev::PositionedError&) {
         throw;
     } catch (const Error& e) {
-        throw Error(ev::located(text_, 0, e.what()));
+        failAtStart(text_, e);
     }
 }
 

@@ -111,7 +111,6 @@ struct LocalNode : Node {
 };
 
 struct VarNode : Node {
-    Variables* vs = nullptr;  // the process's variables, looked up once
     Variables::Symbol* sym = nullptr;
     std::string name;
     // A name that was no field when compiled and is no variable when read
@@ -221,6 +220,11 @@ struct ConcatNode : Node {
 
 private:
     bool appendItem(Env* env, const Item& it, std::string& out, Value& other) const;
+    [[gnu::always_inline]] Value joinTexts(Env* env) const;  // from the first operand on
+    // The slower ways of a chain, out of the way of a join of texts.
+    [[gnu::noinline]] void addOther(Env* env, Value& result, const Item* at) const;
+    [[gnu::noinline]] Value evalComputedFirst(Env* env) const;
+    void addRest(Env* env, Value& result, const Item* from) const;
 };
 
 struct AndNode : Node {

@@ -542,8 +542,7 @@ private:
 
     const Node* variable(const std::string& id, uint32_t pos) {
         auto* n = make<VarNode>(pos);
-        n->vs = &vars();
-        n->sym = n->vs->symbol(id);
+        n->sym = vars().symbol(id);
         n->name = id;
         return n;
     }
