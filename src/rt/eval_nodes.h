@@ -209,7 +209,6 @@ struct ConcatNode : Node {
             const FieldNode* field;            // Field
         };
         mutable FieldBinding* binding = nullptr;  // Field: nullptr until bound
-        const FieldNode* fieldNode() const { return kind == Kind::Field ? field : nullptr; }
     };
     std::vector<Item> items;
     bool firstAppends = false;  // items[0] is a computed alias's field: read through appendText

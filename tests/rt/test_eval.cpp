@@ -300,6 +300,7 @@ TEST_F(Eval, ChainsOfAdditions) {
         {"n + 1 + 2", "6"},
         {"s + n", "niezgodnos`c` typo`w: tekst + liczba w \"s + n\" na pozycji 3"},
         {"n + s", "niezgodnos`c` typo`w: liczba + tekst w \"n + s\" na pozycji 3"},
+        {"UPPER(s) + 'b' + n", "niezgodnos`c` typo`w: tekst + liczba w \"UPPER(s) + 'b' + n\" na pozycji 16"},
     };
     for (auto& c : cases) {
         std::string got;
