@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "rt/codepage.h"
@@ -368,6 +369,7 @@ void ConcatNode::push(const Node* n, uint32_t opPos) {
         it.kind = Kind::Field;
         it.field = f;
     }
+    if (items.empty()) joinsFromFirst = it.kind != Kind::Tree;
     items.push_back(it);
 }
 
@@ -411,12 +413,14 @@ inline bool appendValue(const Value& v, std::string& out, Value& other) {
     return it.node->appendText(env, out, other);
 }
 
-Value ConcatNode::eval(Env* env) const {
+Value ConcatNode::eval(Env* env) const { return evalHere(env); }
+
+inline Value ConcatNode::evalHere(Env* env) const {
     // The text is built inside the Value returned (one object, so it is
     // returned in place).  A first operand that is a fresh result
     // (UPPER(nazwisko)+imie) is that Value, so its text is not copied; a
     // field's, a variable's or a constant's text is copied in.
-    if (items[0].kind == Kind::Tree && !firstAppends) return evalComputedFirst(env);
+    if (!joinsFromFirst) return evalComputedFirst(env);
     return joinTexts(env);
 }
 
@@ -624,11 +628,43 @@ Value BlockNode::eval(Env* env) const {
 
 // ---- the public face -----------------------------------------------------------
 
+namespace {
+// An error raised without its place is told at the start of the text.
+[[noreturn, gnu::cold, gnu::noinline]] void failAtStart(const std::string& text, const Error& e) {
+    throw Error(ev::located(text, 0, e.what()));
+}
+}  // namespace
+
+template <class N>
+Value Expr::runAs(const Expr& e) {
+    const N& root = static_cast<const N&>(*e.root_);
+    ev::DepthGuard guard(root.height);
+    try {
+        if constexpr (std::is_same_v<N, Node>) return root.eval(nullptr);
+        else if constexpr (std::is_same_v<N, ev::ConcatNode>) return root.evalHere(nullptr);
+        else return root.N::eval(nullptr);
+    } catch (const ev::PositionedError&) {
+        throw;
+    } catch (const Error& err) {
+        failAtStart(e.text_, err);
+    }
+}
+
 Expr Expr::fromText(std::string_view text, bool dataOnly) {
     std::shared_ptr<ev::Program> p = ev::parseProgram(text, dataOnly);
     Expr e;
     e.text_ = p->text;
-    e.root_ = std::shared_ptr<const Node>(p, p->root);
+    const Node* root = p->root;
+    e.root_ = std::shared_ptr<const Node>(p, root);
+    // Keys, filters and conditions start with these; any other root is
+    // reached through the tree.
+    if (dynamic_cast<const ev::ConcatNode*>(root)) e.run_ = &runAs<ev::ConcatNode>;
+    else if (dynamic_cast<const ev::BinaryNode*>(root)) e.run_ = &runAs<ev::BinaryNode>;
+    else if (dynamic_cast<const ev::AndNode*>(root)) e.run_ = &runAs<ev::AndNode>;
+    else if (dynamic_cast<const ev::CallNode*>(root)) e.run_ = &runAs<ev::CallNode>;
+    else if (dynamic_cast<const ev::FieldNode*>(root)) e.run_ = &runAs<ev::FieldNode>;
+    else if (dynamic_cast<const ev::VarNode*>(root)) e.run_ = &runAs<ev::VarNode>;
+    else e.run_ = &runAs<Node>;
     return e;
 }
 
@@ -653,25 +689,6 @@ bool isPureFunction(std::string_view name) {
     for (const char* f : kPure)
         if (up == f) return true;
     return false;
-}
-
-namespace {
-// An error raised without its place is told at the start of the text.
-[[noreturn, gnu::cold, gnu::noinline]] void failAtStart(const std::string& text, const Error& e) {
-    throw Error(ev::located(text, 0, e.what()));
-}
-}  // namespace
-
-Value Expr::eval() const {
-    if (!root_) return Value();
-    ev::DepthGuard guard(root_->height);
-    try {
-        return root_->eval(nullptr);
-    } catch (const ev::PositionedError&) {
-        throw;
-    } catch (const Error& e) {
-        failAtStart(text_, e);
-    }
 }
 
 Value evaluate(std::string_view text) { return compile(text).eval(); }

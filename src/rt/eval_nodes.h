@@ -211,10 +211,14 @@ struct ConcatNode : Node {
         mutable FieldBinding* binding = nullptr;  // Field: nullptr until bound
     };
     std::vector<Item> items;
-    bool firstAppends = false;  // items[0] is a computed alias's field: read through appendText
+    // The text is joined from items[0] on: it is a variable, a constant or
+    // a field, or a computed alias's field (read through appendText).
+    bool joinsFromFirst = false;
     mutable size_t sizeHint = 0;
     void push(const Node* n, uint32_t opPos);
     Value eval(Env* env) const override;
+    // eval() in place, for the evaluation that starts here.
+    [[gnu::always_inline]] Value evalHere(Env* env) const;
     [[noreturn]] void failAt(size_t i, const std::string& msg) const;
 
 private:

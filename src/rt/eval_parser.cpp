@@ -433,7 +433,7 @@ private:
             if (!run) {
                 run = make<ConcatNode>(pos);
                 run->push(a, pos);
-                run->firstAppends = dynamic_cast<const DynFieldNode*>(a) != nullptr;
+                if (dynamic_cast<const DynFieldNode*>(a)) run->joinsFromFirst = true;
             }
             run->push(b, pos);
             std::vector<const Node*> kids;
