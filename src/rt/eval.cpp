@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "rt/codepage.h"
@@ -58,13 +59,19 @@ bool Node::appendText(ev::Env* env, std::string& out, Value& other) const {
 
 namespace ev {
 
-DepthGuard::DepthGuard(int weight) : weight_(weight) {
-    if (t_used + weight_ > kBudget || t_calls + 1 > kMaxCalls)
-        throw Error(fromBackquote("obliczenie zagniex`dx`one zbyt gl`e`boko (blok lub makro wywol`uje samo siebie?)"));
+namespace {
+[[noreturn, gnu::cold, gnu::noinline]] void tooDeep() {
+    throw Error(fromBackquote("obliczenie zagniex`dx`one zbyt gl`e`boko (blok lub makro wywol`uje samo siebie?)"));
+}
+}  // namespace
+
+inline DepthGuard::DepthGuard(int weight) : weight_(weight) {
+    if (t_used + weight_ > kBudget || t_calls + 1 > kMaxCalls) [[unlikely]]
+        tooDeep();
     t_used += weight_;
     ++t_calls;
 }
-DepthGuard::~DepthGuard() {
+inline DepthGuard::~DepthGuard() {
     t_used -= weight_;
     --t_calls;
 }
@@ -168,7 +175,7 @@ Value LocalNode::modify(Env* env, Mod op, const Value& rhs, bool post) const {
 }
 
 Value VarNode::eval(Env*) const {
-    if (Value* v = vs->find(sym)) return *v;
+    if (Value* v = visibleValue(sym)) return *v;
     if (!lateField) {
         if (FieldResolver* r = fieldResolver()) WRAP(lateField = r->bindCurrent(name));
     }
@@ -176,13 +183,13 @@ Value VarNode::eval(Env*) const {
     WRAP(return lateField->get());
 }
 
-Value* VarNode::varRef(Env*) const { return vars().find(sym); }
+Value* VarNode::varRef(Env*) const { return visibleValue(sym); }
 
-const Value* VarNode::peek(Env*) const { return vs->find(sym); }
+const Value* VarNode::peek(Env*) const { return visibleValue(sym); }
 
 Value VarNode::modify(Env*, Mod op, const Value& rhs, bool post) const {
     if (op == Mod::Set) return vars().assign(sym, rhs);
-    Value* v = vars().find(sym);
+    Value* v = visibleValue(sym);
     if (!v) fail(fromBackquote("nie ma zmiennej: ") + name);
     WRAP(return modifyAt(*v, op, rhs, post));
 }
@@ -282,7 +289,7 @@ Value SubscriptNode::modify(Env* env, Mod op, const Value& rhs, bool post) const
 std::shared_ptr<Program> MacroNode::program(Env* env) const {
     std::string text;
     if (sym) {
-        Value* v = vars().find(sym);
+        Value* v = visibleValue(sym);
         if (!v) fail(fromBackquote("nie ma zmiennej: ") + name);
         if (!v->isText()) fail(fromBackquote("zmienna makra ") + name + fromBackquote(" zawiera: ") + typeName(v->type()) + fromBackquote(", oczekiwano tekstu"));
         text = v->asText() + suffix;
@@ -348,81 +355,154 @@ Value BinaryNode::combine(const Value& x, const Value& y) const {
     return Value();
 }
 
-void ConcatNode::failAt(size_t i, const std::string& msg) const {
-    throw PositionedError(located(src ? *src : std::string(), opPos[i], msg));
+void ConcatNode::push(const Node* n, uint32_t opPos) {
+    Item it;
+    it.node = n;
+    it.opPos = opPos;
+    if (auto v = dynamic_cast<const VarNode*>(n)) {
+        it.kind = Kind::Variable;
+        it.sym = v->sym;
+    } else if (auto c = dynamic_cast<const ConstNode*>(n)) {
+        it.kind = Kind::Constant;
+        it.constant = &c->value;
+    } else if (auto f = dynamic_cast<const FieldNode*>(n)) {
+        it.kind = Kind::Field;
+        it.field = f;
+    }
+    if (items.empty()) joinsFromFirst = it.kind != Kind::Tree;
+    items.push_back(it);
 }
+
+void ConcatNode::failAt(size_t i, const std::string& msg) const {
+    throw PositionedError(located(src ? *src : std::string(), items[i].opPos, msg));
+}
+
+namespace {
+inline bool appendValue(const Value& v, std::string& out, Value& other) {
+    if (!v.isText()) {
+        other = v;
+        return false;
+    }
+    out.append(v.asText());
+    return true;
+}
+}  // namespace
 
 // A field's binding is asked directly; an error it raises is told at the
-// field (see eval()).
-inline bool ConcatNode::appendItem(Env* env, size_t i, std::string& out, Value& other) const {
-    const FieldNode* f = fields[i];
-    if (!f) return items[i]->appendText(env, out, other);
-    FieldBinding* b = bindings[i];
-    if (!b) b = bindings[i] = &f->bound();
-    return b->appendText(out, other);
-}
-
-Value ConcatNode::eval(Env* env) const {
-    size_t i = 0;
-    try {
-        return join(env, i);
-    } catch (const PositionedError&) {
-        throw;
-    } catch (const Error& e) {
-        // Only a field's binding raises an error without its place.
-        if (i < fields.size() && fields[i]) fields[i]->fail(e.what());
-        throw;
+// field.  A variable that does not exist goes through its node, which knows
+// what else the name may be.
+[[gnu::always_inline]] inline bool ConcatNode::appendItem(Env* env, const Item& it, std::string& out, Value& other) const {
+    switch (it.kind) {
+    case Kind::Variable:
+        if (const Value* v = visibleValue(it.sym)) return appendValue(*v, out, other);
+        break;
+    case Kind::Constant: return appendValue(*it.constant, out, other);
+    case Kind::Field: {
+        FieldBinding* b = it.binding;
+        if (!b) b = it.binding = &it.field->bound();
+        try {
+            return b->appendText(out, other);
+        } catch (const PositionedError&) {
+            throw;
+        } catch (const Error& e) {
+            it.field->fail(e.what());
+        }
     }
+    case Kind::Tree: break;
+    }
+    return it.node->appendText(env, out, other);
 }
 
-Value ConcatNode::join(Env* env, size_t& i) const {
+Value ConcatNode::eval(Env* env) const { return evalHere(env); }
+
+inline Value ConcatNode::evalHere(Env* env) const {
     // The text is built inside the Value returned (one object, so it is
     // returned in place).  A first operand that is a fresh result
     // (UPPER(nazwisko)+imie) is that Value, so its text is not copied; a
-    // field's or a variable's text is copied in.
-    const Value* first = firstAppends ? nullptr : items[0]->peek(env);
-    Value result = firstAppends || (first && first->isText()) ? Value(std::string())
-                   : first                                   ? *first
-                                                             : items[0]->eval(env);
+    // field's, a variable's or a constant's text is copied in.
+    if (!joinsFromFirst) return evalComputedFirst(env);
+    return joinTexts(env);
+}
+
+inline Value ConcatNode::joinTexts(Env* env) const {
+    const Item* it = items.data();
+    const Item* const end = it + items.size();
+    Value result{std::string()};
+    std::string& text = result.asText();
+    if (sizeHint > text.capacity()) text.reserve(sizeHint);
     Value& other = t_other;
-    if (result.isText() && sizeHint > result.asText().capacity()) result.asText().reserve(sizeHint);
-    if (first && first->isText()) result.asText().append(first->asText());
-    else if (firstAppends && !appendItem(env, 0, result.asText(), other)) result = takeOther();
-    i = 1;
-    if (result.isText()) {
-        std::string& text = result.asText();
-        for (; i < items.size(); ++i) {
-            if (!appendItem(env, i, text, other)) break;
-            if (text.size() > kMaxTextLength) failAt(i, fromBackquote("tekst za dl`ugi"));
-        }
-        if (i == items.size()) {
-            sizeHint = text.size();
+    for (; it != end; ++it) {
+        if (!appendItem(env, *it, text, other)) {
+            addOther(env, result, it);
             return result;
         }
+        if (text.size() > kMaxTextLength) failAt(static_cast<size_t>(it - items.data()), fromBackquote("tekst za dl`ugi"));
+    }
+    sizeHint = text.size();
+    return result;
+}
+
+// The chain from where it stopped being a join of texts: `result` holds the
+// text of the operands before `at`, whose value is in t_other.
+void ConcatNode::addOther(Env* env, Value& result, const Item* at) const {
+    if (at == items.data()) {
+        // The first operand is no text: the chain is added up from it.
+        result = takeOther();
+    } else {
         // Text plus something else: add() has the platform's answer (an
         // error for every type there is, but it is add()'s to give).
         try {
             Value y = takeOther();
             result = add(result, y);
         } catch (const Error& e) {
-            failAt(i, e.what());
+            failAt(static_cast<size_t>(at - items.data()), e.what());
         }
-        ++i;
     }
-    for (; i < items.size(); ++i) {
+    addRest(env, result, at + 1);
+}
+
+// A chain whose first operand is computed (a call, an operation): its value
+// is taken as it comes, and joined to while it is a text.
+Value ConcatNode::evalComputedFirst(Env* env) const {
+    const Item& head = items[0];
+    const Value* first = head.node->peek(env);
+    Value result = first ? *first : head.node->eval(env);
+    if (!result.isText()) {
+        addRest(env, result, items.data() + 1);
+        return result;
+    }
+    std::string& text = result.asText();
+    if (sizeHint > text.capacity()) text.reserve(sizeHint);
+    Value& other = t_other;
+    const Item* const end = items.data() + items.size();
+    for (const Item* it = items.data() + 1; it != end; ++it) {
+        if (!appendItem(env, *it, text, other)) {
+            addOther(env, result, it);
+            return result;
+        }
+        if (text.size() > kMaxTextLength) failAt(static_cast<size_t>(it - items.data()), fromBackquote("tekst za dl`ugi"));
+    }
+    sizeHint = text.size();
+    return result;
+}
+
+// Adds the operands from `from` on to `result` one by one.
+void ConcatNode::addRest(Env* env, Value& result, const Item* from) const {
+    const Item* const begin = items.data();
+    const Item* const end = begin + items.size();
+    for (const Item* it = from; it != end; ++it) {
         Value y;
-        const Value* yp = items[i]->peek(env);
+        const Value* yp = it->kind == Kind::Constant ? it->constant : it->node->peek(env);
         if (!yp) {
-            y = items[i]->eval(env);
+            y = it->node->eval(env);
             yp = &y;
         }
         try {
             result = add(result, *yp);
         } catch (const Error& e) {
-            failAt(i, e.what());
+            failAt(static_cast<size_t>(it - begin), e.what());
         }
     }
-    return result;
 }
 
 Value AndNode::eval(Env* env) const {
@@ -548,11 +628,43 @@ Value BlockNode::eval(Env* env) const {
 
 // ---- the public face -----------------------------------------------------------
 
+namespace {
+// An error raised without its place is told at the start of the text.
+[[noreturn, gnu::cold, gnu::noinline]] void failAtStart(const std::string& text, const Error& e) {
+    throw Error(ev::located(text, 0, e.what()));
+}
+}  // namespace
+
+template <class N>
+Value Expr::runAs(const Expr& e) {
+    const N& root = static_cast<const N&>(*e.root_);
+    ev::DepthGuard guard(root.height);
+    try {
+        if constexpr (std::is_same_v<N, Node>) return root.eval(nullptr);
+        else if constexpr (std::is_same_v<N, ev::ConcatNode>) return root.evalHere(nullptr);
+        else return root.N::eval(nullptr);
+    } catch (const ev::PositionedError&) {
+        throw;
+    } catch (const Error& err) {
+        failAtStart(e.text_, err);
+    }
+}
+
 Expr Expr::fromText(std::string_view text, bool dataOnly) {
     std::shared_ptr<ev::Program> p = ev::parseProgram(text, dataOnly);
     Expr e;
     e.text_ = p->text;
-    e.root_ = std::shared_ptr<const Node>(p, p->root);
+    const Node* root = p->root;
+    e.root_ = std::shared_ptr<const Node>(p, root);
+    // Keys, filters and conditions start with these; any other root is
+    // reached through the tree.
+    if (dynamic_cast<const ev::ConcatNode*>(root)) e.run_ = &runAs<ev::ConcatNode>;
+    else if (dynamic_cast<const ev::BinaryNode*>(root)) e.run_ = &runAs<ev::BinaryNode>;
+    else if (dynamic_cast<const ev::AndNode*>(root)) e.run_ = &runAs<ev::AndNode>;
+    else if (dynamic_cast<const ev::CallNode*>(root)) e.run_ = &runAs<ev::CallNode>;
+    else if (dynamic_cast<const ev::FieldNode*>(root)) e.run_ = &runAs<ev::FieldNode>;
+    else if (dynamic_cast<const ev::VarNode*>(root)) e.run_ = &runAs<ev::VarNode>;
+    else e.run_ = &runAs<Node>;
     return e;
 }
 
@@ -577,18 +689,6 @@ bool isPureFunction(std::string_view name) {
     for (const char* f : kPure)
         if (up == f) return true;
     return false;
-}
-
-Value Expr::eval() const {
-    if (!root_) return Value();
-    ev::DepthGuard guard(root_->height);
-    try {
-        return root_->eval(nullptr);
-    } catch (const ev::PositionedError&) {
-        throw;
-    } catch (const Error& e) {
-        throw Error(ev::located(text_, 0, e.what()));
-    }
 }
 
 Value evaluate(std::string_view text) { return compile(text).eval(); }

@@ -32,15 +32,22 @@ public:
     Expr() = default;
     const std::string& text() const { return text_; }
     bool empty() const { return !root_; }
-    // Evaluates the compiled tree; rt::Error on a run-time fault.
-    Value eval() const;
+    // Evaluates the compiled tree; rt::Error on a run-time fault.  An empty
+    // expression is nil.
+    Value eval() const { return root_ ? run_(*this) : Value(); }
 
 private:
     friend Expr compile(std::string_view text);
     friend Expr compileData(std::string_view text);
     static Expr fromText(std::string_view text, bool dataOnly);
+    // The evaluation from the root, chosen for the root's kind when the text
+    // is compiled, so that the root runs without a call through the tree.
+    using Runner = Value (*)(const Expr&);
+    template <class N>
+    static Value runAs(const Expr& e);
     std::string text_;
     std::shared_ptr<const Node> root_;
+    Runner run_ = nullptr;
 };
 
 // Compiles text; rt::Error naming the text and the position on a fault.

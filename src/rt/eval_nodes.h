@@ -10,6 +10,7 @@
 #include "rt/functions.h"
 #include "rt/value.h"
 #include "rt/vars.h"
+#include "rt/vars_symbol.h"
 
 namespace rt {
 
@@ -110,7 +111,6 @@ struct LocalNode : Node {
 };
 
 struct VarNode : Node {
-    Variables* vs = nullptr;  // the process's variables, looked up once
     Variables::Symbol* sym = nullptr;
     std::string name;
     // A name that was no field when compiled and is no variable when read
@@ -189,23 +189,45 @@ struct BinaryNode : Node {
 // right as ((a + b) + c).  Keys join texts this way, so while every operand
 // is a text the result is built in one string (sized from the last result)
 // without a Value per operand; the first operand of another type hands the
-// rest of the chain to add().
+// rest of the chain to add().  Each operand's kind is settled when the text
+// is compiled, so that a variable, a constant or a field of a fixed alias
+// is read in place, without a call through the tree.
 struct ConcatNode : Node {
-    std::vector<const Node*> items;
-    std::vector<uint32_t> opPos;  // opPos[i]: the '+' before items[i]
-    bool firstAppends = false;    // items[0] is a field: read through appendText
-    // fields[i]: items[i] as a field of a fixed alias (FieldNode), else
-    // nullptr.  Its binding, once made, stays, so the chain asks the binding
-    // itself and not the node (bindings[i]: nullptr until then).
-    std::vector<const FieldNode*> fields;
-    mutable std::vector<FieldBinding*> bindings;
+    enum class Kind : uint8_t {
+        Tree,      // anything else: read through the node
+        Variable,  // a VarNode: its symbol's visible value
+        Constant,  // a ConstNode: its value
+        Field,     // a FieldNode: its binding, once made, asked directly
+    };
+    struct Item {
+        const Node* node = nullptr;
+        uint32_t opPos = 0;  // the '+' before it (the first: the first '+')
+        Kind kind = Kind::Tree;
+        union {
+            Variables::Symbol* sym = nullptr;  // Variable
+            const Value* constant;             // Constant
+            const FieldNode* field;            // Field
+        };
+        mutable FieldBinding* binding = nullptr;  // Field: nullptr until bound
+    };
+    std::vector<Item> items;
+    // The text is joined from items[0] on: it is a variable, a constant or
+    // a field, or a computed alias's field (read through appendText).
+    bool joinsFromFirst = false;
     mutable size_t sizeHint = 0;
+    void push(const Node* n, uint32_t opPos);
     Value eval(Env* env) const override;
+    // eval() in place, for the evaluation that starts here.
+    [[gnu::always_inline]] Value evalHere(Env* env) const;
     [[noreturn]] void failAt(size_t i, const std::string& msg) const;
 
 private:
-    Value join(Env* env, size_t& i) const;  // i: the item being read
-    bool appendItem(Env* env, size_t i, std::string& out, Value& other) const;
+    bool appendItem(Env* env, const Item& it, std::string& out, Value& other) const;
+    [[gnu::always_inline]] Value joinTexts(Env* env) const;  // from the first operand on
+    // The slower ways of a chain, out of the way of a join of texts.
+    [[gnu::noinline]] void addOther(Env* env, Value& result, const Item* at) const;
+    [[gnu::noinline]] Value evalComputedFirst(Env* env) const;
+    void addRest(Env* env, Value& result, const Item* from) const;
 };
 
 struct AndNode : Node {

@@ -432,17 +432,13 @@ private:
             }
             if (!run) {
                 run = make<ConcatNode>(pos);
-                run->items.push_back(a);
-                run->opPos.push_back(pos);
-                run->firstAppends = dynamic_cast<const FieldNode*>(a) || dynamic_cast<const DynFieldNode*>(a);
-                run->fields.push_back(dynamic_cast<const FieldNode*>(a));
-                run->bindings.push_back(nullptr);
+                run->push(a, pos);
+                if (dynamic_cast<const DynFieldNode*>(a)) run->joinsFromFirst = true;
             }
-            run->items.push_back(b);
-            run->opPos.push_back(pos);
-            run->fields.push_back(dynamic_cast<const FieldNode*>(b));
-            run->bindings.push_back(nullptr);
-            a = finAll(run, run->items);
+            run->push(b, pos);
+            std::vector<const Node*> kids;
+            for (const ConcatNode::Item& it : run->items) kids.push_back(it.node);
+            a = finAll(run, kids);
         }
         return a;
     }
@@ -546,8 +542,7 @@ private:
 
     const Node* variable(const std::string& id, uint32_t pos) {
         auto* n = make<VarNode>(pos);
-        n->vs = &vars();
-        n->sym = n->vs->symbol(id);
+        n->sym = vars().symbol(id);
         n->name = id;
         return n;
     }

@@ -8,6 +8,7 @@
 
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/vars_symbol.h"
 
 namespace rt {
 
@@ -20,26 +21,6 @@ std::string upperName(std::string_view s) {
 }
 char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 }  // namespace
-
-// Each name is a symbol holding its stack of privates (newest last) and its
-// public.  Values live on the heap so that references handed out (by-ref
-// arguments, Value* from find) stay valid while the variable exists.
-struct Variables::Symbol {
-    std::string name;  // upper case
-    struct Binding {
-        size_t frame;
-        uint64_t seq;
-        std::unique_ptr<Value> value;
-    };
-    std::vector<Binding> privates;
-    std::unique_ptr<Value> pub;
-    uint64_t pubSeq = 0;
-
-    Value* visible() {
-        if (!privates.empty()) return privates.back().value.get();
-        return pub.get();
-    }
-};
 
 struct Variables::Impl {
     std::unordered_map<std::string, std::unique_ptr<Symbol>> symbols;

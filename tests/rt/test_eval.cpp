@@ -279,6 +279,7 @@ TEST_F(Eval, FieldsThroughTheResolver) {
 // other types through the operator, errors at the '+' that failed.
 TEST_F(Eval, ChainsOfAdditions) {
     vars().declarePrivate("s", Value("a"));
+    vars().declarePrivate("n", Value(3));
     struct Case {
         const char* text;
         const char* want;  // the text, or the number as %g, or a part of the error
@@ -296,6 +297,10 @@ TEST_F(Eval, ChainsOfAdditions) {
         {"'a' + NIL + 'b'", "niezgodnos`c` typo`w: tekst + NIL w \"'a' + NIL + 'b'\" na pozycji 5"},
         {"'a' + SPACE(16777216) + 'b'", "tekst za dl`ugi w \"'a' + SPACE(16777216) + 'b'\" na pozycji 5"},
         {"'a' + nosuch + 'b'", "nie ma zmiennej: NOSUCH w \"'a' + nosuch + 'b'\" na pozycji 7"},
+        {"n + 1 + 2", "6"},
+        {"s + n", "niezgodnos`c` typo`w: tekst + liczba w \"s + n\" na pozycji 3"},
+        {"n + s", "niezgodnos`c` typo`w: liczba + tekst w \"n + s\" na pozycji 3"},
+        {"UPPER(s) + 'b' + n", "niezgodnos`c` typo`w: tekst + liczba w \"UPPER(s) + 'b' + n\" na pozycji 16"},
     };
     for (auto& c : cases) {
         std::string got;
@@ -313,6 +318,32 @@ TEST_F(Eval, ChainsOfAdditions) {
     std::string many = "'x'";
     for (int i = 0; i < 2000; ++i) many += "+'x'";
     EXPECT_EQ(run(many).asText().size(), 2001u);
+}
+
+// A compiled chain reads the variable visible at each evaluation: a private
+// of a newer routine hides it, and once released the name is looked up again.
+TEST_F(Eval, ChainsFollowTheVisibleVariable) {
+    vars().declarePrivate("a", Value("x"));
+    vars().declarePrivate("b", Value("y"));
+    Expr e = compile("a + b + 'z'");
+    EXPECT_EQ(e.eval().asText(), "xyz");
+    {
+        PrivateFrame inner;
+        vars().declarePrivate("b", Value("Q"));
+        EXPECT_EQ(e.eval().asText(), "xQz");
+        vars().assign("b", Value(1));
+        EXPECT_THROW(e.eval(), Error);
+    }
+    EXPECT_EQ(e.eval().asText(), "xyz");
+    vars().assign("a", Value("long enough not to fit in place "));
+    EXPECT_EQ(e.eval().asText(), "long enough not to fit in place yz");
+    vars().release("b");
+    try {
+        e.eval();
+        FAIL();
+    } catch (const Error& err) {
+        EXPECT_EQ(std::string(err.what()), fromBackquote("nie ma zmiennej: B w \"a + b + 'z'\" na pozycji 5"));
+    }
 }
 
 // Keys over fields: each field is read once per evaluation, texts and other
@@ -352,6 +383,7 @@ TEST_F(Eval, ChainsOfFields) {
     // hands back is used for other types.
     struct Direct : FieldResolver {
         Value value;
+        bool broken = false;
         int appends = 0, gets = 0;
         struct B : FieldBinding {
             Direct* d;
@@ -362,6 +394,7 @@ TEST_F(Eval, ChainsOfFields) {
             void put(const Value&) override {}
             bool appendText(std::string& out, Value& other) override {
                 ++d->appends;
+                if (d->broken) throw Error(fromBackquote("odczyt nieudany"));
                 if (!d->value.isText()) {
                     other = d->value;
                     return false;
@@ -391,6 +424,14 @@ TEST_F(Eval, ChainsOfFields) {
     // Past the first operand that is no text the rest is read with get().
     EXPECT_EQ(direct.appends, 7);
     EXPECT_EQ(direct.gets, 1);
+    // A binding's fault is told at the field that raised it.
+    direct.broken = true;
+    try {
+        compile("'a' + k").eval();
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), fromBackquote("odczyt nieudany w \"'a' + k\" na pozycji 7"));
+    }
 }
 
 TEST_F(Eval, CompiledOnceEvaluatedMany) {
