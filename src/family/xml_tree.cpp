@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "out/atomic_file.h"
 #include "out/data_file.h"
 #include "out/xml_export.h"
 #include "out/xml_template.h"
@@ -83,8 +84,7 @@ std::string IE_NAME() {
     return t ? t->currentName() : std::string();
 }
 
-rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view, bool* rendered) {
-    if (rendered) *rendered = false;
+rt::Result<std::string> IE_RENDER(std::string_view templatePath) {
     XmlState& s = state();
     if (!s.tree) return rt::Status::fail(rt::fromBackquote("Nie otwarto drzewa deklaracji"));
     try {
@@ -94,7 +94,19 @@ rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath,
         // read once, and again only when its file changes.
         auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
         if (!tmpl) return tmpl.status();
-        return out::exportXml(*s.tree, **tmpl, rt::Path::toHost(targetPath), rendered);
+        return out::renderXml(*s.tree, **tmpl);
+    } catch (const rt::Error& e) {
+        return rt::Status::fail(e.what());
+    }
+}
+
+rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view, bool* rendered) {
+    if (rendered) *rendered = false;
+    rt::Result<std::string> document = IE_RENDER(templatePath);
+    if (!document) return document.status();
+    if (rendered) *rendered = true;
+    try {
+        return out::writeFileAtomically(rt::Path::toHost(targetPath), *document);
     } catch (const rt::Error& e) {
         return rt::Status::fail(e.what());
     }
