@@ -20,6 +20,9 @@ namespace {
 
 struct XmlState {
     std::unique_ptr<out::XmlTree> tree;
+    // The last tree released, made empty again by the next IE_INIT: its
+    // nodes are used again.
+    std::unique_ptr<out::XmlTree> spare;
     std::string templateDir;
 };
 
@@ -55,7 +58,14 @@ std::string textArg(rt::Args& a, size_t i) { return a[i].isText() ? a[i].asText(
 }  // namespace
 
 bool IE_INIT(int) {
-    state().tree = std::make_unique<out::XmlTree>();
+    XmlState& s = state();
+    if (s.tree) s.spare = std::move(s.tree);
+    if (s.spare) {
+        s.tree = std::move(s.spare);
+        s.tree->clear();
+    } else {
+        s.tree = std::make_unique<out::XmlTree>();
+    }
     return true;
 }
 
@@ -123,7 +133,10 @@ bool templateHasPlaceholderNamespace(std::string_view templatePath) {
     }
 }
 
-void IE_DESTROY() { state().tree.reset(); }
+void IE_DESTROY() {
+    XmlState& s = state();
+    if (s.tree) s.spare = std::move(s.tree);
+}
 
 out::XmlTree* openXmlTree() { return state().tree.get(); }
 

@@ -128,7 +128,7 @@ public:
         const XmlNode& top = tree.top();
         const XmlNode* inner = &top;
         if (top.children.size() == 1 && !top.children[0]->isElement && top.children[0]->tag == tmpl_.root) {
-            inner = top.children[0].get();
+            inner = top.children[0];
             for (const auto& a : inner->attrs)
                 if (!setAttr(root, a.name, treeText(a.value))) return std::nullopt;
         }
