@@ -46,7 +46,7 @@ rt::Result<std::string> IE_RENDER(std::string_view templatePath);
 // Whether the template's namespace is a marked placeholder (a file made
 // through it cannot be filed); false when the template cannot be read.
 bool templateHasPlaceholderNamespace(std::string_view templatePath);
-// Releases the tree.
+// Releases the tree (its nodes are kept for the next IE_INIT to fill).
 void IE_DESTROY();
 
 // The open tree, nullptr when none.
