@@ -24,6 +24,10 @@ struct XmlState {
     // nodes are used again.
     std::unique_ptr<out::XmlTree> spare;
     std::string templateDir;
+    // The last template path in the template directory asked for and
+    // where it led: a run asks for the same one with every declaration.
+    std::string lastAsked, lastAskedDir;
+    std::optional<fs::path> lastFound;
 };
 
 XmlState& state() {
@@ -33,11 +37,14 @@ XmlState& state() {
 
 // A template path relative to the template directory: backslashes become
 // slashes, and no component may climb out of the directory.
-std::optional<fs::path> templateHostPath(std::string_view dosPath) {
+bool inTemplateDir(std::string_view dosPath) {
+    return !state().templateDir.empty() && !dosPath.empty() && dosPath[0] != '\\' && dosPath[0] != '/' &&
+           !(dosPath.size() > 1 && dosPath[1] == ':');
+}
+
+std::optional<fs::path> findTemplate(std::string_view dosPath) {
     XmlState& s = state();
-    bool relative = !dosPath.empty() && dosPath[0] != '\\' && dosPath[0] != '/' &&
-                    !(dosPath.size() > 1 && dosPath[1] == ':');
-    if (!relative || s.templateDir.empty()) return fs::path(rt::Path::toHost(dosPath));
+    if (!inTemplateDir(dosPath)) return fs::path(rt::Path::toHost(dosPath));
     fs::path rel;
     std::string part;
     std::string text = rt::cp852ToUtf8(dosPath);
@@ -51,6 +58,18 @@ std::optional<fs::path> templateHostPath(std::string_view dosPath) {
         }
     }
     return fs::path(s.templateDir) / rel;
+}
+
+std::optional<fs::path> templateHostPath(std::string_view dosPath) {
+    XmlState& s = state();
+    // A path on a drive goes through its mapping as it stands each time.
+    if (!inTemplateDir(dosPath)) return findTemplate(dosPath);
+    if (!s.lastAsked.empty() && dosPath == s.lastAsked && s.lastAskedDir == s.templateDir) return s.lastFound;
+    std::optional<fs::path> found = findTemplate(dosPath);
+    s.lastAsked = dosPath;
+    s.lastAskedDir = s.templateDir;
+    s.lastFound = found;
+    return found;
 }
 
 std::string textArg(rt::Args& a, size_t i) { return a[i].isText() ? a[i].asText() : std::string(); }
