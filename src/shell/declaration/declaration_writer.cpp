@@ -2,14 +2,12 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string>
 
 #include "family/box_vector.h"
 #include "family/screen/family_dialogs.h"
 #include "family/text_helpers.h"
 #include "family/xml_tree.h"
-#include "out/atomic_file.h"
 #include "rt/atomic_file.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -70,7 +68,7 @@ void tellPlaceholder(WriterRun& run, const std::string& type, double edition) {
 
 // A declaration that could not be written: its file's name and why.
 void tellFailedWrite(const std::string& type, const std::string& longName, const rt::Status& why, int errorNumber) {
-    const std::string reason = errorNumber != 0 ? rt::systemReason(errorNumber) : rt::utf8ToCp852(why.message());
+    const std::string reason = errorNumber != 0 ? rt::systemReason(errorNumber) : why.message();
     family::screen::storedMessage(
         family::screen::lines({"E-deklaracja: " + type + ", bl`a`d zapisu pliku:", longName, rt::toBackquote(reason)}),
         0, 0);
