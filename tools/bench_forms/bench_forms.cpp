@@ -2,9 +2,11 @@
 //
 // FORM EDITION: "PIT-11 27" (the default), "PIT-11 17" ... "PIT-11 27",
 // "PIT-4R 5" ... "PIT-4R 11", "PIT-8AR 3" ... "PIT-8AR 10", "PIT-40 19" ...
-// "PIT-40 22", "PIT-8C 7" ... "PIT-8C 9", "PIT-4 17" or "PIT-4DW 1": every
-// form run, whatever it writes (the PIT-11 of edition 17 has no
-// e-declaration: its run prints the text print to a disk file).
+// "PIT-40 22", "PIT-8C 7" ... "PIT-8C 9", "PIT-4 17", "PIT-4DW 1" or
+// "PIT-2 6": every form run, whatever it writes (the PIT-11 of edition 17
+// has no e-declaration: its run prints the text print to a disk file; the
+// PIT-2 prints every employee's statement to a disk file and reads no
+// amounts, so its engine pass is the walk of MAIN alone).
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR) and flushes it to
 // the disk, so that no run pays for writing the data it is given; then:
@@ -78,6 +80,7 @@
 #include "forms/pit8c/pit8c_run.h"
 #include "forms/pit4/edition_table.h"
 #include "forms/pit4/monthly_run.h"
+#include "forms/pit4/pit2_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
@@ -264,6 +267,13 @@ RunResult timePit4(const fs::path& out, int employees, const forms::pit4::Monthl
     return timeEmployerRun(out, employees,
                            text ? "\"T\" DOWN ENTER ENTER ENTER DOWN ENTER " : "\"T\" DOWN ENTER ENTER ENTER \"N\" ",
                            [&e] { forms::pit4::runMonthly(e, rt::Value(false)); }, 13);
+}
+
+// The PIT-2 statement of every employee (status not 0) printed to a disk
+// file: the date of filling, the device.
+RunResult timePit2(const fs::path& out, int employees) {
+    return timeEmployerRun(out, employees, "\"15.01.2023\" DOWN ENTER ",
+                           [] { forms::pit4::runPit2(forms::pit4::pit2Edition(), rt::Value(false)); });
 }
 
 // The keys one employee of the monthly declaration costs the engine.
@@ -466,17 +476,19 @@ int main(int argc, char** argv) {
     }
     if (words.size() == 1 || words.size() > 2 ||
         (form != "PIT-11" && form != "PIT-4R" && form != "PIT-8AR" && form != "PIT-40" && form != "PIT-8C" &&
-         form != "PIT-4" && form != "PIT-4DW") ||
+         form != "PIT-4" && form != "PIT-4DW" && form != "PIT-2") ||
+        (form == "PIT-2" && edition != 6) ||
         (form == "PIT-4" && edition != 17) || (form == "PIT-4DW" && edition != 1) ||
         (form == "PIT-11" && !forms::pit11::findEdition(edition)) ||
         (form == "PIT-40" && !forms::pit40::findEdition(edition)) || (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
         std::fprintf(stderr,
                      "usage: bench_forms [PIT-11 17..27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9 | "
-                     "PIT-4 17 | PIT-4DW 1] [--employees N] "
+                     "PIT-4 17 | PIT-4DW 1 | PIT-2 6] [--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;
     }
     const bool pit8ar = form == "PIT-8AR";
+    const bool pit2 = form == "PIT-2";
     // The employer's declarations sum every employee month by month.
     const bool pit4r = form == "PIT-4R" || pit8ar;
     const forms::pit4::MonthlyEdition* monthly = form == "PIT-4"     ? forms::pit4::findMonthlyEdition("PIT4_17")
@@ -485,7 +497,8 @@ int main(int argc, char** argv) {
     const bool pit8c = form == "PIT-8C";
     const bool pit40 = form == "PIT-40" || pit8c;
     const forms::pit4r::Pit4rEdition* ed4r = pit4r && !pit8ar ? forms::pit4r::findEdition(edition) : nullptr;
-    const char* writes = monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
+    const char* writes = pit2      ? "the text print of every employee's statement to a disk file (no amounts read)"
+                         : monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
                                                     : "one proof for all, its official form")
                          : pit8c ? "one e-declaration per person with other income"
                          : pit40 ? "one e-declaration per employee, the text print to a disk file, the difference "
@@ -506,6 +519,7 @@ int main(int argc, char** argv) {
                                : edition == 24  ? " 91  "
                                                 : nullptr;
     auto keysOf = [&]() {
+        if (pit2) return std::vector<std::string>{};
         if (monthly) return pit4Keys(*monthly);
         return pit8c ? std::vector<std::string>{} : pit40 ? forms::annual::annualKeys() : pit8ar ? pit8arKeys(edition) : pit4r ? pit4rKeys(edition) : pit11Keys;
     };
@@ -553,7 +567,8 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = monthly  ? timePit4(out, employees, *monthly)
+        run = pit2     ? timePit2(out, employees)
+              : monthly  ? timePit4(out, employees, *monthly)
               : pit40  ? timePit40(out, employees, pit8c, edition)
               : pit8ar ? timePit8ar(out, employees, edition)
               : pit4r  ? timePit4r(out, employees, edition)
@@ -577,7 +592,7 @@ int main(int argc, char** argv) {
     std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
                 form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
     std::printf("         writes %s: %zu files, %zu bytes\n", writes, files.size(), bytes);
-    if (!pit4r && !pit40 && !monthly)
+    if (!pit4r && !pit40 && !monthly && !pit2)
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
