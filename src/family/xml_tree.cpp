@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "out/atomic_file.h"
 #include "out/data_file.h"
 #include "out/xml_export.h"
 #include "out/xml_template.h"
@@ -19,7 +20,14 @@ namespace {
 
 struct XmlState {
     std::unique_ptr<out::XmlTree> tree;
+    // The last tree released, made empty again by the next IE_INIT: its
+    // nodes are used again.
+    std::unique_ptr<out::XmlTree> spare;
     std::string templateDir;
+    // The last template path in the template directory asked for and
+    // where it led: a run asks for the same one with every declaration.
+    std::string lastAsked, lastAskedDir;
+    std::optional<fs::path> lastFound;
 };
 
 XmlState& state() {
@@ -29,11 +37,14 @@ XmlState& state() {
 
 // A template path relative to the template directory: backslashes become
 // slashes, and no component may climb out of the directory.
-std::optional<fs::path> templateHostPath(std::string_view dosPath) {
+bool inTemplateDir(std::string_view dosPath) {
+    return !state().templateDir.empty() && !dosPath.empty() && dosPath[0] != '\\' && dosPath[0] != '/' &&
+           !(dosPath.size() > 1 && dosPath[1] == ':');
+}
+
+std::optional<fs::path> findTemplate(std::string_view dosPath) {
     XmlState& s = state();
-    bool relative = !dosPath.empty() && dosPath[0] != '\\' && dosPath[0] != '/' &&
-                    !(dosPath.size() > 1 && dosPath[1] == ':');
-    if (!relative || s.templateDir.empty()) return fs::path(rt::Path::toHost(dosPath));
+    if (!inTemplateDir(dosPath)) return fs::path(rt::Path::toHost(dosPath));
     fs::path rel;
     std::string part;
     std::string text = rt::cp852ToUtf8(dosPath);
@@ -49,12 +60,31 @@ std::optional<fs::path> templateHostPath(std::string_view dosPath) {
     return fs::path(s.templateDir) / rel;
 }
 
+std::optional<fs::path> templateHostPath(std::string_view dosPath) {
+    XmlState& s = state();
+    // A path on a drive goes through its mapping as it stands each time.
+    if (!inTemplateDir(dosPath)) return findTemplate(dosPath);
+    if (!s.lastAsked.empty() && dosPath == s.lastAsked && s.lastAskedDir == s.templateDir) return s.lastFound;
+    std::optional<fs::path> found = findTemplate(dosPath);
+    s.lastAsked = dosPath;
+    s.lastAskedDir = s.templateDir;
+    s.lastFound = found;
+    return found;
+}
+
 std::string textArg(rt::Args& a, size_t i) { return a[i].isText() ? a[i].asText() : std::string(); }
 
 }  // namespace
 
 bool IE_INIT(int) {
-    state().tree = std::make_unique<out::XmlTree>();
+    XmlState& s = state();
+    if (s.tree) s.spare = std::move(s.tree);
+    if (s.spare) {
+        s.tree = std::move(s.spare);
+        s.tree->clear();
+    } else {
+        s.tree = std::make_unique<out::XmlTree>();
+    }
     return true;
 }
 
@@ -83,8 +113,7 @@ std::string IE_NAME() {
     return t ? t->currentName() : std::string();
 }
 
-rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view, bool* rendered) {
-    if (rendered) *rendered = false;
+rt::Result<std::string> IE_RENDER(std::string_view templatePath) {
     XmlState& s = state();
     if (!s.tree) return rt::Status::fail(rt::fromBackquote("Nie otwarto drzewa deklaracji"));
     try {
@@ -94,7 +123,19 @@ rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath,
         // read once, and again only when its file changes.
         auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
         if (!tmpl) return tmpl.status();
-        return out::exportXml(*s.tree, **tmpl, rt::Path::toHost(targetPath), rendered);
+        return out::renderXml(*s.tree, **tmpl);
+    } catch (const rt::Error& e) {
+        return rt::Status::fail(e.what());
+    }
+}
+
+rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view, bool* rendered) {
+    if (rendered) *rendered = false;
+    rt::Result<std::string> document = IE_RENDER(templatePath);
+    if (!document) return document.status();
+    if (rendered) *rendered = true;
+    try {
+        return out::writeFileAtomically(rt::Path::toHost(targetPath), *document);
     } catch (const rt::Error& e) {
         return rt::Status::fail(e.what());
     }
@@ -111,7 +152,10 @@ bool templateHasPlaceholderNamespace(std::string_view templatePath) {
     }
 }
 
-void IE_DESTROY() { state().tree.reset(); }
+void IE_DESTROY() {
+    XmlState& s = state();
+    if (s.tree) s.spare = std::move(s.tree);
+}
 
 out::XmlTree* openXmlTree() { return state().tree.get(); }
 

@@ -40,10 +40,13 @@ std::string IE_NAME();
 // be made, true when it could but not be written.
 rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath, std::string_view version = {},
                      bool* rendered = nullptr);
+// The document IE_EXPORT writes, made in memory: a failure when the tree
+// or the template cannot give one.
+rt::Result<std::string> IE_RENDER(std::string_view templatePath);
 // Whether the template's namespace is a marked placeholder (a file made
 // through it cannot be filed); false when the template cannot be read.
 bool templateHasPlaceholderNamespace(std::string_view templatePath);
-// Releases the tree.
+// Releases the tree (its nodes are kept for the next IE_INIT to fill).
 void IE_DESTROY();
 
 // The open tree, nullptr when none.

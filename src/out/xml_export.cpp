@@ -16,29 +16,49 @@ namespace out {
 
 namespace {
 
-// The one place where a text of the builder's tree (code page 852) becomes
-// the document's UTF-8; the template's texts are UTF-8 already.
-std::string treeText(const std::string& cp852) { return rt::cp852ToUtf8(cp852); }
-
 // What a parser of the tax office reads without asking for more: as deep
 // and as long as the common parsers take by default.
 constexpr int kMaxDepth = 256;
 constexpr size_t kMaxText = 10000000;
 
-// Characters of a UTF-8 text.
-size_t utf8Length(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+// A text as the document takes it: one of the builder's tree (code page
+// 852, turned into UTF-8 as it is written) or one of the template (UTF-8
+// already).  A view: the tree, the template and the parts taken apart
+// while an element is written outlive it.
+struct Text {
+    std::string_view bytes;
+    bool cp852 = false;
+};
+Text treeText(std::string_view cp852) { return {cp852, true}; }
+Text templateText(std::string_view utf8) { return {utf8, false}; }
+
+// The text's length in UTF-8 bytes.
+size_t utf8Size(Text t) {
+    if (!t.cp852) return t.bytes.size();
+    size_t n = t.bytes.size();
+    for (unsigned char c : t.bytes)
+        if (c >= 0x80) n += rt::cp852ToUnicode(c) < 0x800 ? 1 : 2;
     return n;
 }
 
-// The escapes of the document's text: those of an element's content, and
-// those of an attribute's value (which also keep its line ends and tabs).
-void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+// The text's length in characters (what an element's maximum counts).
+size_t characters(Text t) {
+    if (t.cp852) return t.bytes.size();  // a byte is a letter
+    size_t n = 0;
+    for (unsigned char c : t.bytes) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The one place where a text becomes the document's: escaped (an
+// attribute's value also keeps its line ends and tabs) and, from the
+// tree, turned into UTF-8, straight into the document.
+void appendText(std::string& out, Text t, bool attribute) {
+    const std::string_view text = t.bytes;
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         const char* esc = nullptr;
-        switch (text[i]) {
+        switch (c) {
         case '<': esc = "&lt;"; break;
         case '>': esc = "&gt;"; break;
         case '&': esc = "&amp;"; break;
@@ -48,10 +68,15 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
         case '\t': esc = attribute ? "&#9;" : nullptr; break;
         default: break;
         }
-        if (!esc) continue;
-        out.append(text, from, i - from);
-        out += esc;
-        from = i + 1;
+        if (esc) {
+            out.append(text, from, i - from);
+            out += esc;
+            from = i + 1;
+        } else if (c >= 0x80 && t.cp852) {
+            out.append(text, from, i - from);
+            rt::appendUtf8(out, rt::cp852ToUnicode(c));
+            from = i + 1;
+        }
     }
     out.append(text, from, std::string_view::npos);
 }
@@ -99,11 +124,11 @@ public:
         Element root;
         if (!placeName(root, tmpl_.root)) return std::nullopt;
         for (const auto& a : tmpl_.attrs)
-            if (!setAttr(root, a.name, a.value)) return std::nullopt;
+            if (!setAttr(root, a.name, templateText(a.value))) return std::nullopt;
         const XmlNode& top = tree.top();
         const XmlNode* inner = &top;
         if (top.children.size() == 1 && !top.children[0]->isElement && top.children[0]->tag == tmpl_.root) {
-            inner = top.children[0].get();
+            inner = top.children[0];
             for (const auto& a : inner->attrs)
                 if (!setAttr(root, a.name, treeText(a.value))) return std::nullopt;
         }
@@ -124,10 +149,12 @@ public:
     }
 
 private:
+    // Views of the names and texts of the tree and the template.
     struct Element {
-        std::string prefix, local;  // prefix empty: the default namespace or none
+        std::string_view prefix, local;  // prefix empty: the default namespace or none
         struct Attr {
-            std::string prefix, local, value;  // value UTF-8, unescaped
+            std::string_view prefix, local;
+            Text value;  // unescaped
         };
         std::vector<Attr> attrs;
     };
@@ -138,22 +165,22 @@ private:
     }
 
     // The namespace name of a declared prefix.
-    const std::string& namespaceOf(const std::string& prefix) const {
+    const std::string& namespaceOf(std::string_view prefix) const {
         static const std::string xmlNamespace = "http://www.w3.org/XML/1998/namespace";
         for (const auto* ns : prefixes_)
             if (ns->prefix == prefix) return ns->uri;
         return xmlNamespace;
     }
 
-    bool textFits(const std::string& utf8) {
-        if (utf8.size() <= kMaxText) return true;
+    bool textFits(Text t) {
+        if (t.bytes.size() <= kMaxText / 3 || utf8Size(t) <= kMaxText) return true;
         fail(rt::fromBackquote("tekst dl`ux`szy nix` ") + std::to_string(kMaxText) + rt::fromBackquote(" bajto`w"));
         return false;
     }
 
     // A prefix the element and attribute names may use: one the template
     // declares, or XML's own.
-    bool declared(const std::string& prefix) const {
+    bool declared(std::string_view prefix) const {
         if (prefix == "xml") return true;
         for (const auto* ns : prefixes_)
             if (ns->prefix == prefix) return true;
@@ -162,52 +189,52 @@ private:
 
     // Gives an element its namespace: a prefixed name needs the prefix
     // declared by the template; others take the default namespace.
-    bool placeName(Element& el, const std::string& name) {
+    bool placeName(Element& el, std::string_view name) {
         size_t colon = name.find(':');
-        if (colon == std::string::npos) {
-            el.prefix.clear();
+        if (colon == std::string_view::npos) {
+            el.prefix = {};
             el.local = name;
             return true;
         }
-        std::string prefix = name.substr(0, colon);
+        std::string_view prefix = name.substr(0, colon);
         if (!declared(prefix)) {
-            fail("element " + name + rt::fromBackquote(" ma niezadeklarowany prefiks"));
+            fail("element " + std::string(name) + rt::fromBackquote(" ma niezadeklarowany prefiks"));
             return false;
         }
-        el.prefix = std::move(prefix);
+        el.prefix = prefix;
         el.local = name.substr(colon + 1);
         return true;
     }
 
-    bool setAttr(Element& el, const std::string& name, const std::string& utf8) {
+    bool setAttr(Element& el, std::string_view name, Text value) {
         size_t colon = name.find(':');
-        if (colon == std::string::npos) {
+        if (colon == std::string_view::npos) {
             // One name once, whatever namespace another attribute of that
             // name is in.
             for (const auto& a : el.attrs)
                 if (a.local == name) {
-                    fail("atrybut " + name + rt::fromBackquote(" podany dwa razy"));
+                    fail("atrybut " + std::string(name) + rt::fromBackquote(" podany dwa razy"));
                     return false;
                 }
-            if (!textFits(utf8)) return false;
-            el.attrs.push_back({std::string(), name, utf8});
+            if (!textFits(value)) return false;
+            el.attrs.push_back({std::string_view(), name, value});
             return true;
         }
-        std::string prefix = name.substr(0, colon);
+        std::string_view prefix = name.substr(0, colon);
         if (!declared(prefix)) {
-            fail("atrybut " + name + rt::fromBackquote(" ma niezadeklarowany prefiks"));
+            fail("atrybut " + std::string(name) + rt::fromBackquote(" ma niezadeklarowany prefiks"));
             return false;
         }
         // Two prefixes of one namespace name one attribute.
-        const std::string local = name.substr(colon + 1);
+        const std::string_view local = name.substr(colon + 1);
         const std::string& uri = namespaceOf(prefix);
         for (const auto& a : el.attrs)
             if (!a.prefix.empty() && a.local == local && namespaceOf(a.prefix) == uri) {
-                fail("atrybut " + name + rt::fromBackquote(" podany dwa razy"));
+                fail("atrybut " + std::string(name) + rt::fromBackquote(" podany dwa razy"));
                 return false;
             }
-        if (!textFits(utf8)) return false;
-        el.attrs.push_back({std::move(prefix), local, utf8});
+        if (!textFits(value)) return false;
+        el.attrs.push_back({prefix, local, value});
         return true;
     }
 
@@ -224,10 +251,13 @@ private:
     void closeTag(const Element& el, bool empty) {
         for (const auto& a : el.attrs) {
             out_ += ' ';
-            if (!a.prefix.empty()) out_ += a.prefix + ':';
+            if (!a.prefix.empty()) {
+                out_ += a.prefix;
+                out_ += ':';
+            }
             out_ += a.local;
             out_ += "=\"";
-            appendEscaped(out_, a.value, true);
+            appendText(out_, a.value, true);
             out_ += '"';
         }
         out_ += empty ? "/>" : ">";
@@ -260,7 +290,7 @@ private:
                 el.prefix = declared(r->prefix) ? r->prefix : std::string();
                 break;
             case XmlTemplate::PathRule::Kind::Attribute:
-                if (!setAttr(el, r->name, r->value)) return false;
+                if (!setAttr(el, r->name, templateText(r->value))) return false;
                 break;
             }
         }
@@ -296,7 +326,7 @@ private:
             Element fixed;
             if (!placeName(fixed, a.name)) return false;
             indent(level + 1);
-            writeLeaf(fixed, a.value);
+            writeLeaf(fixed, templateText(a.value));
             out_ += '\n';
         }
         indent(level);
@@ -304,12 +334,12 @@ private:
         return true;
     }
 
-    void writeLeaf(const Element& el, const std::string& text) {
+    void writeLeaf(const Element& el, Text text) {
         out_ += '<';
         appendName(el);
-        closeTag(el, text.empty());
-        if (text.empty()) return;
-        appendEscaped(out_, text, false);
+        closeTag(el, text.bytes.empty());
+        if (text.bytes.empty()) return;
+        appendText(out_, text, false);
         endTag(el);
     }
 
@@ -328,8 +358,9 @@ private:
         if (!applyRules(el, path)) return false;
         indent(level);
         if (n.isElement) {
-            std::string text;
-            std::optional<ParsedValue> tagged;
+            Text text;
+            std::optional<ParsedValue> tagged;  // lives while the element is written
+            std::optional<std::string> number;
             if (n.content.kind == XmlContent::Kind::Text && tmpl_.valueCarriesAttributes(n.tag))
                 tagged = parseAttributeValue(n.content.text);
             if (tagged) {
@@ -337,17 +368,17 @@ private:
                     if (!setAttr(el, a.name, treeText(a.value))) return false;
                 text = treeText(tagged->content);
             } else if (n.content.kind == XmlContent::Kind::Number) {
-                auto t = formatXmlNumber(n.content.number, tmpl_.placesFor(n.tag));
-                if (!t) {
+                number = formatXmlNumber(n.content.number, tmpl_.placesFor(n.tag));
+                if (!number) {
                     fail("element " + n.tag + rt::fromBackquote(": liczba poza zakresem"));
                     return false;
                 }
-                text = *t;
+                text = templateText(*number);
             } else {
                 text = treeText(n.content.text);
                 // A text is never cut: one longer than its element
                 // allows makes no document at all.
-                if (n.maxLength >= 0 && utf8Length(text) > static_cast<size_t>(n.maxLength)) {
+                if (n.maxLength >= 0 && characters(text) > static_cast<size_t>(n.maxLength)) {
                     fail("element " + n.tag + rt::fromBackquote(": tekst dl`ux`szy nix` ") + std::to_string(n.maxLength));
                     return false;
                 }

@@ -19,28 +19,28 @@ bool nameChar(char c) {
 }
 
 // Reads an XML name at text[pos]; empty when there is none.
-std::string readName(std::string_view text, size_t& pos) {
+std::string_view readName(std::string_view text, size_t& pos) {
     size_t start = pos;
     if (pos >= text.size() || !nameStart(text[pos])) return {};
     while (pos < text.size() && nameChar(text[pos])) ++pos;
-    return std::string(text.substr(start, pos - start));
+    return text.substr(start, pos - start);
 }
 
 // A name with at most one prefix ("etd:NIP"), as namespaces allow.
-bool qualifiedName(const std::string& name) {
-    return isXmlQName(name);
+bool qualifiedName(std::string_view name) {
+    return isXmlQName(std::string(name));
 }
 
 // Reads `name="value"` at text[pos]; false when it is not there.
 bool readAttr(std::string_view text, size_t& pos, XmlAttr& attr) {
     size_t p = pos;
-    std::string name = readName(text, p);
+    std::string_view name = readName(text, p);
     if (name.empty() || !qualifiedName(name) || p + 1 >= text.size() || text[p] != '=' || text[p + 1] != '"')
         return false;
     p += 2;
     size_t close = text.find('"', p);
     if (close == std::string_view::npos) return false;
-    attr.name = std::move(name);
+    attr.name = std::string(name);
     attr.value = std::string(text.substr(p, close - p));
     pos = close + 1;
     return true;
@@ -64,22 +64,29 @@ std::string dateText(rt::Date d) {
 
 }  // namespace
 
-std::optional<ParsedName> parseXmlName(std::string_view name852) {
+bool parseXmlNameInto(std::string_view name852, std::string& tag, std::vector<XmlAttr>& attrs) {
     std::string_view s = rt::trimView(name852);
     size_t pos = 0;
-    ParsedName out;
-    out.tag = readName(s, pos);
-    if (out.tag.empty() || !qualifiedName(out.tag)) return std::nullopt;
+    attrs.clear();
+    std::string_view name = readName(s, pos);
+    if (name.empty() || !qualifiedName(name)) return false;
+    tag.assign(name);
     while (pos < s.size()) {
-        if (s[pos] != ' ') return std::nullopt;
+        if (s[pos] != ' ') return false;
         while (pos < s.size() && s[pos] == ' ') ++pos;
         XmlAttr a;
-        if (!readAttr(s, pos, a)) return std::nullopt;
-        out.attrs.push_back(std::move(a));
+        if (!readAttr(s, pos, a)) return false;
+        attrs.push_back(std::move(a));
     }
-    if (sameAttrNames(out.attrs)) return std::nullopt;
-    for (const auto& a : out.attrs)
-        if (!xmlWritable(a.value)) return std::nullopt;
+    if (sameAttrNames(attrs)) return false;
+    for (const auto& a : attrs)
+        if (!xmlWritable(a.value)) return false;
+    return true;
+}
+
+std::optional<ParsedName> parseXmlName(std::string_view name852) {
+    ParsedName out;
+    if (!parseXmlNameInto(name852, out.tag, out.attrs)) return std::nullopt;
     return out;
 }
 
@@ -108,15 +115,35 @@ bool xmlWritable(std::string_view text852) {
 
 XmlTree::XmlTree() = default;
 
+XmlNode& XmlTree::newNode() {
+    if (used_ == nodes_.size()) nodes_.emplace_back();
+    XmlNode& n = nodes_[used_];
+    n.tag.clear();
+    n.attrs.clear();
+    n.isElement = false;
+    n.content.kind = XmlContent::Kind::Text;
+    n.content.text.clear();
+    n.content.number = 0;
+    n.maxLength = -1;
+    n.parent = nullptr;
+    n.children.clear();
+    return n;
+}
+
+void XmlTree::clear() {
+    used_ = 0;
+    top_.children.clear();
+    current_ = &top_;
+    lastNode_ = nullptr;
+}
+
 bool XmlTree::addNode(std::string_view name852) {
-    auto parsed = parseXmlName(name852);
-    if (!parsed) return false;
-    auto node = std::make_unique<XmlNode>();
-    node->tag = std::move(parsed->tag);
-    node->attrs = std::move(parsed->attrs);
-    node->parent = current_;
-    lastNode_ = node.get();
-    current_->children.push_back(std::move(node));
+    XmlNode& node = newNode();
+    if (!parseXmlNameInto(name852, node.tag, node.attrs)) return false;
+    ++used_;
+    node.parent = current_;
+    lastNode_ = &node;
+    current_->children.push_back(&node);
     return true;
 }
 
@@ -128,11 +155,9 @@ bool XmlTree::childNode() {
 }
 
 bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int maxLength) {
-    auto parsed = parseXmlName(name852);
-    if (!parsed) return false;
-    auto node = std::make_unique<XmlNode>();
-    node->tag = std::move(parsed->tag);
-    node->attrs = std::move(parsed->attrs);
+    // Made in the next free node, which counts only once it is whole.
+    XmlNode* node = &newNode();
+    if (!parseXmlNameInto(name852, node->tag, node->attrs)) return false;
     node->isElement = true;
     node->maxLength = maxLength;
     XmlContent& c = node->content;
@@ -159,8 +184,9 @@ bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int m
     if (!xmlWritable(c.text)) return false;
     for (const auto& a : node->attrs)
         if (!xmlWritable(a.value)) return false;
+    ++used_;
     node->parent = current_;
-    current_->children.push_back(std::move(node));
+    current_->children.push_back(node);
     lastNode_ = nullptr;
     return true;
 }

@@ -17,6 +17,7 @@
 //    template names, so that a user's text never becomes attributes.
 // Nothing reaches the file unescaped.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +50,7 @@ struct XmlNode {
     XmlContent content;            // elements only
     int maxLength = -1;            // as the builder passed it; -1 none
     XmlNode* parent = nullptr;
-    std::vector<std::unique_ptr<XmlNode>> children;
+    std::vector<XmlNode*> children;  // the tree's own
 };
 
 // Splits a name that may carry attribute text; nullopt when the name or the
@@ -59,6 +60,9 @@ struct ParsedName {
     std::vector<XmlAttr> attrs;
 };
 std::optional<ParsedName> parseXmlName(std::string_view name852);
+// The same into a node's own tag and attributes (their room kept); false
+// when the name is not well formed.
+bool parseXmlNameInto(std::string_view name852, std::string& tag, std::vector<XmlAttr>& attrs);
 
 // Splits a value that carries the rest of a start tag (attributes, ">",
 // content).  nullopt when the text does not begin with well-formed
@@ -101,10 +105,20 @@ public:
     // The top of the tree: its children are what the builder added first.
     const XmlNode& top() const { return top_; }
 
+    // Empties the tree for the next declaration.  Its nodes are kept and
+    // made again, with the room their texts and lists had: a run that
+    // builds a declaration per employee allocates next to nothing.
+    void clear();
+
 private:
+    // A node made empty: one kept from before, or a new one.
+    XmlNode& newNode();
+
     XmlNode top_;
     XmlNode* current_ = &top_;
     XmlNode* lastNode_ = nullptr;
+    std::deque<XmlNode> nodes_;  // every node but the top; stable addresses
+    size_t used_ = 0;            // of nodes_, in the tree now
 };
 
 }  // namespace out

@@ -13,6 +13,10 @@
 #include <system_error>
 #include <thread>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -31,10 +35,16 @@ namespace {
 Status failure(const std::string& what, int err) { return Status::fail(what + ": " + systemReason(err)); }
 
 // The open batches, and the files committed and the directories renamed
-// into since the last flush.
-int batchDepth = 0;
+// into since the last flush (by the writer's threads too, under the
+// guard).  Usable until the process ends: files handed over are still
+// written by then.
+std::atomic<int> batchDepth{0};
+std::mutex& pendingGuard() {
+    static auto* m = new std::mutex;
+    return *m;
+}
 std::vector<std::string>& pendingFiles() {
-    static auto* files = new std::vector<std::string>;  // usable until the process ends
+    static auto* files = new std::vector<std::string>;
     return *files;
 }
 std::set<std::string>& pendingDirs() {
@@ -61,8 +71,15 @@ Status flushFile(const std::string& file) {
 // flushed by several threads at once, whose waits the disk answers
 // together.  The first failure is the one told.
 Status flushPending() {
+    waitForBackgroundWrites();
     Status status;
-    const std::vector<std::string>& files = pendingFiles();
+    std::vector<std::string> files;
+    std::set<std::string> dirs;
+    {
+        std::lock_guard<std::mutex> g(pendingGuard());
+        files.swap(pendingFiles());
+        dirs.swap(pendingDirs());
+    }
     constexpr size_t kFlushers = 16;
     const size_t flushers = std::min(kFlushers, (files.size() + 7) / 8);
     if (flushers <= 1) {
@@ -87,7 +104,7 @@ Status flushPending() {
         flushSome();
         for (std::thread& t : threads) t.join();
     }
-    for (const std::string& dir : pendingDirs()) {
+    for (const std::string& dir : dirs) {
         int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             if (status) status = failure(fromBackquote("nie mox`na otworzyc` ") + dir, errno);
@@ -96,21 +113,29 @@ Status flushPending() {
         if (::fsync(fd) != 0 && errno != EINVAL && status) status = failure(fromBackquote("nie mox`na zapisac` na dysk ") + dir, errno);
         ::close(fd);
     }
-    pendingFiles().clear();
-    pendingDirs().clear();
     return status;
+}
+
+bool anythingPending() {
+    std::lock_guard<std::mutex> g(pendingGuard());
+    return !pendingDirs().empty() || !pendingFiles().empty();
 }
 }  // namespace
 
 SyncBatch::SyncBatch() { ++batchDepth; }
 
 SyncBatch::~SyncBatch() {
-    if (--batchDepth == 0 && (!pendingDirs().empty() || !pendingFiles().empty())) {
+    // The files handed over are committed in the batch: waited for while
+    // it still counts.
+    if (batchDepth == 1) waitForBackgroundWrites();
+    if (--batchDepth == 0 && anythingPending()) {
         if (Status s = flushPending(); !s) std::fprintf(stderr, "%s\n", s.message().c_str());
     }
 }
 
 Status SyncBatch::flush() { return flushPending(); }
+
+bool SyncBatch::active() { return batchDepth > 0; }
 
 namespace {
 
@@ -162,7 +187,8 @@ Status AtomicFile::open() {
     fs::path dir = target_.parent_path();
     if (dir.empty()) dir = ".";
     removeStaleAtomicTemps(dir.string());
-    static std::mt19937_64 rng{std::random_device{}()};
+    // One per thread: the writer's threads make names at once.
+    thread_local std::mt19937_64 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 20; ++attempt) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%d.%08llx.tmp", static_cast<int>(getpid()),
@@ -217,7 +243,9 @@ Status AtomicFile::write(std::string_view data) {
     return writeOut(data);
 }
 
-Status AtomicFile::commit() {
+Status AtomicFile::commit() { return commitFile(true); }
+
+Status AtomicFile::commitFile(bool noteTarget) {
     if (fd_ < 0) return Status::fail("file not open");
     if (Status s = failed_ ? writeOut({}) : failed_; !s) {
         discard();
@@ -248,10 +276,11 @@ Status AtomicFile::commit() {
     temp_.clear();
     if (batchDepth > 0) {
         fs::path dir = target_.parent_path();
+        std::lock_guard<std::mutex> g(pendingGuard());
         pendingDirs().insert(dir.empty() ? std::string(".") : dir.string());
         pendingFiles().push_back(target_.string());
     }
-    noteCreated(target_.string());
+    if (noteTarget) noteCreated(target_.string());
     return {};
 }
 
@@ -268,6 +297,225 @@ void AtomicFile::discard() {
         temp_.clear();
     }
 }
+
+// The writer's threads: started as files are handed over, a few at most,
+// each ending when it has found nothing to do for a while.  Never
+// destroyed (its threads may outlive every other static); the process's
+// end waits for what was handed over (BackgroundDrain).
+class BackgroundWriter {
+public:
+    static BackgroundWriter& get() {
+        static auto* w = new BackgroundWriter;
+        return *w;
+    }
+
+    void submit(fs::path path, std::string data, std::string tag) {
+        std::unique_lock<std::mutex> lock(guard_);
+        adoptAfterFork();
+        // Bounded memory: the run waits while enough is queued; a file of a
+        // target still pending waits for the earlier one.
+        const std::string key = path.string();
+        auto room = [&] {
+            return targets_.count(key) == 0 &&
+                   (jobs_.empty() || (jobs_.size() < kMaxQueued && queuedBytes_ + data.size() <= kMaxQueuedBytes));
+        };
+        if (!room()) {
+            wake_.notify_all();  // what is queued is written before we go on
+            room_.wait(lock, room);
+        }
+        queuedBytes_ += data.size();
+        targets_.insert(key);
+        ++unfinished_;
+        jobs_.push_back({std::move(path), std::move(data), std::move(tag), sequence_++});
+        // A waiting thread is woken for a few files at a time, not for each
+        // (waking one costs about as much as writing a small file); a
+        // thread at work takes every file queued before it waits again.
+        if (jobs_.size() % kWakeEvery != 0 && workers_ > 0) return;
+        if (idle_ > 0) {
+            wake_.notify_one();
+            return;
+        }
+        if (workers_ < kWorkers) {
+            try {
+                std::thread([this] { work(); }).detach();
+                ++workers_;
+                ++idle_;  // counted as waiting until it takes a job
+                return;
+            } catch (const std::system_error&) {
+                // No thread to be had: written below, or by a worker alive.
+            }
+        }
+        if (workers_ == 0) {
+            lock.unlock();
+            drainHere();
+        }
+    }
+
+    bool pending(const fs::path& path) {
+        std::lock_guard<std::mutex> lock(guard_);
+        adoptAfterFork();
+        return targets_.count(path.string()) > 0;
+    }
+
+    void wait() {
+        std::unique_lock<std::mutex> lock(guard_);
+        adoptAfterFork();
+        if (unfinished_ == 0) return;
+        wake_.notify_all();  // the files queued below a wake's count
+        room_.wait(lock, [&] { return unfinished_ == 0; });
+    }
+
+    std::vector<BackgroundWriteFailure> takeFailures() {
+        std::lock_guard<std::mutex> lock(guard_);
+        std::sort(failures_.begin(), failures_.end(),
+                  [](const Failed& a, const Failed& b) { return a.sequence < b.sequence; });
+        std::vector<BackgroundWriteFailure> out;
+        out.reserve(failures_.size());
+        for (Failed& f : failures_) out.push_back(std::move(f.failure));
+        failures_.clear();
+        return out;
+    }
+
+private:
+    static constexpr unsigned kWorkers = 4;
+    static constexpr size_t kMaxQueued = 64;
+    static constexpr size_t kMaxQueuedBytes = 16u << 20;
+    static constexpr size_t kWakeEvery = 8;
+
+    struct Job {
+        fs::path target;
+        std::string data;
+        std::string tag;
+        unsigned long long sequence = 0;
+    };
+    struct Failed {
+        BackgroundWriteFailure failure;
+        unsigned long long sequence = 0;
+    };
+
+    // A child made by fork has none of its parent's threads: what they
+    // were to write is the parent's, and this process starts afresh.
+    void adoptAfterFork() {
+        const pid_t self = ::getpid();
+        if (self == pid_) return;
+        pid_ = self;
+        workers_ = idle_ = 0;
+        unfinished_ = 0;
+        queuedBytes_ = 0;
+        jobs_.clear();
+        targets_.clear();
+        failures_.clear();
+    }
+
+    // One job, outside the guard.
+    static std::optional<BackgroundWriteFailure> writeJob(Job& job) {
+        AtomicFile f(job.target);
+        Status s = f.open();
+        if (s) s = f.write(job.data);
+        if (s) s = f.commitFile(false);
+        if (s) return std::nullopt;
+        return BackgroundWriteFailure{job.target, std::move(job.tag), s, f.errorNumber()};
+    }
+
+    void finished(Job& job, std::optional<BackgroundWriteFailure> failure) {
+        targets_.erase(job.target.string());
+        --unfinished_;
+        if (failure) failures_.push_back({std::move(*failure), job.sequence});
+        room_.notify_all();
+    }
+
+    bool takeJob(Job& job) {
+        if (jobs_.empty()) return false;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+        queuedBytes_ -= job.data.size();
+        room_.notify_all();
+        return true;
+    }
+
+    // Every queued job on the caller's thread (when no thread could start).
+    void drainHere() {
+        std::unique_lock<std::mutex> lock(guard_);
+        Job job;
+        while (takeJob(job)) {
+            lock.unlock();
+            auto failure = writeJob(job);
+            lock.lock();
+            finished(job, std::move(failure));
+        }
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> lock(guard_);
+        const pid_t born = pid_;
+        for (;;) {
+            Job job;
+            if (!takeJob(job)) {
+                if (!wake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return !jobs_.empty() || stop_; }) ||
+                    jobs_.empty()) {
+                    if (pid_ == born) {
+                        --idle_;
+                        --workers_;
+                    }
+                    return;
+                }
+                continue;
+            }
+            --idle_;
+            lock.unlock();
+            auto failure = writeJob(job);
+            lock.lock();
+            finished(job, std::move(failure));
+            ++idle_;
+        }
+    }
+
+    friend class BackgroundDrain;
+    // At the process's end: what was handed over is written, and the
+    // threads are let go.
+    void drainAtExit() {
+        wait();
+        {
+            std::lock_guard<std::mutex> lock(guard_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (const BackgroundWriteFailure& f : takeFailures())
+            std::fprintf(stderr, "%s: %s\n", f.target.string().c_str(), f.status.message().c_str());
+    }
+
+    std::mutex guard_;
+    std::condition_variable wake_;  // a job for an idle worker
+    std::condition_variable room_;  // a job taken or finished
+    std::deque<Job> jobs_;
+    std::set<std::string> targets_;  // handed over, not yet finished
+    std::vector<Failed> failures_;
+    size_t queuedBytes_ = 0;
+    size_t unfinished_ = 0;
+    unsigned workers_ = 0, idle_ = 0;
+    unsigned long long sequence_ = 0;
+    pid_t pid_ = ::getpid();
+    bool stop_ = false;
+};
+
+// Made with the first file handed over, so ended before the statics that
+// were there already.
+class BackgroundDrain {
+public:
+    ~BackgroundDrain() { BackgroundWriter::get().drainAtExit(); }
+};
+
+void writeFileInBackground(fs::path path, std::string data, std::string tag) {
+    static BackgroundDrain drain;
+    noteCreated(path.string());
+    BackgroundWriter::get().submit(std::move(path), std::move(data), std::move(tag));
+}
+
+bool backgroundWritePending(const fs::path& path) { return BackgroundWriter::get().pending(path); }
+
+void waitForBackgroundWrites() { BackgroundWriter::get().wait(); }
+
+std::vector<BackgroundWriteFailure> takeBackgroundWriteFailures() { return BackgroundWriter::get().takeFailures(); }
 
 Status writeFileAtomically(const fs::path& path, std::string_view data) {
     AtomicFile f(path);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rt/status.h"
 
@@ -41,10 +42,45 @@ public:
     SyncBatch(const SyncBatch&) = delete;
     SyncBatch& operator=(const SyncBatch&) = delete;
 
-    // Makes every file committed so far durable; a failure when the system
+    // Makes every file committed so far durable (waiting first for the
+    // files handed to writeFileInBackground); a failure when the system
     // reports that some of it could not be written.
     Status flush();
+
+    // Whether a batch is alive.
+    static bool active();
 };
+
+// Files written by a few threads of their own while the caller goes on.
+// A run that writes a file per employee makes each file's bytes and hands
+// them over; the temporary file, the write and the rename into the target
+// are done beside the run, as writeFileAtomically does them.  At most a
+// bounded amount waits to be written: beyond it, handing over waits.  Two
+// files of one target are written in the order handed over.  A batch's
+// flush (and its end) first waits for every file handed over, so that a
+// flushed run has all of them in place; the process's end waits too, so a
+// program ended in the middle of a run writes what it had handed over and
+// leaves nothing half written.
+//
+// What could not be written is kept, with the caller's tag, until taken.
+struct BackgroundWriteFailure {
+    std::filesystem::path target;
+    std::string tag;
+    Status status;
+    int errorNumber = 0;  // the system's error number, 0 when none
+};
+
+// Hands `data` over to be written to `path` atomically; `tag` names the
+// file in its failure.  The cached listings (path.h) are told of the file
+// at once.
+void writeFileInBackground(std::filesystem::path path, std::string data, std::string tag = {});
+// Whether a file handed over for this path is not yet written (or failed).
+bool backgroundWritePending(const std::filesystem::path& path);
+// Waits until every file handed over so far is written or failed.
+void waitForBackgroundWrites();
+// The failures since the last call, in the order handed over; the caller
+// has waited first when it needs all of them.
+std::vector<BackgroundWriteFailure> takeBackgroundWriteFailures();
 
 // Removes the temporary files that writers of this process's kind left in
 // dir when they died (their pid no longer runs); once per directory and
@@ -80,8 +116,12 @@ public:
     int errorNumber() const { return errno_; }
 
 private:
+    friend class BackgroundWriter;
     // Writes the gathered bytes and then data to the temporary file.
     Status writeOut(std::string_view data);
+    // commit(); `noteTarget` tells the cached listings of the new file,
+    // which only the thread that keeps them may do.
+    Status commitFile(bool noteTarget);
 
     std::filesystem::path target_;
     std::filesystem::path temp_;

@@ -247,6 +247,21 @@ void noteCreated(std::string_view hostPath) {
     if (auto key = nameKey(name)) keep(at->second, *key, name);
 }
 
+bool pathStands(const std::string& hostPath) {
+    const size_t slash = hostPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : hostPath.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    if (cacheDepth > 0 && !name.empty()) {
+        auto at = cachedListings().find(dir);
+        if (at != cachedListings().end()) {
+            const std::optional<std::string> key = nameKey(name);
+            if (key && at->second.find(*key) == at->second.end()) return false;
+        }
+    }
+    struct stat st;
+    return ::lstat(hostPath.c_str(), &st) == 0;
+}
+
 std::string Path::toDos(std::string_view hostPath) {
     std::string host(hostPath);
     if (!host.empty() && host[0] != '/') {

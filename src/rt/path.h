@@ -73,6 +73,13 @@ unsigned long cachedListingsRun();
 // walk that checks its output directory for every file looks once.
 bool directoryExists(const std::string& hostPath);
 
+// Whether something stands at the host path (as toHost returned it).  While
+// its directory's listing is cached, a name the listing does not hold is
+// taken as absent with no look at the disk (what another program makes
+// meanwhile is not seen, as above) and one it holds is confirmed on disk;
+// otherwise the disk is asked.
+bool pathStands(const std::string& hostPath);
+
 // Tells the cached listings that a file or directory now exists at this
 // host path (as toHost returned it).  Nothing when no listing is cached.
 void noteCreated(std::string_view hostPath);

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <filesystem>
 #include <fstream>
@@ -179,5 +181,130 @@ TEST_F(AtomicFileTest, AWriteFailureIsNeverACommit) {
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << what;
         EXPECT_EQ(readAll(dir_ / "t.prn"), old) << what;
         EXPECT_EQ(entries(dir_), 1u) << what;
+    }
+}
+
+namespace {
+
+// The files below a directory, temporary ones too, by name.
+std::vector<std::string> namesIn(const fs::path& d) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A declaration-sized file whose bytes tell which it is and whether it is
+// whole.
+std::string fileBody(int i) { return "<d n=\"" + std::to_string(i) + "\">" + std::string(3000, 'x') + "</d>\n"; }
+
+// Waits for a child at most `seconds`; false when it still runs (killed).
+bool endsWithin(pid_t p, int seconds, int& status) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (::waitpid(p, &status, WNOHANG) == p) return true;
+        ::usleep(10000);
+    }
+    ::kill(p, SIGKILL);
+    ::waitpid(p, &status, 0);
+    return false;
+}
+
+}  // namespace
+
+// Files handed over are all in place, byte for byte, once the batch is
+// flushed; a later file of the same target wins over an earlier one.
+TEST_F(AtomicFileTest, FilesHandedOverAreInPlaceWhenTheBatchIsFlushed) {
+    {
+        out::SyncBatch batch;
+        for (int i = 0; i < 300; ++i) rt::writeFileInBackground(dir_ / ("f" + std::to_string(i) + ".xml"), fileBody(i));
+        for (int i = 0; i < 20; ++i) rt::writeFileInBackground(dir_ / "same.xml", fileBody(1000 + i));
+        rt::Status flushed = batch.flush();
+        ASSERT_TRUE(flushed) << flushed.message();
+        EXPECT_FALSE(rt::backgroundWritePending(dir_ / "same.xml"));
+        EXPECT_EQ(entries(dir_), 301u);  // no temporary file left
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(readAll(dir_ / ("f" + std::to_string(i) + ".xml")), fileBody(i)) << i;
+        EXPECT_EQ(readAll(dir_ / "same.xml"), fileBody(1019));
+    }
+    EXPECT_TRUE(rt::takeBackgroundWriteFailures().empty());
+}
+
+// What cannot be written is kept with its tag and why, in the order handed
+// over, and leaves nothing under its name; the rest is written.
+TEST_F(AtomicFileTest, AFileThatCannotBeWrittenIsToldAndLeavesNothing) {
+    fs::create_directories(dir_ / "taken.xml");  // a directory where the file goes
+    out::SyncBatch batch;
+    rt::writeFileInBackground(dir_ / "gone" / "a.xml", fileBody(1), "first");
+    rt::writeFileInBackground(dir_ / "good.xml", fileBody(2), "good");
+    rt::writeFileInBackground(dir_ / "taken.xml", fileBody(3), "second");
+    rt::waitForBackgroundWrites();
+    const std::vector<rt::BackgroundWriteFailure> failed = rt::takeBackgroundWriteFailures();
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].tag, "first");
+    EXPECT_EQ(failed[0].target, dir_ / "gone" / "a.xml");
+    EXPECT_EQ(failed[0].errorNumber, ENOENT);
+    EXPECT_EQ(failed[1].tag, "second");
+    EXPECT_NE(failed[1].errorNumber, 0);
+    EXPECT_FALSE(failed[1].status);
+    EXPECT_TRUE(rt::takeBackgroundWriteFailures().empty());  // told once
+    EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"good.xml", "taken.xml"}));
+    EXPECT_TRUE(fs::is_directory(dir_ / "taken.xml"));
+    EXPECT_EQ(readAll(dir_ / "good.xml"), fileBody(2));
+}
+
+// A write that fails halfway (the process's file size limit) is a
+// failure, and the file never takes its name.
+TEST_F(AtomicFileTest, AWriteFailingHalfwayIsAFailure) {
+    pid_t p = ::fork();
+    if (p == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {10000, 10000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        out::SyncBatch batch;
+        rt::writeFileInBackground(dir_ / "small.xml", fileBody(1), "small");
+        rt::writeFileInBackground(dir_ / "big.xml", std::string(50000, 'b'), "big");
+        rt::waitForBackgroundWrites();
+        auto failed = rt::takeBackgroundWriteFailures();
+        ::_exit(failed.size() == 1 && failed[0].tag == "big" && failed[0].errorNumber == EFBIG ? 0 : 1);
+    }
+    int st = 0;
+    ASSERT_TRUE(endsWithin(p, 20, st));
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"small.xml"});
+}
+
+// A program ended in the middle of a run: by exit, what was handed over is
+// written whole before the process ends (it does not hang); killed, no file
+// is ever torn under its name, and what the dead writer left as temporary
+// files goes at the next write into the directory.
+TEST_F(AtomicFileTest, ARunCutOffMidwayNeitherHangsNorTearsAFile) {
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "exit");
+        const fs::path dir = dir_ / (killed ? "killed" : "exit");
+        fs::create_directories(dir);
+        pid_t p = ::fork();
+        if (p == 0) {
+            out::SyncBatch batch;  // never ends: the program leaves from within
+            for (int i = 0; i < 400; ++i) {
+                rt::writeFileInBackground(dir / ("f" + std::to_string(i) + ".xml"), fileBody(i));
+                if (i == 200) {
+                    if (killed) ::kill(::getpid(), SIGKILL);
+                    std::exit(0);
+                }
+            }
+            ::_exit(3);
+        }
+        int st = 0;
+        ASSERT_TRUE(endsWithin(p, 30, st));
+        if (!killed) {
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+            EXPECT_EQ(entries(dir), 201u);
+        }
+        for (const std::string& name : namesIn(dir)) {
+            if (name[0] == '.') continue;
+            const int i = std::stoi(name.substr(1));
+            EXPECT_EQ(readAll(dir / name), fileBody(i)) << name;
+        }
+        ASSERT_TRUE(out::writeFileAtomically(dir / "next.xml", "<a/>"));
+        for (const std::string& name : namesIn(dir)) EXPECT_NE(name[0], '.') << name;
     }
 }

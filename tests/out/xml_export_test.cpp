@@ -109,6 +109,27 @@ TEST(XmlExport, SampleMatchesExpectedDocument) {
     EXPECT_TRUE(readsBack(*doc));
 }
 
+// A tree emptied for the next declaration makes its nodes again: nothing of
+// the earlier declaration (attributes, numbers, maximum lengths, children)
+// shows in the next, nor in a failed addition.
+TEST(XmlTree, ATreeEmptiedAndFilledAgainGivesTheSameDocument) {
+    auto tmpl = testTemplate();
+    out::XmlTree fresh;
+    buildSample(fresh);
+    out::XmlTree reused;
+    ASSERT_TRUE(reused.addNode("Inny a=\"1\" b=\"2\"") && reused.childNode());
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(reused.addElement("E x=\"y\"", 1e6 + i, 1));
+    EXPECT_FALSE(reused.addElement("Zly nazwa", "t"));  // refused: no trace below
+    reused.clear();
+    EXPECT_TRUE(reused.atTop());
+    EXPECT_TRUE(reused.top().children.empty());
+    buildSample(reused);
+    auto a = out::renderXml(fresh, tmpl);
+    auto b = out::renderXml(reused, tmpl);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*b, *a);
+}
+
 TEST(XmlExport, WritesTheFileAndReplacesAnOldOne) {
     TempDir dir;
     fs::path target = dir.path / "KowJaP11.xml";

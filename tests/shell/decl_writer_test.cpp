@@ -123,14 +123,16 @@ TEST_F(WriterTest, RunOfManyReplacesEarlierDeclarationsAndPutsThemOnDisk) {
     ASSERT_TRUE(edekl("PIT-11", 25));
     const std::string longFile = host("EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml");
     { std::ofstream(longFile, std::ios::trunc) << "stale"; }
+    // The run hands its declarations to the writer's threads: the names
+    // and bytes are those of a declaration written at once.
     rt::CachedListings listings;
     out::SyncBatch batch;
     shell::decl::WriterRun run;
     headless_->feed("\"T\"");  // replace: asked once, before the first
-    ASSERT_TRUE(edekl("PIT-11", 25));
+    ASSERT_TRUE(shell::decl::edekl("PIT-11", 25));
     EXPECT_EQ(keysLeft(), 0u);
     employee("Kowalczyk", "Jacek", "90020254321");  // the same short name
-    ASSERT_TRUE(edekl("PIT-11", 25));
+    ASSERT_TRUE(shell::decl::edekl("PIT-11", 25));
     rt::Status flushed = batch.flush();
     EXPECT_TRUE(flushed) << flushed.message();
     EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Jacek_90020254321_PIT-11.xml",
@@ -295,6 +297,47 @@ TEST_F(WriterTest, FailedWriteIsReportedAndLeavesNothing) {
     employee("Kowalczyk", "Janina", "86020212345");
     ASSERT_TRUE(edekl("PIT-11", 25));
     EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Janina_86020212345_PIT-11.xml"}));
+}
+
+// In a run the writer's threads write the files: one they cannot write is
+// told by its name and why by the end of the run at the latest, and
+// leaves no file; the run's other declarations are written.
+TEST_F(WriterTest, ADeclarationOfARunThatCannotBeWrittenIsToldByTheRunsEnd) {
+    fs::create_directories(host("EDEKLAR/2024/Nowak_Anna_90020254321_PIT-11.xml"));
+    {
+        rt::CachedListings listings;
+        out::SyncBatch batch;
+        shell::decl::WriterRun run;
+        keys("\"T\"");  // replace what stands there: a directory, so the write fails
+        employee("Nowak", "Anna", "90020254321");
+        EXPECT_TRUE(shell::decl::edekl("PIT-11", 25));
+        EXPECT_EQ(keysLeft(), 0u);
+        keys("SNAP ENTER");  // the failure, at the next declaration or the run's end
+        employee("Kowalczyk", "Janina", "86020212345");
+        EXPECT_TRUE(shell::decl::edekl("PIT-11", 25));
+        EXPECT_TRUE(batch.flush());
+    }
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = snaps();
+    EXPECT_NE(shown.find("E-deklaracja: PIT-11, błąd zapisu pliku:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Nowak_Anna_90020254321_PIT-11.xml"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("w miejscu pliku jest katalog"), std::string::npos) << shown;
+    EXPECT_TRUE(fs::is_directory(host("EDEKLAR/2024/Nowak_Anna_90020254321_PIT-11.xml")));
+    EXPECT_EQ(filesWritten(), std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Janina_86020212345_PIT-11.xml"});
+}
+
+// A declaration of the run handed over and maybe not yet written stands
+// there for the next one of the same name: the clerk is asked.
+TEST_F(WriterTest, ADeclarationHandedOverCountsAsStandingThere) {
+    rt::CachedListings listings;
+    out::SyncBatch batch;
+    shell::decl::WriterRun run;
+    ASSERT_TRUE(shell::decl::edekl("PIT-11", 25));
+    keys("ENTER");  // "Nie": keep it
+    EXPECT_FALSE(shell::decl::edekl("PIT-11", 25));
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(batch.flush());
+    EXPECT_EQ(filesWritten(), std::vector<std::string>{"EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"});
 }
 
 TEST_F(WriterTest, NamesFromTableDataStayInTheYearDirectory) {

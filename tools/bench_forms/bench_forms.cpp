@@ -1,8 +1,12 @@
 // bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
 //
-// FORM EDITION: "PIT-11 27" (the default), "PIT-11 22", "PIT-11 23", "PIT-11 24",
-// "PIT-4R 5" ... "PIT-4R 11", "PIT-8AR 3" ... "PIT-8AR 10", "PIT-40 19" to "PIT-40 22" or "PIT-8C 7" to "PIT-8C 9": every form run
-// that writes electronic declarations.
+// FORM EDITION: "PIT-11 27" (the default), "PIT-11 17" ... "PIT-11 27",
+// "PIT-4R 5" ... "PIT-4R 11", "PIT-8AR 3" ... "PIT-8AR 10", "PIT-40 19" ...
+// "PIT-40 22", "PIT-8C 7" ... "PIT-8C 9", "PIT-4 17", "PIT-4DW 1" or
+// "PIT-2 6": every form run, whatever it writes (the PIT-11 of edition 17
+// has no e-declaration: its run prints the text print to a disk file; the
+// PIT-2 prints every employee's statement to a disk file and reads no
+// amounts, so its engine pass is the walk of MAIN alone).
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR) and flushes it to
 // the disk, so that no run pays for writing the data it is given; then:
@@ -13,14 +17,17 @@
 //     copies); the run's questions are answered by a key script: the
 //     opening answers, then "N" (Enter for the PIT-40 and PIT-8C) to every
 //     question it asks on the way.  What each run writes is printed with
-//     it: the PIT-11 one declaration per employee, the PIT-8C one per person
+//     it: the PIT-11 one declaration per employee (edition 18 its text
+//     print to a disk file too, edition 17 only that; editions 25 and 26
+//     for the year they are filed for, the only one they take), the PIT-8C one per person
 //     with other income, the PIT-4R one declaration for all (and in the
 //     editions with one, its text print to a disk file), the PIT-40 one
 //     declaration per employee, its text print to a disk file and the
 //     difference written back to DANE_WE;
 //  2. asks the amount engine alone, on the same data, for the keys that the
 //     run asks per employee (one engine for the walk, every key per MAIN
-//     record: KWOTA and the row F breakdown for the PIT-11, KWOTA2 for the
+//     record: KWOTA and the row F breakdown for the PIT-11 (the
+//     five-character keys up to edition 24), KWOTA2 for the
 //     PIT-4R, the breakdown of box 91 for the PIT-8C), twice, keeping the
 //     better pass;
 //  3. writes the files the run wrote again, each atomically, with nothing
@@ -68,10 +75,12 @@
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/income_year.h"
 #include "forms/pit40/pit40_run.h"
 #include "forms/pit8c/pit8c_run.h"
 #include "forms/pit4/edition_table.h"
 #include "forms/pit4/monthly_run.h"
+#include "forms/pit4/pit2_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
@@ -260,6 +269,13 @@ RunResult timePit4(const fs::path& out, int employees, const forms::pit4::Monthl
                            [&e] { forms::pit4::runMonthly(e, rt::Value(false)); }, 13);
 }
 
+// The PIT-2 statement of every employee (status not 0) printed to a disk
+// file: the date of filling, the device.
+RunResult timePit2(const fs::path& out, int employees) {
+    return timeEmployerRun(out, employees, "\"15.01.2023\" DOWN ENTER ",
+                           [] { forms::pit4::runPit2(forms::pit4::pit2Edition(), rt::Value(false)); });
+}
+
 // The keys one employee of the monthly declaration costs the engine.
 std::vector<std::string> pit4Keys(const forms::pit4::MonthlyEdition& e) {
     // December 2022: the proof reads the current keys.
@@ -308,23 +324,43 @@ RunResult timePit40(const fs::path& out, int employees, bool pit8c, int edition)
     return r;
 }
 
+// The PIT-11 run's opening answers.  The income year: 2022, or the one
+// year an edition is filed for (25: 2019, 26: 2020); the full field leaves
+// by itself; edition 17 asks none (its period is the employee's).  Then
+// Enter to each question before the walk, as far as the edition asks it:
+// the information number (1; from 25 on), no dismissed employees,
+// e-declarations only (19 to 24), no zero forms (unless only
+// e-declarations are made, 19 to 21), a filing; editions 17 and 18 print
+// the text print, on a disk file.
+std::string pit11Opening(const forms::pit11::Pit11Edition& ed) {
+    const forms::IncomeYears years = ed.years();
+    const int year = years.known() && years.last != 0 && years.last < 2022 ? years.last : 2022;
+    std::string keys = ed.incomePeriod ? "" : "\"" + std::to_string(year) + "\" ";
+    int questions = 2;  // no dismissed, a filing
+    if (ed.asksInfoNumber) ++questions;
+    const bool xmlOnly = ed.asksXmlOnly && ed.textPages > 0;
+    if (xmlOnly) ++questions;
+    if (!(xmlOnly && ed.zeroQuestionWhenPrinting)) ++questions;
+    for (int i = 0; i < questions; ++i) keys += "ENTER ";
+    if (!xmlOnly && ed.textPages > 0) keys += "DOWN ENTER ";
+    return keys;
+}
+
 RunResult timeRun(const fs::path& out, int employees, int edition) {
     RunResult r;
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
-    // The opening: income year 2022 (the full field leaves by itself),
-    // information number 1 (editions 23 and 24: no dismissed employees,
-    // e-declarations only), no dismissed employees, no zero forms, a
-    // filing.  Then "N" to whatever the run asks on its way (the grosze
-    // warning, the cost option it cannot mark: go on), far more than it
-    // can use, so that running out means the run asked something new.
-    const size_t fed = feedAnswers(headless, "\"2022\" ENTER ENTER ENTER ENTER ", employees);
-
     const forms::pit11::Pit11Edition* ed = forms::pit11::findEdition(edition);
     if (!ed) {
         std::fprintf(stderr, "edition %d not found\n", edition);
         return r;
     }
+    // The opening, then "N" to whatever the run asks on its way (the
+    // grosze warning, the cost option it cannot mark: go on), far more
+    // than it can use, so that running out means the run asked something
+    // new.
+    const size_t fed = feedAnswers(headless, pit11Opening(*ed).c_str(), employees);
+
     // The edition's own routine, stage by stage, to see where the time goes.
     auto routine = [&](bool korekta) {
         ++r.employees;
@@ -440,17 +476,19 @@ int main(int argc, char** argv) {
     }
     if (words.size() == 1 || words.size() > 2 ||
         (form != "PIT-11" && form != "PIT-4R" && form != "PIT-8AR" && form != "PIT-40" && form != "PIT-8C" &&
-         form != "PIT-4" && form != "PIT-4DW") ||
+         form != "PIT-4" && form != "PIT-4DW" && form != "PIT-2") ||
+        (form == "PIT-2" && edition != 6) ||
         (form == "PIT-4" && edition != 17) || (form == "PIT-4DW" && edition != 1) ||
-        (form == "PIT-11" && edition != 22 && edition != 23 && edition != 24 && edition != 27) ||
+        (form == "PIT-11" && !forms::pit11::findEdition(edition)) ||
         (form == "PIT-40" && !forms::pit40::findEdition(edition)) || (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
         std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 22|23|24|27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9 | "
-                     "PIT-4 17 | PIT-4DW 1] [--employees N] "
+                     "usage: bench_forms [PIT-11 17..27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9 | "
+                     "PIT-4 17 | PIT-4DW 1 | PIT-2 6] [--employees N] "
                      "[--months M] [--dir DIR]\n");
         return 2;
     }
     const bool pit8ar = form == "PIT-8AR";
+    const bool pit2 = form == "PIT-2";
     // The employer's declarations sum every employee month by month.
     const bool pit4r = form == "PIT-4R" || pit8ar;
     const forms::pit4::MonthlyEdition* monthly = form == "PIT-4"     ? forms::pit4::findMonthlyEdition("PIT4_17")
@@ -459,24 +497,29 @@ int main(int argc, char** argv) {
     const bool pit8c = form == "PIT-8C";
     const bool pit40 = form == "PIT-40" || pit8c;
     const forms::pit4r::Pit4rEdition* ed4r = pit4r && !pit8ar ? forms::pit4r::findEdition(edition) : nullptr;
-    const char* writes = monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
+    const char* writes = pit2      ? "the text print of every employee's statement to a disk file (no amounts read)"
+                         : monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
                                                     : "one proof for all, its official form")
                          : pit8c ? "one e-declaration per person with other income"
                          : pit40 ? "one e-declaration per employee, the text print to a disk file, the difference "
                                    "written back to DANE_WE"
                          : pit4r ? (ed4r && ed4r->textPrint ? "one e-declaration for all, the text print to a disk file"
                                                             : "one e-declaration for all")
-                                 : "one e-declaration per employee";
-    // The PIT-11's keys by its layout: the five-character keys of 22 to 24
-    // (row F of 24 from box 91), the seven-character keys of 27.
-    const std::vector<std::string> pit11Keys = edition == 27 ? bench::pit11Keys() : bench::pit11OlderKeys();
+                         : edition == 17 ? "no e-declaration (the edition has none): the text print to a disk file"
+                         : edition == 18 ? "one e-declaration per employee, the text print to a disk file"
+                                         : "one e-declaration per employee";
+    // The PIT-11's keys by its layout: the five-character keys of 17 to 24
+    // (row F of 24 from box 91; 17 to 21 have no row 12, which asks no key),
+    // the seven-character keys of 25 to 27.
+    const std::vector<std::string> pit11Keys = edition >= 25 ? bench::pit11Keys() : bench::pit11OlderKeys();
     // The PIT-8C asks the engine only for the kinds of income of box 91.
     const char* breakdownKey = pit8c            ? " 91  "
                                : pit4r || pit40 ? nullptr
-                               : edition == 27  ? "50621  "
+                               : edition >= 25  ? "50621  "
                                : edition == 24  ? " 91  "
                                                 : nullptr;
     auto keysOf = [&]() {
+        if (pit2) return std::vector<std::string>{};
         if (monthly) return pit4Keys(*monthly);
         return pit8c ? std::vector<std::string>{} : pit40 ? forms::annual::annualKeys() : pit8ar ? pit8arKeys(edition) : pit4r ? pit4rKeys(edition) : pit11Keys;
     };
@@ -524,7 +567,8 @@ int main(int argc, char** argv) {
     {
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = monthly  ? timePit4(out, employees, *monthly)
+        run = pit2     ? timePit2(out, employees)
+              : monthly  ? timePit4(out, employees, *monthly)
               : pit40  ? timePit40(out, employees, pit8c, edition)
               : pit8ar ? timePit8ar(out, employees, edition)
               : pit4r  ? timePit4r(out, employees, edition)
@@ -548,7 +592,7 @@ int main(int argc, char** argv) {
     std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
                 form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
     std::printf("         writes %s: %zu files, %zu bytes\n", writes, files.size(), bytes);
-    if (!pit4r && !pit40 && !monthly)
+    if (!pit4r && !pit40 && !monthly && !pit2)
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));

@@ -1,7 +1,10 @@
 #include "forms/common/xml_steps.h"
 
+#include <utility>
+
 #include "forms/common/run_support.h"
 #include "rt/text.h"
+#include "rt/value.h"
 #include "shell/declaration/tree_helpers.h"
 
 namespace forms {
@@ -26,7 +29,7 @@ void XmlSteps::elem(const std::string& name, const rt::Value& v, int maxLen, boo
         ok = false;
         return;
     }
-    ok = shell::decl::vaAddElem(name, text, maxLen, bare);
+    ok = shell::decl::vaAddElem(name, rt::Value(std::move(text)), maxLen, bare);
 }
 void XmlSteps::missing(const char* message) {
     if (!ok) return;

@@ -1,13 +1,14 @@
 #include "shell/declaration/declaration_writer.h"
 
 #include <cstdio>
-#include <filesystem>
+#include <exception>
 #include <string>
 
 #include "family/box_vector.h"
 #include "family/screen/family_dialogs.h"
 #include "family/text_helpers.h"
 #include "family/xml_tree.h"
+#include "rt/atomic_file.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/functions.h"
@@ -34,16 +35,6 @@ public:
 private:
     bool open_ = false;
 };
-
-// The version text for the exporter: what follows "/wer." in the header
-// (without it, the header from its fifth character, as the family has
-// always cut it).
-std::string versionText() {
-    std::string header = rt::varText("kavheader");
-    size_t at = header.find("/wer.");
-    size_t from = at == std::string::npos ? 4 : at + 5;
-    return from < header.size() ? rt::trim(header.substr(from)) : std::string();
-}
 
 WriterRun* g_writerRun = nullptr;
 
@@ -75,13 +66,52 @@ void tellPlaceholder(WriterRun& run, const std::string& type, double edition) {
         0, 0);
 }
 
+// A declaration that could not be written: its file's name and why.
+void tellFailedWrite(const std::string& type, const std::string& longName, const rt::Status& why, int errorNumber) {
+    const std::string reason = errorNumber != 0 ? rt::systemReason(errorNumber) : why.message();
+    family::screen::storedMessage(
+        family::screen::lines({"E-deklaracja: " + type + ", bl`a`d zapisu pliku:", longName, rt::toBackquote(reason)}),
+        0, 0);
+}
+
+// The declarations the writer's threads could not write, told in the order
+// they were handed over; the tag holds the type and the long name.
+void tellFailedWrites() {
+    for (const rt::BackgroundWriteFailure& f : rt::takeBackgroundWriteFailures()) {
+        const size_t cut = f.tag.find('\n');
+        const std::string type = cut == std::string::npos ? std::string() : f.tag.substr(0, cut);
+        const std::string longName = cut == std::string::npos ? f.tag : f.tag.substr(cut + 1);
+        tellFailedWrite(type, longName, f.status, f.errorNumber);
+    }
+}
+
 }  // namespace
 
-WriterRun::WriterRun() : outer_(g_writerRun) { g_writerRun = this; }
-WriterRun::~WriterRun() { g_writerRun = outer_; }
+WriterRun::WriterRun() : outer_(g_writerRun), unwinding_(std::uncaught_exceptions()) { g_writerRun = this; }
+
+WriterRun::~WriterRun() {
+    g_writerRun = outer_;
+    if (outer_) return;  // the outer run tells what is left
+    // Every declaration handed over is written (or failed) when the run
+    // ends; what failed is told here at the latest.
+    rt::waitForBackgroundWrites();
+    if (std::uncaught_exceptions() > unwinding_) {
+        // No screen while the run is being left by an error: the log.
+        for (const rt::BackgroundWriteFailure& f : rt::takeBackgroundWriteFailures())
+            std::fprintf(stderr, "%s: %s\n", f.target.string().c_str(), f.status.message().c_str());
+        return;
+    }
+    try {
+        tellFailedWrites();
+    } catch (...) {
+        // A message that cannot be shown (the keys of a script run out)
+        // must not end the program from a destructor.
+    }
+}
+
 WriterRun* WriterRun::current() { return g_writerRun; }
 
-bool edekl(std::string_view formType, double edition) {
+bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // A pair without an electronic declaration (or whose builder is not in
     // this program) leaves no trace: no directory is made first.
     std::optional<DeclarationRow> row = findDeclarationRow(formType, edition);
@@ -126,20 +156,31 @@ bool edekl(std::string_view formType, double edition) {
     WriterRun* kept = WriterRun::current();
     WriterRun own;  // stands for the run when the caller keeps none
     WriterRun& run = kept ? *kept : own;
-    std::error_code ec;
-    if (std::filesystem::exists(rt::Path::toHost(yearDir + longName), ec) && !replaceAllowed(run, longName)) return false;
+    // In a run whose files are put on disk together at its end, the file
+    // is handed to the writer's threads and the run goes on; what they
+    // could not write is told by the end of the run.
+    const bool handOver = mayHandOver && kept && rt::SyncBatch::active();
+    if (handOver) tellFailedWrites();
+    const std::string target = rt::Path::toHost(yearDir + longName);
+    // One handed over and not yet written stands there already; the year
+    // directory's listing, kept for the run, answers for the rest.
+    if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) return false;
     if (family::templateHasPlaceholderNamespace("xml\\" + row->templateName + ".txt")) tellPlaceholder(run, type, edition);
-    bool rendered = false;
-    if (rt::Status s = family::IE_EXPORT("xml\\" + row->templateName + ".txt", yearDir + longName, versionText(), &rendered);
-        !s) {
-        if (rendered)
-            family::screen::storedMessage(
-                family::screen::lines({"E-deklaracja: " + type + ", bl`a`d zapisu pliku:", longName}), 0, 0);
-        else
-            family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
+    rt::Result<std::string> document = family::IE_RENDER("xml\\" + row->templateName + ".txt");
+    if (!document) {
+        family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
         return false;
     }
-    return true;
+    if (handOver) {
+        rt::writeFileInBackground(target, std::move(*document), type + '\n' + longName);
+        return true;
+    }
+    rt::AtomicFile file(target);
+    rt::Status written = file.open();
+    if (written) written = file.write(*document);
+    if (written) written = file.commit();
+    if (!written) tellFailedWrite(type, longName, written, file.errorNumber());
+    return static_cast<bool>(written);
 }
 
 }  // namespace shell::decl

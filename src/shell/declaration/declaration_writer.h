@@ -8,21 +8,27 @@ namespace shell::decl {
 
 // Opens a tree, lets the edition's builder (named in the dispatch table,
 // reached through the function registry) fill it from the run's `dane`,
-// exports it through the edition's template under the short name and
-// copies it to the long name.  True when the file exists under its long
-// name.  A pair without a row, or whose builder is not registered, gives
-// false with no directory, no file and no message.
+// writes it through the edition's template once, under its long name in
+// the year directory.  True when the file is written; in a run
+// (WriterRun) that puts its files on disk together (rt::SyncBatch) and
+// with `mayHandOver`, true when its bytes are made and handed to the
+// writer's threads (rt::writeFileInBackground): a file they cannot write
+// is told by the next declaration of the run or at the run's end, and
+// leaves no file.  A failed write is told with the file's name and why.
+// A pair without a row, or whose builder is not registered, gives false
+// with no directory, no file and no message.
 //
 // Once per run (see WriterRun): before the first file that would replace
 // one already there, the clerk is asked whether to replace it and every
 // later one (no: those declarations are not written); before the first
 // file of an edition whose namespace is a marked placeholder, he is told
 // that the file cannot be filed electronically.
-bool edekl(std::string_view formType, double edition);
+bool edekl(std::string_view formType, double edition, bool mayHandOver = true);
 
 // What the writer asks and tells once per form run: a run keeps one for
 // its time; the innermost one counts.  Without one every declaration asks
-// and tells for itself.
+// and tells for itself.  The outermost one, ending, waits for the
+// declarations handed over and tells those that could not be written.
 class WriterRun {
 public:
     WriterRun();
@@ -38,6 +44,7 @@ public:
 
 private:
     WriterRun* outer_;
+    int unwinding_;  // exceptions in flight when the run began
 };
 
 }  // namespace shell::decl
