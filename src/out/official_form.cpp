@@ -258,6 +258,23 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     return outcome;
 }
 
+void prepareOfficialForm(const fs::path& layoutDir, const std::string& code, double originXmm, double originYmm) {
+    if (!safeCode(code)) return;
+    auto layout = loadDataFileCached<FormLayout>(layoutDir / (code + ".txt"), "layout");
+    if (!layout) return;
+    // The blanks' cache is behind its lock: a print that comes while the
+    // blank is drawn waits for it, one that comes first draws it itself.
+    static std::future<void> drawing;
+    if (drawing.valid()) drawing.wait();
+    drawing = std::async(std::launch::async, [layout = *layout, originXmm, originYmm] {
+        try {
+            templateFor(layout, originXmm, originYmm);
+        } catch (...) {
+            // The print draws the form itself and tells what went wrong.
+        }
+    });
+}
+
 std::vector<OfficialFormFailure> finishOfficialForms() { return queue().finish(); }
 
 }  // namespace out
