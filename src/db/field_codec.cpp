@@ -37,10 +37,13 @@ std::string formatNumber(double v, int len, int dec, std::string_view name) {
         return t;
     }
     // Round half away from zero on the decimal value the double stands for:
-    // 1.005 held as 1.00499999... is still 1.01, as the user typed it.
+    // 1.005 held as 1.00499999... is still 1.01, as the user typed it.  A
+    // value already whole in the field's last decimal is kept as it is: the
+    // nudge, a few units of the double's last place, would move a large
+    // whole number (1000000000000000 to ...002).
     double scale = std::pow(10.0, dec);
     double s = v * scale;
-    double r = std::round(s + std::copysign(std::fabs(s) * 8 * DBL_EPSILON, s));
+    double r = s == std::trunc(s) ? s : std::round(s + std::copysign(std::fabs(s) * 8 * DBL_EPSILON, s));
     if (std::fabs(r) >= 1e19) throw fail();
     if (r == 0) r = 0;  // no "-0.00"
     char buf[64];

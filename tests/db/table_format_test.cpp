@@ -114,6 +114,9 @@ TEST_F(DbTest, NumbersAreWrittenRoundedAndNeverCut) {
         {2022, 4, 0, "2022"},        {7, 2, 0, " 7"},           {-0.0, 6, 2, "  0.00"},
         {-42, 8, 3, " -42.000"},     {123456, 9, 2, "123456.00"}, {123456, 8, 2, nullptr},
         {1e13, 16, 0, "  10000000000000"}, {-7, 2, 0, "-7"},    {-17, 2, 0, nullptr},
+        // Large whole numbers are written as they are, never moved by the rounding.
+        {1e15, 16, 0, "1000000000000000"}, {-3e14, 19, 2, "-300000000000000.00"},
+        {1e17, 18, 0, "100000000000000000"},
     };
     for (const auto& c : cases) {
         if (c.text) {
