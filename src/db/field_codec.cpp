@@ -1,6 +1,7 @@
 #include "db/field_codec.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +18,32 @@ std::string formatNumber(double v, int len, int dec, std::string_view name) {
                          std::to_string(len) + "," + std::to_string(dec) + ")");
     };
     if (!std::isfinite(v)) throw fail();
+    // A whole number far inside the double's exact integers (a year, a
+    // month, a count: most numbers a table gets) is written by hand, as
+    // the rounding below would leave it.
+    static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (dec >= 0 && dec <= 9 && v == std::trunc(v) && std::fabs(v * kPow10[dec]) < 0x1p46) {
+        char buf[48];
+        char* end = std::to_chars(buf, buf + 24, static_cast<long long>(v)).ptr;
+        if (dec > 0) {
+            *end++ = '.';
+            std::memset(end, '0', static_cast<size_t>(dec));
+            end += dec;
+        }
+        const size_t n = static_cast<size_t>(end - buf);
+        if (static_cast<int>(n) > len) throw fail();
+        std::string t(static_cast<size_t>(len) - n, ' ');
+        t.append(buf, n);
+        return t;
+    }
     // Round half away from zero on the decimal value the double stands for:
-    // 1.005 held as 1.00499999... is still 1.01, as the user typed it.
+    // 1.005 held as 1.00499999... is still 1.01, as the user typed it.  A
+    // value already whole in the field's last decimal is kept as it is: the
+    // nudge, a few units of the double's last place, would move a large
+    // whole number (1000000000000000 to ...002).
     double scale = std::pow(10.0, dec);
     double s = v * scale;
-    double r = std::round(s + std::copysign(std::fabs(s) * 8 * DBL_EPSILON, s));
+    double r = s == std::trunc(s) ? s : std::round(s + std::copysign(std::fabs(s) * 8 * DBL_EPSILON, s));
     if (std::fabs(r) >= 1e19) throw fail();
     if (r == 0) r = 0;  // no "-0.00"
     char buf[64];

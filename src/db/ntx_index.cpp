@@ -424,7 +424,7 @@ NtxIndex::Page& NtxIndex::newPage() {
     p->off = fileEnd_;
     fileEnd_ += kPage;
     p->child.assign(1, 0);
-    p->dirty = true;
+    markDirty(*p);
     Page& ref = *p;
     cache_[ref.off] = std::move(p);
     return ref;
@@ -451,12 +451,20 @@ void NtxIndex::writePage(const Page& p) {
 void NtxIndex::flush() {
     if (!file_.isOpen() || !writable_) return;
     if (beforeWrite_) beforeWrite_();
-    // Lower offsets first keeps the writes mostly sequential.
+    // The pages marked since the last flush that are still kept and still
+    // dirty (a big cache is not walked for the few a change makes); lower
+    // offsets first keeps the writes mostly sequential.
+    std::sort(dirtyOffsets_.begin(), dirtyOffsets_.end());
     std::vector<Page*> dirty;
-    for (auto& [off, p] : cache_)
-        if (p->dirty) dirty.push_back(p.get());
-    if (dirty.empty() && !headerDirty_) return;
-    std::sort(dirty.begin(), dirty.end(), [](const Page* a, const Page* b) { return a->off < b->off; });
+    for (size_t i = 0; i < dirtyOffsets_.size(); ++i) {
+        if (i > 0 && dirtyOffsets_[i] == dirtyOffsets_[i - 1]) continue;
+        auto it = cache_.find(dirtyOffsets_[i]);
+        if (it != cache_.end() && it->second->dirty) dirty.push_back(it->second.get());
+    }
+    if (dirty.empty() && !headerDirty_) {
+        dirtyOffsets_.clear();
+        return;
+    }
     // Outside a change of the caller's the write is a change of its own.
     const bool own = !markedOnDisk_;
     if (own) setMarker(true);
@@ -464,6 +472,8 @@ void NtxIndex::flush() {
         writePage(*p);
         p->dirty = false;
     }
+    // A write that failed leaves the list: its pages are still dirty.
+    dirtyOffsets_.clear();
     writeHeader();
     if (own && changeDepth_ == 0) setMarker(false);
 }
@@ -745,7 +755,7 @@ void NtxIndex::insert(std::string_view key, uint32_t rec) {
         leaf.rec.insert(leaf.rec.begin() + static_cast<long>(i), rec);
         leaf.child.insert(leaf.child.begin() + static_cast<long>(i), 0u);
         leaf.count++;
-        leaf.dirty = true;
+        markDirty(leaf);
     }
     for (size_t level = path.size(); level-- > 0;) {
         Page& p = page(path[level].page);
@@ -762,7 +772,7 @@ void NtxIndex::insert(std::string_view key, uint32_t rec) {
         p.rec.resize(mid);
         p.child.resize(mid + 1);
         p.count = static_cast<uint16_t>(mid);
-        p.dirty = true;
+        markDirty(p);
         if (level == 0) {
             Page& r = newPage();
             r.count = 1;
@@ -778,7 +788,7 @@ void NtxIndex::insert(std::string_view key, uint32_t rec) {
             parent.rec.insert(parent.rec.begin() + static_cast<long>(j), upRec);
             parent.child.insert(parent.child.begin() + static_cast<long>(j + 1), q.off);
             parent.count++;
-            parent.dirty = true;
+            markDirty(parent);
         }
     }
     markChanged();
@@ -814,7 +824,7 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
         hit.rec.erase(hit.rec.begin() + static_cast<long>(i));
         hit.child.erase(hit.child.begin() + static_cast<long>(i));
         hit.count--;
-        hit.dirty = true;
+        markDirty(hit);
     } else {
         // An inner entry is replaced by its predecessor, the last entry of
         // the rightmost leaf of its left subtree.
@@ -831,12 +841,12 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
         size_t li = leaf.count - 1u;
         std::memcpy(&hit.keys[i * ks], &leaf.keys[li * ks], ks);
         hit.rec[i] = leaf.rec[li];
-        hit.dirty = true;
+        markDirty(hit);
         leaf.keys.resize(li * ks);
         leaf.rec.pop_back();
         leaf.child.pop_back();
         leaf.count--;
-        leaf.dirty = true;
+        markDirty(leaf);
         path.back().idx = leaf.count;
     }
     fixUnderflow(path);
@@ -874,7 +884,9 @@ void NtxIndex::fixUnderflow(std::vector<Pos>& path) {
                 l.rec.pop_back();
                 l.child.pop_back();
                 l.count--;
-                n.dirty = parent.dirty = l.dirty = true;
+                markDirty(n);
+                markDirty(parent);
+                markDirty(l);
                 return;
             }
         }
@@ -891,7 +903,9 @@ void NtxIndex::fixUnderflow(std::vector<Pos>& path) {
                 r.rec.erase(r.rec.begin());
                 r.child.erase(r.child.begin());
                 r.count--;
-                n.dirty = parent.dirty = r.dirty = true;
+                markDirty(n);
+                markDirty(parent);
+                markDirty(r);
                 return;
             }
         }
@@ -918,17 +932,17 @@ void NtxIndex::fixUnderflow(std::vector<Pos>& path) {
         left->rec.insert(left->rec.end(), right->rec.begin(), right->rec.end());
         left->child.insert(left->child.end(), right->child.begin(), right->child.end());
         left->count = static_cast<uint16_t>(left->count + right->count + 1);
-        left->dirty = true;
+        markDirty(*left);
         right->count = 0;
         right->keys.clear();
         right->rec.clear();
         right->child.assign(1, 0);
-        right->dirty = true;
+        markDirty(*right);
         parent.keys.erase(sep * ks, ks);
         parent.rec.erase(parent.rec.begin() + static_cast<long>(sep));
         parent.child.erase(parent.child.begin() + static_cast<long>(sep + 1));
         parent.count--;
-        parent.dirty = true;
+        markDirty(parent);
     }
 }
 

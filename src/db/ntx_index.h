@@ -148,6 +148,12 @@ private:
         uint32_t page;
         uint16_t idx;
     };
+    // A page to be written at the next flush.
+    void markDirty(Page& p) {
+        if (p.dirty) return;
+        p.dirty = true;
+        dirtyOffsets_.push_back(p.off);
+    }
 
     Page& page(uint32_t off);
     Page& newPage();
@@ -200,6 +206,7 @@ private:
     std::vector<Pos> stack_;
     std::function<void()> beforeWrite_;
     std::unordered_map<uint32_t, std::unique_ptr<Page>> cache_;
+    std::vector<uint32_t> dirtyOffsets_;  // pages marked dirty since the last flush (markDirty)
     // Pages dropped from the cache, whose storage the next pages read reuse.
     std::vector<std::unique_ptr<Page>> spare_;
     // The page asked for last; cleared whenever pages leave the cache.

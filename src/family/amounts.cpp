@@ -1,7 +1,10 @@
 #include "family/amounts.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace family {
 
@@ -35,8 +38,47 @@ void splitPicture(std::string_view pic, std::string& funcs, std::string& tmpl) {
     }
 }
 
-std::string formatNumber(double v, const std::string& funcs, const std::string& tmpl) {
+std::string formatText(const std::string& s, const std::string& funcs, const std::string& tmpl) {
+    bool insert = funcs.find('R') != std::string::npos;
+    bool upper = funcs.find('!') != std::string::npos;
     if (tmpl.empty()) {
+        std::string r = s;
+        if (upper)
+            for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return r;
+    }
+    std::string out;
+    size_t k = 0;
+    for (char t : tmpl) {
+        if (isTemplateSlot(t)) {
+            char c = k < s.size() ? s[k] : ' ';
+            ++k;
+            if (t == '!' || upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            out.push_back(c);
+        } else {
+            out.push_back(t);
+            if (!insert) ++k;  // laid over the value's character
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+NumberPicture::NumberPicture(std::string_view picture) {
+    std::string funcs;
+    splitPicture(picture, funcs, tmpl_);
+    dot_ = tmpl_.find('.');
+    if (dot_ != std::string::npos)
+        for (size_t i = dot_ + 1; i < tmpl_.size(); ++i)
+            if (isDigitSlot(tmpl_[i])) ++decimals_;
+    const size_t intEnd = dot_ == std::string::npos ? tmpl_.size() : dot_;
+    for (size_t i = 0; i < intEnd; ++i)
+        if (isDigitSlot(tmpl_[i])) ++intSlots_;
+}
+
+std::string NumberPicture::format(double v) const {
+    if (tmpl_.empty()) {
         // No template: the number as the platform's STR() gives it, with
         // the decimals it carries (at most two matter here).
         char buf[64];
@@ -45,42 +87,37 @@ std::string formatNumber(double v, const std::string& funcs, const std::string& 
         else std::snprintf(buf, sizeof buf, "%.2f", r);
         return buf;
     }
-    size_t dot = tmpl.find('.');
-    int decimals = 0;
-    if (dot != std::string::npos)
-        for (size_t i = dot + 1; i < tmpl.size(); ++i)
-            if (isDigitSlot(tmpl[i])) ++decimals;
-    // Exact digits of the value, rounded half away from zero.
-    rt::Money m = rt::Money::fromDouble(v);
-    bool neg = m.isNegative();
-    std::string digits;
+    const std::string& tmpl = tmpl_;
+    const size_t dot = dot_;
+    const int decimals = decimals_;
+    // Exact digits of the value, rounded half away from zero.  A whole
+    // number (most amounts of a print, and every zero) is its grosze at
+    // once; any other goes through its shortest decimal text.
+    const bool whole = v == std::trunc(v) && std::fabs(v) < 1e15;
+    const int64_t grosze = whole ? static_cast<int64_t>(v) * 100 : rt::Money::fromDouble(v).grosze();
+    const bool neg = grosze < 0;
+    char digits[32];
+    size_t len = 0;
     {
-        rt::Money a = m.abs();
-        int64_t g = a.grosze();
-        if (decimals == 0) {
-            int64_t zl = (g + 50) / 100;
-            digits = std::to_string(zl);
-        } else if (decimals == 1) {
-            int64_t t = (g + 5) / 10;
-            digits = std::to_string(t);
-            while (digits.size() < 2) digits.insert(0, "0");
-        } else {
-            digits = std::to_string(g);
-            while (digits.size() < 3) digits.insert(0, "0");
-            for (int i = 2; i < decimals; ++i) digits.push_back('0');
-        }
+        const int64_t g = neg ? -grosze : grosze;
+        const int64_t shown = decimals == 0 ? (g + 50) / 100 : decimals == 1 ? (g + 5) / 10 : g;
+        const size_t least = decimals == 0 ? 1 : decimals == 1 ? 2 : 3;
+        char buf[24];
+        const size_t n = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, shown).ptr - buf);
+        for (size_t i = n; i < least; ++i) digits[len++] = '0';
+        std::memcpy(digits + len, buf, n);
+        len += n;
+        for (int i = 2; i < decimals && len < sizeof digits; ++i) digits[len++] = '0';
     }
     // Integer slots of the template.
-    std::string intPart = digits.substr(0, digits.size() - decimals);
-    std::string fracPart = digits.substr(digits.size() - decimals);
-    size_t intEnd = dot == std::string::npos ? tmpl.size() : dot;
-    int intSlots = 0;
-    for (size_t i = 0; i < intEnd; ++i)
-        if (isDigitSlot(tmpl[i])) ++intSlots;
+    const size_t fracLen = std::min(len, static_cast<size_t>(decimals));
+    std::string_view intPart(digits, len - fracLen);
+    std::string_view fracPart(digits + len - fracLen, fracLen);
+    const size_t intEnd = dot == std::string::npos ? tmpl.size() : dot;
     // A zero whole part shows as one 0 when it has a slot.
     if (intPart.empty()) intPart = "0";
     size_t need = intPart.size() + (neg ? 1 : 0);
-    if (static_cast<int>(need) > intSlots) {
+    if (static_cast<int>(need) > intSlots_) {
         std::string stars(tmpl.size(), '*');
         if (dot != std::string::npos) stars[dot] = '.';
         return stars;
@@ -110,42 +147,14 @@ std::string formatNumber(double v, const std::string& funcs, const std::string& 
             out[static_cast<size_t>(i)] = t;
         }
     }
-    (void)funcs;
     return out;
 }
-
-std::string formatText(const std::string& s, const std::string& funcs, const std::string& tmpl) {
-    bool insert = funcs.find('R') != std::string::npos;
-    bool upper = funcs.find('!') != std::string::npos;
-    if (tmpl.empty()) {
-        std::string r = s;
-        if (upper)
-            for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return r;
-    }
-    std::string out;
-    size_t k = 0;
-    for (char t : tmpl) {
-        if (isTemplateSlot(t)) {
-            char c = k < s.size() ? s[k] : ' ';
-            ++k;
-            if (t == '!' || upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            out.push_back(c);
-        } else {
-            out.push_back(t);
-            if (!insert) ++k;  // laid over the value's character
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string eTransfor(const rt::Value& value, std::string_view picture) {
+    if (value.isNumber()) return NumberPicture(picture).format(value.asNum());
     std::string funcs, tmpl;
     splitPicture(picture, funcs, tmpl);
     switch (value.type()) {
-        case rt::Value::Type::Number: return formatNumber(value.asNum(), funcs, tmpl);
         case rt::Value::Type::Text: return formatText(value.asText(), funcs, tmpl);
         case rt::Value::Type::Logical: return value.asBool() ? "T" : "F";
         case rt::Value::Type::Date: {

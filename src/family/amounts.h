@@ -33,6 +33,21 @@ rt::Money liczZaokr(rt::Money amount, int kind = 1);
 // picture shows as asterisks.
 std::string eTransfor(const rt::Value& value, std::string_view picture);
 
+// A picture read once for laying out many numbers, as eTransfor lays out a
+// number with it: a text print formats every amount of every employee with
+// the same picture.
+class NumberPicture {
+public:
+    explicit NumberPicture(std::string_view picture);
+    std::string format(double value) const;
+
+private:
+    std::string tmpl_;    // the template without the function letters
+    size_t dot_;          // the decimal point's place, npos when none
+    int decimals_ = 0;    // digit slots after the point
+    int intSlots_ = 0;    // digit slots before it
+};
+
 // _PRZESUN(text, width, fill): the text placed in a field of the width:
 // with `fill` "" at its left edge, with "#" at its right edge, blanks
 // filling the rest ("#" names the side, it is never shown); any other fill

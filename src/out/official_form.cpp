@@ -57,21 +57,30 @@ fs::path freePrintName(const fs::path& dir, const std::string& code, const std::
     }
 }
 
-// The blank of a layout drawn once (form_template.h), for as long as the
-// layout itself is kept by its cache; nullptr when it cannot be drawn so.
-std::shared_ptr<const FormTemplate> templateFor(const std::shared_ptr<const FormLayout>& layout, double originXmm,
-                                                double originYmm) {
+// The blanks drawn, by layout and printing origin.
+struct Blanks {
     struct Entry {
         std::shared_ptr<const FormLayout> layout;  // keeps the address from being given to another layout
         double originXmm, originYmm;
         std::shared_ptr<const FormTemplate> blank;
     };
-    static std::mutex guard;
-    static std::vector<Entry> cache;
+    std::mutex guard;
+    std::vector<Entry> cache;
+};
+Blanks& blanks() {
+    static Blanks b;
+    return b;
+}
+
+// The blank of a layout drawn once (form_template.h), for as long as the
+// layout itself is kept by its cache; nullptr when it cannot be drawn so.
+std::shared_ptr<const FormTemplate> templateFor(const std::shared_ptr<const FormLayout>& layout, double originXmm,
+                                                double originYmm) {
+    auto& [guard, cache] = blanks();
     std::lock_guard<std::mutex> lock(guard);
     // A layout no longer kept by the layouts' cache has been read anew.
-    std::erase_if(cache, [](const Entry& e) { return e.layout.use_count() == 1; });
-    for (const Entry& e : cache)
+    std::erase_if(cache, [](const Blanks::Entry& e) { return e.layout.use_count() == 1; });
+    for (const Blanks::Entry& e : cache)
         if (e.layout == layout && e.originXmm == originXmm && e.originYmm == originYmm) return e.blank;
     cache.push_back({layout, originXmm, originYmm, FormTemplate::build(*layout, originXmm, originYmm)});
     return cache.back().blank;
@@ -256,6 +265,26 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     if (!pdf) return failed(kFormNotWritten, pdf.status());
     writeForm(*pdf, target, request.pdfCopy, request.spooler, outcome);
     return outcome;
+}
+
+void prepareOfficialForm(const fs::path& layoutDir, const std::string& code, double originXmm, double originYmm) {
+    if (!safeCode(code)) return;
+    auto layout = loadDataFileCached<FormLayout>(layoutDir / (code + ".txt"), "layout");
+    if (!layout) return;
+    // The blanks' cache is behind its lock: a print that comes while the
+    // blank is drawn waits for it, one that comes first draws it itself.
+    // The cache is made first, so that at the program's end the drawing is
+    // waited for before the cache goes.
+    (void)blanks();
+    static std::future<void> drawing;
+    if (drawing.valid()) drawing.wait();
+    drawing = std::async(std::launch::async, [layout = *layout, originXmm, originYmm] {
+        try {
+            templateFor(layout, originXmm, originYmm);
+        } catch (...) {
+            // The print draws the form itself and tells what went wrong.
+        }
+    });
 }
 
 std::vector<OfficialFormFailure> finishOfficialForms() { return queue().finish(); }

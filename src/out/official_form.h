@@ -59,6 +59,13 @@ struct OfficialFormOutcome {
 // values (form_template.h).
 OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells);
 
+// Starts reading the layout of `code` and drawing its blank on another
+// core, for a run that prints its one form only after its walk: the form
+// then finds its blank drawn.  What cannot be had is left for the print to
+// tell.
+void prepareOfficialForm(const std::filesystem::path& layoutDir, const std::string& code, double originXmm,
+                         double originYmm);
+
 // A deferred form that could not be written, spooled or copied.
 struct OfficialFormFailure {
     std::string code;

@@ -4,6 +4,12 @@ namespace out {
 
 namespace fs = std::filesystem;
 
+namespace {
+// The bytes are gathered in the device and handed to the file a block at
+// a time: a print is thousands of short lines.
+constexpr size_t kBlockBytes = 64 * 1024;
+}  // namespace
+
 PrintSettings PrintSettings::fromDeviceValues(const rt::Value& devLl, const rt::Value& devLp,
                                               const rt::Value& devSs, const rt::Value& pEject) {
     auto count = [](const rt::Value& v) {
@@ -46,7 +52,13 @@ PrintDevice::~PrintDevice() { close(); }
 
 bool PrintDevice::put(std::string_view bytes) {
     if (!file_ || !status_) return false;
-    status_ = file_->write(bytes);
+    pending_ += bytes;
+    return pending_.size() < kBlockBytes || flush();
+}
+
+bool PrintDevice::flush() {
+    if (!pending_.empty() && status_) status_ = file_->write(pending_);
+    pending_.clear();
     return status_.isOk();
 }
 
@@ -90,6 +102,7 @@ bool PrintDevice::eject() {
 rt::Status PrintDevice::close() {
     if (!file_) return {};
     if (status_ && settings_.ejectAtClose && row_ > 0) eject();
+    flush();
     std::unique_ptr<AtomicFile> f = std::move(file_);
     if (status_) status_ = f->commit();
     else f->discard();

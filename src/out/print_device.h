@@ -82,11 +82,13 @@ public:
 private:
     PrintDevice(std::filesystem::path path, PrintSettings settings);
     bool put(std::string_view bytes);
+    bool flush();  // the gathered bytes to the file
     bool oneLine(std::string_view text);
 
     std::filesystem::path path_;
     PrintSettings settings_;
     std::unique_ptr<AtomicFile> file_;
+    std::string pending_;  // printed, not yet handed to the file
     int page_ = 1;
     int row_ = 0;
     rt::Status status_;  // the first failure of a write

@@ -87,35 +87,50 @@ bool parseLine(std::string_view body, TextTemplate::Line& line, std::string* why
     return true;
 }
 
-std::string numberText(double n, const TextFillOptions& o) {
-    if (o.number) return o.number(n);
-    return rt::trim(rt::strNumber(n, 20, rt::roundHalfUp(n, 0) == n ? 0 : 2));
-}
-
-std::string valueText(const rt::Value& v, const TextFillOptions& o) {
-    if (v.isText()) return o.displayTexts ? rt::fromBackquote(v.asText()) : v.asText();
-    if (v.isNumber()) return numberText(v.asNum(), o);
-    if (v.isDate()) return rt::dtoc(v.asDate());
+// The value's text: a view of the cell's own text where nothing is to be
+// converted, else the text made in `scratch`.
+std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::string& scratch) {
+    if (v.isText()) {
+        const std::string& t = v.asText();
+        if (!o.displayTexts || t.find('`') == std::string::npos) return t;
+        return scratch = rt::fromBackquote(t);
+    }
+    if (v.isNumber()) {
+        const double n = v.asNum();
+        if (o.number) return scratch = o.number(n);
+        return scratch = rt::trim(rt::strNumber(n, 20, rt::roundHalfUp(n, 0) == n ? 0 : 2));
+    }
+    if (v.isDate()) return scratch = rt::dtoc(v.asDate());
     if (v.isLogical()) return v.asBool() ? "X" : "";
     return {};
 }
 
-// The value in its place: padded to the width; a longer value is written
-// whole, so that no digit of an amount is ever hidden.
-std::string placed(std::string s, const TextTemplate::Field& f, bool number) {
-    if (f.width == 0) return s;
-    if (number || f.align) s = rt::trim(s);
-    size_t w = static_cast<size_t>(f.width);
-    if (s.size() >= w) return s;
-    size_t gap = w - s.size();
-    if (number && f.zeros) {
-        size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
-        return s.insert(sign, gap, '0');
+// Appends the value in its place: padded to the width; a longer value is
+// written whole, so that no digit of an amount is ever hidden.
+void appendPlaced(std::string& out, std::string_view s, const TextTemplate::Field& f, bool number) {
+    if (f.width == 0) {
+        out += s;
+        return;
     }
-    char align = f.align ? f.align : (number ? 'R' : 'L');
-    if (align == 'R') return std::string(gap, ' ') + s;
-    if (align == 'C') return std::string(gap / 2, ' ') + s + std::string(gap - gap / 2, ' ');
-    return s + std::string(gap, ' ');
+    if (number || f.align) s = rt::trimView(s);
+    const size_t w = static_cast<size_t>(f.width);
+    if (s.size() >= w) {
+        out += s;
+        return;
+    }
+    const size_t gap = w - s.size();
+    if (number && f.zeros) {
+        const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
+        out += s.substr(0, sign);
+        out.append(gap, '0');
+        out += s.substr(sign);
+        return;
+    }
+    const char align = f.align ? f.align : (number ? 'R' : 'L');
+    const size_t before = align == 'R' ? gap : align == 'C' ? gap / 2 : 0;
+    out.append(before, ' ');
+    out += s;
+    out.append(gap - before, ' ');
 }
 
 }  // namespace
@@ -171,27 +186,32 @@ std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const
     if (!p) return std::nullopt;
     std::string out;
     out.reserve(p->lines.size() * 96);  // a page grows once, not line by line
-    const std::string margin(static_cast<size_t>(options.margin > 0 ? options.margin : 0), ' ');
-    std::string line;
-    line.reserve(256);
+    const size_t margin = static_cast<size_t>(options.margin > 0 ? options.margin : 0);
+    std::string scratch;
+    static const rt::Value kNil;
     for (size_t i = 0; i < p->lines.size(); ++i) {
-        line = margin;
+        // Each line is written in place and its trailing blanks dropped.
+        const size_t start = out.size();
+        out.append(margin, ' ');
         for (const auto& piece : p->lines[i]) {
             if (!piece.isField) {
-                line += piece.text;
+                out += piece.text;
                 continue;
             }
             const auto& f = piece.field;
-            static const rt::Value kNil;
             const rt::Value& v = f.cell <= cells.size() ? cells[f.cell - 1] : kNil;
             if (f.tick) {
-                bool on = v.isText() && v.asText() == "@" + std::to_string(f.tick);
-                line += placed(on ? "X" : " ", f, false);
+                // "X" when the cell holds "@<tick>".
+                const bool on = v.isText() && v.asText().size() == 2 && v.asText()[0] == '@' &&
+                                v.asText()[1] == static_cast<char>('0' + f.tick);
+                appendPlaced(out, on ? "X" : " ", f, false);
             } else {
-                line += placed(valueText(v, options), f, v.isNumber());
+                appendPlaced(out, valueText(v, options, scratch), f, v.isNumber());
             }
         }
-        out += rt::trimRightView(line);
+        size_t end = out.size();
+        while (end > start && out[end - 1] == ' ') --end;
+        out.resize(end);
         if (i + 1 < p->lines.size()) out += '\n';
     }
     return out;

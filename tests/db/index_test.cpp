@@ -181,6 +181,14 @@ TEST_F(DbTest, KeysStayCurrentThroughEveryChange) {
         EXPECT_TRUE(r.seek(rt::Value("zz"), false));
         EXPECT_EQ(r.recNo(), 1u);
         EXPECT_EQ(recsInOrder(r).size(), model.size());
+        // Every page the removals rebalanced reached the file.
+        std::vector<uint32_t> all;
+        for (uint32_t rec = 1; rec <= model.size(); ++rec) all.push_back(rec);
+        db::areas().closeAll();
+        ASSERT_EQ(db::areas().use(path("r" + std::to_string(width)), "", OpenMode::Shared).message(), "");
+        auto& again = db::areas().cur();
+        ASSERT_EQ(again.addIndex(path("r" + std::to_string(width) + ".ntx")).message(), "");
+        EXPECT_EQ(recsInOrder(again), all) << width;
     }
 }
 

@@ -110,6 +110,13 @@ TEST_F(DbTest, NumbersAreWrittenRoundedAndNeverCut) {
         {1234.565, 8, 2, " 1234.57"}, {-0.001, 6, 2, "  0.00"},  {99999, 5, 0, "99999"},
         {100000, 5, 0, nullptr},     {-9999, 5, 0, "-9999"},    {-10000, 5, 0, nullptr},
         {999.995, 6, 2, nullptr},    {12.5, 4, 0, "  13"},      {0.1 + 0.2, 4, 2, "0.30"},
+        // Whole numbers: with and without decimals, a sign, zero of either sign.
+        {2022, 4, 0, "2022"},        {7, 2, 0, " 7"},           {-0.0, 6, 2, "  0.00"},
+        {-42, 8, 3, " -42.000"},     {123456, 9, 2, "123456.00"}, {123456, 8, 2, nullptr},
+        {1e13, 16, 0, "  10000000000000"}, {-7, 2, 0, "-7"},    {-17, 2, 0, nullptr},
+        // Large whole numbers are written as they are, never moved by the rounding.
+        {1e15, 16, 0, "1000000000000000"}, {-3e14, 19, 2, "-300000000000000.00"},
+        {1e17, 18, 0, "100000000000000000"},
     };
     for (const auto& c : cases) {
         if (c.text) {

@@ -82,6 +82,17 @@ TEST(Amounts, Pictures) {
         {rt::Value(0.05), "999 999 999.99", "          0.05"},
         {rt::Value(-12.3), "999 999.99", "    -12.30"},
         {rt::Value(12345.0), "9999", "****"},
+        // Whole numbers and fractions, rounded half away from zero where
+        // the picture has fewer decimals than the value.
+        {rt::Value(0.0), "999 999 999 999", "              0"},
+        {rt::Value(-0.0), "999 999 999 999", "              0"},
+        {rt::Value(-4200.0), "999 999 999 999", "         -4 200"},
+        {rt::Value(123456789012.0), "999 999 999 999", "123 456 789 012"},
+        {rt::Value(12.5), "999 999", "     13"},
+        {rt::Value(-12.5), "999 999", "    -13"},
+        {rt::Value(0.45), "9.9", "0.5"},
+        {rt::Value(7.0), "99.999", " 7.000"},
+        {rt::Value(-999.0), "999", "***"},
         {rt::Value("12345"), "@R 99-999", "12-345"},
         {rt::Value("12-345"), "99-999", "12-345"},
         {rt::Value("abc"), "!!!", "ABC"},

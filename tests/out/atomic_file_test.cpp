@@ -167,6 +167,12 @@ TEST_F(AtomicFileTest, AWriteFailureIsNeverACommit) {
              for (int i = 0; i < 2000; ++i) (*dev)->line("a line of the print");
              return !(*dev)->close();
          }},
+        {"the print device past its first block", [&] {
+             auto dev = out::PrintDevice::open(dir_, "t", {});
+             if (!dev) return false;
+             for (int i = 0; i < 8000; ++i) (*dev)->line("a line of the print");
+             return !(*dev)->line("after the failure") && !(*dev)->close();
+         }},
     };
     for (const auto& [what, run] : cases) {
         pid_t p = ::fork();

@@ -161,6 +161,41 @@ TEST(FormTemplate, AValueTheFontsLackIsDrawnWhole) {
 // the forms are finished (a later print writes those already drawn), each
 // with its copy and handed to the spooler in print order; a form that
 // cannot be written is told by finishOfficialForms, not by the print.
+// A run that prints its one form after the walk has the blank drawn on
+// another core meanwhile: the form is the one drawn without it, whether the
+// print comes while the blank is drawn or after.
+TEST(OfficialForm, APreparedBlankGivesTheSameForm) {
+    TempDir dir;
+    const char* layout = "page 1\nlabel x=10 y=10 text=\"DOWÓD WEWNĘTRZNY\"\nrect x=10 y=14 w=80 h=10\n"
+                         "amount 1 x=10 y=20 w=40\ntext 2 x=10 y=30 w=60\n";
+    rt::Array cells{rt::Value(1234.5), rt::Value(std::string("Pl`atnik"))};
+    auto printFrom = [&](const std::string& name, bool prepare) {
+        const fs::path layouts = dir.path / name, print = dir.path / (name + "_print");
+        fs::create_directories(print);
+        if (fs::create_directories(layouts)) std::ofstream(layouts / "T3.txt") << layout;
+        if (prepare) out::prepareOfficialForm(layouts, "T3", 0, 0);
+        out::OfficialFormRequest req;
+        req.code = "T3";
+        req.layoutDir = layouts;
+        req.printDir = print;
+        auto printed = out::printOfficialForm(req, cells);
+        EXPECT_EQ(printed.result, out::kFormPrinted) << printed.status.message();
+        return readFile(printed.printed);
+    };
+    const std::string drawn = printFrom("plain", false);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(printFrom("prepared", true), drawn);
+    // Prepared well before the print (a second preparation waits for the
+    // first), and a layout that is not there: nothing to prepare.
+    const fs::path early = dir.path / "early";
+    fs::create_directories(early);
+    std::ofstream(early / "T3.txt") << layout;
+    out::prepareOfficialForm(early, "T3", 0, 0);
+    out::prepareOfficialForm(early, "T3", 0, 0);
+    out::prepareOfficialForm(dir.path / "none", "T3", 0, 0);
+    EXPECT_EQ(printFrom("early", false), drawn);
+}
+
 TEST(OfficialForm, DeferredFormsComeOutInPrintOrder) {
     TempDir dir;
     const fs::path layouts = dir.path / "layouts", print = dir.path / "print", copies = dir.path / "copies";

@@ -86,6 +86,26 @@ TEST(PrintDevice, NoEjectAtCloseAndRaiiClose) {
     EXPECT_EQ(readFile(dir.path / "PIT11.prn"), "l\r\nl\r\nl\r\nl\r\nl\r\n<FF>m\r\n");
 }
 
+// A print of many pages reaches the file in blocks: every line once, in
+// order, with the page ends where the page length puts them.
+TEST(PrintDevice, ALongPrintComesOutWhole) {
+    TempDir dir;
+    out::PrintSettings s;
+    s.pageLength = 60;
+    auto opened = out::PrintDevice::open(dir.path, "PIT40", s);
+    ASSERT_TRUE(opened);
+    auto dev = std::move(opened).value();
+    std::string expected;
+    for (int i = 1; i <= 20000; ++i) {
+        const std::string text = "wiersz " + std::to_string(i) + std::string(static_cast<size_t>(i % 70), '.');
+        ASSERT_TRUE(dev->line(text));
+        if (i > 1 && (i - 1) % 60 == 0) expected += "\f";
+        expected += text + "\r\n";
+    }
+    ASSERT_TRUE(dev->close());
+    EXPECT_EQ(readFile(dir.path / "PIT40.prn"), expected);
+}
+
 TEST(PrintDevice, MissingDirectoryFailsToOpen) {
     TempDir dir;
     auto opened = out::PrintDevice::open(dir.path / "none", "PIT11", {});

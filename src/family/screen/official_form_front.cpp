@@ -98,6 +98,11 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     return outcome.result;
 }
 
+void prepareDeclaration(const std::string& code) {
+    const PrintOrigin origin = printOrigin(code);
+    out::prepareOfficialForm(formLayoutDir(), code, origin.xMm, origin.yMm);
+}
+
 void registerOfficialForm(rt::Functions& f) {
     // The box vector comes by name from the calling run; the PDF copy is the
     // eleventh argument when it is a text (false when the run could not

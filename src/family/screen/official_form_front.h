@@ -24,6 +24,10 @@ const std::string& formLayoutDir();
 int printDeclaration(const std::string& code, const std::string& storedTitle, const rt::Array& cells,
                      const std::optional<std::string>& pdfCopyDos = std::nullopt);
 
+// For a run that prints the form `code` once, after its walk: its blank
+// is drawn on another core while the walk goes on.
+void prepareDeclaration(const std::string& code);
+
 // The forms printed during a run's walk are drawn on the machine's other
 // cores while the walk goes on: this waits for them, writes them in the
 // order printed (spooled and copied) and shows each that failed.  The walk

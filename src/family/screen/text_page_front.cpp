@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "family/amounts.h"
 #include "family/screen/args.h"
@@ -41,9 +42,16 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
                           bool displayTexts, int margin) {
     std::string name = rt::trim(code);
     if (!plainCode(name)) return rt::Value(false);
-    std::filesystem::path file = std::filesystem::path(textTemplateDir()) / (name + ".txt");
     // A run prints the same pages for every employee: the template is
-    // parsed once, and again only when its file changes.
+    // parsed once, and again only when its file changes; its path and the
+    // number picture are made again only when they change.
+    static thread_local std::string lastDir, lastName;
+    static thread_local std::filesystem::path file;
+    if (name != lastName || textTemplateDir() != lastDir) {
+        lastDir = textTemplateDir();
+        lastName = name;
+        file = std::filesystem::path(lastDir) / (name + ".txt");
+    }
     bool missing = false;
     auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template", &missing);
     if (missing) return rt::Value(false);
@@ -54,7 +62,13 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
     out::TextFillOptions o;
     o.displayTexts = displayTexts;
     o.margin = margin;
-    if (!picture.empty()) o.number = [&picture](double n) { return eTransfor(rt::Value(n), picture); };
+    static thread_local std::string lastPicture;
+    static thread_local std::optional<NumberPicture> numbers;
+    if (!numbers || picture != lastPicture) {
+        lastPicture = picture;
+        numbers.emplace(picture);
+    }
+    if (!picture.empty()) o.number = [pic = &*numbers](double n) { return pic->format(n); };
     auto text = out::fillTextPage(**tpl, page, cells, o);
     if (!text) return rt::Value(true);
     return rt::Value(*text);

@@ -10,6 +10,7 @@
 #include "family/screen/dictionaries.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/official_form_front.h"
 #include "family/table_sets.h"
 #include "family/text_helpers.h"
 #include "forms/common/employer_payer.h"
@@ -110,6 +111,9 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     run.pfron = askPfron(e);
     db::areas().select("main");
 
+    // The official form is printed once, after the walk: its blank is
+    // drawn meanwhile.
+    if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
     // The text print's device outside the family's picker; DEKL_2 of these
     // runs reads the key list from the variable `ky_tab` names.
     const bool device = !run.oryginal && varNum("ky_zakres") != 4;

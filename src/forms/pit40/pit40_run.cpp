@@ -405,9 +405,11 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // The difference of an employee whose form was made is written even
     // when the run stops after him; one whose checks failed, whose form
     // was refused or whose tax could not be computed gets none.
-    skipped.note(writeDifference({varText("kod_r"), fieldText("main", "nr_prac"), r.difference, checksPassed,
-                                  r.taxDetermined, formMade}),
-                 employeeNamed());
+    // The employee is named only where the list of differences not written
+    // takes him.
+    const WriteBack written = writeDifference({varText("kod_r"), fieldText("main", "nr_prac"), r.difference,
+                                               checksPassed, r.taxDetermined, formMade});
+    if (!notWrittenReason(written).empty()) skipped.note(written, employeeNamed());
 
     if (varNum("komunikat") == 1) {
         window.reset();
