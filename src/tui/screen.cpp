@@ -1,6 +1,8 @@
 #include "tui/screen.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "tui/backend.h"
 #include "tui/glyphs.h"
@@ -123,6 +125,10 @@ void Screen::clear() {
     changed();
 }
 
+// A saved cell is its character byte, then its attribute byte: a row of
+// cells on the screen is copied as it lies.
+static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
+
 std::string Screen::save(int top, int left, int bottom, int right) const {
     std::string out;
     if (bottom < top || right < left) return out;
@@ -130,18 +136,18 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
     // from asking for gigabytes.
     long rows = std::min<long>(static_cast<long>(bottom) - top + 1, 4 * kRows);
     long cols = std::min<long>(static_cast<long>(right) - left + 1, 4 * kCols);
-    out.resize(static_cast<size_t>(rows * cols * 2));
     // Cells off the screen are saved as the blank at() gives for them.
     const Cell blank{};
-    char* p = out.data();
-    for (long y = top; y < top + rows; ++y) {
-        const bool rowOn = y >= 0 && y < kRows;
-        for (long x = left; x < left + cols; ++x) {
-            const Cell& c = rowOn && x >= 0 && x < kCols ? cells_[static_cast<size_t>(y)][static_cast<size_t>(x)] : blank;
-            *p++ = static_cast<char>(c.ch);
-            *p++ = static_cast<char>(c.attr);
-        }
+    out.resize(static_cast<size_t>(rows * cols * 2));
+    for (size_t i = 0; i < out.size(); i += 2) {
+        out[i] = static_cast<char>(blank.ch);
+        out[i + 1] = static_cast<char>(blank.attr);
     }
+    const long from = std::max<long>(left, 0), to = std::min<long>(left + cols, kCols);
+    if (from >= to) return out;
+    for (long y = std::max<long>(top, 0); y < std::min<long>(top + rows, kRows); ++y)
+        std::memcpy(out.data() + ((y - top) * cols + (from - left)) * 2, &cells_[static_cast<size_t>(y)][static_cast<size_t>(from)],
+                    static_cast<size_t>(to - from) * 2);
     return out;
 }
 
@@ -151,13 +157,14 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
     long rows = std::min<long>(static_cast<long>(bottom) - top + 1, 4 * kRows);
     long cols = std::min<long>(static_cast<long>(right) - left + 1, 4 * kCols);
     const long cells = static_cast<long>(bytes.size() / 2);
-    const char* p = bytes.data();
-    for (long y = top, i = 0; y < top + rows && i < cells; ++y) {
-        const bool rowOn = y >= 0 && y < kRows;
-        for (long x = left; x < left + cols && i < cells; ++x, ++i, p += 2)
-            if (rowOn && x >= 0 && x < kCols)
-                cells_[static_cast<size_t>(y)][static_cast<size_t>(x)] =
-                    Cell{static_cast<uint8_t>(p[0]), static_cast<Attr>(p[1])};
+    const long from = std::max<long>(left, 0), to = std::min<long>(left + cols, kCols);
+    for (long y = std::max<long>(top, 0); from < to && y < std::min<long>(top + rows, kRows); ++y) {
+        // Only the cells the bytes hold: a short text restores its start.
+        const long first = (y - top) * cols + (from - left);
+        const long n = std::min<long>(to - from, cells - first);
+        if (n <= 0) break;
+        std::memcpy(&cells_[static_cast<size_t>(y)][static_cast<size_t>(from)], bytes.data() + first * 2,
+                    static_cast<size_t>(n) * 2);
     }
     changed();
 }
@@ -175,7 +182,26 @@ void Screen::setCursorShape(int shape) {
 
 std::string Screen::setColour(std::string_view text) {
     std::string prev = colours_.text;
-    colours_.attrs = ColourAttrs::parse(text, colours_.attrs);
+    // The same text over the colours it made gives them again.
+    if (text == prev) return prev;
+    // Dialogs switch between a few colour strings over and over: the last
+    // few read are kept with the colours they were read over.
+    struct Read {
+        std::string text;
+        ColourAttrs base, result;
+    };
+    static std::array<Read, 4> known;
+    static size_t next = 0;
+    const ColourAttrs base = colours_.attrs;
+    auto hit = std::find_if(known.begin(), known.end(),
+                            [&](const Read& r) { return r.text == text && r.base.attrs == base.attrs; });
+    if (hit != known.end()) {
+        colours_.attrs = hit->result;
+    } else {
+        colours_.attrs = ColourAttrs::parse(text, base);
+        known[next] = Read{std::string(text), base, colours_.attrs};
+        next = (next + 1) % known.size();
+    }
     colours_.text = std::string(text);
     return prev;
 }

@@ -4,6 +4,8 @@
 
 #include "screen_fixture.h"
 
+#include "family/screen/family_dialogs.h"
+#include "tui/headless.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/window.h"
 
@@ -83,6 +85,69 @@ TEST_F(FamilyWindows, AWindowOfAnotherPlaceOrTitleIsDrawnForItself) {
     EXPECT_NE(row(7).find("Deklaracja dla pracownika:"), std::string::npos);
     closeFamilyWindow(moved);
     EXPECT_EQ(cells(), under);
+}
+
+}  // namespace
+
+// The same question asked of person after person: the box put back shows,
+// cell for cell, what a box drawn anew shows over the same screen, and its
+// answer gives back the screen under it.
+namespace {
+
+class QuestionBoxes : public ScreenTest {
+protected:
+    static std::string cells() { return tui::screen().save(0, 0, tui::kRows - 1, tui::kCols - 1); }
+    static void setCells(const std::string& c) { tui::screen().restore(0, 0, tui::kRows - 1, tui::kCols - 1, c); }
+
+    // The screen while the box waits for its key (the keys run out there).
+    static std::string whileAsking(const std::string& question) {
+        try {
+            family::screen::decide(false, question, {}, false);
+        } catch (const tui::KeysExhausted&) {
+            return cells();
+        }
+        ADD_FAILURE() << "the question did not wait for a key";
+        return {};
+    }
+    void answer(const std::string& question) {
+        keys("ENTER");
+        family::screen::decide(false, question, {}, false);
+    }
+};
+
+TEST_F(QuestionBoxes, AskedAgainShowsWhatADrawnBoxShows) {
+    const std::string question = "Wszystkie kwoty zerowe! Czy przerwac dla wszystkich?";
+    struct Case {
+        const char* what;
+        std::function<void()> change;  // the screen under the next box
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}},
+        {"a person's row under the box", [] { tui::screen().say(8, 18, "Anna Nowak                 00002"); }},
+        {"cells under its shadow",
+         [] {
+             tui::screen().say(9, 60, "XYZWV", "GR+/R");
+             tui::screen().say(15, 10, std::string(70, 'q'), "B/W");
+         }},
+        {"the palette casts no shadow", [] { ui::currentPalette().shadow = 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tui::screen().say(8, 18, "Jan Kowalski               00001");
+        const std::string before = cells();
+        answer("Inne pytanie?");
+        answer(question);
+        EXPECT_EQ(cells(), before);
+        c.change();
+        const std::string under = cells();
+        const std::string again = whileAsking(question);
+        setCells(under);
+        answer("Inne pytanie?");  // the next box is drawn anew
+        EXPECT_EQ(again, whileAsking(question));
+        setCells(under);
+        answer(question);
+        EXPECT_EQ(cells(), under);
+    }
 }
 
 }  // namespace

@@ -124,10 +124,38 @@ int searchItems(const std::vector<std::string>& items, int current, const std::s
     return current;
 }
 
+namespace {
+
+// The last choice box drawn, as it stood when it first waited for a key.
+// A walk asks the same question of every person: asked again the same way
+// in the same colours, the box is put back from this image instead of being
+// drawn again.  The box covers its rectangle whole, so only its shadow
+// depends on the screen under it: those cells keep what is under them now
+// and take the shadow's attribute.
+struct DrawnChoice {
+    bool valid = false;
+    std::string question, title, frames, colours;
+    std::vector<std::string> buttons, comment;
+    bool hasComment = false, commentIsList = false;
+    int choice = 0, set = 0, shadow = 0, top = 0, left = 0, bottom = 0, right = 0;
+    int ct = 0, cl = 0, cb = 0, cr = 0;  // the region saved under the box
+    std::string handleHead;             // its coordinates as the handle gives them
+    std::string image;                  // that region as drawn
+    int cursorRow = 0, cursorCol = 0;
+};
+
+DrawnChoice& drawnChoice() {
+    static DrawnChoice d;
+    return d;
+}
+
+}  // namespace
+
 int choiceBox(const ChoiceSpec& spec) {
     std::string row23 = port::save(23, 0, 23, 79);
     DialogEnvironment env(spec.set);
-    setScreenColour(normalString());
+    const std::string normal = normalString();
+    setScreenColour(normal);
 
     int rowWidth = 0;
     int nb = buttonsThatFit(spec.buttons, rowWidth);
@@ -160,17 +188,9 @@ int choiceBox(const ChoiceSpec& spec) {
     w.title = spec.title;  // an empty one: a blank title bar
     w.set = spec.set;
     w.frames = spec.frames;
-    std::string handle = openWindow(w);
 
     int row = top + 2;
-    if (spec.hasComment) {
-        for (const auto& l : spec.comment) {
-            port::put(row, c + 2 + (m - static_cast<int>(l.size())) / 2, l);
-            ++row;
-        }
-        ++row;
-    }
-    port::put(row, c + 2 + (m - static_cast<int>(question.size())) / 2, question);
+    if (spec.hasComment) row += nComment + 1;
     int buttonRow = row + 2;
     int offset = std::abs(rowWidth - m) / 2;
     std::vector<int> starts;
@@ -179,22 +199,79 @@ int choiceBox(const ChoiceSpec& spec) {
         starts.push_back(at);
         at += static_cast<int>(b.size()) + 4;
     }
-    if (currentPalette().shadow == 1) {
-        std::string shadowColour = "N/" + singleColour(spec.set, 2);
-        for (int i = 0; i < nb; ++i) {
-            int len = static_cast<int>(buttons[i].size()) + 2;
-            port::put(buttonRow, starts[i] + len, "\xDC", shadowColour);
-            port::put(buttonRow + 1, starts[i] + 1, std::string(len, '\xDF'), shadowColour);
-        }
-    }
+    const int shadow = currentPalette().shadow;
+    std::string shadowColour = shadow == 1 ? "N/" + singleColour(spec.set, 2) : std::string();
     std::string chosenColour = pairString(spec.set, 3);
     std::string otherColour = inverseString(spec.set, 1);
-    for (;;) {
+    auto drawButtons = [&] {
         for (int i = 0; i < nb; ++i) {
             bool on = (i + 1 == choice);
             std::string t = std::string(1, on ? '\x10' : ' ') + buttons[i] + (on ? '\x11' : ' ');
             port::put(buttonRow, starts[i], t, on ? chosenColour : otherColour);
         }
+    };
+
+    // Everything the drawing depends on besides the screen under the box.
+    const FrameChars& f = spec.frames ? *spec.frames : boxFrames();
+    const int drawSet = spec.set ? spec.set : currentSet();
+    const std::string frames = f.single + f.titled;
+    const std::string colours = normal + ";" + pairString(drawSet, 9) + ";" + pairString(drawSet, 11) + ";" +
+                                shadowColour + ";" + chosenColour + ";" + otherColour;
+    DrawnChoice& d = drawnChoice();
+    // Everything is drawn within the box's rectangle (a long comment may
+    // run below it: that box is always drawn).
+    const bool inside = buttonRow + 1 <= bottom;
+    const bool same = inside && d.valid && d.question == question && d.buttons == buttons &&
+                      d.comment == spec.comment && d.hasComment == spec.hasComment &&
+                      d.commentIsList == spec.commentIsList && d.choice == choice && d.set == spec.set &&
+                      d.title == spec.title && d.frames == frames && d.colours == colours && d.shadow == shadow &&
+                      d.top == top && d.left == c && d.bottom == bottom && d.right == w.right;
+    std::string handle;
+    if (same) {
+        std::string under = port::save(d.ct, d.cl, d.cb, d.cr);
+        std::string image = under;
+        const auto shade = shadow == 1 ? shadowAreas(top, c, bottom, w.right) : std::vector<std::array<int, 4>>{};
+        const int width = d.cr - d.cl + 1;
+        auto at = [&](int y, int x) { return static_cast<size_t>(((y - d.ct) * width + (x - d.cl)) * 2); };
+        const int from = std::max(c, d.cl), to = std::min(w.right, d.cr);
+        for (int y = std::max(top, d.ct); from <= to && y <= std::min(bottom, d.cb); ++y)
+            image.replace(at(y, from), static_cast<size_t>(to - from + 1) * 2, d.image, at(y, from),
+                          static_cast<size_t>(to - from + 1) * 2);
+        for (const auto& a : shade)
+            for (int y = std::max(a[0], d.ct); y <= std::min(a[2], d.cb); ++y)
+                for (int x = std::max(a[1], d.cl); x <= std::min(a[3], d.cr); ++x) image[at(y, x) + 1] = 7;
+        handle = d.handleHead + under;
+        port::restore(d.ct, d.cl, d.cb, d.cr, image);
+        port::setCursor(d.cursorRow, d.cursorCol);
+    } else {
+        handle = openWindow(w);
+        int line = top + 2;
+        if (spec.hasComment) {
+            for (const auto& l : spec.comment) {
+                port::put(line, c + 2 + (m - static_cast<int>(l.size())) / 2, l);
+                ++line;
+            }
+        }
+        port::put(row, c + 2 + (m - static_cast<int>(question.size())) / 2, question);
+        if (shadow == 1) {
+            for (int i = 0; i < nb; ++i) {
+                int len = static_cast<int>(buttons[i].size()) + 2;
+                port::put(buttonRow, starts[i] + len, "\xDC", shadowColour);
+                port::put(buttonRow + 1, starts[i] + 1, std::string(len, '\xDF'), shadowColour);
+            }
+        }
+        drawButtons();
+        d = DrawnChoice{};
+        int ct = 0, cl = 0, cb = 0, cr = 0;
+        if (inside && handleRegion(handle, ct, cl, cb, cr))
+            d = DrawnChoice{true,   question,     spec.title, frames,   colours, buttons,
+                            spec.comment, spec.hasComment, spec.commentIsList, choice, spec.set, shadow,
+                            top,    c,            bottom,     w.right,  ct,      cl,
+                            cb,     cr,           handle.substr(0, 8), port::save(ct, cl, cb, cr),
+                            port::cursorRow(), port::cursorCol()};
+    }
+    for (bool drawn = true;; drawn = false) {
+        if (!drawn) drawButtons();
         port::flush();
         int k = port::waitKey();
         if (k == key::Enter) break;

@@ -1,7 +1,6 @@
 #include "tui/ui/window.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "tui/ui/palette.h"
@@ -13,11 +12,11 @@ namespace ui {
 namespace {
 
 std::string two(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%2d", n);
-    std::string s(buf);
-    // Coordinates beyond two digits are not made by any caller; keep the
-    // field two wide so the handle stays readable.
+    // "%2d", and of a longer number its last two characters: coordinates
+    // beyond two digits are not made by any caller; keep the field two wide
+    // so the handle stays readable.
+    std::string s = std::to_string(n);
+    if (s.size() < 2) s.insert(0, 2 - s.size(), ' ');
     return s.size() > 2 ? s.substr(s.size() - 2) : s;
 }
 
@@ -156,11 +155,14 @@ void closeWindow(std::string_view handle) {
 void castShadow(int nT, int nL, int nB, int nR, std::optional<bool> draw) {
     bool on = draw.has_value() ? *draw : currentPalette().shadow == 1;
     if (!on) return;
-    if (nR < 79) {
-        int last = (nR == 78) ? nR + 1 : nR + 2;
-        port::paintAttribute(nT + 1, nR + 1, nB, last, 7);
-    }
-    if (nB < 22) port::paintAttribute(nB + 1, nL + 2, nB + 1, std::min(79, nR + 2), 7);
+    for (const auto& a : shadowAreas(nT, nL, nB, nR)) port::paintAttribute(a[0], a[1], a[2], a[3], 7);
+}
+
+std::vector<std::array<int, 4>> shadowAreas(int nT, int nL, int nB, int nR) {
+    std::vector<std::array<int, 4>> areas;
+    if (nR < 79) areas.push_back({nT + 1, nR + 1, nB, (nR == 78) ? nR + 1 : nR + 2});
+    if (nB < 22) areas.push_back({nB + 1, nL + 2, nB + 1, std::min(79, nR + 2)});
+    return areas;
 }
 
 void clearDesktop(int pattern, int set) {
