@@ -228,20 +228,16 @@ int choiceBox(const ChoiceSpec& spec) {
                       d.top == top && d.left == c && d.bottom == bottom && d.right == w.right;
     std::string handle;
     if (same) {
-        std::string under = port::save(d.ct, d.cl, d.cb, d.cr);
-        std::string image = under;
-        const auto shade = shadow == 1 ? shadowAreas(top, c, bottom, w.right) : std::vector<std::array<int, 4>>{};
+        // The screen under the box stays as it is but for the box's
+        // rectangle, written from the image, and its shadow.
+        handle = d.handleHead + port::save(d.ct, d.cl, d.cb, d.cr);
         const int width = d.cr - d.cl + 1;
-        auto at = [&](int y, int x) { return static_cast<size_t>(((y - d.ct) * width + (x - d.cl)) * 2); };
         const int from = std::max(c, d.cl), to = std::min(w.right, d.cr);
         for (int y = std::max(top, d.ct); from <= to && y <= std::min(bottom, d.cb); ++y)
-            image.replace(at(y, from), static_cast<size_t>(to - from + 1) * 2, d.image, at(y, from),
-                          static_cast<size_t>(to - from + 1) * 2);
-        for (const auto& a : shade)
-            for (int y = std::max(a[0], d.ct); y <= std::min(a[2], d.cb); ++y)
-                for (int x = std::max(a[1], d.cl); x <= std::min(a[3], d.cr); ++x) image[at(y, x) + 1] = 7;
-        handle = d.handleHead + under;
-        port::restore(d.ct, d.cl, d.cb, d.cr, image);
+            port::restore(y, from, y, to,
+                          std::string_view(d.image).substr(static_cast<size_t>(((y - d.ct) * width + (from - d.cl)) * 2),
+                                                          static_cast<size_t>(to - from + 1) * 2));
+        if (shadow == 1) castShadow(top, c, bottom, w.right, true);
         port::setCursor(d.cursorRow, d.cursorCol);
     } else {
         handle = openWindow(w);

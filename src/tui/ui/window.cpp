@@ -155,14 +155,11 @@ void closeWindow(std::string_view handle) {
 void castShadow(int nT, int nL, int nB, int nR, std::optional<bool> draw) {
     bool on = draw.has_value() ? *draw : currentPalette().shadow == 1;
     if (!on) return;
-    for (const auto& a : shadowAreas(nT, nL, nB, nR)) port::paintAttribute(a[0], a[1], a[2], a[3], 7);
-}
-
-std::vector<std::array<int, 4>> shadowAreas(int nT, int nL, int nB, int nR) {
-    std::vector<std::array<int, 4>> areas;
-    if (nR < 79) areas.push_back({nT + 1, nR + 1, nB, (nR == 78) ? nR + 1 : nR + 2});
-    if (nB < 22) areas.push_back({nB + 1, nL + 2, nB + 1, std::min(79, nR + 2)});
-    return areas;
+    if (nR < 79) {
+        int last = (nR == 78) ? nR + 1 : nR + 2;
+        port::paintAttribute(nT + 1, nR + 1, nB, last, 7);
+    }
+    if (nB < 22) port::paintAttribute(nB + 1, nL + 2, nB + 1, std::min(79, nR + 2), 7);
 }
 
 void clearDesktop(int pattern, int set) {

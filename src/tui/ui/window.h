@@ -4,9 +4,7 @@
 // console library's ROZWIN/ZWIN.  A front decides its frame characters and
 // the handle it gives out; the core always saves and restores the region.
 
-#include <array>
 #include <optional>
-#include <vector>
 #include <string>
 #include <string_view>
 
@@ -49,9 +47,6 @@ bool handleRegion(std::string_view handle, int& top, int& left, int& bottom, int
 // columns right, never on rows 23-24 nor past column 79.  draw: nullopt lets
 // the palette's shadow flag decide.
 void castShadow(int top, int left, int bottom, int right, std::optional<bool> draw = std::nullopt);
-// The cells a shadow of those corners paints, as rectangles (top, left,
-// bottom, right); the shadow keeps their characters and gives them attribute 7.
-std::vector<std::array<int, 4>> shadowAreas(int top, int left, int bottom, int right);
 
 // Clears the whole screen in pair 1 of the set (32 when 0); pattern > 0 also
 // lays the tiled maker's pattern.  The cursor stays; the screen colour ends
