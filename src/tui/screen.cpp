@@ -139,15 +139,24 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
     // Cells off the screen are saved as the blank at() gives for them.
     const Cell blank{};
     out.resize(static_cast<size_t>(rows * cols * 2));
-    for (size_t i = 0; i < out.size(); i += 2) {
-        out[i] = static_cast<char>(blank.ch);
-        out[i + 1] = static_cast<char>(blank.attr);
+    char* p = out.data();
+    auto blanks = [&](long n) {
+        for (; n > 0; --n) {
+            *p++ = static_cast<char>(blank.ch);
+            *p++ = static_cast<char>(blank.attr);
+        }
+    };
+    const long from = std::clamp<long>(left, 0, kCols), to = std::clamp<long>(left + cols, from, kCols);
+    for (long y = top; y < top + rows; ++y) {
+        if (y < 0 || y >= kRows || from == to) {
+            blanks(cols);
+            continue;
+        }
+        blanks(from - left);
+        std::memcpy(p, &cells_[static_cast<size_t>(y)][static_cast<size_t>(from)], static_cast<size_t>(to - from) * 2);
+        p += (to - from) * 2;
+        blanks(left + cols - to);
     }
-    const long from = std::max<long>(left, 0), to = std::min<long>(left + cols, kCols);
-    if (from >= to) return out;
-    for (long y = std::max<long>(top, 0); y < std::min<long>(top + rows, kRows); ++y)
-        std::memcpy(out.data() + ((y - top) * cols + (from - left)) * 2, &cells_[static_cast<size_t>(y)][static_cast<size_t>(from)],
-                    static_cast<size_t>(to - from) * 2);
     return out;
 }
 

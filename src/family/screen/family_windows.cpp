@@ -103,9 +103,12 @@ std::string openFamilyWindow(int type, int top, int left, int bottom, int right,
     // closed; keep the list from growing without end by forgetting the
     // oldest, whose saved screens are long painted over.
     if (state().live.size() > 256) state().live.erase(state().live.begin());
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "#%08ld", l.id % 100000000L);
-    return buf + core;
+    // "#", eight digits of the number, the core handle.
+    std::string handle(9 + core.size(), '0');
+    handle[0] = '#';
+    for (long n = l.id % 100000000L, i = 8; n > 0 && i >= 1; n /= 10, --i) handle[static_cast<size_t>(i)] = static_cast<char>('0' + n % 10);
+    handle.replace(9, core.size(), core);
+    return handle;
 }
 
 bool familyWindowOpen(std::string_view handle) {
