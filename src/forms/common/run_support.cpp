@@ -137,7 +137,14 @@ std::vector<std::string> commentLines(const rt::Value& comment, bool& list) {
 bool askYesNo(bool def, const std::string& question, const rt::Value& comment) {
     bool list = false;
     std::vector<std::string> shown = commentLines(comment, list);
-    return family::screen::decide(def, display(rt::trim(question)), shown, list);
+    // A walk asks the same question of person after person: its display
+    // text is made once.
+    thread_local std::string lastStored, lastShown;
+    if (lastShown.empty() || question != lastStored) {
+        lastStored = question;
+        lastShown = display(rt::trim(question));
+    }
+    return family::screen::decide(def, lastShown, shown, list);
 }
 
 int askChoice(const std::string& question, std::initializer_list<std::string> options, int start, bool escGivesFirst,

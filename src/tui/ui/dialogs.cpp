@@ -230,7 +230,8 @@ int choiceBox(const ChoiceSpec& spec) {
     if (same) {
         // The screen under the box stays as it is but for the box's
         // rectangle, written from the image, and its shadow.
-        handle = d.handleHead + port::save(d.ct, d.cl, d.cb, d.cr);
+        handle = d.handleHead;
+        handle += port::save(d.ct, d.cl, d.cb, d.cr);
         const int width = d.cr - d.cl + 1;
         const int from = std::max(c, d.cl), to = std::min(w.right, d.cr);
         for (int y = std::max(top, d.ct); from <= to && y <= std::min(bottom, d.cb); ++y)
