@@ -38,6 +38,15 @@ void Engine::switchEmployee(const Employee& e) {
 }
 
 void Engine::prefetch(const Employee& e) {
+    // What the employee before asked for: a run asks the same boxes of
+    // everyone, but an item only one employee needed (a box filled only
+    // when he has such income) is not read again for all who follow.
+    std::erase_if(asked_, [this](std::pair<const std::string, Item>* entry) {
+        Item& item = entry->second;
+        if (item.askedFor + 1 == serial_) return false;
+        item.asked = false;
+        return true;
+    });
     if (asked_.empty()) return;
     struct Batch {
         PayrollArchive& a;
@@ -60,13 +69,14 @@ const ArchiveVector* Engine::archiveOf(const Employee& e, std::string_view kod) 
     auto it = items_.find(kod);
     if (it == items_.end()) it = items_.emplace(std::string(kod), Item{}).first;
     Item& item = it->second;
+    item.askedFor = serial_;
     if (item.serial != serial_) {
         item.found = archive_.vectorOf(e, kod, item.v);
         item.serial = serial_;
-        if (!item.asked) {
-            item.asked = true;
-            asked_.push_back(&*it);
-        }
+    }
+    if (!item.asked) {
+        item.asked = true;
+        asked_.push_back(&*it);
     }
     return item.found ? &item.v : nullptr;
 }

@@ -78,12 +78,13 @@ private:
         bool found = false;
         bool asked = false;  // in asked_
         uint64_t serial = 0;
+        uint64_t askedFor = 0;  // the last employee it was asked for
         ArchiveVector v;
     };
     rt::Money value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx, OpenMonth open);
     const ArchiveVector* archiveOf(const Employee& e, std::string_view kod);
     void switchEmployee(const Employee& e);
-    // Reads, in one batch, the records of the items the employees before
+    // Reads, in one batch, the records of the items the employee before
     // asked for: a run asks the same boxes, so the same items, of everyone.
     void prefetch(const Employee& e);
 
@@ -105,7 +106,7 @@ private:
     bool haveEmployee_ = false;
     ByText<Item> items_;
     uint64_t serial_ = 1;                 // the employee whose records items_ hold
-    std::vector<std::pair<const std::string, Item>*> asked_;  // every item read for an employee of this run
+    std::vector<std::pair<const std::string, Item>*> asked_;  // the items asked for the employee before (and this one)
     std::unordered_map<std::string, std::optional<rt::Money>> periods_;
     int32_t yearDay_ = 0;
     int year_ = 0;

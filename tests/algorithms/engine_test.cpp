@@ -211,5 +211,28 @@ TEST_F(EngineTest, ItemsAskedBeforeAreReadForTheNextEmployeeInOneBatch) {
     EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 9));
 }
 
+// An item only one employee was asked for (a box filled only for those with
+// such income) is read in the batch of the employee after him, and then no
+// more for the ones who follow.
+TEST_F(EngineTest, AnItemOneEmployeeNeededIsNotReadForAllWhoFollow) {
+    rows.add(row("50511", "+", "01", "W", 1, 1, 12, 1));
+    rows.add(row("50512", "+", "02", "W", 1, 1, 12, 1));
+    for (const char* nr : {"00002", "00003", "00004", "00005"}) {
+        archive.addItem(nr, "01", 3);
+        archive.addItem(nr, "02", 5);
+    }
+    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50511  "), bit(1));
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50511  "), bit(1, 3));
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 5));  // only he has it
+    EXPECT_EQ(archive.vectorReads, 3);
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00003"), ctx, "50511  "), bit(1, 3));
+    EXPECT_EQ(archive.readsInBatch, 3);  // 01 for 00002, 01 and 02 for 00003
+    for (const char* nr : {"00004", "00005"}) EXPECT_EQ(engine.kwota(emp(12, 2025, nr), ctx, "50511  "), bit(1, 3));
+    EXPECT_EQ(archive.vectorReads, 7) << "02 read no more after the employee who followed";
+    // Asked again, it is read as it was the first time.
+    EXPECT_EQ(engine.kwota(emp(12, 2025, "00005"), ctx, "50512  "), bit(1, 5));
+    EXPECT_EQ(archive.vectorReads, 8);
+}
+
 }  // namespace
 }  // namespace algorithms
