@@ -38,8 +38,10 @@ XmlState& state() {
 }
 
 // Trees handed over and rendered, kept for the next IE_INIT: the writer's
-// threads give them back.  A few at most; never destroyed (a writer's
-// thread may give one back at the process's end).
+// threads give them back.  As many as can be in the writer's hands at
+// once (its queue and its threads), so that a run makes no new ones once
+// it has started; never destroyed (a writer's thread may give one back at
+// the process's end).
 class TreePool {
 public:
     static TreePool& get() {
@@ -59,7 +61,7 @@ public:
     }
 
 private:
-    static constexpr size_t kKept = 16;
+    static constexpr size_t kKept = 72;
     std::mutex guard_;
     std::vector<std::unique_ptr<out::XmlTree>> kept_;
 };

@@ -387,7 +387,7 @@ private:
     static constexpr unsigned kWorkers = 4;
     static constexpr size_t kMaxQueued = 64;
     static constexpr size_t kMaxQueuedBytes = 16u << 20;
-    static constexpr size_t kWakeEvery = 8;
+    static constexpr size_t kWakeEvery = 16;
 
     struct Job {
         fs::path target;
