@@ -21,7 +21,9 @@ rt::Value& cell(size_t i) {
 }
 
 std::string cellText(size_t i) {
-    rt::Value* d = rt::vars().find("dane");
+    // Read as often as cell(): by the symbol, as dane() does.
+    static rt::Variables::Symbol* const name = rt::vars().symbol("dane");
+    rt::Value* d = rt::vars().find(name);
     if (!d || !d->isArray() || i == 0 || i > d->asArray().size()) return {};
     const rt::Value& c = d->asArray()[i - 1];
     return c.isText() ? c.asText() : std::string();

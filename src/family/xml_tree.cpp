@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "out/atomic_file.h"
 #include "out/data_file.h"
@@ -34,6 +36,58 @@ XmlState& state() {
     static XmlState s;
     return s;
 }
+
+// Trees handed over and rendered, kept for the next IE_INIT: the writer's
+// threads give them back.  As many as can be in the writer's hands at
+// once (its queue and its threads), so that a run makes no new ones once
+// it has started; never destroyed (a writer's thread may give one back at
+// the process's end).
+class TreePool {
+public:
+    static TreePool& get() {
+        static auto* p = new TreePool;
+        return *p;
+    }
+    void giveBack(std::unique_ptr<out::XmlTree> tree) {
+        std::lock_guard<std::mutex> g(guard_);
+        if (kept_.size() < kKept) kept_.push_back(std::move(tree));
+    }
+    std::unique_ptr<out::XmlTree> take() {
+        std::lock_guard<std::mutex> g(guard_);
+        if (kept_.empty()) return nullptr;
+        std::unique_ptr<out::XmlTree> tree = std::move(kept_.back());
+        kept_.pop_back();
+        return tree;
+    }
+
+private:
+    static constexpr size_t kKept = 72;
+    std::mutex guard_;
+    std::vector<std::unique_ptr<out::XmlTree>> kept_;
+};
+
+// A declaration's tree and its template, rendered on a writer's thread:
+// both are its own (the template is never changed once read).
+class TreeDocument : public rt::BackgroundDocument {
+public:
+    TreeDocument(std::unique_ptr<out::XmlTree> tree, std::shared_ptr<const out::XmlTemplate> tmpl)
+        : tree_(std::move(tree)), tmpl_(std::move(tmpl)) {}
+    ~TreeDocument() override { TreePool::get().giveBack(std::move(tree_)); }
+
+    rt::Result<std::string> make() override {
+        try {
+            return out::renderXml(*tree_, *tmpl_);
+        } catch (const rt::Error& e) {
+            return rt::Status::fail(e.what());
+        }
+    }
+    // About a line of the document per node.
+    size_t size() const override { return 4096; }
+
+private:
+    std::unique_ptr<out::XmlTree> tree_;
+    std::shared_ptr<const out::XmlTemplate> tmpl_;
+};
 
 // A template path relative to the template directory: backslashes become
 // slashes, and no component may climb out of the directory.
@@ -79,6 +133,7 @@ std::string textArg(rt::Args& a, size_t i) { return a[i].isText() ? a[i].asText(
 bool IE_INIT(int) {
     XmlState& s = state();
     if (s.tree) s.spare = std::move(s.tree);
+    if (!s.spare) s.spare = TreePool::get().take();
     if (s.spare) {
         s.tree = std::move(s.spare);
         s.tree->clear();
@@ -124,6 +179,20 @@ rt::Result<std::string> IE_RENDER(std::string_view templatePath) {
         auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
         if (!tmpl) return tmpl.status();
         return out::renderXml(*s.tree, **tmpl);
+    } catch (const rt::Error& e) {
+        return rt::Status::fail(e.what());
+    }
+}
+
+rt::Result<std::unique_ptr<rt::BackgroundDocument>> IE_HANDOVER(std::string_view templatePath) {
+    XmlState& s = state();
+    if (!s.tree) return rt::Status::fail(rt::fromBackquote("Nie otwarto drzewa deklaracji"));
+    try {
+        auto tmplFile = templateHostPath(templatePath);
+        if (!tmplFile) return rt::Status::fail(rt::fromBackquote("S`ciex`ka wzorca wychodzi poza katalog wzorco`w"));
+        auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
+        if (!tmpl) return tmpl.status();
+        return std::unique_ptr<rt::BackgroundDocument>(std::make_unique<TreeDocument>(std::move(s.tree), *tmpl));
     } catch (const rt::Error& e) {
         return rt::Status::fail(e.what());
     }

@@ -6,10 +6,12 @@
 // IE_ADDNODE, IE_CHILDNODE, IE_ADDELEM, IE_PARENTNODE, IE_NAME, IE_EXPORT
 // and IE_DESTROY.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "out/xml_tree.h"
+#include "rt/atomic_file.h"
 #include "rt/functions.h"
 #include "rt/status.h"
 #include "rt/value.h"
@@ -43,6 +45,12 @@ rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath,
 // The document IE_EXPORT writes, made in memory: a failure when the tree
 // or the template cannot give one.
 rt::Result<std::string> IE_RENDER(std::string_view templatePath);
+// The open tree, taken out of this thread's hands, as a document that a
+// writer's thread renders through the template (read here, now); the tree
+// is released as IE_DESTROY would and its nodes come back for a later
+// IE_INIT once rendered.  A failure, with the tree left open, when the
+// template cannot be read.
+rt::Result<std::unique_ptr<rt::BackgroundDocument>> IE_HANDOVER(std::string_view templatePath);
 // Whether the template's namespace is a marked placeholder (a file made
 // through it cannot be filed); false when the template cannot be read.
 bool templateHasPlaceholderNamespace(std::string_view templatePath);

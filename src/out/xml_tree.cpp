@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "out/xml_names.h"
 
 namespace out {
 
@@ -26,9 +25,15 @@ std::string_view readName(std::string_view text, size_t& pos) {
     return text.substr(start, pos - start);
 }
 
-// A name with at most one prefix ("etd:NIP"), as namespaces allow.
+// A name read by readName (ASCII, beginning as a name begins) with at
+// most one prefix ("etd:NIP"), as namespaces allow: one colon at most, and
+// the local name after it beginning as a name begins.  The same answer as
+// isXmlQName for such a name, without taking it apart again.
 bool qualifiedName(std::string_view name) {
-    return isXmlQName(std::string(name));
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos) return true;
+    return colon + 1 < name.size() && nameStart(name[colon + 1]) &&
+           name.find(':', colon + 1) == std::string_view::npos;
 }
 
 // Reads `name="value"` at text[pos]; false when it is not there.

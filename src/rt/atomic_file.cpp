@@ -304,29 +304,38 @@ void AtomicFile::discard() {
 // end waits for what was handed over (BackgroundDrain).
 class BackgroundWriter {
 public:
+    // This process's.  A child made by fork has none of its parent's
+    // threads, and their guard and signals are left as those threads held
+    // them (signalling one that had waiters hangs): what they were to
+    // write is the parent's, and the child starts with a writer of its own.
     static BackgroundWriter& get() {
-        static auto* w = new BackgroundWriter;
+        static std::atomic<BackgroundWriter*> instance{nullptr};
+        BackgroundWriter* w = instance.load();
+        if (w && w->pid_ == ::getpid()) return *w;
+        auto* fresh = new BackgroundWriter;
+        if (instance.compare_exchange_strong(w, fresh)) return *fresh;
+        delete fresh;
         return *w;
     }
 
-    void submit(fs::path path, std::string data, std::string tag) {
+    void submit(fs::path path, std::string data, std::unique_ptr<BackgroundDocument> document, std::string tag) {
         std::unique_lock<std::mutex> lock(guard_);
-        adoptAfterFork();
         // Bounded memory: the run waits while enough is queued; a file of a
         // target still pending waits for the earlier one.
         const std::string key = path.string();
+        const size_t bytes = document ? document->size() : data.size();
         auto room = [&] {
             return targets_.count(key) == 0 &&
-                   (jobs_.empty() || (jobs_.size() < kMaxQueued && queuedBytes_ + data.size() <= kMaxQueuedBytes));
+                   (jobs_.empty() || (jobs_.size() < kMaxQueued && queuedBytes_ + bytes <= kMaxQueuedBytes));
         };
         if (!room()) {
             wake_.notify_all();  // what is queued is written before we go on
             room_.wait(lock, room);
         }
-        queuedBytes_ += data.size();
+        queuedBytes_ += bytes;
         targets_.insert(key);
         ++unfinished_;
-        jobs_.push_back({std::move(path), std::move(data), std::move(tag), sequence_++});
+        jobs_.push_back({std::move(path), std::move(data), std::move(document), bytes, std::move(tag), sequence_++});
         // A waiting thread is woken for a few files at a time, not for each
         // (waking one costs about as much as writing a small file); a
         // thread at work takes every file queued before it waits again.
@@ -353,13 +362,11 @@ public:
 
     bool pending(const fs::path& path) {
         std::lock_guard<std::mutex> lock(guard_);
-        adoptAfterFork();
         return targets_.count(path.string()) > 0;
     }
 
     void wait() {
         std::unique_lock<std::mutex> lock(guard_);
-        adoptAfterFork();
         if (unfinished_ == 0) return;
         wake_.notify_all();  // the files queued below a wake's count
         room_.wait(lock, [&] { return unfinished_ == 0; });
@@ -380,11 +387,13 @@ private:
     static constexpr unsigned kWorkers = 4;
     static constexpr size_t kMaxQueued = 64;
     static constexpr size_t kMaxQueuedBytes = 16u << 20;
-    static constexpr size_t kWakeEvery = 8;
+    static constexpr size_t kWakeEvery = 16;
 
     struct Job {
         fs::path target;
         std::string data;
+        std::unique_ptr<BackgroundDocument> document;  // makes data when set
+        size_t bytes = 0;                              // as counted while queued
         std::string tag;
         unsigned long long sequence = 0;
     };
@@ -393,22 +402,14 @@ private:
         unsigned long long sequence = 0;
     };
 
-    // A child made by fork has none of its parent's threads: what they
-    // were to write is the parent's, and this process starts afresh.
-    void adoptAfterFork() {
-        const pid_t self = ::getpid();
-        if (self == pid_) return;
-        pid_ = self;
-        workers_ = idle_ = 0;
-        unfinished_ = 0;
-        queuedBytes_ = 0;
-        jobs_.clear();
-        targets_.clear();
-        failures_.clear();
-    }
-
     // One job, outside the guard.
     static std::optional<BackgroundWriteFailure> writeJob(Job& job) {
+        if (job.document) {
+            Result<std::string> made = job.document->make();
+            job.document.reset();
+            if (!made) return BackgroundWriteFailure{job.target, std::move(job.tag), made.status(), 0, false};
+            job.data = std::move(*made);
+        }
         AtomicFile f(job.target);
         Status s = f.open();
         if (s) s = f.write(job.data);
@@ -428,7 +429,7 @@ private:
         if (jobs_.empty()) return false;
         job = std::move(jobs_.front());
         jobs_.pop_front();
-        queuedBytes_ -= job.data.size();
+        queuedBytes_ -= job.bytes;
         room_.notify_all();
         return true;
     }
@@ -505,10 +506,19 @@ public:
     ~BackgroundDrain() { BackgroundWriter::get().drainAtExit(); }
 };
 
+// The process's end waits for the writer from the first file handed over.
+static void drainWhenExiting() { static BackgroundDrain drain; }
+
 void writeFileInBackground(fs::path path, std::string data, std::string tag) {
-    static BackgroundDrain drain;
+    drainWhenExiting();
     noteCreated(path.string());
-    BackgroundWriter::get().submit(std::move(path), std::move(data), std::move(tag));
+    BackgroundWriter::get().submit(std::move(path), std::move(data), nullptr, std::move(tag));
+}
+
+void writeFileInBackground(fs::path path, std::unique_ptr<BackgroundDocument> document, std::string tag) {
+    drainWhenExiting();
+    noteCreated(path.string());
+    BackgroundWriter::get().submit(std::move(path), std::string(), std::move(document), std::move(tag));
 }
 
 bool backgroundWritePending(const fs::path& path) { return BackgroundWriter::get().pending(path); }

@@ -16,6 +16,7 @@
 // or empty, and the run, being unfinished, is made again.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,12 +69,30 @@ struct BackgroundWriteFailure {
     std::string tag;
     Status status;
     int errorNumber = 0;  // the system's error number, 0 when none
+    bool made = true;     // false: the file's bytes could not be made
+};
+
+// A file's bytes made by the writer's thread that writes it.  What it
+// makes them from is its own (no state of the caller's is read on the
+// way); it is destroyed on that thread too once they are made.
+class BackgroundDocument {
+public:
+    virtual ~BackgroundDocument() = default;
+    // The bytes, or why they cannot be made (no file is then written).
+    virtual Result<std::string> make() = 0;
+    // About how many bytes it holds while it waits (the bound of what
+    // waits to be written counts them).
+    virtual size_t size() const = 0;
 };
 
 // Hands `data` over to be written to `path` atomically; `tag` names the
 // file in its failure.  The cached listings (path.h) are told of the file
 // at once.
 void writeFileInBackground(std::filesystem::path path, std::string data, std::string tag = {});
+// The same with the bytes made on the writer's thread; a document that
+// cannot be made is a failure (made false) and leaves no file.
+void writeFileInBackground(std::filesystem::path path, std::unique_ptr<BackgroundDocument> document,
+                           std::string tag = {});
 // Whether a file handed over for this path is not yet written (or failed).
 bool backgroundWritePending(const std::filesystem::path& path);
 // Waits until every file handed over so far is written or failed.

@@ -37,8 +37,11 @@ rt::Value testBuilder(rt::Args& a) {
               va("VA_ADDELEM", {"Rok", text(2), 4, true}) && va("VA_PARENTNODE", {});
     rt::Value* fail = rt::vars().find("decl_fail");
     if (ok && fail && fail->isLogical() && fail->asBool()) return false;
+    // `decl_amount` in place of the amount of P_10.
+    rt::Value* amount = rt::vars().find("decl_amount");
     ok = ok && va("VA_ADDNODE", {"Podmiot"}) && va("VA_ADDELEM", {"Nazwa", text(6), 240}) &&
-         va("VA_ADDELEM", {"P_10", 1234.5, 14, true}) && va("VA_PARENTNODE", {}) && va("VA_PARENTNODE", {});
+         va("VA_ADDELEM", {"P_10", amount ? *amount : rt::Value(1234.5), 14, true}) && va("VA_PARENTNODE", {}) &&
+         va("VA_PARENTNODE", {});
     return ok;
 }
 
@@ -323,6 +326,32 @@ TEST_F(WriterTest, ADeclarationOfARunThatCannotBeWrittenIsToldByTheRunsEnd) {
     EXPECT_NE(shown.find("Nowak_Anna_90020254321_PIT-11.xml"), std::string::npos) << shown;
     EXPECT_NE(shown.find("w miejscu pliku jest katalog"), std::string::npos) << shown;
     EXPECT_TRUE(fs::is_directory(host("EDEKLAR/2024/Nowak_Anna_90020254321_PIT-11.xml")));
+    EXPECT_EQ(filesWritten(), std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Janina_86020212345_PIT-11.xml"});
+}
+
+// In a run the writer's threads also make the document from the tree: one
+// that cannot be made (an amount beyond any the file can hold) is told with
+// the template's name, the file's and why by the end of the run, and
+// leaves no file; the run's other declarations are written.
+TEST_F(WriterTest, ADeclarationOfARunThatCannotBeMadeIsToldByTheRunsEnd) {
+    {
+        rt::CachedListings listings;
+        out::SyncBatch batch;
+        shell::decl::WriterRun run;
+        rt::vars().declarePrivate("decl_amount", 1e300);
+        employee("Nowak", "Anna", "90020254321");
+        EXPECT_TRUE(shell::decl::edekl("PIT-11", 25));
+        rt::vars().declarePrivate("decl_amount", 1234.5);
+        keys("SNAP ENTER");  // the failure, at the next declaration or the run's end
+        employee("Kowalczyk", "Janina", "86020212345");
+        EXPECT_TRUE(shell::decl::edekl("PIT-11", 25));
+        EXPECT_TRUE(batch.flush());
+    }
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = snaps();
+    EXPECT_NE(shown.find("Błąd w utworzonym pliku XML dla wzorca: PIT11_25"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Nowak_Anna_90020254321_PIT-11.xml"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("liczba poza zakresem"), std::string::npos) << shown;
     EXPECT_EQ(filesWritten(), std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Janina_86020212345_PIT-11.xml"});
 }
 

@@ -1,6 +1,7 @@
 #include "forms/pit11/xml_builder.h"
 
 #include <optional>
+#include <vector>
 
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
@@ -13,6 +14,39 @@
 
 namespace forms::pit11 {
 namespace {
+
+// An edition's position names, "P_<n>" by its shifts, made once: the
+// builder writes some eighty of them for every employee.
+struct PositionNames {
+    std::vector<std::string> detailed;  // in the order of the edition's positions
+    std::string info, residence, costOption, closing;
+};
+
+PositionNames namesOf(const Pit11Edition& e) {
+    PositionNames n;
+    if (e.positions) {
+        n.detailed.reserve(e.positions->size());
+        for (const XmlPosition& p : *e.positions) n.detailed.push_back(e.positionName(p.number));
+    }
+    n.info = e.positionName(e.infoNumberPosition);
+    n.residence = e.positionName(e.residencePosition);
+    n.costOption = e.positionName(e.costOptionPosition);
+    n.closing = e.positionName(e.closingPosition);
+    return n;
+}
+
+const PositionNames& positionNames(const Pit11Edition& e) {
+    static const std::vector<PositionNames> known = [] {
+        std::vector<PositionNames> all;
+        for (const Pit11Edition* i = editionsBegin(); i != editionsEnd(); ++i) all.push_back(namesOf(*i));
+        return all;
+    }();
+    if (&e >= editionsBegin() && &e < editionsEnd()) return known[static_cast<size_t>(&e - editionsBegin())];
+    // A row made elsewhere (a test's): its names as it stands.
+    thread_local PositionNames own;
+    own = namesOf(e);
+    return own;
+}
 
 bool numeric(size_t i) { return cell(i).isNumber(); }
 // The amount of a pair (whole złoty, grosze), exact; nullopt when either
@@ -29,14 +63,16 @@ bool nonZeroPair(size_t c) {
 
 // One detailed position from its cells, by its rule; `costOption`: whether
 // the cost option was written.
-void writePosition(XmlSteps& b, const Pit11Edition& edition, const XmlPosition& p, bool costOption) {
+// Written as one element each: the document is the same as from a block
+// of its own around each, with half the nodes.
+void writePosition(XmlSteps& b, const Pit11Edition& edition, const XmlPosition& p, const std::string& name,
+                   bool costOption) {
     using Kind = XmlPosition::Kind;
     using Fill = XmlPosition::Fill;
-    const std::string name = edition.positionName(p.number);
     const size_t c = static_cast<size_t>(p.cell);
     if (p.kind == Kind::Text) {
         std::string t = cellText(c);
-        if (!rt::isBlank(t)) b.elem(name, rt::trim(t), -1, false);
+        if (!rt::isBlank(t)) b.elem(name, rt::trim(t), -1, true);
         return;
     }
     const bool numericRule = p.rule == XmlPosition::Rule::Numeric;
@@ -53,7 +89,7 @@ void writePosition(XmlSteps& b, const Pit11Edition& edition, const XmlPosition& 
                           (p.fill == Fill::PairNonZero && nonZeroPair(static_cast<size_t>(p.fillCell)));
         if (fill) value = 0.0;
     }
-    if (value) b.elem(name, *value, 10, false);
+    if (value) b.elem(name, *value, 10, true);
 }
 
 // The taxpayer (Podmiot2): the person, the foreign identification and
@@ -93,22 +129,24 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     payerPart(b, payer);
     taxpayer(b, edition);
 
+    const PositionNames& names = positionNames(edition);
     b.node("PozycjeSzczegolowe");
     if (edition.infoNumberPosition && !rt::isBlank(cellText(kInfoNumber)))
-        b.elem(edition.positionName(edition.infoNumberPosition), rt::trim(cellText(kInfoNumber)), 2, false);
+        b.elem(names.info, rt::trim(cellText(kInfoNumber)), 2, true);
     if (edition.residencePosition && b.ok) {
         std::string residence = cellText(kResidence);
-        b.elem(edition.positionName(edition.residencePosition), static_cast<double>(residence[1] - '0'), 1, false);
+        b.elem(names.residence, static_cast<double>(residence[1] - '0'), 1, true);
     }
     int costOption = 0;
     if (int d = tickDigit(kCostOption); d >= 0) costOption = d;
     else if (int d3 = tickDigit(kCostOptionRaised); d3 >= 0) costOption = d3 + 2;
     if (costOption > 0 || edition.xmlEveryPosition)
-        b.elem(edition.positionName(edition.costOptionPosition), static_cast<double>(costOption), 1, false);
-    for (const XmlPosition& p : *edition.positions) writePosition(b, edition, p, costOption > 0);
+        b.elem(names.costOption, static_cast<double>(costOption), 1, true);
+    for (size_t i = 0; i < edition.positions->size(); ++i)
+        writePosition(b, edition, (*edition.positions)[i], names.detailed[i], costOption > 0);
     // The closing PIT-R tick: its digit, 2 without one.
     int pitR = tickDigit(kPitR);
-    b.elem(edition.positionName(edition.closingPosition), static_cast<double>(pitR >= 0 ? pitR : 2), 1, true);
+    b.elem(names.closing, static_cast<double>(pitR >= 0 ? pitR : 2), 1, true);
     b.up();
     if (const std::string text = justificationText("tabed"); edition.justification && !text.empty()) {
         b.node("Zalaczniki");

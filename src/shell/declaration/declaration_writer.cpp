@@ -1,5 +1,6 @@
 #include "shell/declaration/declaration_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -74,14 +75,29 @@ void tellFailedWrite(const std::string& type, const std::string& longName, const
         0, 0);
 }
 
-// The declarations the writer's threads could not write, told in the order
-// they were handed over; the tag holds the type and the long name.
+// A declaration whose document could not be made from its tree: the
+// template's name, the file's and why.
+void tellNotMade(const std::string& templateName, const std::string& longName, const rt::Status& why) {
+    family::screen::storedMessage(family::screen::lines({"Bl`a`d w utworzonym pliku XML dla wzorca: " + templateName,
+                                                         longName, rt::toBackquote(why.message())}),
+                                  0, 0);
+}
+
+// The declarations the writer's threads could not write (or make), told
+// in the order they were handed over; the tag holds the type, the long
+// name and the template's name, a line each.
 void tellFailedWrites() {
     for (const rt::BackgroundWriteFailure& f : rt::takeBackgroundWriteFailures()) {
-        const size_t cut = f.tag.find('\n');
-        const std::string type = cut == std::string::npos ? std::string() : f.tag.substr(0, cut);
-        const std::string longName = cut == std::string::npos ? f.tag : f.tag.substr(cut + 1);
-        tellFailedWrite(type, longName, f.status, f.errorNumber);
+        std::string parts[3];
+        size_t from = 0;
+        for (std::string& part : parts) {
+            if (from > f.tag.size()) break;
+            const size_t cut = std::min(f.tag.find('\n', from), f.tag.size());
+            part = f.tag.substr(from, cut - from);
+            from = cut + 1;
+        }
+        if (!f.made) tellNotMade(parts[2], parts[1], f.status);
+        else tellFailedWrite(parts[0], parts[1], f.status, f.errorNumber);
     }
 }
 
@@ -165,15 +181,22 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.
     if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) return false;
-    if (family::templateHasPlaceholderNamespace("xml\\" + row->templateName + ".txt")) tellPlaceholder(run, type, edition);
-    rt::Result<std::string> document = family::IE_RENDER("xml\\" + row->templateName + ".txt");
+    const std::string templatePath = "xml\\" + row->templateName + ".txt";
+    if (family::templateHasPlaceholderNamespace(templatePath)) tellPlaceholder(run, type, edition);
+    if (handOver) {
+        // The tree goes over whole: the writer's thread renders it too.
+        auto document = family::IE_HANDOVER(templatePath);
+        if (!document) {
+            tellNotMade(row->templateName, longName, document.status());
+            return false;
+        }
+        rt::writeFileInBackground(target, std::move(*document), type + '\n' + longName + '\n' + row->templateName);
+        return true;
+    }
+    rt::Result<std::string> document = family::IE_RENDER(templatePath);
     if (!document) {
         family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
         return false;
-    }
-    if (handOver) {
-        rt::writeFileInBackground(target, std::move(*document), type + '\n' + longName);
-        return true;
     }
     rt::AtomicFile file(target);
     rt::Status written = file.open();
