@@ -1,27 +1,36 @@
 #include "db/key_lock.h"
 
-#include "db/table.h"
-
 namespace db {
 
-bool KeyLock::acquire(const Table& table, std::string_view key) {
+bool KeyLock::acquire(Table& table, std::string_view key) {
     release();
-    if (table.mode() == OpenMode::ReadOnly || !file_.open(table.path(), FileHandle::Mode::ReadWrite)) return false;
+    if (table.mode() == OpenMode::ReadOnly) return false;
+    std::shared_ptr<Table::KeyLockFile> f;
+    if (table.mode() == OpenMode::Shared && table.keyLockFile_ && !table.keyLockFile_->inUse) f = table.keyLockFile_;
+    if (!f) {
+        f = std::make_shared<Table::KeyLockFile>();
+        if (!f->file.open(table.path(), FileHandle::Mode::ReadWrite)) return false;
+        if (table.mode() == OpenMode::Shared && !table.keyLockFile_) table.keyLockFile_ = f;
+    }
     // FNV-1a: the same key gives the same slot in every process.
     uint64_t h = 1469598103934665603ULL;
     for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
     slot_ = lockbase::kKey + h % lockbase::kKeySlots;
-    if (!file_.waitLock(slot_, 1, true)) {
-        file_.close();
+    f->inUse = true;
+    file_ = std::move(f);
+    if (!file_->file.waitLock(slot_, 1, true)) {
+        file_->inUse = false;
+        file_.reset();
         return false;
     }
     return true;
 }
 
 void KeyLock::release() {
-    if (!file_.isOpen()) return;
-    file_.unlock(slot_, 1);
-    file_.close();
+    if (!file_) return;
+    file_->file.unlock(slot_, 1);
+    file_->inUse = false;
+    file_.reset();
 }
 
 }  // namespace db

@@ -10,15 +10,17 @@
 // of the lock's own, so it neither disturbs nor is released by the table's
 // record and file locks (the handle's locks are open-file-description locks;
 // on a kernel without them the classic locks of the fallback would be
-// dropped with every lock of the process on the file when it closes).
+// dropped with every lock of the process on the file when it closes).  A
+// table open shared keeps that handle from one lock to the next; one open
+// exclusively, or a second lock on the same table at once, opens its own.
 
+#include <memory>
 #include <string_view>
 
 #include "db/file_handle.h"
+#include "db/table.h"
 
 namespace db {
-
-class Table;
 
 class KeyLock {
 public:
@@ -29,11 +31,11 @@ public:
 
     // Waits until the key of the table is free and holds it; false when the
     // table's file cannot be opened for writing (a table open read-only).
-    bool acquire(const Table& table, std::string_view key);
+    bool acquire(Table& table, std::string_view key);
     void release();
 
 private:
-    FileHandle file_;
+    std::shared_ptr<Table::KeyLockFile> file_;
     uint64_t slot_ = 0;
 };
 

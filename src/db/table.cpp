@@ -199,6 +199,7 @@ void Table::close() {
     }
     marked_ = false;
     releaseReadBatch();
+    keyLockFile_.reset();
     orders_.clear();
     order_ = 0;
     relations_.clear();
@@ -486,10 +487,11 @@ ReadBatch::ReadBatch(Table& t) : t_(nullptr) {
 }
 
 ReadBatch::~ReadBatch() {
-    if (t_ && t_->batchDepth_ > 0 && --t_->batchDepth_ == 0) t_->batchHold_.reset();
+    if (t_ && t_->batchDepth_ > 0 && --t_->batchDepth_ == 0) t_->releaseReadBatch();
 }
 
 void Table::releaseReadBatch() {
+    countHeld_ = false;
     batchHold_.reset();
     batchDepth_ = 0;
 }
@@ -508,6 +510,14 @@ bool Table::seek(const rt::Value& key, bool soft) {
         uint32_t r = o.ix.currentRec();
         if (r > count_) refreshCount();
         if (r < 1 || r > count_) throw rt::damaged("Index", o.path, pl("trzeba go odbudowac`"));
+        // The first key at or above the one sought does not begin with it:
+        // no later key does, so an exact seek ends at the end of file
+        // without reading the record the key names.
+        if (!soft && o.ix.currentKey().compare(0, sk.size(), sk) != 0) {
+            loadPhantom();
+            syncRelations();
+            return false;
+        }
         readRecord(r);
         while (!eof_ && !visible()) stepForward();
     } else {

@@ -259,6 +259,7 @@ public:
 private:
     friend class DeferredSync;
     friend class ReadBatch;
+    friend class KeyLock;
     struct Order;
     class SharedChange;
     struct Relation {
@@ -340,6 +341,18 @@ private:
     // The hold of the order a ReadBatch reads, and how many batches are open.
     std::optional<NtxIndex::ReadHold> batchHold_;
     int batchDepth_ = 0;
+    // The record count was read under the batch's hold: an appender takes
+    // the lock of every open order before it adds a record, so the count
+    // stands until the batch ends and is not read again.
+    bool countHeld_ = false;
+    // The handle a KeyLock locks its key through, kept while the table is
+    // open shared (nobody can rebuild the file under a shared open), so
+    // that a writer of one key after another opens the file once.
+    struct KeyLockFile {
+        FileHandle file;
+        bool inUse = false;  // a second KeyLock at the same time opens its own
+    };
+    std::shared_ptr<KeyLockFile> keyLockFile_;
     // Gives the batch's hold back (before the orders go).
     void releaseReadBatch();
 };

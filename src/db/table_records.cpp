@@ -31,9 +31,10 @@ std::set<Table*>& tablesToSync() {
 // ---- record I/O --------------------------------------------------------------
 
 void Table::refreshCount() {
-    if (!shared()) return;
+    if (!shared() || countHeld_) return;
     unsigned char b[4];
     dbf_.readExact(4, b, 4);
+    countHeld_ = batchHold_.has_value();
     uint32_t n = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
     if (n > count_) {
         uint64_t size = dbf_.size();

@@ -197,6 +197,23 @@ int danePlac(int n) {
     return static_cast<int>(items.size());
 }
 
+namespace {
+
+// The fields the payroll write reads of MAIN and writes into DANE_WE, by
+// position once per open of each table (a run writes one difference per
+// employee); a field a table lacks is named by the error where it is used.
+constexpr std::array<const char*, 3> kMainFields = {"NR_PRAC", "ROK_ARC", "MIES_ARC"};
+constexpr std::array<const char*, 7> kInputFields = {"NR_PRAC", "KOD", "ROK", "MIES", "ZRODLO", "KWOTA", "DATA_WPR"};
+db::FieldPositions<kMainFields.size()> mainFields;
+db::FieldPositions<kInputFields.size()> inputFields;
+
+template <size_t N>
+size_t fieldAt(db::Table& t, const std::array<int, N>& found, const std::array<const char*, N>& names, size_t i) {
+    return found[i] >= 0 ? static_cast<size_t>(found[i]) : static_cast<size_t>(t.fieldIndexOrThrow(names[i]));
+}
+
+}  // namespace
+
 int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year) {
     std::string k = rt::trim(kod);
     if (k.empty() || k.size() > 2 || rt::trim(nrPrac).empty()) return 1;
@@ -208,16 +225,25 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
         db::Table* main = useTable("MAIN", tm);
         int y = 0, m = 0;
         if (main) {
-            if (main->eof() || textField(*main, "NR_PRAC") != nr) {
+            const auto& f = mainFields.find(*main, kMainFields);
+            auto number = [&](size_t i) {
+                rt::Value v = main->get(fieldAt(*main, f, kMainFields, i));
+                return v.isNumber() ? static_cast<int>(v.asNum()) : 0;
+            };
+            auto nrHere = [&] {
+                rt::Value v = main->get(fieldAt(*main, f, kMainFields, 0));
+                return v.isText() ? v.asText() : std::string();
+            };
+            if (main->eof() || nrHere() != nr) {
                 uint32_t keep = main->recNo();
                 int ord = main->order();
                 main->setOrder(1);
-                if (main->seek(rt::Value(nr), false)) y = intField(*main, "ROK_ARC"), m = intField(*main, "MIES_ARC");
+                if (main->seek(rt::Value(nr), false)) y = number(1), m = number(2);
                 main->setOrder(ord);
                 if (!tm.area) main->goTo(keep);
             } else {
-                y = intField(*main, "ROK_ARC");
-                m = intField(*main, "MIES_ARC");
+                y = number(1);
+                m = number(2);
             }
         }
         if (y > 0 && m >= 1 && m <= 12) {
@@ -236,8 +262,11 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     db::Table* dw = useTable("DANE_WE", td);
     if (!dw) return 2;
     if (dw->mode() == db::OpenMode::ReadOnly || dw->orderCount() == 0) return 2;  // no writes, or no key to seek by
-    char key[32];
-    std::snprintf(key, sizeof key, "%s%-2s%4d%2d", nr.c_str(), k.c_str(), year, month);
+    // NR_PRAC, KOD, ROK, MIES: the five characters, the item's two, the
+    // year's four digits, the month right-aligned in two.
+    std::string key = nr + padRight(k, 2) + std::to_string(year);
+    if (month < 10) key += ' ';
+    key += std::to_string(month);
     // The key is held from the seek to the append: two clerks writing the
     // same difference at once must leave one row, not two for the payroll
     // to pay.
@@ -245,11 +274,13 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     if (!held.acquire(*dw, key)) return 3;
     int ord = dw->order();
     dw->setOrder(1);
-    bool found = dw->seek(rt::Value(std::string(key)), false);
+    bool found = dw->seek(rt::Value(key), false);
     dw->setOrder(ord);
+    const auto& f = inputFields.find(*dw, kInputFields);
+    auto at = [&](size_t i) { return fieldAt(*dw, f, kInputFields, i); };
     auto setAmount = [&] {
-        dw->putNumberText(static_cast<size_t>(dw->fieldIndexOrThrow("KWOTA")), amount.toString());
-        if (!currentContext().workDate.empty()) dw->put("DATA_WPR", rt::Value(currentContext().workDate));
+        dw->putNumberText(at(5), amount.toString());
+        if (!currentContext().workDate.empty()) dw->put(at(6), rt::Value(currentContext().workDate));
     };
     if (found) {
         if (dw->shared() && !dw->rlock()) return 3;
@@ -257,11 +288,11 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     } else {
         // A new item is written whole in one change: nobody sees it blank.
         if (!dw->appendRecord([&] {
-                dw->put("NR_PRAC", rt::Value(nr));
-                dw->put("KOD", rt::Value(padRight(k, 2)));
-                dw->put("ROK", rt::Value(year));
-                dw->put("MIES", rt::Value(month));
-                dw->put("ZRODLO", rt::Value("VEVEVEZ "));
+                dw->put(at(0), rt::Value(nr));
+                dw->put(at(1), rt::Value(padRight(k, 2)));
+                dw->put(at(2), rt::Value(year));
+                dw->put(at(3), rt::Value(month));
+                dw->put(at(4), rt::Value("VEVEVEZ "));
                 setAmount();
             }))
             return 3;

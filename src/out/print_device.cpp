@@ -70,6 +70,25 @@ bool PrintDevice::oneLine(std::string_view text) {
 }
 
 bool PrintDevice::line(std::string_view text) {
+    // Lines that all end on the current page (every line of a device
+    // without pages) are added in one pass: a text page is many lines.
+    size_t lines = 1;
+    for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        if (at + 1 < text.size()) ++lines;
+    if (file_ && status_ &&
+        (settings_.pageLength <= 0 || static_cast<size_t>(row_) + lines <= static_cast<size_t>(settings_.pageLength))) {
+        pending_.reserve(pending_.size() + text.size() + lines * 2);
+        for (size_t i = 0; i < lines; ++i) {
+            const size_t nl = text.find('\n');
+            std::string_view one = text.substr(0, nl);
+            if (!one.empty() && one.back() == '\r') one.remove_suffix(1);
+            pending_ += one;
+            pending_ += "\r\n";
+            if (nl != std::string_view::npos) text.remove_prefix(nl + 1);
+        }
+        row_ += static_cast<int>(lines);
+        return pending_.size() < kBlockBytes || flush();
+    }
     for (;;) {
         size_t nl = text.find('\n');
         std::string_view one = text.substr(0, nl);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "db/key_lock.h"
 #include "db_fixture.h"
 #include "rt/error.h"
 
@@ -239,4 +240,79 @@ TEST_F(DbTest, ABatchOfSeeksHoldsTheOrderForReading) {
     t.put("K", rt::Value("zzzz"));
     t.unlock();
     EXPECT_TRUE(t.seek(rt::Value("zzzz"), false));
+}
+
+// The record count is read once inside a batch (no appender gets past the
+// hold), and afresh once the batch has ended: a row another user added
+// after it moves the end of file.  An exact seek that misses lands at the
+// end of file whether or not a key follows the one sought.
+TEST_F(DbTest, ABatchReadsTheCountOnceAndTheNextSeesAppends) {
+    auto& t0 = make("cnt", {F("K", 'C', 4)});
+    for (const char* k : {"aaaa", "cccc", "eeee"}) {
+        t0.appendBlank();
+        t0.put("K", rt::Value(k));
+    }
+    t0.createIndex(path("cnt"), "K");
+    db::areas().closeAll();
+    ASSERT_TRUE(openIn(path("cnt"), "R", OpenMode::Shared));
+    auto& r = db::areas().cur();
+    ASSERT_TRUE(r.addIndex(path("cnt.ntx")));
+    ASSERT_TRUE(openIn(path("cnt"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(w.addIndex(path("cnt.ntx")));
+    {
+        db::ReadBatch batch(r);
+        for (const char* k : {"bbbb", "zzzz", "cccc", "dddd"}) {
+            const bool hit = std::string(k) == "cccc";
+            EXPECT_EQ(r.seek(rt::Value(k), false), hit) << k;
+            EXPECT_EQ(r.eof(), !hit) << k;
+            EXPECT_EQ(r.recNo(), hit ? 2u : 4u) << k;
+            EXPECT_EQ(r.get("K").asText(), hit ? "cccc" : "    ") << k;
+        }
+    }
+    ASSERT_TRUE(w.appendRecord([&] { w.put("K", rt::Value("bbbb")); }));
+    w.unlock();
+    for (int pass = 0; pass < 2; ++pass) {
+        db::ReadBatch batch(r);
+        EXPECT_FALSE(r.seek(rt::Value("dddd"), false));
+        EXPECT_EQ(r.recNo(), 5u);
+        ASSERT_TRUE(r.seek(rt::Value("bbbb"), false));
+        EXPECT_EQ(r.recNo(), 4u);
+    }
+    EXPECT_FALSE(r.seek(rt::Value("dd"), true));  // a soft seek still stops at the next key
+    EXPECT_EQ(r.get("K").asText(), "eeee");
+}
+
+// A key lock of a table open shared goes through a handle the table keeps
+// from one lock to the next: each release frees the key for other users, a
+// second lock held at the same time keeps its key when the first goes, and
+// a lock outlives the close of its table.
+TEST_F(DbTest, KeyLocksThroughTheTablesKeptHandle) {
+    db::Table::create(path("kl.dbf"), {F("K", 'C', 4)});
+    ASSERT_TRUE(openIn(path("kl.dbf"), "KL", OpenMode::Shared));
+    auto& t = db::areas().cur();
+    db::FileHandle other;  // another user, over every key's slot
+    ASSERT_TRUE(other.open(path("kl.dbf"), db::FileHandle::Mode::ReadWrite));
+    auto keysFree = [&] {
+        if (!other.tryLock(db::lockbase::kKey, db::lockbase::kKeySlots, true)) return false;
+        other.unlock(db::lockbase::kKey, db::lockbase::kKeySlots);
+        return true;
+    };
+    for (int round = 0; round < 2; ++round) {
+        db::KeyLock a;
+        ASSERT_TRUE(a.acquire(t, "aaaa"));
+        EXPECT_FALSE(keysFree());
+        a.release();
+        EXPECT_TRUE(keysFree()) << round;
+    }
+    {
+        db::KeyLock a, b;
+        ASSERT_TRUE(a.acquire(t, "aaaa"));
+        ASSERT_TRUE(b.acquire(t, "zzzz"));
+        a.release();
+        EXPECT_FALSE(keysFree());
+        db::areas().closeAll();
+        EXPECT_FALSE(keysFree());
+    }
+    EXPECT_TRUE(keysFree());
 }

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -104,6 +105,46 @@ TEST(PrintDevice, ALongPrintComesOutWhole) {
     }
     ASSERT_TRUE(dev->close());
     EXPECT_EQ(readFile(dir.path / "PIT40.prn"), expected);
+}
+
+// Texts of several lines, some ending on the page they start on and some
+// running over its end, with and without a page length: each line of a
+// text is a line of the print, a page end goes wherever the page is full.
+TEST(PrintDevice, TextsOfManyLinesAcrossPageEnds) {
+    const std::vector<std::string> texts = {"a\nb\nc", "", "d\r\ne\n", "\n\n", "f\ng\nh\ni\nj\nk\nl", "m"};
+    for (int pageLength : {0, 1, 4, 5}) {
+        TempDir dir;
+        out::PrintSettings s;
+        s.pageLength = pageLength;
+        auto opened = out::PrintDevice::open(dir.path, "LINES", s);
+        ASSERT_TRUE(opened);
+        auto dev = std::move(opened).value();
+        std::string expected;
+        int row = 0;
+        for (const std::string& text : texts) {
+            ASSERT_TRUE(dev->line(text));
+            std::vector<std::string> lines;
+            std::string rest = text;
+            for (;;) {
+                const size_t nl = rest.find('\n');
+                std::string one = rest.substr(0, nl);
+                if (!one.empty() && one.back() == '\r') one.pop_back();
+                lines.push_back(one);
+                if (nl == std::string::npos || nl + 1 == rest.size()) break;
+                rest = rest.substr(nl + 1);
+            }
+            for (const std::string& one : lines) {
+                if (pageLength > 0 && row == pageLength) {
+                    expected += "\f";
+                    row = 0;
+                }
+                expected += one + "\r\n";
+                ++row;
+            }
+        }
+        ASSERT_TRUE(dev->close());
+        EXPECT_EQ(readFile(dir.path / "LINES.prn"), expected) << pageLength;
+    }
 }
 
 TEST(PrintDevice, MissingDirectoryFailsToOpen) {
