@@ -1,16 +1,22 @@
 #include "db/key_lock.h"
 
+#include <unistd.h>
+
 namespace db {
 
 bool KeyLock::acquire(Table& table, std::string_view key) {
     release();
     if (table.mode() == OpenMode::ReadOnly) return false;
     std::shared_ptr<Table::KeyLockFile> f;
-    if (table.mode() == OpenMode::Shared && table.keyLockFile_ && !table.keyLockFile_->inUse) f = table.keyLockFile_;
+    const long self = static_cast<long>(getpid());
+    auto& kept = table.keyLockFile_;
+    if (kept && kept->owner != self) kept.reset();  // the parent's, inherited through fork
+    if (table.mode() == OpenMode::Shared && kept && !kept->inUse) f = kept;
     if (!f) {
         f = std::make_shared<Table::KeyLockFile>();
+        f->owner = self;
         if (!f->file.open(table.path(), FileHandle::Mode::ReadWrite)) return false;
-        if (table.mode() == OpenMode::Shared && !table.keyLockFile_) table.keyLockFile_ = f;
+        if (table.mode() == OpenMode::Shared && !kept) kept = f;
     }
     // FNV-1a: the same key gives the same slot in every process.
     uint64_t h = 1469598103934665603ULL;

@@ -351,6 +351,9 @@ private:
     struct KeyLockFile {
         FileHandle file;
         bool inUse = false;  // a second KeyLock at the same time opens its own
+        // The process that opened it: a child made by fork shares the open
+        // file's locks with its parent, so it never takes this handle.
+        long owner = 0;
     };
     std::shared_ptr<KeyLockFile> keyLockFile_;
     // Gives the batch's hold back (before the orders go).

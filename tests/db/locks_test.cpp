@@ -1,6 +1,7 @@
 // Shared and exclusive opens and record locks between two processes, and
 // between two handles of one process.
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <functional>
@@ -315,4 +316,36 @@ TEST_F(DbTest, KeyLocksThroughTheTablesKeptHandle) {
         EXPECT_FALSE(keysFree());
     }
     EXPECT_TRUE(keysFree());
+}
+
+// A child made by fork after its parent's key lock left the handle kept
+// must not lock through that handle: the open file would be shared, and the
+// child would get a key its parent holds.  The child here waits for the key
+// until an alarm ends it.
+TEST_F(DbTest, ForkedChildDoesNotShareTheKeptKeyLockHandle) {
+    db::Table::create(path("kf.dbf"), {F("K", 'C', 4)});
+    ASSERT_TRUE(openIn(path("kf.dbf"), "KF", OpenMode::Shared));
+    auto& t = db::areas().cur();
+    {
+        db::KeyLock warm;
+        ASSERT_TRUE(warm.acquire(t, "aaaa"));
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        char c = 0;
+        if (read(ready[0], &c, 1) != 1) _exit(97);
+        alarm(1);
+        db::KeyLock mine;
+        _exit(mine.acquire(t, "aaaa") ? 1 : 0);
+    }
+    db::KeyLock held;
+    ASSERT_TRUE(held.acquire(t, "aaaa"));
+    ASSERT_EQ(write(ready[1], "x", 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "the child got the key its parent holds";
 }
