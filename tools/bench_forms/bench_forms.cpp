@@ -501,8 +501,11 @@ int main(int argc, char** argv) {
                          : monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
                                                     : "one proof for all, its official form")
                          : pit8c ? "one e-declaration per person with other income"
-                         : pit40 ? "one e-declaration per employee, the text print to a disk file, the difference "
-                                   "written back to DANE_WE"
+                         : pit40 ? (forms::pit40::findEdition(edition)->declaration()
+                                      ? "one e-declaration per employee, the text print to a disk file, the "
+                                        "difference written back to DANE_WE"
+                                      : "no e-declaration (the edition has none): the text print to a disk file, "
+                                        "the difference written back to DANE_WE")
                          : pit4r ? (ed4r && ed4r->textPrint ? "one e-declaration for all, the text print to a disk file"
                                                             : "one e-declaration for all")
                          : edition == 17 ? "no e-declaration (the edition has none): the text print to a disk file"
