@@ -16,12 +16,23 @@ int Engine::yearOf(rt::Date d) {
     return year_;
 }
 
-const std::vector<AlgorithmRow>& Engine::rowsOf(std::string_view key) {
+const std::vector<AlgorithmRow>& Engine::rowsOf(std::string_view key) { return keyRows(key).rows; }
+
+Engine::KeyRows& Engine::keyRows(std::string_view key) {
+    if (lastKey_ && lastKey_->second.next && lastKey_->second.next->first == key) {
+        lastKey_ = lastKey_->second.next;
+        return lastKey_->second;
+    }
     auto it = rows_.find(key);
-    if (it != rows_.end()) return it->second;
-    std::vector<AlgorithmRow> rows;
-    rowSource_.rowsOf(key, rows);
-    return rows_.emplace(std::string(key), std::move(rows)).first->second;
+    if (it == rows_.end()) {
+        KeyRows k;
+        rowSource_.rowsOf(key, k.rows);
+        k.items.assign(k.rows.size(), nullptr);
+        it = rows_.emplace(std::string(key), std::move(k)).first;
+    }
+    if (lastKey_) lastKey_->second.next = &*it;
+    lastKey_ = &*it;
+    return it->second;
 }
 
 void Engine::switchEmployee(const Employee& e) {
@@ -64,11 +75,20 @@ void Engine::prefetch(const Employee& e) {
     }
 }
 
-const ArchiveVector* Engine::archiveOf(const Employee& e, std::string_view kod) {
-    switchEmployee(e);
+Engine::ItemEntry& Engine::itemEntry(std::string_view kod) {
     auto it = items_.find(kod);
     if (it == items_.end()) it = items_.emplace(std::string(kod), Item{}).first;
-    Item& item = it->second;
+    return *it;
+}
+
+const ArchiveVector* Engine::archiveOf(const Employee& e, std::string_view kod) {
+    return archiveOf(e, itemEntry(kod));
+}
+
+const ArchiveVector* Engine::archiveOf(const Employee& e, ItemEntry& entry) {
+    switchEmployee(e);
+    Item& item = entry.second;
+    const std::string& kod = entry.first;
     item.askedFor = serial_;
     if (item.serial != serial_) {
         item.found = archive_.vectorOf(e, kod, item.v);
@@ -76,7 +96,7 @@ const ArchiveVector* Engine::archiveOf(const Employee& e, std::string_view kod) 
     }
     if (!item.asked) {
         item.asked = true;
-        asked_.push_back(&*it);
+        asked_.push_back(&entry);
     }
     return item.found ? &item.v : nullptr;
 }
@@ -112,11 +132,20 @@ rt::Money Engine::value(const AlgorithmRow& row, const Employee& e, const CallCo
     return ctx.czyAlgorytm ? skladnik(row, e, open) : mojSkladnik(row, e, ctx);
 }
 
+rt::Money Engine::value(KeyRows& k, size_t i, const Employee& e, const CallContext& ctx, OpenMonth open) {
+    const AlgorithmRow& row = k.rows[i];
+    if (!ctx.czyAlgorytm || row.isNumber()) return value(row, e, ctx, open);
+    ItemEntry*& item = k.items[i];
+    if (!item) item = &itemEntry(row.kod);
+    return itemOverPeriod(row, open, archiveOf(e, *item));
+}
+
 rt::Money Engine::kwota(const Employee& e, const CallContext& ctx, std::string_view key) {
     OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return {};
+    KeyRows& k = keyRows(key);
     rt::Money sum;
-    for (const AlgorithmRow& row : rowsOf(key)) sum += value(row, e, ctx, open);
+    for (size_t i = 0; i < k.rows.size(); ++i) sum += value(k, i, e, ctx, open);
     return sum;
 }
 
@@ -124,15 +153,15 @@ std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const
                                                         std::string_view key) {
     OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return std::nullopt;
-    const std::vector<AlgorithmRow>& rows = rowsOf(key);
+    KeyRows& k = keyRows(key);
     std::vector<Component> out;
-    if (rows.empty()) {
+    if (k.rows.empty()) {
         out.push_back(Component{});
         return out;
     }
-    out.reserve(rows.size());
-    for (const AlgorithmRow& row : rows)
-        out.push_back(Component{value(row, e, ctx, open), names_ ? names_->nameOf(row.kod) : std::string()});
+    out.reserve(k.rows.size());
+    for (size_t i = 0; i < k.rows.size(); ++i)
+        out.push_back(Component{value(k, i, e, ctx, open), names_ ? names_->nameOf(k.rows[i].kod) : std::string()});
     return out;
 }
 

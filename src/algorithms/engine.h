@@ -68,7 +68,7 @@ public:
 
     // Drops what is kept: the rows after the table was changed, the
     // employee's records after the archive was.
-    void forgetRows() { rows_.clear(); }
+    void forgetRows() { rows_.clear(); lastKey_ = nullptr; }
     void forgetEmployee() { ++serial_; periods_.clear(); haveEmployee_ = false; }
 
 private:
@@ -81,8 +81,25 @@ private:
         uint64_t askedFor = 0;  // the last employee it was asked for
         ArchiveVector v;
     };
+    using ItemEntry = std::pair<const std::string, Item>;
+    // The rows of a key with, row by row, the item entry it reads (found
+    // on its first use; null until then and for a number).
+    struct KeyRows {
+        std::vector<AlgorithmRow> rows;
+        std::vector<ItemEntry*> items;
+        // The key asked right after this one the last time: a run asks the
+        // same keys in the same order of every employee, so the next key is
+        // found by comparing its text, not by hashing it.
+        std::pair<const std::string, KeyRows>* next = nullptr;
+    };
+    using KeyEntry = std::pair<const std::string, KeyRows>;
+    KeyRows& keyRows(std::string_view key);
     rt::Money value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx, OpenMonth open);
+    // The same for row `i` of a key's rows.
+    rt::Money value(KeyRows& k, size_t i, const Employee& e, const CallContext& ctx, OpenMonth open);
     const ArchiveVector* archiveOf(const Employee& e, std::string_view kod);
+    const ArchiveVector* archiveOf(const Employee& e, ItemEntry& entry);
+    ItemEntry& itemEntry(std::string_view kod);
     void switchEmployee(const Employee& e);
     // Reads, in one batch, the records of the items the employee before
     // asked for: a run asks the same boxes, so the same items, of everyone.
@@ -101,12 +118,13 @@ private:
     // The working date's year, worked out once for each date asked with.
     int yearOf(rt::Date d);
 
-    ByText<std::vector<AlgorithmRow>> rows_;
+    ByText<KeyRows> rows_;
+    KeyEntry* lastKey_ = nullptr;  // the key asked last
     Employee employee_;
     bool haveEmployee_ = false;
     ByText<Item> items_;
     uint64_t serial_ = 1;                 // the employee whose records items_ hold
-    std::vector<std::pair<const std::string, Item>*> asked_;  // the items asked for the employee before (and this one)
+    std::vector<ItemEntry*> asked_;  // the items asked for the employee before (and this one)
     std::unordered_map<std::string, std::optional<rt::Money>> periods_;
     int32_t yearDay_ = 0;
     int year_ = 0;
