@@ -138,14 +138,15 @@ std::string CatalogueNames::nameOf(std::string_view kod) {
     return {};
 }
 
-Employee currentEmployee() {
+const Employee& currentEmployee() {
     static KnownArea main("main");
     db::Table& t = main.get();
     static FieldPositions<3> fields;
     const auto f = fields.of(t, {"NR_PRAC", "MIES_ARC", "ROK_ARC"});
     // A run asks every box of an employee in turn: the fields are decoded
     // again only when their bytes (or the table, or the end of file) differ
-    // from the last time.
+    // from the last time.  The fields are a few bytes each, compared here
+    // byte by byte rather than by a call for each.
     thread_local struct {
         uint64_t openId = 0;
         bool eof = false;
@@ -156,13 +157,17 @@ Employee currentEmployee() {
     const auto& defs = t.fields();
     auto same = [&] {
         if (last.openId != t.openId() || last.eof != t.eof()) return false;
-        size_t at = 0;
+        const char* kept = last.bytes.data();
+        const char* const keptEnd = kept + last.bytes.size();
         for (size_t i : f) {
-            const size_t len = static_cast<size_t>(defs[i].len);
-            if (last.bytes.compare(at, len, rec.substr(defs[i].offset, len)) != 0) return false;
-            at += len;
+            const size_t at = static_cast<size_t>(defs[i].offset), len = static_cast<size_t>(defs[i].len);
+            if (at > rec.size() || len > rec.size() - at || len > static_cast<size_t>(keptEnd - kept)) return false;
+            const char* now = rec.data() + at;
+            for (size_t k = 0; k < len; ++k)
+                if (kept[k] != now[k]) return false;
+            kept += len;
         }
-        return at == last.bytes.size();
+        return kept == keptEnd;
     };
     if (!same()) {
         Employee e{text(t.get(f[0])), number(t.get(f[1])), number(t.get(f[2]))};

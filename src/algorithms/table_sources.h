@@ -45,8 +45,9 @@ public:
 };
 
 // The current record of `main`; an employee with no archive (blank fields)
-// when main stands at the end of the table.
-Employee currentEmployee();
+// when main stands at the end of the table.  The reference holds until the
+// next call.
+const Employee& currentEmployee();
 // The current row of `algorytm`.
 AlgorithmRow currentRow();
 
