@@ -35,7 +35,7 @@ Engine::KeyRows& Engine::keyRows(std::string_view key) {
     return it->second;
 }
 
-void Engine::switchEmployee(const Employee& e) {
+void Engine::switchEmployee(const Employee& e, const OpenMonth* open) {
     // The archive vector counts back from the employee's open month, so the
     // last archived month belongs to what identifies the kept records.
     if (haveEmployee_ && e.nrPrac == employee_.nrPrac && e.miesArc == employee_.miesArc &&
@@ -45,10 +45,25 @@ void Engine::switchEmployee(const Employee& e) {
     periods_.clear();
     employee_ = e;
     haveEmployee_ = true;
-    prefetch(e);
+    prefetch(e, open);
 }
 
-void Engine::prefetch(const Employee& e) {
+void Engine::read(const Employee& e, ItemEntry& entry, const OpenMonth* open) {
+    Item& item = entry.second;
+    int from = 0, to = kArchiveMonths - 1;
+    if (open) {
+        // Element i is the month i months before the open one.
+        from = std::max(open->position() - item.posHi, 0);
+        to = std::min(open->position() - item.posLo, kArchiveMonths - 1);
+        if (item.posLo > item.posHi) from = 0, to = -1;
+    }
+    item.found = archive_.vectorOf(e, entry.first, item.v, from, to);
+    item.from = from;
+    item.to = to;
+    item.serial = serial_;
+}
+
+void Engine::prefetch(const Employee& e, const OpenMonth* open) {
     // What the employee before asked for: a run asks the same boxes of
     // everyone, but an item only one employee needed (a box filled only
     // when he has such income) is not read again for all who follow.
@@ -65,13 +80,11 @@ void Engine::prefetch(const Employee& e) {
         ~Batch() { a.endBatch(); }
     } batch(archive_);
     for (auto* entry : asked_) {
-        Item& item = entry->second;
         try {
-            item.found = archive_.vectorOf(e, entry->first, item.v);
+            read(e, *entry, open);
         } catch (const rt::Error&) {
             continue;  // read again, and told, only if this employee asks for it
         }
-        item.serial = serial_;
     }
 }
 
@@ -81,19 +94,23 @@ Engine::ItemEntry& Engine::itemEntry(std::string_view kod) {
     return *it;
 }
 
-const ArchiveVector* Engine::archiveOf(const Employee& e, std::string_view kod) {
-    return archiveOf(e, itemEntry(kod));
+const ArchiveVector* Engine::archiveOf(const Employee& e, const AlgorithmRow& row, OpenMonth open) {
+    return archiveOf(e, itemEntry(row.kod), open, row.firstPosition(), row.lastPosition());
 }
 
-const ArchiveVector* Engine::archiveOf(const Employee& e, ItemEntry& entry) {
-    switchEmployee(e);
+const ArchiveVector* Engine::archiveOf(const Employee& e, ItemEntry& entry, OpenMonth open, int posLo, int posHi) {
+    switchEmployee(e, &open);
     Item& item = entry.second;
-    const std::string& kod = entry.first;
     item.askedFor = serial_;
-    if (item.serial != serial_) {
-        item.found = archive_.vectorOf(e, kod, item.v);
-        item.serial = serial_;
+    if (posLo <= posHi) {
+        item.posLo = std::min(item.posLo, posLo);
+        item.posHi = std::max(item.posHi, posHi);
     }
+    // The elements this row reads; its months outside the window read none.
+    const int from = std::max(open.position() - posHi, 0);
+    const int to = std::min(open.position() - posLo, kArchiveMonths - 1);
+    if (item.serial != serial_ || (item.found && from <= to && (from < item.from || to > item.to)))
+        read(e, entry, &open);
     if (!item.asked) {
         item.asked = true;
         asked_.push_back(&entry);
@@ -103,7 +120,7 @@ const ArchiveVector* Engine::archiveOf(const Employee& e, ItemEntry& entry) {
 
 rt::Money Engine::skladnik(const AlgorithmRow& row, const Employee& e, OpenMonth open) {
     if (row.isNumber()) return numberOverPeriod(row);
-    return itemOverPeriod(row, open, archiveOf(e, row.kod));
+    return itemOverPeriod(row, open, archiveOf(e, row, open));
 }
 
 rt::Money Engine::mojSkladnik(const AlgorithmRow& row, const Employee& e, const CallContext& ctx) {
@@ -112,7 +129,7 @@ rt::Money Engine::mojSkladnik(const AlgorithmRow& row, const Employee& e, const 
                                          ctx.kavData.month());
         return numberForSinglePeriod(row, depth, ctx.zaglarch);
     }
-    switchEmployee(e);
+    switchEmployee(e, nullptr);
     std::string k = row.kod;
     k += '\x01';
     k += std::to_string(ctx.mies);
@@ -124,7 +141,7 @@ rt::Money Engine::mojSkladnik(const AlgorithmRow& row, const Employee& e, const 
 
 std::vector<rt::Money> Engine::skladnik2(const AlgorithmRow& row, const Employee& e, OpenMonth open) {
     if (row.isNumber()) return componentVector(row, open, nullptr);
-    return componentVector(row, open, archiveOf(e, row.kod));
+    return componentVector(row, open, archiveOf(e, row, open));
 }
 
 rt::Money Engine::value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx,
@@ -137,7 +154,7 @@ rt::Money Engine::value(KeyRows& k, size_t i, const Employee& e, const CallConte
     if (!ctx.czyAlgorytm || row.isNumber()) return value(row, e, ctx, open);
     ItemEntry*& item = k.items[i];
     if (!item) item = &itemEntry(row.kod);
-    return itemOverPeriod(row, open, archiveOf(e, *item));
+    return itemOverPeriod(row, open, archiveOf(e, *item, open, row.firstPosition(), row.lastPosition()));
 }
 
 rt::Money Engine::kwota(const Employee& e, const CallContext& ctx, std::string_view key) {

@@ -11,6 +11,7 @@
 // and component into one per distinct key and per distinct item; the items
 // the employees before asked for are read for the next one in one batch.
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,10 @@ private:
         bool asked = false;  // in asked_
         uint64_t serial = 0;
         uint64_t askedFor = 0;  // the last employee it was asked for
+        // The month positions the rows asked of it so far, and the elements
+        // of `v` read for the employee of `serial` (the others are 0).
+        int posLo = INT_MAX, posHi = INT_MIN;
+        int from = 0, to = -1;
         ArchiveVector v;
     };
     using ItemEntry = std::pair<const std::string, Item>;
@@ -97,13 +102,17 @@ private:
     rt::Money value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx, OpenMonth open);
     // The same for row `i` of a key's rows.
     rt::Money value(KeyRows& k, size_t i, const Employee& e, const CallContext& ctx, OpenMonth open);
-    const ArchiveVector* archiveOf(const Employee& e, std::string_view kod);
-    const ArchiveVector* archiveOf(const Employee& e, ItemEntry& entry);
+    // The item's vector for a row of the month positions posLo..posHi.
+    const ArchiveVector* archiveOf(const Employee& e, ItemEntry& entry, OpenMonth open, int posLo, int posHi);
+    const ArchiveVector* archiveOf(const Employee& e, const AlgorithmRow& row, OpenMonth open);
+    // Reads the item's record, the elements that the positions asked so far
+    // give for the employee's open month (all without `open`).
+    void read(const Employee& e, ItemEntry& entry, const OpenMonth* open);
     ItemEntry& itemEntry(std::string_view kod);
-    void switchEmployee(const Employee& e);
+    void switchEmployee(const Employee& e, const OpenMonth* open);
     // Reads, in one batch, the records of the items the employee before
     // asked for: a run asks the same boxes, so the same items, of everyone.
-    void prefetch(const Employee& e);
+    void prefetch(const Employee& e, const OpenMonth* open);
 
     AlgorithmRows& rowSource_;
     PayrollArchive& archive_;

@@ -52,6 +52,11 @@ public:
     // The 25-month vector of the employee's record of item `kod` (the record
     // found by nr_prac followed by kod); false when there is no record.
     virtual bool vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out) = 0;
+    // The same where only the elements from..to are needed: a source may
+    // leave the others 0.  All of them by default.
+    virtual bool vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out, int /*from*/, int /*to*/) {
+        return vectorOf(e, kod, out);
+    }
     // The record's value for the archive period `ctx.mies` (months back from
     // the month of the working date); nullopt when there is no record.
     virtual std::optional<rt::Money> periodOf(const Employee& e, std::string_view kod, const CallContext& ctx) = 0;

@@ -110,9 +110,13 @@ db::Table* TableArchive::seek(const Employee& e, std::string_view kod) {
 }
 
 bool TableArchive::vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out) {
+    return vectorOf(e, kod, out, 0, kArchiveMonths - 1);
+}
+
+bool TableArchive::vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out, int from, int to) {
     db::Table* t = seek(e, kod);
     if (!t) return false;
-    out = family::archiveVector(*t, e.rokArc, e.miesArc);
+    out = family::archiveVector(*t, e.rokArc, e.miesArc, from, to);
     return true;
 }
 

@@ -26,6 +26,7 @@ public:
     TableArchive();
     ~TableArchive() override;
     bool vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out) override;
+    bool vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out, int from, int to) override;
     std::optional<rt::Money> periodOf(const Employee& e, std::string_view kod, const CallContext& ctx) override;
     // `archiw`'s order held for reading from begin to end (db::ReadBatch).
     void beginBatch() override;

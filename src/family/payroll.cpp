@@ -128,7 +128,7 @@ void lastArchivedMonth(db::Table& archiw, int& year, int& month) {
     if (y > 0 && m >= 1 && m <= 12) year = y, month = m;
 }
 
-std::array<rt::Money, 25> archiveVector(db::Table& archiw, int lastYear, int lastMonth) {
+std::array<rt::Money, 25> archiveVector(db::Table& archiw, int lastYear, int lastMonth, int from, int to) {
     std::array<rt::Money, 25> v{};
     if (archiw.eof()) return v;
     const auto& f = archiveFields.find(archiw, kArchiveFields);
@@ -136,7 +136,7 @@ std::array<rt::Money, 25> archiveVector(db::Table& archiw, int lastYear, int las
     // i months before the open one, k months back from the anchor.
     const int anchor = anchorOf(archiw, f);
     const int open = monthIndex(lastYear, lastMonth) + 1;
-    for (int i = 0; i < 25; ++i) {
+    for (int i = std::max(from, 0); i <= std::min(to, 24); ++i) {
         const int k = anchor - (open - i) + 1;
         if (k >= 1 && k <= kArchiveMonths) v[static_cast<size_t>(i)] = monthValue(archiw, f, k);
     }

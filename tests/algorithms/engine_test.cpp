@@ -234,5 +234,47 @@ TEST_F(EngineTest, AnItemOneEmployeeNeededIsNotReadForAllWhoFollow) {
     EXPECT_EQ(archive.vectorReads, 8);
 }
 
+// A record is read for the months its rows ask of it; a row that asks
+// months beyond what was read has the record read again, and the employee
+// after reads at once every month the rows asked before.
+TEST_F(EngineTest, AnItemIsReadForTheMonthsItsRowsAsk) {
+    rows.add(row("50511", "+", "01", "W", 1, 1, 3, 1));     // January..March
+    rows.add(row("50512", "+", "01", "W", 10, 1, 12, 1));   // October..December
+    rows.add(row("50513", "+", "01", "W", 1, 0, 12, 0));    // the year before
+    rows.add(row("50514", "+", "01", "W", 11, 1, 2, 1));    // reversed: no month
+    archive.addItem("00002", "01", 3);
+    archive.addItem("00003", "01", 5);
+    // Open January of the next year (index 1): December is index 2, January
+    // of the working year 13, of the year before 25.
+    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50514  "), M());
+    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50512  "), bits(2, 4));
+    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50511  "), bits(11, 13));
+    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50512  "), bits(2, 4));
+    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50513  "), bits(14, 25));
+    EXPECT_EQ(archive.vectorReads, 4);
+
+    // Open April (index 1) moves every index; one read covers all the keys.
+    struct Case {
+        const char* key;
+        M expected;
+    } cases[] = {
+        {"50511  ", bits(2, 4, 3)},   // March..January
+        {"50512  ", M()},             // October..December lie after the open month
+        {"50513  ", bits(5, 16, 3)},  // December..January of the year before
+        {"50514  ", M()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine.kwota(emp(3, 2026, "00002"), ctx, c.key), c.expected) << c.key;
+    EXPECT_EQ(archive.vectorReads, 5);
+    for (const Case& c : cases) EXPECT_EQ(engine.kwota(emp(3, 2026, "00002"), ctx, c.key), c.expected) << c.key;
+    EXPECT_EQ(archive.vectorReads, 5);
+
+    // Month by month and the breakdown read the same months.
+    EXPECT_EQ(engine.kwota2(emp(3, 2026, "00003"), ctx, "50511  ").months,
+              (std::vector<M>{bit(4, 5), bit(3, 5), bit(2, 5)}));
+    auto parts = engine.breakdown(emp(3, 2026, "00003"), ctx, "50513  ");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ((*parts)[0].value, bits(5, 16, 5));
+}
+
 }  // namespace
 }  // namespace algorithms

@@ -67,6 +67,14 @@ public:
         out = it->second;
         return true;
     }
+    // Only the elements asked for, the others 0, as a table source may give
+    // them: a sum that needed an element not asked for comes out wrong.
+    bool vectorOf(const Employee& e, std::string_view kod, ArchiveVector& out, int from, int to) override {
+        if (!vectorOf(e, kod, out)) return false;
+        for (int i = 0; i < kArchiveMonths; ++i)
+            if (i < from || i > to) out[static_cast<size_t>(i)] = rt::Money();
+        return true;
+    }
     std::optional<rt::Money> periodOf(const Employee& e, std::string_view kod, const CallContext& ctx) override {
         ++periodReads;
         auto it = vectors.find(e.nrPrac + std::string(kod));
