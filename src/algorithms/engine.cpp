@@ -1,5 +1,7 @@
 #include "algorithms/engine.h"
 
+#include <algorithm>
+
 #include "algorithms/component_value.h"
 #include "rt/error.h"
 
@@ -74,6 +76,10 @@ void Engine::prefetch(const Employee& e, const OpenMonth* open) {
         return true;
     });
     if (asked_.empty()) return;
+    // In the order of the archive's key (the employee's records follow one
+    // another in it), so that each seek starts near where the last ended.
+    if (!std::is_sorted(asked_.begin(), asked_.end(), [](const ItemEntry* a, const ItemEntry* b) { return a->first < b->first; }))
+        std::sort(asked_.begin(), asked_.end(), [](const ItemEntry* a, const ItemEntry* b) { return a->first < b->first; });
     struct Batch {
         PayrollArchive& a;
         explicit Batch(PayrollArchive& archive) : a(archive) { a.beginBatch(); }

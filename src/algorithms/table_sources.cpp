@@ -145,26 +145,37 @@ std::string CatalogueNames::nameOf(std::string_view kod) {
 const Employee& currentEmployee() {
     static KnownArea main("main");
     db::Table& t = main.get();
-    static FieldPositions<3> fields;
-    const auto f = fields.of(t, {"NR_PRAC", "MIES_ARC", "ROK_ARC"});
     // A run asks every box of an employee in turn: the fields are decoded
     // again only when their bytes (or the table, or the end of file) differ
     // from the last time.  The fields are a few bytes each, compared here
-    // byte by byte rather than by a call for each.
+    // byte by byte rather than by a call for each; where they lie in the
+    // record is worked out once for each open of the table.
     thread_local struct {
+        const db::Table* table = nullptr;
         uint64_t openId = 0;
+        std::array<size_t, 3> f{};
+        std::array<std::pair<size_t, size_t>, 3> at{};  // offset and length of each field
         bool eof = false;
         std::string bytes;
         Employee e;
     } last;
+    if (last.table != &t || last.openId != t.openId()) {
+        static FieldPositions<3> fields;
+        last.f = fields.of(t, {"NR_PRAC", "MIES_ARC", "ROK_ARC"});
+        const auto& defs = t.fields();
+        for (size_t i = 0; i < 3; ++i)
+            last.at[i] = {static_cast<size_t>(defs[last.f[i]].offset), static_cast<size_t>(defs[last.f[i]].len)};
+        last.table = &t;
+        last.openId = t.openId();
+        last.bytes.clear();
+        last.eof = !t.eof();  // nothing kept yet
+    }
     const std::string_view rec = t.recordBytes();
-    const auto& defs = t.fields();
     auto same = [&] {
-        if (last.openId != t.openId() || last.eof != t.eof()) return false;
+        if (last.eof != t.eof()) return false;
         const char* kept = last.bytes.data();
         const char* const keptEnd = kept + last.bytes.size();
-        for (size_t i : f) {
-            const size_t at = static_cast<size_t>(defs[i].offset), len = static_cast<size_t>(defs[i].len);
+        for (const auto& [at, len] : last.at) {
             if (at > rec.size() || len > rec.size() - at || len > static_cast<size_t>(keptEnd - kept)) return false;
             const char* now = rec.data() + at;
             for (size_t k = 0; k < len; ++k)
@@ -174,10 +185,9 @@ const Employee& currentEmployee() {
         return kept == keptEnd;
     };
     if (!same()) {
-        Employee e{text(t.get(f[0])), number(t.get(f[1])), number(t.get(f[2]))};
+        Employee e{text(t.get(last.f[0])), number(t.get(last.f[1])), number(t.get(last.f[2]))};
         last.bytes.clear();
-        for (size_t i : f) last.bytes.append(rec.substr(defs[i].offset, static_cast<size_t>(defs[i].len)));
-        last.openId = t.openId();
+        for (const auto& [at, len] : last.at) last.bytes.append(rec.substr(at, len));
         last.eof = t.eof();
         last.e = std::move(e);
     }
