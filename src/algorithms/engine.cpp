@@ -29,7 +29,8 @@ Engine::KeyRows& Engine::keyRows(std::string_view key) {
     if (it == rows_.end()) {
         KeyRows k;
         rowSource_.rowsOf(key, k.rows);
-        k.items.assign(k.rows.size(), nullptr);
+        k.uses.reserve(k.rows.size());
+        for (const AlgorithmRow& r : k.rows) k.uses.push_back(RowUse{r.isNumber(), r.firstPosition(), r.lastPosition()});
         it = rows_.emplace(std::string(key), std::move(k)).first;
     }
     if (lastKey_) lastKey_->second.next = &*it;
@@ -104,8 +105,9 @@ const ArchiveVector* Engine::archiveOf(const Employee& e, const AlgorithmRow& ro
     return archiveOf(e, itemEntry(row.kod), open, row.firstPosition(), row.lastPosition());
 }
 
-const ArchiveVector* Engine::archiveOf(const Employee& e, ItemEntry& entry, OpenMonth open, int posLo, int posHi) {
-    switchEmployee(e, &open);
+const ArchiveVector* Engine::archiveOf(const Employee& e, ItemEntry& entry, OpenMonth open, int posLo, int posHi,
+                                      bool switched) {
+    if (!switched) switchEmployee(e, &open);
     Item& item = entry.second;
     item.askedFor = serial_;
     if (posLo <= posHi) {
@@ -155,12 +157,15 @@ rt::Money Engine::value(const AlgorithmRow& row, const Employee& e, const CallCo
     return ctx.czyAlgorytm ? skladnik(row, e, open) : mojSkladnik(row, e, ctx);
 }
 
-rt::Money Engine::value(KeyRows& k, size_t i, const Employee& e, const CallContext& ctx, OpenMonth open) {
+rt::Money Engine::value(KeyRows& k, size_t i, const Employee& e, const CallContext& ctx, OpenMonth open,
+                        bool& switched) {
     const AlgorithmRow& row = k.rows[i];
-    if (!ctx.czyAlgorytm || row.isNumber()) return value(row, e, ctx, open);
-    ItemEntry*& item = k.items[i];
-    if (!item) item = &itemEntry(row.kod);
-    return itemOverPeriod(row, open, archiveOf(e, *item, open, row.firstPosition(), row.lastPosition()));
+    RowUse& use = k.uses[i];
+    if (!ctx.czyAlgorytm || use.number) return value(row, e, ctx, open);
+    if (!use.item) use.item = &itemEntry(row.kod);
+    const ArchiveVector* v = archiveOf(e, *use.item, open, use.posLo, use.posHi, switched);
+    switched = true;
+    return itemOverPeriod(row, open, v);
 }
 
 rt::Money Engine::kwota(const Employee& e, const CallContext& ctx, std::string_view key) {
@@ -168,7 +173,8 @@ rt::Money Engine::kwota(const Employee& e, const CallContext& ctx, std::string_v
     if (open.tooOld()) return {};
     KeyRows& k = keyRows(key);
     rt::Money sum;
-    for (size_t i = 0; i < k.rows.size(); ++i) sum += value(k, i, e, ctx, open);
+    bool switched = false;
+    for (size_t i = 0; i < k.rows.size(); ++i) sum += value(k, i, e, ctx, open, switched);
     return sum;
 }
 
@@ -183,8 +189,9 @@ std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const
         return out;
     }
     out.reserve(k.rows.size());
+    bool switched = false;
     for (size_t i = 0; i < k.rows.size(); ++i)
-        out.push_back(Component{value(k, i, e, ctx, open), names_ ? names_->nameOf(k.rows[i].kod) : std::string()});
+        out.push_back(Component{value(k, i, e, ctx, open, switched), names_ ? names_->nameOf(k.rows[i].kod) : std::string()});
     return out;
 }
 

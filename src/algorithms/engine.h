@@ -87,11 +87,18 @@ private:
         ArchiveVector v;
     };
     using ItemEntry = std::pair<const std::string, Item>;
-    // The rows of a key with, row by row, the item entry it reads (found
-    // on its first use; null until then and for a number).
+    // What the engine works out of a row once for the run: whether it is a
+    // number, its month positions and the item entry it reads (found on its
+    // first use; null until then and for a number).
+    struct RowUse {
+        bool number = false;
+        int posLo = 0, posHi = 0;
+        ItemEntry* item = nullptr;
+    };
+    // The rows of a key, each with its RowUse.
     struct KeyRows {
         std::vector<AlgorithmRow> rows;
-        std::vector<ItemEntry*> items;
+        std::vector<RowUse> uses;
         // The key asked right after this one the last time: a run asks the
         // same keys in the same order of every employee, so the next key is
         // found by comparing its text, not by hashing it.
@@ -100,10 +107,12 @@ private:
     using KeyEntry = std::pair<const std::string, KeyRows>;
     KeyRows& keyRows(std::string_view key);
     rt::Money value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx, OpenMonth open);
-    // The same for row `i` of a key's rows.
-    rt::Money value(KeyRows& k, size_t i, const Employee& e, const CallContext& ctx, OpenMonth open);
+    // The same for row `i` of a key's rows; `switched` once the employee's
+    // records were switched to `e` in this call.
+    rt::Money value(KeyRows& k, size_t i, const Employee& e, const CallContext& ctx, OpenMonth open, bool& switched);
     // The item's vector for a row of the month positions posLo..posHi.
-    const ArchiveVector* archiveOf(const Employee& e, ItemEntry& entry, OpenMonth open, int posLo, int posHi);
+    const ArchiveVector* archiveOf(const Employee& e, ItemEntry& entry, OpenMonth open, int posLo, int posHi,
+                                   bool switched = false);
     const ArchiveVector* archiveOf(const Employee& e, const AlgorithmRow& row, OpenMonth open);
     // Reads the item's record, the elements that the positions asked so far
     // give for the employee's open month (all without `open`).
