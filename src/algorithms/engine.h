@@ -9,7 +9,8 @@
 // read once per employee and kept until the next employee is asked for.  A
 // run asks every box of every employee, so this turns a table seek per box
 // and component into one per distinct key and per distinct item; the items
-// the employees before asked for are read for the next one in one batch.
+// the employees before asked for are read for the next one in one batch,
+// each for the months that its rows asked so far.
 
 #include <climits>
 #include <optional>
