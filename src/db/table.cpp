@@ -621,11 +621,13 @@ bool Table::canWaitForUse(int parentArea, int depth) const {
     return true;
 }
 
-void Table::markUpstreamPending() {
-    if (upstreamPending_) return;
+void Table::markUpstreamPending(int depth) {
+    // Every table below, even one marked already: the mark of a table is
+    // taken away only when it is used, not when those below it are.
     upstreamPending_ = true;
+    if (depth > 8) return;
     for (auto& rel : relations_)
-        if (Table* t = owner_ ? owner_->at(rel.child) : nullptr) t->markUpstreamPending();
+        if (Table* t = owner_ ? owner_->at(rel.child) : nullptr) t->markUpstreamPending(depth + 1);
 }
 
 bool Table::reaches(int area, int depth) const {
@@ -638,9 +640,10 @@ bool Table::reaches(int area, int depth) const {
 }
 
 void Table::settlePending() {
-    if (upstreamPending_) {
+    // The moves above first: each ends in a move of the table below it,
+    // which marks this table again until none is left above.
+    while (upstreamPending_) {
         upstreamPending_ = false;
-        // The moves above first: each ends in a move of the table below it.
         for (int a = 1; a <= WorkAreas::kMaxAreas; ++a) {
             Table* t = owner_ ? owner_->at(a) : nullptr;
             if (t && t != this && t->pendingMove_ && t->reaches(area_)) t->settle();

@@ -292,7 +292,7 @@ private:
     // held in its buffer, no filter, no batch, and every relation below it
     // keyed by a field and free of cycles back to `parentArea`.
     bool canWaitForUse(int parentArea, int depth = 0) const;
-    void markUpstreamPending();
+    void markUpstreamPending(int depth = 0);
     bool reaches(int area, int depth = 0) const;
 
     void readRecord(uint32_t rec);

@@ -124,6 +124,31 @@ TEST_F(FamilyTest, RelatedTablesAreWhereTheParentPutsThemHoweverFirstUsed) {
     }
 }
 
+// A chain whose middle table was opened in an earlier area than the one
+// above it: the table at its end read first still stands where the whole
+// chain puts it.
+TEST_F(FamilyTest, ChainReadAtItsEndFollowsEveryMoveAbove) {
+    auto& w = db::areas();
+    auto& link = make("pomost", {F("NR_PRAC", 'C', 5)});
+    for (const char* nr : {"    3", "    1"}) {
+        link.appendBlank();
+        link.put("NR_PRAC", rt::Value(nr));
+    }
+    link.createIndex(path("ponr"), "NR_PRAC");
+    auto& main = *w.find("main");
+    auto& m2 = *w.find("main_2");
+    auto& sk = *w.find("skarbowy");
+    main.setRelation(w.areaOf("pomost"), main.compile("NR_PRAC"));
+    link.setRelation(w.areaOf("main_2"), link.compile("NR_PRAC"));
+    m2.setRelation(w.areaOf("skarbowy"), m2.compile("NR_SKARB"));
+    ASSERT_LT(w.areaOf("main_2"), w.areaOf("pomost"));
+    for (uint32_t rec : {1u, 3u, 2u, 3u}) {
+        main.goTo(rec);
+        EXPECT_EQ(sk.eof(), rec != 3) << rec;
+        EXPECT_EQ(link.eof(), rec == 2) << rec;
+    }
+}
+
 // What decides where a related table stands is what held when the parent
 // moved: the deleted-records setting, and a change held in its buffer.
 TEST_F(FamilyTest, RelatedTableMoveKeepsWhatHeldWhenTheParentMoved) {
