@@ -305,13 +305,12 @@ void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
     heldForWrite_ = forWrite && writable_;
     file_.waitLock(lockbase::kIndex, 1, heldForWrite_);
     try {
-        // Only the bytes looked at: the counter and the root, and the
-        // change marker at the header's end.
-        unsigned char h[8];
-        unsigned char mark = 0;
+        // The counter and the root, and the change marker at the header's
+        // end: the header's one page in one read.
+        unsigned char h[kMarkerAt + 1];
         size_t got = file_.readAt(0, h, sizeof h);
         if (got < 8) throw rt::damaged("Index", file_.path(), pl("niepel`ny nagl`o`wek"));
-        const bool marked = file_.readAt(kMarkerAt, &mark, 1) == 1 && mark != 0;
+        const bool marked = got > kMarkerAt && h[kMarkerAt] != 0;
         uint16_t v = rd16(h + 2);
         // Another user's change always moves the counter (and only a change
         // can grow the file), so an unchanged counter means our pages stand.

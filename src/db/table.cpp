@@ -17,6 +17,7 @@
 #include "rt/path.h"
 #include "rt/settings.h"
 #include "rt/stale_temps.h"
+#include "rt/text.h"
 
 namespace db {
 
@@ -187,6 +188,9 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
 }
 
 void Table::close() {
+    // A move along a relation not yet made is not made into a closed table.
+    pendingMove_.reset();
+    upstreamPending_ = false;
     if (!dbf_.isOpen()) return;
     std::exception_ptr failure;
     try {
@@ -334,6 +338,7 @@ bool Table::stepBackward() {
 }
 
 void Table::goTop() {
+    settle();
     flush();
     found_ = false;
     bof_ = false;
@@ -361,6 +366,7 @@ void Table::goTop() {
 }
 
 void Table::goBottom() {
+    settle();
     flush();
     found_ = false;
     bof_ = false;
@@ -395,6 +401,7 @@ void Table::goBottom() {
 }
 
 void Table::goTo(uint32_t rec) {
+    settle();
     flush();
     found_ = false;
     bof_ = false;
@@ -408,6 +415,7 @@ void Table::goTo(uint32_t rec) {
 }
 
 void Table::skip(long n) {
+    settle();
     // A forward scan in record order of a table nobody else writes: the next
     // record is almost always in the page the last one came from, and then
     // nothing but the copy of its bytes is needed.
@@ -466,6 +474,7 @@ void Table::skip(long n) {
 }
 
 uint32_t Table::recCount() {
+    settle();
     refreshCount();
     return count_;
 }
@@ -473,6 +482,7 @@ uint32_t Table::recCount() {
 // ---- batches of seeks ---------------------------------------------------------------
 
 ReadBatch::ReadBatch(Table& t) : t_(nullptr) {
+    t.settle();
     if (!t.isOpen() || !t.shared() || t.order_ == 0) return;
     if (t.batchDepth_++ == 0) {
         try {
@@ -499,6 +509,7 @@ void Table::releaseReadBatch() {
 bool Table::seek(const rt::Value& key) { return seek(key, rt::settings().softseek); }
 
 bool Table::seek(const rt::Value& key, bool soft) {
+    settle();
     flush();
     if (order_ == 0) throw rt::Error(pl("Szukanie w bazie ") + alias_ + pl(" wymaga indeksu steruja`cego"));
     Order& o = *orders_[static_cast<size_t>(order_ - 1)];
@@ -533,12 +544,20 @@ bool Table::seek(const rt::Value& key, bool soft) {
 }
 // ---- filter, relations, locate --------------------------------------------------------
 
-void Table::setFilter(const Expression& cond) { filter_ = cond; }
-void Table::clearFilter() { filter_ = {}; }
+void Table::setFilter(const Expression& cond) {
+    settle();
+    filter_ = cond;
+}
+void Table::clearFilter() {
+    settle();
+    filter_ = {};
+}
 
 void Table::setRelation(int childArea, const Expression& key) {
     if (childArea == area_) throw rt::Error(pl("Bazy nie mox`na powia`zac` relacja` z nia` sama`"));
-    relations_.push_back({childArea, key});
+    settle();
+    const bool byField = !key.text.empty() && fieldIndex(rt::trim(key.text)) >= 0;
+    relations_.push_back({childArea, key, byField});
     syncRelations();
 }
 
@@ -555,18 +574,25 @@ int Table::relationArea(size_t i) const { return i < relations_.size() ? relatio
 
 void Table::syncRelations() {
     if (relations_.empty() || !owner_ || inRelation_) return;
+    settle();
     inRelation_ = true;
     try {
         for (auto& rel : relations_) {
             Table* child = owner_->at(rel.child);
             if (!child) continue;
             rt::Value v = evalHere(rel.key);
-            if (child->order() > 0) {
-                child->seek(v, false);
-            } else {
-                double n = v.isNumber() ? v.asNum() : 0;
-                child->goTo(n >= 1 && n < 4294967295.0 ? static_cast<uint32_t>(n) : 0);
+            const bool bySeek = child->order() > 0;
+            // A walk that reads a related table only now and then pays for
+            // its moves only then: the key is taken now, the move is made
+            // when the table is next used.
+            if (rel.byField && child->canWaitForUse(area_)) {
+                child->pendingMove_ = PendingMove{std::move(v), bySeek, rt::settings().deleted};
+                for (auto& below : child->relations_)
+                    if (Table* t = owner_->at(below.child)) t->markUpstreamPending();
+                continue;
             }
+            child->settle();
+            child->moveAlongRelation(v, bySeek);
         }
     } catch (...) {
         inRelation_ = false;
@@ -575,7 +601,71 @@ void Table::syncRelations() {
     inRelation_ = false;
 }
 
+void Table::moveAlongRelation(const rt::Value& v, bool bySeek) {
+    if (bySeek) {
+        seek(v, false);
+    } else {
+        double n = v.isNumber() ? v.asNum() : 0;
+        goTo(n >= 1 && n < 4294967295.0 ? static_cast<uint32_t>(n) : 0);
+    }
+}
+
+bool Table::canWaitForUse(int parentArea, int depth) const {
+    if (!owner_ || !isOpen() || depth > 8 || area_ == parentArea) return false;
+    if (dirty_ || appended_ || filling_ || !pend_.empty() || inRelation_ || batchDepth_ > 0 || filter_) return false;
+    for (const auto& rel : relations_) {
+        const Table* t = owner_->at(rel.child);
+        if (!t) continue;
+        if (!rel.byField || !t->canWaitForUse(parentArea, depth + 1)) return false;
+    }
+    return true;
+}
+
+void Table::markUpstreamPending(int depth) {
+    // Every table below, even one marked already: the mark of a table is
+    // taken away only when it is used, not when those below it are.
+    upstreamPending_ = true;
+    if (depth > 8) return;
+    for (auto& rel : relations_)
+        if (Table* t = owner_ ? owner_->at(rel.child) : nullptr) t->markUpstreamPending(depth + 1);
+}
+
+bool Table::reaches(int area, int depth) const {
+    if (depth > 8 || !owner_) return false;
+    for (const auto& rel : relations_) {
+        if (rel.child == area) return true;
+        if (const Table* t = owner_->at(rel.child); t && t->reaches(area, depth + 1)) return true;
+    }
+    return false;
+}
+
+void Table::settlePending() {
+    // The moves above first: each ends in a move of the table below it,
+    // which marks this table again until none is left above.
+    while (upstreamPending_) {
+        upstreamPending_ = false;
+        for (int a = 1; a <= WorkAreas::kMaxAreas; ++a) {
+            Table* t = owner_ ? owner_->at(a) : nullptr;
+            if (t && t != this && t->pendingMove_ && t->reaches(area_)) t->settle();
+        }
+    }
+    if (!pendingMove_) return;
+    PendingMove m = std::move(*pendingMove_);
+    pendingMove_.reset();
+    bool& hide = rt::settings().deleted;
+    const bool now = hide;
+    hide = m.hideDeleted;
+    try {
+        moveAlongRelation(m.key, m.bySeek);
+    } catch (...) {
+        hide = now;
+        throw;
+    }
+    hide = now;
+}
+
 bool Table::locate(const Expression& cond, bool rest) {
+    settle();
     locate_ = cond;
     if (!rest) goTop();
     flush();
@@ -597,6 +687,7 @@ bool Table::locate(const Expression& cond, bool rest) {
 }
 
 bool Table::continueLocate() {
+    settle();
     if (!locate_) return false;
     flush();
     found_ = false;

@@ -128,10 +128,10 @@ public:
     void goBottom();
     void goTo(uint32_t rec);
     void skip(long n = 1);
-    bool bof() const { return bof_; }
-    bool eof() const { return eof_; }
-    bool found() const { return found_; }
-    uint32_t recNo() const { return recno_; }
+    bool bof() const { return settled().bof_; }
+    bool eof() const { return settled().eof_; }
+    bool found() const { return settled().found_; }
+    uint32_t recNo() const { return settled().recno_; }
     uint32_t recCount();
 
     // ---- fields (0-based positions) ---------------------------------------
@@ -162,7 +162,7 @@ public:
     // The current record's bytes as stored: the deletion flag, then each
     // field at its offset.  Valid until the record pointer moves or the
     // record changes.
-    std::string_view recordBytes() const { return rec_; }
+    std::string_view recordBytes() const { return settled().rec_; }
     // Stores a field's bytes as they stand, as a copy from a field of the
     // same type, length and decimals does (nothing to format); bytes of
     // another length, or a memo field, are an rt::Error.  Nothing at end of
@@ -265,7 +265,35 @@ private:
     struct Relation {
         int child;
         Expression key;
+        bool byField;  // the key is one of this table's fields
     };
+    // A move along a relation from a parent area, made when this table is
+    // next used (any read of its position, fields or orders, any move or
+    // change): the key the parent gave when it moved, how to use it, and
+    // the deleted-records setting then in force.
+    struct PendingMove {
+        rt::Value key;
+        bool bySeek;
+        bool hideDeleted;
+    };
+    // Makes a pending move of this table, and first those of the tables it
+    // is related from (through others), so that it stands where it would
+    // have stood had every move been made at once.
+    void settle() {
+        if (pendingMove_ || upstreamPending_) settlePending();
+    }
+    const Table& settled() const {
+        const_cast<Table*>(this)->settle();
+        return *this;
+    }
+    void settlePending();
+    void moveAlongRelation(const rt::Value& key, bool bySeek);
+    // Whether a parent's move can wait for this table's next use: nothing
+    // held in its buffer, no filter, no batch, and every relation below it
+    // keyed by a field and free of cycles back to `parentArea`.
+    bool canWaitForUse(int parentArea, int depth = 0) const;
+    void markUpstreamPending(int depth = 0);
+    bool reaches(int area, int depth = 0) const;
 
     void readRecord(uint32_t rec);
     // The bytes of a numeric field, checked to hold a number.
@@ -336,6 +364,8 @@ private:
     std::string pend_;
     uint64_t pendOff_ = 0;
     bool inRelation_ = false;
+    std::optional<PendingMove> pendingMove_;
+    bool upstreamPending_ = false;  // a table related to this one through others has a move pending
     bool marked_ = false;  // the orders' markers are set (exclusive tables)
     uint64_t openId_ = 0;
     // The hold of the order a ReadBatch reads, and how many batches are open.

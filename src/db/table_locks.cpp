@@ -29,6 +29,7 @@ bool Table::isLocked(uint32_t rec) const {
 std::vector<uint32_t> Table::lockedRecords() const { return locks_; }
 
 bool Table::lockRecord(uint32_t rec) {
+    settle();
     if (!shared()) return true;
     if (isLocked(rec)) return true;
     if (!dbf_.tryLock(lockbase::kRecord + rec, 1, true)) return false;
@@ -39,6 +40,7 @@ bool Table::lockRecord(uint32_t rec) {
 }
 
 bool Table::rlock() {
+    settle();
     if (!shared()) return true;
     flush();
     for (uint32_t l : locks_)
@@ -53,6 +55,7 @@ bool Table::rlock() {
 }
 
 bool Table::flock() {
+    settle();
     if (!shared()) return true;
     if (fileLocked_) return true;
     flush();

@@ -293,6 +293,7 @@ rt::Status Table::rebuildStale(Order& o) {
 }
 
 void Table::createIndex(const std::string& path, const Expression& key) {
+    settle();
     if (!key) throw rt::Error(pl("Indeks wymaga klucza"));
     flush();
     std::string host = resolveIndexPath(path, false);
@@ -341,6 +342,7 @@ void Table::createIndex(const std::string& path, const Expression& key) {
 }
 
 rt::Status Table::addIndex(const std::string& path) {
+    settle();
     // Every refusal is a failed status that names the file and says why: a
     // file made by anybody may hold anything, and a caller that meets a
     // damaged index must be able to rebuild it or go on without it.
@@ -416,6 +418,7 @@ rt::Status Table::addIndex(const std::string& path) {
 }
 
 void Table::clearIndexes() {
+    settle();
     flush();
     settleIndexes();
     releaseReadBatch();
@@ -424,12 +427,14 @@ void Table::clearIndexes() {
 }
 
 void Table::setOrder(int n) {
+    settle();
     flush();
     if (n < 0 || n > static_cast<int>(orders_.size())) n = 0;
     order_ = n;
 }
 
 bool Table::setOrder(std::string_view name) {
+    settle();
     std::string u = upperName(trimmed(name));
     for (size_t i = 0; i < orders_.size(); ++i)
         if (orders_[i]->name == u) {
@@ -452,6 +457,7 @@ std::string Table::orderName(int n) const {
 }
 
 void Table::reindex() {
+    settle();
     if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
     flush();
     for (auto& o : orders_) buildOrder(*o, o->path);

@@ -90,6 +90,12 @@ void Table::rebuildFile(bool keepRecords) {
     reindex();
 }
 
-void Table::pack() { rebuildFile(true); }
-void Table::zap() { rebuildFile(false); }
+void Table::pack() {
+    settle();
+    rebuildFile(true);
+}
+void Table::zap() {
+    settle();
+    rebuildFile(false);
+}
 }  // namespace db

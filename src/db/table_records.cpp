@@ -82,6 +82,7 @@ void Table::readRecord(uint32_t rec) {
 // ---- fields ------------------------------------------------------------------------
 
 rt::Value Table::get(size_t i) {
+    settle();
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type == 'M') {
@@ -157,6 +158,7 @@ std::optional<rt::Money> plainAmount(std::string_view raw) {
 }  // namespace
 
 rt::Money Table::money(size_t i) {
+    settle();
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" bazy ") + alias_ + pl(" nie jest liczbowe"));
@@ -172,12 +174,16 @@ rt::Money Table::money(size_t i) {
 }
 
 std::string Table::fieldText(size_t i) {
+    settle();
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     return rec_.substr(f.offset, static_cast<size_t>(f.len));
 }
 
-bool Table::deleted() const { return !eof_ && rec_[0] == '*'; }
+bool Table::deleted() const {
+    const Table& t = settled();
+    return !t.eof_ && t.rec_[0] == '*';
+}
 
 void Table::requireWritable() {
     if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
@@ -194,6 +200,7 @@ void Table::beginChange() {
 }
 
 void Table::put(size_t i, const rt::Value& v) {
+    settle();
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     if (eof_) return;  // the platform ignores a replace at end of file
     requireWritable();
@@ -241,6 +248,7 @@ void Table::put(size_t i, const rt::Value& v) {
 }
 
 void Table::putNumberText(size_t i, std::string_view text) {
+    settle();
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" nie jest liczbowe"));
@@ -276,6 +284,7 @@ void Table::putNumberText(size_t i, std::string_view text) {
 }
 
 void Table::putFieldBytes(size_t i, std::string_view bytes) {
+    settle();
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type == 'M' || bytes.size() != static_cast<size_t>(f.len))
@@ -289,6 +298,7 @@ void Table::putFieldBytes(size_t i, std::string_view bytes) {
 // ---- writing -------------------------------------------------------------------------
 
 void Table::flush() {
+    settle();
     if (!dirty_) return;
     dirty_ = false;
     SharedChange change(*this);
@@ -353,6 +363,7 @@ DeferredSync::~DeferredSync() {
 }
 
 void Table::commit() {
+    settle();
     flush();
     settleIndexes();
     if (mode_ == OpenMode::ReadOnly) return;
@@ -367,6 +378,7 @@ void Table::commit() {
 bool Table::appendBlank() { return appendRecord({}); }
 
 bool Table::appendRecord(const std::function<void()>& fill) {
+    settle();
     if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
     flush();
     found_ = false;
@@ -454,6 +466,7 @@ void Table::fillAppended(const std::function<void()>& fill) {
 }
 
 void Table::deleteRecord() {
+    settle();
     if (eof_) return;
     requireWritable();
     beginChange();
@@ -461,6 +474,7 @@ void Table::deleteRecord() {
 }
 
 void Table::recall() {
+    settle();
     if (eof_) return;
     requireWritable();
     beginChange();

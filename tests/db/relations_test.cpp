@@ -1,5 +1,7 @@
 // Relations between areas, fields in expressions, and the engine's
 // functions as expressions and scripts call them.
+#include <functional>
+
 #include "db/db_functions.h"
 #include "db_fixture.h"
 #include "rt/error.h"
@@ -76,6 +78,105 @@ TEST_F(FamilyTest, MovingTheParentPositionsTheChildren) {
     w.close(w.areaOf("main_2"));
     EXPECT_EQ(main.relationCount(), 0u);
     main.skip();
+}
+
+// A parent's move reaches its related tables when they are next used; every
+// way of reading or moving them first must find them where the move puts
+// them, the grandchild too when it is read before the child.
+TEST_F(FamilyTest, RelatedTablesAreWhereTheParentPutsThemHoweverFirstUsed) {
+    auto& w = db::areas();
+    auto& main = *w.find("main");
+    auto& m2 = *w.find("main_2");
+    auto& sk = *w.find("skarbowy");
+    main.setRelation(w.areaOf("main_2"), main.compile("NR_PRAC"));
+    m2.setRelation(w.areaOf("skarbowy"), m2.compile("NR_SKARB"));
+    struct Case {
+        const char* what;
+        std::function<void()> check;
+    } cases[] = {
+        {"record number", [&] { EXPECT_EQ(m2.recNo(), 1u); }},
+        {"end and found", [&] { EXPECT_FALSE(m2.eof()); EXPECT_TRUE(m2.found()); }},
+        {"field", [&] { EXPECT_EQ(m2.get("NR_SKARB").asText(), "101"); }},
+        {"record bytes", [&] { EXPECT_EQ(m2.recordBytes().substr(1, 8), "    3101"); }},
+        {"expression", [&] { EXPECT_EQ(rt::evaluate("main_2->nr_skarb").asText(), "101"); }},
+        {"grandchild first", [&] { EXPECT_EQ(sk.get("NAZWA").asText(), "US Opole  "); }},
+        {"grandchild by expression", [&] { EXPECT_EQ(rt::evaluate("TRIM(skarbowy->nazwa)").asText(), "US Opole"); }},
+        {"grandchild end", [&] { EXPECT_FALSE(sk.eof()); }},
+        // "    3" is the last key: one step on is the end.
+        {"skip", [&] { m2.skip(1); EXPECT_TRUE(m2.eof()); }},
+        {"skip back", [&] { m2.skip(-1); EXPECT_EQ(m2.recNo(), 2u); }},
+        {"write", [&] {
+             m2.put("NR_SKARB", rt::Value("102"));
+             m2.goTo(1);
+             EXPECT_EQ(m2.get("NR_SKARB").asText(), "102");
+             m2.goTo(2);
+             EXPECT_EQ(m2.get("NR_SKARB").asText(), "  0");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        main.goTo(1);  // main_2 on record 2, skarbowy at its end
+        EXPECT_EQ(m2.recNo(), 2u);
+        EXPECT_TRUE(sk.eof());
+        main.goTo(2);  // moves that nothing reads between
+        main.skip(1);
+        c.check();
+    }
+}
+
+// A chain whose middle table was opened in an earlier area than the one
+// above it: the table at its end read first still stands where the whole
+// chain puts it.
+TEST_F(FamilyTest, ChainReadAtItsEndFollowsEveryMoveAbove) {
+    auto& w = db::areas();
+    auto& link = make("pomost", {F("NR_PRAC", 'C', 5)});
+    for (const char* nr : {"    3", "    1"}) {
+        link.appendBlank();
+        link.put("NR_PRAC", rt::Value(nr));
+    }
+    link.createIndex(path("ponr"), "NR_PRAC");
+    auto& main = *w.find("main");
+    auto& m2 = *w.find("main_2");
+    auto& sk = *w.find("skarbowy");
+    main.setRelation(w.areaOf("pomost"), main.compile("NR_PRAC"));
+    link.setRelation(w.areaOf("main_2"), link.compile("NR_PRAC"));
+    m2.setRelation(w.areaOf("skarbowy"), m2.compile("NR_SKARB"));
+    ASSERT_LT(w.areaOf("main_2"), w.areaOf("pomost"));
+    for (uint32_t rec : {1u, 3u, 2u, 3u}) {
+        main.goTo(rec);
+        EXPECT_EQ(sk.eof(), rec != 3) << rec;
+        EXPECT_EQ(link.eof(), rec == 2) << rec;
+    }
+}
+
+// What decides where a related table stands is what held when the parent
+// moved: the deleted-records setting, and a change held in its buffer.
+TEST_F(FamilyTest, RelatedTableMoveKeepsWhatHeldWhenTheParentMoved) {
+    auto& w = db::areas();
+    auto& main = *w.find("main");
+    auto& m2 = *w.find("main_2");
+    main.setRelation(w.areaOf("main_2"), main.compile("NR_PRAC"));
+    main.goTo(3);
+    m2.deleteRecord();
+    m2.flush();
+    rt::settings().deleted = true;
+    main.goTo(1);
+    main.goTo(3);
+    rt::settings().deleted = false;
+    EXPECT_TRUE(m2.eof());  // hidden when the parent moved
+    main.goTo(3);
+    EXPECT_EQ(m2.recNo(), 1u);
+    m2.recall();
+    m2.put("NR_SKARB", rt::Value("103"));  // held in the buffer
+    main.goTo(1);
+    EXPECT_EQ(m2.recNo(), 2u);
+    main.goTo(3);
+    EXPECT_EQ(m2.get("NR_SKARB").asText(), "103");
+    // A table closed before its move is made is simply closed.
+    main.goTo(1);
+    w.close(w.areaOf("main_2"));
+    main.goTo(3);
+    EXPECT_EQ(main.get("NAZWISKO").asText(), "Lis                 ");
 }
 
 TEST_F(FamilyTest, FunctionsServeScriptsAndExpressions) {

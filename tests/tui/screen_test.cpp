@@ -89,6 +89,24 @@ TEST_F(ScreenTest, SavedRegionKeepsItsShapeOffTheScreen) {
     EXPECT_EQ(screen().save(5, 5, 4, 5), "");
 }
 
+// An image put back restores every cell of its rows, whatever the width,
+// and nothing beside them.
+TEST_F(ScreenTest, RegionPutBackWholeAtEveryWidth) {
+    for (int width : {1, 7, 8, 9, 16, 17, 33, 79, 80}) {
+        SCOPED_TRACE(width);
+        screen().clear();
+        for (int r = 2; r < 5; ++r)
+            for (int c = 0; c < tui::kCols; ++c)
+                screen().put(r, c, std::string(1, static_cast<char>('A' + (r * 7 + c) % 26)), tui::attr(c % 8, r));
+        const int left = tui::kCols - width;
+        const std::string image = screen().save(2, left, 4, tui::kCols - 1);
+        const std::string before = screen().save(1, 0, 5, tui::kCols - 1);
+        screen().fill(2, left, 4, tui::kCols - 1, '.', 7);
+        screen().restore(2, left, 4, tui::kCols - 1, image);
+        EXPECT_EQ(screen().save(1, 0, 5, tui::kCols - 1), before);
+    }
+}
+
 TEST_F(ScreenTest, ScrollUpAndDown) {
     for (int r = 0; r < 4; ++r) screen().put(r, 0, std::string(1, static_cast<char>('a' + r)), 7);
     screen().scroll(0, 0, 3, 0, 1, 7);
