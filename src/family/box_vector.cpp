@@ -5,11 +5,19 @@
 
 namespace family {
 
-rt::Array& dane() {
-    // Read for every cell a run fills, prints or exports: the name is
-    // looked up once, its visible variable each time.
+namespace {
+
+// Read for every cell a run fills, prints or exports: the name is looked up
+// once, its visible variable each time.
+rt::Value* daneVariable() {
     static rt::Variables::Symbol* const name = rt::vars().symbol("dane");
-    rt::Value* v = rt::vars().find(name);
+    return rt::vars().find(name);
+}
+
+}  // namespace
+
+rt::Array& dane() {
+    rt::Value* v = daneVariable();
     if (!v) throw rt::Error("variable does not exist: dane");
     return v->asArray();
 }
@@ -21,9 +29,7 @@ rt::Value& cell(size_t i) {
 }
 
 std::string cellText(size_t i) {
-    // Read as often as cell(): by the symbol, as dane() does.
-    static rt::Variables::Symbol* const name = rt::vars().symbol("dane");
-    rt::Value* d = rt::vars().find(name);
+    rt::Value* d = daneVariable();
     if (!d || !d->isArray() || i == 0 || i > d->asArray().size()) return {};
     const rt::Value& c = d->asArray()[i - 1];
     return c.isText() ? c.asText() : std::string();
