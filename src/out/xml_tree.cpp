@@ -123,8 +123,6 @@ XmlTree::XmlTree() = default;
 XmlNode& XmlTree::newNode() {
     if (used_ == nodes_.size()) nodes_.emplace_back();
     XmlNode& n = nodes_[used_];
-    n.tag.clear();
-    n.attrs.clear();
     n.isElement = false;
     n.content.kind = XmlContent::Kind::Text;
     n.content.text.clear();
@@ -142,9 +140,19 @@ void XmlTree::clear() {
     lastNode_ = nullptr;
 }
 
+bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
+    // A run builds the same declaration for every employee: most nodes are
+    // named as they were the last time, and the parse would give the same.
+    if (!node.parsedFrom.empty() && node.parsedFrom == name852) return true;
+    node.parsedFrom.clear();
+    if (!parseXmlNameInto(name852, node.tag, node.attrs)) return false;
+    node.parsedFrom.assign(name852);
+    return true;
+}
+
 bool XmlTree::addNode(std::string_view name852) {
     XmlNode& node = newNode();
-    if (!parseXmlNameInto(name852, node.tag, node.attrs)) return false;
+    if (!nameNode(node, name852)) return false;
     ++used_;
     node.parent = current_;
     lastNode_ = &node;
@@ -162,7 +170,7 @@ bool XmlTree::childNode() {
 bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int maxLength) {
     // Made in the next free node, which counts only once it is whole.
     XmlNode* node = &newNode();
-    if (!parseXmlNameInto(name852, node->tag, node->attrs)) return false;
+    if (!nameNode(*node, name852)) return false;
     node->isElement = true;
     node->maxLength = maxLength;
     XmlContent& c = node->content;

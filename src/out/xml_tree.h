@@ -46,6 +46,9 @@ struct XmlContent {
 struct XmlNode {
     std::string tag;               // the element's name without attributes
     std::vector<XmlAttr> attrs;
+    // The name as the builder gave it, when `tag` and `attrs` were parsed
+    // from it: a node used again for the same name keeps them as they are.
+    std::string parsedFrom;
     bool isElement = false;        // an element (a value) rather than a node
     XmlContent content;            // elements only
     int maxLength = -1;            // as the builder passed it; -1 none
@@ -111,8 +114,11 @@ public:
     void clear();
 
 private:
-    // A node made empty: one kept from before, or a new one.
+    // A node made empty: one kept from before, or a new one (its parsed
+    // name kept, see `nameNode`).
     XmlNode& newNode();
+    // Gives the node its name; false when it is no well-formed name.
+    static bool nameNode(XmlNode& node, std::string_view name852);
 
     XmlNode top_;
     XmlNode* current_ = &top_;

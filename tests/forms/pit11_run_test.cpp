@@ -6,6 +6,7 @@
 
 #include "forms/pit11/page_start.h"
 #include "rt/codepage.h"
+#include "rt/vars.h"
 
 namespace pit11test {
 namespace {
@@ -362,6 +363,52 @@ TEST_F(Pit11Test, EmployeeWindowRowFitsWithPolishLetters) {
     EXPECT_EQ(shown.rfind("Graży", 0), 0u) << rows[9];
     EXPECT_EQ(shown.substr(shown.size() - 5), "    1") << rows[9];
     EXPECT_EQ(chars[65], "│") << rows[9];
+}
+
+}  // namespace
+}  // namespace pit11test
+
+namespace pit11test {
+namespace {
+
+// The run's by-name arrays of the amounts: each employee's numbers, and an
+// array a routine kept from the employee before stays as it was.
+TEST(Pit11PublishedAmounts, EachEmployeeAndAKeptArrayUnchanged) {
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    v.declarePrivate("przychod", rt::Value::array(19));
+    v.declarePrivate("rodzaj_F", rt::Value::array(3));
+    v.declarePrivate("przych_F", rt::Value::array(3));
+    auto amountsOf = [](int64_t grosze, const char* kind) {
+        forms::pit11::BoxAmounts a;
+        a.przychod[1] = rt::Money::fromGrosze(grosze);
+        a.przychod[12] = rt::Money::fromGrosze(grosze * 2);
+        a.przychF[0] = a.przychF[3] = rt::Money::fromGrosze(grosze);
+        a.rodzajF[0] = kind;
+        return a;
+    };
+    forms::pit11::publishAmounts(amountsOf(12345, "Nagroda"), 12);
+    const rt::Value kept = v.get("przychod");
+    const rt::Value keptKinds = v.get("rodzaj_F");
+    forms::pit11::publishAmounts(amountsOf(500, "Bon"), 12);
+
+    const rt::Array& now = v.get("przychod").asArray();
+    ASSERT_EQ(now.size(), 12u);
+    EXPECT_EQ(now[0].asNum(), 5.0);
+    EXPECT_EQ(now[11].asNum(), 10.0);
+    EXPECT_EQ(now[5].asNum(), 0.0);
+    EXPECT_EQ(kept.asArray()[0].asNum(), 123.45);
+    EXPECT_EQ(kept.asArray()[11].asNum(), 246.9);
+    EXPECT_EQ(v.get("rodzaj_F").asArray()[0].asText(), "Bon");
+    EXPECT_EQ(v.get("rodzaj_F").asArray()[1].asText(), "");
+    EXPECT_EQ(keptKinds.asArray()[0].asText(), "Nagroda");
+    EXPECT_EQ(v.get("przych_F").asArray()[3].asNum(), 5.0);
+
+    // The next employee with no holder beside the variable: in place.
+    forms::pit11::publishAmounts(amountsOf(100, ""), 12);
+    EXPECT_EQ(v.get("przychod").asArray()[0].asNum(), 1.0);
+    EXPECT_EQ(v.get("rodzaj_F").asArray()[0].asText(), "");
+    EXPECT_EQ(kept.asArray()[0].asNum(), 123.45);
 }
 
 }  // namespace

@@ -130,6 +130,45 @@ TEST(XmlTree, ATreeEmptiedAndFilledAgainGivesTheSameDocument) {
     EXPECT_EQ(*b, *a);
 }
 
+// A node used again keeps its parsed name only for the very same name: a
+// name with other attributes, or one after a refused name, is read anew.
+TEST(XmlTree, ANodeNamedAgainTakesOnlyItsOwnName) {
+    out::XmlTree t;
+    auto only = [&t]() -> const out::XmlNode& { return *t.top().children.at(0); };
+    struct Step {
+        const char* name;
+        bool ok;
+        size_t attrs;
+        const char* firstValue;
+    } steps[] = {
+        {"E a=\"1\"", true, 1, "1"},
+        {"E a=\"1\"", true, 1, "1"},
+        {"E", true, 0, nullptr},
+        {"E a=\"2\" a=\"3\"", false, 0, nullptr},  // the same attribute twice
+        {"E", true, 0, nullptr},                      // read anew after the refusal
+        {"E a=\"2\"", true, 1, "2"},
+        {"1E", false, 0, nullptr},
+        {"E a=\"2\"", true, 1, "2"},
+        {"F a=\"2\"", true, 1, "2"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        t.clear();
+        ASSERT_EQ(t.addElement(s.name, 1.0), s.ok);
+        if (!s.ok) {
+            EXPECT_TRUE(t.top().children.empty());
+            continue;
+        }
+        EXPECT_EQ(only().tag, std::string(s.name).substr(0, 1));
+        ASSERT_EQ(only().attrs.size(), s.attrs);
+        if (s.firstValue) EXPECT_EQ(only().attrs[0].value, s.firstValue);
+        // The same slot as a node.
+        t.clear();
+        ASSERT_TRUE(t.addNode(s.name));
+        EXPECT_EQ(only().attrs.size(), s.attrs);
+    }
+}
+
 TEST(XmlExport, WritesTheFileAndReplacesAnOldOne) {
     TempDir dir;
     fs::path target = dir.path / "KowJaP11.xml";

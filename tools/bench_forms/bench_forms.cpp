@@ -27,7 +27,8 @@
 //  2. asks the amount engine alone, on the same data, for the keys that the
 //     run asks per employee (one engine for the walk, every key per MAIN
 //     record: KWOTA and the row F breakdown for the PIT-11 (the
-//     five-character keys up to edition 24), KWOTA2 for the
+//     five-character keys up to edition 24; each key once and the employee
+//     read once per record, as its routine asks them), KWOTA2 for the
 //     PIT-4R, the breakdown of box 91 for the PIT-8C), twice, keeping the
 //     better pass;
 //  3. writes the files the run wrote again, each atomically, with nothing
@@ -402,7 +403,10 @@ struct EngineResult {
 
 // bench_engine's pass: one engine for the walk, as the run keeps one; the
 // PIT-11's keys as sums with its row F, the PIT-4R's month by month.
-EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, const char* breakdownKey) {
+// `employeeOnce`: the employee is read once per record and every key asked
+// of him, as the PIT-11's routine does; otherwise each key reads him.
+EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, const char* breakdownKey,
+                        bool employeeOnce = false) {
     EngineResult r;
     if (rt::Status opened = family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"); !opened) {
         std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
@@ -422,6 +426,14 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
             if (monthly) {
                 for (const std::string& k : keys)
                     for (const auto& m : run.kwota2(ctx, k).months) sum += m.grosze();
+                continue;
+            }
+            if (employeeOnce) {
+                const algorithms::Employee employee = run.employee();
+                for (const std::string& k : keys) sum += run.kwota(employee, k).grosze();
+                if (breakdownKey)
+                    if (auto parts = run.breakdown(employee, breakdownKey))
+                        for (const auto& p : *parts) sum += p.value.grosze();
                 continue;
             }
             for (const std::string& k : keys) sum += run.kwota(ctx, k).grosze();
@@ -514,7 +526,16 @@ int main(int argc, char** argv) {
     // The PIT-11's keys by its layout: the five-character keys of 17 to 24
     // (row F of 24 from box 91; 17 to 21 have no row 12, which asks no key),
     // the seven-character keys of 25 to 27.
-    const std::vector<std::string> pit11Keys = edition >= 25 ? bench::pit11Keys() : bench::pit11OlderKeys();
+    // The run asks each of them once: the advances of E4 (row 7 before 25)
+    // that the shared list asks again for the grosze test are looked at
+    // again by the run without asking the engine, so the engine pass asks
+    // each key once too.
+    const std::vector<std::string> pit11Keys = [&] {
+        std::vector<std::string> all = edition >= 25 ? bench::pit11Keys() : bench::pit11OlderKeys(), once;
+        for (auto& k : all)
+            if (std::find(once.begin(), once.end(), k) == once.end()) once.push_back(std::move(k));
+        return once;
+    }();
     // The PIT-8C asks the engine only for the kinds of income of box 91.
     const char* breakdownKey = pit8c            ? " 91  "
                                : pit4r || pit40 ? nullptr
@@ -580,7 +601,7 @@ int main(int argc, char** argv) {
         family::IE_DESTROY();
         family::closeAllSets();
         db::areas().closeAll();
-        engine = timeEngine(keysOf(), pit4r, breakdownKey);
+        engine = timeEngine(keysOf(), pit4r, breakdownKey, form == "PIT-11");
     }
     const std::vector<std::string> keys = keysOf();
     // The files the run wrote, written again bare beside them.

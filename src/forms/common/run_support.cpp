@@ -19,8 +19,18 @@ namespace forms {
 void setVar(std::string_view name, rt::Value v) { rt::vars().assign(name, std::move(v)); }
 
 void setPair(size_t whole, rt::Money amount) {
-    setCell(whole, rt::Value(static_cast<double>(family::eInt(amount).zloty())));
-    setCell(whole + 1, rt::Value(family::dajGrosze(amount)));
+    const double zloty = static_cast<double>(family::eInt(amount).zloty());
+    const int grosze = family::dajGrosze(amount);
+    // The two cells of the vector found once: a run fills some fifty pairs
+    // for every employee.  A pair past its end is refused as setCell does.
+    rt::Array& d = family::dane();
+    if (whole >= 1 && whole < d.size()) {
+        d[whole - 1] = zloty;
+        d[whole] = static_cast<double>(grosze);
+        return;
+    }
+    setCell(whole, rt::Value(zloty));
+    setCell(whole + 1, rt::Value(grosze));
 }
 rt::Money roundedZloty(rt::Money amount) { return family::liczZaokr(amount, 1); }
 void setWhole(size_t i, rt::Money amount) {

@@ -143,21 +143,49 @@ BoxAmounts computeAmounts() {
 
 namespace {
 
-rt::Value rowArray(const BoxAmounts::Row& row, int rows) {
-    std::vector<rt::Value> v;
-    v.reserve(static_cast<size_t>(rows));
-    for (int i = 1; i <= rows; ++i) v.emplace_back(row[i].toDouble());
-    return rt::Value::array(std::move(v));
-}
-
-// A run variable set for every employee: its name looked up once.
+// A run variable set for every employee: its name looked up once.  An
+// array it holds that nothing else refers to is filled again in place (the
+// same elements, new numbers): a routine that kept the array of an earlier
+// employee still has that one, unchanged, as when a new array is assigned.
 class RunVariable {
 public:
     explicit RunVariable(const char* name) : symbol_(rt::vars().symbol(name)) {}
-    void operator=(rt::Value v) const { rt::vars().assign(symbol_, std::move(v)); }
     void operator=(rt::Money m) const { rt::vars().assign(symbol_, rt::Value(m.toDouble())); }
+    template <class Range>
+    void setNumbers(const Range& amounts, size_t from, size_t count) const {
+        if (rt::Array* a = ownArray(count)) {
+            for (size_t i = 0; i < count; ++i) (*a)[i] = amounts[from + i].toDouble();
+            return;
+        }
+        std::vector<rt::Value> v;
+        v.reserve(count);
+        for (size_t i = 0; i < count; ++i) v.emplace_back(amounts[from + i].toDouble());
+        rt::vars().assign(symbol_, rt::Value::array(std::move(v)));
+    }
+    void setTexts(const std::array<std::string, 3>& texts) const {
+        if (rt::Array* a = ownArray(texts.size())) {
+            for (size_t i = 0; i < texts.size(); ++i) {
+                rt::Value& e = (*a)[i];
+                if (e.isText()) e.asText().assign(texts[i]);
+                else e = texts[i];
+            }
+            return;
+        }
+        std::vector<rt::Value> v(texts.begin(), texts.end());
+        rt::vars().assign(symbol_, rt::Value::array(std::move(v)));
+    }
 
 private:
+    // The variable's array when it has `count` elements and no other
+    // holder; nullptr otherwise.
+    rt::Array* ownArray(size_t count) const {
+        rt::Value* v = rt::vars().find(symbol_);
+        if (!v || !v->isArray()) return nullptr;
+        const rt::ArrayRef& ref = v->arrayRef();
+        if (!ref || ref.use_count() != 1 || ref->size() != count) return nullptr;
+        return ref.get();
+    }
+
     rt::Variables::Symbol* symbol_;
 };
 
@@ -171,11 +199,12 @@ void publishAmounts(const BoxAmounts& a, int rows) {
         przyZw("przy_zw"), przyZwSty("przy_zwsty"), przyZwP86("przy_zwP86"), przyZwP87("przy_zwP87"),
         przyZwP88("przy_zwP88"), pRzychod("p_rzychod"), kOszty("k_oszty"), zAliczka("z_aliczka"),
         dOchzwol("d_ochzwol"), przychF("przych_F"), rodzajF("rodzaj_F");
-    przychod = rowArray(a.przychod, rows);
-    koszty = rowArray(a.koszty, rows);
-    dochod = rowArray(a.dochod, rows);
-    zaliczka = rowArray(a.zaliczka, rows);
-    dochZwol = rowArray(a.dochZwol, rows);
+    const size_t n = static_cast<size_t>(rows);
+    przychod.setNumbers(a.przychod, 1, n);
+    koszty.setNumbers(a.koszty, 1, n);
+    dochod.setNumbers(a.dochod, 1, n);
+    zaliczka.setNumbers(a.zaliczka, 1, n);
+    dochZwol.setNumbers(a.dochZwol, 1, n);
     spolecz = a.spolecz;
     spolecz26 = a.spolecz26;
     zdrPO = a.zdrPO;
@@ -189,13 +218,8 @@ void publishAmounts(const BoxAmounts& a, int rows) {
     kOszty = a.kOszty;
     zAliczka = a.zAliczka;
     dOchzwol = a.dOchzwol;
-    std::vector<rt::Value> f, r;
-    f.reserve(a.przychF.size());
-    r.reserve(a.rodzajF.size());
-    for (const auto& m : a.przychF) f.emplace_back(m.toDouble());
-    for (const auto& s : a.rodzajF) r.emplace_back(s);
-    przychF = rt::Value::array(std::move(f));
-    rodzajF = rt::Value::array(std::move(r));
+    przychF.setNumbers(a.przychF, 0, a.przychF.size());
+    rodzajF.setTexts(a.rodzajF);
 }
 
 void warnAboutGrosze(const BoxAmounts& a) {

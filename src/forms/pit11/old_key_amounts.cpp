@@ -3,6 +3,8 @@
 // edition's layout gives them, and (where the form has row F) the other
 // incomes with the signatories.
 
+#include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -39,21 +41,33 @@ std::string key(const std::string& code, char kind) {
 const char* const kContributionCodes[] = {" 2",  " 4",   "10",  "16", "15", "181", "186",
                                           "1810", "183", "188", "1811", "20", "21", "22"};
 
+// The keys above by column kind, made once: a run asks them of every
+// employee.
+template <size_t N>
+struct KeysOfKind {
+    std::array<std::string, N> key;
+    KeysOfKind(const char* const (&codes)[N], char kind) {
+        for (size_t i = 0; i < N; ++i) key[i] = pit11::key(codes[i], kind);
+    }
+};
+
 BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
+    static const KeysOfKind row7Income(kRow7, '1'), row7Costs(kRow7, '2'), row7Advance(kRow7, '4');
+    static const KeysOfKind social(kContributionCodes, '6'), health(kContributionCodes, '9');
     EngineInUse engine;
     // Every box is of the one employee: read who he is once.
     const algorithms::Employee employee = engine->employee();
     auto kwota = [&](std::string_view key) { return engine->kwota(employee, key); };
     auto k = [&](const char* key) { return key ? kwota(key) : Money(); };
-    auto row7 = [&](char kind) {
+    auto row7 = [&](const KeysOfKind<std::size(kRow7)>& keys) {
         Money s;
-        for (const char* code : kRow7) s += kwota(key(code, kind));
+        for (const std::string& k : keys.key) s += kwota(k);
         return s;
     };
     // The advances of row 7 one by one: their sum is the row, and each is
     // looked at again for grosze.
-    std::vector<Money> row7Advances;
-    for (const char* code : kRow7) row7Advances.push_back(kwota(key(code, '4')));
+    std::array<Money, std::size(kRow7)> row7Advances;
+    for (size_t i = 0; i < row7Advances.size(); ++i) row7Advances[i] = kwota(row7Advance.key[i]);
 
     BoxAmounts a;
     for (const auto& r : layout.rows) {
@@ -62,8 +76,8 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
         a.dochZwol[r.row] = k(r.exempt);
         a.zaliczka[r.row] = k(r.advance);
     }
-    a.przychod[7] = row7('1');
-    a.koszty[7] = row7('2');
+    a.przychod[7] = row7(row7Income);
+    a.koszty[7] = row7(row7Costs);
     for (const Money& m : row7Advances) a.zaliczka[7] += m;
 
     // Grosze in an advance: the rows first, then each activity of row 7 on
@@ -77,9 +91,9 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
                 break;
             }
 
-    for (const char* code : kContributionCodes) {
-        a.spolecz += kwota(key(code, '6'));
-        a.zdrPO += kwota(key(code, '9'));
+    for (size_t i = 0; i < std::size(kContributionCodes); ++i) {
+        a.spolecz += kwota(social.key[i]);
+        a.zdrPO += kwota(health.key[i]);
     }
     a.przyZw = k("251  ");
 

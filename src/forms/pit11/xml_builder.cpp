@@ -9,6 +9,8 @@
 #include "forms/pit11/cells.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
+#include "family/box_vector.h"
+#include "rt/error.h"
 #include "rt/money.h"
 #include "rt/text.h"
 
@@ -48,45 +50,64 @@ const PositionNames& positionNames(const Pit11Edition& e) {
     return own;
 }
 
-bool numeric(size_t i) { return cell(i).isNumber(); }
-// The amount of a pair (whole złoty, grosze), exact; nullopt when either
-// cell is not a number.
-std::optional<rt::Money> pairAmount(size_t i) {
-    if (!numeric(i) || !numeric(i + 1)) return std::nullopt;
-    return rt::Money::fromParts(static_cast<int64_t>(cell(i).asNum()), static_cast<int>(cell(i + 1).asNum()));
-}
+// The cells of the box vector, read in place: the positions read some
+// hundred and fifty of them for every employee.
+class Cells {
+public:
+    Cells() : d_(family::dane()) {}
+    const rt::Value& operator[](size_t i) const {
+        if (i == 0 || i > d_.size()) throw rt::Error("dane: no cell " + std::to_string(i));
+        return d_[i - 1];
+    }
+    bool numeric(size_t i) const { return (*this)[i].isNumber(); }
+    // The text of cell i; nullptr when there is no such cell or no text in it.
+    const std::string* text(size_t i) const {
+        if (i == 0 || i > d_.size() || !d_[i - 1].isText()) return nullptr;
+        return &d_[i - 1].asText();
+    }
+    // The amount of a pair (whole złoty, grosze), exact; nullopt when
+    // either cell is not a number.
+    std::optional<rt::Money> pair(size_t i) const {
+        const rt::Value& zl = (*this)[i];
+        const rt::Value& gr = (*this)[i + 1];
+        if (!zl.isNumber() || !gr.isNumber()) return std::nullopt;
+        return rt::Money::fromParts(static_cast<int64_t>(zl.asNum()), static_cast<int>(gr.asNum()));
+    }
+    bool nonZeroPair(size_t i) const {
+        auto m = pair(i);
+        return m && !m->isZero();
+    }
 
-bool nonZeroPair(size_t c) {
-    auto m = pairAmount(c);
-    return m && !m->isZero();
-}
+private:
+    const rt::Array& d_;
+};
 
 // One detailed position from its cells, by its rule; `costOption`: whether
 // the cost option was written.
 // Written as one element each: the document is the same as from a block
 // of its own around each, with half the nodes.
-void writePosition(XmlSteps& b, const Pit11Edition& edition, const XmlPosition& p, const std::string& name,
-                   bool costOption) {
+void writePosition(XmlSteps& b, const Cells& cells, const Pit11Edition& edition, const XmlPosition& p,
+                   const std::string& name, bool costOption) {
     using Kind = XmlPosition::Kind;
     using Fill = XmlPosition::Fill;
     const size_t c = static_cast<size_t>(p.cell);
     if (p.kind == Kind::Text) {
-        std::string t = cellText(c);
-        if (!rt::isBlank(t)) b.elem(name, rt::trim(t), -1, true);
+        const std::string* t = cells.text(c);
+        if (t && !rt::isBlank(*t)) b.elem(name, rt::trim(*t), -1, true);
         return;
     }
     const bool numericRule = p.rule == XmlPosition::Rule::Numeric;
     std::optional<double> value;
     if (p.kind == Kind::Pair) {
-        if (auto m = pairAmount(c); m && (numericRule || !m->isZero())) value = m->toDouble();
-    } else if (numeric(c) && (numericRule || cell(c).asNum() != 0)) {
-        value = cell(c).asNum();
+        if (auto m = cells.pair(c); m && (numericRule || !m->isZero())) value = m->toDouble();
+    } else if (cells.numeric(c) && (numericRule || cells[c].asNum() != 0)) {
+        value = cells[c].asNum();
     }
     // An edition that writes every position writes a missing amount as 0.
     if (!value && edition.xmlEveryPosition) value = 0.0;
     if (!value) {
         const bool fill = (p.fill == Fill::CostOption && costOption) ||
-                          (p.fill == Fill::PairNonZero && nonZeroPair(static_cast<size_t>(p.fillCell)));
+                          (p.fill == Fill::PairNonZero && cells.nonZeroPair(static_cast<size_t>(p.fillCell)));
         if (fill) value = 0.0;
     }
     if (value) b.elem(name, *value, 10, true);
@@ -142,8 +163,9 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     else if (int d3 = tickDigit(kCostOptionRaised); d3 >= 0) costOption = d3 + 2;
     if (costOption > 0 || edition.xmlEveryPosition)
         b.elem(names.costOption, static_cast<double>(costOption), 1, true);
+    const Cells cells;
     for (size_t i = 0; i < edition.positions->size(); ++i)
-        writePosition(b, edition, (*edition.positions)[i], names.detailed[i], costOption > 0);
+        writePosition(b, cells, edition, (*edition.positions)[i], names.detailed[i], costOption > 0);
     // The closing PIT-R tick: its digit, 2 without one.
     int pitR = tickDigit(kPitR);
     b.elem(names.closing, static_cast<double>(pitR >= 0 ? pitR : 2), 1, true);
