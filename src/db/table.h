@@ -181,7 +181,10 @@ public:
     // indexed with its values in one change: nobody sees it blank, and it
     // costs one write of the record and its keys instead of two.  When
     // `fill` throws, nothing is written and the table is at end of file.
-    bool appendRecord(const std::function<void()>& fill);
+    // `keepLocked` false: a writer that changes nothing more in the record
+    // (it commits and unlocks at once) is spared locking it; in a shared
+    // table the record is then not locked, and a change of it needs a lock.
+    bool appendRecord(const std::function<void()>& fill, bool keepLocked = true);
     void deleteRecord();
     void recall();
     // Both need the table opened exclusively; they rebuild the file through a

@@ -284,6 +284,36 @@ TEST_F(DbTest, ABatchReadsTheCountOnceAndTheNextSeesAppends) {
     EXPECT_EQ(r.get("K").asText(), "eeee");
 }
 
+// A shared append locks its new record unless the writer says it changes
+// nothing more in it (the payroll write): then another user can lock it at
+// once, and a later change of it needs a lock first.
+TEST_F(DbTest, AnAppendNotKeptLockedLeavesTheRecordFree) {
+    db::Table::create(path("al.dbf"), {F("K", 'C', 4)});
+    ASSERT_TRUE(openIn(path("al.dbf"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(openIn(path("al.dbf"), "R", OpenMode::Shared));
+    auto& r = db::areas().cur();
+    auto otherLocks = [&](uint32_t rec) {
+        r.goTo(rec);
+        const bool got = r.rlock();
+        r.unlock();
+        return got;
+    };
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept locked" : "not kept locked");
+        ASSERT_TRUE(w.appendRecord([&] { w.put("K", rt::Value(keep ? "kept" : "free")); }, keep));
+        const uint32_t rec = w.recNo();
+        EXPECT_EQ(w.isLocked(rec), keep);
+        EXPECT_EQ(otherLocks(rec), !keep);
+        if (!keep) EXPECT_THROW(w.put("K", rt::Value("x")), rt::Error);
+        w.unlock();
+        EXPECT_TRUE(otherLocks(rec));
+        r.goTo(rec);
+        EXPECT_EQ(r.get("K").asText(), keep ? "kept" : "free");
+    }
+    EXPECT_EQ(r.recCount(), 2u);
+}
+
 // A key lock of a table open shared goes through a handle the table keeps
 // from one lock to the next: each release frees the key for other users, a
 // second lock held at the same time keeps its key when the first goes, and
