@@ -1,5 +1,6 @@
 #include "forms/pit40/pit40_run.h"
 
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -309,9 +310,29 @@ std::string employeeNamed() {
     return rt::trim(fieldText("main", "nr_prac")) + " " + fieldTrim("main", "nazwisko") + " " + fieldTrim("main", "imie");
 }
 
+// Adds the time from one mark to the next to a stage, when a split is
+// asked for.
+class StageClock {
+public:
+    explicit StageClock(RunStages* stages) : stages_(stages) {
+        if (stages_) mark_ = std::chrono::steady_clock::now();
+    }
+    // The time since the last mark goes to the stage; a null one skips it.
+    void to(double RunStages::*stage) {
+        if (!stages_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (stage) stages_->*stage += std::chrono::duration<double>(now - mark_).count();
+        mark_ = now;
+    }
+
+private:
+    RunStages* stages_;
+    std::chrono::steady_clock::time_point mark_;
+};
+
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& skipped) {
+void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& skipped, RunStages* stages) {
     db::AreaGuard keepArea;
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
@@ -331,11 +352,13 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
         seasonTickets = amountOf(f[1].value);
     }
 
+    StageClock clock(stages);
     clearEmployeeCells(e.run.boxes);
     {
         EngineInUse engine;
         in = fetchAnnualInput(*engine);
     }
+    clock.to(&RunStages::amounts);
     in.seasonTicketCosts = seasonTickets;
     // Told before any question of the employee, as soon as the amounts are read.
     if (groszeInAdvances(in))
@@ -349,6 +372,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
     setCell(kPurpose, tick(korekta ? 2 : 1));
 
+    clock.to(&RunStages::taxpayer);
     int sposob = 2;
     int plSposob = static_cast<int>(varNum("pl_sposob"));
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
@@ -369,6 +393,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
         in.otherFromIncome = o.fromIncome;
         in.otherFromTax = o.fromTax;
     }
+    clock.to(nullptr);
 
     if (!taxpayerCells(e)) return;
     const bool residenceKnown = !e.residence || !cellText(kResidence).empty();
@@ -380,7 +405,9 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
     bool checksPassed = employeeChecks(e);
+    clock.to(&RunStages::taxpayer);
     if (!checksPassed) askStopAfterFailedChecks();
+    clock.to(nullptr);
 
     // A stop asked for earlier still lets this employee's output be made.
     bool formMade = false;
@@ -401,6 +428,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
             makeDeclaration(e);
         }
     }
+    clock.to(&RunStages::output);
 
     // The difference of an employee whose form was made is written even
     // when the run stops after him; one whose checks failed, whose form
@@ -409,6 +437,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // takes him.
     const WriteBack written = writeDifference({varText("kod_r"), fieldText("main", "nr_prac"), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
+    clock.to(&RunStages::writeBack);
     if (!notWrittenReason(written).empty()) skipped.note(written, employeeNamed());
 
     if (varNum("komunikat") == 1) {
@@ -439,9 +468,10 @@ const Pit40Edition& pit40Edition(int number) {
     throw rt::Error("PIT-40: no edition " + std::to_string(number));
 }
 
-void runPit40(const Pit40Edition& e, const rt::Value& oryginal) {
+void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     SkippedDifferences skipped;
-    annual::runAnnual(e.run, {[&](bool k) { employeeRoutine(e, k, skipped); }, noTableNotice, [&] { skipped.show(); }},
+    annual::runAnnual(e.run,
+                      {[&](bool k) { employeeRoutine(e, k, skipped, stages); }, noTableNotice, [&] { skipped.show(); }},
                       oryginal);
 }
 
