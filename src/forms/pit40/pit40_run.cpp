@@ -153,8 +153,11 @@ std::string countryName(const std::string& code) {
 
 // The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
 // to 128.  false when the country dictionary cannot be opened: the
-// employee is then left with nothing printed or written.
-bool taxpayerCells(const Pit40Edition& e) {
+// employee is then left with nothing printed or written.  `countries`:
+// the dictionary as the run opened it for its employees when its tables
+// do not hold it, kept open from the first employee that needs it to the
+// run's end.
+bool taxpayerCells(const Pit40Edition& e, std::optional<family::TableSet>& countries) {
     const char* m2 = "main_2";
     fillIdentificationCells();
     std::string code = fieldTrim(m2, "kraj_kod");
@@ -167,14 +170,17 @@ bool taxpayerCells(const Pit40Edition& e) {
         return true;
     }
 
-    // An edition whose run opens no dictionary with its tables opens it for
-    // the lookups of this employee, and the work area of before is current
-    // again once it is closed.
+    // An edition whose run opens no dictionary with its tables opens it at
+    // the first employee, once for the run (not again for every one), and
+    // the work area of before is current again.
     db::AreaGuard keepArea;
-    std::optional<family::TableSet> dictionary;
     if (!db::areas().find("sl_kraj")) {
-        dictionary.emplace("SL_KRAJ", "S");
-        if (!dictionary->isOpen()) return false;
+        countries.reset();
+        countries.emplace("SL_KRAJ", "S");
+        if (!countries->isOpen()) {
+            countries.reset();
+            return false;
+        }
     }
     const bool polish = code == "PL";
     std::string country = fieldTrim(m2, "kraj");
@@ -332,7 +338,8 @@ private:
 
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& skipped, RunStages* stages) {
+void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& skipped,
+                     std::optional<family::TableSet>& countries, RunStages* stages) {
     db::AreaGuard keepArea;
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
@@ -395,7 +402,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     }
     clock.to(nullptr);
 
-    if (!taxpayerCells(e)) return;
+    if (!taxpayerCells(e, countries)) return;
     const bool residenceKnown = !e.residence || !cellText(kResidence).empty();
 
     // Without an income-tax table (told at the start of the run) the tax
@@ -470,8 +477,13 @@ const Pit40Edition& pit40Edition(int number) {
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     SkippedDifferences skipped;
+    std::optional<family::TableSet> countries;
     annual::runAnnual(e.run,
-                      {[&](bool k) { employeeRoutine(e, k, skipped, stages); }, noTableNotice, [&] { skipped.show(); }},
+                      {[&](bool k) { employeeRoutine(e, k, skipped, countries, stages); }, noTableNotice,
+                       [&] {
+                           countries.reset();
+                           skipped.show();
+                       }},
                       oryginal);
 }
 
