@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
@@ -145,19 +147,28 @@ int kindPosition() {
     return pos >= 1 && pos <= 7 ? pos : 1;
 }
 
+// The country dictionary of a run: SL_KRAJ as the run opened it for its
+// employees when its tables do not hold it (from the first employee that
+// needs it to the run's end), and the names it gave, each code looked up
+// once a run.
+struct Countries {
+    std::optional<family::TableSet> dictionary;
+    std::unordered_map<std::string, std::string> names;
+};
+
 // The name of a country in the dictionary SL_KRAJ (which must be open); ""
 // when it has no entry for the code.
-std::string countryName(const std::string& code) {
-    return family::findRecSl("KRAJ", code, "sl_kraj") ? display(fieldTrim("sl_kraj", "nazwa")) : std::string();
+std::string countryName(Countries& countries, const std::string& code) {
+    if (auto known = countries.names.find(code); known != countries.names.end()) return known->second;
+    std::string name = family::findRecSl("KRAJ", code, "sl_kraj") ? display(fieldTrim("sl_kraj", "nazwa")) : std::string();
+    countries.names.emplace(code, name);
+    return name;
 }
 
 // The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
 // to 128.  false when the country dictionary cannot be opened: the
-// employee is then left with nothing printed or written.  `countries`:
-// the dictionary as the run opened it for its employees when its tables
-// do not hold it, kept open from the first employee that needs it to the
-// run's end.
-bool taxpayerCells(const Pit40Edition& e, std::optional<family::TableSet>& countries) {
+// employee is then left with nothing printed or written.
+bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
     const char* m2 = "main_2";
     fillIdentificationCells();
     std::string code = fieldTrim(m2, "kraj_kod");
@@ -175,17 +186,17 @@ bool taxpayerCells(const Pit40Edition& e, std::optional<family::TableSet>& count
     // the work area of before is current again.
     db::AreaGuard keepArea;
     if (!db::areas().find("sl_kraj")) {
-        countries.reset();
-        countries.emplace("SL_KRAJ", "S");
-        if (!countries->isOpen()) {
-            countries.reset();
+        countries.dictionary.reset();
+        countries.dictionary.emplace("SL_KRAJ", "S");
+        if (!countries.dictionary->isOpen()) {
+            countries.dictionary.reset();
             return false;
         }
     }
     const bool polish = code == "PL";
     std::string country = fieldTrim(m2, "kraj");
     if (e.countryFromDictionary)
-        if (std::string name = countryName(code); !name.empty()) country = name;
+        if (std::string name = countryName(countries, code); !name.empty()) country = name;
     setCell(kCountry, country);
     if (polish) {
         const char* f[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
@@ -213,7 +224,7 @@ bool taxpayerCells(const Pit40Edition& e, std::optional<family::TableSet>& count
         setCell(kForeignNumber, number);
         const bool identified = !number.empty() && !issuer.empty();
         setCell(kIdentificationKind, identified ? kindShown : std::string());
-        setCell(kIssuingCountry, identified ? countryName(issuer) : std::string());
+        setCell(kIssuingCountry, identified ? countryName(countries, issuer) : std::string());
         if (e.limitedResidentWithoutPolishId)
             for (size_t c = kIdentifier; c <= kIdentifier + 2; ++c) setCell(c, std::string());
     } else {
@@ -339,7 +350,7 @@ private:
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
 void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& skipped,
-                     std::optional<family::TableSet>& countries, RunStages* stages) {
+                     Countries& countries, RunStages* stages) {
     db::AreaGuard keepArea;
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
@@ -477,11 +488,11 @@ const Pit40Edition& pit40Edition(int number) {
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     SkippedDifferences skipped;
-    std::optional<family::TableSet> countries;
+    Countries countries;
     annual::runAnnual(e.run,
                       {[&](bool k) { employeeRoutine(e, k, skipped, countries, stages); }, noTableNotice,
                        [&] {
-                           countries.reset();
+                           countries.dictionary.reset();
                            skipped.show();
                        }},
                       oryginal);
