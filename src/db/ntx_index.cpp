@@ -350,6 +350,8 @@ void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
 
 void NtxIndex::endShared() {
     if (!shared_) return;
+    // A change abandoned inside a hold gave the lock back already.
+    if (lockDepth_ <= 0) return;
     if (--lockDepth_ > 0) return;
     file_.unlock(lockbase::kIndex, 1);
 }

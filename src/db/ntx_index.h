@@ -75,6 +75,18 @@ public:
     private:
         NtxIndex& ix_;
     };
+    // The same hold taken for writing: the changes made inside (which nest
+    // in it) take no lock of their own and check the header no more.
+    class WriteHold {
+    public:
+        explicit WriteHold(NtxIndex& ix) : ix_(ix) { ix_.syncShared(true); }
+        ~WriteHold() { ix_.endShared(); }
+        WriteHold(const WriteHold&) = delete;
+        WriteHold& operator=(const WriteHold&) = delete;
+
+    private:
+        NtxIndex& ix_;
+    };
 
     // A change to the file: the marker goes into the header before the
     // first page is written and is cleared after the last page and the

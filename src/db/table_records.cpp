@@ -219,7 +219,7 @@ void Table::put(size_t i, const rt::Value& v) {
         // Memo blocks are handed out at the end of the file: in a shared table
         // under the append lock, so two users never get the same blocks.
         uint32_t blk;
-        if (shared()) {
+        if (shared() && !appendHeld_) {
             dbf_.waitLock(lockbase::kAppend, 1, true);
             try {
                 blk = memo_.write(v.asText(), old);
@@ -385,7 +385,9 @@ bool Table::appendRecord(const std::function<void()>& fill, bool keepLocked) {
     flush();
     found_ = false;
     if (shared()) {
-        if (!dbf_.waitLock(lockbase::kAppend, 1, true)) return false;
+        // Inside a WriteBatch the append lock is the batch's already.
+        const bool ownLock = !appendHeld_;
+        if (ownLock && !dbf_.waitLock(lockbase::kAppend, 1, true)) return false;
         try {
             // Under the append lock the file's size tells how many records
             // there are: every appender writes the record before the count
@@ -401,7 +403,7 @@ bool Table::appendRecord(const std::function<void()>& fill, bool keepLocked) {
             locks_.clear();
             if (!fileLocked_ && keepLocked) {
                 if (!dbf_.tryLock(lockbase::kRecord + r, 1, true)) {
-                    dbf_.unlock(lockbase::kAppend, 1);
+                    if (ownLock) dbf_.unlock(lockbase::kAppend, 1);
                     return false;
                 }
                 locks_.push_back(r);
@@ -422,10 +424,10 @@ bool Table::appendRecord(const std::function<void()>& fill, bool keepLocked) {
             for (auto& o : orders_) o->ix.insert(keyOf(*o), r);
             change.finish();
         } catch (...) {
-            dbf_.unlock(lockbase::kAppend, 1);
+            if (ownLock) dbf_.unlock(lockbase::kAppend, 1);
             throw;
         }
-        dbf_.unlock(lockbase::kAppend, 1);
+        if (ownLock) dbf_.unlock(lockbase::kAppend, 1);
         recno_ = count_;
         eof_ = bof_ = false;
         appended_ = dirty_ = appendWritten_ = false;

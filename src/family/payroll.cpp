@@ -272,6 +272,9 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     // to pay.
     db::KeyLock held;
     if (!held.acquire(*dw, key)) return 3;
+    // The seek and the append or replace it decides on under one hold of
+    // the table's locks.
+    db::WriteBatch batch(*dw);
     int ord = dw->order();
     dw->setOrder(1);
     bool found = dw->seek(rt::Value(key), false);

@@ -314,10 +314,11 @@ TEST_F(CrashTest, TwoSharedWriters) {
     walk(s);
 }
 
-// Whole appends by two shared handles (the payroll write's way: the record
-// written with its values and keys in one change, not kept locked), then a
-// key change of one of them: the header and the cleared marker of each
-// order go out in one write at the end of each change.
+// Whole appends by two shared handles (the payroll write's way: the seek
+// and the append in one write batch, the record written with its values and
+// keys in one change, not kept locked), then a key change of one of them:
+// the header and the cleared marker of each order go out in one write at
+// the end of each change.
 TEST_F(CrashTest, SharedWholeAppends) {
     Scenario s{"whole appends", OpenMode::Shared, {}, {seeded(3)}};
     s.steps.push_back([this] {
@@ -330,6 +331,9 @@ TEST_F(CrashTest, SharedWholeAppends) {
         s.steps.push_back([i, alias = std::string(who[i])] {
             db::areas().select(alias);
             auto& t = db::areas().cur();
+            db::WriteBatch batch(t);
+            t.setOrder(1);
+            if (t.seek(rt::Value(id(i * 10 + 5)), false)) throw rt::Error("row already there");
             const bool added = t.appendRecord(
                 [&] {
                     t.put("ID", rt::Value(id(i * 10 + 5)));
