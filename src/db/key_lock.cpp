@@ -1,14 +1,30 @@
 #include "db/key_lock.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace db {
+
+namespace {
+
+// This process's id, asked of the kernel once and again in a child made by
+// fork (a writer of one key after another would otherwise ask it at every
+// lock).
+long processId() {
+    static long pid = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { pid = static_cast<long>(::getpid()); });
+        return static_cast<long>(::getpid());
+    }();
+    return pid;
+}
+
+}  // namespace
 
 bool KeyLock::acquire(Table& table, std::string_view key) {
     release();
     if (table.mode() == OpenMode::ReadOnly) return false;
     std::shared_ptr<Table::KeyLockFile> f;
-    const long self = static_cast<long>(getpid());
+    const long self = processId();
     auto& kept = table.keyLockFile_;
     if (kept && kept->owner != self) kept.reset();  // the parent's, inherited through fork
     if (table.mode() == OpenMode::Shared && kept && !kept->inUse) f = kept;

@@ -252,6 +252,10 @@ void NtxIndex::readHeader() {
     auto bad = [&](const std::string& why) { return rt::damaged("Index", file_.path(), why); };
     if (got < 282) throw bad(pl("niepel`ny nagl`o`wek"));
     stale_ = got > kMarkerAt && h[kMarkerAt] != 0;
+    if (got == sizeof h)
+        headPage_.assign(h, h + sizeof h);
+    else
+        headPage_.clear();
     uint64_t size = file_.size();
     uint16_t sig = rd16(h);
     if ((sig & 0xFF) != 6 && (sig & 0xFF) != 7) throw bad(pl("to nie jest plik indeksu NTX"));
@@ -280,14 +284,24 @@ void NtxIndex::readHeader() {
         throw bad(pl("strona gl`o`wna lex`y poza plikiem"));
 }
 
-void NtxIndex::writeHeader() {
+void NtxIndex::writeHeader(bool clearMarker) {
     unsigned char h[24];
     version_ = static_cast<uint16_t>(version_ + 1);
     wr16(h, 6);
     wr16(h + 2, version_);
     wr32(h + 4, root_);
     wr32(h + 8, 0);
-    file_.writeAt(0, h, 12);
+    if (clearMarker && headPage_.size() == kPage) {
+        // One write of the whole page: the marker goes with the header, so
+        // no moment shows a cleared marker over an old counter or root.
+        std::memcpy(headPage_.data(), h, 12);
+        headPage_[kMarkerAt] = 0;
+        file_.writeAt(0, headPage_.data(), kPage);
+        markedOnDisk_ = false;
+    } else {
+        file_.writeAt(0, h, 12);
+        if (headPage_.size() == kPage) std::memcpy(headPage_.data(), h, 12);
+    }
     headerDirty_ = false;
 }
 
@@ -336,6 +350,8 @@ void NtxIndex::syncShared(bool forWrite, bool evenIfStale) {
 
 void NtxIndex::endShared() {
     if (!shared_) return;
+    // A change abandoned inside a hold gave the lock back already.
+    if (lockDepth_ <= 0) return;
     if (--lockDepth_ > 0) return;
     file_.unlock(lockbase::kIndex, 1);
 }
@@ -447,7 +463,7 @@ void NtxIndex::writePage(const Page& p) {
     file_.writeAt(p.off, b, kPage);
 }
 
-void NtxIndex::flush() {
+void NtxIndex::flush(bool endOfChange) {
     if (!file_.isOpen() || !writable_) return;
     if (beforeWrite_) beforeWrite_();
     // The pages marked since the last flush that are still kept and still
@@ -473,8 +489,9 @@ void NtxIndex::flush() {
     }
     // A write that failed leaves the list: its pages are still dirty.
     dirtyOffsets_.clear();
-    writeHeader();
-    if (own && changeDepth_ == 0) setMarker(false);
+    const bool clear = (own && changeDepth_ == 0) || endOfChange;
+    writeHeader(clear);
+    if (clear && markedOnDisk_) setMarker(false);
 }
 
 void NtxIndex::setMarker(bool on) {
@@ -506,7 +523,7 @@ void NtxIndex::beginChange(bool evenIfStale) {
 void NtxIndex::endChange() {
     if (changeDepth_ == 0 || --changeDepth_ > 0) return;
     try {
-        flush();
+        flush(markedOnDisk_ && !stale_);
         if (markedOnDisk_ && !stale_) setMarker(false);
     } catch (...) {
         abandonChange();
@@ -791,7 +808,9 @@ void NtxIndex::insert(std::string_view key, uint32_t rec) {
         }
     }
     markChanged();
-    if (shared_) flush();
+    // Inside a change its end writes the pages, with the header and the
+    // cleared marker last.
+    if (shared_ && changeDepth_ == 0) flush();
 }
 
 void NtxIndex::remove(std::string_view key, uint32_t rec) {
@@ -850,7 +869,9 @@ void NtxIndex::remove(std::string_view key, uint32_t rec) {
     }
     fixUnderflow(path);
     markChanged();
-    if (shared_) flush();
+    // Inside a change its end writes the pages, with the header and the
+    // cleared marker last.
+    if (shared_ && changeDepth_ == 0) flush();
 }
 
 void NtxIndex::fixUnderflow(std::vector<Pos>& path) {

@@ -75,6 +75,18 @@ public:
     private:
         NtxIndex& ix_;
     };
+    // The same hold taken for writing: the changes made inside (which nest
+    // in it) take no lock of their own and check the header no more.
+    class WriteHold {
+    public:
+        explicit WriteHold(NtxIndex& ix) : ix_(ix) { ix_.syncShared(true); }
+        ~WriteHold() { ix_.endShared(); }
+        WriteHold(const WriteHold&) = delete;
+        WriteHold& operator=(const WriteHold&) = delete;
+
+    private:
+        NtxIndex& ix_;
+    };
 
     // A change to the file: the marker goes into the header before the
     // first page is written and is cleared after the last page and the
@@ -126,7 +138,7 @@ public:
     void insert(std::string_view key, uint32_t rec);
     void remove(std::string_view key, uint32_t rec);
     // Writes the changed pages, then the header.
-    void flush();
+    void flush() { flush(false); }
 
     // Called before pages go to the file, so the table can write its
     // pending records first (records, then index entries).
@@ -161,7 +173,11 @@ private:
     void dropCache();
     void trimCache();
     void readHeader();
-    void writeHeader();
+    // The counter and the root; with `clearMarker` the change marker is
+    // cleared in the same write where the header's page is known whole.
+    void writeHeader(bool clearMarker = false);
+    // endOfChange: the change's marker goes with the header's write.
+    void flush(bool endOfChange);
     void syncShared(bool forWrite, bool evenIfStale = false);
     void endShared();
     bool nextStep();
@@ -198,6 +214,10 @@ private:
     bool headerDirty_ = false;
     bool stale_ = false;
     bool markedOnDisk_ = false;
+    // The header's page as last read whole: the bytes between the root and
+    // the marker (key, sizes) never change in place, so the header and the
+    // cleared marker can go out as one write of it.
+    std::vector<unsigned char> headPage_;
     int changeDepth_ = 0;
     int lockDepth_ = 0;
     bool heldForWrite_ = false;  // the outermost hold took the lock for a change

@@ -203,6 +203,7 @@ void Table::close() {
     }
     marked_ = false;
     releaseReadBatch();
+    releaseWriteBatch();
     keyLockFile_.reset();
     orders_.clear();
     order_ = 0;
@@ -504,6 +505,40 @@ void Table::releaseReadBatch() {
     countHeld_ = false;
     batchHold_.reset();
     batchDepth_ = 0;
+}
+
+WriteBatch::WriteBatch(Table& t) : t_(nullptr) {
+    t.settle();
+    if (!t.isOpen() || t.mode() != OpenMode::Shared || t.inWriteBatch_ || t.batchDepth_ > 0) return;
+    t.flush();
+    // The append lock first, then the orders' in the order of their names,
+    // as every append takes them: two writers never wait on each other
+    // crosswise.
+    if (!t.dbf_.waitLock(lockbase::kAppend, 1, true)) return;
+    t.appendHeld_ = true;
+    t.inWriteBatch_ = true;
+    try {
+        std::vector<NtxIndex*> orders;
+        for (auto& o : t.orders_) orders.push_back(&o->ix);
+        std::sort(orders.begin(), orders.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
+        for (NtxIndex* ix : orders) t.writeHolds_.push_back(std::make_unique<NtxIndex::WriteHold>(*ix));
+    } catch (...) {
+        t.releaseWriteBatch();
+        throw;
+    }
+    t_ = &t;
+}
+
+WriteBatch::~WriteBatch() {
+    // A change still in the buffer takes the locks of its own when written.
+    if (t_) t_->releaseWriteBatch();
+}
+
+void Table::releaseWriteBatch() {
+    writeHolds_.clear();
+    if (appendHeld_) dbf_.unlock(lockbase::kAppend, 1);
+    appendHeld_ = false;
+    inWriteBatch_ = false;
 }
 
 bool Table::seek(const rt::Value& key) { return seek(key, rt::settings().softseek); }

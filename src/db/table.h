@@ -87,6 +87,26 @@ private:
     Table* t_;
 };
 
+// While one lives, a writer of a table opened shared holds the table's
+// append lock and every open order's lock for writing, so that a seek and
+// the append or the replace it leads to are one hold: nobody else adds a
+// record or changes a key in between, and the locks are taken and the
+// orders' headers checked once instead of once for the seek and again for
+// the change.  Other users wait for its end, so keep it to the seek and
+// write of one record: no question to the user, no memo, no change of the
+// orders.  Nothing for a table opened exclusively or read-only, or inside
+// another one.
+class WriteBatch {
+public:
+    explicit WriteBatch(Table& t);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+private:
+    Table* t_;
+};
+
 class Table {
 public:
     Table(WorkAreas* owner, int area);
@@ -181,7 +201,10 @@ public:
     // indexed with its values in one change: nobody sees it blank, and it
     // costs one write of the record and its keys instead of two.  When
     // `fill` throws, nothing is written and the table is at end of file.
-    bool appendRecord(const std::function<void()>& fill);
+    // `keepLocked` false: a writer that changes nothing more in the record
+    // (it commits and unlocks at once) is spared locking it; in a shared
+    // table the record is then not locked, and a change of it needs a lock.
+    bool appendRecord(const std::function<void()>& fill, bool keepLocked = true);
     void deleteRecord();
     void recall();
     // Both need the table opened exclusively; they rebuild the file through a
@@ -259,6 +282,7 @@ public:
 private:
     friend class DeferredSync;
     friend class ReadBatch;
+    friend class WriteBatch;
     friend class KeyLock;
     struct Order;
     class SharedChange;
@@ -388,6 +412,11 @@ private:
     std::shared_ptr<KeyLockFile> keyLockFile_;
     // Gives the batch's hold back (before the orders go).
     void releaseReadBatch();
+    // A WriteBatch's holds: every open order's, and the append lock.
+    std::vector<std::unique_ptr<NtxIndex::WriteHold>> writeHolds_;
+    bool appendHeld_ = false;
+    bool inWriteBatch_ = false;
+    void releaseWriteBatch();
 };
 
 }  // namespace db

@@ -74,7 +74,9 @@ void Table::unlock() {
     flush();
     if (!shared()) return;
     if (headerDirty_) writeHeaderCount();
-    dbf_.unlock(lockbase::kRecord, lockbase::kFileLen);
+    // Every record or file lock this handle takes is in the list or the
+    // flag: with none of them there is nothing to give back.
+    if (!locks_.empty() || fileLocked_) dbf_.unlock(lockbase::kRecord, lockbase::kFileLen);
     locks_.clear();
     fileLocked_ = false;
 }

@@ -333,6 +333,7 @@ void Table::createIndex(const std::string& path, const Expression& key) {
     recno_ = savedRec;
     settleIndexes();
     releaseReadBatch();
+    releaseWriteBatch();
     orders_.clear();
     order_ = 0;
     buildOrder(*o, host);
@@ -422,6 +423,7 @@ void Table::clearIndexes() {
     flush();
     settleIndexes();
     releaseReadBatch();
+    releaseWriteBatch();
     orders_.clear();
     order_ = 0;
 }

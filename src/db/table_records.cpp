@@ -187,7 +187,8 @@ bool Table::deleted() const {
 
 void Table::requireWritable() {
     if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
-    if (shared() && !fileLocked_ && !isLocked(recno_))
+    // A record being filled by its append is nobody else's yet, locked or not.
+    if (shared() && !fileLocked_ && !filling_ && !isLocked(recno_))
         throw rt::Error(pl("Rekord ") + std::to_string(recno_) + pl(" bazy ") + alias_ + pl(" nie jest zablokowany"));
 }
 
@@ -218,7 +219,7 @@ void Table::put(size_t i, const rt::Value& v) {
         // Memo blocks are handed out at the end of the file: in a shared table
         // under the append lock, so two users never get the same blocks.
         uint32_t blk;
-        if (shared()) {
+        if (shared() && !appendHeld_) {
             dbf_.waitLock(lockbase::kAppend, 1, true);
             try {
                 blk = memo_.write(v.asText(), old);
@@ -324,11 +325,12 @@ void Table::flush() {
             o.ix.remove(oldKeys_[i], recno_);
             o.ix.insert(k, recno_);
         }
-        if (shared()) o.ix.flush();
     }
     appended_ = appendWritten_ = false;
     oldKeys_.clear();
-    // 3. the header: at once when others may read it; else at commit/close
+    // 3. the header: at once when others may read it; else at commit/close.
+    // A shared change's index pages go out as it ends, each order's header
+    // and cleared marker last.
     if (shared() && headerDirty_) writeHeaderCount();
     change.finish();
 }
@@ -377,25 +379,31 @@ void Table::commit() {
 
 bool Table::appendBlank() { return appendRecord({}); }
 
-bool Table::appendRecord(const std::function<void()>& fill) {
+bool Table::appendRecord(const std::function<void()>& fill, bool keepLocked) {
     settle();
     if (mode_ == OpenMode::ReadOnly) throw rt::Error(pl("Baza ") + alias_ + pl(" jest otwarta tylko do odczytu"));
     flush();
     found_ = false;
     if (shared()) {
-        if (!dbf_.waitLock(lockbase::kAppend, 1, true)) return false;
+        // Inside a WriteBatch the append lock is the batch's already.
+        const bool ownLock = !appendHeld_;
+        if (ownLock && !dbf_.waitLock(lockbase::kAppend, 1, true)) return false;
         try {
-            refreshCount();
+            // Under the append lock the file's size tells how many records
+            // there are: every appender writes the record before the count
+            // in the header, so the header's count is never above what the
+            // file holds (a record more where an append was cut short by a
+            // crash; it is kept).
             uint64_t size = dbf_.size();
             uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
-            if (full > count_) count_ = static_cast<uint32_t>(full);  // an append cut short by a crash
+            if (full > count_) count_ = static_cast<uint32_t>(full);
             uint32_t r = count_ + 1;
             // The platform's APPEND BLANK: other locks go, the new record is locked.
             for (uint32_t l : locks_) dbf_.unlock(lockbase::kRecord + l, 1);
             locks_.clear();
-            if (!fileLocked_) {
+            if (!fileLocked_ && keepLocked) {
                 if (!dbf_.tryLock(lockbase::kRecord + r, 1, true)) {
-                    dbf_.unlock(lockbase::kAppend, 1);
+                    if (ownLock) dbf_.unlock(lockbase::kAppend, 1);
                     return false;
                 }
                 locks_.push_back(r);
@@ -416,10 +424,10 @@ bool Table::appendRecord(const std::function<void()>& fill) {
             for (auto& o : orders_) o->ix.insert(keyOf(*o), r);
             change.finish();
         } catch (...) {
-            dbf_.unlock(lockbase::kAppend, 1);
+            if (ownLock) dbf_.unlock(lockbase::kAppend, 1);
             throw;
         }
-        dbf_.unlock(lockbase::kAppend, 1);
+        if (ownLock) dbf_.unlock(lockbase::kAppend, 1);
         recno_ = count_;
         eof_ = bof_ = false;
         appended_ = dirty_ = appendWritten_ = false;

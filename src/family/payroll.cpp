@@ -272,6 +272,9 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     // to pay.
     db::KeyLock held;
     if (!held.acquire(*dw, key)) return 3;
+    // The seek and the append or replace it decides on under one hold of
+    // the table's locks.
+    db::WriteBatch batch(*dw);
     int ord = dw->order();
     dw->setOrder(1);
     bool found = dw->seek(rt::Value(key), false);
@@ -286,15 +289,18 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
         if (dw->shared() && !dw->rlock()) return 3;
         setAmount();
     } else {
-        // A new item is written whole in one change: nobody sees it blank.
-        if (!dw->appendRecord([&] {
-                dw->put(at(0), rt::Value(nr));
-                dw->put(at(1), rt::Value(padRight(k, 2)));
-                dw->put(at(2), rt::Value(year));
-                dw->put(at(3), rt::Value(month));
-                dw->put(at(4), rt::Value("VEVEVEZ "));
-                setAmount();
-            }))
+        // A new item is written whole in one change: nobody sees it blank,
+        // and nothing is changed in it afterwards, so it is not locked.
+        if (!dw->appendRecord(
+                [&] {
+                    dw->put(at(0), rt::Value(nr));
+                    dw->put(at(1), rt::Value(padRight(k, 2)));
+                    dw->put(at(2), rt::Value(year));
+                    dw->put(at(3), rt::Value(month));
+                    dw->put(at(4), rt::Value("VEVEVEZ "));
+                    setAmount();
+                },
+                false))
             return 3;
     }
     dw->commit();

@@ -314,6 +314,53 @@ TEST_F(CrashTest, TwoSharedWriters) {
     walk(s);
 }
 
+// Whole appends by two shared handles (the payroll write's way: the seek
+// and the append in one write batch, the record written with its values and
+// keys in one change, not kept locked), then a key change of one of them:
+// the header and the cleared marker of each order go out in one write at
+// the end of each change.
+TEST_F(CrashTest, SharedWholeAppends) {
+    Scenario s{"whole appends", OpenMode::Shared, {}, {seeded(3)}};
+    s.steps.push_back([this] {
+        openHere(table(), indexes(), OpenMode::Shared, "A");
+        openHere(table(), indexes(), OpenMode::Shared, "B");
+    });
+    s.models.push_back(s.models.back());
+    const char* who[] = {"A", "B", "A"};
+    for (int i = 0; i < 3; ++i) {
+        s.steps.push_back([i, alias = std::string(who[i])] {
+            db::areas().select(alias);
+            auto& t = db::areas().cur();
+            db::WriteBatch batch(t);
+            t.setOrder(1);
+            if (t.seek(rt::Value(id(i * 10 + 5)), false)) throw rt::Error("row already there");
+            const bool added = t.appendRecord(
+                [&] {
+                    t.put("ID", rt::Value(id(i * 10 + 5)));
+                    t.put("VAL", rt::Value("w" + std::to_string(i)));
+                },
+                false);
+            if (!added) throw rt::Error("append refused");
+            if (t.isLocked(t.recNo())) throw rt::Error("the appended record was left locked");
+            t.commit();
+            t.unlock();
+        });
+        s.models.push_back(s.models.back());
+        s.models.back()[id(i * 10 + 5)] = {"w" + std::to_string(i)};
+    }
+    s.steps.push_back([] {
+        db::areas().select("B");
+        auto& t = db::areas().cur();
+        t.setOrder(1);
+        if (!t.seek(rt::Value(id(15)), false) || !t.rlock()) throw rt::Error("row not found or not locked");
+        t.put("VAL", rt::Value("a"));
+        t.unlock();
+    });
+    s.models.push_back(s.models.back());
+    s.models.back()[id(15)].val = "a";
+    walk(s);
+}
+
 // An index rebuilt while the table is in use, and a new one created.
 TEST_F(CrashTest, ReindexAndIndexBuild) {
     Scenario s{"reindex", OpenMode::Exclusive, {}, {seeded(5)}};

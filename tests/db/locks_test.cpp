@@ -284,6 +284,92 @@ TEST_F(DbTest, ABatchReadsTheCountOnceAndTheNextSeesAppends) {
     EXPECT_EQ(r.get("K").asText(), "eeee");
 }
 
+// A shared append locks its new record unless the writer says it changes
+// nothing more in it (the payroll write): then another user can lock it at
+// once, and a later change of it needs a lock first.
+TEST_F(DbTest, AnAppendNotKeptLockedLeavesTheRecordFree) {
+    db::Table::create(path("al.dbf"), {F("K", 'C', 4)});
+    ASSERT_TRUE(openIn(path("al.dbf"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(openIn(path("al.dbf"), "R", OpenMode::Shared));
+    auto& r = db::areas().cur();
+    auto otherLocks = [&](uint32_t rec) {
+        r.goTo(rec);
+        const bool got = r.rlock();
+        r.unlock();
+        return got;
+    };
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept locked" : "not kept locked");
+        ASSERT_TRUE(w.appendRecord([&] { w.put("K", rt::Value(keep ? "kept" : "free")); }, keep));
+        const uint32_t rec = w.recNo();
+        EXPECT_EQ(w.isLocked(rec), keep);
+        EXPECT_EQ(otherLocks(rec), !keep);
+        if (!keep) EXPECT_THROW(w.put("K", rt::Value("x")), rt::Error);
+        w.unlock();
+        EXPECT_TRUE(otherLocks(rec));
+        r.goTo(rec);
+        EXPECT_EQ(r.get("K").asText(), keep ? "kept" : "free");
+    }
+    EXPECT_EQ(r.recCount(), 2u);
+}
+
+// A write batch holds the append lock and the order's lock from before the
+// seek to its end: the append and the replace inside take them from it
+// (and do not give them back early), others wait for the end, and what was
+// written is there for them afterwards.
+TEST_F(DbTest, AWriteBatchHoldsTheAppendAndTheOrderToItsEnd) {
+    auto& t0 = make("wb", {F("K", 'C', 4), F("V", 'C', 2)});
+    t0.appendBlank();
+    t0.put("K", rt::Value("aaaa"));
+    t0.createIndex(path("wb"), "K");
+    db::areas().closeAll();
+    ASSERT_TRUE(openIn(path("wb"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(w.addIndex(path("wb.ntx")));
+    ASSERT_TRUE(openIn(path("wb"), "R", OpenMode::Shared));
+    auto& r = db::areas().cur();
+    ASSERT_TRUE(r.addIndex(path("wb.ntx")));
+    db::FileHandle table, index;  // another user's probes
+    ASSERT_TRUE(table.open(path("wb.dbf"), db::FileHandle::Mode::ReadWrite));
+    ASSERT_TRUE(index.open(path("wb.ntx"), db::FileHandle::Mode::ReadWrite));
+    auto othersMayAppend = [&] {
+        if (!table.tryLock(db::lockbase::kAppend, 1, true)) return false;
+        table.unlock(db::lockbase::kAppend, 1);
+        return true;
+    };
+    auto othersMayRead = [&] {
+        if (!index.tryLock(db::lockbase::kIndex, 1, false)) return false;
+        index.unlock(db::lockbase::kIndex, 1);
+        return true;
+    };
+    {
+        db::WriteBatch batch(w);
+        EXPECT_FALSE(othersMayAppend());
+        EXPECT_FALSE(othersMayRead());
+        EXPECT_FALSE(w.seek(rt::Value("bbbb"), false));
+        ASSERT_TRUE(w.appendRecord([&] { w.put("K", rt::Value("bbbb")); }, false));
+        EXPECT_FALSE(othersMayAppend());
+        EXPECT_FALSE(othersMayRead());
+        ASSERT_TRUE(w.seek(rt::Value("aaaa"), false));
+        ASSERT_TRUE(w.rlock());
+        w.put("V", rt::Value("x"));
+        w.commit();
+        w.unlock();
+        EXPECT_FALSE(othersMayRead());
+    }
+    EXPECT_TRUE(othersMayAppend());
+    EXPECT_TRUE(othersMayRead());
+    ASSERT_TRUE(r.seek(rt::Value("bbbb"), false));
+    EXPECT_EQ(r.recNo(), 2u);
+    ASSERT_TRUE(r.seek(rt::Value("aaaa"), false));
+    EXPECT_EQ(r.get("V").asText(), "x ");
+    // The reader's own appends go on as before.
+    ASSERT_TRUE(r.appendRecord([&] { r.put("K", rt::Value("cccc")); }));
+    r.unlock();
+    EXPECT_TRUE(othersMayAppend());
+}
+
 // A key lock of a table open shared goes through a handle the table keeps
 // from one lock to the next: each release frees the key for other users, a
 // second lock held at the same time keeps its key when the first goes, and

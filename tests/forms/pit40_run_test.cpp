@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "db/work_areas.h"
 #include "form_fixture.h"
 #include "forms/pit40/pit40_run.h"
 #include "out/form_layout.h"
@@ -421,6 +422,9 @@ TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
         return page.find("Shevchenko") != std::string::npos && page.find("Rodzaj numeru: 3   Kraj") != std::string::npos;
     }));
     EXPECT_EQ(p.size() % 4, 0u);
+    // The country dictionary its tables do not hold was opened for its
+    // employees and is closed with the run.
+    EXPECT_EQ(db::areas().find("sl_kraj"), nullptr);
 }
 
 TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {

@@ -40,7 +40,8 @@
 // employee less the engine's (what the form costs above its amounts, which
 // a faster engine does not make look worse), and the ratio of the run to
 // the engine plus the bare write (the limit a run can reach; the aim: 1.5).
-// The PIT-11 run is split into its three stages.  Exit status 0 whatever the
+// The PIT-11 run is split into its three stages, the PIT-40 run into its
+// four (amounts, taxpayer, output, the difference written back).  Exit status 0 whatever the
 // ratios: it reports, it does not judge; 2 when the data set or the run
 // could not be made to work.
 
@@ -143,6 +144,7 @@ struct RunResult {
     bool ok = false;
     double seconds = 0;
     double amounts = 0, taxpayer = 0, output = 0;  // the routine's stages
+    double writeBack = 0;                          // the PIT-40's difference written back
     int employees = 0;                             // handed to the routine
     int declarations = 0;                          // XML files written
     size_t keysUsed = 0;
@@ -307,17 +309,22 @@ RunResult timePit40(const fs::path& out, int employees, bool pit8c, int edition)
     headless.feed(pit8c ? "\"2022\" ENTER ENTER " : "\"2022\" ENTER ENTER DOWN ENTER ");
     headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 20 + 1000, 13));
     const size_t fed = headless.keysLeft();
+    forms::pit40::RunStages stages;
     auto t0 = Clock::now();
     try {
         if (pit8c)
             forms::pit8c::runPit8c(forms::pit8c::pit8cEdition(edition), rt::Value(false));
         else
-            forms::pit40::runPit40(forms::pit40::pit40Edition(edition), rt::Value(false));
+            forms::pit40::runPit40(forms::pit40::pit40Edition(edition), rt::Value(false), &stages);
     } catch (const tui::KeysExhausted&) {
         std::fprintf(stderr, "the run asked more than the key script answers\n");
         return r;
     }
     r.seconds = since(t0);
+    r.amounts = stages.amounts;
+    r.taxpayer = stages.taxpayer;
+    r.output = stages.output;
+    r.writeBack = stages.writeBack;
     r.employees = employees;
     r.keysUsed = fed - headless.keysLeft();
     r.declarations = countDeclarations(out);
@@ -620,6 +627,12 @@ int main(int argc, char** argv) {
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
+    if (form == "PIT-40")
+        std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, write-back %.1f, the rest (walk, lock, "
+                    "windows, questions, end of run) %.1f us/employee\n",
+                    per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
+                    per(run.writeBack, run.employees),
+                    per(run.seconds - run.amounts - run.taxpayer - run.output - run.writeBack, run.employees));
     std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
                 engine.employees, keys.size(), pit4r ? " month by month" : breakdownKey ? " + row F" : "", perEngine, engine.seconds,
                 engine.checksum);

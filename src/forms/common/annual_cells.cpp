@@ -1,12 +1,15 @@
 #include "forms/common/annual_cells.h"
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "family/identifiers.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "rt/datefmt.h"
+#include "rt/error.h"
 #include "rt/text.h"
 #include "shell/declaration/cost_sections.h"
 
@@ -33,15 +36,35 @@ std::string row6Key(const char* sub, char kind) { return key(std::string("18") +
 
 namespace {
 
+// The keys an employee's amounts are asked by, made once: row 6's by
+// sub-box and kind (income, costs, advance), the contributions' by kind
+// (social, health) in the order they are summed.
+struct AnnualKeyTexts {
+    std::array<std::array<std::string, 3>, 6> row6;
+    std::array<std::vector<std::string>, 2> contributions;
+};
+const AnnualKeyTexts& keyTexts() {
+    static const AnnualKeyTexts k = [] {
+        AnnualKeyTexts t;
+        for (size_t s = 0; s < 6; ++s)
+            for (size_t kind = 0; kind < 3; ++kind) t.row6[s][kind] = row6Key(kRow6Sub[s], "124"[kind]);
+        for (size_t kind = 0; kind < 2; ++kind)
+            for (const char* row : kContributionRows) {
+                if (*row) {
+                    t.contributions[kind].push_back(key(row, "69"[kind]));
+                } else {
+                    for (const char* sub : kRow6Sub) t.contributions[kind].push_back(row6Key(sub, "69"[kind]));
+                }
+            }
+        return t;
+    }();
+    return k;
+}
+
+// kind: '6' social, '9' health.
 rt::Money contributionsOf(algorithms::RunEngine& e, const algorithms::Employee& employee, char kind) {
     rt::Money s;
-    for (const char* row : kContributionRows) {
-        if (*row) {
-            s += e.kwota(employee, key(row, kind));
-        } else {
-            for (const char* sub : kRow6Sub) s += e.kwota(employee, row6Key(sub, kind));
-        }
-    }
+    for (const std::string& k : keyTexts().contributions[kind == '6' ? 0 : 1]) s += e.kwota(employee, k);
     return s;
 }
 
@@ -57,9 +80,10 @@ AnnualInput fetchAnnualInput(algorithms::RunEngine& e) {
     for (int i = 0; i < kRows; ++i) {
         if (i == 5) {
             for (size_t s = 0; s < 6; ++s) {
-                in.income[5] += kwota(row6Key(kRow6Sub[s], '1'));
-                in.costs[5] += kwota(row6Key(kRow6Sub[s], '2'));
-                in.row6AdvanceParts[s] = kwota(row6Key(kRow6Sub[s], '4'));
+                const auto& k = keyTexts().row6[s];
+                in.income[5] += kwota(k[0]);
+                in.costs[5] += kwota(k[1]);
+                in.row6AdvanceParts[s] = kwota(k[2]);
                 in.advances[5] += in.row6AdvanceParts[s];
             }
             continue;
@@ -98,9 +122,17 @@ std::vector<std::string> annualKeys() {
 }
 
 void clearEmployeeCells(size_t lastCell) {
-    for (size_t i : {cells::kTaxOffice, cells::kPurpose}) setCell(i, std::string());
-    for (size_t i = cells::kTaxpayerNip; i <= 117; ++i) setCell(i, std::string());
-    for (size_t i = cells::kIdentifier; i <= lastCell; ++i) setCell(i, std::string());
+    // The box vector once for the hundred-odd cells of every employee; a
+    // cell left empty by the employee before stays as it is.
+    rt::Array& d = family::dane();
+    auto clear = [&](size_t i) {
+        if (i == 0 || i > d.size()) throw rt::Error("dane: no cell " + std::to_string(i));
+        rt::Value& c = d[i - 1];
+        if (!c.isText() || !c.asText().empty()) c = rt::Value(std::string());
+    };
+    for (size_t i : {cells::kTaxOffice, cells::kPurpose}) clear(i);
+    for (size_t i = cells::kTaxpayerNip; i <= 117; ++i) clear(i);
+    for (size_t i = cells::kIdentifier; i <= lastCell; ++i) clear(i);
 }
 
 void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOption) {

@@ -1,7 +1,10 @@
 #include "forms/pit40/pit40_run.h"
 
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
@@ -144,16 +147,28 @@ int kindPosition() {
     return pos >= 1 && pos <= 7 ? pos : 1;
 }
 
+// The country dictionary of a run: SL_KRAJ as the run opened it for its
+// employees when its tables do not hold it (from the first employee that
+// needs it to the run's end), and the names it gave, each code looked up
+// once a run.
+struct Countries {
+    std::optional<family::TableSet> dictionary;
+    std::unordered_map<std::string, std::string> names;
+};
+
 // The name of a country in the dictionary SL_KRAJ (which must be open); ""
 // when it has no entry for the code.
-std::string countryName(const std::string& code) {
-    return family::findRecSl("KRAJ", code, "sl_kraj") ? display(fieldTrim("sl_kraj", "nazwa")) : std::string();
+std::string countryName(Countries& countries, const std::string& code) {
+    if (auto known = countries.names.find(code); known != countries.names.end()) return known->second;
+    std::string name = family::findRecSl("KRAJ", code, "sl_kraj") ? display(fieldTrim("sl_kraj", "nazwa")) : std::string();
+    countries.names.emplace(code, name);
+    return name;
 }
 
 // The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
-bool taxpayerCells(const Pit40Edition& e) {
+bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
     const char* m2 = "main_2";
     fillIdentificationCells();
     std::string code = fieldTrim(m2, "kraj_kod");
@@ -166,19 +181,22 @@ bool taxpayerCells(const Pit40Edition& e) {
         return true;
     }
 
-    // An edition whose run opens no dictionary with its tables opens it for
-    // the lookups of this employee, and the work area of before is current
-    // again once it is closed.
+    // An edition whose run opens no dictionary with its tables opens it at
+    // the first employee, once for the run (not again for every one), and
+    // the work area of before is current again.
     db::AreaGuard keepArea;
-    std::optional<family::TableSet> dictionary;
     if (!db::areas().find("sl_kraj")) {
-        dictionary.emplace("SL_KRAJ", "S");
-        if (!dictionary->isOpen()) return false;
+        countries.dictionary.reset();
+        countries.dictionary.emplace("SL_KRAJ", "S");
+        if (!countries.dictionary->isOpen()) {
+            countries.dictionary.reset();
+            return false;
+        }
     }
     const bool polish = code == "PL";
     std::string country = fieldTrim(m2, "kraj");
     if (e.countryFromDictionary)
-        if (std::string name = countryName(code); !name.empty()) country = name;
+        if (std::string name = countryName(countries, code); !name.empty()) country = name;
     setCell(kCountry, country);
     if (polish) {
         const char* f[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
@@ -206,7 +224,7 @@ bool taxpayerCells(const Pit40Edition& e) {
         setCell(kForeignNumber, number);
         const bool identified = !number.empty() && !issuer.empty();
         setCell(kIdentificationKind, identified ? kindShown : std::string());
-        setCell(kIssuingCountry, identified ? countryName(issuer) : std::string());
+        setCell(kIssuingCountry, identified ? countryName(countries, issuer) : std::string());
         if (e.limitedResidentWithoutPolishId)
             for (size_t c = kIdentifier; c <= kIdentifier + 2; ++c) setCell(c, std::string());
     } else {
@@ -309,9 +327,30 @@ std::string employeeNamed() {
     return rt::trim(fieldText("main", "nr_prac")) + " " + fieldTrim("main", "nazwisko") + " " + fieldTrim("main", "imie");
 }
 
+// Adds the time from one mark to the next to a stage, when a split is
+// asked for.
+class StageClock {
+public:
+    explicit StageClock(RunStages* stages) : stages_(stages) {
+        if (stages_) mark_ = std::chrono::steady_clock::now();
+    }
+    // The time since the last mark goes to the stage; a null one skips it.
+    void to(double RunStages::*stage) {
+        if (!stages_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (stage) stages_->*stage += std::chrono::duration<double>(now - mark_).count();
+        mark_ = now;
+    }
+
+private:
+    RunStages* stages_;
+    std::chrono::steady_clock::time_point mark_;
+};
+
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& skipped) {
+void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& skipped,
+                     Countries& countries, RunStages* stages) {
     db::AreaGuard keepArea;
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
@@ -331,11 +370,13 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
         seasonTickets = amountOf(f[1].value);
     }
 
+    StageClock clock(stages);
     clearEmployeeCells(e.run.boxes);
     {
         EngineInUse engine;
         in = fetchAnnualInput(*engine);
     }
+    clock.to(&RunStages::amounts);
     in.seasonTicketCosts = seasonTickets;
     // Told before any question of the employee, as soon as the amounts are read.
     if (groszeInAdvances(in))
@@ -349,6 +390,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
     setCell(kPurpose, tick(korekta ? 2 : 1));
 
+    clock.to(&RunStages::taxpayer);
     int sposob = 2;
     int plSposob = static_cast<int>(varNum("pl_sposob"));
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
@@ -369,8 +411,9 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
         in.otherFromIncome = o.fromIncome;
         in.otherFromTax = o.fromTax;
     }
+    clock.to(nullptr);
 
-    if (!taxpayerCells(e)) return;
+    if (!taxpayerCells(e, countries)) return;
     const bool residenceKnown = !e.residence || !cellText(kResidence).empty();
 
     // Without an income-tax table (told at the start of the run) the tax
@@ -380,7 +423,9 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
     bool checksPassed = employeeChecks(e);
+    clock.to(&RunStages::taxpayer);
     if (!checksPassed) askStopAfterFailedChecks();
+    clock.to(nullptr);
 
     // A stop asked for earlier still lets this employee's output be made.
     bool formMade = false;
@@ -401,6 +446,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
             makeDeclaration(e);
         }
     }
+    clock.to(&RunStages::output);
 
     // The difference of an employee whose form was made is written even
     // when the run stops after him; one whose checks failed, whose form
@@ -409,6 +455,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // takes him.
     const WriteBack written = writeDifference({varText("kod_r"), fieldText("main", "nr_prac"), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
+    clock.to(&RunStages::writeBack);
     if (!notWrittenReason(written).empty()) skipped.note(written, employeeNamed());
 
     if (varNum("komunikat") == 1) {
@@ -439,9 +486,15 @@ const Pit40Edition& pit40Edition(int number) {
     throw rt::Error("PIT-40: no edition " + std::to_string(number));
 }
 
-void runPit40(const Pit40Edition& e, const rt::Value& oryginal) {
+void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     SkippedDifferences skipped;
-    annual::runAnnual(e.run, {[&](bool k) { employeeRoutine(e, k, skipped); }, noTableNotice, [&] { skipped.show(); }},
+    Countries countries;
+    annual::runAnnual(e.run,
+                      {[&](bool k) { employeeRoutine(e, k, skipped, countries, stages); }, noTableNotice,
+                       [&] {
+                           countries.dictionary.reset();
+                           skipped.show();
+                       }},
                       oryginal);
 }
 

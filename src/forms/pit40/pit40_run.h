@@ -13,7 +13,17 @@ namespace forms::pit40 {
 // The row of an edition; rt::Error for one the form does not have.
 const Pit40Edition& pit40Edition(int number);
 
-void runPit40(const Pit40Edition& edition, const rt::Value& oryginal);
+// Where a run's time went, in seconds summed over its employees: the
+// amounts (the engine's keys), the taxpayer (his cells, the calculation,
+// the checks), the output (the print and the e-declaration) and the
+// difference written back.  The benchmark's split; the rest of a run (the
+// walk, the record lock, the windows and questions) is outside them.
+struct RunStages {
+    double amounts = 0, taxpayer = 0, output = 0, writeBack = 0;
+};
+
+// With `stages` the run's time is split into them as it goes.
+void runPit40(const Pit40Edition& edition, const rt::Value& oryginal, RunStages* stages = nullptr);
 
 // Every edition's run and builder by the names of its row.
 void registerPit40(rt::Functions& f);

@@ -1,6 +1,8 @@
 #include "forms/pit40/xml_builder.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "forms/common/annual_run.h"
 #include "forms/common/declaration_parts.h"
@@ -26,12 +28,22 @@ namespace {
 
 rt::Value whole(size_t c) { return at(c).isNumber() ? rt::Value(at(c).asNum()) : rt::Value(0); }
 
+// "P_n": the positions' element names, made once for every declaration.
+const std::string& positionName(int n) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (int i = 0; i < 128; ++i) v.push_back("P_" + std::to_string(i));
+        return v;
+    }();
+    return names.at(static_cast<size_t>(n));
+}
+
 // The detailed positions, numbered as edition 20 numbers them and written
 // `shift` higher; edition 22 puts the residence (P_9) first.
 void boxes(XmlSteps& s, const Pit40Edition& e) {
     const int shift = e.positionShift;
-    auto box = [shift](int n) { return "P_" + std::to_string(n + shift); };
-    if (e.residence) s.elem("P_9", rt::Value(std::atoi(tickText(cells::kResidence).c_str())), 1, kDirect);
+    auto box = [shift](int n) -> const std::string& { return positionName(n + shift); };
+    if (e.residence) s.elem(positionName(9), rt::Value(std::atoi(tickText(cells::kResidence).c_str())), 1, kDirect);
     if (!rt::isBlank(tickText(annual::cells::kPitR)))
         s.elem(box(23), rt::Value(std::atoi(tickText(annual::cells::kPitR).c_str())), 1, kOwnNode);
     int costs = 0;
