@@ -328,11 +328,11 @@ public:
         return *w;
     }
 
-    void submit(fs::path path, std::string data, std::unique_ptr<BackgroundDocument> document, std::string tag) {
+    void submit(std::string path, std::string data, std::unique_ptr<BackgroundDocument> document, std::string tag) {
         std::unique_lock<std::mutex> lock(guard_);
         // Bounded memory: the run waits while enough is queued; a file of a
         // target still pending waits for the earlier one.
-        const std::string& key = path.native();
+        const std::string& key = path;
         const size_t bytes = document ? document->size() : data.size();
         auto room = [&] {
             return !pendingTarget(key) &&
@@ -375,7 +375,7 @@ public:
 
     // Asked by the run for every file it hands over: under a guard of its
     // own, not the one the writer's threads take their jobs under.
-    bool pending(const fs::path& path) { return pendingTarget(path.native()); }
+    bool pending(const std::string& path) { return pendingTarget(path); }
 
     void wait() {
         std::unique_lock<std::mutex> lock(guard_);
@@ -407,7 +407,7 @@ private:
     static constexpr size_t kWakeEvery = 16;
 
     struct Job {
-        fs::path target;
+        std::string target;  // made a path on the writer's thread
         std::string data;
         std::unique_ptr<BackgroundDocument> document;  // makes data when set
         size_t bytes = 0;                              // as counted while queued
@@ -438,7 +438,7 @@ private:
     void finished(Job& job, std::optional<BackgroundWriteFailure> failure) {
         {
             std::lock_guard<std::mutex> g(targetsGuard_);
-            targets_.erase(job.target.native());
+            targets_.erase(job.target);
         }
         --unfinished_;
         if (failure) {
@@ -538,19 +538,19 @@ public:
 // The process's end waits for the writer from the first file handed over.
 static void drainWhenExiting() { static BackgroundDrain drain; }
 
-void writeFileInBackground(fs::path path, std::string data, std::string tag) {
+void writeFileInBackground(std::string path, std::string data, std::string tag) {
     drainWhenExiting();
-    noteCreated(path.string());
+    noteCreated(path);
     BackgroundWriter::get().submit(std::move(path), std::move(data), nullptr, std::move(tag));
 }
 
-void writeFileInBackground(fs::path path, std::unique_ptr<BackgroundDocument> document, std::string tag) {
+void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument> document, std::string tag) {
     drainWhenExiting();
-    noteCreated(path.string());
+    noteCreated(path);
     BackgroundWriter::get().submit(std::move(path), std::string(), std::move(document), std::move(tag));
 }
 
-bool backgroundWritePending(const fs::path& path) { return BackgroundWriter::get().pending(path); }
+bool backgroundWritePending(const std::string& path) { return BackgroundWriter::get().pending(path); }
 
 void waitForBackgroundWrites() { BackgroundWriter::get().wait(); }
 
