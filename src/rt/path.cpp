@@ -399,6 +399,19 @@ std::string Path::toHost(std::string_view dos) {
     return host;
 }
 
+std::string Path::toHostIn(std::string_view dosDir, const std::string& hostDir, std::string_view name) {
+    const bool plain = !name.empty() && name != "." && name != ".." && !hostDir.empty() &&
+                       name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos;
+    if (!plain) return toHost(std::string(dosDir) + std::string(name));
+    std::string dir = hostDir;
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    const std::string asked = cp852ToUtf8(name);
+    const std::optional<std::string> m = matchEntry(dir, asked, true);
+    const std::string& found = m ? *m : asked;
+    if (dir == ".") return found;
+    return dir == "/" ? dir + found : dir + "/" + found;
+}
+
 std::string Path::join(std::string_view dir, std::string_view name) {
     std::string out(dir);
     if (!out.empty() && !isSep(out.back()) && out.back() != ':') out += '\\';

@@ -172,13 +172,16 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
         if (row->foreignIdLast && rt::isBlank(identifier)) identifier = rt::trim(family::cellText(126));
     }
 
-    std::string yearDir;
+    std::string yearDir, yearHost;
     if (known && known->year == year && rt::varText("pl_edkat") == root) {
         yearDir = known->dos;
+        yearHost = known->host;
     } else {
         if (!family::sprawdzKat(root) || !katRok(val(year), yearDir)) return false;
-        if (kept && listingsRun != 0 && rt::varText("pl_edkat") == root)
-            kept->yearDirectory = {listingsRun, root, year, yearDir};
+        if (kept && listingsRun != 0 && rt::varText("pl_edkat") == root) {
+            yearHost = rt::Path::toHost(yearDir);
+            kept->yearDirectory = {listingsRun, root, year, yearDir, yearHost};
+        }
     }
 
     // Written once, under its long name: the temporary file goes into the
@@ -191,7 +194,8 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // could not write is told by the end of the run.
     const bool handOver = mayHandOver && kept && rt::SyncBatch::active();
     if (handOver) tellFailedWrites();
-    const std::string target = rt::Path::toHost(yearDir + longName);
+    const std::string target =
+        yearHost.empty() ? rt::Path::toHost(yearDir + longName) : rt::Path::toHostIn(yearDir, yearHost, longName);
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.
     if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) return false;

@@ -45,10 +45,11 @@ public:
 
     // The year directory of the last declaration, as checked while the
     // listings (rt::CachedListings) of that number were cached: the root
-    // directory setting and the year it was made from, and its DOS path.
+    // directory setting and the year it was made from, its DOS path and
+    // its host path.
     struct YearDirectory {
         unsigned long listingsRun = 0;
-        std::string root, year, dos;
+        std::string root, year, dos, host;
     };
     YearDirectory yearDirectory;
 
