@@ -22,6 +22,8 @@
 #include <fcntl.h>
 #include <random>
 #include <set>
+#include <pthread.h>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -67,9 +69,13 @@ Status flushFile(const std::string& file) {
 // renames themselves are on disk), and nothing else of the file system:
 // what other programs or this one wrote outside the batch is theirs to
 // flush.  The files' writing began when each was committed; each flush
-// still waits for the disk to confirm, so a run's thousands of files are
-// flushed by several threads at once, whose waits the disk answers
-// together.  The first failure is the one told.
+// still waits for the disk to confirm it (on ext4 mostly a flush of the
+// disk's cache of its own), so a run's thousands of files are flushed by
+// many threads at once, whose waits the disk answers together.  The
+// threads wait, they hardly compute: their number follows the disk, not
+// the processor's cores (sixty-four flushed 1,900 declarations in about
+// two thirds of the time sixteen took, and a quarter of what four took).
+// The first failure is the one told.
 Status flushPending() {
     waitForBackgroundWrites();
     Status status;
@@ -80,7 +86,7 @@ Status flushPending() {
         files.swap(pendingFiles());
         dirs.swap(pendingDirs());
     }
-    constexpr size_t kFlushers = 16;
+    constexpr size_t kFlushers = 64;
     const size_t flushers = std::min(kFlushers, (files.size() + 7) / 8);
     if (flushers <= 1) {
         for (const std::string& file : files)
@@ -308,24 +314,28 @@ public:
     // threads, and their guard and signals are left as those threads held
     // them (signalling one that had waiters hangs): what they were to
     // write is the parent's, and the child starts with a writer of its own.
+    // The child is told by a count that fork raises in it, not by asking
+    // the system for the process's id at every file.
     static BackgroundWriter& get() {
         static std::atomic<BackgroundWriter*> instance{nullptr};
+        static const bool counted = (::pthread_atfork(nullptr, nullptr, [] { ++forks_; }), true);
+        (void)counted;
         BackgroundWriter* w = instance.load();
-        if (w && w->pid_ == ::getpid()) return *w;
+        if (w && w->forks_seen_ == forks_.load(std::memory_order_relaxed)) return *w;
         auto* fresh = new BackgroundWriter;
         if (instance.compare_exchange_strong(w, fresh)) return *fresh;
         delete fresh;
         return *w;
     }
 
-    void submit(fs::path path, std::string data, std::unique_ptr<BackgroundDocument> document, std::string tag) {
+    void submit(std::string path, std::string data, std::unique_ptr<BackgroundDocument> document, std::string tag) {
         std::unique_lock<std::mutex> lock(guard_);
         // Bounded memory: the run waits while enough is queued; a file of a
         // target still pending waits for the earlier one.
-        const std::string key = path.string();
+        const std::string& key = path;
         const size_t bytes = document ? document->size() : data.size();
         auto room = [&] {
-            return targets_.count(key) == 0 &&
+            return !pendingTarget(key) &&
                    (jobs_.empty() || (jobs_.size() < kMaxQueued && queuedBytes_ + bytes <= kMaxQueuedBytes));
         };
         if (!room()) {
@@ -333,7 +343,10 @@ public:
             room_.wait(lock, room);
         }
         queuedBytes_ += bytes;
-        targets_.insert(key);
+        {
+            std::lock_guard<std::mutex> g(targetsGuard_);
+            targets_.insert(key);
+        }
         ++unfinished_;
         jobs_.push_back({std::move(path), std::move(data), std::move(document), bytes, std::move(tag), sequence_++});
         // A waiting thread is woken for a few files at a time, not for each
@@ -360,10 +373,9 @@ public:
         }
     }
 
-    bool pending(const fs::path& path) {
-        std::lock_guard<std::mutex> lock(guard_);
-        return targets_.count(path.string()) > 0;
-    }
+    // Asked by the run for every file it hands over: under a guard of its
+    // own, not the one the writer's threads take their jobs under.
+    bool pending(const std::string& path) { return pendingTarget(path); }
 
     void wait() {
         std::unique_lock<std::mutex> lock(guard_);
@@ -373,7 +385,12 @@ public:
     }
 
     std::vector<BackgroundWriteFailure> takeFailures() {
+        // Asked before every file handed over; nearly always there is none.
+        // One recorded meanwhile is taken by the next call, or after a
+        // wait (which sees every count made before it ended).
+        if (failureCount_.load(std::memory_order_acquire) == 0) return {};
         std::lock_guard<std::mutex> lock(guard_);
+        failureCount_.store(0, std::memory_order_relaxed);
         std::sort(failures_.begin(), failures_.end(),
                   [](const Failed& a, const Failed& b) { return a.sequence < b.sequence; });
         std::vector<BackgroundWriteFailure> out;
@@ -390,7 +407,7 @@ private:
     static constexpr size_t kWakeEvery = 16;
 
     struct Job {
-        fs::path target;
+        std::string target;  // made a path on the writer's thread
         std::string data;
         std::unique_ptr<BackgroundDocument> document;  // makes data when set
         size_t bytes = 0;                              // as counted while queued
@@ -419,9 +436,15 @@ private:
     }
 
     void finished(Job& job, std::optional<BackgroundWriteFailure> failure) {
-        targets_.erase(job.target.string());
+        {
+            std::lock_guard<std::mutex> g(targetsGuard_);
+            targets_.erase(job.target);
+        }
         --unfinished_;
-        if (failure) failures_.push_back({std::move(*failure), job.sequence});
+        if (failure) {
+            failures_.push_back({std::move(*failure), job.sequence});
+            failureCount_.store(failures_.size(), std::memory_order_release);
+        }
         room_.notify_all();
     }
 
@@ -448,16 +471,13 @@ private:
 
     void work() {
         std::unique_lock<std::mutex> lock(guard_);
-        const pid_t born = pid_;
         for (;;) {
             Job job;
             if (!takeJob(job)) {
                 if (!wake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return !jobs_.empty() || stop_; }) ||
                     jobs_.empty()) {
-                    if (pid_ == born) {
-                        --idle_;
-                        --workers_;
-                    }
+                    --idle_;
+                    --workers_;
                     return;
                 }
                 continue;
@@ -485,17 +505,26 @@ private:
             std::fprintf(stderr, "%s: %s\n", f.target.string().c_str(), f.status.message().c_str());
     }
 
+    bool pendingTarget(const std::string& key) {
+        std::lock_guard<std::mutex> g(targetsGuard_);
+        return targets_.count(key) > 0;
+    }
+
+    static inline std::atomic<unsigned> forks_{0};  // forks this process came through
+    const unsigned forks_seen_ = forks_.load();     // when this writer was made
+
     std::mutex guard_;
     std::condition_variable wake_;  // a job for an idle worker
     std::condition_variable room_;  // a job taken or finished
     std::deque<Job> jobs_;
-    std::set<std::string> targets_;  // handed over, not yet finished
+    std::mutex targetsGuard_;                  // below guard_ when both are held
+    std::unordered_set<std::string> targets_;  // handed over, not yet finished
     std::vector<Failed> failures_;
+    std::atomic<size_t> failureCount_{0};  // failures_.size(), read without guard_
     size_t queuedBytes_ = 0;
     size_t unfinished_ = 0;
     unsigned workers_ = 0, idle_ = 0;
     unsigned long long sequence_ = 0;
-    pid_t pid_ = ::getpid();
     bool stop_ = false;
 };
 
@@ -509,19 +538,19 @@ public:
 // The process's end waits for the writer from the first file handed over.
 static void drainWhenExiting() { static BackgroundDrain drain; }
 
-void writeFileInBackground(fs::path path, std::string data, std::string tag) {
+void writeFileInBackground(std::string path, std::string data, std::string tag) {
     drainWhenExiting();
-    noteCreated(path.string());
+    noteCreated(path);
     BackgroundWriter::get().submit(std::move(path), std::move(data), nullptr, std::move(tag));
 }
 
-void writeFileInBackground(fs::path path, std::unique_ptr<BackgroundDocument> document, std::string tag) {
+void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument> document, std::string tag) {
     drainWhenExiting();
-    noteCreated(path.string());
+    noteCreated(path);
     BackgroundWriter::get().submit(std::move(path), std::string(), std::move(document), std::move(tag));
 }
 
-bool backgroundWritePending(const fs::path& path) { return BackgroundWriter::get().pending(path); }
+bool backgroundWritePending(const std::string& path) { return BackgroundWriter::get().pending(path); }
 
 void waitForBackgroundWrites() { BackgroundWriter::get().wait(); }
 

@@ -85,16 +85,15 @@ public:
     virtual size_t size() const = 0;
 };
 
-// Hands `data` over to be written to `path` atomically; `tag` names the
-// file in its failure.  The cached listings (path.h) are told of the file
-// at once.
-void writeFileInBackground(std::filesystem::path path, std::string data, std::string tag = {});
+// Hands `data` over to be written to `path` (a host path, as toHost gives
+// it) atomically; `tag` names the file in its failure.  The cached
+// listings (path.h) are told of the file at once.
+void writeFileInBackground(std::string path, std::string data, std::string tag = {});
 // The same with the bytes made on the writer's thread; a document that
 // cannot be made is a failure (made false) and leaves no file.
-void writeFileInBackground(std::filesystem::path path, std::unique_ptr<BackgroundDocument> document,
-                           std::string tag = {});
+void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument> document, std::string tag = {});
 // Whether a file handed over for this path is not yet written (or failed).
-bool backgroundWritePending(const std::filesystem::path& path);
+bool backgroundWritePending(const std::string& path);
 // Waits until every file handed over so far is written or failed.
 void waitForBackgroundWrites();
 // The failures since the last call, in the order handed over; the caller

@@ -37,10 +37,24 @@ bool isDirectory(const std::string& host) {
 
 // The key under which a host name is matched: lower case in code page
 // 852; nullopt for a name we could not have written.
-std::optional<std::string> nameKey(const std::string& utf8) {
+std::optional<std::string> keyOf(const std::string& utf8) {
     std::string conv = utf8ToCp852(utf8, '\0');
     if (conv.find('\0') != std::string::npos) return std::nullopt;
     return lower852(conv);
+}
+
+// The same for a name asked about: a file about to be written is looked up
+// by the same name two or three times in a row (its path made, whether it
+// stands, that it is made now), so the last name's key is kept.
+std::optional<std::string> nameKey(const std::string& utf8) {
+    thread_local std::string lastName;
+    thread_local std::optional<std::string> lastKey;
+    thread_local bool kept = false;
+    if (kept && utf8 == lastName) return lastKey;
+    lastKey = keyOf(utf8);
+    lastName = utf8;
+    kept = true;
+    return lastKey;
 }
 
 // A directory's names by key: of names that differ only in case, the
@@ -58,7 +72,7 @@ bool readListing(const std::string& dir, Listing& out) {
     while (dirent* e = ::readdir(d)) {
         std::string entry = e->d_name;
         if (entry == "." || entry == "..") continue;
-        if (auto key = nameKey(entry)) keep(out, *key, entry);
+        if (auto key = keyOf(entry)) keep(out, *key, entry);
     }
     ::closedir(d);
     return true;
@@ -383,6 +397,19 @@ std::string Path::toHost(std::string_view dos) {
     if (host.empty()) host = ".";
     if (!dos.empty() && isSep(dos.back()) && host.back() != '/') host += '/';
     return host;
+}
+
+std::string Path::toHostIn(std::string_view dosDir, const std::string& hostDir, std::string_view name) {
+    const bool plain = !name.empty() && name != "." && name != ".." && !hostDir.empty() &&
+                       name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos;
+    if (!plain) return toHost(std::string(dosDir) + std::string(name));
+    std::string dir = hostDir;
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    const std::string asked = cp852ToUtf8(name);
+    const std::optional<std::string> m = matchEntry(dir, asked, true);
+    const std::string& found = m ? *m : asked;
+    if (dir == ".") return found;
+    return dir == "/" ? dir + found : dir + "/" + found;
 }
 
 std::string Path::join(std::string_view dir, std::string_view name) {

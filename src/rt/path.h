@@ -90,6 +90,11 @@ struct Path {
     // given.  rt::Error for an unmapped drive letter, a path that leaves a
     // mapped drive's root, an empty path or one holding a NUL byte.
     static std::string toHost(std::string_view dosPath);
+    // toHost(dosDir + name) for a name in a directory that stands, whose
+    // host path (as toHost gave it) is known: only the name is converted
+    // and matched.  A name that is not one plain component (a separator,
+    // ".", "..", empty) is taken through toHost whole.
+    static std::string toHostIn(std::string_view dosDir, const std::string& hostDir, std::string_view name);
     // The DOS name of a host path, as the user knows the file (messages
     // never show the host's directories): the drive whose root holds it
     // (the deepest root when several do), then the rest with backslashes,

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "rt/error.h"
@@ -62,6 +63,33 @@ TEST_F(PathTest, MapsDrivesAndMatchesCaseOnDisk) {
         {"C:\\sys_tor\\vovor.ini\\x", "/c/Sys_Tor/VOVOR.ini/x"},  // below a file: kept as given
     };
     for (const Case& c : cases) EXPECT_EQ(rt::Path::toHost(c.dos), root_ + c.host) << c.dos;
+}
+
+// A name converted below a directory already converted gives what the
+// whole path gives, listings cached or not, whatever the name holds.
+TEST_F(PathTest, ANameBelowAKnownDirectoryAsTheWholePath) {
+    const char* dirs[] = {"C:\\data\\firma1\\", "C:\\DATA\\", "C:\\", "firma1\\"};
+    const char* names[] = {"MAIN.dbf", "Main.DBF", "z\x88\xA2ty.TXT", "nowy.xml", "..", ".", "", "a\\b", "a/b",
+                           "x:y.xml"};
+    // The path, or that it was refused.
+    auto outcome = [](auto convert) {
+        try {
+            return convert();
+        } catch (const rt::Error&) {
+            return std::string("(refused)");
+        }
+    };
+    for (bool cached : {false, true}) {
+        std::optional<rt::CachedListings> listings;
+        if (cached) listings.emplace();
+        for (const char* dir : dirs) {
+            const std::string host = rt::Path::toHost(dir);
+            for (const char* name : names)
+                EXPECT_EQ(outcome([&] { return rt::Path::toHostIn(dir, host, name); }),
+                          outcome([&] { return rt::Path::toHost(std::string(dir) + name); }))
+                    << dir << " + " << name << (cached ? " (cached)" : "");
+        }
+    }
 }
 
 TEST_F(PathTest, CachedListingsSeeOwnFilesAndRemovals) {

@@ -369,6 +369,36 @@ TEST_F(WriterTest, ADeclarationHandedOverCountsAsStandingThere) {
     EXPECT_EQ(filesWritten(), std::vector<std::string>{"EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"});
 }
 
+// A run keeps the year directory of its last declaration: another year,
+// or another root set in the middle of the run, is a directory of its own.
+TEST_F(WriterTest, ARunWritesEachDeclarationIntoItsOwnYearAndRoot) {
+    rt::CachedListings listings;
+    out::SyncBatch batch;
+    shell::decl::WriterRun run;
+    const struct {
+        const char* root;
+        const char* year;
+        const char* surname;
+    } declarations[] = {{"E:\\EDEKLAR", "2024", "Adamski"}, {"E:\\EDEKLAR", "2023", "Borek"},
+                        {"E:\\EDEKLAR", "2024", "Cichy"},   {"E:\\INNE", "2024", "Dudek"},
+                        {"E:\\INNE", "2023", "Ewert"},      {"E:\\EDEKLAR", "2024", "Filip"}};
+    for (const auto& d : declarations) {
+        rt::vars().get("pl_edkat") = rt::Value(d.root);
+        cell(2, d.year);
+        employee(d.surname, "Jan", "85010112345");
+        ASSERT_TRUE(shell::decl::edekl("PIT-11", 25)) << d.surname;
+    }
+    ASSERT_TRUE(batch.flush());
+    EXPECT_EQ(filesWritten(), (std::vector<std::string>{
+                                  "EDEKLAR/2023/Borek_Jan_85010112345_PIT-11.xml",
+                                  "EDEKLAR/2024/Adamski_Jan_85010112345_PIT-11.xml",
+                                  "EDEKLAR/2024/Cichy_Jan_85010112345_PIT-11.xml",
+                                  "EDEKLAR/2024/Filip_Jan_85010112345_PIT-11.xml",
+                                  "INNE/2023/Ewert_Jan_85010112345_PIT-11.xml",
+                                  "INNE/2024/Dudek_Jan_85010112345_PIT-11.xml",
+                              }));
+}
+
 TEST_F(WriterTest, NamesFromTableDataStayInTheYearDirectory) {
     employee("..\\..\\evil", "a/b", "..");
     ASSERT_TRUE(edekl("PIT-11", 25));

@@ -136,7 +136,16 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
 
     const std::string type(formType);
     std::string root = rt::varText("pl_edkat");
-    if (!family::sprawdzKat(root)) {
+    WriterRun* kept = WriterRun::current();
+    // The directories a run writes into were checked (and made) for its
+    // first declaration; while the listings are cached a directory seen
+    // stands, so the checks would only convert the same paths again.
+    const unsigned long listingsRun = rt::cachedListingsRun();
+    WriterRun::YearDirectory* known = kept && listingsRun != 0 && kept->yearDirectory.listingsRun == listingsRun &&
+                                              kept->yearDirectory.root == root
+                                          ? &kept->yearDirectory
+                                          : nullptr;
+    if (!known && !family::sprawdzKat(root)) {
         family::screen::storedMessage(family::screen::lines({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}), 0, 0);
         return false;
     }
@@ -163,13 +172,21 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
         if (row->foreignIdLast && rt::isBlank(identifier)) identifier = rt::trim(family::cellText(126));
     }
 
-    std::string yearDir;
-    if (!family::sprawdzKat(root) || !katRok(val(year), yearDir)) return false;
+    std::string yearDir, yearHost;
+    if (known && known->year == year && rt::varText("pl_edkat") == root) {
+        yearDir = known->dos;
+        yearHost = known->host;
+    } else {
+        if (!family::sprawdzKat(root) || !katRok(val(year), yearDir)) return false;
+        if (kept && listingsRun != 0 && rt::varText("pl_edkat") == root) {
+            yearHost = rt::Path::toHost(yearDir);
+            kept->yearDirectory = {listingsRun, root, year, yearDir, yearHost};
+        }
+    }
 
     // Written once, under its long name: the temporary file goes into the
     // year's directory and is renamed to that name when it is whole.
     const std::string longName = longFileName(formType, surname, firstName, identifier, ".xml");
-    WriterRun* kept = WriterRun::current();
     WriterRun own;  // stands for the run when the caller keeps none
     WriterRun& run = kept ? *kept : own;
     // In a run whose files are put on disk together at its end, the file
@@ -177,7 +194,8 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // could not write is told by the end of the run.
     const bool handOver = mayHandOver && kept && rt::SyncBatch::active();
     if (handOver) tellFailedWrites();
-    const std::string target = rt::Path::toHost(yearDir + longName);
+    const std::string target =
+        yearHost.empty() ? rt::Path::toHost(yearDir + longName) : rt::Path::toHostIn(yearDir, yearHost, longName);
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.
     if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) return false;

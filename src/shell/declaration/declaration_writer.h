@@ -2,6 +2,7 @@
 // EDEKL: one electronic declaration of a form run, from the open tree to
 // the file under its long name in the year directory.
 
+#include <string>
 #include <string_view>
 
 namespace shell::decl {
@@ -41,6 +42,16 @@ public:
     bool replaceAsked = false;
     bool replaceAllowed = false;
     bool placeholderTold = false;
+
+    // The year directory of the last declaration, as checked while the
+    // listings (rt::CachedListings) of that number were cached: the root
+    // directory setting and the year it was made from, its DOS path and
+    // its host path.
+    struct YearDirectory {
+        unsigned long listingsRun = 0;
+        std::string root, year, dos, host;
+    };
+    YearDirectory yearDirectory;
 
 private:
     WriterRun* outer_;
