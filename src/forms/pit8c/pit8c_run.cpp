@@ -101,11 +101,12 @@ void output(const Pit8cEdition& e) {
     shell::decl::edekl("PIT-8C", e.number);
 }
 
-// WYDR_OBL_PIT8C: one person, from the lock of the record to the output.
+// WYDR_OBL_PIT8C: one person, from his window to the output.
 void personRoutine(const Pit8cEdition& e, bool korekta) {
     db::AreaGuard keepArea;
-    EmployeeLock person;
-    if (!person) return;  // past the last record there is no person
+    db::Table* main = db::areas().find("main");
+    if (!main || main->eof()) return;  // past the last record there is no person
+    db::areas().select("main");
 
     std::optional<family::screen::FamilyWindow> window;
     openPersonWindow(window);
@@ -119,6 +120,11 @@ void personRoutine(const Pit8cEdition& e, bool korekta) {
         setVar("komunikat", 1);
         window.reset();
     }
+    // The record is locked for the person whose information is made.  The
+    // run writes nothing into MAIN, so a person passed over for his zero
+    // amounts (most of a payroll) is read without a lock: two system
+    // calls fewer for each.
+    EmployeeLock person;
     kindCells(kinds);
     setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
