@@ -220,6 +220,8 @@ void appendUtf8(std::string& out, char32_t cp) {
 int backquoteLetter(char base) { return tables().backquote[static_cast<uint8_t>(base)]; }
 
 std::string fromBackquote(std::string_view text) {
+    // Most texts hold no backquote at all: copied whole.
+    if (text.find('`') == std::string_view::npos) return std::string(text);
     const Tables& t = tables();
     std::string out;
     out.reserve(text.size());
