@@ -26,6 +26,7 @@
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
+#include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
 #include "tui/screen.h"
 
@@ -54,6 +55,14 @@ Kinds incomeKinds(algorithms::RunEngine& engine) {
             if (++n == k.amount.size()) break;
         }
     return k;
+}
+
+// The picker's own range (`ky_zakres` 4 and above) asks no stop question;
+// read for most persons of a walk, through the variable's symbol.
+bool pickerRange() {
+    static rt::Variables::Symbol* const zakres = rt::vars().symbol("ky_zakres");
+    const rt::Value* v = rt::vars().find(zakres);
+    return v && v->isNumber() && v->asNum() >= 4;
 }
 
 void kindCells(const Kinds& k) {
@@ -115,7 +124,8 @@ void personRoutine(const Pit8cEdition& e, bool korekta) {
 
     const Kinds kinds = incomeKinds(*engine);
     if (kinds.total() == rt::Money()) {
-        if (varNum("ky_zakres") >= 4 || !askYesNo(false, "Wszystkie kwoty zerowe! Czy przerwac` dla wszystkich?"))
+        static const std::string question = "Wszystkie kwoty zerowe! Czy przerwac` dla wszystkich?";
+        if (pickerRange() || !askYesNo(false, question))
             return;  // skipped: nothing is written for the person
         setVar("komunikat", 1);
         window.reset();
