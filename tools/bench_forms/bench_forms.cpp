@@ -28,7 +28,8 @@
 //     run asks per employee (one engine for the walk, every key per MAIN
 //     record: KWOTA and the row F breakdown for the PIT-11 (the
 //     five-character keys up to edition 24), KWOTA2 for the
-//     PIT-4R, the breakdown of box 91 for the PIT-8C), twice, keeping the
+//     PIT-4R, the breakdown of box 91 for the PIT-8C, naming only its
+//     non-zero components as the run does), twice, keeping the
 //     better pass;
 //  3. writes the files the run wrote again, each atomically, with nothing
 //     else (a bare atomic write: a temporary file, a rename, one flush of
@@ -402,7 +403,8 @@ struct EngineResult {
 
 // bench_engine's pass: one engine for the walk, as the run keeps one; the
 // PIT-11's keys as sums with its row F, the PIT-4R's month by month.
-EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, const char* breakdownKey) {
+EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, const char* breakdownKey,
+                        algorithms::Naming naming) {
     EngineResult r;
     if (rt::Status opened = family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"); !opened) {
         std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
@@ -426,7 +428,7 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
             }
             for (const std::string& k : keys) sum += run.kwota(ctx, k).grosze();
             if (breakdownKey)
-                if (auto parts = run.breakdown(ctx, breakdownKey))
+                if (auto parts = run.breakdown(ctx, breakdownKey, naming))
                     for (const auto& p : *parts) sum += p.value.grosze();
         }
         r.seconds = std::min(r.seconds, since(t0));
@@ -580,7 +582,8 @@ int main(int argc, char** argv) {
         family::IE_DESTROY();
         family::closeAllSets();
         db::areas().closeAll();
-        engine = timeEngine(keysOf(), pit4r, breakdownKey);
+        // The PIT-8C names only the kinds of income it takes, the non-zero ones.
+        engine = timeEngine(keysOf(), pit4r, breakdownKey, pit8c ? algorithms::Naming::NonZero : algorithms::Naming::All);
     }
     const std::vector<std::string> keys = keysOf();
     // The files the run wrote, written again bare beside them.

@@ -38,7 +38,7 @@ using namespace annual::cells;
 using namespace cells;
 
 // Up to three kinds of income: the first three non-zero components of the
-// position, in the order of its rows.
+// position, in the order of its rows (only those are named).
 struct Kinds {
     std::array<rt::Money, 3> amount{};
     std::array<std::string, 3> name{};
@@ -47,7 +47,7 @@ struct Kinds {
 Kinds incomeKinds(algorithms::RunEngine& engine) {
     Kinds k;
     size_t n = 0;
-    if (auto parts = engine.breakdown(" 91  "))
+    if (auto parts = engine.breakdown(" 91  ", algorithms::Naming::NonZero))
         for (const auto& c : *parts) {
             if (c.value == rt::Money()) continue;
             k.amount[n] = c.value;
