@@ -103,9 +103,11 @@ std::string employeeRow() {
             name.assign(rt::trimView(bytes(imie)));
             name += ' ';
             name += rt::trimView(bytes(nazwisko));
-            std::string row = rt::fromBackquoteColumn(name, 41);
+            std::string row;
+            row.reserve(41 + 1 + 5);
+            rt::appendFromBackquoteColumn(row, name, 41);
             row += ' ';
-            row += rt::fromBackquoteColumn(bytes(nr), 5);
+            rt::appendFromBackquoteColumn(row, bytes(nr), 5);
             return row;
         }
     }
@@ -113,7 +115,19 @@ std::string employeeRow() {
            rt::fromBackquoteColumn(fieldText("main", "nr_prac"), 5);
 }
 
-void showEmployeeRow() { tui::screen().say(8, 18, employeeRow(), ui::boldString(38)); }
+void showEmployeeRow() {
+    // As `say` with the colour text: its attribute worked out again only
+    // when the palette gives another text.
+    thread_local std::string colour;
+    thread_local std::optional<tui::Attr> attr;
+    std::string bold = ui::boldString(38);
+    if (bold != colour || colour.empty()) {
+        attr = tui::parseColourPair(tui::colourField(bold, 0));
+        colour = std::move(bold);
+    }
+    tui::Screen& screen = tui::screen();
+    screen.put(8, 18, employeeRow(), attr ? *attr : screen.attrOf(tui::Standard));
+}
 
 namespace {
 const char* kPersonTitle = "Deklaracja dla pracownika:";
