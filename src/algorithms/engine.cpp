@@ -179,7 +179,7 @@ rt::Money Engine::kwota(const Employee& e, const CallContext& ctx, std::string_v
 }
 
 std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const CallContext& ctx,
-                                                        std::string_view key) {
+                                                        std::string_view key, Naming naming) {
     OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return std::nullopt;
     KeyRows& k = keyRows(key);
@@ -190,8 +190,11 @@ std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const
     }
     out.reserve(k.rows.size());
     bool switched = false;
-    for (size_t i = 0; i < k.rows.size(); ++i)
-        out.push_back(Component{value(k, i, e, ctx, open, switched), names_ ? names_->nameOf(k.rows[i].kod) : std::string()});
+    for (size_t i = 0; i < k.rows.size(); ++i) {
+        const rt::Money v = value(k, i, e, ctx, open, switched);
+        const bool named = names_ && (naming == Naming::All || v != rt::Money());
+        out.push_back(Component{v, named ? names_->nameOf(k.rows[i].kod) : std::string()});
+    }
     return out;
 }
 

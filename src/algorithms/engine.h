@@ -24,6 +24,10 @@
 
 namespace algorithms {
 
+// Which components of a breakdown are named: all, or only those with a
+// value (a caller that passes over the zero ones asks no name for them).
+enum class Naming { All, NonZero };
+
 // One component in the breakdown of a box.
 struct Component {
     rt::Money value;
@@ -51,9 +55,10 @@ public:
 
     // One component per row in table order (zero values included); one
     // (0, "") when the key has no row; nullopt when the employee's archive
-    // is too old, where the caller gets the plain number 0.
+    // is too old, where the caller gets the plain number 0.  With
+    // Naming::NonZero a component of value 0 has the name "".
     std::optional<std::vector<Component>> breakdown(const Employee& e, const CallContext& ctx,
-                                                    std::string_view key);
+                                                    std::string_view key, Naming naming = Naming::All);
 
     // The key's components month by month, aligned at their first elements;
     // empty when the archive is too old or the key has no row.

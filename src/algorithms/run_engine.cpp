@@ -22,9 +22,10 @@ rt::Money RunEngine::kwota(const CallContext& ctx, std::string_view key) {
     return engine_.kwota(currentEmployee(), ctx, key);
 }
 
-std::optional<std::vector<Component>> RunEngine::breakdown(const CallContext& ctx, std::string_view key) {
+std::optional<std::vector<Component>> RunEngine::breakdown(const CallContext& ctx, std::string_view key,
+                                                           Naming naming) {
     db::AreaGuard keep;
-    return engine_.breakdown(currentEmployee(), ctx, key);
+    return engine_.breakdown(currentEmployee(), ctx, key, naming);
 }
 
 Employee RunEngine::employee() {

@@ -34,7 +34,8 @@ public:
     // For the employee on whom `main` stands.  The caller's selected work
     // area is the same after each call.
     rt::Money kwota(const CallContext& ctx, std::string_view key);
-    std::optional<std::vector<Component>> breakdown(const CallContext& ctx, std::string_view key);
+    std::optional<std::vector<Component>> breakdown(const CallContext& ctx, std::string_view key,
+                                                    Naming naming = Naming::All);
     MonthlyAmounts kwota2(const CallContext& ctx, std::string_view key);
 
     // The same with the run's context.
@@ -45,7 +46,9 @@ public:
     Employee employee();
     rt::Money kwota(const Employee& e, std::string_view key);
     std::optional<std::vector<Component>> breakdown(const Employee& e, std::string_view key);
-    std::optional<std::vector<Component>> breakdown(std::string_view key) { return breakdown(ctx_, key); }
+    std::optional<std::vector<Component>> breakdown(std::string_view key, Naming naming = Naming::All) {
+        return breakdown(ctx_, key, naming);
+    }
     MonthlyAmounts kwota2(std::string_view key) { return kwota2(ctx_, key); }
     // Changeable: a run that chooses its archive month after it started.
     CallContext& context() { return ctx_; }

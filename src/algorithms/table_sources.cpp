@@ -129,13 +129,21 @@ std::optional<rt::Money> TableArchive::periodOf(const Employee& e, std::string_v
 }
 
 std::string CatalogueNames::nameOf(std::string_view kod) {
-    rt::Value* kody = rt::vars().find("dplac_kod");
-    rt::Value* nazwy = rt::vars().find("dplac_nazwa");
+    // The catalogue's arrays by their symbols, not looked up by name.
+    static rt::Variables::Symbol* const kodySymbol = rt::vars().symbol("dplac_kod");
+    static rt::Variables::Symbol* const nazwySymbol = rt::vars().symbol("dplac_nazwa");
+    rt::Value* kody = rt::vars().find(kodySymbol);
+    rt::Value* nazwy = rt::vars().find(nazwySymbol);
     if (!kody || !kody->isArray() || !nazwy || !nazwy->isArray()) return {};
     const rt::Array& k = kody->asArray();
     const rt::Array& n = nazwy->asArray();
+    // Asked for every row of a breakdown, for every employee: the codes are
+    // a few characters, told apart by length and first byte before a call
+    // compares them whole.
     for (size_t i = 0; i < k.size(); ++i) {
-        if (!k[i].isText() || k[i].asText() != kod) continue;
+        if (!k[i].isText()) continue;
+        const std::string& code = k[i].asText();
+        if (code.size() != kod.size() || (!kod.empty() && code[0] != kod[0]) || code != kod) continue;
         if (i >= n.size() || !n[i].isText()) return {};
         return rt::trim(n[i].asText());
     }

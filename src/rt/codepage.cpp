@@ -219,25 +219,46 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 int backquoteLetter(char base) { return tables().backquote[static_cast<uint8_t>(base)]; }
 
-std::string fromBackquote(std::string_view text) {
+void appendFromBackquote(std::string& out, std::string_view text) {
+    // Most texts hold no backquote at all: copied whole.
+    const size_t at = out.size();
+    const size_t size = text.size();
+    const bool plain = text.find('`') == std::string_view::npos;
+    out.append(text);
+    if (plain) return;
+    // Converted in place in the copy just appended (the text may lie in
+    // `out` itself): the result is never longer, so each letter is read
+    // before its place is written.
     const Tables& t = tables();
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        int b = t.backquote[static_cast<uint8_t>(text[i])];
-        if (b >= 0 && i + 1 < text.size() && text[i + 1] == '`') {
-            out.push_back(static_cast<char>(b));
+    char* o = out.data() + at;
+    size_t n = 0;
+    for (size_t i = 0; i < size; ++i) {
+        int b = t.backquote[static_cast<uint8_t>(o[i])];
+        if (b >= 0 && i + 1 < size && o[i + 1] == '`') {
+            o[n++] = static_cast<char>(b);
             ++i;
         } else {
-            out.push_back(text[i]);
+            o[n++] = o[i];
         }
     }
+    out.resize(at + n);
+}
+
+std::string fromBackquote(std::string_view text) {
+    std::string out;
+    appendFromBackquote(out, text);
     return out;
 }
 
+void appendFromBackquoteColumn(std::string& out, std::string_view text, size_t width) {
+    const size_t at = out.size();
+    appendFromBackquote(out, text);
+    out.resize(at + width, ' ');
+}
+
 std::string fromBackquoteColumn(std::string_view text, size_t width) {
-    std::string s = fromBackquote(text);
-    s.resize(width, ' ');
+    std::string s;
+    appendFromBackquoteColumn(s, text, width);
     return s;
 }
 

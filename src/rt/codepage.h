@@ -60,6 +60,9 @@ std::string fromBackquote(std::string_view text);
 // with blanks or cut to `width` characters as shown.  Padding the stored
 // text instead leaves a column one short for every Polish letter.
 std::string fromBackquoteColumn(std::string_view text, size_t width);
+// The same two, appended to `out` (a line made of several columns).
+void appendFromBackquote(std::string& out, std::string_view text);
+void appendFromBackquoteColumn(std::string& out, std::string_view text, size_t width);
 // The inverse: each of the eighteen Polish letters of 852 becomes its base
 // letter and a backquote; every other byte stays.
 std::string toBackquote(std::string_view text852);

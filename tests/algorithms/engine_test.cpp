@@ -90,6 +90,17 @@ TEST_F(EngineTest, BreakdownListsEveryComponentInTableOrder) {
     auto none = engine.breakdown(emp(1, 2026), ctx, "50631  ");
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(*none, std::vector<Component>{Component{}});
+
+    // Named only where there is a value: the same amounts, the zero
+    // component of a catalogued item left without its name.
+    rows.add(row("50641", "+", "01", "WZ", 1, 1, 1, 1));
+    rows.add(row("50641", "+", "02", "PR", 6, 1, 6, 1));  // after the open month: 0
+    auto nonZero = engine.breakdown(emp(1, 2026), ctx, "50641  ", Naming::NonZero);
+    ASSERT_TRUE(nonZero.has_value());
+    EXPECT_EQ(*nonZero, (std::vector<Component>{{bit(2), "Wynagrodzenie zasadnicze"}, {M(), ""}}));
+    auto all = engine.breakdown(emp(1, 2026), ctx, "50641  ");
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(*all, (std::vector<Component>{{bit(2), "Wynagrodzenie zasadnicze"}, {M(), "Premia"}}));
 }
 
 TEST_F(EngineTest, MonthByMonth) {

@@ -2,6 +2,8 @@
 // rows of its own: the electronic declaration of one person, compared
 // whole with the document expected, and DANE_WE left untouched.
 
+#include <optional>
+
 #include "pit8c_fixture.h"
 #include "forms/pit8c/xml_builder.h"
 #include "rt/text.h"
@@ -55,6 +57,32 @@ TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {
     EXPECT_EQ(xml, formtest::readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit8c/Kowalski_PIT-8C.xml"));
     // The chain on no income is no annual difference: DANE_WE stays as it was.
     EXPECT_EQ(rowsOfItem("R9"), 0u);
+}
+
+TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
+    // Another user tries the person's MAIN record while the declaration is
+    // built: the run holds it.
+    const rt::Function builder = *rt::functions().find("EDP8C_07");
+    std::optional<bool> otherGotIt;
+    rt::functions().add("EDP8C_07", [&](rt::Args& a) -> rt::Value {
+        db::AreaGuard keep;
+        auto& wa = db::areas();
+        const uint32_t rec = wa.find("main")->recNo();
+        if (wa.use(family::tablePath(*family::findTable("MAIN")), "other", db::OpenMode::Shared, -1)) {
+            const int area = wa.current();
+            otherGotIt = wa.cur().lockRecord(rec);
+            if (*otherGotIt) wa.cur().unlockRecord(rec);
+            wa.close(area);
+        }
+        return builder(a);
+    });
+    keys("\"2022\" ENTER ENTER ENTER ");
+    rt::functions().call("PIT8C_07", {rt::Value(false)});
+    rt::functions().add("EDP8C_07", builder);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
+    ASSERT_TRUE(otherGotIt.has_value());
+    EXPECT_FALSE(*otherGotIt);
 }
 
 // The official form: one PDF of layout C07 and no declaration. The person

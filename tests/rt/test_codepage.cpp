@@ -114,6 +114,15 @@ TEST(CodePage, BackquoteLetters) {
     EXPECT_EQ(rt::fromBackquote("koniek`"), "koniek`");
     EXPECT_EQ(rt::fromBackquote("1` ``"), "1` ``");
     EXPECT_EQ(rt::fromBackquote(""), "");
+    // Columns appended to a line: each converted, then padded or cut.
+    std::string line = "|";
+    rt::appendFromBackquoteColumn(line, "Go`rski", 8);
+    rt::appendFromBackquoteColumn(line, "Z`o`l`kiewska", 5);
+    rt::appendFromBackquote(line, "a`");
+    EXPECT_EQ(line, "|G" + bytes({0xA2}) + "rski  " + bytes({0x8D, 0xA2, 0x88}) + "ki" + bytes({0xA5}));
+    std::string self = "o`s`";
+    rt::appendFromBackquote(self, self);
+    EXPECT_EQ(self, "o`s`" + bytes({0xA2, 0x98}));
     // Bytes that are no Polish letter survive both directions.
     std::string all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));

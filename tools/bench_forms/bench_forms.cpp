@@ -29,7 +29,8 @@
 //     record: KWOTA and the row F breakdown for the PIT-11 (the
 //     five-character keys up to edition 24; each key once and the employee
 //     read once per record, as its routine asks them), KWOTA2 for the
-//     PIT-4R, the breakdown of box 91 for the PIT-8C), twice, keeping the
+//     PIT-4R, the breakdown of box 91 for the PIT-8C, naming only its
+//     non-zero components as the run does), twice, keeping the
 //     better pass;
 //  3. writes the files the run wrote again, each atomically, with nothing
 //     else (a bare atomic write: a temporary file, a rename, one flush of
@@ -413,7 +414,7 @@ struct EngineResult {
 // `employeeOnce`: the employee is read once per record and every key asked
 // of him, as the PIT-11's routine does; otherwise each key reads him.
 EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, const char* breakdownKey,
-                        bool employeeOnce = false) {
+                        algorithms::Naming naming, bool employeeOnce = false) {
     EngineResult r;
     if (rt::Status opened = family::openSet("MAIN | ARCHIW | ALGORYTM", "SSS"); !opened) {
         std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
@@ -445,7 +446,7 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
             }
             for (const std::string& k : keys) sum += run.kwota(ctx, k).grosze();
             if (breakdownKey)
-                if (auto parts = run.breakdown(ctx, breakdownKey))
+                if (auto parts = run.breakdown(ctx, breakdownKey, naming))
                     for (const auto& p : *parts) sum += p.value.grosze();
         }
         r.seconds = std::min(r.seconds, since(t0));
@@ -608,7 +609,9 @@ int main(int argc, char** argv) {
         family::IE_DESTROY();
         family::closeAllSets();
         db::areas().closeAll();
-        engine = timeEngine(keysOf(), pit4r, breakdownKey, form == "PIT-11");
+        // The PIT-8C names only the kinds of income it takes, the non-zero ones.
+        engine = timeEngine(keysOf(), pit4r, breakdownKey, pit8c ? algorithms::Naming::NonZero : algorithms::Naming::All,
+                            form == "PIT-11");
     }
     const std::vector<std::string> keys = keysOf();
     // The files the run wrote, written again bare beside them.

@@ -5,11 +5,20 @@
 #include "forms/common/walk_support.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/vars.h"
 
 namespace forms::annual {
 namespace {
 
-bool continueQuestion() { return varNum("p_lpt") == 10 && varBool("oryginal"); }
+// Asked after every person: the variables through their symbols.
+bool continueQuestion() {
+    static rt::Variables::Symbol* const lpt = rt::vars().symbol("p_lpt");
+    static rt::Variables::Symbol* const oryginal = rt::vars().symbol("oryginal");
+    const rt::Value* printer = rt::vars().find(lpt);
+    if (!printer || !printer->isNumber() || printer->asNum() != 10) return false;
+    const rt::Value* originals = rt::vars().find(oryginal);
+    return originals && originals->isLogical() && originals->asBool();
+}
 
 db::Table& mainTable() {
     db::Table* t = db::areas().find("main");

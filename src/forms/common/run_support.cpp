@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "db/field_positions.h"
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/screen/family_windows.h"
@@ -92,11 +93,51 @@ const std::array<const char*, 7>& identificationKinds() {
 }
 
 std::string employeeRow() {
+    // Drawn for every person of a walk: made from the record's bytes where
+    // the three fields are texts, as they are in MAIN.
+    thread_local db::FieldPositions<3> positions;
+    db::Table* main = db::areas().find("main");
+    if (main && !main->eof()) {
+        const std::array<int, 3>& at = positions.find(*main, {"IMIE", "NAZWISKO", "NR_PRAC"});
+        const auto& fields = main->fields();
+        auto text = [&](int i) -> const db::FieldDef* {
+            return i >= 0 && fields[static_cast<size_t>(i)].type == 'C' ? &fields[static_cast<size_t>(i)] : nullptr;
+        };
+        const db::FieldDef* imie = text(at[0]);
+        const db::FieldDef* nazwisko = text(at[1]);
+        const db::FieldDef* nr = text(at[2]);
+        if (imie && nazwisko && nr) {
+            const std::string_view rec = main->recordBytes();
+            auto bytes = [&](const db::FieldDef* f) { return rec.substr(f->offset, static_cast<size_t>(f->len)); };
+            thread_local std::string name;
+            name.assign(rt::trimView(bytes(imie)));
+            name += ' ';
+            name += rt::trimView(bytes(nazwisko));
+            std::string row;
+            row.reserve(41 + 1 + 5);
+            rt::appendFromBackquoteColumn(row, name, 41);
+            row += ' ';
+            rt::appendFromBackquoteColumn(row, bytes(nr), 5);
+            return row;
+        }
+    }
     return rt::fromBackquoteColumn(fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"), 41) + " " +
            rt::fromBackquoteColumn(fieldText("main", "nr_prac"), 5);
 }
 
-void showEmployeeRow() { tui::screen().say(8, 18, employeeRow(), ui::boldString(38)); }
+void showEmployeeRow() {
+    // As `say` with the colour text: its attribute worked out again only
+    // when the palette gives another text.
+    thread_local std::string colour;
+    thread_local std::optional<tui::Attr> attr;
+    std::string bold = ui::boldString(38);
+    if (bold != colour || colour.empty()) {
+        attr = tui::parseColourPair(tui::colourField(bold, 0));
+        colour = std::move(bold);
+    }
+    tui::Screen& screen = tui::screen();
+    screen.put(8, 18, employeeRow(), attr ? *attr : screen.attrOf(tui::Standard));
+}
 
 namespace {
 const char* kPersonTitle = "Deklaracja dla pracownika:";

@@ -26,6 +26,7 @@
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
+#include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
 #include "tui/screen.h"
 
@@ -37,7 +38,7 @@ using namespace annual::cells;
 using namespace cells;
 
 // Up to three kinds of income: the first three non-zero components of the
-// position, in the order of its rows.
+// position, in the order of its rows (only those are named).
 struct Kinds {
     std::array<rt::Money, 3> amount{};
     std::array<std::string, 3> name{};
@@ -46,7 +47,7 @@ struct Kinds {
 Kinds incomeKinds(algorithms::RunEngine& engine) {
     Kinds k;
     size_t n = 0;
-    if (auto parts = engine.breakdown(" 91  "))
+    if (auto parts = engine.breakdown(" 91  ", algorithms::Naming::NonZero))
         for (const auto& c : *parts) {
             if (c.value == rt::Money()) continue;
             k.amount[n] = c.value;
@@ -54,6 +55,14 @@ Kinds incomeKinds(algorithms::RunEngine& engine) {
             if (++n == k.amount.size()) break;
         }
     return k;
+}
+
+// The picker's own range (`ky_zakres` 4 and above) asks no stop question;
+// read for most persons of a walk, through the variable's symbol.
+bool pickerRange() {
+    static rt::Variables::Symbol* const zakres = rt::vars().symbol("ky_zakres");
+    const rt::Value* v = rt::vars().find(zakres);
+    return v && v->isNumber() && v->asNum() >= 4;
 }
 
 void kindCells(const Kinds& k) {
@@ -114,7 +123,8 @@ void personRoutine(const Pit8cEdition& e, bool korekta) {
 
     const Kinds kinds = incomeKinds(*engine);
     if (kinds.total() == rt::Money()) {
-        if (varNum("ky_zakres") >= 4 || !askYesNo(false, "Wszystkie kwoty zerowe! Czy przerwac` dla wszystkich?"))
+        static const std::string question = "Wszystkie kwoty zerowe! Czy przerwac` dla wszystkich?";
+        if (pickerRange() || !askYesNo(false, question))
             return;  // skipped: nothing is written for the person
         setVar("komunikat", 1);
         window.reset();
