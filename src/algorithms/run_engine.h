@@ -47,6 +47,7 @@ public:
     std::optional<std::vector<Component>> breakdown(const Employee& e, std::string_view key);
     std::optional<std::vector<Component>> breakdown(std::string_view key) { return breakdown(ctx_, key); }
     MonthlyAmounts kwota2(std::string_view key) { return kwota2(ctx_, key); }
+    MonthlyAmounts kwota2(const Employee& e, std::string_view key);
     // Changeable: a run that chooses its archive month after it started.
     CallContext& context() { return ctx_; }
 

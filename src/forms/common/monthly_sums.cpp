@@ -9,7 +9,8 @@
 
 namespace forms {
 
-SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fetch, MonthlyRows& rows) {
+SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fetch, MonthlyRows& rows,
+                       bool groszeWanted) {
     SumOutcome out;
     std::array<bool, 12> month{};
     for (const auto& s : steps) {
@@ -30,10 +31,11 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
             // the user's rows of these keys covering the months of one year.
             addInto(gathered, amounts);
         }
-        for (size_t i = 0; i < 12; ++i) {
-            if (s.monthFlags && gathered[i] > rt::Money()) month[i] = true;
-            if (s.groszeTest && hasGrosze(gathered[i])) out.grosze = true;
-        }
+        if (s.monthFlags)
+            for (size_t i = 0; i < 12; ++i) month[i] = month[i] || gathered[i] > rt::Money();
+        // One amount with grosze is enough to ask.
+        if (s.groszeTest && groszeWanted && !out.grosze)
+            for (size_t i = 0; i < 12; ++i) out.grosze = out.grosze || hasGrosze(gathered[i]);
         if (s.countInto != kNoRow)
             for (size_t i = 0; i < 12; ++i)
                 if (month[i]) {
@@ -70,7 +72,12 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, 
     areas.select(caller);
 
     EngineInUse engine;
-    SumOutcome o = sumEmployee(steps, [&](std::string_view key) { return engine->kwota2(key).months; }, rows);
+    // The employee read once for all his keys.
+    const algorithms::Employee who = engine->employee();
+    // The grosze question is asked once (askGroszeStop): after it, they
+    // are not looked for.
+    SumOutcome o = sumEmployee(
+        steps, [&](std::string_view key) { return engine->kwota2(who, key).months; }, rows, komunikat < 2);
     if (o.tooLong) {
         std::vector<rt::Value> message;
         for (const auto& l : tooLongMessage(rowWord, o.row, o.what)) message.emplace_back(l);
