@@ -1,5 +1,6 @@
 #include "forms/common/monthly_sums.h"
 
+#include <algorithm>
 #include <array>
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
@@ -17,6 +18,7 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
         // The keys of a step are gathered month by month first: the
         // grosze test looks at what the step adds, not at each key.
         Months gathered{};
+        size_t filled = 0;  // the months past it are zero: nothing to add or test
         for (const auto& key : s.keys) {
             std::vector<rt::Money> amounts = fetch(key);
             if (s.twelveCheck && amounts.size() > 12) {
@@ -30,12 +32,13 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
             // row of the key starts in January: the declaration relies on
             // the user's rows of these keys covering the months of one year.
             addInto(gathered, amounts);
+            filled = std::max(filled, std::min(amounts.size(), gathered.size()));
         }
         if (s.monthFlags)
-            for (size_t i = 0; i < 12; ++i) month[i] = month[i] || gathered[i] > rt::Money();
+            for (size_t i = 0; i < filled; ++i) month[i] = month[i] || gathered[i] > rt::Money();
         // One amount with grosze is enough to ask.
         if (s.groszeTest && groszeWanted && !out.grosze)
-            for (size_t i = 0; i < 12; ++i) out.grosze = out.grosze || hasGrosze(gathered[i]);
+            for (size_t i = 0; i < filled; ++i) out.grosze = out.grosze || hasGrosze(gathered[i]);
         if (s.countInto != kNoRow)
             for (size_t i = 0; i < 12; ++i)
                 if (month[i]) {
@@ -43,7 +46,7 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
                     out.counted = true;
                 }
         if (s.into != kNoRow)
-            for (size_t i = 0; i < 12; ++i) rows[s.into][i] += gathered[i];
+            for (size_t i = 0; i < filled; ++i) rows[s.into][i] += gathered[i];
     }
     return out;
 }
