@@ -43,6 +43,11 @@ std::optional<std::vector<Component>> RunEngine::breakdown(const Employee& e, st
     return engine_.breakdown(e, ctx_, key);
 }
 
+MonthlyAmounts RunEngine::kwota2(const Employee& e, std::string_view key) {
+    db::AreaGuard keep;
+    return engine_.kwota2(e, ctx_, key);
+}
+
 MonthlyAmounts RunEngine::kwota2(const CallContext& ctx, std::string_view key) {
     db::AreaGuard keep;
     return engine_.kwota2(currentEmployee(), ctx, key);

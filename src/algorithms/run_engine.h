@@ -50,6 +50,7 @@ public:
         return breakdown(ctx_, key, naming);
     }
     MonthlyAmounts kwota2(std::string_view key) { return kwota2(ctx_, key); }
+    MonthlyAmounts kwota2(const Employee& e, std::string_view key);
     // Changeable: a run that chooses its archive month after it started.
     CallContext& context() { return ctx_; }
 

@@ -61,20 +61,33 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& file);
 // disk is read again at its next use.  While a run's rt::CachedListings
 // lives, a file once read is not even looked at again until the run ends.
 // `missing`, when given, tells a file that is not there from one that
-// cannot be read or parsed.
+// cannot be read or parsed.  `run` is the run the file is read for
+// (rt::cachedListingsRun() of the run's thread): another thread reading
+// ahead for a run is given it.
 template <class T>
-rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::path& file, const char* what,
-                                                        bool* missing = nullptr) {
+struct DataFileCache {
     struct Entry {
         FileStamp stamp;
         std::shared_ptr<const T> parsed;
         unsigned long run = 0;  // the run that last looked at the file
     };
-    static std::mutex guard;
-    static std::map<std::string, Entry> cache;
+    std::mutex guard;
+    std::map<std::string, Entry> cache;
+};
+// The files of a kind kept; made at its first use (a thread that reads
+// ahead makes it first, so that it outlives the thread at the program's end).
+template <class T>
+DataFileCache<T>& dataFileCache() {
+    static DataFileCache<T> c;
+    return c;
+}
+
+template <class T>
+rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::path& file, const char* what,
+                                                        bool* missing, unsigned long run) {
+    auto& [guard, cache] = dataFileCache<T>();
     std::lock_guard<std::mutex> lock(guard);
     const std::string key = file.string();
-    const unsigned long run = rt::cachedListingsRun();
     auto at = cache.find(key);
     if (missing) *missing = false;
     if (run != 0 && at != cache.end() && at->second.run == run) return at->second.parsed;
@@ -96,8 +109,14 @@ rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::p
         return loaded.status();
     }
     auto parsed = std::make_shared<const T>(std::move(*loaded));
-    cache.insert_or_assign(key, Entry{*stamp, parsed, run});
+    cache.insert_or_assign(key, typename DataFileCache<T>::Entry{*stamp, parsed, run});
     return parsed;
+}
+
+template <class T>
+rt::Result<std::shared_ptr<const T>> loadDataFileCached(const std::filesystem::path& file, const char* what,
+                                                        bool* missing = nullptr) {
+    return loadDataFileCached<T>(file, what, missing, rt::cachedListingsRun());
 }
 
 }  // namespace out

@@ -138,11 +138,13 @@ public:
         for (auto& t : workers_) t.join();
     }
 
-    void submit(const OfficialFormRequest& request, std::shared_ptr<const FormLayout> layout,
-                std::shared_ptr<const FormTemplate> blank, rt::Array cells, FormRenderOptions options,
-                const fs::path& target) {
+    // The blank too is had on the worker: the first form of a run does not
+    // keep the run waiting while it is drawn.
+    void submit(const OfficialFormRequest& request, std::shared_ptr<const FormLayout> layout, rt::Array cells,
+                FormRenderOptions options, const fs::path& target) {
         auto job = std::make_shared<std::packaged_task<rt::Result<std::string>()>>(
-            [layout, blank, cells = std::move(cells), options = std::move(options)] {
+            [layout, cells = std::move(cells), options = std::move(options)] {
+                auto blank = templateFor(layout, options.originXmm, options.originYmm);
                 return formPdf(*layout, blank.get(), cells, options);
             });
         pending_.push_back({request.code, target, request.pdfCopy, request.spooler, job->get_future()});
@@ -254,13 +256,13 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     opt.originYmm = request.originYmm;
     for (int n : opt.pages)
         if (!(*layout)->page(n)) return failed(kFormNotWritten, rt::Status::fail(rt::fromBackquote("Formularz nie ma strony ") + std::to_string(n)));
-    auto blank = templateFor(*layout, request.originXmm, request.originYmm);
     fs::path target = freePrintName(request.printDir, request.code, queue().reserved());
     if (request.deferred) {
-        queue().submit(request, *layout, blank, cells, std::move(opt), target);
+        queue().submit(request, *layout, cells, std::move(opt), target);
         outcome.printed = target;
         return outcome;
     }
+    auto blank = templateFor(*layout, request.originXmm, request.originYmm);
     auto pdf = formPdf(**layout, blank.get(), cells, opt);
     if (!pdf) return failed(kFormNotWritten, pdf.status());
     writeForm(*pdf, target, request.pdfCopy, request.spooler, outcome);
@@ -269,18 +271,20 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
 
 void prepareOfficialForm(const fs::path& layoutDir, const std::string& code, double originXmm, double originYmm) {
     if (!safeCode(code)) return;
-    auto layout = loadDataFileCached<FormLayout>(layoutDir / (code + ".txt"), "layout");
-    if (!layout) return;
-    // The blanks' cache is behind its lock: a print that comes while the
-    // blank is drawn waits for it, one that comes first draws it itself.
-    // The cache is made first, so that at the program's end the drawing is
-    // waited for before the cache goes.
+    // The layout is read and its blank drawn on another core: the run goes
+    // on with its walk at once.  The print that comes while either is under
+    // way waits for it behind the caches' locks; one that comes first does
+    // the work itself.  The caches are made first, so that at the program's
+    // end the drawing is waited for before they go.
+    (void)dataFileCache<FormLayout>();
     (void)blanks();
     static std::future<void> drawing;
     if (drawing.valid()) drawing.wait();
-    drawing = std::async(std::launch::async, [layout = *layout, originXmm, originYmm] {
+    drawing = std::async(std::launch::async, [file = layoutDir / (code + ".txt"), run = rt::cachedListingsRun(),
+                                              originXmm, originYmm] {
         try {
-            templateFor(layout, originXmm, originYmm);
+            auto layout = loadDataFileCached<FormLayout>(file, "layout", nullptr, run);
+            if (layout) templateFor(*layout, originXmm, originYmm);
         } catch (...) {
             // The print draws the form itself and tells what went wrong.
         }

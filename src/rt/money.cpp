@@ -215,8 +215,7 @@ std::string Money::format(int width, int decimals) const {
 std::string Money::toString() const { return format(0, 2); }
 
 Money Money::operator-() const { return Money(checked(-static_cast<i128>(g_), "zmiana znaku")); }
-Money Money::operator+(Money o) const { return Money(checked(static_cast<i128>(g_) + o.g_, "dodawanie")); }
-Money Money::operator-(Money o) const { return Money(checked(static_cast<i128>(g_) - o.g_, "odejmowanie")); }
+void Money::overflow(const char* what) { rt::overflow(what); }
 Money Money::operator*(int64_t n) const { return Money(checked(static_cast<i128>(g_) * n, "mnox`enie")); }
 
 Money Money::times(double rate) const {

@@ -59,8 +59,18 @@ public:
     std::string toString() const;
 
     Money operator-() const;
-    Money operator+(Money o) const;
-    Money operator-(Money o) const;
+    // Sums and differences are asked for every month of every key: done
+    // here, the overflow told by money.cpp.
+    Money operator+(Money o) const {
+        int64_t r;
+        if (__builtin_add_overflow(g_, o.g_, &r)) overflow("dodawanie");
+        return Money(r);
+    }
+    Money operator-(Money o) const {
+        int64_t r;
+        if (__builtin_sub_overflow(g_, o.g_, &r)) overflow("odejmowanie");
+        return Money(r);
+    }
     Money& operator+=(Money o) { return *this = *this + o; }
     Money& operator-=(Money o) { return *this = *this - o; }
     Money operator*(int64_t n) const;
@@ -94,6 +104,8 @@ public:
 
 private:
     constexpr explicit Money(int64_t g) : g_(g) {}
+    // rt::Error "kwota poza zakresem (what)".
+    [[noreturn]] static void overflow(const char* what);
     int64_t g_ = 0;
 };
 

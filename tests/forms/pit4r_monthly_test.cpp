@@ -175,6 +175,16 @@ TEST(Pit4rSums, TaxpayersGroszeAndTargets) {
     // An advance with grosze raises the question.
     MonthlyRows m2 = forms::pit4r::newRows();
     EXPECT_TRUE(sum(KeySet::Editions09to11, {{"4054   ", {zl("123.45")}}}, m2).grosze);
+    // Once the question was answered the amounts are summed the same, and
+    // grosze are not looked for.
+    MonthlyRows answered = forms::pit4r::newRows();
+    auto o2 = forms::sumEmployee(
+        forms::pit4r::sumSteps(KeySet::Editions09to11),
+        [](std::string_view key) { return key == "4054   " ? std::vector<Money>{zl("123.45")} : std::vector<Money>(); },
+        answered, false);
+    EXPECT_FALSE(o2.grosze);
+    ASSERT_EQ(answered.size(), m2.size());
+    for (size_t r = 0; r < m2.size(); ++r) EXPECT_EQ(answered[r], m2[r]) << "row " << r;
 
     // Older editions: the row-7 keys are tested on their monthly sum.
     MonthlyRows m3 = forms::pit4r::newRows();

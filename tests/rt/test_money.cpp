@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/money.h"
 
@@ -96,6 +97,19 @@ TEST(Money, ArithmeticAndOverflow) {
     EXPECT_EQ(rt::sumMoney(std::begin(arr), std::end(arr)), g(-1));
     EXPECT_THROW(g(INT64_MAX) + g(1), rt::Error);
     EXPECT_THROW(g(INT64_MIN) - g(1), rt::Error);
+    // The sum's own operands at the edges: the last amount that fits, and
+    // the words the user is told.
+    EXPECT_EQ((g(INT64_MAX - 1) + g(1)).grosze(), INT64_MAX);
+    EXPECT_EQ((g(INT64_MIN + 1) - g(1)).grosze(), INT64_MIN);
+    EXPECT_THROW(g(INT64_MIN) + g(-1), rt::Error);
+    EXPECT_THROW(g(INT64_MAX) - g(-1), rt::Error);
+    try {
+        Money m = g(INT64_MAX);
+        m += g(1);
+        ADD_FAILURE() << "no overflow";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(std::string(e.what()), rt::fromBackquote("kwota poza zakresem (dodawanie)"));
+    }
     EXPECT_THROW(-g(INT64_MIN), rt::Error);
     EXPECT_THROW(g(INT64_MAX / 2 + 1) * 2, rt::Error);
     EXPECT_THROW(Money::fromZloty(INT64_MAX / 10), rt::Error);

@@ -1,4 +1,4 @@
-// bench_forms official [FORM EDITION] [--employees N] [--dir DIR] [--keep]
+// bench_forms official [FORM EDITION] [--employees N] [--repeat R] [--dir DIR] [--keep]
 //
 // The official forms of the form runs: each edition that runs on the demo
 // data (all, or the one named: "PIT-11 27", "PIT-4R 11", "PIT-40 22",
@@ -9,10 +9,16 @@
 // after the opening answers (income year 2022): Enter or "N", whichever
 // goes on with the next employee.  The same run is
 // then made with the layouts missing, so that the printer refuses every form
-// at once: the difference is what the forms cost.  Prints per edition the
-// forms and pages printed and the copies written, both runs' time per
-// employee and the forms' cost in milliseconds per printed page (its copy
-// included; the aim: at most 1).  With --keep the output stays in DIR (or the
+// at once: the difference is what the forms cost.  Both runs are made R
+// times (default 3), one after the other, and the better time of each is
+// kept: a form printed once per run costs a few milliseconds, less than two
+// runs of the walk differ by on a loaded machine.  Each run with forms reads
+// its layouts from a fresh copy of them, so that it reads them and draws
+// their blanks itself, as the first run of a program does (the libraries
+// the forms load, once per program, are loaded by the first run).  Prints
+// per edition the forms and pages printed and the copies written, both
+// runs' better time per employee and the forms' cost in milliseconds per
+// printed page (its copy included; the aim: at most 1).  With --keep the output stays in DIR (or the
 // temporary directory, named at the end): DIR/out/WYDRUKI holds the printed
 // forms, DIR/out/EDEKLAR the PDF copies.
 //
@@ -187,13 +193,14 @@ RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
 }  // namespace
 
 int benchOfficialForms(int argc, char** argv) {
-    int employees = 500;
+    int employees = 500, repeat = 3;
     std::string dir, form;
     int edition = 0;
     bool keep = false;
     std::vector<std::string> words;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
         else if (!std::strcmp(argv[i], "--keep")) keep = true;
         else if (argv[i][0] != '-') words.push_back(argv[i]);
@@ -206,9 +213,9 @@ int benchOfficialForms(int argc, char** argv) {
     std::vector<Edition> chosen;
     for (auto& e : allEditions())
         if (form.empty() || (e.form == form && e.number == edition)) chosen.push_back(e);
-    if ((words.size() != 0 && words.size() != 2) || chosen.empty() || employees < 1) {
+    if ((words.size() != 0 && words.size() != 2) || chosen.empty() || employees < 1 || repeat < 1) {
         std::fprintf(stderr, "usage: bench_forms official [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 19..22 | PIT-8C 7..9] "
-                             "[--employees N] [--dir DIR] [--keep]\n");
+                             "[--employees N] [--repeat R] [--dir DIR] [--keep]\n");
         return 2;
     }
     bool temporary = dir.empty();
@@ -249,12 +256,21 @@ int benchOfficialForms(int argc, char** argv) {
 
     std::printf("%-10s %7s %6s %7s %12s %12s %10s\n", "form", "forms", "pages", "copies", "run us/empl",
                 "no-form us/e", "ms/page");
+    int copies = 0;
     for (const Edition& ed : chosen) {
-        family::screen::setFormLayoutDir(layouts + "/missing");
-        RunResult bare = timeRun(ed, out, employees);
-        family::screen::setFormLayoutDir(layouts);
-        RunResult full = timeRun(ed, out, employees);
-        if (!bare.ok || !full.ok) return 2;
+        RunResult bare, full;
+        for (int r = 0; r < repeat; ++r) {
+            family::screen::setFormLayoutDir(layouts + "/missing");
+            RunResult b = timeRun(ed, out, employees);
+            // A copy of the layouts no run has read yet.
+            const fs::path fresh = fs::path(dir) / ("layouts-" + std::to_string(++copies));
+            fs::copy(layouts, fresh);
+            family::screen::setFormLayoutDir(fresh.string());
+            RunResult f = timeRun(ed, out, employees);
+            if (!b.ok || !f.ok) return 2;
+            if (r == 0 || b.seconds < bare.seconds) bare = b;
+            if (r == 0 || f.seconds < full.seconds) full = f;
+        }
         // A page is a page of a printed form; its copy is part of its cost.
         const int pages = full.printed.pages;
         std::printf("%-6s %3d %7d %6d %7d %12.1f %12.1f %10.3f\n", ed.form.c_str(), ed.number, full.printed.files,

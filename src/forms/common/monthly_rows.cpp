@@ -14,8 +14,6 @@ void addInto(Months& target, const std::vector<rt::Money>& amounts) {
     for (size_t i = 0; i < amounts.size() && i < target.size(); ++i) target[i] += amounts[i];
 }
 
-bool hasGrosze(rt::Money amount) { return amount.groszePart() > 0; }
-
 void computeRowSum(MonthlyRows& rows, const RowSum& sum) {
     for (size_t i = 0; i < 12; ++i) {
         rt::Money v;

@@ -37,7 +37,7 @@ void addInto(Months& target, const std::vector<rt::Money>& amounts);
 
 // Whether an amount has grosze: a positive remainder after whole złoty
 // (a negative amount with grosze does not count, as the warning was built).
-bool hasGrosze(rt::Money amount);
+inline bool hasGrosze(rt::Money amount) { return amount.groszePart() > 0; }
 
 // A row made of others, month by month, on the unrounded amounts:
 // target = the rows of `plus` less the rows of `minus`.

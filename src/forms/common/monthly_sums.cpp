@@ -1,5 +1,6 @@
 #include "forms/common/monthly_sums.h"
 
+#include <algorithm>
 #include <array>
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
@@ -9,13 +10,15 @@
 
 namespace forms {
 
-SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fetch, MonthlyRows& rows) {
+SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fetch, MonthlyRows& rows,
+                       bool groszeWanted) {
     SumOutcome out;
     std::array<bool, 12> month{};
     for (const auto& s : steps) {
         // The keys of a step are gathered month by month first: the
         // grosze test looks at what the step adds, not at each key.
         Months gathered{};
+        size_t filled = 0;  // the months past it are zero: nothing to add or test
         for (const auto& key : s.keys) {
             std::vector<rt::Money> amounts = fetch(key);
             if (s.twelveCheck && amounts.size() > 12) {
@@ -29,11 +32,13 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
             // row of the key starts in January: the declaration relies on
             // the user's rows of these keys covering the months of one year.
             addInto(gathered, amounts);
+            filled = std::max(filled, std::min(amounts.size(), gathered.size()));
         }
-        for (size_t i = 0; i < 12; ++i) {
-            if (s.monthFlags && gathered[i] > rt::Money()) month[i] = true;
-            if (s.groszeTest && hasGrosze(gathered[i])) out.grosze = true;
-        }
+        if (s.monthFlags)
+            for (size_t i = 0; i < filled; ++i) month[i] = month[i] || gathered[i] > rt::Money();
+        // One amount with grosze is enough to ask.
+        if (s.groszeTest && groszeWanted && !out.grosze)
+            for (size_t i = 0; i < filled; ++i) out.grosze = out.grosze || hasGrosze(gathered[i]);
         if (s.countInto != kNoRow)
             for (size_t i = 0; i < 12; ++i)
                 if (month[i]) {
@@ -41,7 +46,7 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
                     out.counted = true;
                 }
         if (s.into != kNoRow)
-            for (size_t i = 0; i < 12; ++i) rows[s.into][i] += gathered[i];
+            for (size_t i = 0; i < filled; ++i) rows[s.into][i] += gathered[i];
     }
     return out;
 }
@@ -70,7 +75,12 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, 
     areas.select(caller);
 
     EngineInUse engine;
-    SumOutcome o = sumEmployee(steps, [&](std::string_view key) { return engine->kwota2(key).months; }, rows);
+    // The employee read once for all his keys.
+    const algorithms::Employee who = engine->employee();
+    // The grosze question is asked once (askGroszeStop): after it, they
+    // are not looked for.
+    SumOutcome o = sumEmployee(
+        steps, [&](std::string_view key) { return engine->kwota2(who, key).months; }, rows, komunikat < 2);
     if (o.tooLong) {
         std::vector<rt::Value> message;
         for (const auto& l : tooLongMessage(rowWord, o.row, o.what)) message.emplace_back(l);

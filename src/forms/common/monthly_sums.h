@@ -40,7 +40,10 @@ using MonthlyFetch = std::function<std::vector<rt::Money>(std::string_view key)>
 
 // The steps over one employee: adds into `rows` and stops at the first key
 // whose result is longer than twelve months (what was added before stays).
-SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fetch, MonthlyRows& rows);
+// Without `groszeWanted` (the question was answered already) no amount is
+// looked at for grosze and `grosze` stays false.
+SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fetch, MonthlyRows& rows,
+                       bool groszeWanted = true);
 
 // The three lines of the stop message (stored notation); `rowWord` is how
 // the form names its rows (" dla wiersza ", " dla rubryki ").

@@ -21,6 +21,7 @@
 #include "forms/common/payer.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/text.h"
 #include "tui/get.h"
@@ -85,6 +86,9 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("_mies", 0);
     v.declarePrivate("czy_algorytm", false);
 
+    // The official form is printed once, after the walk: its blank is
+    // drawn meanwhile, from the start of the run.
+    if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
     if (!plantFound()) return;
@@ -111,9 +115,6 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     run.pfron = askPfron(e);
     db::areas().select("main");
 
-    // The official form is printed once, after the walk: its blank is
-    // drawn meanwhile.
-    if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
     // The text print's device outside the family's picker; DEKL_2 of these
     // runs reads the key list from the variable `ky_tab` names.
     const bool device = !run.oryginal && varNum("ky_zakres") != 4;
@@ -128,7 +129,7 @@ void addCurrentEmployee(MonthlyRun& run) {
     db::WorkAreas& areas = db::areas();
     db::Table* main = areas.find("main");
     db::Table* archiw = areas.find("archiw");
-    if (!main || !archiw) throw rt::Error("PIT-4: the employee or archive table is not open");
+    if (!main || !archiw) throw rt::Error(rt::fromBackquote("baza pracowniko`w lub archiwum nie jest otwarta"));
     // An employee without any archive record adds nothing and is not counted.
     const int caller = areas.current();
     areas.select("archiw");
@@ -138,7 +139,9 @@ void addCurrentEmployee(MonthlyRun& run) {
     EngineInUse engine;
     const KeySet& keys = run.edition.keysByYear && run.year >= 2020 ? currentKeys() : olderKeys();
     const bool grosze = addEmployee(run.sums, keys, run.edition.groszeWatched,
-                                    [&engine](std::string_view key) { return engine->kwota(key); });
+                                    [&engine, who = engine->employee()](std::string_view key) {
+                                        return engine->kwota(who, key);
+                                    });
     if (grosze) {
         int k = runState();
         askGroszeStop(k);

@@ -7,6 +7,7 @@
 #include "db/work_areas.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
+#include "family/screen/official_form_front.h"
 #include "family/table_sets.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
@@ -91,6 +92,9 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
 
     if (!run.oryginal && !e.textPrint && declarationsSwitchedOff()) return;
+    // The official form is printed once, after the walk: its blank is
+    // drawn meanwhile, from the start of the run.
+    if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
     shell::decl::WriterRun writer;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;

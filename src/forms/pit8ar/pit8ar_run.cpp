@@ -5,6 +5,7 @@
 
 #include "family/identifiers.h"
 #include "family/payroll.h"
+#include "family/screen/official_form_front.h"
 #include "family/table_sets.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/employer_run.h"
@@ -78,6 +79,9 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
 
     if (!run.oryginal && e.textPages == 0 && declarationsSwitchedOff()) return;
+    // The official form is printed once, after the walk: its blank is
+    // drawn meanwhile, from the start of the run.
+    if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
     shell::decl::WriterRun writer;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
