@@ -3,11 +3,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "family/amounts.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
+#include "family/screen/print_front.h"
 #include "out/data_file.h"
 #include "out/text_template.h"
 #include "rt/codepage.h"
@@ -38,10 +40,19 @@ bool plainCode(const std::string& code) {
 void setTextTemplateDir(std::string hostDir) { dirRef() = std::move(hostDir); }
 const std::string& textTemplateDir() { return dirRef(); }
 
-rt::Value declarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
-                          bool displayTexts, int margin) {
+namespace {
+
+// The template of `code` and how its cells are written; nullptr after
+// telling why when there is no such template or it is malformed (`missing`
+// set when there is none).
+const out::TextTemplate* preparedTemplate(const std::string& code, const std::string& picture, bool displayTexts,
+                                          int margin, out::TextFillOptions& o, bool& missing) {
+    missing = false;
     std::string name = rt::trim(code);
-    if (!plainCode(name)) return rt::Value(false);
+    if (!plainCode(name)) {
+        missing = true;
+        return nullptr;
+    }
     // A run prints the same pages for every employee: the template is
     // parsed once, and again only when its file changes; its path and the
     // number picture are made again only when they change.
@@ -52,14 +63,14 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
         lastName = name;
         file = std::filesystem::path(lastDir) / (name + ".txt");
     }
-    bool missing = false;
+    static thread_local std::shared_ptr<const out::TextTemplate> held;
     auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template", &missing);
-    if (missing) return rt::Value(false);
+    if (missing) return nullptr;
     if (!tpl) {
         message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), tpl.message()}, true, 0, 0);
-        return rt::Value(false);
+        return nullptr;
     }
-    out::TextFillOptions o;
+    held = std::move(*tpl);
     o.displayTexts = displayTexts;
     o.margin = margin;
     static thread_local std::string lastPicture;
@@ -69,9 +80,37 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
         numbers.emplace(picture);
     }
     if (!picture.empty()) o.number = [pic = &*numbers](double n) { return pic->format(n); };
-    auto text = out::fillTextPage(**tpl, page, cells, o);
+    return held.get();
+}
+
+}  // namespace
+
+rt::Value declarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
+                          bool displayTexts, int margin) {
+    out::TextFillOptions o;
+    bool missing = false;
+    const out::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
+    if (!tpl) return rt::Value(false);
+    auto text = out::fillTextPage(*tpl, page, cells, o);
     if (!text) return rt::Value(true);
     return rt::Value(*text);
+}
+
+void printDeclarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
+                          bool displayTexts, int margin) {
+    out::TextFillOptions o;
+    bool missing = false;
+    const out::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
+    if (!tpl) {
+        deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
+        return;
+    }
+    const out::TextTemplate::Page* p = tpl->page(page);
+    if (!p) {
+        deviceLine(std::string());
+        return;
+    }
+    devicePage(*p, cells, o);
 }
 
 void registerTextPage(rt::Functions& f) {

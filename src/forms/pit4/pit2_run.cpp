@@ -5,6 +5,7 @@
 #include "forms/pit4/pit2_run.h"
 
 #include <ctime>
+#include <optional>
 
 #include "db/work_areas.h"
 #include "family/fun_tables.h"
@@ -19,6 +20,7 @@
 #include "forms/common/walk_support.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
+#include "rt/path.h"
 #include "rt/text.h"
 #include "tui/get.h"
 #include "tui/read.h"
@@ -161,6 +163,12 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     setCell(16, oryginal ? rt::Value(filled) : rt::Value(rt::dtoc(filled)));
 
     const int zakres = static_cast<int>(varNum("ky_zakres"));
+    // Every statement's text print comes from the same template: it is
+    // looked at once in the run, not once per employee.  (The official
+    // forms are each wanted on paper before the next question, so their
+    // run keeps no listings: those would defer them to the walk's end.)
+    std::optional<rt::CachedListings> listings;
+    if (!oryginal) listings.emplace();
     family::screen::DeviceScope printDevice;
     try {
         // The text print goes to one device for the whole walk, under the
