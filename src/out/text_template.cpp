@@ -113,7 +113,7 @@ public:
     // Room for k bytes at the end, written by the caller, who adds them
     // with grow().
     char* room(size_t k) {
-        if (n_ + k > s_.size()) s_.resize(n_ + k + 2048);
+        if (n_ + k > s_.size()) s_.resize(n_ + k + 512);
         return s_.data() + n_;
     }
     void grow(size_t k) { n_ += k; }

@@ -13,6 +13,7 @@
 #include "out/data_file.h"
 #include "out/text_template.h"
 #include "rt/codepage.h"
+#include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 
@@ -56,21 +57,30 @@ const out::TextTemplate* preparedTemplate(const std::string& code, const std::st
     // A run prints the same pages for every employee: the template is
     // parsed once, and again only when its file changes; its path and the
     // number picture are made again only when they change.
+    // Within a run (its cached listings) the template once had is used
+    // again without asking the cache.
     static thread_local std::string lastDir, lastName;
     static thread_local std::filesystem::path file;
+    static thread_local std::shared_ptr<const out::TextTemplate> held;
+    static thread_local unsigned long heldRun = 0;
     if (name != lastName || textTemplateDir() != lastDir) {
         lastDir = textTemplateDir();
         lastName = name;
         file = std::filesystem::path(lastDir) / (name + ".txt");
+        held.reset();
     }
-    static thread_local std::shared_ptr<const out::TextTemplate> held;
-    auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template", &missing);
-    if (missing) return nullptr;
-    if (!tpl) {
-        message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), tpl.message()}, true, 0, 0);
-        return nullptr;
+    const unsigned long run = rt::cachedListingsRun();
+    if (!held || run == 0 || run != heldRun) {
+        held.reset();
+        auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template", &missing);
+        if (missing) return nullptr;
+        if (!tpl) {
+            message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), tpl.message()}, true, 0, 0);
+            return nullptr;
+        }
+        held = std::move(*tpl);
+        heldRun = run;
     }
-    held = std::move(*tpl);
     o.displayTexts = displayTexts;
     o.margin = margin;
     static thread_local std::string lastPicture;

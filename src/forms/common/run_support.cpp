@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "db/work_areas.h"
 #include "family/amounts.h"
@@ -33,7 +34,14 @@ int tickDigit(size_t i) {
     return -1;
 }
 
-rt::Value field(std::string_view alias, std::string_view name) {
+namespace {
+
+struct FieldPlace {
+    db::Table* table = nullptr;
+    int index = -1;
+};
+
+FieldPlace placeOf(std::string_view alias, std::string_view name) {
     // A run reads the same fields of the same tables for every employee:
     // where a field is, is looked up by its names again only when a table
     // was opened or closed since (the names are mostly the same literals,
@@ -47,21 +55,47 @@ rt::Value field(std::string_view alias, std::string_view name) {
     };
     thread_local std::array<Known, 64> known;
     db::WorkAreas& w = db::areas();
-    const auto at = (reinterpret_cast<uintptr_t>(alias.data()) * 31 + reinterpret_cast<uintptr_t>(name.data())) >> 3;
-    Known& k = known[at % known.size()];
+    // The two addresses mixed by a multiplication, its top bits the entry:
+    // literals lie a few bytes apart, and their low bits alone collide.
+    const uint64_t mixed = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(alias.data())) * 31 +
+                            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name.data()))) *
+                           0x9E3779B97F4A7C15ull;
+    Known& k = known[static_cast<size_t>(mixed >> 58)];
     if (!(k.table && k.areas == &w && k.generation == w.generation() && k.alias == alias && k.name == name)) {
         db::Table* t = w.find(alias);
         if (!t) return {};
         k = Known{std::string(alias), std::string(name), &w, w.generation(), t, t->fieldIndex(name)};
     }
-    if (k.index < 0) return {};
-    return k.table->get(static_cast<size_t>(k.index));
+    return {k.table, k.index};
+}
+
+// A character field's bytes as stored, read in place (valid until the
+// table moves); nullopt for a field of another kind, or none.
+std::optional<std::string_view> characterField(const FieldPlace& at) {
+    if (!at.table || at.index < 0) return std::nullopt;
+    const db::FieldDef& f = at.table->fields()[static_cast<size_t>(at.index)];
+    if (f.type != 'C') return std::nullopt;
+    return at.table->recordBytes().substr(f.offset, static_cast<size_t>(f.len));
+}
+
+}  // namespace
+
+rt::Value field(std::string_view alias, std::string_view name) {
+    const FieldPlace at = placeOf(alias, name);
+    if (!at.table || at.index < 0) return {};
+    return at.table->get(static_cast<size_t>(at.index));
 }
 std::string fieldText(std::string_view alias, std::string_view name) {
+    const FieldPlace at = placeOf(alias, name);
+    if (auto bytes = characterField(at)) return std::string(*bytes);
     rt::Value v = field(alias, name);
     return v.isText() ? v.asText() : std::string();
 }
-std::string fieldTrim(std::string_view alias, std::string_view name) { return rt::trim(fieldText(alias, name)); }
+std::string fieldTrim(std::string_view alias, std::string_view name) {
+    const FieldPlace at = placeOf(alias, name);
+    if (auto bytes = characterField(at)) return std::string(rt::trimView(*bytes));
+    return rt::trim(fieldText(alias, name));
+}
 double fieldNum(std::string_view alias, std::string_view name) {
     rt::Value v = field(alias, name);
     return v.isNumber() ? v.asNum() : 0;

@@ -55,15 +55,54 @@ db::Table& mainTable() {
 // The PIT-2 takes every employee whose status is not 0: it declares no
 // `zwolniony`, so the kit's rule leaves the dismissed out.
 bool included() { return forms::included(Inclusion::NonZeroStatus); }
+// A run variable read for every employee: by its symbol, looked up once.
+class RunVariable {
+public:
+    explicit RunVariable(const char* name) : symbol_(rt::vars().symbol(name)) {}
+    bool isTrue() const {
+        const rt::Value* v = rt::vars().find(symbol_);
+        return v && v->isLogical() && v->asBool();
+    }
+    double number() const {
+        const rt::Value* v = rt::vars().find(symbol_);
+        return v && v->isNumber() ? v->asNum() : 0;
+    }
+
+private:
+    rt::Variables::Symbol* symbol_;
+};
+
+const RunVariable& originalVariable() {
+    static const RunVariable v("oryginal");
+    return v;
+}
+
 // The question after each statement printed on the Windows printer.
-bool asksAfterEach() { return varNum("p_lpt") == 10 && varBool("oryginal"); }
+bool asksAfterEach() {
+    static const RunVariable port("p_lpt");
+    return port.number() == 10 && originalVariable().isTrue();
+}
+
+// MAIN selected again after a statement: by its area, found by name once
+// per run.
+void selectMain() {
+    db::WorkAreas& w = db::areas();
+    static thread_local int area = 0;
+    db::Table* t = area > 0 ? w.at(area) : nullptr;
+    if (!t || t->alias() != "MAIN") {
+        w.select("main");
+        area = w.current();
+        return;
+    }
+    w.select(area);
+}
 
 // The statement and, when asked, the question after it: false when the
 // walk is to end.  "Powto`rz" makes the same statement again.
 bool statementWithQuestion(const StatementEdition& e, bool ask) {
     for (;;) {
-        printStatement(e, varBool("oryginal"));
-        db::areas().select("main");
+        printStatement(e, originalVariable().isTrue());
+        selectMain();
         if (!ask) return true;
         int answer = askNextAgainOrStop();
         if (answer == 2) continue;
@@ -77,7 +116,7 @@ void walkAll(const StatementEdition& e) {
     db::areas().select("main");
     for (main.goTop(); !main.eof(); main.skip(1)) {
         if (included() && !statementWithQuestion(e, asksAfterEach())) return;
-        db::areas().select("main");
+        selectMain();
     }
 }
 
