@@ -95,6 +95,13 @@ const out::TextTemplate* preparedTemplate(const std::string& code, const std::st
 
 }  // namespace
 
+bool textTemplateReady(const std::string& code) {
+    const std::string name = rt::trim(code);
+    if (!plainCode(name)) return false;
+    return static_cast<bool>(out::loadDataFileCached<out::TextTemplate>(
+        std::filesystem::path(textTemplateDir()) / (name + ".txt"), "text template"));
+}
+
 rt::Value declarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
                           bool displayTexts, int margin) {
     out::TextFillOptions o;

@@ -53,19 +53,26 @@ FieldPlace placeOf(std::string_view alias, std::string_view name) {
         db::Table* table = nullptr;
         int index = -1;
     };
-    thread_local std::array<Known, 64> known;
+    thread_local std::array<Known, 256> known;
     db::WorkAreas& w = db::areas();
-    // The two addresses mixed by a multiplication, its top bits the entry:
-    // literals lie a few bytes apart, and their low bits alone collide.
+    // The two addresses mixed by a multiplication pick the first of four
+    // entries to look in: literals lie a few bytes apart, and a field that
+    // shares its entry with another is not looked up afresh each time.
     const uint64_t mixed = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(alias.data())) * 31 +
                             static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name.data()))) *
                            0x9E3779B97F4A7C15ull;
-    Known& k = known[static_cast<size_t>(mixed >> 58)];
-    if (!(k.table && k.areas == &w && k.generation == w.generation() && k.alias == alias && k.name == name)) {
-        db::Table* t = w.find(alias);
-        if (!t) return {};
-        k = Known{std::string(alias), std::string(name), &w, w.generation(), t, t->fieldIndex(name)};
+    const size_t first = static_cast<size_t>(mixed >> 56);
+    Known* free = nullptr;
+    for (size_t probe = 0; probe < 4; ++probe) {
+        Known& k = known[(first + probe) % known.size()];
+        if (k.table && k.areas == &w && k.generation == w.generation() && k.alias == alias && k.name == name)
+            return {k.table, k.index};
+        if (!free && !(k.table && k.areas == &w && k.generation == w.generation())) free = &k;
     }
+    db::Table* t = w.find(alias);
+    if (!t) return {};
+    Known& k = free ? *free : known[first];
+    k = Known{std::string(alias), std::string(name), &w, w.generation(), t, t->fieldIndex(name)};
     return {k.table, k.index};
 }
 

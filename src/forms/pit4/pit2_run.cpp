@@ -14,6 +14,7 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
 #include "family/screen/print_front.h"
+#include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
@@ -111,12 +112,39 @@ bool statementWithQuestion(const StatementEdition& e, bool ask) {
 }
 
 // OBL_2_1: every employee in MAIN's order as the set opened it.
+//
+// A text print that asks nothing on its way reads MAIN and MAIN_2 in
+// batches of employees: each table's order is locked for reading and
+// checked once a batch, not once a record (other users' changes wait for
+// at most a batch, a fraction of a millisecond).  A walk that can ask (the
+// page chooser, the question after each statement, an official form) or
+// whose template cannot be had (its message) takes each record alone.
 void walkAll(const StatementEdition& e) {
+    constexpr int kBatchEmployees = 16;
     db::Table& main = mainTable();
     db::areas().select("main");
-    for (main.goTop(); !main.eof(); main.skip(1)) {
+    static const RunVariable askPage("pl_pytaj_nr");
+    const bool quiet = !originalVariable().isTrue() && !askPage.isTrue() && !asksAfterEach() &&
+                       family::screen::openPrintDevice() != nullptr &&
+                       family::screen::textTemplateReady(e.formCode);
+    db::Table* main2 = db::areas().find("main_2");
+    std::optional<db::ReadBatch> mainBatch, main2Batch;
+    int batched = 0;
+    main.goTop();
+    for (;;) {
+        if (quiet && !mainBatch) {
+            mainBatch.emplace(main);
+            if (main2) main2Batch.emplace(*main2);
+        }
+        if (main.eof()) return;
         if (included() && !statementWithQuestion(e, asksAfterEach())) return;
         selectMain();
+        main.skip(1);
+        if (++batched == kBatchEmployees) {
+            batched = 0;
+            main2Batch.reset();
+            mainBatch.reset();
+        }
     }
 }
 
