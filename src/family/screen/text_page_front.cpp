@@ -1,6 +1,9 @@
 #include "family/screen/text_page_front.h"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -35,6 +38,34 @@ bool plainCode(const std::string& code) {
         if (!std::isalnum(c) && c != '_' && c != '-') return false;
     return true;
 }
+
+// The texts of amounts under one picture: a print shows the same amounts
+// (most of all zeros) again and again, so the text of a value once made
+// is kept by its bits in a small table and given again.
+class NumberTexts {
+public:
+    explicit NumberTexts(std::string_view picture) : picture_(picture) {}
+    std::string format(double n) {
+        uint64_t bits;
+        std::memcpy(&bits, &n, sizeof bits);
+        Entry& e = entries_[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+        if (!e.used || e.bits != bits) {
+            e.text = picture_.format(n);
+            e.bits = bits;
+            e.used = true;
+        }
+        return e.text;
+    }
+
+private:
+    struct Entry {
+        uint64_t bits = 0;
+        bool used = false;
+        std::string text;
+    };
+    NumberPicture picture_;
+    std::array<Entry, 64> entries_;
+};
 
 }  // namespace
 
@@ -84,12 +115,12 @@ const out::TextTemplate* preparedTemplate(const std::string& code, const std::st
     o.displayTexts = displayTexts;
     o.margin = margin;
     static thread_local std::string lastPicture;
-    static thread_local std::optional<NumberPicture> numbers;
+    static thread_local std::optional<NumberTexts> numbers;
     if (!numbers || picture != lastPicture) {
         lastPicture = picture;
         numbers.emplace(picture);
     }
-    if (!picture.empty()) o.number = [pic = &*numbers](double n) { return pic->format(n); };
+    if (!picture.empty()) o.number = [texts = &*numbers](double n) { return texts->format(n); };
     return held.get();
 }
 
