@@ -122,6 +122,22 @@ TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
     }
 }
 
+// With the page chooser every employee's page is asked for on the way
+// (the walk then reads his records one at a time): the same statements.
+TEST_F(Pit2Statement, AllEmployeesWithThePageChooser) {
+    keys(kDate);
+    runPit2();
+    const auto quiet = printed();
+    rt::vars().get("pl_pytaj_nr") = true;
+    std::string answers = kDate;
+    // The page, then "N" not to go back to it.
+    for (int i = 0; i < includedEmployees(); ++i) answers += "ENTER \"N\" ";
+    keys(answers);
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(printed(), quiet);
+}
+
 TEST_F(Pit2Statement, OneEmployeeAndOneThatIsNot) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
