@@ -32,6 +32,9 @@ bool Table::lockRecord(uint32_t rec) {
     settle();
     if (!shared()) return true;
     if (isLocked(rec)) return true;
+    // A record lock is a write lock, which a file open for reading cannot
+    // take: the system would refuse it every time.
+    if (mode_ == OpenMode::ReadOnly) return false;
     if (!dbf_.tryLock(lockbase::kRecord + rec, 1, true)) return false;
     locks_.push_back(rec);
     // What another user wrote before we got the lock is what we now change.

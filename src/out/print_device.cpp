@@ -69,14 +69,22 @@ bool PrintDevice::oneLine(std::string_view text) {
     return true;
 }
 
+bool PrintDevice::fits(size_t lines) const {
+    return settings_.pageLength <= 0 || static_cast<size_t>(row_) + lines <= static_cast<size_t>(settings_.pageLength);
+}
+
+bool PrintDevice::added(size_t lines) {
+    row_ += static_cast<int>(lines);
+    return pending_.size() < kBlockBytes || flush();
+}
+
 bool PrintDevice::line(std::string_view text) {
     // Lines that all end on the current page (every line of a device
     // without pages) are added in one pass: a text page is many lines.
     size_t lines = 1;
     for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
         if (at + 1 < text.size()) ++lines;
-    if (file_ && status_ &&
-        (settings_.pageLength <= 0 || static_cast<size_t>(row_) + lines <= static_cast<size_t>(settings_.pageLength))) {
+    if (file_ && status_ && fits(lines)) {
         pending_.reserve(pending_.size() + text.size() + lines * 2);
         for (size_t i = 0; i < lines; ++i) {
             const size_t nl = text.find('\n');
@@ -86,8 +94,7 @@ bool PrintDevice::line(std::string_view text) {
             pending_ += "\r\n";
             if (nl != std::string_view::npos) text.remove_prefix(nl + 1);
         }
-        row_ += static_cast<int>(lines);
-        return pending_.size() < kBlockBytes || flush();
+        return added(lines);
     }
     for (;;) {
         size_t nl = text.find('\n');
@@ -98,6 +105,32 @@ bool PrintDevice::line(std::string_view text) {
         text.remove_prefix(nl + 1);
         if (text.empty()) return true;  // a closing line feed ends the last line
     }
+}
+
+bool PrintDevice::templatePage(const TextTemplate::Page& page, const rt::Array& cells,
+                               const TextFillOptions& options) {
+    // The page's text as line() takes it: an empty one is one empty line,
+    // and an empty last line is the line feed that ends the one before.
+    if (!file_ || !status_) return false;
+    const size_t most = page.lines.empty() ? 1 : page.lines.size();
+    if (fits(most)) {
+        const size_t mark = pending_.size();
+        FilledLines f = appendTextLines(pending_, page, cells, options, "\r\n");
+        if (!f.splitsLines) {
+            if (f.lines == 0) {
+                pending_ += "\r\n";
+                f.lines = 1;
+            } else if (f.lines > 1 && f.lastEmpty) {
+                pending_.resize(pending_.size() - 2);
+                --f.lines;
+            }
+            return added(f.lines);
+        }
+        pending_.resize(mark);
+    }
+    std::string text;
+    if (appendTextLines(text, page, cells, options, "\n").lines > 0) text.pop_back();
+    return line(text);
 }
 
 bool PrintDevice::lineAt(int row, int col, std::string_view text) {

@@ -23,6 +23,7 @@
 
 #include "out/atomic_file.h"
 #include "out/spooler.h"
+#include "out/text_template.h"
 #include "rt/value.h"
 
 namespace out {
@@ -66,6 +67,10 @@ public:
     // `col` (0-based): blank lines and blanks lead up to it.  A row above the
     // current one starts a new page first.
     bool lineAt(int row, int col, std::string_view text);
+    // Prints a page of a text template filled from `cells`: the same lines
+    // as line() prints of fillTextPage's text, made straight in the
+    // device's buffer.
+    bool templatePage(const TextTemplate::Page& page, const rt::Array& cells, const TextFillOptions& options);
     // Ends the current page.
     bool eject();
     // Ends the print: the last page as p_eject says, the file in place under
@@ -84,6 +89,11 @@ private:
     bool put(std::string_view bytes);
     bool flush();  // the gathered bytes to the file
     bool oneLine(std::string_view text);
+    // Whether `lines` more lines end on the current page.
+    bool fits(size_t lines) const;
+    // Counts lines added to the buffer in place; the block goes to the
+    // file when full.
+    bool added(size_t lines);
 
     std::filesystem::path path_;
     PrintSettings settings_;

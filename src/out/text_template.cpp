@@ -1,6 +1,9 @@
 #include "out/text_template.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "out/data_file.h"
 #include "rt/codepage.h"
@@ -87,13 +90,72 @@ bool parseLine(std::string_view body, TextTemplate::Line& line, std::string* why
     return true;
 }
 
+// The page's bytes are written through a pointer: room is made a step at
+// a time, not for every piece, and what is not used is cut off at the end.
+class PageWriter {
+public:
+    explicit PageWriter(std::string& s) : s_(s), n_(s.size()) {}
+    ~PageWriter() { s_.resize(n_); }
+    PageWriter(const PageWriter&) = delete;
+    PageWriter& operator=(const PageWriter&) = delete;
+
+    size_t size() const { return n_; }
+    char at(size_t i) const { return s_[i]; }
+    void cut(size_t n) { n_ = n; }
+    void put(std::string_view v) {
+        std::memcpy(room(v.size()), v.data(), v.size());
+        n_ += v.size();
+    }
+    void fill(size_t k, char c) {
+        std::memset(room(k), c, k);
+        n_ += k;
+    }
+    // Room for k bytes at the end, written by the caller, who adds them
+    // with grow().
+    char* room(size_t k) {
+        if (n_ + k > s_.size()) s_.resize(n_ + k + 512);
+        return s_.data() + n_;
+    }
+    void grow(size_t k) { n_ += k; }
+
+private:
+    std::string& s_;
+    size_t n_;
+};
+
+// The letters of the stored backquote notation: the code page 852 letter
+// for a letter followed by "`", -1 where a letter has none.
+const std::array<int, 256>& backquoteLetters() {
+    static const std::array<int, 256> letters = [] {
+        std::array<int, 256> t{};
+        for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = rt::backquoteLetter(static_cast<char>(c));
+        return t;
+    }();
+    return letters;
+}
+
 // The value's text: a view of the cell's own text where nothing is to be
-// converted, else the text made in `scratch`.
+// converted, else the text made in `scratch` (kept from cell to cell, so
+// that it is not made anew each time).
 std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::string& scratch) {
     if (v.isText()) {
         const std::string& t = v.asText();
         if (!o.displayTexts || t.find('`') == std::string::npos) return t;
-        return scratch = rt::fromBackquote(t);
+        // rt::fromBackquote, into the scratch text.
+        const auto& letters = backquoteLetters();
+        scratch.resize(t.size());
+        size_t n = 0;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const int b = letters[static_cast<uint8_t>(t[i])];
+            if (b >= 0 && i + 1 < t.size() && t[i + 1] == '`') {
+                scratch[n++] = static_cast<char>(b);
+                ++i;
+            } else {
+                scratch[n++] = t[i];
+            }
+        }
+        scratch.resize(n);
+        return scratch;
     }
     if (v.isNumber()) {
         const double n = v.asNum();
@@ -105,32 +167,34 @@ std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::st
     return {};
 }
 
-// Appends the value in its place: padded to the width; a longer value is
+// Writes the value in its place: padded to the width; a longer value is
 // written whole, so that no digit of an amount is ever hidden.
-void appendPlaced(std::string& out, std::string_view s, const TextTemplate::Field& f, bool number) {
+void putPlaced(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
     if (f.width == 0) {
-        out += s;
+        out.put(s);
         return;
     }
     if (number || f.align) s = rt::trimView(s);
     const size_t w = static_cast<size_t>(f.width);
     if (s.size() >= w) {
-        out += s;
+        out.put(s);
         return;
     }
     const size_t gap = w - s.size();
+    char* p = out.room(w);
+    out.grow(w);
     if (number && f.zeros) {
         const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
-        out += s.substr(0, sign);
-        out.append(gap, '0');
-        out += s.substr(sign);
+        std::memcpy(p, s.data(), sign);
+        std::memset(p + sign, '0', gap);
+        std::memcpy(p + sign + gap, s.data() + sign, s.size() - sign);
         return;
     }
     const char align = f.align ? f.align : (number ? 'R' : 'L');
     const size_t before = align == 'R' ? gap : align == 'C' ? gap / 2 : 0;
-    out.append(before, ' ');
-    out += s;
-    out.append(gap - before, ' ');
+    std::memset(p, ' ', before);
+    std::memcpy(p + before, s.data(), s.size());
+    std::memset(p + before + s.size(), ' ', gap - before);
 }
 
 }  // namespace
@@ -180,22 +244,20 @@ const TextTemplate::Page* TextTemplate::page(int number) const {
     return nullptr;
 }
 
-std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const rt::Array& cells,
-                                        const TextFillOptions& options) {
-    const TextTemplate::Page* p = tpl.page(page);
-    if (!p) return std::nullopt;
-    std::string out;
-    out.reserve(p->lines.size() * 96);  // a page grows once, not line by line
+FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, const rt::Array& cells,
+                            const TextFillOptions& options, std::string_view lineEnd) {
+    FilledLines filled;
     const size_t margin = static_cast<size_t>(options.margin > 0 ? options.margin : 0);
-    std::string scratch;
+    static thread_local std::string scratch;
     static const rt::Value kNil;
-    for (size_t i = 0; i < p->lines.size(); ++i) {
+    PageWriter out(text);
+    for (const TextTemplate::Line& line : page.lines) {
         // Each line is written in place and its trailing blanks dropped.
         const size_t start = out.size();
-        out.append(margin, ' ');
-        for (const auto& piece : p->lines[i]) {
+        out.fill(margin, ' ');
+        for (const auto& piece : line) {
             if (!piece.isField) {
-                out += piece.text;
+                out.put(piece.text);
                 continue;
             }
             const auto& f = piece.field;
@@ -204,16 +266,31 @@ std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const
                 // "X" when the cell holds "@<tick>".
                 const bool on = v.isText() && v.asText().size() == 2 && v.asText()[0] == '@' &&
                                 v.asText()[1] == static_cast<char>('0' + f.tick);
-                appendPlaced(out, on ? "X" : " ", f, false);
-            } else {
-                appendPlaced(out, valueText(v, options, scratch), f, v.isNumber());
+                putPlaced(out, on ? "X" : " ", f, false);
+                continue;
             }
+            const std::string_view s = valueText(v, options, scratch);
+            if (v.isText() && s.find('\n') != std::string_view::npos) filled.splitsLines = true;
+            putPlaced(out, s, f, v.isNumber());
         }
         size_t end = out.size();
-        while (end > start && out[end - 1] == ' ') --end;
-        out.resize(end);
-        if (i + 1 < p->lines.size()) out += '\n';
+        while (end > start && out.at(end - 1) == ' ') --end;
+        out.cut(end);
+        if (end > start && out.at(end - 1) == '\r') filled.splitsLines = true;
+        filled.lastEmpty = end == start;
+        out.put(lineEnd);
+        ++filled.lines;
     }
+    return filled;
+}
+
+std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const rt::Array& cells,
+                                        const TextFillOptions& options) {
+    const TextTemplate::Page* p = tpl.page(page);
+    if (!p) return std::nullopt;
+    std::string out;
+    out.reserve(p->lines.size() * 96);  // a page grows once, not line by line
+    if (appendTextLines(out, *p, cells, options, "\n").lines > 0) out.pop_back();
     return out;
 }
 

@@ -63,4 +63,19 @@ struct TextFillOptions {
 std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const rt::Array& cells,
                                         const TextFillOptions& options);
 
+// What appendTextLines added.
+struct FilledLines {
+    size_t lines = 0;        // the page's lines, each ended by the line end
+    bool lastEmpty = false;  // the last of them holds nothing
+    // A cell's text holds a line feed, or a line ends in a carriage return:
+    // the lines are not the template's own one for one.
+    bool splitsLines = false;
+};
+
+// The lines of the page filled from `cells` appended to `out` in place,
+// each with its trailing blanks dropped and `lineEnd` after it (the last
+// one too): the text print made straight in the buffer it is printed from.
+FilledLines appendTextLines(std::string& out, const TextTemplate::Page& page, const rt::Array& cells,
+                            const TextFillOptions& options, std::string_view lineEnd);
+
 }  // namespace out

@@ -1,7 +1,10 @@
 #include "rt/datefmt.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "rt/settings.h"
 
@@ -32,11 +35,23 @@ std::string dateToText(Date d, std::string_view format) {
         }
         int v = c == 'd' ? dd : c == 'm' ? m : y;
         if (c == 'y' && n < 4) v %= 100;
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%0*d", static_cast<int>(std::min<size_t>(n, 8)), v);
-        std::string s = buf;
-        if (s.size() > n) s = s.substr(s.size() - n);
-        out += s;
+        // The number filled out with zeros to n digits (at most 8), then its
+        // last n characters.
+        char buf[24];
+        const size_t width = std::min<size_t>(n, 8);
+        size_t len;
+        if (v >= 0) {
+            char digits[16];
+            const size_t k = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+            const size_t zeros = k < width ? width - k : 0;
+            std::memset(buf, '0', zeros);
+            std::memcpy(buf + zeros, digits, k);
+            len = zeros + k;
+        } else {
+            len = static_cast<size_t>(std::snprintf(buf, sizeof buf, "%0*d", static_cast<int>(width), v));
+        }
+        const size_t from = len > n ? len - n : 0;
+        out.append(buf + from, len - from);
     }
     return out;
 }

@@ -124,6 +124,30 @@ TEST_F(DbTest, RecordAndFileLocksAcrossProcesses) {
     t.unlock();
 }
 
+// A record lock is a write lock: a table open for reading only is refused
+// it (and holds nothing another user would meet); its unlock gives back
+// nothing of theirs.
+TEST_F(DbTest, AReadOnlyOpenTakesNoRecordLock) {
+    auto& t = make("ro", {F("A", 'C', 3)}, OpenMode::Shared);
+    ASSERT_TRUE(t.appendBlank());
+    t.unlock();
+    db::areas().closeAll();
+    const std::string p = path("ro.dbf");
+    ASSERT_TRUE(openIn(p, "MINE", OpenMode::ReadOnly));
+    auto& mine = db::areas().cur();
+    mine.goTo(1);
+    EXPECT_FALSE(mine.rlock());
+    EXPECT_FALSE(mine.isLocked(1));
+    mine.unlock();
+    const int rc = inChild([&] {
+        if (!openIn(p, "THEIRS", OpenMode::Shared)) return 10;
+        auto& o = db::areas().cur();
+        o.goTo(1);
+        return o.rlock() ? 0 : 11;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
 TEST_F(DbTest, ConcurrentAppendsAndKeysFromTwoProcesses) {
     auto& t = make("ap", {F("WHO", 'C', 1), F("N", 'N', 5)}, OpenMode::Exclusive);
     t.createIndex(path("ap"), "WHO+STR(N,5)");

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "family/amounts.h"
+#include "family/screen/print_front.h"
 #include "family/screen/register.h"
 #include "family/screen/text_page_front.h"
 #include "rt/functions.h"
 #include "rt/path.h"
+#include "rt/text.h"
 #include "rt/vars.h"
 
 namespace {
@@ -85,6 +88,65 @@ TEST(TextPage, AChangedTemplateIsReadAgain) {
     fs::remove(dir / "T1.txt");
     EXPECT_TRUE(family::screen::declarationPage("T1", 1, rt::vars().get("dane").asArray(), "", true, 0)
                     .identical(rt::Value(false)));
+    fs::remove_all(dir);
+    family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
+}
+
+// Amounts are written as their picture makes them, however many there
+// are and whichever picture comes next (the texts made are kept by value).
+TEST(TextPage, AmountsAsThePictureMakesThem) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("text_page_amounts_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    family::screen::setTextTemplateDir(dir.string());
+    std::string tpl = "page 1\n";
+    rt::Array cells;
+    for (int i = 1; i <= 300; ++i) {
+        tpl += "|{" + std::to_string(i) + "}\n";
+        cells.emplace_back(i % 3 == 0 ? 0.0 : (i % 7) * 1000.25 - i * 13.5);
+    }
+    std::ofstream(dir / "AM.txt", std::ios::binary) << tpl;
+    for (const char* picture : {"999 999 999.99", "999 999 999 999", "999 999 999.99"}) {
+        SCOPED_TRACE(picture);
+        const family::NumberPicture made(picture);
+        std::string expected;
+        for (const rt::Value& v : cells) expected += (expected.empty() ? "" : "\n") + made.format(v.asNum());
+        rt::Value page = family::screen::declarationPage("AM", 1, cells, picture, true, 0);
+        ASSERT_TRUE(page.isText());
+        EXPECT_EQ(page.asText(), expected);
+    }
+    fs::remove_all(dir);
+    family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
+}
+
+// The page printed straight onto the open device is the text STR_DEKL
+// gives, CR LF after each line; a page the template lacks is an empty
+// line, a missing template the line that says so.
+TEST(TextPage, APagePrintedOntoTheDevice) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("text_page_dev_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "T");
+    family::screen::setTextTemplateDir((dir / "T").string());
+    std::ofstream(dir / "T" / "P1.txt", std::ios::binary) << "page 1\n|Pl`atnik: {1}\n|\n|  {2:8R}   \n";
+    rt::paths().mapDrive('C', dir.string());
+    rt::PrivateFrame frame;
+    auto& v = rt::vars();
+    v.declarePrivate("kav_wydruki", rt::Value(std::string("C:\\WYDRUKI")));
+    v.declarePrivate("rap_file", rt::Value(std::string("T")));
+    v.declarePrivate("dev_ll", rt::Value(0));
+    const rt::Array cells{rt::Value(std::string("Ko`n")), rt::Value(12.0)};
+    ASSERT_TRUE(family::screen::openDevice());
+    family::screen::printDeclarationPage("P1", 1, cells, "999 999", true, 1);
+    family::screen::printDeclarationPage("P1", 2, cells, "999 999", true, 1);
+    family::screen::printDeclarationPage("NONE", 1, cells, "999 999", true, 1);
+    ASSERT_TRUE(family::screen::closeDevice());
+    std::ifstream in(dir / "WYDRUKI" / "T.prn", std::ios::binary);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rt::Value text = family::screen::declarationPage("P1", 1, cells, "999 999", true, 1);
+    ASSERT_TRUE(text.isText());
+    EXPECT_EQ(text.asText(), " Pl`atnik: K\xA2n\n\n         12");
+    EXPECT_EQ(printed, " Pl`atnik: K\xA2n\r\n\r\n         12\r\n\r\nbrak pliku wzorcowego dla wydruku komputerowego\r\n");
+    rt::paths().unmapDrive('C');
     fs::remove_all(dir);
     family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "family/screen/text_page_front.h"
+#include "rt/text.h"
 
 namespace pit4test {
 namespace {
@@ -98,6 +99,43 @@ TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
     }
     EXPECT_GT(byNip, 0);
     EXPECT_GT(byPesel, 0);
+
+    // Each statement in MAIN's order, with his own MAIN_2 record (the walk
+    // reads the two tables in batches of employees).
+    std::vector<std::pair<std::string, std::string>> expected;
+    {
+        family::TableSet set("MAIN | MAIN_2", "ss");
+        db::Table& m = *db::areas().find("main");
+        db::Table& m2 = *db::areas().find("main_2");
+        for (m.goTop(); !m.eof(); m.skip(1)) {
+            if (m.get(m.fieldIndexOrThrow("STATUS")).asNum() == 0) continue;
+            // An employee without a MAIN_2 record has no PESEL.
+            const bool found = m2.seek(m.get(m.fieldIndexOrThrow("NR_PRAC")), false);
+            expected.emplace_back(rt::fromBackquote(rt::trim(m.get(m.fieldIndexOrThrow("NAZWISKO")).asText())),
+                                  found ? rt::trim(m2.get(m2.fieldIndexOrThrow("NR_PESEL")).asText()) : "");
+        }
+    }
+    ASSERT_EQ(expected.size(), pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i].at(2), expected[i].first) << i;
+        EXPECT_EQ(pages[i].at(5), expected[i].second) << i;
+    }
+}
+
+// With the page chooser every employee's page is asked for on the way
+// (the walk then reads his records one at a time): the same statements.
+TEST_F(Pit2Statement, AllEmployeesWithThePageChooser) {
+    keys(kDate);
+    runPit2();
+    const auto quiet = printed();
+    rt::vars().get("pl_pytaj_nr") = true;
+    std::string answers = kDate;
+    // The page, then "N" not to go back to it.
+    for (int i = 0; i < includedEmployees(); ++i) answers += "ENTER \"N\" ";
+    keys(answers);
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(printed(), quiet);
 }
 
 TEST_F(Pit2Statement, OneEmployeeAndOneThatIsNot) {

@@ -219,3 +219,51 @@ TEST(PrintDevice, SettingsFromTheDeviceVariables) {
     EXPECT_FALSE(s.ejectAtClose);
     EXPECT_EQ(out::PrintSettings::fromDeviceValues(rt::Value(-3), {}, {}, {}).pageLength, 0);
 }
+
+// A template's page printed straight into the device gives the bytes that
+// printing its filled text gives, whatever the cells hold and wherever the
+// page ends fall: cells with line feeds, lines ending in a carriage return,
+// an empty last line, a page without lines.
+TEST(PrintDevice, ATemplatePageIsPrintedAsItsFilledText) {
+    const char* templates[] = {
+        "page 1\n|A {1}\n|  {2:6R} |{3:4}\n|\n|B {1:12C}.\n",
+        "page 1\n|{1}\n|{2}   \n|   \n",
+        "page 1\n|x{3}\r\r\n|{1}\n",
+        "page 1\n",
+        "page 1\n|\n",
+    };
+    const std::vector<rt::Array> cellSets = {
+        {rt::Value(std::string("Pl`atnik")), rt::Value(1234.0), rt::Value(std::string("ab"))},
+        {rt::Value(std::string("a\nb")), rt::Value(std::string("c\r\nd")), rt::Value(std::string("e\r"))},
+        {rt::Value(std::string()), rt::Value(std::string("  ")), rt::Value(std::string("\r"))},
+    };
+    for (const char* text : templates) {
+        auto tpl = out::TextTemplate::parse(text);
+        ASSERT_TRUE(tpl) << tpl.message();
+        for (const rt::Array& cells : cellSets) {
+            for (int pageLength : {0, 2, 3, 5}) {
+                SCOPED_TRACE(std::string(text) + " / page length " + std::to_string(pageLength));
+                TempDir dir;
+                out::PrintSettings s;
+                s.pageLength = pageLength;
+                out::TextFillOptions o;
+                o.margin = 1;
+                auto direct = std::move(out::PrintDevice::open(dir.path, "DIRECT", s)).value();
+                auto viaText = std::move(out::PrintDevice::open(dir.path, "TEXT", s)).value();
+                for (int copy = 0; copy < 3; ++copy) {
+                    ASSERT_TRUE(direct->templatePage(*tpl->page(1), cells, o));
+                    ASSERT_TRUE(viaText->line(*out::fillTextPage(*tpl, 1, cells, o)));
+                    if (copy == 1) {
+                        ASSERT_TRUE(direct->eject());
+                        ASSERT_TRUE(viaText->eject());
+                    }
+                }
+                EXPECT_EQ(direct->row(), viaText->row());
+                EXPECT_EQ(direct->page(), viaText->page());
+                ASSERT_TRUE(direct->close());
+                ASSERT_TRUE(viaText->close());
+                EXPECT_EQ(readFile(dir.path / "DIRECT.prn"), readFile(dir.path / "TEXT.prn"));
+            }
+        }
+    }
+}

@@ -183,6 +183,26 @@ TEST_F(Std, Dates) {
     EXPECT_EQ(show("DTOC(STOD('20240305'))"), "05/03/24");
 }
 
+// Each run of d, m or y (any case) is the number filled out with zeros to
+// the run's length (at most 8) and cut to its last characters; an empty
+// date is blanks.
+TEST(DateFormats, RunsOfLettersTakeTheirLength) {
+    const struct {
+        const char* format;
+        int y, m, d;
+        const char* text;
+    } cases[] = {
+        {"dd.mm.yyyy", 2024, 3, 5, "05.03.2024"},  {"d.m.y", 2024, 3, 25, "5.3.4"},
+        {"ddd/mmm/yyy", 2024, 11, 5, "005/011/024"}, {"yyyyy-MM-DD", 987, 12, 31, "00987-12-31"},
+        {"yy", 2000, 1, 1, "00"},                  {"yyyyyyyyyy", 2024, 1, 1, "00002024"},
+        {"Rok: yyyy", 2024, 1, 9, "Rok: 2024"},      {"dd.mm.yyyy", 0, 0, 0, "  .  .    "},
+    };
+    for (const auto& c : cases) {
+        const Date d = c.y ? Date::fromYmd(c.y, c.m, c.d) : Date();
+        EXPECT_EQ(dateToText(d, c.format), c.text) << c.format;
+    }
+}
+
 TEST_F(Std, Arrays) {
     vars().declarePrivate("a", Value());
     table({

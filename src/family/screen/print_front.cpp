@@ -133,6 +133,9 @@ rt::Status openDevice() {
 }
 
 bool deviceLine(const std::string& bytes) { return state().dev && state().dev->line(bytes); }
+bool devicePage(const out::TextTemplate::Page& page, const rt::Array& cells, const out::TextFillOptions& options) {
+    return state().dev && state().dev->templatePage(page, cells, options);
+}
 bool deviceEject() { return state().dev && state().dev->eject(); }
 
 rt::Status closeDevice() {

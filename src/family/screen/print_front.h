@@ -6,6 +6,7 @@
 #include <string>
 
 #include "out/spooler.h"
+#include "out/text_template.h"
 
 namespace out {
 class PrintDevice;
@@ -26,6 +27,8 @@ out::SpoolerConfig spoolerConfig();
 bool chooseDevice();
 rt::Status openDevice();
 bool deviceLine(const std::string& bytes);
+// A page of a text template filled from `cells` (out::PrintDevice::templatePage).
+bool devicePage(const out::TextTemplate::Page& page, const rt::Array& cells, const out::TextFillOptions& options);
 bool deviceEject();
 // Closes the device (the screen device then shows the pages).
 rt::Status closeDevice();

@@ -1,16 +1,22 @@
 #include "family/screen/text_page_front.h"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "family/amounts.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
+#include "family/screen/print_front.h"
 #include "out/data_file.h"
 #include "out/text_template.h"
 #include "rt/codepage.h"
+#include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 
@@ -33,45 +39,126 @@ bool plainCode(const std::string& code) {
     return true;
 }
 
+// The texts of amounts under one picture: a print shows the same amounts
+// (most of all zeros) again and again, so the text of a value once made
+// is kept by its bits in a small table and given again.
+class NumberTexts {
+public:
+    explicit NumberTexts(std::string_view picture) : picture_(picture) {}
+    std::string format(double n) {
+        uint64_t bits;
+        std::memcpy(&bits, &n, sizeof bits);
+        Entry& e = entries_[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+        if (!e.used || e.bits != bits) {
+            e.text = picture_.format(n);
+            e.bits = bits;
+            e.used = true;
+        }
+        return e.text;
+    }
+
+private:
+    struct Entry {
+        uint64_t bits = 0;
+        bool used = false;
+        std::string text;
+    };
+    NumberPicture picture_;
+    std::array<Entry, 64> entries_;
+};
+
 }  // namespace
 
 void setTextTemplateDir(std::string hostDir) { dirRef() = std::move(hostDir); }
 const std::string& textTemplateDir() { return dirRef(); }
 
-rt::Value declarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
-                          bool displayTexts, int margin) {
+namespace {
+
+// The template of `code` and how its cells are written; nullptr after
+// telling why when there is no such template or it is malformed (`missing`
+// set when there is none).
+const out::TextTemplate* preparedTemplate(const std::string& code, const std::string& picture, bool displayTexts,
+                                          int margin, out::TextFillOptions& o, bool& missing) {
+    missing = false;
     std::string name = rt::trim(code);
-    if (!plainCode(name)) return rt::Value(false);
+    if (!plainCode(name)) {
+        missing = true;
+        return nullptr;
+    }
     // A run prints the same pages for every employee: the template is
     // parsed once, and again only when its file changes; its path and the
     // number picture are made again only when they change.
+    // Within a run (its cached listings) the template once had is used
+    // again without asking the cache.
     static thread_local std::string lastDir, lastName;
     static thread_local std::filesystem::path file;
+    static thread_local std::shared_ptr<const out::TextTemplate> held;
+    static thread_local unsigned long heldRun = 0;
     if (name != lastName || textTemplateDir() != lastDir) {
         lastDir = textTemplateDir();
         lastName = name;
         file = std::filesystem::path(lastDir) / (name + ".txt");
+        held.reset();
     }
-    bool missing = false;
-    auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template", &missing);
-    if (missing) return rt::Value(false);
-    if (!tpl) {
-        message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), tpl.message()}, true, 0, 0);
-        return rt::Value(false);
+    const unsigned long run = rt::cachedListingsRun();
+    if (!held || run == 0 || run != heldRun) {
+        held.reset();
+        auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template", &missing);
+        if (missing) return nullptr;
+        if (!tpl) {
+            message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), tpl.message()}, true, 0, 0);
+            return nullptr;
+        }
+        held = std::move(*tpl);
+        heldRun = run;
     }
-    out::TextFillOptions o;
     o.displayTexts = displayTexts;
     o.margin = margin;
     static thread_local std::string lastPicture;
-    static thread_local std::optional<NumberPicture> numbers;
+    static thread_local std::optional<NumberTexts> numbers;
     if (!numbers || picture != lastPicture) {
         lastPicture = picture;
         numbers.emplace(picture);
     }
-    if (!picture.empty()) o.number = [pic = &*numbers](double n) { return pic->format(n); };
-    auto text = out::fillTextPage(**tpl, page, cells, o);
+    if (!picture.empty()) o.number = [texts = &*numbers](double n) { return texts->format(n); };
+    return held.get();
+}
+
+}  // namespace
+
+bool textTemplateReady(const std::string& code) {
+    const std::string name = rt::trim(code);
+    if (!plainCode(name)) return false;
+    return static_cast<bool>(out::loadDataFileCached<out::TextTemplate>(
+        std::filesystem::path(textTemplateDir()) / (name + ".txt"), "text template"));
+}
+
+rt::Value declarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
+                          bool displayTexts, int margin) {
+    out::TextFillOptions o;
+    bool missing = false;
+    const out::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
+    if (!tpl) return rt::Value(false);
+    auto text = out::fillTextPage(*tpl, page, cells, o);
     if (!text) return rt::Value(true);
     return rt::Value(*text);
+}
+
+void printDeclarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
+                          bool displayTexts, int margin) {
+    out::TextFillOptions o;
+    bool missing = false;
+    const out::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
+    if (!tpl) {
+        deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
+        return;
+    }
+    const out::TextTemplate::Page* p = tpl->page(page);
+    if (!p) {
+        deviceLine(std::string());
+        return;
+    }
+    devicePage(*p, cells, o);
 }
 
 void registerTextPage(rt::Functions& f) {

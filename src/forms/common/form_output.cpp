@@ -19,11 +19,7 @@ int printForm(const std::string& code, const std::string& storedTitle, const std
 }
 
 void printTemplatePage(const std::string& code, int page) {
-    rt::Value text = family::screen::declarationPage(code, page, dane(), "999 999 999 999", true, 1);
-    if (text.isText()) family::screen::deviceLine(text.asText());
-    else if (text.isLogical() && !text.asBool())
-        family::screen::deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
-    else family::screen::deviceLine("");
+    family::screen::printDeclarationPage(code, page, dane(), "999 999 999 999", true, 1);
     family::screen::deviceEject();
 }
 

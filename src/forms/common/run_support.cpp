@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "db/field_positions.h"
 #include "db/work_areas.h"
@@ -44,7 +45,14 @@ int tickDigit(size_t i) {
     return -1;
 }
 
-rt::Value field(std::string_view alias, std::string_view name) {
+namespace {
+
+struct FieldPlace {
+    db::Table* table = nullptr;
+    int index = -1;
+};
+
+FieldPlace placeOf(std::string_view alias, std::string_view name) {
     // A run reads the same fields of the same tables for every employee:
     // where a field is, is looked up by its names again only when a table
     // was opened or closed since (the names are mostly the same literals,
@@ -56,23 +64,56 @@ rt::Value field(std::string_view alias, std::string_view name) {
         db::Table* table = nullptr;
         int index = -1;
     };
-    thread_local std::array<Known, 64> known;
+    thread_local std::array<Known, 256> known;
     db::WorkAreas& w = db::areas();
-    const auto at = (reinterpret_cast<uintptr_t>(alias.data()) * 31 + reinterpret_cast<uintptr_t>(name.data())) >> 3;
-    Known& k = known[at % known.size()];
-    if (!(k.table && k.areas == &w && k.generation == w.generation() && k.alias == alias && k.name == name)) {
-        db::Table* t = w.find(alias);
-        if (!t) return {};
-        k = Known{std::string(alias), std::string(name), &w, w.generation(), t, t->fieldIndex(name)};
+    // The two addresses mixed by a multiplication pick the first of four
+    // entries to look in: literals lie a few bytes apart, and a field that
+    // shares its entry with another is not looked up afresh each time.
+    const uint64_t mixed = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(alias.data())) * 31 +
+                            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name.data()))) *
+                           0x9E3779B97F4A7C15ull;
+    const size_t first = static_cast<size_t>(mixed >> 56);
+    Known* free = nullptr;
+    for (size_t probe = 0; probe < 4; ++probe) {
+        Known& k = known[(first + probe) % known.size()];
+        if (k.table && k.areas == &w && k.generation == w.generation() && k.alias == alias && k.name == name)
+            return {k.table, k.index};
+        if (!free && !(k.table && k.areas == &w && k.generation == w.generation())) free = &k;
     }
-    if (k.index < 0) return {};
-    return k.table->get(static_cast<size_t>(k.index));
+    db::Table* t = w.find(alias);
+    if (!t) return {};
+    Known& k = free ? *free : known[first];
+    k = Known{std::string(alias), std::string(name), &w, w.generation(), t, t->fieldIndex(name)};
+    return {k.table, k.index};
+}
+
+// A character field's bytes as stored, read in place (valid until the
+// table moves); nullopt for a field of another kind, or none.
+std::optional<std::string_view> characterField(const FieldPlace& at) {
+    if (!at.table || at.index < 0) return std::nullopt;
+    const db::FieldDef& f = at.table->fields()[static_cast<size_t>(at.index)];
+    if (f.type != 'C') return std::nullopt;
+    return at.table->recordBytes().substr(f.offset, static_cast<size_t>(f.len));
+}
+
+}  // namespace
+
+rt::Value field(std::string_view alias, std::string_view name) {
+    const FieldPlace at = placeOf(alias, name);
+    if (!at.table || at.index < 0) return {};
+    return at.table->get(static_cast<size_t>(at.index));
 }
 std::string fieldText(std::string_view alias, std::string_view name) {
+    const FieldPlace at = placeOf(alias, name);
+    if (auto bytes = characterField(at)) return std::string(*bytes);
     rt::Value v = field(alias, name);
     return v.isText() ? v.asText() : std::string();
 }
-std::string fieldTrim(std::string_view alias, std::string_view name) { return rt::trim(fieldText(alias, name)); }
+std::string fieldTrim(std::string_view alias, std::string_view name) {
+    const FieldPlace at = placeOf(alias, name);
+    if (auto bytes = characterField(at)) return std::string(rt::trimView(*bytes));
+    return rt::trim(fieldText(alias, name));
+}
 double fieldNum(std::string_view alias, std::string_view name) {
     rt::Value v = field(alias, name);
     return v.isNumber() ? v.asNum() : 0;

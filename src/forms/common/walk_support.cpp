@@ -102,7 +102,7 @@ int askNextAgainOrStop() {
 EmployeeLock::EmployeeLock() {
     db::Table* main = db::areas().find("main");
     if (!main || main->eof()) return;
-    db::areas().select("main");
+    db::areas().select(main->area());
     family::recLock();
     main_ = main;
 }

@@ -5,6 +5,7 @@
 #include "forms/pit4/pit2_run.h"
 
 #include <ctime>
+#include <optional>
 
 #include "db/work_areas.h"
 #include "family/fun_tables.h"
@@ -13,12 +14,14 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
 #include "family/screen/print_front.h"
+#include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
+#include "rt/path.h"
 #include "rt/text.h"
 #include "tui/get.h"
 #include "tui/read.h"
@@ -53,15 +56,54 @@ db::Table& mainTable() {
 // The PIT-2 takes every employee whose status is not 0: it declares no
 // `zwolniony`, so the kit's rule leaves the dismissed out.
 bool included() { return forms::included(Inclusion::NonZeroStatus); }
+// A run variable read for every employee: by its symbol, looked up once.
+class RunVariable {
+public:
+    explicit RunVariable(const char* name) : symbol_(rt::vars().symbol(name)) {}
+    bool isTrue() const {
+        const rt::Value* v = rt::vars().find(symbol_);
+        return v && v->isLogical() && v->asBool();
+    }
+    double number() const {
+        const rt::Value* v = rt::vars().find(symbol_);
+        return v && v->isNumber() ? v->asNum() : 0;
+    }
+
+private:
+    rt::Variables::Symbol* symbol_;
+};
+
+const RunVariable& originalVariable() {
+    static const RunVariable v("oryginal");
+    return v;
+}
+
 // The question after each statement printed on the Windows printer.
-bool asksAfterEach() { return varNum("p_lpt") == 10 && varBool("oryginal"); }
+bool asksAfterEach() {
+    static const RunVariable port("p_lpt");
+    return port.number() == 10 && originalVariable().isTrue();
+}
+
+// MAIN selected again after a statement: by its area, found by name once
+// per run.
+void selectMain() {
+    db::WorkAreas& w = db::areas();
+    static thread_local int area = 0;
+    db::Table* t = area > 0 ? w.at(area) : nullptr;
+    if (!t || t->alias() != "MAIN") {
+        w.select("main");
+        area = w.current();
+        return;
+    }
+    w.select(area);
+}
 
 // The statement and, when asked, the question after it: false when the
 // walk is to end.  "Powto`rz" makes the same statement again.
 bool statementWithQuestion(const StatementEdition& e, bool ask) {
     for (;;) {
-        printStatement(e, varBool("oryginal"));
-        db::areas().select("main");
+        printStatement(e, originalVariable().isTrue());
+        selectMain();
         if (!ask) return true;
         int answer = askNextAgainOrStop();
         if (answer == 2) continue;
@@ -70,12 +112,39 @@ bool statementWithQuestion(const StatementEdition& e, bool ask) {
 }
 
 // OBL_2_1: every employee in MAIN's order as the set opened it.
+//
+// A text print that asks nothing on its way reads MAIN and MAIN_2 in
+// batches of employees: each table's order is locked for reading and
+// checked once a batch, not once a record (other users' changes wait for
+// at most a batch, a fraction of a millisecond).  A walk that can ask (the
+// page chooser, the question after each statement, an official form) or
+// whose template cannot be had (its message) takes each record alone.
 void walkAll(const StatementEdition& e) {
+    constexpr int kBatchEmployees = 16;
     db::Table& main = mainTable();
     db::areas().select("main");
-    for (main.goTop(); !main.eof(); main.skip(1)) {
+    static const RunVariable askPage("pl_pytaj_nr");
+    const bool quiet = !originalVariable().isTrue() && !askPage.isTrue() && !asksAfterEach() &&
+                       family::screen::openPrintDevice() != nullptr &&
+                       family::screen::textTemplateReady(e.formCode);
+    db::Table* main2 = db::areas().find("main_2");
+    std::optional<db::ReadBatch> mainBatch, main2Batch;
+    int batched = 0;
+    main.goTop();
+    for (;;) {
+        if (quiet && !mainBatch) {
+            mainBatch.emplace(main);
+            if (main2) main2Batch.emplace(*main2);
+        }
+        if (main.eof()) return;
         if (included() && !statementWithQuestion(e, asksAfterEach())) return;
-        db::areas().select("main");
+        selectMain();
+        main.skip(1);
+        if (++batched == kBatchEmployees) {
+            batched = 0;
+            main2Batch.reset();
+            mainBatch.reset();
+        }
     }
 }
 
@@ -161,6 +230,12 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     setCell(16, oryginal ? rt::Value(filled) : rt::Value(rt::dtoc(filled)));
 
     const int zakres = static_cast<int>(varNum("ky_zakres"));
+    // Every statement's text print comes from the same template: it is
+    // looked at once in the run, not once per employee.  (The official
+    // forms are each wanted on paper before the next question, so their
+    // run keeps no listings: those would defer them to the walk's end.)
+    std::optional<rt::CachedListings> listings;
+    if (!oryginal) listings.emplace();
     family::screen::DeviceScope printDevice;
     try {
         // The text print goes to one device for the whole walk, under the

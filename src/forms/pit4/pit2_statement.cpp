@@ -10,6 +10,7 @@
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
+#include "rt/vars.h"
 
 namespace forms::pit4 {
 namespace {
@@ -17,21 +18,29 @@ namespace {
 const char* const kTaxData[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
 
 void fillEmployeeCells(bool oryginal) {
-    setCell(1, family::dajNip(fieldText("main_2", "nr_nip")));
-    setCell(2, fieldTrim("main", "nazwisko"));
-    setCell(3, fieldTrim("main", "imie"));
+    // The box vector is looked up once for the employee's cells.
+    rt::Array& cells = dane();
+    auto set = [&cells](size_t i, rt::Value v) {
+        if (i == 0 || i > cells.size()) throw rt::Error("dane: no cell " + std::to_string(i));
+        cells[i - 1] = std::move(v);
+    };
+    set(1, family::dajNip(fieldText("main_2", "nr_nip")));
+    set(2, fieldTrim("main", "nazwisko"));
+    set(3, fieldTrim("main", "imie"));
     rt::Value born = field("main_2", "data_ur");
     rt::Date d = born.isDate() ? born.asDate() : rt::Date();
-    setCell(4, oryginal ? rt::Value(d) : rt::Value(rt::dtoc(d)));
-    setCell(5, fieldTrim("main_2", "nr_pesel"));
-    for (size_t i = 0; i < 9; ++i) setCell(6 + i, fieldTrim("main_2", kTaxData[i]));
+    set(4, oryginal ? rt::Value(d) : rt::Value(rt::dtoc(d)));
+    set(5, fieldTrim("main_2", "nr_pesel"));
+    for (size_t i = 0; i < 9; ++i) set(6 + i, fieldTrim("main_2", kTaxData[i]));
 }
 
 // The text print: one page, the page chooser and the return to the page
 // when the parameters ask for them.  A stop of the whole run leaves by
 // rt::Break; false when this employee's page was given up.
 void printTextPage(const StatementEdition& e) {
-    const bool ask = varBool("pl_pytaj_nr");
+    static rt::Variables::Symbol* const askSymbol = rt::vars().symbol("pl_pytaj_nr");
+    const rt::Value* asked = rt::vars().find(askSymbol);
+    const bool ask = asked && asked->isLogical() && asked->asBool();
     int page = 1;
     while (page < 2) {
         if (ask && family::screen::choosePage(page, display(e.pageTitle), 1) == 0) {
