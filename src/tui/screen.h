@@ -78,6 +78,8 @@ public:
     // blanks, so the length is always (rows x columns x 2) and a caller may
     // rewrite every odd byte; an inverted rectangle saves nothing.
     std::string save(int top, int left, int bottom, int right) const;
+    // The same appended to `out`.
+    void appendSaved(std::string& out, int top, int left, int bottom, int right) const;
     // Writes saved bytes back over a rectangle, cell by cell in the same
     // order; cells outside the screen are skipped, and a text too short for
     // the rectangle restores as many cells as it holds.
@@ -94,6 +96,8 @@ public:
     // Makes a colour string current (empty fields keep their colour) and
     // returns the previous text.
     std::string setColour(std::string_view text);
+    // The same without handing back the previous text.
+    void useColour(std::string_view text);
     const std::string& colour() const { return colours_.text; }
     const ColourAttrs& attrs() const { return colours_.attrs; }
     Attr attrOf(ColourField f) const { return colours_.attrs[f]; }

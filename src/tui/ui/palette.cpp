@@ -168,15 +168,15 @@ ColourState selectSet(int n, const std::string* colour) {
     ColourState before{state().set, port::colour()};
     if (n != 0) {
         state().set = n;
-        if (!colour) setScreenColour(normalString(n));
+        if (!colour) port::setColour(normalString(n));
     }
-    if (colour) setScreenColour(*colour);
+    if (colour) port::setColour(*colour);
     return before;
 }
 
 void restoreColourState(const ColourState& s) {
     state().set = s.set;
-    setScreenColour(s.colour);
+    port::setColour(s.colour);
 }
 
 void resetPaletteState() {
