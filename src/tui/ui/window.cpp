@@ -122,7 +122,8 @@ void drawFrameRow(const Frame& fr, int y) {
 
 // The frame whole: the sides first, then the bottom, then the top.
 void drawFrame(const Frame& fr) {
-    for (int row = fr.yp + 1; row < fr.yk; ++row) drawFrameRow(fr, row);
+    // Rows off the screen show nothing (the cursor ends on the top row).
+    for (int row = std::max(fr.yp + 1, 0); row < std::min(fr.yk, port::kRows); ++row) drawFrameRow(fr, row);
     if (fr.yk > fr.yp) drawFrameRow(fr, fr.yk);
     drawFrameRow(fr, fr.yp);
 }
