@@ -173,8 +173,8 @@ int choiceBox(const ChoiceSpec& spec) {
         at += static_cast<int>(b.size()) + 4;
     }
     const bool shadow = currentPalette().shadow == 1;
-    const unsigned char chosenAttr = port::attrOf(pairString(spec.set, 3));
-    const unsigned char otherAttr = port::attrOf(inverseString(spec.set, 1));
+    const unsigned char chosenAttr = pairAttr(spec.set, 3);
+    const unsigned char otherAttr = pairAttr(spec.set, 1, true);
     std::vector<std::string> shown(static_cast<size_t>(nb));
     auto buttonText = [&](int i) -> const std::string& {
         const bool on = (i + 1 == choice);

@@ -236,11 +236,16 @@ std::string openWindowWith(const WindowSpec& spec, std::span<const WindowText> t
         port::appendSaved(handle, ct, cl, cb, cr);
     }
     fr.f = (fr.typ == 1) ? frames.single : frames.titled;
-    std::string frameColour = pairString(set, 9);
-    std::string titleColour = pairString(set, 11);
+    // The colour strings themselves only where the screen's colour is
+    // switched or the animation draws with them.
+    std::string frameColour, titleColour;
+    if (switchColour || spec.explode) {
+        frameColour = pairString(set, 9);
+        titleColour = pairString(set, 11);
+    }
     if (switchColour) setScreenColour(frameColour);
-    fr.frameAttr = port::attrOf(frameColour);
-    fr.titleAttr = port::attrOf(titleColour);
+    fr.frameAttr = pairAttr(set, 9);
+    fr.titleAttr = pairAttr(set, 11);
     const bool shadow = fr.shadowed && currentPalette().shadow == 1;
 
     // The window's own rectangle on the screen: what an image holds.
