@@ -40,6 +40,7 @@ void Screen::put(int row, int col, std::string_view text, Attr a) {
             if (c < 0) continue;
             cells_[row][c] = Cell{static_cast<uint8_t>(text[i]), a};
         }
+        touch(row, row);
     }
     curRow_ = row;
     curCol_ = col + static_cast<int>(text.size());
@@ -56,6 +57,7 @@ void Screen::fill(int top, int left, int bottom, int right, uint8_t ch, Attr a) 
     int b = std::min(bottom, kRows - 1), r = std::min(right, kCols - 1);
     for (int y = t; y <= b; ++y)
         for (int x = l; x <= r; ++x) cells_[y][x] = Cell{ch, a};
+    touch(t, b);
     changed();
 }
 
@@ -64,6 +66,7 @@ void Screen::paint(int top, int left, int bottom, int right, Attr a) {
     int b = std::min(bottom, kRows - 1), r = std::min(right, kCols - 1);
     for (int y = t; y <= b; ++y)
         for (int x = l; x <= r; ++x) cells_[y][x].attr = a;
+    touch(t, b);
     changed();
 }
 
@@ -91,6 +94,7 @@ void Screen::box(int top, int left, int bottom, int right, std::string_view fram
     set(bottom, left, f[6]);
     curRow_ = top + 1;
     curCol_ = left + 1;
+    touch(top, bottom);
     changed();
 }
 
@@ -115,11 +119,13 @@ void Screen::scroll(int top, int left, int bottom, int right, int n, Attr a) {
         for (int y = t; y < t + m; ++y)
             for (int x = l; x <= r; ++x) cells_[y][x] = Cell{' ', a};
     }
+    touch(t, b);
     changed();
 }
 
 void Screen::clear() {
     for (auto& row : cells_) row.fill(Cell{' ', colours_.attrs[Standard]});
+    touch(0, kRows - 1);
     curRow_ = 0;
     curCol_ = 0;
     changed();
@@ -195,6 +201,7 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
         if (n <= 0) break;
         copyRowBytes(reinterpret_cast<char*>(&cells_[static_cast<size_t>(y)][static_cast<size_t>(from)]),
                      bytes.data() + first * 2, static_cast<size_t>(n) * 2);
+        touch(y, y);
     }
     changed();
 }

@@ -116,6 +116,13 @@ public:
 
     // Brings the display up to date now (before a key wait).
     void refresh();
+    // The rows whose cells were written since the last call (bit n: row
+    // n), for a back end that sends only what changed; the set is cleared.
+    uint32_t takeChangedRows() const {
+        const uint32_t r = changedRows_;
+        changedRows_ = 0;
+        return r;
+    }
     void setBackend(Backend* b);
     Backend* backend() const { return backend_; }
 
@@ -127,6 +134,12 @@ public:
 
 private:
     void changed();
+    // Marks rows first..last (clipped) as written.
+    void touch(long first, long last) {
+        first = first < 0 ? 0 : first;
+        last = last >= kRows ? kRows - 1 : last;
+        for (long y = first; y <= last; ++y) changedRows_ |= 1u << y;
+    }
 
     std::array<std::array<Cell, kCols>, kRows> cells_{};
     int curRow_ = 0, curCol_ = 0;
@@ -135,6 +148,7 @@ private:
     int dispCount_ = 0;
     bool blink_ = false;
     Backend* backend_ = nullptr;
+    mutable uint32_t changedRows_ = (1u << kRows) - 1;
 };
 
 // The process's screen.
