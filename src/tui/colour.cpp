@@ -1,5 +1,6 @@
 #include "tui/colour.h"
 
+#include <array>
 #include <cctype>
 
 namespace tui {
@@ -50,6 +51,24 @@ std::optional<Attr> parseColourPair(std::string_view field) {
     if (bright) fg |= 8;
     if (blink) bg |= 8;
     return attr(fg, bg);
+}
+
+std::optional<Attr> firstFieldColour(std::string_view text) {
+    struct Read {
+        std::string text;
+        std::optional<Attr> attr;
+    };
+    static std::array<Read, 8> known;
+    static size_t next = 0;
+    for (const Read& r : known)
+        if (!r.text.empty() && r.text == text) return r.attr;
+    const std::optional<Attr> a = parseColourPair(colourField(text, 0));
+    if (text.empty()) return a;
+    Read& r = known[next];
+    next = (next + 1) % known.size();
+    r.text.assign(text);
+    r.attr = a;
+    return a;
 }
 
 std::string colourPairText(Attr a) {

@@ -31,6 +31,10 @@ enum ColourField { Standard = 0, Enhanced = 1, Border = 2, Background = 3, Unsel
 // Characters that are no colour letter or mark are ignored.
 std::optional<Attr> parseColourPair(std::string_view field);
 
+// parseColourPair of a colour string's first field, read once per string:
+// windows and dialogs write with a handful of strings over and over.
+std::optional<Attr> firstFieldColour(std::string_view text);
+
 // The text of an attribute in the platform's form: code, "+" for a bright
 // foreground, "/", code, "*" for a bright background ("W+/B", "N/W*").
 std::string colourPairText(Attr a);

@@ -40,6 +40,7 @@ void Screen::put(int row, int col, std::string_view text, Attr a) {
             if (c < 0) continue;
             cells_[row][c] = Cell{static_cast<uint8_t>(text[i]), a};
         }
+        touch(row, row);
     }
     curRow_ = row;
     curCol_ = col + static_cast<int>(text.size());
@@ -47,7 +48,7 @@ void Screen::put(int row, int col, std::string_view text, Attr a) {
 }
 
 void Screen::say(int row, int col, std::string_view text, std::string_view colour) {
-    auto a = parseColourPair(colourField(colour, 0));
+    auto a = firstFieldColour(colour);
     put(row, col, text, a ? *a : colours_.attrs[Standard]);
 }
 
@@ -56,6 +57,7 @@ void Screen::fill(int top, int left, int bottom, int right, uint8_t ch, Attr a) 
     int b = std::min(bottom, kRows - 1), r = std::min(right, kCols - 1);
     for (int y = t; y <= b; ++y)
         for (int x = l; x <= r; ++x) cells_[y][x] = Cell{ch, a};
+    touch(t, b);
     changed();
 }
 
@@ -64,6 +66,7 @@ void Screen::paint(int top, int left, int bottom, int right, Attr a) {
     int b = std::min(bottom, kRows - 1), r = std::min(right, kCols - 1);
     for (int y = t; y <= b; ++y)
         for (int x = l; x <= r; ++x) cells_[y][x].attr = a;
+    touch(t, b);
     changed();
 }
 
@@ -91,6 +94,7 @@ void Screen::box(int top, int left, int bottom, int right, std::string_view fram
     set(bottom, left, f[6]);
     curRow_ = top + 1;
     curCol_ = left + 1;
+    touch(top, bottom);
     changed();
 }
 
@@ -115,11 +119,13 @@ void Screen::scroll(int top, int left, int bottom, int right, int n, Attr a) {
         for (int y = t; y < t + m; ++y)
             for (int x = l; x <= r; ++x) cells_[y][x] = Cell{' ', a};
     }
+    touch(t, b);
     changed();
 }
 
 void Screen::clear() {
     for (auto& row : cells_) row.fill(Cell{' ', colours_.attrs[Standard]});
+    touch(0, kRows - 1);
     curRow_ = 0;
     curCol_ = 0;
     changed();
@@ -131,15 +137,21 @@ static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, att
 
 std::string Screen::save(int top, int left, int bottom, int right) const {
     std::string out;
-    if (bottom < top || right < left) return out;
+    appendSaved(out, top, left, bottom, right);
+    return out;
+}
+
+void Screen::appendSaved(std::string& out, int top, int left, int bottom, int right) const {
+    if (bottom < top || right < left) return;
     // Coordinates come from callers' arithmetic; keep an absurd rectangle
     // from asking for gigabytes.
     long rows = std::min<long>(static_cast<long>(bottom) - top + 1, 4 * kRows);
     long cols = std::min<long>(static_cast<long>(right) - left + 1, 4 * kCols);
     // Cells off the screen are saved as the blank at() gives for them.
     const Cell blank{};
-    out.resize(static_cast<size_t>(rows * cols * 2));
-    char* p = out.data();
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(rows * cols * 2));
+    char* p = out.data() + start;
     auto blanks = [&](long n) {
         for (; n > 0; --n) {
             *p++ = static_cast<char>(blank.ch);
@@ -157,7 +169,6 @@ std::string Screen::save(int top, int left, int bottom, int right) const {
         p += (to - from) * 2;
         blanks(left + cols - to);
     }
-    return out;
 }
 
 namespace {
@@ -190,6 +201,7 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
         if (n <= 0) break;
         copyRowBytes(reinterpret_cast<char*>(&cells_[static_cast<size_t>(y)][static_cast<size_t>(from)]),
                      bytes.data() + first * 2, static_cast<size_t>(n) * 2);
+        touch(y, y);
     }
     changed();
 }
@@ -207,15 +219,20 @@ void Screen::setCursorShape(int shape) {
 
 std::string Screen::setColour(std::string_view text) {
     std::string prev = colours_.text;
+    useColour(text);
+    return prev;
+}
+
+void Screen::useColour(std::string_view text) {
     // The same text over the colours it made gives them again.
-    if (text == prev) return prev;
+    if (text == colours_.text) return;
     // Dialogs switch between a few colour strings over and over: the last
     // few read are kept with the colours they were read over.
     struct Read {
         std::string text;
         ColourAttrs base, result;
     };
-    static std::array<Read, 4> known;
+    static std::array<Read, 8> known;
     static size_t next = 0;
     const ColourAttrs base = colours_.attrs;
     auto hit = std::find_if(known.begin(), known.end(),
@@ -224,11 +241,13 @@ std::string Screen::setColour(std::string_view text) {
         colours_.attrs = hit->result;
     } else {
         colours_.attrs = ColourAttrs::parse(text, base);
-        known[next] = Read{std::string(text), base, colours_.attrs};
+        Read& r = known[next];
+        r.text.assign(text);
+        r.base = base;
+        r.result = colours_.attrs;
         next = (next + 1) % known.size();
     }
-    colours_.text = std::string(text);
-    return prev;
+    colours_.text.assign(text);
 }
 
 void Screen::dispEnd() {

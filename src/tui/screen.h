@@ -78,6 +78,8 @@ public:
     // blanks, so the length is always (rows x columns x 2) and a caller may
     // rewrite every odd byte; an inverted rectangle saves nothing.
     std::string save(int top, int left, int bottom, int right) const;
+    // The same appended to `out`.
+    void appendSaved(std::string& out, int top, int left, int bottom, int right) const;
     // Writes saved bytes back over a rectangle, cell by cell in the same
     // order; cells outside the screen are skipped, and a text too short for
     // the rectangle restores as many cells as it holds.
@@ -94,6 +96,8 @@ public:
     // Makes a colour string current (empty fields keep their colour) and
     // returns the previous text.
     std::string setColour(std::string_view text);
+    // The same without handing back the previous text.
+    void useColour(std::string_view text);
     const std::string& colour() const { return colours_.text; }
     const ColourAttrs& attrs() const { return colours_.attrs; }
     Attr attrOf(ColourField f) const { return colours_.attrs[f]; }
@@ -112,6 +116,13 @@ public:
 
     // Brings the display up to date now (before a key wait).
     void refresh();
+    // The rows whose cells were written since the last call (bit n: row
+    // n), for a back end that sends only what changed; the set is cleared.
+    uint32_t takeChangedRows() const {
+        const uint32_t r = changedRows_;
+        changedRows_ = 0;
+        return r;
+    }
     void setBackend(Backend* b);
     Backend* backend() const { return backend_; }
 
@@ -123,6 +134,12 @@ public:
 
 private:
     void changed();
+    // Marks rows first..last (clipped) as written.
+    void touch(long first, long last) {
+        first = first < 0 ? 0 : first;
+        last = last >= kRows ? kRows - 1 : last;
+        for (long y = first; y <= last; ++y) changedRows_ |= 1u << y;
+    }
 
     std::array<std::array<Cell, kCols>, kRows> cells_{};
     int curRow_ = 0, curCol_ = 0;
@@ -131,6 +148,7 @@ private:
     int dispCount_ = 0;
     bool blink_ = false;
     Backend* backend_ = nullptr;
+    mutable uint32_t changedRows_ = (1u << kRows) - 1;
 };
 
 // The process's screen.

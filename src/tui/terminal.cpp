@@ -172,7 +172,11 @@ void Terminal::present(const Screen& s) {
         ::erase();
         clearok(stdscr, TRUE);
     }
-    for (int y = 0; y < kRows; ++y)
+    // Only the rows written since the last time can differ from what is
+    // shown (all of them when the display was cleared).
+    const uint32_t rows = s.takeChangedRows();
+    for (int y = 0; y < kRows; ++y) {
+        if (m.shownValid && !(rows & (1u << y))) continue;
         for (int x = 0; x < kCols; ++x) {
             Cell c = s.at(y, x);
             if (m.shownValid && m.shown[y][x] == c) continue;
@@ -184,6 +188,7 @@ void Terminal::present(const Screen& s) {
             setcchar(&cc, wc, extra, pair, nullptr);
             mvadd_wch(y, x, &cc);
         }
+    }
     m.shownValid = true;
     bool visible = s.cursorShape() != CursorNone && Screen::inside(s.row(), s.col());
     if (visible) {

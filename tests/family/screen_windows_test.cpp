@@ -151,3 +151,59 @@ TEST_F(QuestionBoxes, AskedAgainShowsWhatADrawnBoxShows) {
 }
 
 }  // namespace
+
+// A question whose comment names the person: the box is put back and only
+// the rows that changed are drawn, and still shows, character and colour,
+// what a box drawn anew shows.
+namespace {
+
+class CommentedQuestions : public ScreenTest {
+protected:
+    static std::string cells() { return tui::screen().save(0, 0, tui::kRows - 1, tui::kCols - 1); }
+    static void setCells(const std::string& c) { tui::screen().restore(0, 0, tui::kRows - 1, tui::kCols - 1, c); }
+    static std::vector<std::string> comment(const std::string& who) {
+        return {"Pracownikowi: " + who, "przypisano koszty uzyskania na podstawie", "wydatkow faktycznie poniesionych,"};
+    }
+    static std::string whileAsking(const std::string& who) {
+        try {
+            family::screen::decide(true, "Czy przerwac wydruk?", comment(who), true);
+        } catch (const tui::KeysExhausted&) {
+            return cells();
+        }
+        ADD_FAILURE() << "the question did not wait for a key";
+        return {};
+    }
+    void answer(const std::string& who) {
+        keys("ENTER");
+        family::screen::decide(true, "Czy przerwac wydruk?", comment(who), true);
+    }
+};
+
+TEST_F(CommentedQuestions, APersonNamedAnewShowsWhatADrawnBoxShows) {
+    tui::screen().say(8, 18, "Jan Kowalski               00001", "W+/B");
+    const std::string under = cells();
+    // Names shorter than the widest line and of other lengths (the row's
+    // text moves), then the first name again.
+    const char* const names[] = {"Jan Kowalski", "Anna Maria Nowak-Wisniewska", "Ewa Lis", "Jan Kowalski"};
+    for (const char* who : names) {
+        SCOPED_TRACE(who);
+        answer("Inna Osoba");  // kept: the next box is put back from it
+        setCells(under);
+        const std::string again = whileAsking(who);
+        setCells(under);
+        answer("Ktos Jeszcze Inny Zupelnie");
+        ui::WindowSpec w;  // push the kept box out with other windows
+        w.type = -2;
+        for (int i = 0; i < 4; ++i) {
+            w.top = 1 + i, w.left = 2, w.bottom = 4 + i, w.right = 30;
+            ui::closeWindow(ui::openKeptWindow(w));
+        }
+        setCells(under);
+        EXPECT_EQ(again, whileAsking(who));
+        setCells(under);
+    }
+    answer("Jan Kowalski");
+    EXPECT_EQ(cells(), under);
+}
+
+}  // namespace

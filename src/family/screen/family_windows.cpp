@@ -21,26 +21,12 @@ struct Live {
     int top, left, bottom, right;
 };
 
-// The last window drawn, as it looked when drawn (before anything was
-// written into it) and with the core handle that holds what was under it.
-// A walk opens the same window for every person: opened again with the same
-// frame and colours over the same screen, it is put back from this image
-// instead of being drawn again, cell for cell the same.
-struct Drawn {
-    bool valid = false;
-    int type = 0, top = 0, left = 0, bottom = 0, right = 0, set = 0;
-    std::string storedTitle;
-    std::string frameColour, titleColour;
-    int shadow = 0;
-    std::string core;   // the core handle: region and the cells under it
-    std::string image;  // the region as the window left it
-    int cursorRow = 0, cursorCol = 0;
-};
-
 struct State {
     long next = 1;
     std::vector<Live> live;
-    Drawn drawn;
+    // The last title shown and its display form: a walk opens the same
+    // window for every person.
+    std::string storedTitle, title;
 };
 
 State& state() {
@@ -73,29 +59,15 @@ std::string openFamilyWindow(int type, int top, int left, int bottom, int right,
     w.bottom = bottom;
     w.right = right;
     w.set = (set >= 32 && set <= 39) ? set : 0;
-    // The colours the core would draw with (its own set, or set 0's).
-    const int drawSet = w.set ? w.set : 0;
-    const std::string frameColour = ui::pairString(drawSet, 9), titleColour = ui::pairString(drawSet, 11);
-    const int shadow = ui::currentPalette().shadow;
-    Drawn& d = state().drawn;
-    std::string core;
-    int ct = 0, cl = 0, cb = 0, cr = 0;
-    if (d.valid && d.type == type && d.top == top && d.left == left && d.bottom == bottom && d.right == right &&
-        d.set == w.set && d.storedTitle == storedTitle && d.frameColour == frameColour &&
-        d.titleColour == titleColour && d.shadow == shadow && ui::handleRegion(d.core, ct, cl, cb, cr) &&
-        std::string_view(d.core).substr(8) == ui::port::save(ct, cl, cb, cr)) {
-        ui::port::restore(ct, cl, cb, cr, d.image);
-        ui::port::setCursor(d.cursorRow, d.cursorCol);
-        core = d.core;
-    } else {
-        w.title = rt::fromBackquote(storedTitle);
-        core = ui::openWindow(w);
-        d = Drawn{};
-        if (ui::handleRegion(core, ct, cl, cb, cr)) {
-            d = Drawn{true, type, top, left, bottom, right, w.set, storedTitle, frameColour, titleColour, shadow,
-                      core, ui::port::save(ct, cl, cb, cr), ui::port::cursorRow(), ui::port::cursorCol()};
-        }
+    State& st = state();
+    if (st.title.empty() || st.storedTitle != storedTitle) {
+        st.storedTitle = storedTitle;
+        st.title = rt::fromBackquote(storedTitle);
     }
+    w.title = st.title;
+    // Opened again the same way (a walk's window for each person), the
+    // window core puts it back from the image of its last drawing.
+    const std::string core = ui::openKeptWindow(w);
     Live l{state().next++, 0, 0, 0, 0};
     ui::handleRegion(core, l.top, l.left, l.bottom, l.right);
     state().live.push_back(l);

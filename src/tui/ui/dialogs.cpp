@@ -124,38 +124,11 @@ int searchItems(const std::vector<std::string>& items, int current, const std::s
     return current;
 }
 
-namespace {
-
-// The last choice box drawn, as it stood when it first waited for a key.
-// A walk asks the same question of every person: asked again the same way
-// in the same colours, the box is put back from this image instead of being
-// drawn again.  The box covers its rectangle whole, so only its shadow
-// depends on the screen under it: those cells keep what is under them now
-// and take the shadow's attribute.
-struct DrawnChoice {
-    bool valid = false;
-    std::string question, title, frames, colours;
-    std::vector<std::string> buttons, comment;
-    bool hasComment = false, commentIsList = false;
-    int choice = 0, set = 0, shadow = 0, top = 0, left = 0, bottom = 0, right = 0;
-    int ct = 0, cl = 0, cb = 0, cr = 0;  // the region saved under the box
-    std::string handleHead;             // its coordinates as the handle gives them
-    std::string image;                  // that region as drawn
-    int cursorRow = 0, cursorCol = 0;
-};
-
-DrawnChoice& drawnChoice() {
-    static DrawnChoice d;
-    return d;
-}
-
-}  // namespace
-
 int choiceBox(const ChoiceSpec& spec) {
     std::string row23 = port::save(23, 0, 23, 79);
     DialogEnvironment env(spec.set);
-    const std::string normal = normalString();
-    setScreenColour(normal);
+    // A set of its own has made its normal string the screen's colour.
+    if (spec.set == 0) port::setColour(normalString());
 
     int rowWidth = 0;
     int nb = buttonsThatFit(spec.buttons, rowWidth);
@@ -199,74 +172,50 @@ int choiceBox(const ChoiceSpec& spec) {
         starts.push_back(at);
         at += static_cast<int>(b.size()) + 4;
     }
-    const int shadow = currentPalette().shadow;
-    std::string shadowColour = shadow == 1 ? "N/" + singleColour(spec.set, 2) : std::string();
-    std::string chosenColour = pairString(spec.set, 3);
-    std::string otherColour = inverseString(spec.set, 1);
+    const bool shadow = currentPalette().shadow == 1;
+    const unsigned char chosenAttr = pairAttr(spec.set, 3);
+    const unsigned char otherAttr = pairAttr(spec.set, 1, true);
+    std::vector<std::string> shown(static_cast<size_t>(nb));
+    auto buttonText = [&](int i) -> const std::string& {
+        const bool on = (i + 1 == choice);
+        std::string& t = shown[static_cast<size_t>(i)];
+        t.assign(1, on ? '\x10' : ' ');
+        t += buttons[static_cast<size_t>(i)];
+        t += on ? '\x11' : ' ';
+        return t;
+    };
     auto drawButtons = [&] {
-        for (int i = 0; i < nb; ++i) {
-            bool on = (i + 1 == choice);
-            std::string t = std::string(1, on ? '\x10' : ' ') + buttons[i] + (on ? '\x11' : ' ');
-            port::put(buttonRow, starts[i], t, on ? chosenColour : otherColour);
-        }
+        for (int i = 0; i < nb; ++i)
+            port::putAttr(buttonRow, starts[static_cast<size_t>(i)], buttonText(i), i + 1 == choice ? chosenAttr : otherAttr);
     };
 
-    // Everything the drawing depends on besides the screen under the box.
-    const FrameChars& f = spec.frames ? *spec.frames : boxFrames();
-    const int drawSet = spec.set ? spec.set : currentSet();
-    const std::string frames = f.single + f.titled;
-    const std::string colours = normal + ";" + pairString(drawSet, 9) + ";" + pairString(drawSet, 11) + ";" +
-                                shadowColour + ";" + chosenColour + ";" + otherColour;
-    DrawnChoice& d = drawnChoice();
-    // Everything is drawn within the box's rectangle (a long comment may
-    // run below it: that box is always drawn).
-    const bool inside = buttonRow + 1 <= bottom;
-    const bool same = inside && d.valid && d.question == question && d.buttons == buttons &&
-                      d.comment == spec.comment && d.hasComment == spec.hasComment &&
-                      d.commentIsList == spec.commentIsList && d.choice == choice && d.set == spec.set &&
-                      d.title == spec.title && d.frames == frames && d.colours == colours && d.shadow == shadow &&
-                      d.top == top && d.left == c && d.bottom == bottom && d.right == w.right;
-    std::string handle;
-    if (same) {
-        // The screen under the box stays as it is but for the box's
-        // rectangle, written from the image, and its shadow.
-        handle = d.handleHead;
-        handle += port::save(d.ct, d.cl, d.cb, d.cr);
-        const int width = d.cr - d.cl + 1;
-        const int from = std::max(c, d.cl), to = std::min(w.right, d.cr);
-        for (int y = std::max(top, d.ct); from <= to && y <= std::min(bottom, d.cb); ++y)
-            port::restore(y, from, y, to,
-                          std::string_view(d.image).substr(static_cast<size_t>(((y - d.ct) * width + (from - d.cl)) * 2),
-                                                          static_cast<size_t>(to - from + 1) * 2));
-        if (shadow == 1) castShadow(top, c, bottom, w.right, true);
-        port::setCursor(d.cursorRow, d.cursorCol);
-    } else {
-        handle = openWindow(w);
+    // The box as it is first shown: the comment, the question, the buttons'
+    // shadows and the buttons, in that order.  Asked again the same way (a
+    // walk asks it of every person), the window core puts it back.
+    const unsigned char textAttr = port::attrOf(std::string_view());
+    const unsigned char shadowAttr = shadow ? port::attrOf("N/" + singleColour(spec.set, 2)) : 0;
+    std::vector<std::string> shadows;
+    std::vector<WindowText> texts;
+    texts.reserve(spec.comment.size() + 1 + 3 * static_cast<size_t>(nb));
+    if (spec.hasComment) {
         int line = top + 2;
-        if (spec.hasComment) {
-            for (const auto& l : spec.comment) {
-                port::put(line, c + 2 + (m - static_cast<int>(l.size())) / 2, l);
-                ++line;
-            }
-        }
-        port::put(row, c + 2 + (m - static_cast<int>(question.size())) / 2, question);
-        if (shadow == 1) {
-            for (int i = 0; i < nb; ++i) {
-                int len = static_cast<int>(buttons[i].size()) + 2;
-                port::put(buttonRow, starts[i] + len, "\xDC", shadowColour);
-                port::put(buttonRow + 1, starts[i] + 1, std::string(len, '\xDF'), shadowColour);
-            }
-        }
-        drawButtons();
-        d = DrawnChoice{};
-        int ct = 0, cl = 0, cb = 0, cr = 0;
-        if (inside && handleRegion(handle, ct, cl, cb, cr))
-            d = DrawnChoice{true,   question,     spec.title, frames,   colours, buttons,
-                            spec.comment, spec.hasComment, spec.commentIsList, choice, spec.set, shadow,
-                            top,    c,            bottom,     w.right,  ct,      cl,
-                            cb,     cr,           handle.substr(0, 8), port::save(ct, cl, cb, cr),
-                            port::cursorRow(), port::cursorCol()};
+        for (const auto& l : spec.comment)
+            texts.push_back(WindowText{line++, c + 2 + (m - static_cast<int>(l.size())) / 2, l, textAttr});
     }
+    texts.push_back(WindowText{row, c + 2 + (m - static_cast<int>(question.size())) / 2, question, textAttr});
+    if (shadow) {
+        shadows.reserve(static_cast<size_t>(nb));
+        for (int i = 0; i < nb; ++i) {
+            int len = static_cast<int>(buttons[static_cast<size_t>(i)].size()) + 2;
+            shadows.emplace_back(static_cast<size_t>(len), '\xDF');
+            texts.push_back(WindowText{buttonRow, starts[static_cast<size_t>(i)] + len, "\xDC", shadowAttr});
+            texts.push_back(WindowText{buttonRow + 1, starts[static_cast<size_t>(i)] + 1, shadows.back(), shadowAttr});
+        }
+    }
+    for (int i = 0; i < nb; ++i)
+        texts.push_back(WindowText{buttonRow, starts[static_cast<size_t>(i)], buttonText(i),
+                                   i + 1 == choice ? chosenAttr : otherAttr});
+    std::string handle = openKeptWindow(w, texts);
     for (bool drawn = true;; drawn = false) {
         if (!drawn) drawButtons();
         port::flush();

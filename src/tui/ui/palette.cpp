@@ -1,6 +1,7 @@
 #include "tui/ui/palette.h"
 
 #include <algorithm>
+#include <array>
 
 #include "rt/text.h"
 #include "tui/ui/screen_port.h"
@@ -119,8 +120,46 @@ std::string loadPalette(std::string_view wanted, bool colourDisplay) {
 }
 
 std::string normalString(int set) {
-    const ColourSet& s = currentPalette().set(setOrCurrent(set));
-    return s[0] + "/" + s[1] + "," + s[2] + "/" + s[3] + ",,," + s[4] + "/" + s[5];
+    // Every dialog asks for its set's string: it is made again only when
+    // the colours it is made of changed.
+    struct Made {
+        std::array<std::string, 6> from;
+        std::string text;
+    };
+    static std::array<Made, 8> made;
+    const int n = setOrCurrent(set);
+    const ColourSet& s = currentPalette().set(n);
+    Made& m = made[static_cast<size_t>(std::clamp(n - 32, 0, 7))];
+    if (m.text.empty() || !std::equal(m.from.begin(), m.from.end(), s.begin())) {
+        std::copy(s.begin(), s.begin() + 6, m.from.begin());
+        m.text = s[0] + "/" + s[1] + "," + s[2] + "/" + s[3] + ",,," + s[4] + "/" + s[5];
+    }
+    return m.text;
+}
+
+unsigned char pairAttr(int set, int p, bool inverse) {
+    // A window or box draws with the same few pairs of its set every time:
+    // each is read again only when its two colours changed.
+    struct Read {
+        std::string fg, bg;
+        unsigned char attr = 0;
+        bool valid = false;
+    };
+    static std::array<std::array<Read, 2 * 13>, 8> read;
+    const int n = setOrCurrent(set);
+    const ColourSet& s = currentPalette().set(n);
+    const std::string& fg = element(s, p);
+    const std::string& bg = element(s, p + 1);
+    Read& r = read[static_cast<size_t>(std::clamp(n - 32, 0, 7))][static_cast<size_t>(std::clamp(p, 0, 12) * 2 + inverse)];
+    if (!r.valid || r.fg != fg || r.bg != bg) {
+        r.fg = fg;
+        r.bg = bg;
+        const std::string text = inverse ? inverseString(set, p) : pairString(set, p);
+        r.attr = port::attrOf(text);
+        // A blank pair stands for the screen's colour of the moment.
+        r.valid = port::firstColourGiven(text);
+    }
+    return r.attr;
 }
 
 std::string normalStdString(int set) {
@@ -168,15 +207,15 @@ ColourState selectSet(int n, const std::string* colour) {
     ColourState before{state().set, port::colour()};
     if (n != 0) {
         state().set = n;
-        if (!colour) setScreenColour(normalString(n));
+        if (!colour) port::setColour(normalString(n));
     }
-    if (colour) setScreenColour(*colour);
+    if (colour) port::setColour(*colour);
     return before;
 }
 
 void restoreColourState(const ColourState& s) {
     state().set = s.set;
-    setScreenColour(s.colour);
+    port::setColour(s.colour);
 }
 
 void resetPaletteState() {

@@ -49,6 +49,9 @@ std::string boldString(int set = 0);           // S7/S8
 std::string pairString(int set, int element);  // S[p]/S[p+1], p = 1,3,..,11
 std::string singleColour(int set, int element);
 std::string inverseString(int set, int element);
+// The attribute byte of pairString(set, element), or of inverseString with
+// `inverse`, as a window draws with it.
+unsigned char pairAttr(int set, int element, bool inverse = false);
 
 // The screen's current colour string (the platform's SETCOLOR), kept here so
 // that both fronts agree on it; setScreenColour hands it to the screen.

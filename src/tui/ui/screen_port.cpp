@@ -1,20 +1,32 @@
 #include "tui/ui/screen_port.h"
 
+#include <array>
+
 #include "tui/screen.h"
 
 namespace ui::port {
 
 namespace {
 
-tui::Attr attrFor(const std::string& colour) {
-    if (colour.empty()) return tui::screen().attrOf(tui::Standard);
-    auto a = tui::parseColourPair(tui::colourField(colour, 0));
+tui::Attr attrFor(std::string_view colour) {
+    const auto a = colour.empty() ? std::nullopt : tui::firstFieldColour(colour);
     return a ? *a : tui::screen().attrOf(tui::Standard);
 }
 
 }  // namespace
 
-void setColour(const std::string& colour) { tui::screen().setColour(colour); }
+unsigned char attrOf(std::string_view colour) { return attrFor(colour); }
+
+bool firstColourGiven(std::string_view colour) { return tui::firstFieldColour(colour).has_value(); }
+
+void putAttr(int row, int col, std::string_view text, unsigned char attr) {
+    tui::screen().put(row, col, text, attr);
+}
+
+Update::Update() { tui::screen().dispBegin(); }
+Update::~Update() { tui::screen().dispEnd(); }
+
+void setColour(const std::string& colour) { tui::screen().useColour(colour); }
 const std::string& colour() { return tui::screen().colour(); }
 
 void put(int row, int col, std::string_view text, const std::string& colour) {
@@ -30,6 +42,9 @@ void fill(int top, int left, int bottom, int right, const std::string& colour) {
 }
 
 std::string save(int top, int left, int bottom, int right) { return tui::screen().save(top, left, bottom, right); }
+void appendSaved(std::string& out, int top, int left, int bottom, int right) {
+    tui::screen().appendSaved(out, top, left, bottom, right);
+}
 
 void restore(int top, int left, int bottom, int right, std::string_view cells) {
     tui::screen().restore(top, left, bottom, right, cells);

@@ -20,6 +20,14 @@ const std::string& colour();
 // Writes code-page-852 text at (row, col), cut at the screen's edge; an
 // empty colour means the current standard colour.
 void put(int row, int col, std::string_view text, const std::string& colour = {});
+// The same in an attribute byte.
+void putAttr(int row, int col, std::string_view text, unsigned char attr);
+// The attribute byte put() writes for a colour string: its first field, or
+// the current standard colour when that is empty.  A string is read once;
+// later calls with the same text look it up.
+unsigned char attrOf(std::string_view colour);
+// Whether a colour string's first field names a colour (not empty or blank).
+bool firstColourGiven(std::string_view colour);
 // The same in the enhanced (second) field of the current colour string.
 void putEnhanced(int row, int col, std::string_view text);
 // Fills a rectangle with blanks in the colour (the current standard colour
@@ -29,6 +37,7 @@ void fill(int top, int left, int bottom, int right, const std::string& colour = 
 // A rectangle's cells as bytes (character, attribute, row by row), clipped
 // to the screen; restore writes them back over the same rectangle.
 std::string save(int top, int left, int bottom, int right);
+void appendSaved(std::string& out, int top, int left, int bottom, int right);
 void restore(int top, int left, int bottom, int right, std::string_view cells);
 // Sets the attribute of every cell of a rectangle, keeping the characters.
 void paintAttribute(int top, int left, int bottom, int right, unsigned char attr);
@@ -49,6 +58,16 @@ void setCursorShape(int shape);
 
 // Brings the terminal up to date (no-op headless).
 void flush();
+
+// Changes made while an Update lives reach the display in one go when the
+// last one ends (a window drawn row by row is shown once, not per row).
+class Update {
+public:
+    Update();
+    ~Update();
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+};
 
 // Keyboard.  waitKey waits without a limit (seconds < 0), returns 0 when
 // nothing came within the limit; the key read becomes the last key.

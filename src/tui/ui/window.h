@@ -5,6 +5,7 @@
 // the handle it gives out; the core always saves and restores the region.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,25 @@ struct WindowSpec {
 // window wholly off the screen gives the empty handle.  The colour state is
 // left as it was.
 std::string openWindow(const WindowSpec& spec);
+
+// A text written into a window as it is opened: its row and column on the
+// screen, code-page-852 bytes and attribute byte.
+struct WindowText {
+    int row = 0, col = 0;
+    std::string_view text;
+    unsigned char attr = 0x07;
+};
+
+// Opens the window as openWindow does and writes the texts into it, in
+// their order.  A window opened the way one was before (the same place,
+// type, title, frame, colours and shadow, and texts on the same rows in the
+// same colours) is put back from the image of that drawing instead, and
+// only its rows whose texts changed are drawn: the screen shows cell for
+// cell what drawing it anew shows, whatever is under it (the shadow is cast
+// again over what is there now).  The last few windows are kept.  A window
+// with the opening animation, or with a text reaching outside the window,
+// is always drawn.
+std::string openKeptWindow(const WindowSpec& spec, std::span<const WindowText> texts = {});
 
 // Restores the region of a handle made by openWindow; anything else (empty,
 // too short, cells that do not fit) leaves the screen alone.
