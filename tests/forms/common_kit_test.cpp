@@ -123,6 +123,36 @@ TEST_F(Pit11Test, FieldsFollowTheTableTheirAliasNames) {
     wa.close(area);
 }
 
+// The person's row under the run's window: the name with its Polish
+// letters shown, cut at 41 columns by the letters shown (a letter at the end
+// of the first name included), then the number in its own column.
+TEST_F(Pit11Test, PersonRowShowsPolishLettersInItsColumns) {
+    family::TableSet set("MAIN", "S");
+    ASSERT_TRUE(set.isOpen());
+    db::Table& main = *db::areas().find("main");
+    main.goTop();
+    const std::string nr = forms::fieldText("main", "nr_prac");
+    struct Case {
+        const char *imie, *nazwisko, *shown;
+    } cases[] = {
+        {"Zdzisl`aw", "Go`rski", "Zdzis\x88" "aw G\xA2rski"},
+        {"Pawel`", "Xak", "Pawe\x88 Xak"},
+        {"Maksymilian-Bartl`om", "Wis`niewska-Zaja`czkowska-Do`l",
+         "Maksymilian-Bart\x88om Wi\x98niewska-Zaj\xA5" "czkows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.imie);
+        ASSERT_TRUE(main.rlock());
+        main.put("IMIE", rt::Value(c.imie));
+        main.put("NAZWISKO", rt::Value(c.nazwisko));
+        main.commit();
+        main.unlock();
+        std::string want = c.shown;
+        want.resize(41, ' ');
+        EXPECT_EQ(forms::employeeRow(), want + " " + nr);
+    }
+}
+
 TEST(DeclarationParts, NameAndRegonSplitAtTheLastComma) {
     struct Case {
         const char* joined;
