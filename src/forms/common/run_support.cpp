@@ -212,16 +212,20 @@ void showEmployeeRow() {
 }
 
 namespace {
-const char* kPersonTitle = "Deklaracja dla pracownika:";
+// Made once: the window is opened for every person of a walk.
+const std::string& personTitle() {
+    static const std::string title = "Deklaracja dla pracownika:";
+    return title;
+}
 }  // namespace
 
 void openPersonWindow(std::optional<family::screen::FamilyWindow>& window) {
-    window.emplace(-2, 6, 15, 9, 65, kPersonTitle, 38);
+    window.emplace(-2, 6, 15, 9, 65, personTitle(), 38);
     showEmployeeRow();
 }
 
 std::string openPersonWindowHandle() {
-    std::string handle = family::screen::openFamilyWindow(-2, 6, 15, 9, 65, kPersonTitle, 38);
+    std::string handle = family::screen::openFamilyWindow(-2, 6, 15, 9, 65, personTitle(), 38);
     showEmployeeRow();
     return handle;
 }

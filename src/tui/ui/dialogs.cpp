@@ -134,6 +134,7 @@ struct BoxScratch {
     std::vector<int> starts;
     std::vector<std::string> shown, shadows;
     std::vector<WindowText> texts;
+    std::string row23;  // the screen's row 23 under the box
 };
 
 class ScratchLease {
@@ -173,7 +174,11 @@ unsigned char shadowAttrOf(int set) {
 }  // namespace
 
 int choiceBox(const ChoiceSpec& spec) {
-    std::string row23 = port::save(23, 0, 23, 79);
+    ScratchLease lease;
+    BoxScratch& scratch = *lease;
+    std::string& row23 = scratch.row23;
+    row23.clear();
+    port::appendSaved(row23, 23, 0, 23, 79);
     DialogEnvironment env(spec.set);
     // A set of its own has made its normal string the screen's colour.
     if (spec.set == 0) port::setColour(normalString());
@@ -220,8 +225,6 @@ int choiceBox(const ChoiceSpec& spec) {
     w.set = spec.set;
     w.frames = spec.frames;
 
-    ScratchLease lease;
-    BoxScratch& scratch = *lease;
     int row = top + 2;
     if (spec.hasComment) row += nComment + 1;
     int buttonRow = row + 2;
