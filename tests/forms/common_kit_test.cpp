@@ -2,6 +2,8 @@
 // the order a key list is walked in, and the payer's name as the tables
 // hold it.
 
+#include <functional>
+
 #include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
 #include "family/data_model.h"
@@ -132,6 +134,20 @@ TEST_F(Pit11Test, PersonRowShowsPolishLettersInItsColumns) {
     db::Table& main = *db::areas().find("main");
     main.goTop();
     const std::string nr = forms::fieldText("main", "nr_prac");
+    auto rename = [&main](const std::string& imie, const std::string& nazwisko) {
+        ASSERT_TRUE(main.rlock());
+        main.put("IMIE", rt::Value(imie));
+        main.put("NAZWISKO", rt::Value(nazwisko));
+        main.commit();
+        main.unlock();
+    };
+    // The suite's other tests read this employee: his name is put back.
+    struct PutBack {
+        std::function<void()> put;
+        ~PutBack() { put(); }
+    } putBack{[&, imie = forms::fieldText("main", "imie"), nazwisko = forms::fieldText("main", "nazwisko")] {
+        rename(imie, nazwisko);
+    }};
     struct Case {
         const char *imie, *nazwisko, *shown;
     } cases[] = {
@@ -142,11 +158,7 @@ TEST_F(Pit11Test, PersonRowShowsPolishLettersInItsColumns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.imie);
-        ASSERT_TRUE(main.rlock());
-        main.put("IMIE", rt::Value(c.imie));
-        main.put("NAZWISKO", rt::Value(c.nazwisko));
-        main.commit();
-        main.unlock();
+        rename(c.imie, c.nazwisko);
         std::string want = c.shown;
         want.resize(41, ' ');
         EXPECT_EQ(forms::employeeRow(), want + " " + nr);
