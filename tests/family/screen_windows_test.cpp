@@ -150,6 +150,27 @@ TEST_F(QuestionBoxes, AskedAgainShowsWhatADrawnBoxShows) {
     }
 }
 
+// A box with more buttons, a comment and a question cut at its width,
+// asked in between, leaves nothing in the next yes-or-no box: it shows what
+// it showed before, while it waits and after it is answered.
+TEST_F(QuestionBoxes, ABiggerBoxBetweenLeavesNothingInTheNext) {
+    const std::string question = "Wszystkie kwoty zerowe! Czy przerwac dla wszystkich?";
+    tui::screen().say(8, 18, "Jan Kowalski               00001");
+    const std::string under = cells();
+    const std::string first = whileAsking(question);
+    setCells(under);
+    keys("RIGHT ENTER");
+    EXPECT_EQ(family::screen::choose(std::string(80, 'x'), {"Pierwszy", "Drugi", "Trzeci"}, 1, false,
+                                     {"uwaga pierwsza", "uwaga druga"}, true),
+              2);
+    setCells(under);
+    EXPECT_EQ(whileAsking(question), first);
+    setCells(under);
+    keys("LEFT ENTER");
+    EXPECT_TRUE(family::screen::decide(false, question, {}, false));
+    EXPECT_EQ(cells(), under);
+}
+
 }  // namespace
 
 // A question whose comment names the person: the box is put back and only

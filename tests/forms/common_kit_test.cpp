@@ -2,6 +2,8 @@
 // the order a key list is walked in, and the payer's name as the tables
 // hold it.
 
+#include <functional>
+
 #include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
 #include "family/data_model.h"
@@ -121,6 +123,46 @@ TEST_F(Pit11Test, FieldsFollowTheTableTheirAliasNames) {
     EXPECT_EQ(forms::fieldText("t", "nazwa"), t.get(static_cast<size_t>(t.fieldIndex("NAZWA"))).asText());
     EXPECT_FALSE(forms::fieldTrim("t", "nazwa").empty());
     wa.close(area);
+}
+
+// The person's row under the run's window: the name with its Polish
+// letters shown, cut at 41 columns by the letters shown (a letter at the end
+// of the first name included), then the number in its own column.
+TEST_F(Pit11Test, PersonRowShowsPolishLettersInItsColumns) {
+    family::TableSet set("MAIN", "S");
+    ASSERT_TRUE(set.isOpen());
+    db::Table& main = *db::areas().find("main");
+    main.goTop();
+    const std::string nr = forms::fieldText("main", "nr_prac");
+    auto rename = [&main](const std::string& imie, const std::string& nazwisko) {
+        ASSERT_TRUE(main.rlock());
+        main.put("IMIE", rt::Value(imie));
+        main.put("NAZWISKO", rt::Value(nazwisko));
+        main.commit();
+        main.unlock();
+    };
+    // The suite's other tests read this employee: his name is put back.
+    struct PutBack {
+        std::function<void()> put;
+        ~PutBack() { put(); }
+    } putBack{[&, imie = forms::fieldText("main", "imie"), nazwisko = forms::fieldText("main", "nazwisko")] {
+        rename(imie, nazwisko);
+    }};
+    struct Case {
+        const char *imie, *nazwisko, *shown;
+    } cases[] = {
+        {"Zdzisl`aw", "Go`rski", "Zdzis\x88" "aw G\xA2rski"},
+        {"Pawel`", "Xak", "Pawe\x88 Xak"},
+        {"Maksymilian-Bartl`om", "Wis`niewska-Zaja`czkowska-Do`l",
+         "Maksymilian-Bart\x88om Wi\x98niewska-Zaj\xA5" "czkows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.imie);
+        rename(c.imie, c.nazwisko);
+        std::string want = c.shown;
+        want.resize(41, ' ');
+        EXPECT_EQ(forms::employeeRow(), want + " " + nr);
+    }
 }
 
 TEST(DeclarationParts, NameAndRegonSplitAtTheLastComma) {

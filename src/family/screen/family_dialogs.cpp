@@ -3,6 +3,8 @@
 
 #include "family/screen/family_dialogs.h"
 
+#include <memory>
+
 #include "db/work_areas.h"
 #include "family/screen/args.h"
 #include "family/table_sets.h"
@@ -99,15 +101,27 @@ rt::Value lines(std::initializer_list<std::string> storedLines) {
 }
 
 bool decide(bool yes, const std::string& question, const std::vector<std::string>& comment, bool commentIsList) {
-    ui::ChoiceSpec c;
+    // A walk asks its yes-or-no question of person after person: the box's
+    // description is kept and refilled (one per question open at once).
+    thread_local std::vector<std::unique_ptr<ui::ChoiceSpec>> kept;
+    thread_local size_t open = 0;
+    if (open == kept.size()) {
+        kept.push_back(std::make_unique<ui::ChoiceSpec>());
+        kept.back()->buttons = {"Tak", "Nie"};
+        kept.back()->title = "Pytanie";
+    }
+    struct Open {
+        size_t& n;
+        ~Open() { --n; }
+    } asked{++open};
+    ui::ChoiceSpec& c = *kept[open - 1];
     c.question = question;
-    c.buttons = {"Tak", "Nie"};
     c.start = yes ? 1 : 2;
     c.hasComment = !comment.empty();
     c.commentIsList = commentIsList;
+    c.comment.clear();
     for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
     if (c.comment.size() > 14) c.comment.resize(14);
-    c.title = "Pytanie";
     return ui::choiceBox(c) == 1;
 }
 

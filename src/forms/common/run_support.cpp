@@ -133,11 +133,31 @@ const std::array<const char*, 7>& identificationKinds() {
     return kinds;
 }
 
-std::string employeeRow() {
-    // Drawn for every person of a walk: made from the record's bytes where
-    // the three fields are texts, as they are in MAIN.
+namespace {
+
+// The table under "main", looked up by its alias again only when a table
+// was opened or closed since.
+db::Table* mainTable() {
+    thread_local const db::WorkAreas* areas = nullptr;
+    thread_local uint64_t generation = 0;
+    thread_local db::Table* main = nullptr;
+    db::WorkAreas& w = db::areas();
+    if (areas != &w || generation != w.generation()) {
+        main = w.find("main");
+        areas = &w;
+        generation = w.generation();
+    }
+    return main;
+}
+
+// Appends the row to `row`.  Drawn for every person of a walk: made from
+// the record's bytes in place where the three fields are texts, as they are
+// in MAIN.  The name's two parts are converted each on its own: a Polish
+// letter never spans the space between them, so the row is the one the
+// joined name gives.
+void appendEmployeeRow(std::string& row) {
     thread_local db::FieldPositions<3> positions;
-    db::Table* main = db::areas().find("main");
+    db::Table* main = mainTable();
     if (main && !main->eof()) {
         const std::array<int, 3>& at = positions.find(*main, {"IMIE", "NAZWISKO", "NR_PRAC"});
         const auto& fields = main->fields();
@@ -150,20 +170,28 @@ std::string employeeRow() {
         if (imie && nazwisko && nr) {
             const std::string_view rec = main->recordBytes();
             auto bytes = [&](const db::FieldDef* f) { return rec.substr(f->offset, static_cast<size_t>(f->len)); };
-            thread_local std::string name;
-            name.assign(rt::trimView(bytes(imie)));
-            name += ' ';
-            name += rt::trimView(bytes(nazwisko));
-            std::string row;
-            row.reserve(41 + 1 + 5);
-            rt::appendFromBackquoteColumn(row, name, 41);
+            const size_t start = row.size();
+            rt::appendFromBackquote(row, rt::trimView(bytes(imie)));
+            row += ' ';
+            rt::appendFromBackquote(row, rt::trimView(bytes(nazwisko)));
+            row.resize(start + 41, ' ');
             row += ' ';
             rt::appendFromBackquoteColumn(row, bytes(nr), 5);
-            return row;
+            return;
         }
     }
-    return rt::fromBackquoteColumn(fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"), 41) + " " +
-           rt::fromBackquoteColumn(fieldText("main", "nr_prac"), 5);
+    row += rt::fromBackquoteColumn(fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"), 41);
+    row += ' ';
+    row += rt::fromBackquoteColumn(fieldText("main", "nr_prac"), 5);
+}
+
+}  // namespace
+
+std::string employeeRow() {
+    std::string row;
+    row.reserve(41 + 1 + 5);
+    appendEmployeeRow(row);
+    return row;
 }
 
 void showEmployeeRow() {
@@ -176,21 +204,28 @@ void showEmployeeRow() {
         attr = tui::parseColourPair(tui::colourField(bold, 0));
         colour = std::move(bold);
     }
+    thread_local std::string row;
+    row.clear();
+    appendEmployeeRow(row);
     tui::Screen& screen = tui::screen();
-    screen.put(8, 18, employeeRow(), attr ? *attr : screen.attrOf(tui::Standard));
+    screen.put(8, 18, row, attr ? *attr : screen.attrOf(tui::Standard));
 }
 
 namespace {
-const char* kPersonTitle = "Deklaracja dla pracownika:";
+// Made once: the window is opened for every person of a walk.
+const std::string& personTitle() {
+    static const std::string title = "Deklaracja dla pracownika:";
+    return title;
+}
 }  // namespace
 
 void openPersonWindow(std::optional<family::screen::FamilyWindow>& window) {
-    window.emplace(-2, 6, 15, 9, 65, kPersonTitle, 38);
+    window.emplace(-2, 6, 15, 9, 65, personTitle(), 38);
     showEmployeeRow();
 }
 
 std::string openPersonWindowHandle() {
-    std::string handle = family::screen::openFamilyWindow(-2, 6, 15, 9, 65, kPersonTitle, 38);
+    std::string handle = family::screen::openFamilyWindow(-2, 6, 15, 9, 65, personTitle(), 38);
     showEmployeeRow();
     return handle;
 }

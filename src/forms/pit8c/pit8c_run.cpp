@@ -16,6 +16,7 @@
 #include "db/work_areas.h"
 #include "family/table_sets.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/official_form_front.h"
 #include "forms/common/annual_calculation.h"
 #include "forms/common/annual_cells.h"
 #include "forms/common/engine_in_use.h"
@@ -159,7 +160,13 @@ const Pit8cEdition& pit8cEdition(int number) {
 }
 
 void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
-    annual::runAnnual(e.run, {[&e](bool k) { personRoutine(e, k); }, {}, {}}, oryginal);
+    // The official form is printed person after person: its blank is drawn
+    // meanwhile, from the start of the run, so that the first print finds
+    // it ready.
+    auto prepareBlank = [&e] {
+        if (varBool("oryginal")) family::screen::prepareDeclaration(e.formCode);
+    };
+    annual::runAnnual(e.run, {[&e](bool k) { personRoutine(e, k); }, prepareBlank, {}}, oryginal);
 }
 
 }  // namespace forms::pit8c

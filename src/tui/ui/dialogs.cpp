@@ -1,6 +1,7 @@
 #include "tui/ui/dialogs.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "rt/codepage.h"
 #include "tui/keys.h"
@@ -124,8 +125,60 @@ int searchItems(const std::vector<std::string>& items, int current, const std::s
     return current;
 }
 
+namespace {
+
+// What a choice box builds to draw itself, kept from one box to the next: a
+// walk asks the same question of person after person.  One per box open at
+// once (a key's handler may ask its own question while a box waits).
+struct BoxScratch {
+    std::vector<int> starts;
+    std::vector<std::string> shown, shadows;
+    std::vector<WindowText> texts;
+    std::string row23;  // the screen's row 23 under the box
+};
+
+class ScratchLease {
+public:
+    ScratchLease() {
+        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<BoxScratch>());
+        scratch_ = pool_[depth_++].get();
+    }
+    ~ScratchLease() { --depth_; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    BoxScratch& operator*() const { return *scratch_; }
+
+private:
+    static thread_local std::vector<std::unique_ptr<BoxScratch>> pool_;
+    static thread_local size_t depth_;
+    BoxScratch* scratch_ = nullptr;
+};
+thread_local std::vector<std::unique_ptr<BoxScratch>> ScratchLease::pool_;
+thread_local size_t ScratchLease::depth_ = 0;
+
+// The buttons' shadow colour: worked out again only when the set's colour
+// for it changed.
+unsigned char shadowAttrOf(int set) {
+    thread_local std::string colour;
+    thread_local unsigned char attr = 0;
+    thread_local bool known = false;
+    std::string now = "N/" + singleColour(set, 2);
+    if (!known || now != colour) {
+        attr = port::attrOf(now);
+        colour = std::move(now);
+        known = true;
+    }
+    return attr;
+}
+
+}  // namespace
+
 int choiceBox(const ChoiceSpec& spec) {
-    std::string row23 = port::save(23, 0, 23, 79);
+    ScratchLease lease;
+    BoxScratch& scratch = *lease;
+    std::string& row23 = scratch.row23;
+    row23.clear();
+    port::appendSaved(row23, 23, 0, 23, 79);
     DialogEnvironment env(spec.set);
     // A set of its own has made its normal string the screen's colour.
     if (spec.set == 0) port::setColour(normalString());
@@ -133,8 +186,18 @@ int choiceBox(const ChoiceSpec& spec) {
     int rowWidth = 0;
     int nb = buttonsThatFit(spec.buttons, rowWidth);
     if (nb == 0) return -1;
-    std::vector<std::string> buttons(spec.buttons.begin(), spec.buttons.begin() + nb);
-    std::string question = spec.question.empty() ? std::string("Wybierz") : cut74(spec.question);
+    // The buttons that fit: all of them but for a row too long.
+    std::vector<std::string> fewer;
+    if (nb < static_cast<int>(spec.buttons.size())) fewer.assign(spec.buttons.begin(), spec.buttons.begin() + nb);
+    const std::vector<std::string>& buttons = fewer.empty() ? spec.buttons : fewer;
+    std::string cutQuestion;
+    std::string_view question = "Wybierz";
+    if (spec.question.size() > 74) {
+        cutQuestion = cut74(spec.question);
+        question = cutQuestion;
+    } else if (!spec.question.empty()) {
+        question = spec.question;
+    }
     int choice = (spec.start >= 1 && spec.start <= nb) ? spec.start : 1;
 
     int m = std::max(rowWidth, static_cast<int>(question.size()));
@@ -166,7 +229,8 @@ int choiceBox(const ChoiceSpec& spec) {
     if (spec.hasComment) row += nComment + 1;
     int buttonRow = row + 2;
     int offset = std::abs(rowWidth - m) / 2;
-    std::vector<int> starts;
+    std::vector<int>& starts = scratch.starts;
+    starts.clear();
     int at = c + 2 + offset;
     for (const auto& b : buttons) {
         starts.push_back(at);
@@ -175,7 +239,8 @@ int choiceBox(const ChoiceSpec& spec) {
     const bool shadow = currentPalette().shadow == 1;
     const unsigned char chosenAttr = pairAttr(spec.set, 3);
     const unsigned char otherAttr = pairAttr(spec.set, 1, true);
-    std::vector<std::string> shown(static_cast<size_t>(nb));
+    std::vector<std::string>& shown = scratch.shown;
+    if (shown.size() < static_cast<size_t>(nb)) shown.resize(static_cast<size_t>(nb));
     auto buttonText = [&](int i) -> const std::string& {
         const bool on = (i + 1 == choice);
         std::string& t = shown[static_cast<size_t>(i)];
@@ -193,10 +258,10 @@ int choiceBox(const ChoiceSpec& spec) {
     // shadows and the buttons, in that order.  Asked again the same way (a
     // walk asks it of every person), the window core puts it back.
     const unsigned char textAttr = port::attrOf(std::string_view());
-    const unsigned char shadowAttr = shadow ? port::attrOf("N/" + singleColour(spec.set, 2)) : 0;
-    std::vector<std::string> shadows;
-    std::vector<WindowText> texts;
-    texts.reserve(spec.comment.size() + 1 + 3 * static_cast<size_t>(nb));
+    const unsigned char shadowAttr = shadow ? shadowAttrOf(spec.set) : 0;
+    std::vector<std::string>& shadows = scratch.shadows;
+    std::vector<WindowText>& texts = scratch.texts;
+    texts.clear();
     if (spec.hasComment) {
         int line = top + 2;
         for (const auto& l : spec.comment)
@@ -204,12 +269,13 @@ int choiceBox(const ChoiceSpec& spec) {
     }
     texts.push_back(WindowText{row, c + 2 + (m - static_cast<int>(question.size())) / 2, question, textAttr});
     if (shadow) {
-        shadows.reserve(static_cast<size_t>(nb));
+        if (shadows.size() < static_cast<size_t>(nb)) shadows.resize(static_cast<size_t>(nb));
         for (int i = 0; i < nb; ++i) {
             int len = static_cast<int>(buttons[static_cast<size_t>(i)].size()) + 2;
-            shadows.emplace_back(static_cast<size_t>(len), '\xDF');
+            std::string& under = shadows[static_cast<size_t>(i)];
+            under.assign(static_cast<size_t>(len), '\xDF');
             texts.push_back(WindowText{buttonRow, starts[static_cast<size_t>(i)] + len, "\xDC", shadowAttr});
-            texts.push_back(WindowText{buttonRow + 1, starts[static_cast<size_t>(i)] + 1, shadows.back(), shadowAttr});
+            texts.push_back(WindowText{buttonRow + 1, starts[static_cast<size_t>(i)] + 1, under, shadowAttr});
         }
     }
     for (int i = 0; i < nb; ++i)

@@ -119,9 +119,11 @@ std::string loadPalette(std::string_view wanted, bool colourDisplay) {
     return name;
 }
 
-std::string normalString(int set) {
-    // Every dialog asks for its set's string: it is made again only when
-    // the colours it is made of changed.
+namespace {
+
+// Every dialog asks for its set's string: it is made again only when the
+// colours it is made of changed.  Valid until the next call.
+const std::string& madeNormalString(int set) {
     struct Made {
         std::array<std::string, 6> from;
         std::string text;
@@ -136,6 +138,10 @@ std::string normalString(int set) {
     }
     return m.text;
 }
+
+}  // namespace
+
+std::string normalString(int set) { return madeNormalString(set); }
 
 unsigned char pairAttr(int set, int p, bool inverse) {
     // A window or box draws with the same few pairs of its set every time:
@@ -207,7 +213,7 @@ ColourState selectSet(int n, const std::string* colour) {
     ColourState before{state().set, port::colour()};
     if (n != 0) {
         state().set = n;
-        if (!colour) port::setColour(normalString(n));
+        if (!colour) port::setColour(madeNormalString(n));
     }
     if (colour) port::setColour(*colour);
     return before;
