@@ -8,7 +8,6 @@
 #include "db/work_areas.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
-#include "family/screen/text_page_front.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
@@ -77,12 +76,7 @@ bool textPrint(const EmployeeJob& job) {
                 return false;
             continue;
         }
-        rt::Value text = family::screen::declarationPage(ed.formCode, page, dane(), "999 999 999 999", true, 1);
-        if (text.isText()) family::screen::deviceLine(text.asText());
-        else if (text.isLogical() && !text.asBool())
-            family::screen::deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
-        else family::screen::deviceLine("");
-        family::screen::deviceEject();
+        printTemplatePage(ed.formCode, page);
         ++page;
         if (!allPages) break;
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
