@@ -37,4 +37,15 @@ std::string cellText(size_t i) {
 
 void setCell(size_t i, rt::Value v) { cell(i) = std::move(v); }
 
+BoxCells::BoxCells() {
+    const rt::Value* d = daneVariable();
+    if (d && d->isArray()) cells_ = &d->asArray();
+}
+
+std::string_view BoxCells::text(size_t i) const {
+    if (!cells_ || i == 0 || i > cells_->size()) return {};
+    const rt::Value& c = (*cells_)[i - 1];
+    return c.isText() ? std::string_view(c.asText()) : std::string_view();
+}
+
 }  // namespace family

@@ -5,6 +5,7 @@
 // routine below the run reaches the same vector by name.
 
 #include <string>
+#include <string_view>
 
 #include "rt/value.h"
 
@@ -17,5 +18,16 @@ rt::Value& cell(size_t i);
 // Cell i as text: "" when there is no run, no such cell or no text in it.
 std::string cellText(size_t i);
 void setCell(size_t i, rt::Value v);
+// The run's cells read in place: `dane` is found once, where a reader
+// takes many cells in a row (nothing may change the vector meanwhile).
+// A cell's text is "" as with cellText.
+class BoxCells {
+public:
+    BoxCells();
+    std::string_view text(size_t i) const;
+
+private:
+    const rt::Array* cells_ = nullptr;  // nullptr: no run
+};
 
 }  // namespace family

@@ -158,6 +158,11 @@ bool IE_ADDELEM(std::string_view name, const rt::Value& value, int maxLength) {
     return t && t->addElement(name, value, maxLength);
 }
 
+bool IE_ADDTEXT(std::string_view name, std::string_view text, int maxLength) {
+    auto* t = openXmlTree();
+    return t && t->addText(name, text, maxLength);
+}
+
 bool IE_PARENTNODE() {
     auto* t = openXmlTree();
     return t && t->parentNode();

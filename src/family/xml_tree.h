@@ -28,6 +28,8 @@ bool IE_ADDNODE(std::string_view name);
 bool IE_CHILDNODE();
 // Adds an element with its value; `maxLength` -1 for none.
 bool IE_ADDELEM(std::string_view name, const rt::Value& value, int maxLength = -1);
+// IE_ADDELEM of a text, taken as it stands.
+bool IE_ADDTEXT(std::string_view name, std::string_view text, int maxLength = -1);
 // Moves to the enclosing node.
 bool IE_PARENTNODE();
 // The name of the current position ("" at the top or without a tree).

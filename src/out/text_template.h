@@ -48,10 +48,23 @@ private:
     std::vector<Page> pages_;
 };
 
+// How a number cell is written, kept by the caller for a whole run: the
+// text it gives stays valid until its next call.
+class NumberFormatter {
+public:
+    virtual std::string_view text(double n) = 0;
+
+protected:
+    ~NumberFormatter() = default;
+};
+
 struct TextFillOptions {
     // How a number cell is written (the run's picture); by default the
     // number's shortest text.
     std::function<std::string(double)> number;
+    // The same through a formatter called directly, its text not copied
+    // (a print writes a hundred amounts a page); before `number`.
+    NumberFormatter* numberFormatter = nullptr;
     // Texts of the cells converted from the stored backquote notation.
     bool displayTexts = true;
     // Blanks in front of every line.

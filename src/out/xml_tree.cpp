@@ -3,6 +3,7 @@
 #include "rt/text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 
@@ -145,8 +146,28 @@ bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
     // named as they were the last time, and the parse would give the same.
     if (!node.parsedFrom.empty() && node.parsedFrom == name852) return true;
     node.parsedFrom.clear();
-    if (!parseXmlNameInto(name852, node.tag, node.attrs)) return false;
-    node.parsedFrom.assign(name852);
+    // Else the names parsed before on this thread, found by their text: a
+    // builder writes the same few dozen names for every declaration but
+    // skips some of them, so a kept node is often named apart from the last
+    // time.  (FNV-1a over the name's bytes.)
+    struct ParsedSlot {
+        std::string from;  // the name as given; empty: a free slot
+        std::string tag;
+        std::vector<XmlAttr> attrs;
+    };
+    constexpr size_t kSlots = 1024;
+    static thread_local std::vector<ParsedSlot> parsed(kSlots);
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name852) h = (h ^ c) * 16777619u;
+    ParsedSlot& slot = parsed[(h ^ (h >> 10)) & (kSlots - 1)];
+    if (slot.from.empty() || slot.from != name852) {
+        slot.from.clear();
+        if (!parseXmlNameInto(name852, slot.tag, slot.attrs)) return false;
+        slot.from.assign(name852);
+    }
+    node.tag = slot.tag;
+    node.attrs = slot.attrs;
+    node.parsedFrom = slot.from;
     return true;
 }
 
@@ -194,12 +215,25 @@ bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int m
     default:
         return false;
     }
-    if (!xmlWritable(c.text)) return false;
-    for (const auto& a : node->attrs)
+    return placeElement(*node);
+}
+
+bool XmlTree::addText(std::string_view name852, std::string_view text852, int maxLength) {
+    XmlNode* node = &newNode();
+    if (!nameNode(*node, name852)) return false;
+    node->isElement = true;
+    node->maxLength = maxLength;
+    node->content.text.assign(text852);
+    return placeElement(*node);
+}
+
+bool XmlTree::placeElement(XmlNode& node) {
+    if (!xmlWritable(node.content.text)) return false;
+    for (const auto& a : node.attrs)
         if (!xmlWritable(a.value)) return false;
     ++used_;
-    node->parent = current_;
-    current_->children.push_back(node);
+    node.parent = current_;
+    current_->children.push_back(&node);
     lastNode_ = nullptr;
     return true;
 }

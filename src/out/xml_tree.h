@@ -99,6 +99,8 @@ public:
     // element but does not cut the value: the builders rely on long values
     // (the form code with its attributes) being written whole.
     bool addElement(std::string_view name852, const rt::Value& value, int maxLength = -1);
+    // The same for a text, taken as it stands (no value made for it).
+    bool addText(std::string_view name852, std::string_view text852, int maxLength = -1);
     // Moves to the enclosing node; false at the top.
     bool parentNode();
     // The name of the current position ("" at the top).
@@ -119,6 +121,9 @@ private:
     XmlNode& newNode();
     // Gives the node its name; false when it is no well-formed name.
     static bool nameNode(XmlNode& node, std::string_view name852);
+    // Puts the named element with its content under the current position;
+    // false when its content or attributes cannot be written.
+    bool placeElement(XmlNode& node);
 
     XmlNode top_;
     XmlNode* current_ = &top_;

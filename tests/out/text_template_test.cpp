@@ -50,6 +50,23 @@ TEST(TextTemplate, FillsAPageFromTheCells) {
     EXPECT_FALSE(out::fillTextPage(*t, 2, cells, o));
 }
 
+// A formatter the caller keeps is asked directly, before `number`; its
+// text is taken at once, so one that writes every number into the same
+// place still gives each cell its own.
+TEST(TextTemplate, AKeptFormatterWritesEachNumberInTurn) {
+    struct OneBuffer final : out::NumberFormatter {
+        std::string buf;
+        std::string_view text(double n) override { return buf = "#" + std::to_string(static_cast<long>(n)); }
+    } formatter;
+    auto t = out::TextTemplate::parse("page 1\n|{1:5}{2:5}{3}\n");
+    ASSERT_TRUE(t) << t.message();
+    const rt::Array cells{rt::Value(7.0), rt::Value(-12.0), rt::Value(345.0)};
+    out::TextFillOptions o;
+    o.number = [](double) { return std::string("?"); };
+    o.numberFormatter = &formatter;
+    EXPECT_EQ(*out::fillTextPage(*t, 1, cells, o), "   #7 #-12#345");
+}
+
 // The grosze of an amount kept as a pair of cells are two digits whatever
 // they are, so that 1 000,05 never reads as 1 000,50; a text is not filled.
 TEST(TextTemplate, AWidthWithALeadingZeroFillsNumbersWithZeros) {

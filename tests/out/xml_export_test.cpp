@@ -169,6 +169,52 @@ TEST(XmlTree, ANodeNamedAgainTakesOnlyItsOwnName) {
     }
 }
 
+// A builder skips the names it has nothing for, so a kept node is named
+// anew with a name another node had: it takes that name's own tag and
+// attributes, in one tree and in the next tree of the thread alike.
+TEST(XmlTree, NamesMovedBetweenNodesKeepTheirOwnAttributes) {
+    out::XmlTree first, second;
+    const std::vector<std::vector<const char*>> rounds = {
+        {"A x=\"1\"", "B", "C y=\"2\" z=\"3\""},
+        {"C y=\"2\" z=\"3\"", "A x=\"1\""},
+        {"B", "C y=\"2\" z=\"3\"", "A x=\"1\"", "A x=\"4\""},
+    };
+    for (out::XmlTree* t : {&first, &second}) {
+        for (const auto& names : rounds) {
+            t->clear();
+            for (const char* n : names) {
+                ASSERT_TRUE(t->addText(n, "t")) << n;
+                ASSERT_FALSE(t->addText("A x=\"1\" x=\"2\"", "t"));  // refused, leaving no trace
+            }
+            ASSERT_EQ(t->top().children.size(), names.size());
+            for (size_t i = 0; i < names.size(); ++i) {
+                const out::ParsedName want = *out::parseXmlName(names[i]);
+                EXPECT_EQ(t->top().children[i]->tag, want.tag) << names[i];
+                EXPECT_EQ(t->top().children[i]->attrs, want.attrs) << names[i];
+            }
+        }
+    }
+}
+
+// A text taken as it stands is the element a text value makes, and is
+// refused where that is.
+TEST(XmlTree, ATextIsTheElementOfATextValue) {
+    for (const std::string text : {std::string("Zak\x88" "ad & syn"), std::string(), std::string("a\x01" "b")}) {
+        out::XmlTree byText, byValue;
+        const bool ok = byText.addText("E", text, 5);
+        ASSERT_EQ(ok, byValue.addElement("E", rt::Value(text), 5));
+        if (!ok) {
+            EXPECT_TRUE(byText.top().children.empty());
+            continue;
+        }
+        const out::XmlNode& a = *byText.top().children.at(0);
+        const out::XmlNode& b = *byValue.top().children.at(0);
+        EXPECT_EQ(a.content.text, b.content.text);
+        EXPECT_EQ(a.maxLength, b.maxLength);
+        EXPECT_TRUE(a.isElement);
+    }
+}
+
 TEST(XmlExport, WritesTheFileAndReplacesAnOldOne) {
     TempDir dir;
     fs::path target = dir.path / "KowJaP11.xml";

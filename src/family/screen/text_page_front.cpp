@@ -42,10 +42,10 @@ bool plainCode(const std::string& code) {
 // The texts of amounts under one picture: a print shows the same amounts
 // (most of all zeros) again and again, so the text of a value once made
 // is kept by its bits in a small table and given again.
-class NumberTexts {
+class NumberTexts final : public out::NumberFormatter {
 public:
     explicit NumberTexts(std::string_view picture) : picture_(picture) {}
-    std::string format(double n) {
+    std::string_view text(double n) override {
         uint64_t bits;
         std::memcpy(&bits, &n, sizeof bits);
         Entry& e = entries_[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
@@ -120,7 +120,7 @@ const out::TextTemplate* preparedTemplate(const std::string& code, const std::st
         lastPicture = picture;
         numbers.emplace(picture);
     }
-    if (!picture.empty()) o.number = [texts = &*numbers](double n) { return texts->format(n); };
+    if (!picture.empty()) o.numberFormatter = &*numbers;
     return held.get();
 }
 

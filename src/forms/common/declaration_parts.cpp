@@ -118,11 +118,12 @@ void declarationHeader(XmlSteps& s, const HeaderPart& h) {
 void payerPart(XmlSteps& s, const PayerPart& p) {
     s.node("Podmiot1");
     if (!s.ok) return;
-    const std::string nip = removeHyphens(rt::trim(cellText(1)));
+    const family::BoxCells cells;
+    const std::string nip = removeHyphens(rt::trim(cells.text(1)));
     if (tickText(5) == "1") {
         s.node("OsobaNiefizyczna");
         s.elem("NIP", nip, 18, kDirect);
-        const std::string name = ampUnescape(cellText(p.companyNameCell));
+        const std::string name = ampUnescape(cells.text(p.companyNameCell));
         if (p.regon) {
             NameAndRegon n = splitRegon(name);
             s.elem("PelnaNazwa", n.name, 240, kDirect);
@@ -134,10 +135,10 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
         s.node("OsobaFizyczna");
         // A natural person pays under the owner's NIP; without one the run
         // puts the owner's PESEL in its place, which no NIP element holds.
-        if (p.nipLineCell && (rt::isBlank(cellText(p.nipLineCell)) || nip.empty()))
+        if (p.nipLineCell && (rt::isBlank(cells.text(p.nipLineCell)) || nip.empty()))
             s.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
         s.elem("NIP", nip, 18, kDirect);
-        personNames(s, ampUnescape(cellText(p.personCell)), p.birthDateRequired,
+        personNames(s, ampUnescape(cells.text(p.personCell)), p.birthDateRequired,
                     "Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!", p.personPesel);
     }
     s.up();
@@ -148,15 +149,15 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
         s.node("AdresZamieszkaniaSiedziby");
         s.node("AdresPol");
         s.elem("KodKraju", std::string("PL"), 2, kDirect);
-        s.required("Wojewodztwo", cellText(c), 20, kDirect, "Pl`atnik. Nie wypel`nione wojewo`dztwo!");
-        s.required("Powiat", cellText(c + 1), 23, kDirect, "Pl`atnik. Nie wypel`niony powiat!");
-        s.required("Gmina", cellText(c + 2), 23, kDirect, "Pl`atnik. Nie wypel`niona gmina!");
-        s.optional("Ulica", cellText(c + 3), 23);
-        s.required("NrDomu", cellText(c + 4), 7, kDirect, "Pl`atnik. Nie wypel`niony nr domu!");
-        s.optional("NrLokalu", cellText(c + 5), 5);
-        s.required("Miejscowosc", cellText(c + 6), 23, kDirect, "Pl`atnik. Nie wypel`niona miejscowos`c`!");
-        s.required("KodPocztowy", cellText(c + 7), 6, kDirect, "Pl`atnik. Nie wypel`niony kod pocztowy!");
-        s.required("Poczta", cellText(c + 8), 23, kDirect, "Pl`atnik. Nie wypel`niona poczta!");
+        s.required("Wojewodztwo", cells.text(c), 20, kDirect, "Pl`atnik. Nie wypel`nione wojewo`dztwo!");
+        s.required("Powiat", cells.text(c + 1), 23, kDirect, "Pl`atnik. Nie wypel`niony powiat!");
+        s.required("Gmina", cells.text(c + 2), 23, kDirect, "Pl`atnik. Nie wypel`niona gmina!");
+        s.optional("Ulica", cells.text(c + 3), 23);
+        s.required("NrDomu", cells.text(c + 4), 7, kDirect, "Pl`atnik. Nie wypel`niony nr domu!");
+        s.optional("NrLokalu", cells.text(c + 5), 5);
+        s.required("Miejscowosc", cells.text(c + 6), 23, kDirect, "Pl`atnik. Nie wypel`niona miejscowos`c`!");
+        s.required("KodPocztowy", cells.text(c + 7), 6, kDirect, "Pl`atnik. Nie wypel`niony kod pocztowy!");
+        s.required("Poczta", cells.text(c + 8), 23, kDirect, "Pl`atnik. Nie wypel`niona poczta!");
         s.up();
         s.up();
     }
@@ -182,45 +183,46 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     using Address = TaxpayerPart::Address;
     s.node("Podmiot2");
     s.node("OsobaFizyczna");
+    const family::BoxCells cells;
     const bool both = t.id == Id::NipAndPesel;
-    const bool foreignNumber = t.id != Id::Own && !both && !rt::isBlank(cellText(126));
-    const bool ownNip = !rt::isBlank(cellText(17));
-    const std::string ownPesel = cellText(21);
+    const bool foreignNumber = t.id != Id::Own && !both && !rt::isBlank(cells.text(126));
+    const bool ownNip = !rt::isBlank(cells.text(17));
+    const std::string_view ownPesel = cells.text(21);
     // No file goes without the taxpayer's identifier: a foreign number
     // stands for it, else the PESEL or the NIP by the common rule; where the
     // edition names him by both, one of them.
     if (both) {
         if (taxpayerWithoutIdentifier()) s.missing(kNoTaxpayerIdentifier);
-        s.elem("NIP", removeHyphens(rt::trim(cellText(17))), 18, kDirect);
+        s.elem("NIP", removeHyphens(rt::trim(cells.text(17))), 18, kDirect);
     } else if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
         s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
     else if (!foreignNumber && taxpayerWithoutIdentifier())
         s.missing(kNoTaxpayerIdentifier);
     else if (foreignNumber || taxpayerIdentifiedByNip())
-        s.required("NIP", removeHyphens(rt::trim(cellText(17))), 18, kOwnNode, kNoTaxpayerIdentifier);
+        s.required("NIP", removeHyphens(rt::trim(cells.text(17))), 18, kOwnNode, kNoTaxpayerIdentifier);
     else
-        s.required("PESEL", cellText(21), 11, kOwnNode, kNoTaxpayerIdentifier);
-    s.elem("ImiePierwsze", cellText(19), 35, kDirect);
-    s.elem("Nazwisko", cellText(18), 35, kDirect);
+        s.required("PESEL", cells.text(21), 11, kOwnNode, kNoTaxpayerIdentifier);
+    s.elem("ImiePierwsze", cells.text(19), 35, kDirect);
+    s.elem("Nazwisko", cells.text(18), 35, kDirect);
     const std::string born = dateCellText(20);
     if (t.birthDateRequired && blankDate(born)) s.missing("Podatnik. Nie wypel`niona data urodzenia!");
     s.elem("DataUrodzenia", isoDate(born), 10, kDirect);
     if (both) s.elem("PESEL", ownPesel, 11, kDirect);
     if (t.residenceRequired) {
-        const std::string residence = cellText(125);
+        const std::string_view residence = cells.text(125);
         if (s.ok && residence.rfind("@1", 0) != 0 && residence.rfind("@2", 0) != 0) s.ok = false;
     }
     if (t.foreign.number) {
-        const std::string kind = cellText(127);
+        const std::string kind(cells.text(127));
         if (t.foreign.always) {
-            s.elem(t.foreign.number, cellText(126), 20, kDirect);
+            s.elem(t.foreign.number, cells.text(126), 20, kDirect);
             s.elem(t.foreign.kind, kind, 1, kDirect);
-            s.elem(t.foreign.country, cellText(128), 2, kDirect);
+            s.elem(t.foreign.country, cells.text(128), 2, kDirect);
         } else {
-            if (!rt::isBlank(cellText(126))) s.elem(t.foreign.number, cellText(126), 20, kOwnNode);
+            if (!rt::isBlank(cells.text(126))) s.elem(t.foreign.number, cells.text(126), 20, kOwnNode);
             if (s.ok && !kind.empty() && kind[0] >= '0' && kind[0] <= '9' && std::atof(kind.c_str()) > 0)
                 s.elem(t.foreign.kind, kind, 1, kOwnNode);
-            if (!rt::isBlank(cellText(128))) s.elem(t.foreign.country, cellText(128), 2, kOwnNode);
+            if (!rt::isBlank(cells.text(128))) s.elem(t.foreign.country, cells.text(128), 2, kOwnNode);
         }
     }
     s.up();
@@ -233,18 +235,18 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     // The regions (and the post office) are required in Poland; abroad a
     // form writes them as they are or only when given.
     auto regional = [&](const char* name, size_t c, int len, const char* missing) {
-        if (polish) s.required(name, cellText(c), len, t.address == Address::Polish ? kDirect : kOwnNode, missing);
-        else if (t.address == Address::Flat) s.optional(name, cellText(c), len);
-        else s.elem(name, cellText(c), len, kOwnNode);
+        if (polish) s.required(name, cells.text(c), len, t.address == Address::Polish ? kDirect : kOwnNode, missing);
+        else if (t.address == Address::Flat) s.optional(name, cells.text(c), len);
+        else s.elem(name, cells.text(c), len, kOwnNode);
     };
     regional("Wojewodztwo", 23, 20, "Podatnik. Nie wypel`nione wojewo`dztwo!");
     regional("Powiat", 24, 23, "Podatnik. Nie wypel`niony powiat!");
     regional("Gmina", 25, 23, "Podatnik. Nie wypel`niona gmina!");
-    s.optional("Ulica", cellText(26), 23);
-    s.required("NrDomu", cellText(27), 7, kDirect, "Podatnik. Nie wypel`niony nr domu!");
-    s.optional("NrLokalu", cellText(28), 5);
-    s.required("Miejscowosc", cellText(29), 23, kDirect, "Podatnik. Nie wypel`niona miejscowos`c`!");
-    s.required("KodPocztowy", cellText(30), polish ? 6 : 9, kDirect, "Podatnik. Nie wypel`niony kod pocztowy!");
+    s.optional("Ulica", cells.text(26), 23);
+    s.required("NrDomu", cells.text(27), 7, kDirect, "Podatnik. Nie wypel`niony nr domu!");
+    s.optional("NrLokalu", cells.text(28), 5);
+    s.required("Miejscowosc", cells.text(29), 23, kDirect, "Podatnik. Nie wypel`niona miejscowos`c`!");
+    s.required("KodPocztowy", cells.text(30), polish ? 6 : 9, kDirect, "Podatnik. Nie wypel`niony kod pocztowy!");
     if (t.postOffice) regional("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
     if (t.address != Address::Flat) s.up();
     s.up();

@@ -4,6 +4,7 @@
 // succeeded, so a builder stops at the first failure and answers `ok`.
 
 #include <string>
+#include <string_view>
 
 #include "rt/value.h"
 
@@ -22,14 +23,25 @@ public:
     // shortened name or address would identify somebody else, and the
     // clerk shortens it in the register, where the printed form takes it
     // from too.
-    void elem(const std::string& name, const rt::Value& v, int maxLen, bool bare);
+    void elem(std::string_view name, const rt::Value& v, int maxLen, bool bare);
+    void elem(std::string_view name, std::string_view text, int maxLen, bool bare);
+    void elem(std::string_view name, const std::string& text, int maxLen, bool bare) {
+        elem(name, std::string_view(text), maxLen, bare);
+    }
+    void elem(std::string_view name, const char* text, int maxLen, bool bare) {
+        elem(name, std::string_view(text), maxLen, bare);
+    }
     // A datum the file cannot go without is missing: the message and a
     // failed build.
     void missing(const char* message);
     // A required datum: the message and a failed build when it is blank.
-    void required(const std::string& name, const std::string& value, int maxLen, bool bare, const char* missing);
+    void required(std::string_view name, std::string_view value, int maxLen, bool bare, const char* missing);
     // An element only when the value is not blank.
-    void optional(const std::string& name, const std::string& value, int maxLen);
+    void optional(std::string_view name, std::string_view value, int maxLen);
+
+private:
+    // The text of an element with its letters, made again in place.
+    std::string shown_;
 };
 
 }  // namespace forms

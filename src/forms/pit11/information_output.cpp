@@ -2,13 +2,13 @@
 // PDF copy (originals), or the text print where the edition has one and
 // the electronic declaration (no originals).
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
 #include "db/work_areas.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
-#include "family/screen/text_page_front.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
@@ -77,12 +77,7 @@ bool textPrint(const EmployeeJob& job) {
                 return false;
             continue;
         }
-        rt::Value text = family::screen::declarationPage(ed.formCode, page, dane(), "999 999 999 999", true, 1);
-        if (text.isText()) family::screen::deviceLine(text.asText());
-        else if (text.isLogical() && !text.asBool())
-            family::screen::deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
-        else family::screen::deviceLine("");
-        family::screen::deviceEject();
+        printTemplatePage(ed.formCode, page);
         ++page;
         if (!allPages) break;
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
@@ -115,10 +110,27 @@ void makeDeclaration(const EmployeeJob& job) {
 // The period as the official form's eight digits (day, month, year) or
 // as the text print's "dd.mm.yyyy"; the year is that of the end date.
 std::string periodCell(rt::Date d, int year, bool original) {
-    char buf[16];
-    if (original) std::snprintf(buf, sizeof buf, "%02d%02d%04d", d.dayOfMonth(), d.month(), year);
-    else std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.dayOfMonth(), d.month(), year);
-    return buf;
+    const int day = d.dayOfMonth(), month = d.month();
+    if (day < 0 || month < 0 || year < 0) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, original ? "%02d%02d%04d" : "%02d.%02d.%04d", day, month, year);
+        return buf;
+    }
+    // Written by hand: two of them for every employee of a text print.
+    std::string s;
+    s.reserve(10);
+    auto put = [&s](int n, size_t width) {
+        char buf[16];
+        const size_t len = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf);
+        if (len < width) s.append(width - len, '0');
+        s.append(buf, len);
+    };
+    put(day, 2);
+    if (!original) s += '.';
+    put(month, 2);
+    if (!original) s += '.';
+    put(year, 4);
+    return s;
 }
 
 }  // namespace

@@ -15,14 +15,29 @@ bool vaAddNode(std::string_view name) {
     return ok;
 }
 
-bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, bool bare) {
+namespace {
+
+// The element wrapped in a node of its own name unless `bare`; `add` puts
+// the element itself.
+template <class Add>
+bool addWrapped(std::string_view name, bool bare, Add add) {
     bool ok = bare || vaAddNode(name);
     if (ok) {
-        ok = family::IE_ADDELEM(name, value, maxLength);
+        ok = add();
         if (!ok) family::screen::storedMessage("Element: " + rt::trim(name) + " bl`a`d zapisu");
     }
     if (!bare && ok) ok = vaParentNode();
     return ok;
+}
+
+}  // namespace
+
+bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, bool bare) {
+    return addWrapped(name, bare, [&] { return family::IE_ADDELEM(name, value, maxLength); });
+}
+
+bool vaAddText(std::string_view name, std::string_view text, int maxLength, bool bare) {
+    return addWrapped(name, bare, [&] { return family::IE_ADDTEXT(name, text, maxLength); });
 }
 
 bool vaParentNode() {

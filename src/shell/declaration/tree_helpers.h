@@ -12,6 +12,8 @@ namespace shell::decl {
 bool vaAddNode(std::string_view name);
 // With `bare` false the element is wrapped in a node of its own name.
 bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, bool bare = false);
+// The same for a text, taken as it stands.
+bool vaAddText(std::string_view name, std::string_view text, int maxLength, bool bare = false);
 bool vaParentNode();
 
 }  // namespace shell::decl
