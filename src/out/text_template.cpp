@@ -107,7 +107,12 @@ public:
         n_ += v.size();
     }
     void fill(size_t k, char c) {
-        std::memset(room(k), c, k);
+        // The usual margin is one column: no call for it.
+        char* p = room(k);
+        if (k == 1)
+            *p = c;
+        else
+            std::memset(p, c, k);
         n_ += k;
     }
     // Room for k bytes at the end, written by the caller, who adds them
