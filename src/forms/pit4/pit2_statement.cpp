@@ -125,18 +125,20 @@ void printTextPage(const StatementEdition& e) {
 void fillIdentifierCells() {
     rt::Array& cells = dane();
     if (cells.size() < 20) throw rt::Error("dane: no cell 20");
-    auto text = [&cells](size_t i) -> std::string { return cells[i - 1].isText() ? cells[i - 1].asText() : std::string(); };
+    auto text = [&cells](size_t i) -> std::string_view {
+        return cells[i - 1].isText() ? std::string_view(cells[i - 1].asText()) : std::string_view();
+    };
     // A NIP is what DAJ_NIP gives, unless empty or blank; tested before
     // the official form takes its dashes out.
     if (!rt::isBlank(text(1))) {
         putText(cells[16], "Identyfikator podatkowy NIP podatnika  .");
-        cells[17] = rt::Value(text(1));
+        putText(cells[17], text(1));
         putText(cells[18], std::string_view());
-        cells[19] = rt::Value(std::string(12, '_'));
+        putText(cells[19], "____________");
     } else {
         putText(cells[16], "Numer PESEL podatnika                  .");
-        cells[17] = rt::Value(text(5));
-        cells[18] = rt::Value(std::string(24, '_'));
+        putText(cells[17], text(5));
+        putText(cells[18], "________________________");
         putText(cells[19], std::string_view());
     }
 }
