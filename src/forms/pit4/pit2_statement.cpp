@@ -1,6 +1,7 @@
 // WYDR_OBL_PIT2: one PIT-2 statement, its cells and its print.
 
 #include <array>
+#include <cstring>
 
 #include "db/work_areas.h"
 #include "family/identifiers.h"
@@ -67,10 +68,18 @@ const FieldPlaces& fieldPlaces() {
 // The cell's text made the given one; a cell that holds a text keeps its
 // room.
 void putText(rt::Value& cell, std::string_view text) {
-    if (cell.isText())
-        cell.asText().assign(text);
-    else
+    if (!cell.isText()) {
         cell = rt::Value(std::string(text));
+        return;
+    }
+    std::string& s = cell.asText();
+    const bool inside = !text.empty() && text.data() >= s.data() && text.data() < s.data() + s.size();
+    if (inside) {
+        s.assign(text);
+        return;
+    }
+    s.resize(text.size());
+    if (!text.empty()) std::memcpy(s.data(), text.data(), text.size());
 }
 
 void fillEmployeeCells(bool oryginal) {
