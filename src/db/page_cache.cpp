@@ -13,6 +13,8 @@ void PageCache::clear() {
 }
 
 size_t PageCache::find(uint64_t page) {
+    // No hints before the first page is loaded: nothing is cached then.
+    if (hints_.empty()) return kNone;
     const uint32_t h = hints_[page % kHints];
     if (h != 0 && h <= slots_.size() && slots_[h - 1].page == page) return h - 1;
     auto it = index_.find(page);
@@ -59,6 +61,7 @@ PageCache::Slot& PageCache::load(FileHandle& f, uint64_t page) {
     s.page = page;
     s.ref = true;
     index_[page] = at;
+    if (hints_.empty()) hints_.assign(kHints, 0);
     hints_[page % kHints] = static_cast<uint32_t>(at + 1);
     lastPage_ = page;
     lastSlot_ = at;

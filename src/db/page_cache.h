@@ -56,9 +56,11 @@ private:
     // A fixed direct-mapped table in front of index_: hint slot + 1 by page
     // modulo its size.  A slot always holds the page it names, so a hint is
     // right exactly when its slot holds the page asked for; random reads of
-    // a table up to 128 MB then skip the hash map.
+    // a table up to 128 MB then skip the hash map.  Made with the first
+    // page loaded: most tables are opened shared and never use the cache,
+    // and clearing its 32 KB cost every open as much as the rest of it.
     static constexpr size_t kHints = 8192;
-    std::vector<uint32_t> hints_ = std::vector<uint32_t>(kHints, 0);
+    std::vector<uint32_t> hints_;
     // The page read last: a scan stays on one page for many records.
     uint64_t lastPage_ = ~0ULL;
     size_t lastSlot_ = 0;

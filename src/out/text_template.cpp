@@ -103,11 +103,21 @@ public:
     char at(size_t i) const { return s_[i]; }
     void cut(size_t n) { n_ = n; }
     void put(std::string_view v) {
-        std::memcpy(room(v.size()), v.data(), v.size());
+        char* p = room(v.size());
+        // A line's end (two bytes or one) is copied in place, not by a call.
+        if (v.size() == 2)
+            std::memcpy(p, v.data(), 2);
+        else
+            std::memcpy(p, v.data(), v.size());
         n_ += v.size();
     }
     void fill(size_t k, char c) {
-        std::memset(room(k), c, k);
+        // The usual margin is one column: no call for it.
+        char* p = room(k);
+        if (k == 1)
+            *p = c;
+        else
+            std::memset(p, c, k);
         n_ += k;
     }
     // Room for k bytes at the end, written by the caller, who adds them

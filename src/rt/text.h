@@ -3,6 +3,8 @@
 // the variant for lines of configuration and data files, which also drops
 // tabs and a carriage return left by CR-LF endings.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,8 +15,18 @@ inline std::string_view trimLeftView(std::string_view s) {
     return s;
 }
 inline std::string_view trimRightView(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+    // A stored field is mostly its padding: eight blanks are passed at a
+    // time, the rest one by one.
+    size_t n = s.size();
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    while (n >= 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + n - 8, 8);
+        if (w != kBlanks) break;
+        n -= 8;
+    }
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
 }
 inline std::string_view trimView(std::string_view s) { return trimRightView(trimLeftView(s)); }
 

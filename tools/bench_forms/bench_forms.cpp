@@ -6,7 +6,8 @@
 // "PIT-2 6": every form run, whatever it writes (the PIT-11 of edition 17
 // has no e-declaration: its run prints the text print to a disk file; the
 // PIT-2 prints every employee's statement to a disk file and reads no
-// amounts, so its engine pass is the walk of MAIN alone).
+// amounts, so its engine pass is the run's walk: MAIN in the run's batches
+// with MAIN_2 moved along by its relation).
 // Builds the demo data set with N employees (default 5000) and M archived
 // months (default 24) in a temporary directory (or DIR) and flushes it to
 // the disk, so that no run pays for writing the data it is given; then:
@@ -47,6 +48,7 @@
 // could not be made to work.
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -456,6 +458,49 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
     return r;
 }
 
+// The PIT-2 asks the engine nothing: its counterpart is the run's walk as
+// the run walks it, MAIN in batches of 16 employees under one read hold
+// each, MAIN_2 moved along by its relation (the record each statement is
+// made from); nothing else is read.  (A walk of MAIN alone, a record and
+// its lock at a time, cost more than this and read less.)
+EngineResult timePit2Walk() {
+    EngineResult r;
+    if (rt::Status opened = family::openSet("MAIN | MAIN_2", "ss"); !opened) {
+        std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
+        std::exit(2);
+    }
+    db::Table& main = *db::areas().find("main");
+    db::Table& main2 = *db::areas().find("main_2");
+    db::areas().select("main");
+    main.clearRelations();
+    main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
+    r.employees = static_cast<int>(main.recCount());
+    for (int pass = 0; pass < 2; ++pass) {
+        long long sum = 0;
+        auto t0 = Clock::now();
+        std::optional<db::ReadBatch> mainBatch, main2Batch;
+        int batched = 0;
+        for (main.goTop();;) {
+            if (!mainBatch) {
+                mainBatch.emplace(main);
+                main2Batch.emplace(main2);
+            }
+            if (main.eof()) break;
+            sum += main.recNo() + main2.recNo();
+            main.skip(1);
+            if (++batched == 16) {
+                batched = 0;
+                main2Batch.reset();
+                mainBatch.reset();
+            }
+        }
+        r.seconds = std::min(r.seconds, since(t0));
+        r.checksum = sum;
+    }
+    family::closeAllSets();
+    return r;
+}
+
 }  // namespace
 
 // The keys one employee of the PIT-4R edition costs the engine: every key
@@ -610,8 +655,9 @@ int main(int argc, char** argv) {
         family::closeAllSets();
         db::areas().closeAll();
         // The PIT-8C names only the kinds of income it takes, the non-zero ones.
-        engine = timeEngine(keysOf(), pit4r, breakdownKey, pit8c ? algorithms::Naming::NonZero : algorithms::Naming::All,
-                            form == "PIT-11");
+        engine = pit2 ? timePit2Walk()
+                      : timeEngine(keysOf(), pit4r, breakdownKey,
+                                   pit8c ? algorithms::Naming::NonZero : algorithms::Naming::All, form == "PIT-11");
     }
     const std::vector<std::string> keys = keysOf();
     // The files the run wrote, written again bare beside them.
@@ -637,7 +683,7 @@ int main(int argc, char** argv) {
                     per(run.writeBack, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output - run.writeBack, run.employees));
     std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
-                engine.employees, keys.size(), pit4r ? " month by month" : breakdownKey ? " + row F" : "", perEngine, engine.seconds,
+                engine.employees, keys.size(), pit2 ? " (the run's walk: MAIN, MAIN_2 by its relation)" : pit4r ? " month by month" : breakdownKey ? " + row F" : "", perEngine, engine.seconds,
                 engine.checksum);
     std::printf("bare atomic write of the same files: %9.1f us/employee (%.2f s)\n", perBare, bareSeconds);
     std::printf("ratio run / engine: %.2f (aim: at most %d); run less engine: %.1f us/employee; "

@@ -207,11 +207,16 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
                              "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
         return;
     }
+    // The tables and their indexes lie in a few directories: each is
+    // listed once while they are opened, not looked up name by name for
+    // every path (the walk keeps its own listings).
+    std::optional<rt::CachedListings> opening(std::in_place);
     FunctionTables functionTables;
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
     if (!plantFound()) return;
     family::danePlac(1);
+    opening.reset();
     db::Table& main = mainTable();
     db::areas().select("main");
     main.clearRelations();

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rt/text.h"
+
+namespace {
+
+// Trailing blanks are passed eight at a time: every count around and across
+// that step, blanks inside the text and other white space kept.
+TEST(Trim, TrailingBlanksOfEveryLength) {
+    for (size_t text = 0; text <= 10; ++text)
+        for (size_t blanks = 0; blanks <= 25; ++blanks) {
+            const std::string body = std::string(text, 'a') + (text > 2 ? std::string("\t b") : std::string());
+            const std::string s = body + std::string(blanks, ' ');
+            EXPECT_EQ(rt::trimRightView(s), body) << text << " letters, " << blanks << " blanks";
+            EXPECT_EQ(rt::trim("  " + s), body);
+        }
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"        ", ""},
+        {"ab      cd        ", "ab      cd"},
+        {"x               \t", "x               \t"},
+        {"Kowalski                      ", "Kowalski"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::trimRightView(c.in), c.out) << '"' << c.in << '"';
+    EXPECT_TRUE(rt::isBlank(std::string(17, ' ')));
+    EXPECT_FALSE(rt::isBlank(std::string(16, ' ') + "0"));
+}
+
+}  // namespace
