@@ -65,9 +65,13 @@ namespace {
 }
 }  // namespace
 
-inline DepthGuard::DepthGuard(int weight) : weight_(weight) {
-    if (t_used + weight_ > kBudget || t_calls + 1 > kMaxCalls) [[unlikely]]
+inline void DepthGuard::check(int weight) {
+    if (t_used + weight > kBudget || t_calls + 1 > kMaxCalls) [[unlikely]]
         tooDeep();
+}
+
+inline DepthGuard::DepthGuard(int weight) : weight_(weight) {
+    check(weight_);
     t_used += weight_;
     ++t_calls;
 }
@@ -370,6 +374,7 @@ void ConcatNode::push(const Node* n, uint32_t opPos) {
         it.field = f;
     }
     if (items.empty()) joinsFromFirst = it.kind != Kind::Tree;
+    if (it.kind != Kind::Field && it.kind != Kind::Constant) leavesOnly = false;
     items.push_back(it);
 }
 
@@ -633,12 +638,10 @@ namespace {
 [[noreturn, gnu::cold, gnu::noinline]] void failAtStart(const std::string& text, const Error& e) {
     throw Error(ev::located(text, 0, e.what()));
 }
-}  // namespace
 
+// The root evaluated, an error raised without its place told at the start.
 template <class N>
-Value Expr::runAs(const Expr& e) {
-    const N& root = static_cast<const N&>(*e.root_);
-    ev::DepthGuard guard(root.height);
+[[gnu::always_inline]] inline Value runRoot(const std::string& text, const N& root) {
     try {
         if constexpr (std::is_same_v<N, Node>) return root.eval(nullptr);
         else if constexpr (std::is_same_v<N, ev::ConcatNode>) return root.evalHere(nullptr);
@@ -646,7 +649,20 @@ Value Expr::runAs(const Expr& e) {
     } catch (const ev::PositionedError&) {
         throw;
     } catch (const Error& err) {
-        failAtStart(e.text_, err);
+        failAtStart(text, err);
+    }
+}
+}  // namespace
+
+template <class N, bool nests>
+Value Expr::runAs(const Expr& e) {
+    const N& root = static_cast<const N&>(*e.root_);
+    if constexpr (nests) {
+        ev::DepthGuard guard(root.height);
+        return runRoot(e.text_, root);
+    } else {
+        ev::DepthGuard::check(root.height);
+        return runRoot(e.text_, root);
     }
 }
 
@@ -658,7 +674,7 @@ Expr Expr::fromText(std::string_view text, bool dataOnly) {
     e.root_ = std::shared_ptr<const Node>(p, root);
     // Keys, filters and conditions start with these; any other root is
     // reached through the tree.
-    if (dynamic_cast<const ev::ConcatNode*>(root)) e.run_ = &runAs<ev::ConcatNode>;
+    if (auto c = dynamic_cast<const ev::ConcatNode*>(root)) e.run_ = c->leavesOnly ? &runAs<ev::ConcatNode, false> : &runAs<ev::ConcatNode>;
     else if (dynamic_cast<const ev::BinaryNode*>(root)) e.run_ = &runAs<ev::BinaryNode>;
     else if (dynamic_cast<const ev::AndNode*>(root)) e.run_ = &runAs<ev::AndNode>;
     else if (dynamic_cast<const ev::CallNode*>(root)) e.run_ = &runAs<ev::CallNode>;

@@ -42,8 +42,10 @@ private:
     static Expr fromText(std::string_view text, bool dataOnly);
     // The evaluation from the root, chosen for the root's kind when the text
     // is compiled, so that the root runs without a call through the tree.
+    // `nests`: the root may start other evaluations, so it takes its room
+    // in the nesting budget; otherwise the budget is only checked.
     using Runner = Value (*)(const Expr&);
-    template <class N>
+    template <class N, bool nests = true>
     static Value runAs(const Expr& e);
     std::string text_;
     std::shared_ptr<const Node> root_;

@@ -45,6 +45,9 @@ class DepthGuard {
 public:
     explicit DepthGuard(int weight);
     ~DepthGuard();
+    // Fails as the constructor would, but takes nothing: for an evaluation
+    // that starts no other (it cannot nest).
+    static void check(int weight);
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 
@@ -214,6 +217,9 @@ struct ConcatNode : Node {
     // The text is joined from items[0] on: it is a variable, a constant or
     // a field, or a computed alias's field (read through appendText).
     bool joinsFromFirst = false;
+    // Every operand is a field or a constant: reading them evaluates nothing
+    // further, so the chain needs no room in the nesting budget.
+    bool leavesOnly = true;
     mutable size_t sizeHint = 0;
     void push(const Node* n, uint32_t opPos);
     Value eval(Env* env) const override;
