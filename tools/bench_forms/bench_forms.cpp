@@ -12,7 +12,10 @@
 // months (default 24) in a temporary directory (or DIR) and flushes it to
 // the disk, so that no run pays for writing the data it is given; then:
 //
-//  1. runs the edition over all employees, headless, in this process, with
+//  1. runs the edition over all employees, headless, in this process, twice
+//     (each time on a fresh copy of the data, into an empty output
+//     directory; the better time is kept, as the engine pass keeps its
+//     better pass), with
 //     the parameters of a run that makes e-declarations (`pl_edekl` 3
 //     "always", `pl_edkat` below the directory; no originals, no PDF
 //     copies); the run's questions are answered by a key script: the
@@ -639,21 +642,44 @@ int main(int argc, char** argv) {
     }
     rt::paths().mapDrive('E', out.string());
 
+    // The run is timed twice, each time on a fresh copy of the data set and
+    // into an empty output directory, and the better time kept: the engine
+    // pass below is the better of two passes too, so neither side is timed
+    // cold against a warm other (the first run of a process pays its page
+    // faults and first uses).
+    const fs::path pristine = fs::path(dir) / "pristine";
+    fs::copy(root, pristine, fs::copy_options::recursive);
     RunResult run;
     EngineResult engine;
-    {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0) {
+            fs::remove_all(root);
+            fs::copy(pristine, root, fs::copy_options::recursive);
+            flushToDisk(root);
+            fs::remove_all(out);
+            fs::create_directories(out);
+            if (rt::Status started = family::iniFirm(); !started) {
+                std::fprintf(stderr, "working context: %s\n", started.message().c_str());
+                return 2;
+            }
+        }
         rt::PrivateFrame frame;
         declareRunParameters();
-        run = pit2     ? timePit2(out, employees)
-              : monthly  ? timePit4(out, employees, *monthly)
-              : pit40  ? timePit40(out, employees, pit8c, edition)
-              : pit8ar ? timePit8ar(out, employees, edition)
-              : pit4r  ? timePit4r(out, employees, edition)
-                       : timeRun(out, employees, edition);
-        if (!run.ok) return 2;
+        RunResult once = pit2     ? timePit2(out, employees)
+                         : monthly  ? timePit4(out, employees, *monthly)
+                         : pit40  ? timePit40(out, employees, pit8c, edition)
+                         : pit8ar ? timePit8ar(out, employees, edition)
+                         : pit4r  ? timePit4r(out, employees, edition)
+                                  : timeRun(out, employees, edition);
+        if (!once.ok) return 2;
+        if (attempt == 0 || once.seconds < run.seconds) run = once;
         family::IE_DESTROY();
         family::closeAllSets();
         db::areas().closeAll();
+    }
+    {
+        rt::PrivateFrame frame;
+        declareRunParameters();
         // The PIT-8C names only the kinds of income it takes, the non-zero ones.
         engine = pit2 ? timePit2Walk()
                       : timeEngine(keysOf(), pit4r, breakdownKey,
@@ -669,7 +695,7 @@ int main(int argc, char** argv) {
     double perRun = per(run.seconds, run.employees);
     double perEngine = per(engine.seconds, engine.employees);
     const double perBare = per(bareSeconds, run.employees);
-    std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s)\n",
+    std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s, the better of two runs)\n",
                 form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
     std::printf("         writes %s: %zu files, %zu bytes\n", writes, files.size(), bytes);
     if (!pit4r && !pit40 && !monthly && !pit2)
