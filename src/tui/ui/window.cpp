@@ -85,10 +85,10 @@ std::string cut74(std::string_view text) {
 
 namespace {
 
-// A window's frame as the spec and the palette make it.
+// A window's frame as its description and the palette make it.
 struct Frame {
     int typ = 1;                 // 1 single, 2 title bar
-    bool shadowed = false;       // the spec asks for a shadow
+    bool shadowed = false;       // the window's description asks for a shadow
     int yp = 0, xp = 0, yk = 0, xk = 0;
     std::string_view title;      // untrimmed display title; empty: none
     std::string_view f;          // the eight frame characters
