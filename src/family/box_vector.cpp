@@ -22,11 +22,12 @@ rt::Array& dane() {
     return v->asArray();
 }
 
-rt::Value& cell(size_t i) {
-    rt::Array& d = dane();
+rt::Value& cellOf(rt::Array& d, size_t i) {
     if (i == 0 || i > d.size()) throw rt::Error("dane: no cell " + std::to_string(i));
     return d[i - 1];
 }
+
+rt::Value& cell(size_t i) { return cellOf(dane(), i); }
 
 std::string cellText(size_t i) {
     rt::Value* d = daneVariable();

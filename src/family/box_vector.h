@@ -15,6 +15,8 @@ namespace family {
 rt::Array& dane();
 // Cell i (1-based); rt::Error when the vector has no such cell.
 rt::Value& cell(size_t i);
+// The same of the vector a caller found once for many cells.
+rt::Value& cellOf(rt::Array& d, size_t i);
 // Cell i as text: "" when there is no run, no such cell or no text in it.
 std::string cellText(size_t i);
 void setCell(size_t i, rt::Value v);

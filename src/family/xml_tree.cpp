@@ -173,31 +173,35 @@ std::string IE_NAME() {
     return t ? t->currentName() : std::string();
 }
 
+namespace {
+
+// The template a declaration of the open tree is made with, or why not.  A
+// run exports with the same template for every employee: it is read once,
+// and again only when its file changes.
+rt::Result<std::shared_ptr<const out::XmlTemplate>> declarationTemplate(std::string_view templatePath) {
+    if (!state().tree) return rt::Status::fail(rt::fromBackquote("Nie otwarto drzewa deklaracji"));
+    auto tmplFile = templateHostPath(templatePath);
+    if (!tmplFile) return rt::Status::fail(rt::fromBackquote("S`ciex`ka wzorca wychodzi poza katalog wzorco`w"));
+    return out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
+}
+
+}  // namespace
+
 rt::Result<std::string> IE_RENDER(std::string_view templatePath) {
-    XmlState& s = state();
-    if (!s.tree) return rt::Status::fail(rt::fromBackquote("Nie otwarto drzewa deklaracji"));
     try {
-        auto tmplFile = templateHostPath(templatePath);
-        if (!tmplFile) return rt::Status::fail(rt::fromBackquote("S`ciex`ka wzorca wychodzi poza katalog wzorco`w"));
-        // A run exports with the same template for every employee: it is
-        // read once, and again only when its file changes.
-        auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
+        auto tmpl = declarationTemplate(templatePath);
         if (!tmpl) return tmpl.status();
-        return out::renderXml(*s.tree, **tmpl);
+        return out::renderXml(*state().tree, **tmpl);
     } catch (const rt::Error& e) {
         return rt::Status::fail(e.what());
     }
 }
 
 rt::Result<std::unique_ptr<rt::BackgroundDocument>> IE_HANDOVER(std::string_view templatePath) {
-    XmlState& s = state();
-    if (!s.tree) return rt::Status::fail(rt::fromBackquote("Nie otwarto drzewa deklaracji"));
     try {
-        auto tmplFile = templateHostPath(templatePath);
-        if (!tmplFile) return rt::Status::fail(rt::fromBackquote("S`ciex`ka wzorca wychodzi poza katalog wzorco`w"));
-        auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
+        auto tmpl = declarationTemplate(templatePath);
         if (!tmpl) return tmpl.status();
-        return std::unique_ptr<rt::BackgroundDocument>(std::make_unique<TreeDocument>(std::move(s.tree), *tmpl));
+        return std::unique_ptr<rt::BackgroundDocument>(std::make_unique<TreeDocument>(std::move(state().tree), *tmpl));
     } catch (const rt::Error& e) {
         return rt::Status::fail(e.what());
     }

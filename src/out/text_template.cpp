@@ -170,7 +170,6 @@ std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::st
     if (v.isNumber()) {
         const double n = v.asNum();
         if (o.numberFormatter) return o.numberFormatter->text(n);
-        if (o.number) return scratch = o.number(n);
         return scratch = rt::trim(rt::strNumber(n, 20, rt::roundHalfUp(n, 0) == n ? 0 : 2));
     }
     if (v.isDate()) return scratch = rt::dtoc(v.asDate());

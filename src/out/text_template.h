@@ -5,7 +5,6 @@
 // family's STR_DEKL is a thin front over fillTextPage; how amounts look
 // (the picture the run passes) comes in as the number formatter.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,11 +58,9 @@ protected:
 };
 
 struct TextFillOptions {
-    // How a number cell is written (the run's picture); by default the
-    // number's shortest text.
-    std::function<std::string(double)> number;
-    // The same through a formatter called directly, its text not copied
-    // (a print writes a hundred amounts a page); before `number`.
+    // How a number cell is written (the run's picture), called directly and
+    // its text not copied (a print writes a hundred amounts a page); by
+    // default the number's shortest text.
     NumberFormatter* numberFormatter = nullptr;
     // Texts of the cells converted from the stored backquote notation.
     bool displayTexts = true;

@@ -31,8 +31,12 @@ TEST(TextTemplate, FillsAPageFromTheCells) {
     cells[16] = rt::Value(1234567.0);
     cells[17] = rt::Value(0.0);
     cells[18] = rt::Value(-12.0);
+    struct Angled final : out::NumberFormatter {
+        std::string buf;
+        std::string_view text(double n) override { return buf = "<" + std::to_string(static_cast<long>(n)) + ">"; }
+    } angled;
     out::TextFillOptions o;
-    o.number = [](double n) { return "<" + std::to_string(static_cast<long>(n)) + ">"; };
+    o.numberFormatter = &angled;
     auto page = out::fillTextPage(*t, 1, cells, o);
     ASSERT_TRUE(page);
     std::string pl = rt::fromBackquote("Pl`atnik");
@@ -50,9 +54,9 @@ TEST(TextTemplate, FillsAPageFromTheCells) {
     EXPECT_FALSE(out::fillTextPage(*t, 2, cells, o));
 }
 
-// A formatter the caller keeps is asked directly, before `number`; its
-// text is taken at once, so one that writes every number into the same
-// place still gives each cell its own.
+// A formatter the caller keeps is asked directly; its text is taken at
+// once, so one that writes every number into the same place still gives
+// each cell its own.
 TEST(TextTemplate, AKeptFormatterWritesEachNumberInTurn) {
     struct OneBuffer final : out::NumberFormatter {
         std::string buf;
@@ -62,7 +66,6 @@ TEST(TextTemplate, AKeptFormatterWritesEachNumberInTurn) {
     ASSERT_TRUE(t) << t.message();
     const rt::Array cells{rt::Value(7.0), rt::Value(-12.0), rt::Value(345.0)};
     out::TextFillOptions o;
-    o.number = [](double) { return std::string("?"); };
     o.numberFormatter = &formatter;
     EXPECT_EQ(*out::fillTextPage(*t, 1, cells, o), "   #7 #-12#345");
 }

@@ -126,8 +126,7 @@ void clearEmployeeCells(size_t lastCell) {
     // cell left empty by the employee before stays as it is.
     rt::Array& d = family::dane();
     auto clear = [&](size_t i) {
-        if (i == 0 || i > d.size()) throw rt::Error("dane: no cell " + std::to_string(i));
-        rt::Value& c = d[i - 1];
+        rt::Value& c = family::cellOf(d, i);
         if (!c.isText() || !c.asText().empty()) c = rt::Value(std::string());
     };
     for (size_t i : {cells::kTaxOffice, cells::kPurpose}) clear(i);

@@ -87,8 +87,6 @@ FieldPlace placeOf(std::string_view alias, std::string_view name) {
     return {k.table, k.index};
 }
 
-// A character field's bytes as stored, read in place (valid until the
-// table moves); nullopt for a field of another kind, or none.
 std::optional<std::string_view> characterField(const FieldPlace& at) {
     if (!at.table || at.index < 0) return std::nullopt;
     const db::FieldDef& f = at.table->fields()[static_cast<size_t>(at.index)];
@@ -97,6 +95,10 @@ std::optional<std::string_view> characterField(const FieldPlace& at) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> fieldBytes(std::string_view alias, std::string_view name) {
+    return characterField(placeOf(alias, name));
+}
 
 rt::Value field(std::string_view alias, std::string_view name) {
     const FieldPlace at = placeOf(alias, name);
@@ -195,20 +197,10 @@ std::string employeeRow() {
 }
 
 void showEmployeeRow() {
-    // As `say` with the colour text: its attribute worked out again only
-    // when the palette gives another text.
-    thread_local std::string colour;
-    thread_local std::optional<tui::Attr> attr;
-    std::string bold = ui::boldString(38);
-    if (bold != colour || colour.empty()) {
-        attr = tui::parseColourPair(tui::colourField(bold, 0));
-        colour = std::move(bold);
-    }
     thread_local std::string row;
     row.clear();
     appendEmployeeRow(row);
-    tui::Screen& screen = tui::screen();
-    screen.put(8, 18, row, attr ? *attr : screen.attrOf(tui::Standard));
+    tui::screen().say(8, 18, row, ui::boldString(38));
 }
 
 namespace {

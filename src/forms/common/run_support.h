@@ -55,6 +55,9 @@ rt::Value field(std::string_view alias, std::string_view name);
 std::string fieldText(std::string_view alias, std::string_view name);  // as stored
 std::string fieldTrim(std::string_view alias, std::string_view name);
 double fieldNum(std::string_view alias, std::string_view name);
+// A character field's bytes as stored, read in place (valid until its table
+// moves); nullopt for a field of another kind, or none.
+std::optional<std::string_view> fieldBytes(std::string_view alias, std::string_view name);
 bool fieldBool(std::string_view alias, std::string_view name);
 
 // ---- texts ----------------------------------------------------------------------

@@ -55,10 +55,7 @@ const PositionNames& positionNames(const Pit11Edition& e) {
 class Cells {
 public:
     Cells() : d_(family::dane()) {}
-    const rt::Value& operator[](size_t i) const {
-        if (i == 0 || i > d_.size()) throw rt::Error("dane: no cell " + std::to_string(i));
-        return d_[i - 1];
-    }
+    const rt::Value& operator[](size_t i) const { return family::cellOf(d_, i); }
     bool numeric(size_t i) const { return (*this)[i].isNumber(); }
     // The text of cell i; nullptr when there is no such cell or no text in it.
     const std::string* text(size_t i) const {
@@ -79,7 +76,7 @@ public:
     }
 
 private:
-    const rt::Array& d_;
+    rt::Array& d_;
 };
 
 // One detailed position from its cells, by its rule; `costOption`: whether

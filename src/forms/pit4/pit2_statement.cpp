@@ -1,7 +1,7 @@
 // WYDR_OBL_PIT2: one PIT-2 statement, its cells and its print.
 
-#include <array>
-#include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "db/work_areas.h"
 #include "family/identifiers.h"
@@ -31,83 +31,35 @@ constexpr EmployeeField kEmployeeFields[] = {
     {"main_2", "nr_domu", 10},   {"main_2", "nr_mieszk", 11}, {"main_2", "miasto", 12},   {"main_2", "kod", 13},
     {"main_2", "poczta", 14},
 };
-constexpr size_t kFieldCount = sizeof(kEmployeeFields) / sizeof(kEmployeeFields[0]);
-
-// Where each of those fields lies in its table's record, found by name once
-// for the tables as they are open (again after a table was opened or
-// closed).  A field that is missing or not of characters is read by name.
-struct FieldPlaces {
-    const db::WorkAreas* areas = nullptr;
-    uint64_t generation = 0;
-    struct Place {
-        const db::Table* table = nullptr;
-        size_t offset = 0, len = 0;
-    };
-    std::array<Place, kFieldCount> places;
-};
-
-const FieldPlaces& fieldPlaces() {
-    thread_local FieldPlaces known;
-    db::WorkAreas& w = db::areas();
-    if (known.areas == &w && known.generation == w.generation()) return known;
-    for (size_t i = 0; i < kFieldCount; ++i) {
-        FieldPlaces::Place& p = known.places[i];
-        p = {};
-        const db::Table* t = w.find(kEmployeeFields[i].alias);
-        const int index = t ? t->fieldIndex(kEmployeeFields[i].name) : -1;
-        if (index < 0) continue;
-        const db::FieldDef& f = t->fields()[static_cast<size_t>(index)];
-        if (f.type != 'C') continue;
-        p = {t, f.offset, static_cast<size_t>(f.len)};
-    }
-    known.areas = &w;
-    known.generation = w.generation();
-    return known;
-}
 
 // The cell's text made the given one; a cell that holds a text keeps its
 // room.
 void putText(rt::Value& cell, std::string_view text) {
-    if (!cell.isText()) {
+    if (cell.isText())
+        cell.asText().assign(text.data(), text.size());
+    else
         cell = rt::Value(std::string(text));
-        return;
-    }
-    std::string& s = cell.asText();
-    const bool inside = !text.empty() && text.data() >= s.data() && text.data() < s.data() + s.size();
-    if (inside) {
-        s.assign(text);
-        return;
-    }
-    s.resize(text.size());
-    if (!text.empty()) std::memcpy(s.data(), text.data(), text.size());
 }
 
 void fillEmployeeCells(bool oryginal) {
     // The box vector is looked up once for the employee's cells.
     rt::Array& cells = dane();
-    auto at = [&cells](size_t i) -> rt::Value& {
-        if (i == 0 || i > cells.size()) throw rt::Error("dane: no cell " + std::to_string(i));
-        return cells[i - 1];
-    };
-    const FieldPlaces& places = fieldPlaces();
-    for (size_t i = 0; i < kFieldCount; ++i) {
-        const EmployeeField& f = kEmployeeFields[i];
-        const FieldPlaces::Place& p = places.places[i];
-        rt::Value& cell = at(f.cell);
+    for (const EmployeeField& f : kEmployeeFields) {
+        rt::Value& cell = family::cellOf(cells, f.cell);
+        const std::optional<std::string_view> bytes = fieldBytes(f.alias, f.name);
         if (f.cell == 1) {
             // The NIP as DAJ_NIP gives it from the field as stored.
-            cell = rt::Value(p.table ? family::dajNip(p.table->recordBytes().substr(p.offset, p.len))
-                                     : family::dajNip(fieldText(f.alias, f.name)));
+            cell = rt::Value(bytes ? family::dajNip(*bytes) : family::dajNip(fieldText(f.alias, f.name)));
             continue;
         }
-        if (p.table)
-            putText(cell, rt::trimView(p.table->recordBytes().substr(p.offset, p.len)));
+        if (bytes)
+            putText(cell, rt::trimView(*bytes));
         else
             putText(cell, fieldTrim(f.alias, f.name));
     }
     rt::Value born = field("main_2", "data_ur");
     rt::Date d = born.isDate() ? born.asDate() : rt::Date();
-    at(4) = oryginal ? rt::Value(d) : rt::Value(rt::dtoc(d));
+    family::cellOf(cells, 4) = oryginal ? rt::Value(d) : rt::Value(rt::dtoc(d));
 }
 
 // The text print: one page, the page chooser and the return to the page
