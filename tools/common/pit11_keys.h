@@ -8,10 +8,13 @@
 
 namespace bench {
 
-// The keys that the PIT-11 run of editions 25 to 27 asks for each employee,
+// The keys that the PIT-11 of editions 25 to 27 reads for each employee,
 // in its order: income, the older exempt-income key, costs, exempt
-// income, advances, the seven E4 advance sub-keys again for the grosze
-// test, contributions.  The breakdown of row F is asked on its own.
+// income, advances, the seven E4 advance sub-keys again where the grosze
+// test looks at them, contributions.  The run asks the engine for each key
+// once (bench_forms drops the repeats); bench_engine asks the list as it
+// stands, for KWOTA and for the bare seeks alike.  The breakdown of row F
+// is asked on its own.
 inline std::vector<std::string> pit11Keys() {
     const char* subCodes[] = {"1", "67", "3", "6", "8", "66", "11"};
     auto key = [](std::string k) {
@@ -49,10 +52,10 @@ inline std::vector<std::string> pit11Keys() {
     return keys;
 }
 
-// The keys that the PIT-11 run of editions 23 and 24 asks for each
+// The keys that the PIT-11 of editions 23 and 24 reads for each
 // employee, in its order: incomes, costs, exempt incomes, advances, the
-// five row-7 advances again for the grosze test, contributions, the exempt
-// income.  Edition 24's row F breakdown (" 91  ") is asked on its own.
+// five row-7 advances again where the grosze test looks at them,
+// contributions, the exempt income (the run asks each once, as above).  Edition 24's row F breakdown (" 91  ") is asked on its own.
 inline std::vector<std::string> pit11OlderKeys() {
     const char* row7[] = {"181", "186", "1810", "188", "1811"};
     auto key = [](std::string k) {
