@@ -1,7 +1,6 @@
 #include "rt/datefmt.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -11,18 +10,23 @@
 namespace rt {
 
 namespace {
-char lowerc(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// Only d, m and y are looked for: the ASCII lower case is enough, whatever
+// the locale.
+char lowerc(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string dateToText(Date d, std::string_view format) {
     int y = 0, m = 0, dd = 0;
     d.ymd(y, m, dd);
-    std::string out;
+    // Each run of letters gives at most as many characters as it has, the
+    // rest one each: the text is written in place and cut to its length.
+    std::string out(format.size(), ' ');
+    char* p = out.data();
     for (size_t i = 0; i < format.size();) {
         char c = lowerc(format[i]);
         if (c != 'd' && c != 'm' && c != 'y') {
-            out += format[i++];
+            *p++ = format[i++];
             continue;
         }
         size_t j = i;
@@ -30,13 +34,18 @@ std::string dateToText(Date d, std::string_view format) {
         size_t n = j - i;
         i = j;
         if (d.empty()) {
-            out.append(n, ' ');
+            p += n;  // blanks already
             continue;
         }
         int v = c == 'd' ? dd : c == 'm' ? m : y;
         if (c == 'y' && n < 4) v %= 100;
         // The number filled out with zeros to n digits (at most 8), then its
-        // last n characters.
+        // last n characters: up to 8 of them, its last n digits.
+        if (v >= 0 && n <= 8) {
+            for (size_t k = n; k-- > 0; v /= 10) p[k] = static_cast<char>('0' + v % 10);
+            p += n;
+            continue;
+        }
         char buf[24];
         const size_t width = std::min<size_t>(n, 8);
         size_t len;
@@ -51,8 +60,10 @@ std::string dateToText(Date d, std::string_view format) {
             len = static_cast<size_t>(std::snprintf(buf, sizeof buf, "%0*d", static_cast<int>(width), v));
         }
         const size_t from = len > n ? len - n : 0;
-        out.append(buf + from, len - from);
+        std::memcpy(p, buf + from, len - from);
+        p += len - from;
     }
+    out.resize(static_cast<size_t>(p - out.data()));
     return out;
 }
 
