@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "rt/settings.h"
 
@@ -16,6 +17,47 @@ char lowerc(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
+namespace {
+
+// A date format taken apart: its characters, and its runs of d, m or y
+// each as one part with its length.
+struct DateLayout {
+    struct Part {
+        char kind = 0;  // 'd', 'm', 'y'; 0: the character itself
+        char c = 0;
+        size_t n = 0;
+    };
+    std::string format;
+    std::vector<Part> parts;
+
+    void take(std::string_view f) {
+        format.assign(f.data(), f.size());
+        parts.clear();
+        for (size_t i = 0; i < f.size();) {
+            const char c = lowerc(f[i]);
+            if (c != 'd' && c != 'm' && c != 'y') {
+                parts.push_back({0, f[i++], 1});
+                continue;
+            }
+            size_t j = i;
+            while (j < f.size() && lowerc(f[j]) == c) ++j;
+            parts.push_back({c, 0, j - i});
+            i = j;
+        }
+    }
+};
+
+// The layout of the format asked last on this thread: a run writes its
+// dates in one format.
+const DateLayout& layoutOf(std::string_view format) {
+    thread_local DateLayout last;
+    if (last.format.size() != format.size() || std::string_view(last.format) != format || last.parts.empty())
+        last.take(format);
+    return last;
+}
+
+}  // namespace
+
 std::string dateToText(Date d, std::string_view format) {
     int y = 0, m = 0, dd = 0;
     d.ymd(y, m, dd);
@@ -23,22 +65,18 @@ std::string dateToText(Date d, std::string_view format) {
     // rest one each: the text is written in place and cut to its length.
     std::string out(format.size(), ' ');
     char* p = out.data();
-    for (size_t i = 0; i < format.size();) {
-        char c = lowerc(format[i]);
-        if (c != 'd' && c != 'm' && c != 'y') {
-            *p++ = format[i++];
+    for (const DateLayout::Part& part : layoutOf(format).parts) {
+        if (part.kind == 0) {
+            *p++ = part.c;
             continue;
         }
-        size_t j = i;
-        while (j < format.size() && lowerc(format[j]) == c) ++j;
-        size_t n = j - i;
-        i = j;
+        const size_t n = part.n;
         if (d.empty()) {
             p += n;  // blanks already
             continue;
         }
-        int v = c == 'd' ? dd : c == 'm' ? m : y;
-        if (c == 'y' && n < 4) v %= 100;
+        int v = part.kind == 'd' ? dd : part.kind == 'm' ? m : y;
+        if (part.kind == 'y' && n < 4) v %= 100;
         // The number filled out with zeros to n digits (at most 8), then its
         // last n characters: up to 8 of them, its last n digits.
         if (v >= 0 && n <= 8) {
