@@ -118,15 +118,6 @@ public:
     void reserve(size_t k) {
         if (n_ + k > s_.size()) s_.resize(n_ + k);
     }
-    void fill(size_t k, char c) {
-        // The usual margin is one column: no call for it.
-        char* p = room(k);
-        if (k == 1)
-            *p = c;
-        else
-            std::memset(p, c, k);
-        n_ += k;
-    }
     // Room for k bytes at the end, written by the caller, who adds them
     // with grow().
     char* room(size_t k) {
