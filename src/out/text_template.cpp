@@ -1,9 +1,11 @@
 #include "out/text_template.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "out/data_file.h"
 #include "rt/codepage.h"
@@ -111,14 +113,10 @@ public:
             std::memcpy(p, v.data(), v.size());
         n_ += v.size();
     }
-    void fill(size_t k, char c) {
-        // The usual margin is one column: no call for it.
-        char* p = room(k);
-        if (k == 1)
-            *p = c;
-        else
-            std::memset(p, c, k);
-        n_ += k;
+    // Room for k bytes made at once (a page's worth), so that it is not
+    // made again a few hundred bytes at a time.
+    void reserve(size_t k) {
+        if (n_ + k > s_.size()) s_.resize(n_ + k);
     }
     // Room for k bytes at the end, written by the caller, who adds them
     // with grow().
@@ -179,11 +177,15 @@ std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::st
 
 // Writes the value in its place: padded to the width; a longer value is
 // written whole, so that no digit of an amount is ever hidden.
-void putPlaced(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
-    if (f.width == 0) {
+void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number);
+inline void putPlaced(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
+    if (f.width == 0)
         out.put(s);
-        return;
-    }
+    else
+        putWidened(out, s, f, number);
+}
+
+void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
     if (number || f.align) s = rt::trimView(s);
     const size_t w = static_cast<size_t>(f.width);
     if (s.size() >= w) {
@@ -239,7 +241,8 @@ rt::Result<TextTemplate> TextTemplate::parse(std::string_view text) {
             int n = 0;
             if (!parseInt(rt::trimLineView(s.substr(4)), n) || n < 1) return fail(rt::fromBackquote("bl`e`dny numer strony"));
             if (t.page(n)) return fail(rt::fromBackquote("strona ") + std::to_string(n) + rt::fromBackquote(" podana dwa razy"));
-            t.pages_.push_back({n, {}});
+            static std::atomic<uint64_t> lastId{0};
+            t.pages_.push_back({n, {}, ++lastId});
             continue;
         }
         return fail(rt::fromBackquote("nieznany wiersz: ") + std::string(s));
@@ -254,42 +257,141 @@ const TextTemplate::Page* TextTemplate::page(int number) const {
     return nullptr;
 }
 
+namespace {
+
+// A page made ready for one margin and one line end: every byte that is the
+// same in each fill (the lines without cells, the text between cells, the
+// margins and the line ends, each line already without its trailing
+// blanks) lies in one text, copied a stretch at a time.  A fill writes only
+// the cells, and drops trailing blanks only on the lines that end in a cell
+// (or in a cell and blanks).
+struct PagePlan {
+    struct Step {
+        uint32_t from = 0, length = 0;  // the fixed bytes copied first
+        // The last `lineBytes` of them start the line the cell is on (-1:
+        // an earlier step started it).
+        int32_t lineBytes = -1;
+        const TextTemplate::Field* field = nullptr;  // then this cell; none in the last step
+        // Then the line ends with its trailing blanks dropped; its line end
+        // is the first fixed byte of the next step.
+        bool endsLine = false;
+    };
+    std::string bytes;
+    std::vector<Step> steps;
+    bool lastInCell = false;    // the page's last line is ended by a step...
+    bool lastEmpty = false;     // ... else whether it holds nothing
+    bool fixedSplits = false;   // a line of fixed end ends in a carriage return
+
+    PagePlan(const TextTemplate::Page& page, size_t margin, std::string_view lineEnd) {
+        size_t from = 0;
+        auto step = [&](const TextTemplate::Field* field, int32_t lineBytes, bool endsLine) {
+            steps.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(bytes.size() - from), lineBytes,
+                             field, endsLine});
+            from = bytes.size();
+        };
+        for (size_t i = 0; i < page.lines.size(); ++i) {
+            const TextTemplate::Line& line = page.lines[i];
+            const bool last = i + 1 == page.lines.size();
+            // The line ends in a cell when nothing but blanks follows its
+            // last one: those are dropped with the line's own.
+            size_t lastCell = line.size();
+            for (size_t k = 0; k < line.size(); ++k)
+                if (line[k].isField) lastCell = k;
+            bool blanksAfter = true;
+            for (size_t k = lastCell + 1; k < line.size(); ++k)
+                blanksAfter = blanksAfter && rt::trimRightView(line[k].text).empty();
+            const bool endsInCell = lastCell < line.size() && blanksAfter;
+            const size_t lineStart = bytes.size();
+            bytes.append(margin, ' ');
+            bool started = false;
+            for (size_t k = 0; k < line.size(); ++k) {
+                const TextTemplate::Piece& piece = line[k];
+                if (!piece.isField) {
+                    bytes += piece.text;
+                    continue;
+                }
+                const bool ends = endsInCell && k == lastCell;
+                step(&piece.field, started ? -1 : static_cast<int32_t>(bytes.size() - lineStart), ends);
+                started = true;
+                if (ends) break;
+            }
+            if (endsInCell) {
+                lastInCell = last;
+            } else {
+                // Fixed text ends the line: after its last cell stands more
+                // than blanks, so the blanks dropped are all fixed ones.
+                while (bytes.size() > lineStart && bytes.back() == ' ') bytes.pop_back();
+                if (bytes.size() > lineStart && bytes.back() == '\r') fixedSplits = true;
+                if (last) lastEmpty = bytes.size() == lineStart;
+            }
+            bytes.append(lineEnd);
+        }
+        step(nullptr, -1, false);
+    }
+};
+
+// The plans of the pages filled last on this thread, by page, margin and
+// line end: a run fills the same few pages for every employee.
+const PagePlan& planFor(const TextTemplate::Page& page, size_t margin, std::string_view lineEnd) {
+    struct Kept {
+        uint64_t id = 0;
+        size_t margin = 0;
+        std::string lineEnd;
+        std::unique_ptr<PagePlan> plan;
+    };
+    static thread_local std::array<Kept, 8> kept;
+    static thread_local size_t next = 0;
+    static thread_local std::unique_ptr<PagePlan> unkept;
+    if (page.id == 0) {
+        unkept = std::make_unique<PagePlan>(page, margin, lineEnd);
+        return *unkept;
+    }
+    for (const Kept& k : kept)
+        if (k.id == page.id && k.margin == margin && k.lineEnd == lineEnd) return *k.plan;
+    Kept& k = kept[next++ % kept.size()];
+    k.plan = std::make_unique<PagePlan>(page, margin, lineEnd);
+    k.id = page.id;
+    k.margin = margin;
+    k.lineEnd = lineEnd;
+    return *k.plan;
+}
+
+}  // namespace
+
 FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, const rt::Array& cells,
                             const TextFillOptions& options, std::string_view lineEnd) {
+    const PagePlan& plan = planFor(page, static_cast<size_t>(options.margin > 0 ? options.margin : 0), lineEnd);
     FilledLines filled;
-    const size_t margin = static_cast<size_t>(options.margin > 0 ? options.margin : 0);
+    filled.lines = page.lines.size();
+    filled.lastEmpty = plan.lastEmpty;
+    filled.splitsLines = plan.fixedSplits;
     static thread_local std::string scratch;
     static const rt::Value kNil;
     PageWriter out(text);
-    for (const TextTemplate::Line& line : page.lines) {
-        // Each line is written in place and its trailing blanks dropped.
-        const size_t start = out.size();
-        out.fill(margin, ' ');
-        for (const auto& piece : line) {
-            if (!piece.isField) {
-                out.put(piece.text);
-                continue;
-            }
-            const auto& f = piece.field;
-            const rt::Value& v = f.cell <= cells.size() ? cells[f.cell - 1] : kNil;
-            if (f.tick) {
-                // "X" when the cell holds "@<tick>".
-                const bool on = v.isText() && v.asText().size() == 2 && v.asText()[0] == '@' &&
-                                v.asText()[1] == static_cast<char>('0' + f.tick);
-                putPlaced(out, on ? "X" : " ", f, false);
-                continue;
-            }
+    out.reserve(plan.bytes.size() + 256);
+    size_t lineStart = 0;
+    for (const PagePlan::Step& step : plan.steps) {
+        out.put(std::string_view(plan.bytes.data() + step.from, step.length));
+        if (!step.field) continue;
+        if (step.lineBytes >= 0) lineStart = out.size() - static_cast<size_t>(step.lineBytes);
+        const TextTemplate::Field& f = *step.field;
+        const rt::Value& v = f.cell <= cells.size() ? cells[f.cell - 1] : kNil;
+        if (f.tick) {
+            // "X" when the cell holds "@<tick>".
+            const bool on = v.isText() && v.asText().size() == 2 && v.asText()[0] == '@' &&
+                            v.asText()[1] == static_cast<char>('0' + f.tick);
+            putPlaced(out, on ? "X" : " ", f, false);
+        } else {
             const std::string_view s = valueText(v, options, scratch);
             if (v.isText() && s.find('\n') != std::string_view::npos) filled.splitsLines = true;
             putPlaced(out, s, f, v.isNumber());
         }
+        if (!step.endsLine) continue;
         size_t end = out.size();
-        while (end > start && out.at(end - 1) == ' ') --end;
+        while (end > lineStart && out.at(end - 1) == ' ') --end;
         out.cut(end);
-        if (end > start && out.at(end - 1) == '\r') filled.splitsLines = true;
-        filled.lastEmpty = end == start;
-        out.put(lineEnd);
-        ++filled.lines;
+        if (end > lineStart && out.at(end - 1) == '\r') filled.splitsLines = true;
+        if (&step == &plan.steps[plan.steps.size() - 2] && plan.lastInCell) filled.lastEmpty = end == lineStart;
     }
     return filled;
 }

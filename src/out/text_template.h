@@ -5,6 +5,7 @@
 // family's STR_DEKL is a thin front over fillTextPage; how amounts look
 // (the picture the run passes) comes in as the number formatter.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ public:
     struct Page {
         int number = 0;
         std::vector<Line> lines;
+        // Given by parse(), never the same twice in a process: a fill keeps
+        // what it made ready for a page under it (0: nothing is kept).
+        uint64_t id = 0;
     };
 
     // Parses a template; a failure saying why when it is malformed.

@@ -1,42 +1,89 @@
 #include "rt/datefmt.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "rt/settings.h"
 
 namespace rt {
 
 namespace {
-char lowerc(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// Only d, m and y are looked for: the ASCII lower case is enough, whatever
+// the locale.
+char lowerc(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+namespace {
+
+// A date format taken apart: its characters, and its runs of d, m or y
+// each as one part with its length.
+struct DateLayout {
+    struct Part {
+        char kind = 0;  // 'd', 'm', 'y'; 0: the character itself
+        char c = 0;
+        size_t n = 0;
+    };
+    std::string format;
+    std::vector<Part> parts;
+
+    void take(std::string_view f) {
+        format.assign(f.data(), f.size());
+        parts.clear();
+        for (size_t i = 0; i < f.size();) {
+            const char c = lowerc(f[i]);
+            if (c != 'd' && c != 'm' && c != 'y') {
+                parts.push_back({0, f[i++], 1});
+                continue;
+            }
+            size_t j = i;
+            while (j < f.size() && lowerc(f[j]) == c) ++j;
+            parts.push_back({c, 0, j - i});
+            i = j;
+        }
+    }
+};
+
+// The layout of the format asked last on this thread: a run writes its
+// dates in one format.
+const DateLayout& layoutOf(std::string_view format) {
+    thread_local DateLayout last;
+    if (last.format.size() != format.size() || std::string_view(last.format) != format || last.parts.empty())
+        last.take(format);
+    return last;
+}
+
 }  // namespace
 
 std::string dateToText(Date d, std::string_view format) {
     int y = 0, m = 0, dd = 0;
     d.ymd(y, m, dd);
-    std::string out;
-    for (size_t i = 0; i < format.size();) {
-        char c = lowerc(format[i]);
-        if (c != 'd' && c != 'm' && c != 'y') {
-            out += format[i++];
+    // Each run of letters gives at most as many characters as it has, the
+    // rest one each: the text is written in place and cut to its length.
+    std::string out(format.size(), ' ');
+    char* p = out.data();
+    for (const DateLayout::Part& part : layoutOf(format).parts) {
+        if (part.kind == 0) {
+            *p++ = part.c;
             continue;
         }
-        size_t j = i;
-        while (j < format.size() && lowerc(format[j]) == c) ++j;
-        size_t n = j - i;
-        i = j;
+        const size_t n = part.n;
         if (d.empty()) {
-            out.append(n, ' ');
+            p += n;  // blanks already
             continue;
         }
-        int v = c == 'd' ? dd : c == 'm' ? m : y;
-        if (c == 'y' && n < 4) v %= 100;
+        int v = part.kind == 'd' ? dd : part.kind == 'm' ? m : y;
+        if (part.kind == 'y' && n < 4) v %= 100;
         // The number filled out with zeros to n digits (at most 8), then its
-        // last n characters.
+        // last n characters: up to 8 of them, its last n digits.
+        if (v >= 0 && n <= 8) {
+            for (size_t k = n; k-- > 0; v /= 10) p[k] = static_cast<char>('0' + v % 10);
+            p += n;
+            continue;
+        }
         char buf[24];
         const size_t width = std::min<size_t>(n, 8);
         size_t len;
@@ -51,8 +98,10 @@ std::string dateToText(Date d, std::string_view format) {
             len = static_cast<size_t>(std::snprintf(buf, sizeof buf, "%0*d", static_cast<int>(width), v));
         }
         const size_t from = len > n ? len - n : 0;
-        out.append(buf + from, len - from);
+        std::memcpy(p, buf + from, len - from);
+        p += len - from;
     }
+    out.resize(static_cast<size_t>(p - out.data()));
     return out;
 }
 

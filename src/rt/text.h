@@ -11,8 +11,18 @@
 namespace rt {
 
 inline std::string_view trimLeftView(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
+    // An amount laid out by a picture is mostly its leading blanks: eight
+    // are passed at a time, the rest one by one.
+    size_t n = 0;
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    while (n + 8 <= s.size()) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + n, 8);
+        if (w != kBlanks) break;
+        n += 8;
+    }
+    while (n < s.size() && s[n] == ' ') ++n;
+    return s.substr(n);
 }
 inline std::string_view trimRightView(std::string_view s) {
     // A stored field is mostly its padding: eight blanks are passed at a

@@ -125,6 +125,41 @@ TEST_F(Pit11Test, FieldsFollowTheTableTheirAliasNames) {
     wa.close(area);
 }
 
+// A field found once for a whole run follows the tables as field() does:
+// read again after the table its alias named was closed and another opened
+// under the alias, and nothing while there is none.
+TEST_F(Pit11Test, AKnownFieldFollowsTheTableItsAliasNames) {
+    db::WorkAreas& wa = db::areas();
+    const family::TableDef* main = family::findTable("MAIN");
+    const family::TableDef* plant = family::findTable("ZAKLAD");
+    ASSERT_TRUE(main && plant);
+    forms::KnownField surname("t", "nazwisko"), name("t", "nazwa");
+    EXPECT_TRUE(surname.value().isNil());
+    EXPECT_FALSE(surname.bytes());
+    ASSERT_TRUE(wa.use(family::tablePath(*main), "t", db::OpenMode::Shared, -1));
+    const int area = wa.areaOf("t");
+    db::Table& people = *wa.find("t");
+    for (people.goTop(); !people.eof(); people.skip(1)) {
+        ASSERT_TRUE(surname.bytes());
+        EXPECT_EQ(*surname.bytes(), forms::fieldText("t", "nazwisko"));
+        EXPECT_EQ(surname.value().asText(), forms::fieldText("t", "nazwisko"));
+    }
+    EXPECT_TRUE(name.value().isNil());
+    // A field of another kind has no bytes to give, but its value.
+    forms::KnownField status("t", "status");
+    people.goTop();
+    EXPECT_FALSE(status.bytes());
+    EXPECT_TRUE(status.value().isNumber());
+    wa.close(area);
+    EXPECT_FALSE(surname.bytes());
+    ASSERT_TRUE(wa.use(family::tablePath(*plant), "t", db::OpenMode::Shared, area));
+    wa.find("t")->goTop();
+    EXPECT_FALSE(surname.bytes());
+    ASSERT_TRUE(name.bytes());
+    EXPECT_EQ(*name.bytes(), forms::fieldText("t", "nazwa"));
+    wa.close(area);
+}
+
 // The person's row under the run's window: the name with its Polish
 // letters shown, cut at 41 columns by the letters shown (a letter at the end
 // of the first name included), then the number in its own column.

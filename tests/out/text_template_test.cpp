@@ -113,3 +113,54 @@ TEST(TextTemplate, MalformedTemplatesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a page gives is the same whether its fixed lines are copied from
+// what was made ready for it or written afresh: trailing blanks dropped
+// after a cell, after blanks following a cell, and on a line of fixed text
+// only; the margin and the line end as asked, each kept apart.
+TEST(TextTemplate, FixedTextAndCellsGiveTheSameLinesInEveryFill) {
+    auto t = out::TextTemplate::parse("page 1\n"
+                                      "|Nazwa: {1}\n"
+                                      "|{2}   \n"
+                                      "|  stale   \n"
+                                      "|   \n"
+                                      "|{1} i {2} koniec  \n"
+                                      "|{3:4R}{2}\n"
+                                      "page 2\n"
+                                      "|Ostatni {2}\n");
+    ASSERT_TRUE(t) << t.message();
+    const struct {
+        rt::Array cells;
+        int margin;
+        const char* page1;
+        const char* page2;
+    } cases[] = {
+        {{rt::Value(std::string("ab  ")), rt::Value(std::string("cd")), rt::Value(7.0)}, 0,
+         "Nazwa: ab\ncd\n  stale\n\nab   i cd koniec\n   7cd", "Ostatni cd"},
+        {{rt::Value(std::string()), rt::Value(std::string("  ")), rt::Value(std::string())}, 0,
+         "Nazwa:\n\n  stale\n\n i    koniec\n", "Ostatni"},
+        {{rt::Value(std::string("x")), rt::Value(std::string()), rt::Value(std::string("y"))}, 2,
+         "  Nazwa: x\n\n    stale\n\n  x i  koniec\n     y", "  Ostatni"},
+        {{}, 1, " Nazwa:\n\n   stale\n\n  i  koniec\n", " Ostatni"},
+    };
+    // Filled in turn, each case twice, so that a page made ready for one
+    // margin is never used for another.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            out::TextFillOptions o;
+            o.margin = c.margin;
+            EXPECT_EQ(*out::fillTextPage(*t, 1, c.cells, o), c.page1) << c.margin;
+            EXPECT_EQ(*out::fillTextPage(*t, 2, c.cells, o), c.page2) << c.margin;
+        }
+    // Another template filled between two fills of the first.
+    auto other = out::TextTemplate::parse("page 1\n|Inny {1}\n");
+    ASSERT_TRUE(other) << other.message();
+    const rt::Array cells{rt::Value(std::string("z"))};
+    EXPECT_EQ(*out::fillTextPage(*other, 1, cells, {}), "Inny z");
+    EXPECT_EQ(*out::fillTextPage(*t, 2, cells, {}), "Ostatni");
+    EXPECT_EQ(*out::fillTextPage(*other, 1, cells, {}), "Inny z");
+}
+
+}  // namespace

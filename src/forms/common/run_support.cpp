@@ -100,6 +100,34 @@ std::optional<std::string_view> fieldBytes(std::string_view alias, std::string_v
     return characterField(placeOf(alias, name));
 }
 
+void KnownField::find() {
+    const db::WorkAreas& w = db::areas();
+    if (areas_ == &w && generation_ == w.generation()) return;
+    const FieldPlace at = placeOf(alias_, name_);
+    areas_ = &w;
+    generation_ = w.generation();
+    table_ = at.table;
+    index_ = at.index;
+    length_ = 0;
+    if (table_ && index_ >= 0) {
+        const db::FieldDef& f = table_->fields()[static_cast<size_t>(index_)];
+        offset_ = f.offset;
+        if (f.type == 'C') length_ = static_cast<size_t>(f.len);
+    }
+}
+
+rt::Value KnownField::value() {
+    find();
+    if (!table_ || index_ < 0) return {};
+    return table_->get(static_cast<size_t>(index_));
+}
+
+std::optional<std::string_view> KnownField::bytes() {
+    find();
+    if (length_ == 0) return characterField({table_, index_});
+    return table_->recordBytes().substr(offset_, length_);
+}
+
 rt::Value field(std::string_view alias, std::string_view name) {
     const FieldPlace at = placeOf(alias, name);
     if (!at.table || at.index < 0) return {};

@@ -10,6 +10,7 @@
 // still carry, and the XML writer escapes once.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -23,6 +24,10 @@
 #include "rt/money.h"
 #include "rt/value.h"
 #include "rt/vars.h"
+
+namespace db {
+class Table;
+}
 
 namespace forms {
 
@@ -59,6 +64,27 @@ double fieldNum(std::string_view alias, std::string_view name);
 // moves); nullopt for a field of another kind, or none.
 std::optional<std::string_view> fieldBytes(std::string_view alias, std::string_view name);
 bool fieldBool(std::string_view alias, std::string_view name);
+// A field read for every employee of a run: found by its names once while
+// the same tables stay open (again after any table was opened or closed),
+// then read as field() and fieldBytes() read it.  The names are kept as
+// given (literals).
+class KnownField {
+public:
+    constexpr KnownField(std::string_view alias, std::string_view name) : alias_(alias), name_(name) {}
+    rt::Value value();
+    std::optional<std::string_view> bytes();
+
+private:
+    void find();
+
+    std::string_view alias_, name_;
+    const void* areas_ = nullptr;  // the work areas it was found in, and when
+    uint64_t generation_ = 0;
+    db::Table* table_ = nullptr;
+    int index_ = -1;
+    // A character field's place in the record (length 0: another kind).
+    size_t offset_ = 0, length_ = 0;
+};
 
 // ---- texts ----------------------------------------------------------------------
 std::string display(std::string_view stored);  // _P

@@ -15,7 +15,11 @@
 namespace forms {
 
 bool included(Inclusion rule) {
-    const double status = fieldNum("main", "status");
+    // Asked for every employee: the field is found once while the same
+    // tables stay open.
+    static thread_local KnownField statusField("main", "status");
+    const rt::Value v = statusField.value();
+    const double status = v.isNumber() ? v.asNum() : 0;
     if (status > 0 || (rule == Inclusion::NonZeroStatus && status < 0)) return true;
     return varBool("zwolniony");
 }

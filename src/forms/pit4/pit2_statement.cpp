@@ -19,18 +19,20 @@ namespace forms::pit4 {
 namespace {
 
 // The employee's character fields of the statement, each with the cell it
-// fills (1 the NIP as stored, the rest trimmed).
+// fills (1 the NIP as stored, the rest trimmed); found once while the same
+// tables stay open.
 struct EmployeeField {
-    const char* alias;
-    const char* name;
+    KnownField field;
     size_t cell;
 };
-constexpr EmployeeField kEmployeeFields[] = {
-    {"main_2", "nr_nip", 1},     {"main", "nazwisko", 2},    {"main", "imie", 3},        {"main_2", "nr_pesel", 5},
-    {"main_2", "wojewodz", 6},   {"main_2", "powiat", 7},    {"main_2", "gmina", 8},     {"main_2", "ulica", 9},
-    {"main_2", "nr_domu", 10},   {"main_2", "nr_mieszk", 11}, {"main_2", "miasto", 12},   {"main_2", "kod", 13},
-    {"main_2", "poczta", 14},
+thread_local EmployeeField employeeFields[] = {
+    {{"main_2", "nr_nip"}, 1},     {{"main", "nazwisko"}, 2},    {{"main", "imie"}, 3},
+    {{"main_2", "nr_pesel"}, 5},   {{"main_2", "wojewodz"}, 6},  {{"main_2", "powiat"}, 7},
+    {{"main_2", "gmina"}, 8},      {{"main_2", "ulica"}, 9},     {{"main_2", "nr_domu"}, 10},
+    {{"main_2", "nr_mieszk"}, 11}, {{"main_2", "miasto"}, 12},   {{"main_2", "kod"}, 13},
+    {{"main_2", "poczta"}, 14},
 };
+thread_local KnownField birthDate{"main_2", "data_ur"};
 
 // The cell's text made the given one; a cell that holds a text keeps its
 // room.
@@ -44,20 +46,19 @@ void putText(rt::Value& cell, std::string_view text) {
 void fillEmployeeCells(bool oryginal) {
     // The box vector is looked up once for the employee's cells.
     rt::Array& cells = dane();
-    for (const EmployeeField& f : kEmployeeFields) {
+    for (EmployeeField& f : employeeFields) {
         rt::Value& cell = family::cellOf(cells, f.cell);
-        const std::optional<std::string_view> bytes = fieldBytes(f.alias, f.name);
+        const std::optional<std::string_view> bytes = f.field.bytes();
+        const rt::Value other = bytes ? rt::Value() : f.field.value();
+        const std::string_view stored = bytes ? *bytes : other.isText() ? std::string_view(other.asText()) : "";
         if (f.cell == 1) {
             // The NIP as DAJ_NIP gives it from the field as stored.
-            cell = rt::Value(bytes ? family::dajNip(*bytes) : family::dajNip(fieldText(f.alias, f.name)));
+            cell = rt::Value(family::dajNip(stored));
             continue;
         }
-        if (bytes)
-            putText(cell, rt::trimView(*bytes));
-        else
-            putText(cell, fieldTrim(f.alias, f.name));
+        putText(cell, rt::trimView(stored));
     }
-    rt::Value born = field("main_2", "data_ur");
+    rt::Value born = birthDate.value();
     rt::Date d = born.isDate() ? born.asDate() : rt::Date();
     family::cellOf(cells, 4) = oryginal ? rt::Value(d) : rt::Value(rt::dtoc(d));
 }
