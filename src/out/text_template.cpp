@@ -271,7 +271,11 @@ struct PagePlan {
         // The last `lineBytes` of them start the line the cell is on (-1:
         // an earlier step started it).
         int32_t lineBytes = -1;
-        const TextTemplate::Field* field = nullptr;  // then this cell; none in the last step
+        // Then this cell (kept by value: a copy of the template keeps the
+        // page's id, and the plan must not point into a page that is gone);
+        // none in the last step.
+        TextTemplate::Field field;
+        bool hasField = false;
         // Then the line ends with its trailing blanks dropped; its line end
         // is the first fixed byte of the next step.
         bool endsLine = false;
@@ -286,7 +290,7 @@ struct PagePlan {
         size_t from = 0;
         auto step = [&](const TextTemplate::Field* field, int32_t lineBytes, bool endsLine) {
             steps.push_back({static_cast<uint32_t>(from), static_cast<uint32_t>(bytes.size() - from), lineBytes,
-                             field, endsLine});
+                             field ? *field : TextTemplate::Field{}, field != nullptr, endsLine});
             from = bytes.size();
         };
         for (size_t i = 0; i < page.lines.size(); ++i) {
@@ -372,9 +376,9 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
     size_t lineStart = 0;
     for (const PagePlan::Step& step : plan.steps) {
         out.put(std::string_view(plan.bytes.data() + step.from, step.length));
-        if (!step.field) continue;
+        if (!step.hasField) continue;
         if (step.lineBytes >= 0) lineStart = out.size() - static_cast<size_t>(step.lineBytes);
-        const TextTemplate::Field& f = *step.field;
+        const TextTemplate::Field& f = step.field;
         const rt::Value& v = f.cell <= cells.size() ? cells[f.cell - 1] : kNil;
         if (f.tick) {
             // "X" when the cell holds "@<tick>".

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "out/text_template.h"
 #include "rt/codepage.h"
 
@@ -161,6 +163,16 @@ TEST(TextTemplate, FixedTextAndCellsGiveTheSameLinesInEveryFill) {
     EXPECT_EQ(*out::fillTextPage(*other, 1, cells, {}), "Inny z");
     EXPECT_EQ(*out::fillTextPage(*t, 2, cells, {}), "Ostatni");
     EXPECT_EQ(*out::fillTextPage(*other, 1, cells, {}), "Inny z");
+    // A copy of a template outlives the one filled first: what was made
+    // ready for the page serves the copy without leaning on the original.
+    std::optional<out::TextTemplate> copy;
+    {
+        auto first = out::TextTemplate::parse("page 1\n|Kopia {1:3R} i {1}\n");
+        ASSERT_TRUE(first) << first.message();
+        EXPECT_EQ(*out::fillTextPage(*first, 1, cells, {}), "Kopia   z i z");
+        copy = *first;
+    }
+    EXPECT_EQ(*out::fillTextPage(*copy, 1, cells, {}), "Kopia   z i z");
 }
 
 }  // namespace
