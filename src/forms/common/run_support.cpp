@@ -27,8 +27,8 @@ void setPair(size_t whole, rt::Money amount) {
     // for every employee.  A pair past its end is refused as setCell does.
     rt::Array& d = family::dane();
     if (whole >= 1 && whole < d.size()) {
-        d[whole - 1] = zloty;
-        d[whole] = static_cast<double>(grosze);
+        d[whole - 1].setNumber(zloty);
+        d[whole].setNumber(static_cast<double>(grosze));
         return;
     }
     setCell(whole, rt::Value(zloty));
@@ -36,7 +36,7 @@ void setPair(size_t whole, rt::Money amount) {
 }
 rt::Money roundedZloty(rt::Money amount) { return family::liczZaokr(amount, 1); }
 void setWhole(size_t i, rt::Money amount) {
-    setCell(i, rt::Value(static_cast<double>(roundedZloty(amount).zloty())));
+    family::cell(i).setNumber(static_cast<double>(roundedZloty(amount).zloty()));
 }
 std::string tick(int digit) { return digit < 0 ? std::string("@") : "@" + std::to_string(digit); }
 int tickDigit(size_t i) {

@@ -45,10 +45,54 @@ int printOriginal(const EmployeeJob& job) {
     return printForm(ed.formCode, ed.title, pdfCopyPath("PIT-11", std::atoi(cellText(2).c_str()), owner), kNameCells);
 }
 
+// The period as the official form's eight digits (day, month, year) or
+// as the text print's "dd.mm.yyyy"; the year is that of the end date.
+std::string periodCell(rt::Date d, int year, bool original) {
+    const int day = d.dayOfMonth(), month = d.month();
+    if (day < 0 || month < 0 || year < 0) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, original ? "%02d%02d%04d" : "%02d.%02d.%04d", day, month, year);
+        return buf;
+    }
+    // Written by hand: two of them for every employee of a text print.
+    std::string s;
+    s.reserve(10);
+    auto put = [&s](int n, size_t width) {
+        char buf[16];
+        const size_t len = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf);
+        if (len < width) s.append(width - len, '0');
+        s.append(buf, len);
+    };
+    put(day, 2);
+    if (!original) s += '.';
+    put(month, 2);
+    if (!original) s += '.';
+    put(year, 4);
+    return s;
+}
+
+// The text print's cells of an edition with the income period: the box
+// vector with the period's start in cell 2 and its end in cell 3, the
+// cells from 3 on one further, as PeriodCells numbers them; copied into
+// the run's kept array, so that the vector itself is not shifted and back
+// for every employee (every cell of the print moved twice).
+const rt::Array& periodPrintCells(EmployeeJob& job) {
+    const rt::Array& d = dane();
+    rt::Array& p = job.run().periodPrintCells;
+    p.resize(d.size() + 1);
+    const bool known = job.periodKnown;
+    const int year = known ? job.periodTo.year() : 0;
+    if (!d.empty()) p[0].assign(d[0]);
+    p[1] = known ? periodCell(job.periodFrom, year, false) : std::string();
+    p[2] = known ? periodCell(job.periodTo, year, false) : std::string();
+    for (size_t i = 2; i < d.size(); ++i) p[i + 1].assign(d[i]);
+    return p;
+}
+
 // The pages of the text print on the run's device (or on one of its own
 // under the family's picker).  false when the user gave up the page choice
 // and the run is to stop: the caller leaves the walk.
-bool textPrint(const EmployeeJob& job) {
+bool textPrint(EmployeeJob& job) {
     const Pit11Edition& ed = *job.edition;
     if (ed.idLine) setCell(120, job.idCaption + cellText(120) + "         .");
     if (ed.payerCaptionCell)
@@ -65,7 +109,7 @@ bool textPrint(const EmployeeJob& job) {
             if (own) family::screen::closeDevice();
         }
     } closer{own};
-    const PeriodCells period(job, false);
+    const rt::Array& cells = ed.incomePeriod ? periodPrintCells(job) : dane();
     const bool ask = varBool("pl_pytaj_nr");
     const bool allPages = varNum("pl_strony") == 1;
     while (page <= ed.textPages) {
@@ -77,7 +121,7 @@ bool textPrint(const EmployeeJob& job) {
                 return false;
             continue;
         }
-        printTemplatePage(ed.formCode, page);
+        printTemplatePage(ed.formCode, page, cells);
         ++page;
         if (!allPages) break;
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
@@ -105,32 +149,6 @@ void makeDeclaration(const EmployeeJob& job) {
         setCell(128, fieldText("main_2", "krajnrid"));
     }
     shell::decl::edekl("PIT-11", job.edition->number);
-}
-
-// The period as the official form's eight digits (day, month, year) or
-// as the text print's "dd.mm.yyyy"; the year is that of the end date.
-std::string periodCell(rt::Date d, int year, bool original) {
-    const int day = d.dayOfMonth(), month = d.month();
-    if (day < 0 || month < 0 || year < 0) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, original ? "%02d%02d%04d" : "%02d.%02d.%04d", day, month, year);
-        return buf;
-    }
-    // Written by hand: two of them for every employee of a text print.
-    std::string s;
-    s.reserve(10);
-    auto put = [&s](int n, size_t width) {
-        char buf[16];
-        const size_t len = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf);
-        if (len < width) s.append(width - len, '0');
-        s.append(buf, len);
-    };
-    put(day, 2);
-    if (!original) s += '.';
-    put(month, 2);
-    if (!original) s += '.';
-    put(year, 4);
-    return s;
 }
 
 }  // namespace
