@@ -10,6 +10,7 @@
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_variables.h"
 #include "forms/common/run_support.h"
 #include "rt/vars.h"
 #include "rt/text.h"
@@ -223,7 +224,7 @@ void publishAmounts(const BoxAmounts& a, int rows) {
 }
 
 void warnAboutGrosze(const BoxAmounts& a) {
-    if (!a.groszeInAdvances || varNum("komunikat") >= 2) return;
+    if (!a.groszeInAdvances || runvar::komunikat().num() >= 2) return;
     bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                          lines({"U pracownika: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                 "wykryto w archiwum grosze w zaliczkach na podatek.",
@@ -236,7 +237,7 @@ void boxAmountsStage(EmployeeJob& job) {
     double kind = fieldNum("main_2", "rodznrid");
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
-    const std::string year = padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4);
+    const std::string year = padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4);
     setCell(2, year);
 
     job.amounts = computeAmounts();
@@ -276,13 +277,13 @@ void boxAmountsStage(EmployeeJob& job) {
     setPair(140, a.przychF[2]);
     setPair(142, a.przychF[3]);
 
-    setCell(117, varText("pl_imie"));
-    setCell(118, varText("pl_nazwisko"));
-    setCell(146, varText("pl_stanowisko"));
+    setCell(117, runvar::pl_imie().text());
+    setCell(118, runvar::pl_nazwisko().text());
+    setCell(146, runvar::pl_stanowisko().text());
     bool authorised = cell(142).asNum() + cell(143).asNum() > 0;
-    setCell(147, authorised ? varText("pl_up_imie") : std::string());
-    setCell(148, authorised ? varText("pl_up_nazwisko") : std::string());
-    setCell(149, authorised ? varText("pl_up_stanowisko") : std::string());
+    setCell(147, authorised ? runvar::pl_up_imie().text() : std::string());
+    setCell(148, authorised ? runvar::pl_up_nazwisko().text() : std::string());
+    setCell(149, authorised ? runvar::pl_up_stanowisko().text() : std::string());
 
     setPair(144, a.przyZwSty);
     setPair(112, Money());

@@ -12,6 +12,7 @@
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_variables.h"
 #include "forms/pit11/page_start.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -39,7 +40,7 @@ int printOriginal(const EmployeeJob& job) {
     if (!ed.idLine) setCell(17, removeHyphens(cellText(17)));
     if (ed.idLine && cell(120).isText()) setCell(120, removeHyphens(cellText(120)));
     const PeriodCells period(job, true);
-    if (!ed.pdfCopies || !varBool("pl_org_pdf")) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
+    if (!ed.pdfCopies || !runvar::pl_org_pdf().flag()) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
 
     CopyOwner owner{cellText(18), cellText(19), cellText(21), cellText(17)};
     return printForm(ed.formCode, ed.title, pdfCopyPath("PIT-11", std::atoi(cellText(2).c_str()), owner), kNameCells);
@@ -99,8 +100,8 @@ bool textPrint(EmployeeJob& job) {
         setCell(static_cast<size_t>(ed.payerCaptionCell),
                 std::string(rt::isBlank(cellText(129)) ? "Identyfikator podatkowy NIP 1)       "
                                                        : "Numer PESEL skl`adaja`cego             "));
-    int page = firstPage(varNum("pl_strony"), 0);
-    if (varBool("same_xml")) return true;
+    int page = firstPage(runvar::pl_strony().num(), 0);
+    if (runvar::same_xml().flag()) return true;
     const bool own = family::screen::openPrintDevice() == nullptr;
     if (own && !(family::screen::chooseDevice() && family::screen::openDevice())) return true;
     struct Closer {
@@ -110,13 +111,13 @@ bool textPrint(EmployeeJob& job) {
         }
     } closer{own};
     const rt::Array& cells = ed.incomePeriod ? periodPrintCells(job) : dane();
-    const bool ask = varBool("pl_pytaj_nr");
-    const bool allPages = varNum("pl_strony") == 1;
+    const bool ask = runvar::pl_pytaj_nr().flag();
+    const bool allPages = runvar::pl_strony().num() == 1;
     while (page <= ed.textPages) {
         if (ask && family::screen::choosePage(page, rt::fromBackquote(ed.textTitle), ed.textPages) == 0) {
             // Giving up the choice for one employee ends the print as a
             // confirmed stop does: there is no page to fall back on.
-            if (varNum("ky_zakres") == 3 ||
+            if (runvar::ky_zakres().num() == 3 ||
                 askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?"))
                 return false;
             continue;
@@ -174,11 +175,11 @@ bool outputStage(EmployeeJob& job) {
     int zwrot = 0;
     const bool hasTextPrint = job.edition->textPages > 0;
     if (job.saDane) {
-        if (varNum("komunikat") == 1) {
+        if (runvar::komunikat().num() == 1) {
             stopPicker();
             // The editions with a text print still file what was checked.
-            if (hasTextPrint && !varBool("oryginal") && residenceDetermined(job)) makeDeclaration(job);
-        } else if (varBool("oryginal")) {
+            if (hasTextPrint && !runvar::oryginal().flag() && residenceDetermined(job)) makeDeclaration(job);
+        } else if (runvar::oryginal().flag()) {
             zwrot = printOriginal(job);
         } else if (hasTextPrint) {
             if (!textPrint(job)) {
@@ -190,7 +191,7 @@ bool outputStage(EmployeeJob& job) {
         } else {
             makeDeclaration(job);
         }
-    } else if (varNum("ky_zakres") != 3 &&
+    } else if (runvar::ky_zakres().num() != 3 &&
                askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
         setVar("komunikat", 1);
         stopPicker();

@@ -15,6 +15,7 @@
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_variables.h"
 #include "rt/vars.h"
 
 namespace forms::pit11 {
@@ -151,7 +152,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
     if (job.edition->incomePeriod) incomePeriod(job);
-    else setCell(kYear, padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4));
+    else setCell(kYear, padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4));
 
     job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;
@@ -177,14 +178,14 @@ void oldKeyAmountsStage(EmployeeJob& job) {
         // cells are cleared for the others, so that no name of an earlier
         // employee's form stays on this one.
         bool authorised = !a.przychF[3].isZero();
-        setCell(kSignatoryPosition, varText("pl_stanowisko"));
-        setCell(kAuthorisedFirstName, authorised ? varText("pl_up_imie") : std::string());
-        setCell(kAuthorisedSurname, authorised ? varText("pl_up_nazwisko") : std::string());
-        setCell(kAuthorisedPosition, authorised ? varText("pl_up_stanowisko") : std::string());
+        setCell(kSignatoryPosition, runvar::pl_stanowisko().text());
+        setCell(kAuthorisedFirstName, authorised ? runvar::pl_up_imie().text() : std::string());
+        setCell(kAuthorisedSurname, authorised ? runvar::pl_up_nazwisko().text() : std::string());
+        setCell(kAuthorisedPosition, authorised ? runvar::pl_up_stanowisko().text() : std::string());
     }
     // The signatory, for every employee as the run has it.
-    setCell(kSignatoryFirstName, varText("pl_imie"));
-    setCell(kSignatorySurname, varText("pl_nazwisko"));
+    setCell(kSignatoryFirstName, runvar::pl_imie().text());
+    setCell(kSignatorySurname, runvar::pl_nazwisko().text());
     // Without the payer's identifier line the PESEL filler's cell is the
     // taxpayer section's and stays empty (24 keeps the filler there).
     if (!job.edition->payerIdLine && job.edition->residence) setCell(kPayerPeselFiller, std::string());

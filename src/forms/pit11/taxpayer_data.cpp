@@ -14,6 +14,7 @@
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/functions.h"
@@ -152,19 +153,19 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     bool stopped = false;
     if (lastKey() == kEsc) {
         askStop();
-        stopped = varNum("komunikat") == 1;
+        stopped = runvar::komunikat().num() == 1;
     }
     if (!stopped) {
         // 3. All-zero skip.
-        if (!varBool("czy_zerowe") && allZero(job)) {
-            if (job.edition->zeroFormsMessage && !varBool("same_xml"))
+        if (!runvar::czy_zerowe().flag() && allZero(job)) {
+            if (job.edition->zeroFormsMessage && !runvar::same_xml().flag())
                 storedMessage(lines({"Wszystkie kwoty zerowe!"}), 0, 0);
             closeWindow(job);
             result = true;
             return false;
         }
         // 4. Extra data.
-        double plSposob = varNum("pl_sposob");
+        double plSposob = runvar::pl_sposob().num();
         int sposob = 2;
         if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
             sposob = 1;
@@ -187,7 +188,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     setCell(19, fieldTrim("main", "imie"));
     rt::Value birth = field("main_2", "data_ur");
     rt::Date bd = birth.isDate() ? birth.asDate() : rt::Date();
-    if (varBool("oryginal")) setCell(20, bd);
+    if (runvar::oryginal().flag()) setCell(20, bd);
     else setCell(20, rt::dtoc(bd));
     setCell(21, fieldText("main_2", "nr_pesel"));
     if (job.edition->idLine) {
@@ -275,7 +276,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     else if (koszty == 4) c33 = "@2";
     setCell(32, c32);
     setCell(33, c33);
-    if (koszty == 5 && varNum("komunikat") != 1) {
+    if (koszty == 5 && runvar::komunikat().num() != 1) {
         bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                    "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
@@ -303,7 +304,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // the taxpayer, so none is made.
     if (!hasIdentifier()) {
         storedMessage(lines({kNoTaxpayerIdentifier,
-                             varBool("same_xml") ? "Plik nie zostanie zapisany!" : "Wydruk nie zostanie wykonany!"}),
+                             runvar::same_xml().flag() ? "Plik nie zostanie zapisany!" : "Wydruk nie zostanie wykonany!"}),
                       12, 0);
         job.saDane = false;
     }
