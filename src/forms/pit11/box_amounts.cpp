@@ -245,6 +245,8 @@ void boxAmountsStage(EmployeeJob& job) {
     publishAmounts(a, kRows);
     warnAboutGrosze(a);
 
+    // Every cell below is of the one vector, found once.
+    rt::Array& d = dane();
     struct Cells {
         int index;
         int income, costs, exempt, advance;  // 0: none
@@ -256,45 +258,45 @@ void boxAmountsStage(EmployeeJob& job) {
     };
     const int exemptIndex[] = {0, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 11, 0, 0, 0, 3};  // by row index
     for (const auto& c : kCells) {
-        setPair(c.income, a.przychod[c.index]);
-        if (c.costs) setPair(c.costs, a.koszty[c.index]);
-        if (c.exempt) setPair(c.exempt, a.dochZwol[c.index < 16 ? exemptIndex[c.index] : 0]);
-        if (c.advance) setWhole(c.advance, a.zaliczka[c.index]);
+        setPair(d, c.income, a.przychod[c.index]);
+        if (c.costs) setPair(d, c.costs, a.koszty[c.index]);
+        if (c.exempt) setPair(d, c.exempt, a.dochZwol[c.index < 16 ? exemptIndex[c.index] : 0]);
+        if (c.advance) setWhole(d, c.advance, a.zaliczka[c.index]);
     }
     // The rounded advances of rows E1 and E8 stand together: box 33 when row
     // E1 has income, box 68 when it has none.
     double e1 = cell(34).asNum() + cell(35).asNum() + cell(38).asNum() + cell(39).asNum();
     double both = cell(46).asNum() + cell(103).asNum();
-    setCell(e1 > 0 ? 46 : 103, both);
-    setCell(e1 > 0 ? 103 : 46, 0.0);
+    setCell(d, e1 > 0 ? 46 : 103, both);
+    setCell(d, e1 > 0 ? 103 : 46, 0.0);
 
-    setCell(133, a.rodzajF[0]);
-    setCell(136, a.rodzajF[1]);
-    setCell(139, a.rodzajF[2]);
-    setPair(131, Money());
-    setPair(134, a.przychF[0]);
-    setPair(137, a.przychF[1]);
-    setPair(140, a.przychF[2]);
-    setPair(142, a.przychF[3]);
+    setCell(d, 133, a.rodzajF[0]);
+    setCell(d, 136, a.rodzajF[1]);
+    setCell(d, 139, a.rodzajF[2]);
+    setPair(d, 131, Money());
+    setPair(d, 134, a.przychF[0]);
+    setPair(d, 137, a.przychF[1]);
+    setPair(d, 140, a.przychF[2]);
+    setPair(d, 142, a.przychF[3]);
 
-    setCell(117, runvar::pl_imie().text());
-    setCell(118, runvar::pl_nazwisko().text());
-    setCell(146, runvar::pl_stanowisko().text());
+    setCell(d, 117, runvar::pl_imie().text());
+    setCell(d, 118, runvar::pl_nazwisko().text());
+    setCell(d, 146, runvar::pl_stanowisko().text());
     bool authorised = cell(142).asNum() + cell(143).asNum() > 0;
-    setCell(147, authorised ? runvar::pl_up_imie().text() : std::string());
-    setCell(148, authorised ? runvar::pl_up_nazwisko().text() : std::string());
-    setCell(149, authorised ? runvar::pl_up_stanowisko().text() : std::string());
+    setCell(d, 147, authorised ? runvar::pl_up_imie().text() : std::string());
+    setCell(d, 148, authorised ? runvar::pl_up_nazwisko().text() : std::string());
+    setCell(d, 149, authorised ? runvar::pl_up_stanowisko().text() : std::string());
 
-    setPair(144, a.przyZwSty);
-    setPair(112, Money());
-    setPair(114, a.przyZw);
-    setPair(191, a.przyZwP86);
-    setPair(193, a.przyZwP87);
-    setPair(195, a.przyZwP88);
+    setPair(d, 144, a.przyZwSty);
+    setPair(d, 112, Money());
+    setPair(d, 114, a.przyZw);
+    setPair(d, 191, a.przyZwP86);
+    setPair(d, 193, a.przyZwP87);
+    setPair(d, 195, a.przyZwP88);
 
-    setCell(3, fieldTrim("skarbowy", "nazwa"));
+    setCell(d, 3, fieldTrim("skarbowy", "nazwa"));
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
-    setCell(4, std::string(job.czyKorekta ? "@2" : "@1"));
+    setCell(d, 4, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 
 }  // namespace forms::pit11

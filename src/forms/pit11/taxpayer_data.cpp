@@ -83,15 +83,16 @@ void extraDataWindow(EmployeeJob& job) {
 // Cells 23 to 31: the Polish address, or the foreign one (no
 // voivodeship, county, commune or post office).
 void setAddressCells(bool polish) {
-    setCell(23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
-    setCell(24, polish ? fieldTrim("main_2", "powiat") : std::string());
-    setCell(25, polish ? fieldTrim("main_2", "gmina") : std::string());
-    setCell(26, fieldTrim("main_2", polish ? "ulica" : "street"));
-    setCell(27, fieldTrim("main_2", polish ? "nr_domu" : "house_no"));
-    setCell(28, fieldTrim("main_2", polish ? "nr_mieszk" : "flat_no"));
-    setCell(29, fieldTrim("main_2", polish ? "miasto" : "city"));
-    setCell(30, fieldTrim("main_2", polish ? "kod" : "zipcode"));
-    setCell(31, polish ? fieldTrim("main_2", "poczta") : std::string());
+    rt::Array& d = dane();
+    setCell(d, 23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
+    setCell(d, 24, polish ? fieldTrim("main_2", "powiat") : std::string());
+    setCell(d, 25, polish ? fieldTrim("main_2", "gmina") : std::string());
+    setCell(d, 26, fieldTrim("main_2", polish ? "ulica" : "street"));
+    setCell(d, 27, fieldTrim("main_2", polish ? "nr_domu" : "house_no"));
+    setCell(d, 28, fieldTrim("main_2", polish ? "nr_mieszk" : "flat_no"));
+    setCell(d, 29, fieldTrim("main_2", polish ? "miasto" : "city"));
+    setCell(d, 30, fieldTrim("main_2", polish ? "kod" : "zipcode"));
+    setCell(d, 31, polish ? fieldTrim("main_2", "poczta") : std::string());
 }
 
 // The name of a country code in the run's lookup lists; nullopt when the
@@ -130,18 +131,19 @@ bool hasIdentifier() {
 
 void contributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
-    setPair(104, a.spolecz + job.zagrSp);
-    setPair(106, job.zagrSp);
-    setPair(179, a.spolecz + job.zagrSp);
-    setPair(181, a.spolecz26);
-    setPair(183, a.spolP8788);
-    setPair(108, a.zdrPO + job.zagrZdr);
-    setPair(110, job.zagrZdr);
-    setPair(185, a.zdrPO + job.zagrZdr);
-    setPair(187, a.zdrPO26);
-    setPair(189, a.zdrP8788);
+    rt::Array& d = dane();
+    setPair(d, 104, a.spolecz + job.zagrSp);
+    setPair(d, 106, job.zagrSp);
+    setPair(d, 179, a.spolecz + job.zagrSp);
+    setPair(d, 181, a.spolecz26);
+    setPair(d, 183, a.spolP8788);
+    setPair(d, 108, a.zdrPO + job.zagrZdr);
+    setPair(d, 110, job.zagrZdr);
+    setPair(d, 185, a.zdrPO + job.zagrZdr);
+    setPair(d, 187, a.zdrPO26);
+    setPair(d, 189, a.zdrP8788);
     const std::pair<int, int> net[] = {{42, 1}, {158, 15}, {54, 4}, {73, 7}, {167, 13}, {174, 14}, {87, 9}, {99, 11}};
-    for (auto [c, i] : net) setPair(c, a.dochod[i]);
+    for (auto [c, i] : net) setPair(d, c, a.dochod[i]);
 }
 
 bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
