@@ -105,6 +105,8 @@ public:
         Value* v = find();
         return v && v->isText() ? v->asText() : def;
     }
+    // Assigns as Variables::assign(name, v) does.
+    void set(Value v) const { vars().assign(symbol_, std::move(v)); }
 
 private:
     Variables::Symbol* symbol_;

@@ -295,7 +295,7 @@ void boxAmountsStage(EmployeeJob& job) {
     setPair(d, 195, a.przyZwP88);
 
     setCell(d, 3, fieldTrim("skarbowy", "nazwa"));
-    setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
+    runvar::kod_us().set(fieldText("skarbowy", "kod_urzedu"));
     setCell(d, 4, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 

@@ -193,7 +193,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     if (!job.edition->payerIdLine && job.edition->residence) setCell(d, kPayerPeselFiller, std::string());
 
     setCell(d, kTaxOffice, fieldTrim("skarbowy", "nazwa"));
-    setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
+    runvar::kod_us().set(fieldText("skarbowy", "kod_urzedu"));
     setCell(d, kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 

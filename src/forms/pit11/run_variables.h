@@ -1,7 +1,8 @@
 #pragma once
-// The run's variables that its routine reads for every employee (its
+// The run's variables that its routine reads or sets for every employee (its
 // switches, the signatory's names): each name interned once and read by
-// its symbol, as rt::varNum, varBool and varText read it by name.
+// its symbol, as rt::varNum, varBool and varText read it by name (and set
+// as setVar sets it).
 
 #include "rt/vars.h"
 
@@ -25,5 +26,7 @@ inline const rt::VarRef& pl_stanowisko() { static const rt::VarRef v("pl_stanowi
 inline const rt::VarRef& pl_up_imie() { static const rt::VarRef v("pl_up_imie"); return v; }
 inline const rt::VarRef& pl_up_nazwisko() { static const rt::VarRef v("pl_up_nazwisko"); return v; }
 inline const rt::VarRef& pl_up_stanowisko() { static const rt::VarRef v("pl_up_stanowisko"); return v; }
+inline const rt::VarRef& kod_us() { static const rt::VarRef v("_kod_us"); return v; }
+inline const rt::VarRef& pod_kod_kraju() { static const rt::VarRef v("pod_kod_kraju"); return v; }
 
 }  // namespace forms::pit11::runvar

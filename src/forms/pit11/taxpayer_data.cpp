@@ -219,7 +219,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         }
         std::string kraj = fieldTrim("main_2", "kraj_kod");
         std::string podKodKraju = kraj.empty() ? "PL" : kraj;
-        setVar("pod_kod_kraju", podKodKraju);
+        runvar::pod_kod_kraju().set(podKodKraju);
         lookUpCountry(run, podKodKraju);
         std::string krajNrId = fieldText("main_2", "krajnrid");
         lookUpCountry(run, krajNrId);
@@ -264,7 +264,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // names it, and the Polish address whatever the country.
         // The declaration writes this address in the Polish-address
         // element, which takes the code "PL" only.
-        setVar("pod_kod_kraju", std::string("PL"));
+        runvar::pod_kod_kraju().set(std::string("PL"));
         setCell(22, fieldTrim("main_2", "kraj"));
         setAddressCells(true);
     }
