@@ -105,6 +105,11 @@ private:
     bool inserted_ = false;
 };
 
+// The text print's cells of an edition with the income period: the box
+// vector numbered as PeriodCells numbers it, in the run's kept copy
+// (`RunState::periodPrintCells`); the vector itself is left as it is.
+const rt::Array& periodPrintCells(EmployeeJob& job);
+
 // Stage 1: amounts into the cells, the grosze warning, the signatories,
 // the tax office and the purpose (editions 25 to 27; before them the
 // five-character keys by the edition's layout).

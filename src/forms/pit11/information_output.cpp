@@ -72,24 +72,6 @@ std::string periodCell(rt::Date d, int year, bool original) {
     return s;
 }
 
-// The text print's cells of an edition with the income period: the box
-// vector with the period's start in cell 2 and its end in cell 3, the
-// cells from 3 on one further, as PeriodCells numbers them; copied into
-// the run's kept array, so that the vector itself is not shifted and back
-// for every employee (every cell of the print moved twice).
-const rt::Array& periodPrintCells(EmployeeJob& job) {
-    const rt::Array& d = dane();
-    rt::Array& p = job.run().periodPrintCells;
-    p.resize(d.size() + 1);
-    const bool known = job.periodKnown;
-    const int year = known ? job.periodTo.year() : 0;
-    if (!d.empty()) p[0].assign(d[0]);
-    p[1] = known ? periodCell(job.periodFrom, year, false) : std::string();
-    p[2] = known ? periodCell(job.periodTo, year, false) : std::string();
-    for (size_t i = 2; i < d.size(); ++i) p[i + 1].assign(d[i]);
-    return p;
-}
-
 // The pages of the text print on the run's device (or on one of its own
 // under the family's picker).  false when the user gave up the page choice
 // and the run is to stop: the caller leaves the walk.
@@ -153,6 +135,24 @@ void makeDeclaration(const EmployeeJob& job) {
 }
 
 }  // namespace
+
+// The text print's cells of an edition with the income period: the box
+// vector with the period's start in cell 2 and its end in cell 3, the
+// cells from 3 on one further, as PeriodCells numbers them; copied into
+// the run's kept array, so that the vector itself is not shifted and back
+// for every employee (every cell of the print moved twice).
+const rt::Array& periodPrintCells(EmployeeJob& job) {
+    const rt::Array& d = dane();
+    rt::Array& p = job.run().periodPrintCells;
+    p.resize(d.size() + 1);
+    const bool known = job.periodKnown;
+    const int year = known ? job.periodTo.year() : 0;
+    if (!d.empty()) p[0].assign(d[0]);
+    p[1] = known ? periodCell(job.periodFrom, year, false) : std::string();
+    p[2] = known ? periodCell(job.periodTo, year, false) : std::string();
+    for (size_t i = 2; i < d.size(); ++i) p[i + 1].assign(d[i]);
+    return p;
+}
 
 PeriodCells::PeriodCells(const EmployeeJob& job, bool original) {
     if (!job.edition->incomePeriod) return;
