@@ -151,11 +151,14 @@ namespace {
 class RunVariable {
 public:
     explicit RunVariable(const char* name) : symbol_(rt::vars().symbol(name)) {}
-    void operator=(rt::Money m) const { rt::vars().assign(symbol_, rt::Value(m.toDouble())); }
+    void operator=(rt::Money m) const {
+        if (rt::Value* v = rt::vars().find(symbol_)) v->setNumber(m.toDouble());
+        else rt::vars().assign(symbol_, rt::Value(m.toDouble()));
+    }
     template <class Range>
     void setNumbers(const Range& amounts, size_t from, size_t count) const {
         if (rt::Array* a = ownArray(count)) {
-            for (size_t i = 0; i < count; ++i) (*a)[i] = amounts[from + i].toDouble();
+            for (size_t i = 0; i < count; ++i) (*a)[i].setNumber(amounts[from + i].toDouble());
             return;
         }
         std::vector<rt::Value> v;
