@@ -679,8 +679,8 @@ void Table::settlePending() {
     // which marks this table again until none is left above.
     while (upstreamPending_) {
         upstreamPending_ = false;
-        for (int a = 1; a <= WorkAreas::kMaxAreas; ++a) {
-            Table* t = owner_ ? owner_->at(a) : nullptr;
+        for (int a = 1; owner_ && a <= owner_->highestInUse(); ++a) {
+            Table* t = owner_->at(a);
             if (t && t != this && t->pendingMove_ && t->reaches(area_)) t->settle();
         }
     }

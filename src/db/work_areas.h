@@ -34,6 +34,9 @@ public:
     // The table of the current area; rt::Error "no table in use" when none.
     Table& cur();
     Table* curOrNull() { return at(current_); }
+    // The highest area with a table open; 0 when none is.  A look at every
+    // open table goes no further than this.
+    int highestInUse() const { return highest_; }
 
     // USE: opens a table in `area` (0: the current one; -1: a new area, which
     // becomes current), closing what was open there.  The alias defaults to
@@ -59,6 +62,7 @@ public:
 private:
     std::vector<std::unique_ptr<Table>> areas_;
     int current_ = 1;
+    int highest_ = 0;
     bool netErr_ = false;
     uint64_t generation_ = 1;
     std::vector<std::string> warnings_;

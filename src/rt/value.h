@@ -103,6 +103,19 @@ public:
     }
     Array& asArray() const;
     const ArrayRef& arrayRef() const;
+
+    // `*this = Value(n)` and `*this = other`, with a number put in place of
+    // a number and a text copied into a text (it keeps its storage) without
+    // the general assignment's dispatch: for code that fills many cells.
+    void setNumber(double n) {
+        if (auto p = std::get_if<double>(&v_)) *p = n;
+        else v_ = n;
+    }
+    void assign(const Value& other) {
+        if (auto to = std::get_if<double>(&v_); to && other.isNumber()) *to = *std::get_if<double>(&other.v_);
+        else if (auto t = std::get_if<std::string>(&v_); t && other.isText()) t->assign(*std::get_if<std::string>(&other.v_));
+        else *this = other;
+    }
     const BlockRef& asBlock() const;
 
     // The platform's type letter: "U" nil, "L", "N", "C", "D", "A", "B".

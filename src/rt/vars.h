@@ -87,6 +87,31 @@ std::string varText(std::string_view name, const std::string& def = {});
 // Whether a visible variable of this name holds a logical.
 bool varIsLogical(std::string_view name);
 
+// The same readers for a name read again and again (a run's switches, read
+// for every employee): the name interned once, each read by its symbol.
+class VarRef {
+public:
+    explicit VarRef(std::string_view name) : symbol_(vars().symbol(name)) {}
+    Value* find() const { return vars().find(symbol_); }
+    double num(double def = 0) const {
+        Value* v = find();
+        return v && v->isNumber() ? v->asNum() : def;
+    }
+    bool flag(bool def = false) const {
+        Value* v = find();
+        return v && v->isLogical() ? v->asBool() : def;
+    }
+    std::string text(const std::string& def = {}) const {
+        Value* v = find();
+        return v && v->isText() ? v->asText() : def;
+    }
+    // Assigns as Variables::assign(name, v) does.
+    void set(Value v) const { vars().assign(symbol_, std::move(v)); }
+
+private:
+    Variables::Symbol* symbol_;
+};
+
 // Wildcard match of a name against a pattern with * and ? (case-insensitive),
 // the rule of RELEASE/SAVE ... LIKE.
 bool likeMatch(std::string_view pattern, std::string_view name);

@@ -149,6 +149,34 @@ TEST_F(FamilyTest, ChainReadAtItsEndFollowsEveryMoveAbove) {
     }
 }
 
+// The same with the table on top in the last area there is, and the areas
+// in use counted down again as tables close: the end of the chain still
+// follows every move above it.
+TEST_F(FamilyTest, ChainFromTheHighestAreaIsFollowed) {
+    auto& w = db::areas();
+    db::Table::create(path("gora.dbf"), {F("NR_PRAC", 'C', 5)});
+    ASSERT_TRUE(w.use(path("gora.dbf"), "gora", OpenMode::Exclusive, db::WorkAreas::kMaxAreas).isOk());
+    EXPECT_EQ(w.highestInUse(), db::WorkAreas::kMaxAreas);
+    auto& top = *w.find("gora");
+    for (const char* nr : {"    3", "    2"}) {
+        top.appendBlank();
+        top.put("NR_PRAC", rt::Value(nr));
+    }
+    auto& m2 = *w.find("main_2");
+    auto& sk = *w.find("skarbowy");
+    top.setRelation(w.areaOf("main_2"), top.compile("NR_PRAC"));
+    m2.setRelation(w.areaOf("skarbowy"), m2.compile("NR_SKARB"));
+    for (uint32_t rec : {1u, 2u, 1u}) {
+        top.goTo(rec);
+        EXPECT_EQ(sk.eof(), rec != 1) << rec;
+    }
+    const int below = w.areaOf("skarbowy");
+    w.close(db::WorkAreas::kMaxAreas);
+    EXPECT_EQ(w.highestInUse(), below);
+    w.close(below);
+    EXPECT_EQ(w.highestInUse(), w.areaOf("main_2"));
+}
+
 // What decides where a related table stands is what held when the parent
 // moved: the deleted-records setting, and a change held in its buffer.
 TEST_F(FamilyTest, RelatedTableMoveKeepsWhatHeldWhenTheParentMoved) {

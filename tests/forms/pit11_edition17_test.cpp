@@ -4,6 +4,9 @@
 
 #include "pit11_fixture.h"
 
+#include "family/box_vector.h"
+#include "rt/vars.h"
+
 namespace pit11test {
 namespace {
 
@@ -89,6 +92,53 @@ TEST_F(Pit11Edition17Test, OriginalPrintsThePeriodAsDigits) {
     auto printed = filesBelow("WYDRUKI");
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].substr(0, 4), "M10-");
+}
+
+// The text print's cells come from a copy the run keeps from one employee
+// to the next: for each employee in turn they are exactly the box vector
+// as PeriodCells shifts it (whatever the earlier employee's cells held:
+// longer texts, other types), and the vector itself is left as it was.
+TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
+    rt::PrivateFrame frame;
+    forms::pit11::RunScope scope;
+    const auto* ed = forms::pit11::findEdition(17);
+    ASSERT_NE(ed, nullptr);
+    // Cell i of each employee's vector, by the employee's number.
+    auto cellOf = [](int employee, size_t i) -> rt::Value {
+        switch ((i + static_cast<size_t>(employee)) % 5) {
+        case 0: return rt::Value(std::string(employee == 0 ? 40 : 3, static_cast<char>('a' + i % 26)));
+        case 1: return rt::Value(static_cast<double>(i) * (employee + 1));
+        case 2: return rt::Value(rt::Date::fromYmd(2022, 1 + static_cast<int>(i % 12), 1));
+        case 3: return rt::Value();
+        default: return rt::Value(employee == 1 ? std::string() : std::string("@1"));
+        }
+    };
+    rt::vars().declarePrivate("dane", rt::Value::array(0));
+    for (int employee = 0; employee < 3; ++employee) {
+        SCOPED_TRACE(employee);
+        rt::Array cells;
+        for (size_t i = 0; i < 118; ++i) cells.push_back(cellOf(employee, i));
+        rt::vars().get("dane") = rt::Value::array(cells);
+        forms::pit11::EmployeeJob job;
+        job.edition = ed;
+        job.periodKnown = employee != 1;
+        job.periodFrom = rt::Date::fromYmd(2021, 3, 15 + employee);
+        job.periodTo = rt::Date::fromYmd(2022, 11, 9);
+        const rt::Array printed = forms::pit11::periodPrintCells(job);
+        rt::Array shifted;
+        {
+            forms::pit11::PeriodCells period(job, false);
+            shifted = family::dane();
+        }
+        ASSERT_EQ(printed.size(), shifted.size());
+        for (size_t i = 0; i < shifted.size(); ++i)
+            EXPECT_TRUE(printed[i].identical(shifted[i])) << "cell " << i + 1;
+        EXPECT_EQ(printed[1].asText(), employee == 1 ? "" : "1" + std::to_string(5 + employee) + ".03.2022");
+        // PeriodCells leaves cell 2 empty after it; the copy never touches it.
+        cells[1] = std::string();
+        const rt::Array& after = family::dane();
+        for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(after[i].identical(cells[i])) << "cell " << i + 1;
+    }
 }
 
 }  // namespace

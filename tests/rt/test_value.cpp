@@ -128,4 +128,27 @@ TEST(Values, ArraysAreSharedAndTypeLettersMatch) {
     EXPECT_EQ(letters, "ULNCDA");
 }
 
+// The in-place setters give what plain assignment gives, from and to every
+// type: a number or a text kept in its slot, anything else replaced.
+TEST(Values, InPlaceAssignmentMatchesPlainAssignment) {
+    const std::vector<Value> values = {Value(),          Value(true), Value(2.5),  Value(std::string(40, 'x')),
+                                       Value("short"),   Value(ymd(2022, 12, 31)), Value::array(1)};
+    for (const Value& from : values)
+        for (const Value& start : values) {
+            Value plain = start, inPlace = start;
+            plain = from;
+            inPlace.assign(from);
+            EXPECT_EQ(inPlace.typeLetter(), from.typeLetter());
+            EXPECT_TRUE(inPlace.identical(plain)) << start.typeLetter() << " <- " << from.typeLetter();
+            Value number = start;
+            number.setNumber(-7.25);
+            EXPECT_TRUE(number.identical(Value(-7.25))) << start.typeLetter();
+        }
+    // An array is shared, not copied, as by plain assignment.
+    Value a = Value::array(1), b;
+    b.assign(a);
+    b.asArray()[0] = Value(1);
+    EXPECT_EQ(a.asArray()[0].asNum(), 1);
+}
+
 }  // namespace

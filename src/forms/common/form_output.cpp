@@ -18,8 +18,10 @@ int printForm(const std::string& code, const std::string& storedTitle, const std
     return family::screen::printDeclaration(code, storedTitle, cells, pdfCopyDos);
 }
 
-void printTemplatePage(const std::string& code, int page) {
-    family::screen::printDeclarationPage(code, page, dane(), "999 999 999 999", true, 1);
+void printTemplatePage(const std::string& code, int page) { printTemplatePage(code, page, dane()); }
+
+void printTemplatePage(const std::string& code, int page, const rt::Array& cells) {
+    family::screen::printDeclarationPage(code, page, cells, "999 999 999 999", true, 1);
     family::screen::deviceEject();
 }
 

@@ -20,23 +20,23 @@ namespace forms {
 
 void setVar(std::string_view name, rt::Value v) { rt::vars().assign(name, std::move(v)); }
 
-void setPair(size_t whole, rt::Money amount) {
+void setPair(size_t whole, rt::Money amount) { setPair(family::dane(), whole, amount); }
+void setPair(rt::Array& d, size_t whole, rt::Money amount) {
     const double zloty = static_cast<double>(family::eInt(amount).zloty());
     const int grosze = family::dajGrosze(amount);
-    // The two cells of the vector found once: a run fills some fifty pairs
-    // for every employee.  A pair past its end is refused as setCell does.
-    rt::Array& d = family::dane();
+    // A pair past the vector's end is refused as setCell refuses it.
     if (whole >= 1 && whole < d.size()) {
-        d[whole - 1] = zloty;
-        d[whole] = static_cast<double>(grosze);
+        d[whole - 1].setNumber(zloty);
+        d[whole].setNumber(static_cast<double>(grosze));
         return;
     }
-    setCell(whole, rt::Value(zloty));
-    setCell(whole + 1, rt::Value(grosze));
+    setCell(d, whole, rt::Value(zloty));
+    setCell(d, whole + 1, rt::Value(grosze));
 }
 rt::Money roundedZloty(rt::Money amount) { return family::liczZaokr(amount, 1); }
-void setWhole(size_t i, rt::Money amount) {
-    setCell(i, rt::Value(static_cast<double>(roundedZloty(amount).zloty())));
+void setWhole(size_t i, rt::Money amount) { setWhole(family::dane(), i, amount); }
+void setWhole(rt::Array& d, size_t i, rt::Money amount) {
+    family::cellOf(d, i).setNumber(static_cast<double>(roundedZloty(amount).zloty()));
 }
 std::string tick(int digit) { return digit < 0 ? std::string("@") : "@" + std::to_string(digit); }
 int tickDigit(size_t i) {

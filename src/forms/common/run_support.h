@@ -48,6 +48,11 @@ void setPair(size_t whole, rt::Money amount);
 // One cell of whole złoty, LICZ_ZAOKR(amount, 1).
 void setWhole(size_t i, rt::Money amount);
 rt::Money roundedZloty(rt::Money amount);
+// The same writes (and setCell's) into the vector a caller found once with
+// dane() for many cells in a row, nothing asked of the user in between.
+void setPair(rt::Array& d, size_t whole, rt::Money amount);
+void setWhole(rt::Array& d, size_t i, rt::Money amount);
+inline void setCell(rt::Array& d, size_t i, rt::Value v) { family::cellOf(d, i) = std::move(v); }
 // A tick cell: "@" and the digit of the box ticked ("@" alone for none).
 std::string tick(int digit);
 // The digit after "@" in a tick cell; -1 without one.

@@ -10,6 +10,7 @@
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_variables.h"
 #include "forms/common/run_support.h"
 #include "rt/vars.h"
 #include "rt/text.h"
@@ -150,11 +151,14 @@ namespace {
 class RunVariable {
 public:
     explicit RunVariable(const char* name) : symbol_(rt::vars().symbol(name)) {}
-    void operator=(rt::Money m) const { rt::vars().assign(symbol_, rt::Value(m.toDouble())); }
+    void operator=(rt::Money m) const {
+        if (rt::Value* v = rt::vars().find(symbol_)) v->setNumber(m.toDouble());
+        else rt::vars().assign(symbol_, rt::Value(m.toDouble()));
+    }
     template <class Range>
     void setNumbers(const Range& amounts, size_t from, size_t count) const {
         if (rt::Array* a = ownArray(count)) {
-            for (size_t i = 0; i < count; ++i) (*a)[i] = amounts[from + i].toDouble();
+            for (size_t i = 0; i < count; ++i) (*a)[i].setNumber(amounts[from + i].toDouble());
             return;
         }
         std::vector<rt::Value> v;
@@ -223,7 +227,7 @@ void publishAmounts(const BoxAmounts& a, int rows) {
 }
 
 void warnAboutGrosze(const BoxAmounts& a) {
-    if (!a.groszeInAdvances || varNum("komunikat") >= 2) return;
+    if (!a.groszeInAdvances || runvar::komunikat().num() >= 2) return;
     bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                          lines({"U pracownika: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                 "wykryto w archiwum grosze w zaliczkach na podatek.",
@@ -236,7 +240,7 @@ void boxAmountsStage(EmployeeJob& job) {
     double kind = fieldNum("main_2", "rodznrid");
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
-    const std::string year = padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4);
+    const std::string year = padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4);
     setCell(2, year);
 
     job.amounts = computeAmounts();
@@ -244,6 +248,8 @@ void boxAmountsStage(EmployeeJob& job) {
     publishAmounts(a, kRows);
     warnAboutGrosze(a);
 
+    // Every cell below is of the one vector, found once.
+    rt::Array& d = dane();
     struct Cells {
         int index;
         int income, costs, exempt, advance;  // 0: none
@@ -255,45 +261,45 @@ void boxAmountsStage(EmployeeJob& job) {
     };
     const int exemptIndex[] = {0, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 11, 0, 0, 0, 3};  // by row index
     for (const auto& c : kCells) {
-        setPair(c.income, a.przychod[c.index]);
-        if (c.costs) setPair(c.costs, a.koszty[c.index]);
-        if (c.exempt) setPair(c.exempt, a.dochZwol[c.index < 16 ? exemptIndex[c.index] : 0]);
-        if (c.advance) setWhole(c.advance, a.zaliczka[c.index]);
+        setPair(d, c.income, a.przychod[c.index]);
+        if (c.costs) setPair(d, c.costs, a.koszty[c.index]);
+        if (c.exempt) setPair(d, c.exempt, a.dochZwol[c.index < 16 ? exemptIndex[c.index] : 0]);
+        if (c.advance) setWhole(d, c.advance, a.zaliczka[c.index]);
     }
     // The rounded advances of rows E1 and E8 stand together: box 33 when row
     // E1 has income, box 68 when it has none.
     double e1 = cell(34).asNum() + cell(35).asNum() + cell(38).asNum() + cell(39).asNum();
     double both = cell(46).asNum() + cell(103).asNum();
-    setCell(e1 > 0 ? 46 : 103, both);
-    setCell(e1 > 0 ? 103 : 46, 0.0);
+    setCell(d, e1 > 0 ? 46 : 103, both);
+    setCell(d, e1 > 0 ? 103 : 46, 0.0);
 
-    setCell(133, a.rodzajF[0]);
-    setCell(136, a.rodzajF[1]);
-    setCell(139, a.rodzajF[2]);
-    setPair(131, Money());
-    setPair(134, a.przychF[0]);
-    setPair(137, a.przychF[1]);
-    setPair(140, a.przychF[2]);
-    setPair(142, a.przychF[3]);
+    setCell(d, 133, a.rodzajF[0]);
+    setCell(d, 136, a.rodzajF[1]);
+    setCell(d, 139, a.rodzajF[2]);
+    setPair(d, 131, Money());
+    setPair(d, 134, a.przychF[0]);
+    setPair(d, 137, a.przychF[1]);
+    setPair(d, 140, a.przychF[2]);
+    setPair(d, 142, a.przychF[3]);
 
-    setCell(117, varText("pl_imie"));
-    setCell(118, varText("pl_nazwisko"));
-    setCell(146, varText("pl_stanowisko"));
+    setCell(d, 117, runvar::pl_imie().text());
+    setCell(d, 118, runvar::pl_nazwisko().text());
+    setCell(d, 146, runvar::pl_stanowisko().text());
     bool authorised = cell(142).asNum() + cell(143).asNum() > 0;
-    setCell(147, authorised ? varText("pl_up_imie") : std::string());
-    setCell(148, authorised ? varText("pl_up_nazwisko") : std::string());
-    setCell(149, authorised ? varText("pl_up_stanowisko") : std::string());
+    setCell(d, 147, authorised ? runvar::pl_up_imie().text() : std::string());
+    setCell(d, 148, authorised ? runvar::pl_up_nazwisko().text() : std::string());
+    setCell(d, 149, authorised ? runvar::pl_up_stanowisko().text() : std::string());
 
-    setPair(144, a.przyZwSty);
-    setPair(112, Money());
-    setPair(114, a.przyZw);
-    setPair(191, a.przyZwP86);
-    setPair(193, a.przyZwP87);
-    setPair(195, a.przyZwP88);
+    setPair(d, 144, a.przyZwSty);
+    setPair(d, 112, Money());
+    setPair(d, 114, a.przyZw);
+    setPair(d, 191, a.przyZwP86);
+    setPair(d, 193, a.przyZwP87);
+    setPair(d, 195, a.przyZwP88);
 
-    setCell(3, fieldTrim("skarbowy", "nazwa"));
-    setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
-    setCell(4, std::string(job.czyKorekta ? "@2" : "@1"));
+    setCell(d, 3, fieldTrim("skarbowy", "nazwa"));
+    runvar::kod_us().set(fieldText("skarbowy", "kod_urzedu"));
+    setCell(d, 4, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 
 }  // namespace forms::pit11

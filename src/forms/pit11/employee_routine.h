@@ -44,6 +44,10 @@ struct RunState {
     // The country codes found in the dictionary so far: their names are in
     // `tab_kod_kr` and `tab_kraj` already, so they are not looked up again.
     std::vector<std::string> countriesFound;
+    // The text print's cells of an edition that prints the income period
+    // (the box vector renumbered as PeriodCells renumbers it), kept from
+    // one employee to the next so that its texts keep their storage.
+    rt::Array periodPrintCells;
 
     // The state of the run in progress; nullptr outside a run.
     static RunState* current();
@@ -86,9 +90,10 @@ struct EmployeeJob {
 };
 
 // The income period's cells 2 and 3 of an edition that prints one, put
-// into the box vector for the output and taken out again after it (the
-// routine fills every other cell by the numbering of edition 18, which
-// has the year alone in cell 2).
+// into the box vector for the official form and taken out again after it
+// (the routine fills every other cell by the numbering of edition 18,
+// which has the year alone in cell 2).  The text print takes the same
+// cells from a copy instead (`RunState::periodPrintCells`).
 class PeriodCells {
 public:
     PeriodCells(const EmployeeJob& job, bool original);
@@ -99,6 +104,11 @@ public:
 private:
     bool inserted_ = false;
 };
+
+// The text print's cells of an edition with the income period: the box
+// vector numbered as PeriodCells numbers it, in the run's kept copy
+// (`RunState::periodPrintCells`); the vector itself is left as it is.
+const rt::Array& periodPrintCells(EmployeeJob& job);
 
 // Stage 1: amounts into the cells, the grosze warning, the signatories,
 // the tax office and the purpose (editions 25 to 27; before them the

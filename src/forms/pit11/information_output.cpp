@@ -12,6 +12,7 @@
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_variables.h"
 #include "forms/pit11/page_start.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -39,24 +40,50 @@ int printOriginal(const EmployeeJob& job) {
     if (!ed.idLine) setCell(17, removeHyphens(cellText(17)));
     if (ed.idLine && cell(120).isText()) setCell(120, removeHyphens(cellText(120)));
     const PeriodCells period(job, true);
-    if (!ed.pdfCopies || !varBool("pl_org_pdf")) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
+    if (!ed.pdfCopies || !runvar::pl_org_pdf().flag()) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
 
     CopyOwner owner{cellText(18), cellText(19), cellText(21), cellText(17)};
     return printForm(ed.formCode, ed.title, pdfCopyPath("PIT-11", std::atoi(cellText(2).c_str()), owner), kNameCells);
 }
 
+// The period as the official form's eight digits (day, month, year) or
+// as the text print's "dd.mm.yyyy"; the year is that of the end date.
+std::string periodCell(rt::Date d, int year, bool original) {
+    const int day = d.dayOfMonth(), month = d.month();
+    if (day < 0 || month < 0 || year < 0) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, original ? "%02d%02d%04d" : "%02d.%02d.%04d", day, month, year);
+        return buf;
+    }
+    // Written by hand: two of them for every employee of a text print.
+    std::string s;
+    s.reserve(10);
+    auto put = [&s](int n, size_t width) {
+        char buf[16];
+        const size_t len = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf);
+        if (len < width) s.append(width - len, '0');
+        s.append(buf, len);
+    };
+    put(day, 2);
+    if (!original) s += '.';
+    put(month, 2);
+    if (!original) s += '.';
+    put(year, 4);
+    return s;
+}
+
 // The pages of the text print on the run's device (or on one of its own
 // under the family's picker).  false when the user gave up the page choice
 // and the run is to stop: the caller leaves the walk.
-bool textPrint(const EmployeeJob& job) {
+bool textPrint(EmployeeJob& job) {
     const Pit11Edition& ed = *job.edition;
     if (ed.idLine) setCell(120, job.idCaption + cellText(120) + "         .");
     if (ed.payerCaptionCell)
         setCell(static_cast<size_t>(ed.payerCaptionCell),
                 std::string(rt::isBlank(cellText(129)) ? "Identyfikator podatkowy NIP 1)       "
                                                        : "Numer PESEL skl`adaja`cego             "));
-    int page = firstPage(varNum("pl_strony"), 0);
-    if (varBool("same_xml")) return true;
+    int page = firstPage(runvar::pl_strony().num(), 0);
+    if (runvar::same_xml().flag()) return true;
     const bool own = family::screen::openPrintDevice() == nullptr;
     if (own && !(family::screen::chooseDevice() && family::screen::openDevice())) return true;
     struct Closer {
@@ -65,19 +92,19 @@ bool textPrint(const EmployeeJob& job) {
             if (own) family::screen::closeDevice();
         }
     } closer{own};
-    const PeriodCells period(job, false);
-    const bool ask = varBool("pl_pytaj_nr");
-    const bool allPages = varNum("pl_strony") == 1;
+    const rt::Array& cells = ed.incomePeriod ? periodPrintCells(job) : dane();
+    const bool ask = runvar::pl_pytaj_nr().flag();
+    const bool allPages = runvar::pl_strony().num() == 1;
     while (page <= ed.textPages) {
         if (ask && family::screen::choosePage(page, rt::fromBackquote(ed.textTitle), ed.textPages) == 0) {
             // Giving up the choice for one employee ends the print as a
             // confirmed stop does: there is no page to fall back on.
-            if (varNum("ky_zakres") == 3 ||
+            if (runvar::ky_zakres().num() == 3 ||
                 askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?"))
                 return false;
             continue;
         }
-        printTemplatePage(ed.formCode, page);
+        printTemplatePage(ed.formCode, page, cells);
         ++page;
         if (!allPages) break;
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
@@ -107,33 +134,25 @@ void makeDeclaration(const EmployeeJob& job) {
     shell::decl::edekl("PIT-11", job.edition->number);
 }
 
-// The period as the official form's eight digits (day, month, year) or
-// as the text print's "dd.mm.yyyy"; the year is that of the end date.
-std::string periodCell(rt::Date d, int year, bool original) {
-    const int day = d.dayOfMonth(), month = d.month();
-    if (day < 0 || month < 0 || year < 0) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, original ? "%02d%02d%04d" : "%02d.%02d.%04d", day, month, year);
-        return buf;
-    }
-    // Written by hand: two of them for every employee of a text print.
-    std::string s;
-    s.reserve(10);
-    auto put = [&s](int n, size_t width) {
-        char buf[16];
-        const size_t len = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf);
-        if (len < width) s.append(width - len, '0');
-        s.append(buf, len);
-    };
-    put(day, 2);
-    if (!original) s += '.';
-    put(month, 2);
-    if (!original) s += '.';
-    put(year, 4);
-    return s;
-}
-
 }  // namespace
+
+// The text print's cells of an edition with the income period: the box
+// vector with the period's start in cell 2 and its end in cell 3, the
+// cells from 3 on one further, as PeriodCells numbers them; copied into
+// the run's kept array, so that the vector itself is not shifted and back
+// for every employee (every cell of the print moved twice).
+const rt::Array& periodPrintCells(EmployeeJob& job) {
+    const rt::Array& d = dane();
+    rt::Array& p = job.run().periodPrintCells;
+    p.resize(d.size() + 1);
+    const bool known = job.periodKnown;
+    const int year = known ? job.periodTo.year() : 0;
+    if (!d.empty()) p[0].assign(d[0]);
+    p[1] = known ? periodCell(job.periodFrom, year, false) : std::string();
+    p[2] = known ? periodCell(job.periodTo, year, false) : std::string();
+    for (size_t i = 2; i < d.size(); ++i) p[i + 1].assign(d[i]);
+    return p;
+}
 
 PeriodCells::PeriodCells(const EmployeeJob& job, bool original) {
     if (!job.edition->incomePeriod) return;
@@ -156,11 +175,11 @@ bool outputStage(EmployeeJob& job) {
     int zwrot = 0;
     const bool hasTextPrint = job.edition->textPages > 0;
     if (job.saDane) {
-        if (varNum("komunikat") == 1) {
+        if (runvar::komunikat().num() == 1) {
             stopPicker();
             // The editions with a text print still file what was checked.
-            if (hasTextPrint && !varBool("oryginal") && residenceDetermined(job)) makeDeclaration(job);
-        } else if (varBool("oryginal")) {
+            if (hasTextPrint && !runvar::oryginal().flag() && residenceDetermined(job)) makeDeclaration(job);
+        } else if (runvar::oryginal().flag()) {
             zwrot = printOriginal(job);
         } else if (hasTextPrint) {
             if (!textPrint(job)) {
@@ -172,7 +191,7 @@ bool outputStage(EmployeeJob& job) {
         } else {
             makeDeclaration(job);
         }
-    } else if (varNum("ky_zakres") != 3 &&
+    } else if (runvar::ky_zakres().num() != 3 &&
                askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
         setVar("komunikat", 1);
         stopPicker();

@@ -15,6 +15,7 @@
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_variables.h"
 #include "rt/vars.h"
 
 namespace forms::pit11 {
@@ -151,57 +152,60 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
     if (job.edition->incomePeriod) incomePeriod(job);
-    else setCell(kYear, padLeft(std::to_string(static_cast<long>(varNum("rok_ud"))), 4));
+    else setCell(kYear, padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4));
 
     job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;
     publishAmounts(a, static_cast<int>(layout.rows.size()));
     warnAboutGrosze(a);
 
+    // Every cell below is of the one vector, found once.
+    rt::Array& d = dane();
     for (const auto& r : layout.rows) {
-        setPair(r.incomeCell, a.przychod[r.row]);
-        if (r.costsCell) setPair(r.costsCell, a.koszty[r.row]);
-        if (r.exemptCell) setPair(r.exemptCell, a.dochZwol[r.row]);
-        if (r.advanceCell) setWhole(r.advanceCell, a.zaliczka[r.row]);
+        setPair(d, r.incomeCell, a.przychod[r.row]);
+        if (r.costsCell) setPair(d, r.costsCell, a.koszty[r.row]);
+        if (r.exemptCell) setPair(d, r.exemptCell, a.dochZwol[r.row]);
+        if (r.advanceCell) setWhole(d, r.advanceCell, a.zaliczka[r.row]);
     }
-    setPair(kAlwaysZero, Money());
-    setPair(kExemptKey, a.przyZw);
+    setPair(d, kAlwaysZero, Money());
+    setPair(d, kExemptKey, a.przyZw);
 
     if (layout.rowF) {
-        setPair(kRowFBefore, Money());
-        for (size_t i = 0; i < 3; ++i) setCell(kRowFNames[i], a.rodzajF[i]);
-        for (size_t i = 0; i < 3; ++i) setPair(kRowFAmounts[i], a.przychF[i]);
-        setPair(kRowFTotal, a.przychF[3]);
-        setPair(kRowFAfter, Money());
+        setPair(d, kRowFBefore, Money());
+        for (size_t i = 0; i < 3; ++i) setCell(d, kRowFNames[i], a.rodzajF[i]);
+        for (size_t i = 0; i < 3; ++i) setPair(d, kRowFAmounts[i], a.przychF[i]);
+        setPair(d, kRowFTotal, a.przychF[3]);
+        setPair(d, kRowFAfter, Money());
         // The authorised person signs only a form with other incomes; the
         // cells are cleared for the others, so that no name of an earlier
         // employee's form stays on this one.
         bool authorised = !a.przychF[3].isZero();
-        setCell(kSignatoryPosition, varText("pl_stanowisko"));
-        setCell(kAuthorisedFirstName, authorised ? varText("pl_up_imie") : std::string());
-        setCell(kAuthorisedSurname, authorised ? varText("pl_up_nazwisko") : std::string());
-        setCell(kAuthorisedPosition, authorised ? varText("pl_up_stanowisko") : std::string());
+        setCell(d, kSignatoryPosition, runvar::pl_stanowisko().text());
+        setCell(d, kAuthorisedFirstName, authorised ? runvar::pl_up_imie().text() : std::string());
+        setCell(d, kAuthorisedSurname, authorised ? runvar::pl_up_nazwisko().text() : std::string());
+        setCell(d, kAuthorisedPosition, authorised ? runvar::pl_up_stanowisko().text() : std::string());
     }
     // The signatory, for every employee as the run has it.
-    setCell(kSignatoryFirstName, varText("pl_imie"));
-    setCell(kSignatorySurname, varText("pl_nazwisko"));
+    setCell(d, kSignatoryFirstName, runvar::pl_imie().text());
+    setCell(d, kSignatorySurname, runvar::pl_nazwisko().text());
     // Without the payer's identifier line the PESEL filler's cell is the
     // taxpayer section's and stays empty (24 keeps the filler there).
-    if (!job.edition->payerIdLine && job.edition->residence) setCell(kPayerPeselFiller, std::string());
+    if (!job.edition->payerIdLine && job.edition->residence) setCell(d, kPayerPeselFiller, std::string());
 
-    setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));
-    setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
-    setCell(kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
+    setCell(d, kTaxOffice, fieldTrim("skarbowy", "nazwa"));
+    runvar::kod_us().set(fieldText("skarbowy", "kod_urzedu"));
+    setCell(d, kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 
 void oldKeyContributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
-    setPair(kSocial, a.spolecz + job.zagrSp);
-    setPair(kForeignSocial, job.zagrSp);
-    setPair(kHealth, a.zdrPO + job.zagrZdr);
-    setPair(kForeignHealth, job.zagrZdr);
+    rt::Array& d = dane();
+    setPair(d, kSocial, a.spolecz + job.zagrSp);
+    setPair(d, kForeignSocial, job.zagrSp);
+    setPair(d, kHealth, a.zdrPO + job.zagrZdr);
+    setPair(d, kForeignHealth, job.zagrZdr);
     for (const auto& r : job.edition->oldKeys->rows)
-        if (r.netCell) setPair(r.netCell, a.dochod[r.row]);
+        if (r.netCell) setPair(d, r.netCell, a.dochod[r.row]);
 }
 
 }  // namespace forms::pit11

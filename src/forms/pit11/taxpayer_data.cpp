@@ -14,6 +14,7 @@
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/functions.h"
@@ -82,15 +83,16 @@ void extraDataWindow(EmployeeJob& job) {
 // Cells 23 to 31: the Polish address, or the foreign one (no
 // voivodeship, county, commune or post office).
 void setAddressCells(bool polish) {
-    setCell(23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
-    setCell(24, polish ? fieldTrim("main_2", "powiat") : std::string());
-    setCell(25, polish ? fieldTrim("main_2", "gmina") : std::string());
-    setCell(26, fieldTrim("main_2", polish ? "ulica" : "street"));
-    setCell(27, fieldTrim("main_2", polish ? "nr_domu" : "house_no"));
-    setCell(28, fieldTrim("main_2", polish ? "nr_mieszk" : "flat_no"));
-    setCell(29, fieldTrim("main_2", polish ? "miasto" : "city"));
-    setCell(30, fieldTrim("main_2", polish ? "kod" : "zipcode"));
-    setCell(31, polish ? fieldTrim("main_2", "poczta") : std::string());
+    rt::Array& d = dane();
+    setCell(d, 23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
+    setCell(d, 24, polish ? fieldTrim("main_2", "powiat") : std::string());
+    setCell(d, 25, polish ? fieldTrim("main_2", "gmina") : std::string());
+    setCell(d, 26, fieldTrim("main_2", polish ? "ulica" : "street"));
+    setCell(d, 27, fieldTrim("main_2", polish ? "nr_domu" : "house_no"));
+    setCell(d, 28, fieldTrim("main_2", polish ? "nr_mieszk" : "flat_no"));
+    setCell(d, 29, fieldTrim("main_2", polish ? "miasto" : "city"));
+    setCell(d, 30, fieldTrim("main_2", polish ? "kod" : "zipcode"));
+    setCell(d, 31, polish ? fieldTrim("main_2", "poczta") : std::string());
 }
 
 // The name of a country code in the run's lookup lists; nullopt when the
@@ -129,18 +131,19 @@ bool hasIdentifier() {
 
 void contributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
-    setPair(104, a.spolecz + job.zagrSp);
-    setPair(106, job.zagrSp);
-    setPair(179, a.spolecz + job.zagrSp);
-    setPair(181, a.spolecz26);
-    setPair(183, a.spolP8788);
-    setPair(108, a.zdrPO + job.zagrZdr);
-    setPair(110, job.zagrZdr);
-    setPair(185, a.zdrPO + job.zagrZdr);
-    setPair(187, a.zdrPO26);
-    setPair(189, a.zdrP8788);
+    rt::Array& d = dane();
+    setPair(d, 104, a.spolecz + job.zagrSp);
+    setPair(d, 106, job.zagrSp);
+    setPair(d, 179, a.spolecz + job.zagrSp);
+    setPair(d, 181, a.spolecz26);
+    setPair(d, 183, a.spolP8788);
+    setPair(d, 108, a.zdrPO + job.zagrZdr);
+    setPair(d, 110, job.zagrZdr);
+    setPair(d, 185, a.zdrPO + job.zagrZdr);
+    setPair(d, 187, a.zdrPO26);
+    setPair(d, 189, a.zdrP8788);
     const std::pair<int, int> net[] = {{42, 1}, {158, 15}, {54, 4}, {73, 7}, {167, 13}, {174, 14}, {87, 9}, {99, 11}};
-    for (auto [c, i] : net) setPair(c, a.dochod[i]);
+    for (auto [c, i] : net) setPair(d, c, a.dochod[i]);
 }
 
 bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
@@ -152,19 +155,19 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     bool stopped = false;
     if (lastKey() == kEsc) {
         askStop();
-        stopped = varNum("komunikat") == 1;
+        stopped = runvar::komunikat().num() == 1;
     }
     if (!stopped) {
         // 3. All-zero skip.
-        if (!varBool("czy_zerowe") && allZero(job)) {
-            if (job.edition->zeroFormsMessage && !varBool("same_xml"))
+        if (!runvar::czy_zerowe().flag() && allZero(job)) {
+            if (job.edition->zeroFormsMessage && !runvar::same_xml().flag())
                 storedMessage(lines({"Wszystkie kwoty zerowe!"}), 0, 0);
             closeWindow(job);
             result = true;
             return false;
         }
         // 4. Extra data.
-        double plSposob = varNum("pl_sposob");
+        double plSposob = runvar::pl_sposob().num();
         int sposob = 2;
         if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
             sposob = 1;
@@ -187,7 +190,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     setCell(19, fieldTrim("main", "imie"));
     rt::Value birth = field("main_2", "data_ur");
     rt::Date bd = birth.isDate() ? birth.asDate() : rt::Date();
-    if (varBool("oryginal")) setCell(20, bd);
+    if (runvar::oryginal().flag()) setCell(20, bd);
     else setCell(20, rt::dtoc(bd));
     setCell(21, fieldText("main_2", "nr_pesel"));
     if (job.edition->idLine) {
@@ -216,7 +219,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         }
         std::string kraj = fieldTrim("main_2", "kraj_kod");
         std::string podKodKraju = kraj.empty() ? "PL" : kraj;
-        setVar("pod_kod_kraju", podKodKraju);
+        runvar::pod_kod_kraju().set(podKodKraju);
         lookUpCountry(run, podKodKraju);
         std::string krajNrId = fieldText("main_2", "krajnrid");
         lookUpCountry(run, krajNrId);
@@ -261,7 +264,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // names it, and the Polish address whatever the country.
         // The declaration writes this address in the Polish-address
         // element, which takes the code "PL" only.
-        setVar("pod_kod_kraju", std::string("PL"));
+        runvar::pod_kod_kraju().set(std::string("PL"));
         setCell(22, fieldTrim("main_2", "kraj"));
         setAddressCells(true);
     }
@@ -275,7 +278,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     else if (koszty == 4) c33 = "@2";
     setCell(32, c32);
     setCell(33, c33);
-    if (koszty == 5 && varNum("komunikat") != 1) {
+    if (koszty == 5 && runvar::komunikat().num() != 1) {
         bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                    "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
@@ -303,7 +306,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // the taxpayer, so none is made.
     if (!hasIdentifier()) {
         storedMessage(lines({kNoTaxpayerIdentifier,
-                             varBool("same_xml") ? "Plik nie zostanie zapisany!" : "Wydruk nie zostanie wykonany!"}),
+                             runvar::same_xml().flag() ? "Plik nie zostanie zapisany!" : "Wydruk nie zostanie wykonany!"}),
                       12, 0);
         job.saDane = false;
     }

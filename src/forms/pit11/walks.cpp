@@ -4,6 +4,7 @@
 #include "family/payroll.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
+#include "forms/pit11/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/vars.h"
@@ -13,7 +14,7 @@ namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 
-bool originalsOnWindowsPrinter() { return varNum("p_lpt") == 10 && varBool("oryginal"); }
+bool originalsOnWindowsPrinter() { return runvar::p_lpt().num() == 10 && runvar::oryginal().flag(); }
 
 db::Table& mainTable() {
     db::Table* t = db::areas().find("main");
@@ -43,12 +44,12 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const Wal
             } else if (included(rules.inclusion)) {
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {
-                    int answer = varBool("pl_org_pdf") && !rules.askUnderPdf ? 1 : askRepeatOrStop();
+                    int answer = runvar::pl_org_pdf().flag() && !rules.askUnderPdf ? 1 : askRepeatOrStop();
                     if (answer == 0 || answer == 3) return;
                     if (answer == 2) continue;
                 }
             }
-            if (varNum("komunikat") == 1) return;
+            if (runvar::komunikat().num() == 1) return;
             db::areas().select("main");
             main.skip(1);
         }
@@ -61,13 +62,13 @@ void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRule
     walkKeyListOf(mainTable(), [&]() {
         if (included(rules.inclusion)) {
             routine(czyKorekta);
-            if (originalsOnWindowsPrinter() && (rules.keyListAsksAlways || !varBool("pl_wyd_org"))) {
+            if (originalsOnWindowsPrinter() && (rules.keyListAsksAlways || !runvar::pl_wyd_org().flag())) {
                 int answer = askRepeatOrStop();
                 if (answer == 0 || answer == 3) return KeyListStep::Stop;
                 if (answer == 2) return KeyListStep::Again;
             }
         }
-        return varNum("komunikat") == 1 ? KeyListStep::NextThenStop : KeyListStep::Next;
+        return runvar::komunikat().num() == 1 ? KeyListStep::NextThenStop : KeyListStep::Next;
     });
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// The run's variables that its routine reads or sets for every employee (its
+// switches, the signatory's names): each name interned once and read by
+// its symbol, as rt::varNum, varBool and varText read it by name (and set
+// as setVar sets it).
+
+#include "rt/vars.h"
+
+namespace forms::pit11::runvar {
+
+inline const rt::VarRef& komunikat() { static const rt::VarRef v("komunikat"); return v; }
+inline const rt::VarRef& oryginal() { static const rt::VarRef v("oryginal"); return v; }
+inline const rt::VarRef& same_xml() { static const rt::VarRef v("same_xml"); return v; }
+inline const rt::VarRef& pl_strony() { static const rt::VarRef v("pl_strony"); return v; }
+inline const rt::VarRef& pl_pytaj_nr() { static const rt::VarRef v("pl_pytaj_nr"); return v; }
+inline const rt::VarRef& ky_zakres() { static const rt::VarRef v("ky_zakres"); return v; }
+inline const rt::VarRef& czy_zerowe() { static const rt::VarRef v("czy_zerowe"); return v; }
+inline const rt::VarRef& pl_sposob() { static const rt::VarRef v("pl_sposob"); return v; }
+inline const rt::VarRef& p_lpt() { static const rt::VarRef v("p_lpt"); return v; }
+inline const rt::VarRef& pl_org_pdf() { static const rt::VarRef v("pl_org_pdf"); return v; }
+inline const rt::VarRef& pl_wyd_org() { static const rt::VarRef v("pl_wyd_org"); return v; }
+inline const rt::VarRef& rok_ud() { static const rt::VarRef v("rok_ud"); return v; }
+inline const rt::VarRef& pl_imie() { static const rt::VarRef v("pl_imie"); return v; }
+inline const rt::VarRef& pl_nazwisko() { static const rt::VarRef v("pl_nazwisko"); return v; }
+inline const rt::VarRef& pl_stanowisko() { static const rt::VarRef v("pl_stanowisko"); return v; }
+inline const rt::VarRef& pl_up_imie() { static const rt::VarRef v("pl_up_imie"); return v; }
+inline const rt::VarRef& pl_up_nazwisko() { static const rt::VarRef v("pl_up_nazwisko"); return v; }
+inline const rt::VarRef& pl_up_stanowisko() { static const rt::VarRef v("pl_up_stanowisko"); return v; }
+inline const rt::VarRef& kod_us() { static const rt::VarRef v("_kod_us"); return v; }
+inline const rt::VarRef& pod_kod_kraju() { static const rt::VarRef v("pod_kod_kraju"); return v; }
+
+}  // namespace forms::pit11::runvar
