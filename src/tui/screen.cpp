@@ -1,6 +1,7 @@
 #include "tui/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -34,12 +35,11 @@ void Screen::changed() {
 
 void Screen::put(int row, int col, std::string_view text, Attr a) {
     if (row >= 0 && row < kRows) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            long c = static_cast<long>(col) + static_cast<long>(i);
-            if (c >= kCols) break;
-            if (c < 0) continue;
-            cells_[row][c] = Cell{static_cast<uint8_t>(text[i]), a};
-        }
+        // The columns of the text on the screen, found once.
+        const long first = std::max<long>(col, 0);
+        const long end = std::min<long>(static_cast<long>(col) + static_cast<long>(text.size()), kCols);
+        Cell* line = cells_[static_cast<size_t>(row)].data();
+        for (long c = first; c < end; ++c) line[c] = Cell{static_cast<uint8_t>(text[static_cast<size_t>(c - col)]), a};
         touch(row, row);
     }
     curRow_ = row;
@@ -64,8 +64,25 @@ void Screen::fill(int top, int left, int bottom, int right, uint8_t ch, Attr a) 
 void Screen::paint(int top, int left, int bottom, int right, Attr a) {
     int t = std::max(top, 0), l = std::max(left, 0);
     int b = std::min(bottom, kRows - 1), r = std::min(right, kCols - 1);
-    for (int y = t; y <= b; ++y)
-        for (int x = l; x <= r; ++x) cells_[y][x].attr = a;
+    // Four cells at a time: their attribute bytes (every second byte)
+    // replaced, their characters kept.
+    static_assert(std::endian::native == std::endian::little && sizeof(Cell) == 2);
+    uint64_t attrs = 0, chars = 0;
+    for (int i = 0; i < 4; ++i) {
+        attrs |= static_cast<uint64_t>(a) << (16 * i + 8 * offsetof(Cell, attr));
+        chars |= uint64_t{0xFF} << (16 * i + 8 * offsetof(Cell, ch));
+    }
+    for (int y = t; y <= b; ++y) {
+        char* p = reinterpret_cast<char*>(&cells_[static_cast<size_t>(y)][0]);
+        int x = l;
+        for (; x + 3 <= r; x += 4) {
+            uint64_t four;
+            std::memcpy(&four, p + 2 * x, 8);
+            four = (four & chars) | attrs;
+            std::memcpy(p + 2 * x, &four, 8);
+        }
+        for (; x <= r; ++x) cells_[static_cast<size_t>(y)][static_cast<size_t>(x)].attr = a;
+    }
     touch(t, b);
     changed();
 }
@@ -248,6 +265,7 @@ void Screen::useColour(std::string_view text) {
         next = (next + 1) % known.size();
     }
     colours_.text.assign(text);
+    firstGiven_ = -1;
 }
 
 void Screen::dispEnd() {
