@@ -248,24 +248,28 @@ void Screen::useColour(std::string_view text) {
     struct Read {
         std::string text;
         ColourAttrs base, result;
+        bool firstGiven = false;
     };
     static std::array<Read, 8> known;
     static size_t next = 0;
     const ColourAttrs base = colours_.attrs;
+    // The five colours first (a few bytes), then the text.
     auto hit = std::find_if(known.begin(), known.end(),
-                            [&](const Read& r) { return r.text == text && r.base.attrs == base.attrs; });
+                            [&](const Read& r) { return r.base.attrs == base.attrs && r.text == text; });
     if (hit != known.end()) {
         colours_.attrs = hit->result;
+        firstGiven_ = hit->firstGiven ? 1 : 0;
     } else {
         colours_.attrs = ColourAttrs::parse(text, base);
+        firstGiven_ = firstFieldColour(text).has_value() ? 1 : 0;
         Read& r = known[next];
         r.text.assign(text);
         r.base = base;
         r.result = colours_.attrs;
+        r.firstGiven = firstGiven_ == 1;
         next = (next + 1) % known.size();
     }
     colours_.text.assign(text);
-    firstGiven_ = -1;
 }
 
 void Screen::dispEnd() {
