@@ -64,10 +64,8 @@ int setOrCurrent(int set) {
 
 // Callers only pass elements 1..12; anything else reads as an empty colour
 // rather than past the set.
-const std::string& element(const ColourSet& s, int i) {
-    static const std::string empty;
-    return (i >= 1 && i <= 12) ? s[i - 1] : empty;
-}
+const std::string kNoColour;  // constant-initialised: read without a guard
+const std::string& element(const ColourSet& s, int i) { return (i >= 1 && i <= 12) ? s[i - 1] : kNoColour; }
 
 // Colour texts are a few characters: compared in place, without a call.
 bool sameText(const std::string& a, const std::string& b) {
