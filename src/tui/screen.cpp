@@ -253,16 +253,8 @@ void Screen::useColour(std::string_view text) {
     static std::array<Read, 8> known;
     static size_t next = 0;
     const ColourAttrs base = colours_.attrs;
-    // The five colours first, then the text: a few bytes each, compared in
-    // place (a library call for each costs more than the comparison).
-    auto same = [](const auto& a, const auto& b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    };
     auto hit = std::find_if(known.begin(), known.end(),
-                            [&](const Read& r) { return same(r.base.attrs, base.attrs) && same(r.text, text); });
+                            [&](const Read& r) { return r.text == text && r.base.attrs == base.attrs; });
     if (hit != known.end()) {
         colours_.attrs = hit->result;
         firstGiven_ = hit->firstGiven ? 1 : 0;

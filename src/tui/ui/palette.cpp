@@ -139,7 +139,7 @@ const std::string& madeNormalString(int set) {
     const int n = setOrCurrent(set);
     const ColourSet& s = currentPalette().set(n);
     Made& m = made[static_cast<size_t>(std::clamp(n - 32, 0, 7))];
-    if (m.text.empty() || !std::equal(m.from.begin(), m.from.end(), s.begin(), sameText)) {
+    if (m.text.empty() || !std::equal(m.from.begin(), m.from.end(), s.begin())) {
         std::copy(s.begin(), s.begin() + 6, m.from.begin());
         m.text = s[0] + "/" + s[1] + "," + s[2] + "/" + s[3] + ",,," + s[4] + "/" + s[5];
     }
