@@ -19,11 +19,6 @@ Screen::Screen() {
     colours_.attrs = kDefaultAttrs;
 }
 
-Screen& screen() {
-    static Screen s;
-    return s;
-}
-
 Cell Screen::at(int row, int col) const {
     if (!inside(row, col)) return Cell{};
     return cells_[row][col];

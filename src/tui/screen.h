@@ -161,8 +161,12 @@ private:
     mutable uint32_t changedRows_ = (1u << kRows) - 1;
 };
 
-// The process's screen.
-Screen& screen();
+// The process's screen (defined here so that its many callers reach it
+// without a call).
+inline Screen& screen() {
+    static Screen s;
+    return s;
+}
 
 // ---- RAII helpers ----
 
