@@ -183,22 +183,6 @@ void Screen::appendSaved(std::string& out, int top, int left, int bottom, int ri
     }
 }
 
-namespace {
-
-// A row's part of an image (at most 160 bytes) copied in 16-byte moves: a
-// window put back row by row pays otherwise a string instruction's
-// start-up on every row, more than the copy itself.
-void copyRowBytes(char* to, const char* from, size_t n) {
-    if (n < 16) {
-        for (size_t i = 0; i < n; ++i) to[i] = from[i];
-        return;
-    }
-    for (size_t i = 0; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);  // the tail, overlapping what is copied
-}
-
-}  // namespace
-
 void Screen::restore(int top, int left, int bottom, int right, std::string_view bytes) {
     if (bottom < top || right < left) return;
     // The same bounds as save(), so that what it gave back fits again.
@@ -211,8 +195,10 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
         const long first = (y - top) * cols + (from - left);
         const long n = std::min<long>(to - from, cells - first);
         if (n <= 0) break;
-        copyRowBytes(reinterpret_cast<char*>(&cells_[static_cast<size_t>(y)][static_cast<size_t>(from)]),
-                     bytes.data() + first * 2, static_cast<size_t>(n) * 2);
+        // One copy per row: for a window's rows (a few dozen to 160 bytes)
+        // the library's copy took half the time of 16-byte moves.
+        std::memcpy(reinterpret_cast<char*>(&cells_[static_cast<size_t>(y)][static_cast<size_t>(from)]),
+                    bytes.data() + first * 2, static_cast<size_t>(n) * 2);
         touch(y, y);
     }
     changed();
