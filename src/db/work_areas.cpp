@@ -33,15 +33,23 @@ void WorkAreas::select(std::string_view alias) {
 }
 
 int WorkAreas::areaOf(std::string_view alias) const {
-    std::string u = upperName(alias);
-    while (!u.empty() && u.back() == ' ') u.pop_back();
-    while (!u.empty() && u.front() == ' ') u.erase(0, 1);
-    if (u.empty()) return 0;
+    // The alias trimmed and compared in capitals, as upperName makes them,
+    // without a copy: a run looks up the same few aliases for every record.
+    while (!alias.empty() && alias.back() == ' ') alias.remove_suffix(1);
+    while (!alias.empty() && alias.front() == ' ') alias.remove_prefix(1);
+    if (alias.empty()) return 0;
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    auto named = [&](const std::string& stored) {
+        if (stored.size() != alias.size()) return false;
+        for (size_t i = 0; i < alias.size(); ++i)
+            if (stored[i] != upper(alias[i])) return false;
+        return true;
+    };
     for (int i = 1; i <= kMaxAreas; ++i)
-        if (areas_[static_cast<size_t>(i)] && areas_[static_cast<size_t>(i)]->alias() == u) return i;
+        if (areas_[static_cast<size_t>(i)] && named(areas_[static_cast<size_t>(i)]->alias())) return i;
     // The platform's single letters A to J name areas 1 to 10.
-    if (u.size() == 1 && u[0] >= 'A' && u[0] <= 'J') {
-        int a = u[0] - 'A' + 1;
+    if (alias.size() == 1 && upper(alias[0]) >= 'A' && upper(alias[0]) <= 'J') {
+        int a = upper(alias[0]) - 'A' + 1;
         if (areas_[static_cast<size_t>(a)]) return a;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "tui/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -18,11 +19,6 @@ Screen::Screen() {
     colours_.attrs = kDefaultAttrs;
 }
 
-Screen& screen() {
-    static Screen s;
-    return s;
-}
-
 Cell Screen::at(int row, int col) const {
     if (!inside(row, col)) return Cell{};
     return cells_[row][col];
@@ -34,12 +30,11 @@ void Screen::changed() {
 
 void Screen::put(int row, int col, std::string_view text, Attr a) {
     if (row >= 0 && row < kRows) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            long c = static_cast<long>(col) + static_cast<long>(i);
-            if (c >= kCols) break;
-            if (c < 0) continue;
-            cells_[row][c] = Cell{static_cast<uint8_t>(text[i]), a};
-        }
+        // The columns of the text on the screen, found once.
+        const long first = std::max<long>(col, 0);
+        const long end = std::min<long>(static_cast<long>(col) + static_cast<long>(text.size()), kCols);
+        Cell* line = cells_[static_cast<size_t>(row)].data();
+        for (long c = first; c < end; ++c) line[c] = Cell{static_cast<uint8_t>(text[static_cast<size_t>(c - col)]), a};
         touch(row, row);
     }
     curRow_ = row;
@@ -64,8 +59,25 @@ void Screen::fill(int top, int left, int bottom, int right, uint8_t ch, Attr a) 
 void Screen::paint(int top, int left, int bottom, int right, Attr a) {
     int t = std::max(top, 0), l = std::max(left, 0);
     int b = std::min(bottom, kRows - 1), r = std::min(right, kCols - 1);
-    for (int y = t; y <= b; ++y)
-        for (int x = l; x <= r; ++x) cells_[y][x].attr = a;
+    // Four cells at a time: their attribute bytes (every second byte)
+    // replaced, their characters kept.
+    static_assert(std::endian::native == std::endian::little && sizeof(Cell) == 2);
+    uint64_t attrs = 0, chars = 0;
+    for (int i = 0; i < 4; ++i) {
+        attrs |= static_cast<uint64_t>(a) << (16 * i + 8 * offsetof(Cell, attr));
+        chars |= uint64_t{0xFF} << (16 * i + 8 * offsetof(Cell, ch));
+    }
+    for (int y = t; y <= b; ++y) {
+        char* p = reinterpret_cast<char*>(&cells_[static_cast<size_t>(y)][0]);
+        int x = l;
+        for (; x + 3 <= r; x += 4) {
+            uint64_t four;
+            std::memcpy(&four, p + 2 * x, 8);
+            four = (four & chars) | attrs;
+            std::memcpy(p + 2 * x, &four, 8);
+        }
+        for (; x <= r; ++x) cells_[static_cast<size_t>(y)][static_cast<size_t>(x)].attr = a;
+    }
     touch(t, b);
     changed();
 }
@@ -171,22 +183,6 @@ void Screen::appendSaved(std::string& out, int top, int left, int bottom, int ri
     }
 }
 
-namespace {
-
-// A row's part of an image (at most 160 bytes) copied in 16-byte moves: a
-// window put back row by row pays otherwise a string instruction's
-// start-up on every row, more than the copy itself.
-void copyRowBytes(char* to, const char* from, size_t n) {
-    if (n < 16) {
-        for (size_t i = 0; i < n; ++i) to[i] = from[i];
-        return;
-    }
-    for (size_t i = 0; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);  // the tail, overlapping what is copied
-}
-
-}  // namespace
-
 void Screen::restore(int top, int left, int bottom, int right, std::string_view bytes) {
     if (bottom < top || right < left) return;
     // The same bounds as save(), so that what it gave back fits again.
@@ -199,8 +195,10 @@ void Screen::restore(int top, int left, int bottom, int right, std::string_view 
         const long first = (y - top) * cols + (from - left);
         const long n = std::min<long>(to - from, cells - first);
         if (n <= 0) break;
-        copyRowBytes(reinterpret_cast<char*>(&cells_[static_cast<size_t>(y)][static_cast<size_t>(from)]),
-                     bytes.data() + first * 2, static_cast<size_t>(n) * 2);
+        // One copy per row: for a window's rows (a few dozen to 160 bytes)
+        // the library's copy took half the time of 16-byte moves.
+        std::memcpy(reinterpret_cast<char*>(&cells_[static_cast<size_t>(y)][static_cast<size_t>(from)]),
+                    bytes.data() + first * 2, static_cast<size_t>(n) * 2);
         touch(y, y);
     }
     changed();
@@ -231,6 +229,7 @@ void Screen::useColour(std::string_view text) {
     struct Read {
         std::string text;
         ColourAttrs base, result;
+        bool firstGiven = false;
     };
     static std::array<Read, 8> known;
     static size_t next = 0;
@@ -239,12 +238,15 @@ void Screen::useColour(std::string_view text) {
                             [&](const Read& r) { return r.text == text && r.base.attrs == base.attrs; });
     if (hit != known.end()) {
         colours_.attrs = hit->result;
+        firstGiven_ = hit->firstGiven ? 1 : 0;
     } else {
         colours_.attrs = ColourAttrs::parse(text, base);
+        firstGiven_ = firstFieldColour(text).has_value() ? 1 : 0;
         Read& r = known[next];
         r.text.assign(text);
         r.base = base;
         r.result = colours_.attrs;
+        r.firstGiven = firstGiven_ == 1;
         next = (next + 1) % known.size();
     }
     colours_.text.assign(text);

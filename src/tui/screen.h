@@ -102,7 +102,16 @@ public:
     const ColourAttrs& attrs() const { return colours_.attrs; }
     Attr attrOf(ColourField f) const { return colours_.attrs[f]; }
     const ColourState& colourState() const { return colours_; }
-    void setColourState(const ColourState& s) { colours_ = s; }
+    void setColourState(const ColourState& s) {
+        colours_ = s;
+        firstGiven_ = -1;
+    }
+    // Whether the colour string's first field names a colour (read once
+    // per string made current).
+    bool firstColourGiven() const {
+        if (firstGiven_ < 0) firstGiven_ = firstFieldColour(colours_.text).has_value() ? 1 : 0;
+        return firstGiven_ == 1;
+    }
 
     // ---- display ----
     void dispBegin() { ++dispCount_; }
@@ -138,21 +147,26 @@ private:
     void touch(long first, long last) {
         first = first < 0 ? 0 : first;
         last = last >= kRows ? kRows - 1 : last;
-        for (long y = first; y <= last; ++y) changedRows_ |= 1u << y;
+        if (first <= last) changedRows_ |= ((2u << last) - 1) & ~((1u << first) - 1);
     }
 
     std::array<std::array<Cell, kCols>, kRows> cells_{};
     int curRow_ = 0, curCol_ = 0;
     int shape_ = CursorNormal;
     ColourState colours_;
+    mutable int firstGiven_ = -1;  // firstColourGiven(), -1 until asked
     int dispCount_ = 0;
     bool blink_ = false;
     Backend* backend_ = nullptr;
     mutable uint32_t changedRows_ = (1u << kRows) - 1;
 };
 
-// The process's screen.
-Screen& screen();
+// The process's screen (defined here so that its many callers reach it
+// without a call).
+inline Screen& screen() {
+    static Screen s;
+    return s;
+}
 
 // ---- RAII helpers ----
 

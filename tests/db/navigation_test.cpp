@@ -172,6 +172,16 @@ TEST_F(DbTest, AreasAliasesAndTheGuard) {
     EXPECT_EQ(w.areaOf("ONE"), 1);
     EXPECT_EQ(w.areaOf("Two"), 2);
     EXPECT_EQ(w.areaOf("three"), 0);
+    // Blanks around an alias, letters of any case, and the letters A to J
+    // for areas 1 to 10 (only where a table is open).
+    EXPECT_EQ(w.areaOf("  oNe "), 1);
+    EXPECT_EQ(w.areaOf("TW"), 0);
+    EXPECT_EQ(w.areaOf("twoo"), 0);
+    EXPECT_EQ(w.areaOf("   "), 0);
+    EXPECT_EQ(w.areaOf("b"), 2);
+    EXPECT_EQ(w.areaOf(" A"), 1);
+    EXPECT_EQ(w.areaOf("c"), 0);
+    EXPECT_EQ(w.areaOf("k"), 0);
     {
         db::AreaGuard g;
         w.select("one");

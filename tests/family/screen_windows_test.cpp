@@ -87,6 +87,47 @@ TEST_F(FamilyWindows, AWindowOfAnotherPlaceOrTitleIsDrawnForItself) {
     EXPECT_EQ(cells(), under);
 }
 
+// A handle names its window's number and carries the core's handle: the
+// region with the shadow's cells and the screen under it.  Closing the
+// last window opened gives back its screen and leaves the others open;
+// closing one under others makes those over it stale (not closable), and
+// leaves open the ones beside it.
+TEST_F(FamilyWindows, HandlesAndTheOrderTheyAreClosedIn) {
+    tui::screen().say(7, 20, "pod oknem");
+    const std::string under = cells();
+    const std::string lower = openFamilyWindow(-2, 6, 15, 9, 65, "Dolne", 38);
+    ASSERT_EQ(lower.size(), 9u + 8u + 5u * 53u * 2u);
+    EXPECT_EQ(lower[0], '#');
+    EXPECT_EQ(lower.substr(9, 8), " 6151067");
+    std::string saved;
+    for (int r = 6; r <= 10; ++r) saved += under.substr(static_cast<size_t>((r * 80 + 15) * 2), 53 * 2);
+    EXPECT_EQ(lower.substr(17), saved);
+    const std::string withLower = cells();
+    const std::string over = openFamilyWindow(1, 7, 20, 9, 40, "Nad nim", 38);
+    const std::string beside = openFamilyWindow(1, 16, 50, 18, 70, "Obok", 38);
+    EXPECT_TRUE(family::screen::familyWindowOpen(over));
+    closeFamilyWindow(beside);  // the last one: the screen as before it
+    EXPECT_FALSE(family::screen::familyWindowOpen(beside));
+    EXPECT_TRUE(family::screen::familyWindowOpen(over));
+    closeFamilyWindow(over);
+    EXPECT_EQ(cells(), withLower);
+    EXPECT_TRUE(family::screen::familyWindowOpen(lower));
+
+    const std::string over2 = openFamilyWindow(1, 7, 20, 9, 40, "Nad nim", 38);
+    const std::string beside2 = openFamilyWindow(1, 16, 50, 18, 70, "Obok", 38);
+    closeFamilyWindow(lower);  // under the other two
+    EXPECT_FALSE(family::screen::familyWindowOpen(lower));
+    EXPECT_FALSE(family::screen::familyWindowOpen(over2));
+    EXPECT_TRUE(family::screen::familyWindowOpen(beside2));
+    const std::string now = cells();
+    closeFamilyWindow(over2);  // stale: the screen stays
+    EXPECT_EQ(cells(), now);
+    closeFamilyWindow(beside2);
+    EXPECT_EQ(cells(), under);
+    closeFamilyWindow(beside2);  // twice: nothing
+    EXPECT_EQ(cells(), under);
+}
+
 }  // namespace
 
 // The same question asked of person after person: the box put back shows,

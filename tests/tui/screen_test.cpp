@@ -107,6 +107,34 @@ TEST_F(ScreenTest, RegionPutBackWholeAtEveryWidth) {
     }
 }
 
+// Painting sets the attributes of its cells (clipped to the screen) and
+// keeps their characters, at every width and place, and touches nothing
+// beside them; the rows written are the rows it covers.
+TEST_F(ScreenTest, PaintKeepsCharactersAtEveryWidth) {
+    struct Case {
+        int top, left, bottom, right;
+    } cases[] = {{3, 0, 3, 0},   {3, 5, 3, 7},    {3, 5, 3, 8},    {3, 5, 3, 9},   {4, 10, 6, 22},
+                 {0, 71, 2, 79}, {22, -3, 24, 2}, {-2, 76, 1, 90}, {5, 40, 4, 50}, {7, 60, 7, 59}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.top) + "," + std::to_string(c.left) + " - " + std::to_string(c.bottom) + "," +
+                     std::to_string(c.right));
+        for (int r = 0; r < tui::kRows; ++r)
+            for (int x = 0; x < tui::kCols; ++x)
+                screen().put(r, x, std::string(1, static_cast<char>('a' + (r + x) % 26)), tui::attr(x % 8, 1));
+        screen().takeChangedRows();
+        screen().paint(c.top, c.left, c.bottom, c.right, tui::attr(7, 0));
+        uint32_t rows = 0;
+        for (int r = 0; r < tui::kRows; ++r)
+            for (int x = 0; x < tui::kCols; ++x) {
+                const bool in = r >= c.top && r <= c.bottom && x >= c.left && x <= c.right;
+                if (in) rows |= 1u << r;
+                ASSERT_EQ(screen().at(r, x).ch, 'a' + (r + x) % 26) << r << "," << x;
+                ASSERT_EQ(screen().at(r, x).attr, in ? tui::attr(7, 0) : tui::attr(x % 8, 1)) << r << "," << x;
+            }
+        if (c.left <= c.right) EXPECT_EQ(screen().takeChangedRows(), rows);
+    }
+}
+
 TEST_F(ScreenTest, ScrollUpAndDown) {
     for (int r = 0; r < 4; ++r) screen().put(r, 0, std::string(1, static_cast<char>('a' + r)), 7);
     screen().scroll(0, 0, 3, 0, 1, 7);

@@ -65,21 +65,21 @@ std::string openFamilyWindow(int type, int top, int left, int bottom, int right,
         st.title = rt::fromBackquote(storedTitle);
     }
     w.title = st.title;
+    // "#", eight digits of the number, the core handle (appended in place).
     // Opened again the same way (a walk's window for each person), the
     // window core puts it back from the image of its last drawing.
-    const std::string core = ui::openKeptWindow(w);
-    Live l{state().next++, 0, 0, 0, 0};
-    ui::handleRegion(core, l.top, l.left, l.bottom, l.right);
-    state().live.push_back(l);
+    const long id = st.next;
+    std::string handle(9, '0');
+    handle[0] = '#';
+    for (long n = id % 100000000L, i = 8; n > 0 && i >= 1; n /= 10, --i) handle[static_cast<size_t>(i)] = static_cast<char>('0' + n % 10);
+    ui::WindowRegion region;
+    ui::appendKeptWindow(handle, w, {}, &region);
+    ++st.next;
+    st.live.push_back(Live{id, region.top, region.left, region.bottom, region.right});
     // Windows that stay on the screen for good (a preview frame) are never
     // closed; keep the list from growing without end by forgetting the
     // oldest, whose saved screens are long painted over.
-    if (state().live.size() > 256) state().live.erase(state().live.begin());
-    // "#", eight digits of the number, the core handle.
-    std::string handle(9 + core.size(), '0');
-    handle[0] = '#';
-    for (long n = l.id % 100000000L, i = 8; n > 0 && i >= 1; n /= 10, --i) handle[static_cast<size_t>(i)] = static_cast<char>('0' + n % 10);
-    handle.replace(9, core.size(), core);
+    if (st.live.size() > 256) st.live.erase(st.live.begin());
     return handle;
 }
 
@@ -101,6 +101,10 @@ void closeFamilyWindow(std::string_view handle) {
     if (at == live.size()) return;  // closed already, or never ours
     Live closing = live[at];
     ui::closeWindow(handle.substr(9));
+    if (at + 1 == live.size()) {  // the last one opened: nothing was over it
+        live.pop_back();
+        return;
+    }
     // Windows opened later over the same cells were painted away with it;
     // their saved screens are stale now, so they can no longer be closed.
     std::vector<Live> keep(live.begin(), live.begin() + static_cast<long>(at));

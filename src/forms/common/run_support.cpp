@@ -228,7 +228,9 @@ void showEmployeeRow() {
     thread_local std::string row;
     row.clear();
     appendEmployeeRow(row);
-    tui::screen().say(8, 18, row, ui::boldString(38));
+    // The set's bold pair as say() reads it: its first field, or the
+    // standard colour of the moment when that names none.
+    tui::screen().put(8, 18, row, ui::pairAttr(38, 7));
 }
 
 namespace {

@@ -134,7 +134,8 @@ struct BoxScratch {
     std::vector<int> starts;
     std::vector<std::string> shown, shadows;
     std::vector<WindowText> texts;
-    std::string row23;  // the screen's row 23 under the box
+    std::string row23;   // the screen's row 23 under the box
+    std::string handle;  // the box's window handle
 };
 
 class ScratchLease {
@@ -159,13 +160,13 @@ thread_local size_t ScratchLease::depth_ = 0;
 // The buttons' shadow colour: worked out again only when the set's colour
 // for it changed.
 unsigned char shadowAttrOf(int set) {
-    thread_local std::string colour;
+    thread_local std::string colour;  // the set's element 2 it was worked out for
     thread_local unsigned char attr = 0;
     thread_local bool known = false;
-    std::string now = "N/" + singleColour(set, 2);
-    if (!known || now != colour) {
-        attr = port::attrOf(now);
-        colour = std::move(now);
+    const std::string& element = colourElement(set, 2);
+    if (!known || element != colour) {
+        attr = port::attrOf("N/" + element);
+        colour = element;
         known = true;
     }
     return attr;
@@ -281,7 +282,9 @@ int choiceBox(const ChoiceSpec& spec) {
     for (int i = 0; i < nb; ++i)
         texts.push_back(WindowText{buttonRow, starts[static_cast<size_t>(i)], buttonText(i),
                                    i + 1 == choice ? chosenAttr : otherAttr});
-    std::string handle = openKeptWindow(w, texts);
+    std::string& handle = scratch.handle;
+    handle.clear();
+    appendKeptWindow(handle, w, texts);
     for (bool drawn = true;; drawn = false) {
         if (!drawn) drawButtons();
         port::flush();

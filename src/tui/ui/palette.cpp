@@ -64,9 +64,16 @@ int setOrCurrent(int set) {
 
 // Callers only pass elements 1..12; anything else reads as an empty colour
 // rather than past the set.
-const std::string& element(const ColourSet& s, int i) {
-    static const std::string empty;
-    return (i >= 1 && i <= 12) ? s[i - 1] : empty;
+const std::string kNoColour;  // constant-initialised: read without a guard
+const std::string& element(const ColourSet& s, int i) { return (i >= 1 && i <= 12) ? s[i - 1] : kNoColour; }
+
+// Colour texts are a few characters: compared in place, without a call.
+bool sameText(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 }  // namespace
@@ -157,7 +164,7 @@ unsigned char pairAttr(int set, int p, bool inverse) {
     const std::string& fg = element(s, p);
     const std::string& bg = element(s, p + 1);
     Read& r = read[static_cast<size_t>(std::clamp(n - 32, 0, 7))][static_cast<size_t>(std::clamp(p, 0, 12) * 2 + inverse)];
-    if (!r.valid || r.fg != fg || r.bg != bg) {
+    if (!r.valid || !sameText(r.fg, fg) || !sameText(r.bg, bg)) {
         r.fg = fg;
         r.bg = bg;
         const std::string text = inverse ? inverseString(set, p) : pairString(set, p);
@@ -188,9 +195,9 @@ std::string pairString(int set, int p) {
     return element(s, p) + "/" + element(s, p + 1);
 }
 
-std::string singleColour(int set, int p) {
-    return element(currentPalette().set(setOrCurrent(set)), p);
-}
+std::string singleColour(int set, int p) { return colourElement(set, p); }
+
+const std::string& colourElement(int set, int p) { return element(currentPalette().set(setOrCurrent(set)), p); }
 
 std::string inverseString(int set, int p) {
     const ColourSet& s = currentPalette().set(setOrCurrent(set));

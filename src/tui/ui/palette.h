@@ -48,6 +48,8 @@ std::string specialMenuString(int set = 0);    // S1/S2,S3/S4,,,S7/S8
 std::string boldString(int set = 0);           // S7/S8
 std::string pairString(int set, int element);  // S[p]/S[p+1], p = 1,3,..,11
 std::string singleColour(int set, int element);
+// The same by reference (valid until the palette changes).
+const std::string& colourElement(int set, int element);
 std::string inverseString(int set, int element);
 // The attribute byte of pairString(set, element), or of inverseString with
 // `inverse`, as a window draws with it.

@@ -18,6 +18,7 @@ tui::Attr attrFor(std::string_view colour) {
 unsigned char attrOf(std::string_view colour) { return attrFor(colour); }
 
 bool firstColourGiven(std::string_view colour) { return tui::firstFieldColour(colour).has_value(); }
+bool screenColourGiven() { return tui::screen().firstColourGiven(); }
 
 void putAttr(int row, int col, std::string_view text, unsigned char attr) {
     tui::screen().put(row, col, text, attr);

@@ -28,6 +28,8 @@ void putAttr(int row, int col, std::string_view text, unsigned char attr);
 unsigned char attrOf(std::string_view colour);
 // Whether a colour string's first field names a colour (not empty or blank).
 bool firstColourGiven(std::string_view colour);
+// firstColourGiven(colour()), read once per colour string made current.
+bool screenColourGiven();
 // The same in the enhanced (second) field of the current colour string.
 void putEnhanced(int row, int col, std::string_view text);
 // Fills a rectangle with blanks in the colour (the current standard colour

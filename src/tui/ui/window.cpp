@@ -33,6 +33,11 @@ void appendTwo(std::string& out, int n) {
 }
 
 bool parseTwo(std::string_view s, int& out) {
+    // What appendTwo writes for 0 to 99: a blank or a digit, then a digit.
+    if (s.size() == 2 && s[1] >= '0' && s[1] <= '9' && (s[0] == ' ' || (s[0] >= '0' && s[0] <= '9'))) {
+        out = (s[0] == ' ' ? 0 : (s[0] - '0') * 10) + (s[1] - '0');
+        return true;
+    }
     int v = 0;
     bool neg = false, digit = false;
     for (char c : s) {
@@ -196,13 +201,16 @@ void keepImage(KeptImage& k, const WindowSpec& spec, const Frame& fr, bool shado
     k.cursorCol = cursorCol;
 }
 
-std::string openWindowWith(const WindowSpec& spec, std::span<const WindowText> texts, bool keep) {
+// Appends the window's handle to `handle` (nothing when no cell of it is on
+// the screen) and gives its region in `region` (false: nothing saved).
+bool openWindowWith(const WindowSpec& spec, std::span<const WindowText> texts, bool keep, std::string& handle,
+                    WindowRegion* region) {
     const FrameChars& frames = spec.frames ? *spec.frames : boxFrames();
     // The frame is drawn with the screen's colour string switched to its
     // colour and put back after.  Where that string's first field names a
     // colour, putting it back leaves every colour as it was, so nothing is
     // switched at all.
-    const bool switchColour = !port::firstColourGiven(port::colour());
+    const bool switchColour = !port::screenColourGiven();
     std::optional<ColourState> saved;
     if (switchColour) saved = selectSet(0);
     int set = spec.set ? spec.set : currentSet();
@@ -229,11 +237,11 @@ std::string openWindowWith(const WindowSpec& spec, std::span<const WindowText> t
         cr = std::min(sr, port::kCols - 1);
     bool onScreen = ct <= cb && cl <= cr;
     port::Update update;
-    std::string handle;
     if (onScreen) {
-        handle.reserve(8 + static_cast<size_t>((cb - ct + 1) * (cr - cl + 1)) * 2);
+        handle.reserve(handle.size() + 8 + static_cast<size_t>((cb - ct + 1) * (cr - cl + 1)) * 2);
         for (int n : {ct, cl, cb, cr}) appendTwo(handle, n);
         port::appendSaved(handle, ct, cl, cb, cr);
+        if (region) *region = WindowRegion{ct, cl, cb, cr};
     }
     fr.f = (fr.typ == 1) ? frames.single : frames.titled;
     // The colour strings themselves only where the screen's colour is
@@ -287,7 +295,7 @@ std::string openWindowWith(const WindowSpec& spec, std::span<const WindowText> t
             else
                 port::setCursor(texts.back().row, texts.back().col + static_cast<int>(texts.back().text.size()));
             if (saved) restoreColourState(*saved);
-            return handle;
+            return onScreen;
         }
     }
 
@@ -317,15 +325,26 @@ std::string openWindowWith(const WindowSpec& spec, std::span<const WindowText> t
         keepImage(*slot, spec, fr, shadow, texts, rt_, rl, rb, rr, cursorRow, cursorCol);
     }
     if (saved) restoreColourState(*saved);
-    return handle;  // empty when nothing of it is on the screen: no window to close
+    return onScreen;  // nothing appended when nothing of it is on the screen: no window to close
 }
 
 }  // namespace
 
-std::string openWindow(const WindowSpec& spec) { return openWindowWith(spec, {}, false); }
+std::string openWindow(const WindowSpec& spec) {
+    std::string handle;
+    openWindowWith(spec, {}, false, handle, nullptr);
+    return handle;
+}
 
 std::string openKeptWindow(const WindowSpec& spec, std::span<const WindowText> texts) {
-    return openWindowWith(spec, texts, true);
+    std::string handle;
+    openWindowWith(spec, texts, true, handle, nullptr);
+    return handle;
+}
+
+bool appendKeptWindow(std::string& handle, const WindowSpec& spec, std::span<const WindowText> texts,
+                      WindowRegion* region) {
+    return openWindowWith(spec, texts, true, handle, region);
 }
 
 bool handleRegion(std::string_view h, int& top, int& left, int& bottom, int& right) {

@@ -56,6 +56,18 @@ struct WindowText {
 // is always drawn.
 std::string openKeptWindow(const WindowSpec& spec, std::span<const WindowText> texts = {});
 
+// The rectangle a handle saves (its first four numbers).
+struct WindowRegion {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// openKeptWindow with its handle appended to `handle` (a front's own
+// handle, or a buffer used again from window to window) and its region
+// given in `region`; false (nothing appended, `region` untouched) when no
+// cell of the window is on the screen.
+bool appendKeptWindow(std::string& handle, const WindowSpec& spec, std::span<const WindowText> texts = {},
+                      WindowRegion* region = nullptr);
+
 // Restores the region of a handle made by openWindow; anything else (empty,
 // too short, cells that do not fit) leaves the screen alone.
 void closeWindow(std::string_view handle);
