@@ -203,15 +203,44 @@ std::string paletteText() {
 
 // ---- writing -----------------------------------------------------------------
 
+// The number with three decimals as printf's "%.3f" writes it (to_chars
+// rounds alike), less its trailing zeros.
 void appendNumber(std::string& out, double v) {
-    char buf[32];
-    int n = std::snprintf(buf, sizeof buf, "%.3f", std::abs(v) < 0.0005 ? 0.0 : v);
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::abs(v) < 0.0005 ? 0.0 : v, std::chars_format::fixed, 3);
+    size_t n = r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf) : 0;
     while (n > 0 && buf[n - 1] == '0') --n;
     if (n > 0 && buf[n - 1] == '.') --n;
-    out.append(buf, static_cast<size_t>(n));
+    out.append(buf, n);
 }
 
 void appendObjectNumber(std::string& out, int n) { out += std::to_string(n); }
+
+// A code as "%04X" writes it: upper-case hexadecimal, at least four digits.
+void appendHex4(std::string& out, unsigned code) {
+    static const char hex[] = "0123456789ABCDEF";
+    char buf[8];
+    size_t n = 0;
+    do {
+        buf[n++] = hex[code & 15];
+        code >>= 4;
+    } while (code != 0 || n < 4);
+    while (n > 0) out += buf[--n];
+}
+
+// An object in use in the cross-reference table: its offset in ten digits
+// ("%010zu 00000 n \n").
+void appendXrefEntry(std::string& out, size_t offset) {
+    char digits[20];
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + offset % 10);
+        offset /= 10;
+    } while (offset != 0);
+    out.append(n < 10 ? 10 - n : 0, '0');
+    while (n > 0) out += digits[--n];
+    out += " 00000 n \n";
+}
 
 std::string utf16Hex(const std::string& utf8) {
     static const char hex[] = "0123456789ABCDEF";
@@ -513,16 +542,15 @@ std::optional<std::string> FormTemplate::render(const rt::Array& cells, const Fo
                 for (; k < text.size() && text[k]->font == font; ++k) {
                     unsigned code = text[k]->code;
                     if (cid) {
-                        char hex[5];
-                        std::snprintf(hex, sizeof hex, "%04X", code);
-                        s += hex;
+                        appendHex4(s, code);
                     } else if (code == '(' || code == ')' || code == '\\') {
                         s += '\\';
                         s += static_cast<char>(code);
                     } else if (code < 32 || code > 126) {
-                        char oct[5];
-                        std::snprintf(oct, sizeof oct, "\\%03o", code);
-                        s += oct;
+                        // A byte: three octal digits.
+                        const char oct[4] = {'\\', static_cast<char>('0' + (code >> 6 & 7)),
+                                             static_cast<char>('0' + (code >> 3 & 7)), static_cast<char>('0' + (code & 7))};
+                        s.append(oct, 4);
                     } else {
                         s += static_cast<char>(code);
                     }
@@ -578,11 +606,9 @@ std::optional<std::string> FormTemplate::render(const rt::Array& cells, const Fo
     pdf += ">>\nendobj\n";
     const size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
-    char entry[40];
     for (size_t n = 1; n < offsets.size(); ++n) {
-        if (offsets[n] == kNone) std::snprintf(entry, sizeof entry, "0000000000 00000 f \n");
-        else std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[n]);
-        pdf += entry;
+        if (offsets[n] == kNone) pdf += "0000000000 00000 f \n";
+        else appendXrefEntry(pdf, offsets[n]);
     }
     pdf += "trailer\n<< /Size " + std::to_string(offsets.size()) + "\n   /Root " + std::to_string(catalogObject_) +
            " 0 R\n   /Info " + std::to_string(infoObject_) + " 0 R\n>>\nstartxref\n" + std::to_string(xref) +
