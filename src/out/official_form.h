@@ -78,4 +78,10 @@ struct OfficialFormFailure {
 // writes its copy, in the order printed; what failed since the last call.
 std::vector<OfficialFormFailure> finishOfficialForms();
 
+// The wall time the callers of printOfficialForm, prepareOfficialForm and
+// finishOfficialForms have spent in them since the program started: what a
+// run waits for its forms (the drawing done meanwhile on other cores is not
+// in it, a wait for it is), for the benchmarks.
+double officialFormWaitSeconds();
+
 }  // namespace out

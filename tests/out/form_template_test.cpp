@@ -18,6 +18,7 @@
 #include "official_layouts.h"
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
+#include "out/atomic_file.h"
 #include "out/form_template.h"
 #include "out/official_form.h"
 #include "rt/codepage.h"
@@ -245,4 +246,41 @@ TEST(OfficialForm, DeferredFormsComeOutInPrintOrder) {
         EXPECT_EQ(failures[0].result, out::kFormNotWritten);
         fs::permissions(print, fs::perms::owner_all);
     }
+}
+
+// Deferred forms written in a run's batch: the files are written beside the
+// run, yet the run's cached listings know each file and its copy once the
+// forms are finished, and the batch's flush still has them all in place.
+TEST(OfficialForm, DeferredFormsInABatchAreKnownToTheRunsListings) {
+    TempDir dir;
+    const fs::path layouts = dir.path / "layouts", print = dir.path / "print", copies = dir.path / "copies";
+    for (const auto& d : {layouts, print, copies}) fs::create_directories(d);
+    std::ofstream(layouts / "T4.txt") << "page 1\nlabel x=10 y=10 text=\"Kwota\"\namount 1 x=10 y=20 w=40\n";
+    rt::CachedListings run;
+    out::SyncBatch files;
+    // Both directories listed before the forms: a file not noted stays unseen.
+    rt::paths().mapDrive('W', dir.path.string());
+    EXPECT_EQ(rt::Path::toHost("W:\\PRINT\\T4-001.PDF"), (print / "T4-001.PDF").string());
+    EXPECT_EQ(rt::Path::toHost("W:\\COPIES\\KOPIA1.PDF"), (copies / "KOPIA1.PDF").string());
+    rt::paths().unmapDrive('W');
+    out::OfficialFormRequest req;
+    req.code = "T4";
+    req.layoutDir = layouts;
+    req.printDir = print;
+    req.deferred = true;
+    for (int i = 1; i <= 3; ++i) {
+        req.pdfCopy = copies / ("kopia" + std::to_string(i) + ".pdf");
+        ASSERT_EQ(out::printOfficialForm(req, rt::Array{rt::Value(10.0 * i)}).result, out::kFormPrinted);
+    }
+    EXPECT_TRUE(out::finishOfficialForms().empty());
+    for (int i = 1; i <= 3; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "T4-%03d.pdf", i);
+        EXPECT_TRUE(rt::pathStands((print / name).string())) << name;
+        const fs::path copy = copies / ("kopia" + std::to_string(i) + ".pdf");
+        EXPECT_TRUE(rt::pathStands(copy.string())) << copy;
+        EXPECT_EQ(readFile(print / name), readFile(copy));
+    }
+    rt::Status flushed = files.flush();
+    EXPECT_TRUE(flushed) << flushed.message();
 }
