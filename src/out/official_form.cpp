@@ -141,12 +141,16 @@ struct FormFiles {
 // keeps what failed.  A worker that has written forms in a batch and then
 // finds no form to draw for a while makes them durable (rt::flushFilesNow):
 // a run that prints a form now and then, not one per employee, does not
-// wait for the disk for it at its end.
+// wait for the disk for it at its end.  The workers are started as the
+// work comes, one more whenever there is more to do than idle workers: a
+// run that prints its one form itself starts none.
 class FormQueue {
 public:
     FormQueue() {
-        unsigned cores = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
-        for (unsigned i = 0; i + 1 < cores; ++i) workers_.emplace_back([this] { work(); });
+        // The caches the workers use are made first, so that they outlive
+        // the queue, whose end waits for what the workers still do.
+        (void)dataFileCache<FormLayout>();
+        (void)blanks();
     }
     ~FormQueue() {
         // Forms still pending when the program ends are written all the same.
@@ -185,15 +189,43 @@ public:
             });
         pending_.push_back({request.code, target, request.pdfCopy, request.spooler, job->get_future()});
         reserved_.insert(target);
-        {
-            std::lock_guard<std::mutex> lock(guard_);
-            jobs_.push_back([job] { (*job)(); });
-        }
-        wake_.notify_one();
+        enqueue([job] { (*job)(); });
         // Take what is written; keep no more forms in memory than the cores
         // can draw at once.
         takeReady();
-        while (pending_.size() > 2 * workers_.size()) takeHead();
+        while (pending_.size() > 2 * kWorkers) takeHead();
+    }
+
+    // Work of the run's thread done on a worker (the run's thread alone
+    // calls this and submit).
+    void enqueue(std::function<void()> job) {
+        bool start = false;
+        {
+            std::lock_guard<std::mutex> lock(guard_);
+            jobs_.push_back(std::move(job));
+            if (idle_ < jobs_.size() && workers_.size() < kWorkers) {
+                start = true;
+                ++idle_;  // counted as waiting until it takes a job
+            }
+        }
+        if (!start) {
+            wake_.notify_one();
+            return;
+        }
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            std::unique_lock<std::mutex> lock(guard_);
+            --idle_;
+            // No thread to be had and none running: done here.
+            while (workers_.empty() && !jobs_.empty()) {
+                std::function<void()> next = std::move(jobs_.front());
+                jobs_.pop_front();
+                lock.unlock();
+                next();
+                lock.lock();
+            }
+        }
     }
 
     std::vector<OfficialFormFailure> finish() {
@@ -220,26 +252,30 @@ private:
     static constexpr auto kIdle = std::chrono::milliseconds(2);
     static constexpr size_t kFewFiles = 8;
 
+    // Counted idle while it waits; busy while it draws or flushes.
     void work() {
         std::unique_lock<std::mutex> lock(guard_);
         for (;;) {
+            std::function<void()> job;
             auto ready = [this] { return stop_ || !jobs_.empty(); };
             if (unflushed_.empty()) {
                 wake_.wait(lock, ready);
             } else if (!wake_.wait_for(lock, kIdle, ready)) {
                 std::vector<std::string> files = std::exchange(unflushed_, {});
                 if (files.size() > kFewFiles) continue;
-                lock.unlock();
-                rt::flushFilesNow(files);
-                lock.lock();
-                continue;
+                job = [files = std::move(files)] { rt::flushFilesNow(files); };
             }
-            if (jobs_.empty()) return;
-            std::function<void()> job = std::move(jobs_.front());
-            jobs_.pop_front();
+            if (!job) {
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            --idle_;
             lock.unlock();
             job();
+            job = nullptr;
             lock.lock();
+            ++idle_;
         }
     }
 
@@ -275,7 +311,10 @@ private:
         if (outcome.result != kFormPrinted) failures_.push_back({p.code, p.target, outcome.result, outcome.status});
     }
 
-    std::vector<std::thread> workers_;
+    static inline const size_t kWorkers = std::max(2u, std::min(8u, std::thread::hardware_concurrency())) - 1;
+
+    std::vector<std::thread> workers_;  // the run's thread alone touches it
+    size_t idle_ = 0;                   // workers waiting for a job, under the guard
     std::mutex guard_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
@@ -343,17 +382,12 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
 void prepareOfficialForm(const fs::path& layoutDir, const std::string& code, double originXmm, double originYmm) {
     WaitClock waited;
     if (!safeCode(code)) return;
-    // The layout is read and its blank drawn on another core: the run goes
-    // on with its walk at once.  The print that comes while either is under
-    // way waits for it behind the caches' locks; one that comes first does
-    // the work itself.  The caches are made first, so that at the program's
-    // end the drawing is waited for before they go.
-    (void)dataFileCache<FormLayout>();
-    (void)blanks();
-    static std::future<void> drawing;
-    if (drawing.valid()) drawing.wait();
-    drawing = std::async(std::launch::async, [file = layoutDir / (code + ".txt"), run = rt::cachedListingsRun(),
-                                              originXmm, originYmm] {
+    // The layout is read and its blank drawn on a worker of the forms'
+    // queue: the run goes on with its walk at once.  The print that comes
+    // while either is under way waits for it behind the caches' locks; one
+    // that comes first does the work itself.  The queue's end waits for the
+    // drawing before the caches go.
+    queue().enqueue([file = layoutDir / (code + ".txt"), run = rt::cachedListingsRun(), originXmm, originYmm] {
         try {
             auto layout = loadDataFileCached<FormLayout>(file, "layout", nullptr, run);
             if (layout) templateFor(*layout, originXmm, originYmm);
