@@ -39,7 +39,8 @@ Status failure(const std::string& what, int err) { return Status::fail(what + ":
 
 // The open batches, and the files committed and the directories renamed
 // into since the last flush (by the writer's threads too, under the
-// guard), each directory with the number of the last rename into it.
+// guard): each file with the number of its commit, each directory with
+// the number of the last commit renamed into it.
 // Usable until the process ends: files handed over are still written by
 // then.
 std::atomic<int> batchDepth{0};
@@ -47,15 +48,19 @@ std::mutex& pendingGuard() {
     static auto* m = new std::mutex;
     return *m;
 }
-std::vector<std::string>& pendingFiles() {
-    static auto* files = new std::vector<std::string>;
+struct PendingFile {
+    std::string path;
+    unsigned long long commit = 0;
+};
+std::vector<PendingFile>& pendingFiles() {
+    static auto* files = new std::vector<PendingFile>;
     return *files;
 }
 std::map<std::string, unsigned long long>& pendingDirs() {
     static auto* dirs = new std::map<std::string, unsigned long long>;
     return *dirs;
 }
-unsigned long long renamesIntoPendingDirs = 0;  // under the guard
+unsigned long long lastCommit = 0;  // the number of the last commit in a batch, under the guard
 
 // The directory a committed file was renamed into, as pendingDirs names it.
 std::string directoryOf(const fs::path& file) {
@@ -109,7 +114,7 @@ Status flushPending() {
     } clocked;
     waitForBackgroundWrites();
     Status status;
-    std::vector<std::string> files;
+    std::vector<PendingFile> files;
     std::map<std::string, unsigned long long> dirs;
     {
         std::lock_guard<std::mutex> g(pendingGuard());
@@ -119,14 +124,14 @@ Status flushPending() {
     constexpr size_t kFlushers = 64;
     const size_t flushers = std::min(kFlushers, (files.size() + 7) / 8);
     if (flushers <= 1) {
-        for (const std::string& file : files)
-            if (Status s = flushFile(file); !s && status) status = s;
+        for (const PendingFile& file : files)
+            if (Status s = flushFile(file.path); !s && status) status = s;
     } else {
         std::atomic<size_t> next{0};
         std::mutex failed;
         auto flushSome = [&] {
             for (size_t i; (i = next++) < files.size();) {
-                Status s = flushFile(files[i]);
+                Status s = flushFile(files[i].path);
                 std::lock_guard<std::mutex> g(failed);
                 if (!s && status) status = s;
             }
@@ -140,7 +145,7 @@ Status flushPending() {
         flushSome();
         for (std::thread& t : threads) t.join();
     }
-    for (const auto& [dir, renames] : dirs)
+    for (const auto& [dir, commit] : dirs)
         if (Status s = flushDirectory(dir); !s && status) status = s;
     return status;
 }
@@ -165,37 +170,32 @@ SyncBatch::~SyncBatch() {
 Status SyncBatch::flush() { return flushPending(); }
 
 void flushFilesNow(const std::vector<std::string>& files) {
-    // What of them the batch has still to flush: each file with the times
-    // it was committed so far, each directory with its last rename.
-    std::map<std::string, size_t> commits;
+    // What of them the batch has still to flush: each file's commits so
+    // far, each directory with its last commit renamed into it.
+    std::set<std::string> paths;
+    std::set<unsigned long long> commits;
     std::map<std::string, unsigned long long> dirs;
     {
         std::lock_guard<std::mutex> g(pendingGuard());
-        for (const std::string& file : files) {
-            const size_t n = static_cast<size_t>(std::count(pendingFiles().begin(), pendingFiles().end(), file));
-            if (n == 0 || !commits.emplace(file, n).second) continue;
-            auto dir = pendingDirs().find(directoryOf(file));
+        const std::set<std::string> asked(files.begin(), files.end());
+        for (const PendingFile& f : pendingFiles()) {
+            if (!asked.count(f.path)) continue;
+            commits.insert(f.commit);
+            if (!paths.insert(f.path).second) continue;
+            auto dir = pendingDirs().find(directoryOf(f.path));
             if (dir != pendingDirs().end()) dirs.insert(*dir);
         }
     }
-    for (const auto& [file, n] : commits)
-        if (!flushFile(file)) return;
-    for (const auto& [dir, renames] : dirs)
+    for (const std::string& path : paths)
+        if (!flushFile(path)) return;
+    for (const auto& [dir, commit] : dirs)
         if (!flushDirectory(dir)) return;
     // On the disk: the batch's flush has no longer to wait for them, but
     // for what was committed or renamed since they were looked at.
     std::lock_guard<std::mutex> g(pendingGuard());
-    auto& pending = pendingFiles();
-    for (auto& [file, n] : commits)
-        for (auto at = pending.begin(); n > 0 && at != pending.end();)
-            if (*at == file) {
-                at = pending.erase(at);
-                --n;
-            } else {
-                ++at;
-            }
-    for (const auto& [dir, renames] : dirs)
-        if (auto at = pendingDirs().find(dir); at != pendingDirs().end() && at->second == renames) pendingDirs().erase(at);
+    std::erase_if(pendingFiles(), [&](const PendingFile& f) { return commits.count(f.commit) > 0; });
+    for (const auto& [dir, commit] : dirs)
+        if (auto at = pendingDirs().find(dir); at != pendingDirs().end() && at->second == commit) pendingDirs().erase(at);
 }
 
 bool SyncBatch::active() { return batchDepth > 0; }
@@ -342,8 +342,8 @@ Status AtomicFile::commitFile(bool noteTarget) {
     if (batchDepth > 0) {
         std::string dir = directoryOf(target_);
         std::lock_guard<std::mutex> g(pendingGuard());
-        pendingDirs()[std::move(dir)] = ++renamesIntoPendingDirs;
-        pendingFiles().push_back(target_.string());
+        pendingDirs()[std::move(dir)] = ++lastCommit;
+        pendingFiles().push_back({target_.string(), lastCommit});
     }
     if (noteTarget) noteCreated(target_.string());
     return {};
