@@ -245,11 +245,11 @@ private:
     };
 
     // How long a worker finds no form to draw before it flushes the forms
-    // it wrote: longer than a walk takes from one employee's form to the
-    // next one's.  More files than a few written meanwhile are a run that
+    // it wrote: longer than a walk steadily printing takes from one
+    // employee's form to the next one's.  More files than a few written meanwhile are a run that
     // prints forms steadily: they are left to its end's flush, which
     // flushes many files at once (the disk answers their waits together).
-    static constexpr auto kIdle = std::chrono::milliseconds(2);
+    static constexpr auto kIdle = std::chrono::milliseconds(1);
     static constexpr size_t kFewFiles = 8;
 
     // Counted idle while it waits; busy while it draws or flushes.
@@ -261,8 +261,9 @@ private:
             if (unflushed_.empty()) {
                 wake_.wait(lock, ready);
             } else if (!wake_.wait_for(lock, kIdle, ready)) {
+                // Another idle worker may have taken them.
                 std::vector<std::string> files = std::exchange(unflushed_, {});
-                if (files.size() > kFewFiles) continue;
+                if (files.empty() || files.size() > kFewFiles) continue;
                 job = [files = std::move(files)] { rt::flushFilesNow(files); };
             }
             if (!job) {
