@@ -201,17 +201,78 @@ std::string paletteText() {
     return kept;
 }
 
+}  // namespace
+
 // ---- writing -----------------------------------------------------------------
 
-void appendNumber(std::string& out, double v) {
-    char buf[32];
-    int n = std::snprintf(buf, sizeof buf, "%.3f", std::abs(v) < 0.0005 ? 0.0 : v);
+void appendPdfNumber(std::string& out, double v) {
+    if (std::abs(v) < 0.0005) v = 0.0;
+    // Most numbers are not within a millionth of a half thousandth: their
+    // thousandths are those of v * 1000 rounded (its error is far below
+    // that for the sizes of a page); the rest go through to_chars.
+    const double scaled = v * 1000;
+    if (std::abs(scaled) < 1e9 && std::abs(std::abs(scaled - std::trunc(scaled)) - 0.5) > 1e-6) {
+        long long n = std::llround(scaled);
+        if (n != 0 || v >= 0) {
+            if (n < 0) {
+                out += '-';
+                n = -n;
+            }
+            char buf[24];
+            size_t k = 0;
+            int decimals = 3;
+            long long whole = n / 1000, thousandths = n % 1000;
+            while (decimals > 0 && thousandths % 10 == 0) {
+                thousandths /= 10;
+                --decimals;
+            }
+            for (int d = 0; d < decimals; ++d, thousandths /= 10) buf[k++] = static_cast<char>('0' + thousandths % 10);
+            if (decimals > 0) buf[k++] = '.';
+            do {
+                buf[k++] = static_cast<char>('0' + whole % 10);
+                whole /= 10;
+            } while (whole != 0);
+            while (k > 0) out += buf[--k];
+            return;
+        }
+    }
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    size_t n = r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf) : 0;
     while (n > 0 && buf[n - 1] == '0') --n;
     if (n > 0 && buf[n - 1] == '.') --n;
-    out.append(buf, static_cast<size_t>(n));
+    out.append(buf, n);
 }
 
+namespace {
+
 void appendObjectNumber(std::string& out, int n) { out += std::to_string(n); }
+
+// A code as "%04X" writes it: upper-case hexadecimal, at least four digits.
+void appendHex4(std::string& out, unsigned code) {
+    static const char hex[] = "0123456789ABCDEF";
+    char buf[8];
+    size_t n = 0;
+    do {
+        buf[n++] = hex[code & 15];
+        code >>= 4;
+    } while (code != 0 || n < 4);
+    while (n > 0) out += buf[--n];
+}
+
+// An object in use in the cross-reference table: its offset in ten digits
+// ("%010zu 00000 n \n").
+void appendXrefEntry(std::string& out, size_t offset) {
+    char digits[20];
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + offset % 10);
+        offset /= 10;
+    } while (offset != 0);
+    out.append(n < 10 ? 10 - n : 0, '0');
+    while (n > 0) out += digits[--n];
+    out += " 00000 n \n";
+}
 
 std::string utf16Hex(const std::string& utf8) {
     static const char hex[] = "0123456789ABCDEF";
@@ -447,27 +508,27 @@ std::optional<std::string> FormTemplate::render(const rt::Array& cells, const Fo
     std::vector<std::string> streams;
     for (size_t i : chosen) {
         std::string s = "Q\nq\n1 0 0 -1 0 ";
-        appendNumber(s, heightPt_);
+        appendPdfNumber(s, heightPt_);
         s += " cm\n";
         if (originXmm_ != 0 || originYmm_ != 0) {
             s += "1 0 0 1 ";
-            appendNumber(s, originXmm_ * kPtPerMm);
+            appendPdfNumber(s, originXmm_ * kPtPerMm);
             s += ' ';
-            appendNumber(s, originYmm_ * kPtPerMm);
+            appendPdfNumber(s, originYmm_ * kPtPerMm);
             s += " cm\n";
         }
         s += "0 0 0 rg 0 0 0 RG\n";
         for (const FormMark& m : formMarks(values_[i], cells, options.prepared, options.zeroValues)) {
             if (m.kind == FormMark::Kind::Line) {
-                appendNumber(s, m.lineWidth * kPtPerMm);
+                appendPdfNumber(s, m.lineWidth * kPtPerMm);
                 s += " w ";
-                appendNumber(s, m.x * kPtPerMm);
+                appendPdfNumber(s, m.x * kPtPerMm);
                 s += ' ';
-                appendNumber(s, m.y * kPtPerMm);
+                appendPdfNumber(s, m.y * kPtPerMm);
                 s += " m ";
-                appendNumber(s, m.x2 * kPtPerMm);
+                appendPdfNumber(s, m.x2 * kPtPerMm);
                 s += ' ';
-                appendNumber(s, m.y2 * kPtPerMm);
+                appendPdfNumber(s, m.y2 * kPtPerMm);
                 s += " l S\n";
                 continue;
             }
@@ -493,13 +554,13 @@ std::optional<std::string> FormTemplate::render(const rt::Array& cells, const Fo
             if (m.align == Align::Center) x += (width - textWidth) / 2;
             else if (m.align == Align::Right) x += width - textWidth;
             s += "BT\n";
-            appendNumber(s, size);
+            appendPdfNumber(s, size);
             s += " 0 0 ";
-            appendNumber(s, -size);
+            appendPdfNumber(s, -size);
             s += ' ';
-            appendNumber(s, x);
+            appendPdfNumber(s, x);
             s += ' ';
-            appendNumber(s, m.y * kPtPerMm);
+            appendPdfNumber(s, m.y * kPtPerMm);
             s += " Tm\n";
             int font = -1;
             for (size_t k = 0; k < text.size();) {
@@ -513,16 +574,15 @@ std::optional<std::string> FormTemplate::render(const rt::Array& cells, const Fo
                 for (; k < text.size() && text[k]->font == font; ++k) {
                     unsigned code = text[k]->code;
                     if (cid) {
-                        char hex[5];
-                        std::snprintf(hex, sizeof hex, "%04X", code);
-                        s += hex;
+                        appendHex4(s, code);
                     } else if (code == '(' || code == ')' || code == '\\') {
                         s += '\\';
                         s += static_cast<char>(code);
                     } else if (code < 32 || code > 126) {
-                        char oct[5];
-                        std::snprintf(oct, sizeof oct, "\\%03o", code);
-                        s += oct;
+                        // A byte: three octal digits.
+                        const char oct[4] = {'\\', static_cast<char>('0' + (code >> 6 & 7)),
+                                             static_cast<char>('0' + (code >> 3 & 7)), static_cast<char>('0' + (code & 7))};
+                        s.append(oct, 4);
                     } else {
                         s += static_cast<char>(code);
                     }
@@ -559,9 +619,9 @@ std::optional<std::string> FormTemplate::render(const rt::Array& cells, const Fo
         pdf += "\nendstream\nendobj\n";
         begin(page);
         pdf += "<< /Type /Page\n   /Parent " + std::to_string(pagesObject_) + " 0 R\n   /MediaBox [ 0 0 ";
-        appendNumber(pdf, widthPt_);
+        appendPdfNumber(pdf, widthPt_);
         pdf += ' ';
-        appendNumber(pdf, heightPt_);
+        appendPdfNumber(pdf, heightPt_);
         pdf += " ]\n   /Contents [ " + std::to_string(openObject_) + " 0 R " +
                std::to_string(blankStreams_[chosen[k]]) + " 0 R " + std::to_string(stream) + " 0 R ]\n";
         pdf += "   /Group << /Type /Group /S /Transparency /I true /CS /DeviceRGB >>\n   /Resources " +
@@ -578,11 +638,9 @@ std::optional<std::string> FormTemplate::render(const rt::Array& cells, const Fo
     pdf += ">>\nendobj\n";
     const size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
-    char entry[40];
     for (size_t n = 1; n < offsets.size(); ++n) {
-        if (offsets[n] == kNone) std::snprintf(entry, sizeof entry, "0000000000 00000 f \n");
-        else std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[n]);
-        pdf += entry;
+        if (offsets[n] == kNone) pdf += "0000000000 00000 f \n";
+        else appendXrefEntry(pdf, offsets[n]);
     }
     pdf += "trailer\n<< /Size " + std::to_string(offsets.size()) + "\n   /Root " + std::to_string(catalogObject_) +
            " 0 R\n   /Info " + std::to_string(infoObject_) + " 0 R\n>>\nstartxref\n" + std::to_string(xref) +

@@ -26,6 +26,10 @@
 
 namespace out {
 
+// A number in a form's content stream: as printf's "%.3f" writes it, less
+// its trailing zeros ("12.5", "0", "-3.125"); under a half thousandth 0.
+void appendPdfNumber(std::string& out, double v);
+
 class FormTemplate {
 public:
     // The blank of the layout at the printing origin; nullptr when cairo

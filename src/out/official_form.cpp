@@ -1,6 +1,8 @@
 #include "out/official_form.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -95,6 +97,22 @@ rt::Result<std::string> formPdf(const FormLayout& layout, const FormTemplate* bl
     return drawFormPdf(layout, cells, options);
 }
 
+// The printed file handed to the spooler, when one is configured.
+void spool(const SpoolerConfig& spooler, const fs::path& printed, OfficialFormOutcome& outcome) {
+    if (spooler.configured())
+        if (rt::Status s = spoolFile(spooler, printed); !s) {
+            outcome.result = kFormNotSpooled;
+            outcome.status = s;
+        }
+}
+
+// A copy not written is told unless something else of the form is.
+void copyFailed(const rt::Status& why, OfficialFormOutcome& outcome) {
+    if (outcome.result != kFormPrinted) return;
+    outcome.result = kFormCopyNotWritten;
+    outcome.status = why;
+}
+
 // The printed file, handed to the spooler, and its copy; the outcome.
 void writeForm(const std::string& pdf, const fs::path& target, const std::optional<fs::path>& copy,
                const SpoolerConfig& spooler, OfficialFormOutcome& outcome) {
@@ -104,27 +122,35 @@ void writeForm(const std::string& pdf, const fs::path& target, const std::option
         return;
     }
     outcome.printed = target;
-    if (spooler.configured())
-        if (rt::Status s = spoolFile(spooler, target); !s) {
-            outcome.result = kFormNotSpooled;
-            outcome.status = s;
-        }
+    spool(spooler, target, outcome);
     // The copy is the very file that was printed.
     if (copy)
-        if (rt::Status s = writeFileAtomically(*copy, pdf); !s && outcome.result == kFormPrinted) {
-            outcome.result = kFormCopyNotWritten;
-            outcome.status = s;
-        }
+        if (rt::Status s = writeFileAtomically(*copy, pdf); !s) copyFailed(s, outcome);
 }
 
+// The files of a form drawn and written on a worker: why it could not be
+// drawn, written or copied (each fine when it was).
+struct FormFiles {
+    rt::Status drawn, printed, copied;
+};
+
 // The forms of a run drawn on the machine's other cores while the run goes
-// on with the next employee; they are written, spooled and copied by the
-// run's own thread in the order they were printed.
+// on with the next employee, and written there (the print file, then its
+// copy); the run's own thread takes them in the order they were printed:
+// tells the cached listings of the files, hands each to the spooler and
+// keeps what failed.  A worker that has written forms in a batch and then
+// finds no form to draw for a while makes them durable (rt::flushFilesNow):
+// a run that prints a form now and then, not one per employee, does not
+// wait for the disk for it at its end.  The workers are started as the
+// work comes, one more whenever there is more to do than idle workers: a
+// run that prints its one form itself starts none.
 class FormQueue {
 public:
     FormQueue() {
-        unsigned cores = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
-        for (unsigned i = 0; i + 1 < cores; ++i) workers_.emplace_back([this] { work(); });
+        // The caches the workers use are made first, so that they outlive
+        // the queue, whose end waits for what the workers still do.
+        (void)dataFileCache<FormLayout>();
+        (void)blanks();
     }
     ~FormQueue() {
         // Forms still pending when the program ends are written all the same.
@@ -142,26 +168,68 @@ public:
     // keep the run waiting while it is drawn.
     void submit(const OfficialFormRequest& request, std::shared_ptr<const FormLayout> layout, rt::Array cells,
                 FormRenderOptions options, const fs::path& target) {
-        auto job = std::make_shared<std::packaged_task<rt::Result<std::string>()>>(
-            [layout, cells = std::move(cells), options = std::move(options)] {
+        auto job = std::make_shared<std::packaged_task<FormFiles()>>(
+            [this, layout, cells = std::move(cells), options = std::move(options), target, copy = request.pdfCopy] {
+                FormFiles files;
                 auto blank = templateFor(layout, options.originXmm, options.originYmm);
-                return formPdf(*layout, blank.get(), cells, options);
+                auto pdf = formPdf(*layout, blank.get(), cells, options);
+                if (!pdf) {
+                    files.drawn = pdf.status();
+                    return files;
+                }
+                files.printed = rt::writeFileAtomicallyUnnoted(target, *pdf);
+                // The copy is the very file that was printed.
+                if (files.printed && copy) files.copied = rt::writeFileAtomicallyUnnoted(*copy, *pdf);
+                if (rt::SyncBatch::active()) {
+                    std::lock_guard<std::mutex> lock(guard_);
+                    if (files.printed) unflushed_.push_back(target.string());
+                    if (files.printed && copy && files.copied) unflushed_.push_back(copy->string());
+                }
+                return files;
             });
         pending_.push_back({request.code, target, request.pdfCopy, request.spooler, job->get_future()});
         reserved_.insert(target);
+        enqueue([job] { (*job)(); });
+        // Take what is written; keep no more forms in memory than the cores
+        // can draw at once.
+        takeReady();
+        while (pending_.size() > 2 * kWorkers) takeHead();
+    }
+
+    // Work of the run's thread done on a worker (the run's thread alone
+    // calls this and submit).
+    void enqueue(std::function<void()> job) {
+        bool start = false;
         {
             std::lock_guard<std::mutex> lock(guard_);
-            jobs_.push_back([job] { (*job)(); });
+            jobs_.push_back(std::move(job));
+            if (idle_ < jobs_.size() && workers_.size() < kWorkers) {
+                start = true;
+                ++idle_;  // counted as waiting until it takes a job
+            }
         }
-        wake_.notify_one();
-        // Write what is drawn; keep no more forms in memory than the cores
-        // can draw at once.
-        writeReady();
-        while (pending_.size() > 2 * workers_.size()) writeHead();
+        if (!start) {
+            wake_.notify_one();
+            return;
+        }
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            std::unique_lock<std::mutex> lock(guard_);
+            --idle_;
+            // No thread to be had and none running: done here.
+            while (workers_.empty() && !jobs_.empty()) {
+                std::function<void()> next = std::move(jobs_.front());
+                jobs_.pop_front();
+                lock.unlock();
+                next();
+                lock.lock();
+            }
+        }
     }
 
     std::vector<OfficialFormFailure> finish() {
-        while (!pending_.empty()) writeHead();
+        while (!pending_.empty()) takeHead();
         return std::exchange(failures_, {});
     }
 
@@ -173,53 +241,85 @@ private:
         fs::path target;
         std::optional<fs::path> copy;
         SpoolerConfig spooler;
-        std::future<rt::Result<std::string>> pdf;
+        std::future<FormFiles> files;
     };
 
+    // How long a worker finds no form to draw before it flushes the forms
+    // it wrote: longer than a walk steadily printing takes from one
+    // employee's form to the next one's.  More files than a few written meanwhile are a run that
+    // prints forms steadily: they are left to its end's flush, which
+    // flushes many files at once (the disk answers their waits together).
+    static constexpr auto kIdle = std::chrono::milliseconds(1);
+    static constexpr size_t kFewFiles = 8;
+
+    // Counted idle while it waits; busy while it draws or flushes.
     void work() {
+        std::unique_lock<std::mutex> lock(guard_);
         for (;;) {
             std::function<void()> job;
-            {
-                std::unique_lock<std::mutex> lock(guard_);
-                wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            auto ready = [this] { return stop_ || !jobs_.empty(); };
+            if (unflushed_.empty()) {
+                wake_.wait(lock, ready);
+            } else if (!wake_.wait_for(lock, kIdle, ready)) {
+                // Another idle worker may have taken them.
+                std::vector<std::string> files = std::exchange(unflushed_, {});
+                if (files.empty() || files.size() > kFewFiles) continue;
+                job = [files = std::move(files)] { rt::flushFilesNow(files); };
+            }
+            if (!job) {
                 if (jobs_.empty()) return;
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
+            --idle_;
+            lock.unlock();
             job();
+            job = nullptr;
+            lock.lock();
+            ++idle_;
         }
     }
 
-    void writeReady() {
+    void takeReady() {
         while (!pending_.empty() &&
-               pending_.front().pdf.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            writeHead();
+               pending_.front().files.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            takeHead();
     }
 
-    void writeHead() {
+    void takeHead() {
         Pending p = std::move(pending_.front());
         pending_.pop_front();
         reserved_.erase(p.target);
         OfficialFormOutcome outcome;
-        rt::Result<std::string> pdf = rt::Status::fail(rt::fromBackquote("Formularz nie zostal` narysowany"));
+        FormFiles files;
         try {
-            pdf = p.pdf.get();
+            files = p.files.get();
         } catch (const std::exception& e) {
-            pdf = rt::Status::fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") + e.what());
+            files.drawn = rt::Status::fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") + e.what());
         }
-        if (!pdf) {
+        if (!files.drawn || !files.printed) {
             outcome.result = kFormNotWritten;
-            outcome.status = pdf.status();
+            outcome.status = !files.drawn ? files.drawn : files.printed;
         } else {
-            writeForm(*pdf, p.target, p.copy, p.spooler, outcome);
+            rt::noteCreated(p.target.string());
+            outcome.printed = p.target;
+            spool(p.spooler, p.target, outcome);
+            if (p.copy) {
+                if (files.copied) rt::noteCreated(p.copy->string());
+                else copyFailed(files.copied, outcome);
+            }
         }
         if (outcome.result != kFormPrinted) failures_.push_back({p.code, p.target, outcome.result, outcome.status});
     }
 
-    std::vector<std::thread> workers_;
+    static inline const size_t kWorkers = std::max(2u, std::min(8u, std::thread::hardware_concurrency())) - 1;
+
+    std::vector<std::thread> workers_;  // the run's thread alone touches it
+    size_t idle_ = 0;                   // workers waiting for a job, under the guard
     std::mutex guard_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
+    std::vector<std::string> unflushed_;  // written by the workers in a batch, not yet flushed
     bool stop_ = false;
     // The run's thread alone touches these.
     std::deque<Pending> pending_;
@@ -232,9 +332,20 @@ FormQueue& queue() {
     return q;
 }
 
+// Adds the time from its making to its end to officialFormWaitSeconds.
+std::atomic<long long> waitNanoseconds{0};
+struct WaitClock {
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    ~WaitClock() {
+        waitNanoseconds +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+    }
+};
+
 }  // namespace
 
 OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells) {
+    WaitClock waited;
     OfficialFormOutcome outcome;
     auto failed = [&outcome](int result, rt::Status why) {
         outcome.result = result;
@@ -270,18 +381,14 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
 }
 
 void prepareOfficialForm(const fs::path& layoutDir, const std::string& code, double originXmm, double originYmm) {
+    WaitClock waited;
     if (!safeCode(code)) return;
-    // The layout is read and its blank drawn on another core: the run goes
-    // on with its walk at once.  The print that comes while either is under
-    // way waits for it behind the caches' locks; one that comes first does
-    // the work itself.  The caches are made first, so that at the program's
-    // end the drawing is waited for before they go.
-    (void)dataFileCache<FormLayout>();
-    (void)blanks();
-    static std::future<void> drawing;
-    if (drawing.valid()) drawing.wait();
-    drawing = std::async(std::launch::async, [file = layoutDir / (code + ".txt"), run = rt::cachedListingsRun(),
-                                              originXmm, originYmm] {
+    // The layout is read and its blank drawn on a worker of the forms'
+    // queue: the run goes on with its walk at once.  The print that comes
+    // while either is under way waits for it behind the caches' locks; one
+    // that comes first does the work itself.  The queue's end waits for the
+    // drawing before the caches go.
+    queue().enqueue([file = layoutDir / (code + ".txt"), run = rt::cachedListingsRun(), originXmm, originYmm] {
         try {
             auto layout = loadDataFileCached<FormLayout>(file, "layout", nullptr, run);
             if (layout) templateFor(*layout, originXmm, originYmm);
@@ -291,6 +398,11 @@ void prepareOfficialForm(const fs::path& layoutDir, const std::string& code, dou
     });
 }
 
-std::vector<OfficialFormFailure> finishOfficialForms() { return queue().finish(); }
+std::vector<OfficialFormFailure> finishOfficialForms() {
+    WaitClock waited;
+    return queue().finish();
+}
+
+double officialFormWaitSeconds() { return static_cast<double>(waitNanoseconds.load()) / 1e9; }
 
 }  // namespace out

@@ -25,8 +25,9 @@ struct OfficialFormRequest {
     std::optional<std::filesystem::path> pdfCopy;  // the PDF copy's full path, when asked for
     std::vector<int> pages;           // the pages to print; empty: all
     bool zeroValues = true;           // false: values that are zero stay empty
-    // The form is drawn on another core and written by finishOfficialForms
-    // or a later print, in the order printed; the outcome then tells only
+    // The form is drawn and written (with its copy) on another core, and
+    // taken by finishOfficialForms or a later print in the order printed:
+    // handed to the spooler then, what failed kept; the outcome tells only
     // the name the form will have (a layout that cannot be had is still
     // told at once).
     bool deferred = false;
@@ -74,8 +75,15 @@ struct OfficialFormFailure {
     rt::Status status;
 };
 
-// Waits for every deferred form, writes it, hands it to the spooler and
-// writes its copy, in the order printed; what failed since the last call.
+// Waits for every deferred form to be written with its copy and hands
+// each to the spooler, in the order printed; what failed since the last
+// call.
 std::vector<OfficialFormFailure> finishOfficialForms();
+
+// The wall time the callers of printOfficialForm, prepareOfficialForm and
+// finishOfficialForms have spent in them since the program started: what a
+// run waits for its forms (the drawing done meanwhile on other cores is not
+// in it, a wait for it is), for the benchmarks.
+double officialFormWaitSeconds();
 
 }  // namespace out

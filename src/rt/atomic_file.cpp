@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <optional>
 #include <cstdio>
 #include <cstring>
@@ -38,20 +39,43 @@ Status failure(const std::string& what, int err) { return Status::fail(what + ":
 
 // The open batches, and the files committed and the directories renamed
 // into since the last flush (by the writer's threads too, under the
-// guard).  Usable until the process ends: files handed over are still
-// written by then.
+// guard): each file with the number of its commit, each directory with
+// the number of the last commit renamed into it.
+// Usable until the process ends: files handed over are still written by
+// then.
 std::atomic<int> batchDepth{0};
 std::mutex& pendingGuard() {
     static auto* m = new std::mutex;
     return *m;
 }
-std::vector<std::string>& pendingFiles() {
-    static auto* files = new std::vector<std::string>;
+struct PendingFile {
+    std::string path;
+    unsigned long long commit = 0;
+};
+std::vector<PendingFile>& pendingFiles() {
+    static auto* files = new std::vector<PendingFile>;
     return *files;
 }
-std::set<std::string>& pendingDirs() {
-    static auto* dirs = new std::set<std::string>;
+std::map<std::string, unsigned long long>& pendingDirs() {
+    static auto* dirs = new std::map<std::string, unsigned long long>;
     return *dirs;
+}
+unsigned long long lastCommit = 0;  // the number of the last commit in a batch, under the guard
+
+// The directory a committed file was renamed into, as pendingDirs names it.
+std::string directoryOf(const fs::path& file) {
+    fs::path dir = file.parent_path();
+    return dir.empty() ? std::string(".") : dir.string();
+}
+
+// Flushes a directory, so that the renames into it are on disk.
+Status flushDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failure(fromBackquote("nie mox`na otworzyc` ") + dir, errno);
+    Status s;
+    if (::fsync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + dir, errno);
+    ::close(fd);
+    return s;
 }
 
 // Flushes one file's data; a file gone since (removed by its user) has
@@ -65,6 +89,9 @@ Status flushFile(const std::string& file) {
     return s;
 }
 
+// The time callers waited in flushPending (syncWaitSeconds).
+std::atomic<long long> syncWaitNanoseconds{0};
+
 // Every pending file's data, then every pending directory (so that the
 // renames themselves are on disk), and nothing else of the file system:
 // what other programs or this one wrote outside the batch is theirs to
@@ -77,10 +104,18 @@ Status flushFile(const std::string& file) {
 // two thirds of the time sixteen took, and a quarter of what four took).
 // The first failure is the one told.
 Status flushPending() {
+    struct Clocked {
+        const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        ~Clocked() {
+            syncWaitNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now() - started)
+                                       .count();
+        }
+    } clocked;
     waitForBackgroundWrites();
     Status status;
-    std::vector<std::string> files;
-    std::set<std::string> dirs;
+    std::vector<PendingFile> files;
+    std::map<std::string, unsigned long long> dirs;
     {
         std::lock_guard<std::mutex> g(pendingGuard());
         files.swap(pendingFiles());
@@ -89,14 +124,14 @@ Status flushPending() {
     constexpr size_t kFlushers = 64;
     const size_t flushers = std::min(kFlushers, (files.size() + 7) / 8);
     if (flushers <= 1) {
-        for (const std::string& file : files)
-            if (Status s = flushFile(file); !s && status) status = s;
+        for (const PendingFile& file : files)
+            if (Status s = flushFile(file.path); !s && status) status = s;
     } else {
         std::atomic<size_t> next{0};
         std::mutex failed;
         auto flushSome = [&] {
             for (size_t i; (i = next++) < files.size();) {
-                Status s = flushFile(files[i]);
+                Status s = flushFile(files[i].path);
                 std::lock_guard<std::mutex> g(failed);
                 if (!s && status) status = s;
             }
@@ -110,15 +145,8 @@ Status flushPending() {
         flushSome();
         for (std::thread& t : threads) t.join();
     }
-    for (const std::string& dir : dirs) {
-        int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            if (status) status = failure(fromBackquote("nie mox`na otworzyc` ") + dir, errno);
-            continue;
-        }
-        if (::fsync(fd) != 0 && errno != EINVAL && status) status = failure(fromBackquote("nie mox`na zapisac` na dysk ") + dir, errno);
-        ::close(fd);
-    }
+    for (const auto& [dir, commit] : dirs)
+        if (Status s = flushDirectory(dir); !s && status) status = s;
     return status;
 }
 
@@ -141,7 +169,38 @@ SyncBatch::~SyncBatch() {
 
 Status SyncBatch::flush() { return flushPending(); }
 
+void flushFilesNow(const std::vector<std::string>& files) {
+    // What of them the batch has still to flush: each file's commits so
+    // far, each directory with its last commit renamed into it.
+    std::set<std::string> paths;
+    std::set<unsigned long long> commits;
+    std::map<std::string, unsigned long long> dirs;
+    {
+        std::lock_guard<std::mutex> g(pendingGuard());
+        const std::set<std::string> asked(files.begin(), files.end());
+        for (const PendingFile& f : pendingFiles()) {
+            if (!asked.count(f.path)) continue;
+            commits.insert(f.commit);
+            if (!paths.insert(f.path).second) continue;
+            auto dir = pendingDirs().find(directoryOf(f.path));
+            if (dir != pendingDirs().end()) dirs.insert(*dir);
+        }
+    }
+    for (const std::string& path : paths)
+        if (!flushFile(path)) return;
+    for (const auto& [dir, commit] : dirs)
+        if (!flushDirectory(dir)) return;
+    // On the disk: the batch's flush has no longer to wait for them, but
+    // for what was committed or renamed since they were looked at.
+    std::lock_guard<std::mutex> g(pendingGuard());
+    std::erase_if(pendingFiles(), [&](const PendingFile& f) { return commits.count(f.commit) > 0; });
+    for (const auto& [dir, commit] : dirs)
+        if (auto at = pendingDirs().find(dir); at != pendingDirs().end() && at->second == commit) pendingDirs().erase(at);
+}
+
 bool SyncBatch::active() { return batchDepth > 0; }
+
+double syncWaitSeconds() { return static_cast<double>(syncWaitNanoseconds.load()) / 1e9; }
 
 namespace {
 
@@ -281,10 +340,10 @@ Status AtomicFile::commitFile(bool noteTarget) {
     }
     temp_.clear();
     if (batchDepth > 0) {
-        fs::path dir = target_.parent_path();
+        std::string dir = directoryOf(target_);
         std::lock_guard<std::mutex> g(pendingGuard());
-        pendingDirs().insert(dir.empty() ? std::string(".") : dir.string());
-        pendingFiles().push_back(target_.string());
+        pendingDirs()[std::move(dir)] = ++lastCommit;
+        pendingFiles().push_back({target_.string(), lastCommit});
     }
     if (noteTarget) noteCreated(target_.string());
     return {};
@@ -556,11 +615,17 @@ void waitForBackgroundWrites() { BackgroundWriter::get().wait(); }
 
 std::vector<BackgroundWriteFailure> takeBackgroundWriteFailures() { return BackgroundWriter::get().takeFailures(); }
 
-Status writeFileAtomically(const fs::path& path, std::string_view data) {
+Status writeFileAtomicallyUnnoted(const fs::path& path, std::string_view data) {
     AtomicFile f(path);
     Status s = f.open();
     if (s) s = f.write(data);
-    if (s) s = f.commit();
+    if (s) s = f.commitFile(false);
+    return s;
+}
+
+Status writeFileAtomically(const fs::path& path, std::string_view data) {
+    Status s = writeFileAtomicallyUnnoted(path, data);
+    if (s) noteCreated(path.string());
     return s;
 }
 

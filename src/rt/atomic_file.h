@@ -52,6 +52,24 @@ public:
     static bool active();
 };
 
+// Makes those of the files committed in the batch that its flush has still
+// to do durable now, their data and their directories, and takes them off
+// what the flush waits for.  For a file whose writing ends well before the
+// batch does (a form printed in the middle of a walk): its disk's wait is
+// then spent beside the run, not at its end.  A failure leaves them to the
+// batch's flush, which tells it at its moment.
+void flushFilesNow(const std::vector<std::string>& files);
+
+// writeFileAtomically for a thread other than the one that keeps the cached
+// listings (path.h): they are not told of the file; the caller notes it
+// (noteCreated) on that thread.
+Status writeFileAtomicallyUnnoted(const std::filesystem::path& path, std::string_view data);
+
+// The wall time spent waiting for batches' flushes (flush() and the end
+// of the last batch) since the program started: what a run's end waits for
+// the disk, for the benchmarks.
+double syncWaitSeconds();
+
 // Files written by a few threads of their own while the caller goes on.
 // A run that writes a file per employee makes each file's bytes and hands
 // them over; the temporary file, the write and the rename into the target
@@ -135,6 +153,7 @@ public:
 
 private:
     friend class BackgroundWriter;
+    friend Status writeFileAtomicallyUnnoted(const std::filesystem::path& path, std::string_view data);
     // Writes the gathered bytes and then data to the temporary file.
     Status writeOut(std::string_view data);
     // commit(); `noteTarget` tells the cached listings of the new file,

@@ -74,6 +74,39 @@ TEST_F(AtomicFileTest, BatchFlushReportsADirectoryThatIsGone) {
     EXPECT_NE(s.message().find("gone"), std::string::npos) << s.message();
 }
 
+// A file flushed ahead of its batch (a lone form of a walk): the batch has
+// nothing left to do for it or its directory, unless something was renamed
+// into that directory since; a flush ahead that fails is told by the
+// batch's own flush.  A directory still pending shows when it is gone by
+// then: the batch's flush names it.
+TEST_F(AtomicFileTest, AFileFlushedAheadIsNoLongerTheBatchs) {
+    struct Case {
+        const char* name;
+        bool laterRename;     // another file renamed into the directory after the flush ahead
+        bool goneBeforehand;  // the directory gone before the flush ahead
+        bool batchFails;
+    };
+    for (const Case& c : {Case{"alone", false, false, false}, Case{"renamed after", true, false, true},
+                          Case{"failed ahead", false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path d = dir_ / c.name;
+        fs::create_directories(d);
+        out::SyncBatch batch;
+        ASSERT_TRUE(out::writeFileAtomically(d / "form.pdf", "%PDF"));
+        if (c.goneBeforehand) fs::remove_all(d);
+        rt::flushFilesNow({(d / "form.pdf").string()});
+        if (c.laterRename) ASSERT_TRUE(out::writeFileAtomically(d / "next.pdf", "%PDF"));
+        fs::remove_all(d);
+        rt::Status s = batch.flush();
+        EXPECT_EQ(!s, c.batchFails) << s.message();
+        if (!s) EXPECT_NE(s.message().find(c.name), std::string::npos) << s.message();
+    }
+    // A file the batch does not hold (written outside one): nothing to do.
+    ASSERT_TRUE(out::writeFileAtomically(dir_ / "outside.pdf", "%PDF"));
+    rt::flushFilesNow({(dir_ / "outside.pdf").string()});
+    EXPECT_EQ(readAll(dir_ / "outside.pdf"), "%PDF");
+}
+
 TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFile) {
     { std::ofstream(dir_ / "t.xml") << "old"; }
     // A target in a directory that does not exist: nothing is made.

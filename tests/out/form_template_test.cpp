@@ -18,6 +18,7 @@
 #include "official_layouts.h"
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
+#include "out/atomic_file.h"
 #include "out/form_template.h"
 #include "out/official_form.h"
 #include "rt/codepage.h"
@@ -135,6 +136,38 @@ TEST(FormTemplate, EveryLayoutReadsAsDrawnWhole) {
 // A character the blank's fonts do not carry (a box-drawing sign of code
 // page 852): the blank answers nothing, and the printer draws that form
 // whole, the sign in it.
+// The numbers of a form's values read as printf writes them ("%.3f" less
+// its trailing zeros, under a half thousandth 0): halves of a thousandth
+// rounded as printf rounds them, signs, whole numbers, and a sweep over the
+// sizes of a page.
+TEST(FormTemplate, NumbersAreWrittenAsPrintfWritesThem) {
+    auto printf3 = [](double v) {
+        char buf[64];
+        int n = std::snprintf(buf, sizeof buf, "%.3f", std::abs(v) < 0.0005 ? 0.0 : v);
+        while (n > 0 && buf[n - 1] == '0') --n;
+        if (n > 0 && buf[n - 1] == '.') --n;
+        return std::string(buf, static_cast<size_t>(n));
+    };
+    auto written = [](double v) {
+        std::string s;
+        out::appendPdfNumber(s, v);
+        return s;
+    };
+    for (double v : {0.0, -0.0, 0.0004999, -0.0004999, 0.0005, -0.0005, 0.0015, 0.0625, -0.0625, 1.0, -1.0, 10.5,
+                     841.89, 595.2756, 2.8346456692913384, 1e6, -123456.7895, 0.1 + 0.2, 1e15})
+        EXPECT_EQ(written(v), printf3(v)) << v;
+    unsigned long long x = 88172645463325252ULL;
+    for (int i = 0; i < 200000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const double v = (static_cast<double>(x % 2000000001ULL) - 1e9) / 1e6 * ((i % 3) ? 1.0 : 0.001);
+        ASSERT_EQ(written(v), printf3(v)) << v;
+    }
+    for (int t = -20000; t <= 20000; ++t) {  // every half thousandth below 10
+        const double v = (2.0 * t + 1) / 2000.0;
+        ASSERT_EQ(written(v), printf3(v)) << v;
+    }
+}
+
 TEST(FormTemplate, AValueTheFontsLackIsDrawnWhole) {
     if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
     TempDir dir;
@@ -185,8 +218,8 @@ TEST(OfficialForm, APreparedBlankGivesTheSameForm) {
     const std::string drawn = printFrom("plain", false);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(printFrom("prepared", true), drawn);
-    // Prepared well before the print (a second preparation waits for the
-    // first), and a layout that is not there: nothing to prepare.
+    // Prepared twice well before the print, and a layout that is not
+    // there: nothing to prepare.
     const fs::path early = dir.path / "early";
     fs::create_directories(early);
     std::ofstream(early / "T3.txt") << layout;
@@ -245,4 +278,41 @@ TEST(OfficialForm, DeferredFormsComeOutInPrintOrder) {
         EXPECT_EQ(failures[0].result, out::kFormNotWritten);
         fs::permissions(print, fs::perms::owner_all);
     }
+}
+
+// Deferred forms written in a run's batch: the files are written beside the
+// run, yet the run's cached listings know each file and its copy once the
+// forms are finished, and the batch's flush still has them all in place.
+TEST(OfficialForm, DeferredFormsInABatchAreKnownToTheRunsListings) {
+    TempDir dir;
+    const fs::path layouts = dir.path / "layouts", print = dir.path / "print", copies = dir.path / "copies";
+    for (const auto& d : {layouts, print, copies}) fs::create_directories(d);
+    std::ofstream(layouts / "T4.txt") << "page 1\nlabel x=10 y=10 text=\"Kwota\"\namount 1 x=10 y=20 w=40\n";
+    rt::CachedListings run;
+    out::SyncBatch files;
+    // Both directories listed before the forms: a file not noted stays unseen.
+    rt::paths().mapDrive('W', dir.path.string());
+    EXPECT_EQ(rt::Path::toHost("W:\\PRINT\\T4-001.PDF"), (print / "T4-001.PDF").string());
+    EXPECT_EQ(rt::Path::toHost("W:\\COPIES\\KOPIA1.PDF"), (copies / "KOPIA1.PDF").string());
+    rt::paths().unmapDrive('W');
+    out::OfficialFormRequest req;
+    req.code = "T4";
+    req.layoutDir = layouts;
+    req.printDir = print;
+    req.deferred = true;
+    for (int i = 1; i <= 3; ++i) {
+        req.pdfCopy = copies / ("kopia" + std::to_string(i) + ".pdf");
+        ASSERT_EQ(out::printOfficialForm(req, rt::Array{rt::Value(10.0 * i)}).result, out::kFormPrinted);
+    }
+    EXPECT_TRUE(out::finishOfficialForms().empty());
+    for (int i = 1; i <= 3; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "T4-%03d.pdf", i);
+        EXPECT_TRUE(rt::pathStands((print / name).string())) << name;
+        const fs::path copy = copies / ("kopia" + std::to_string(i) + ".pdf");
+        EXPECT_TRUE(rt::pathStands(copy.string())) << copy;
+        EXPECT_EQ(readFile(print / name), readFile(copy));
+    }
+    rt::Status flushed = files.flush();
+    EXPECT_TRUE(flushed) << flushed.message();
 }

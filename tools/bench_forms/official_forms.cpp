@@ -10,15 +10,24 @@
 // goes on with the next employee.  The same run is
 // then made with the layouts missing, so that the printer refuses every form
 // at once: the difference is what the forms cost.  Both runs are made R
-// times (default 3), one after the other, and the better time of each is
-// kept: a form printed once per run costs a few milliseconds, less than two
-// runs of the walk differ by on a loaded machine.  Each run with forms reads
+// times (default 3), one after the other.  Each run with forms reads
 // its layouts from a fresh copy of them, so that it reads them and draws
 // their blanks itself, as the first run of a program does (the libraries
 // the forms load, once per program, are loaded by the first run).  Prints
 // per edition the forms and pages printed and the copies written, both
-// runs' better time per employee and the forms' cost in milliseconds per
-// printed page (its copy included; the aim: at most 1).  With --keep the output stays in DIR (or the
+// runs' better time per employee, and the forms' cost in milliseconds per
+// printed page (its copy included; the aim: at most 1) three ways:
+//   - "best": the better run with forms less the better run without;
+//   - "median": the median of the differences of the R pairs of runs;
+//   - "waited" (median and worst of the R runs with forms): the time the
+//     run's thread spent in the official-form printer (preparing, printing
+//     and finishing its forms: waiting for a blank or a form still drawn,
+//     writing the files) and waiting for the end of the run's flush of its
+//     files to the disk (the run writes no other file), timed as it goes.
+// A form printed once per run costs a few milliseconds, less than two
+// runs of the walk differ by on a loaded machine: for such a run the two
+// differences are noise, and "waited" is what the user waits for.
+// With --keep the output stays in DIR (or the
 // temporary directory, named at the end): DIR/out/WYDRUKI holds the printed
 // forms, DIR/out/EDEKLAR the PDF copies.
 //
@@ -55,6 +64,8 @@
 #include "forms/pit4r/edition_table.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/register_vevevez.h"
+#include "out/official_form.h"
+#include "rt/atomic_file.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"
@@ -156,8 +167,15 @@ Written pdfsBelow(const fs::path& dir) {
 struct RunResult {
     bool ok = false;
     double seconds = 0;
+    double waited = 0;  // in the official-form printer and the run's flush
     Written printed, copies;
 };
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
     RunResult r;
@@ -170,6 +188,7 @@ RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
     // message on the way (where each form was kept).
     headless.feed(ed.opening);
     headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 10 + 1000, ed.answer));
+    const double waitedBefore = out::officialFormWaitSeconds() + rt::syncWaitSeconds();
     auto t0 = Clock::now();
     try {
         rt::PrivateFrame frame;
@@ -182,6 +201,7 @@ RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
         return r;
     }
     r.seconds = since(t0);
+    r.waited = out::officialFormWaitSeconds() + rt::syncWaitSeconds() - waitedBefore;
     family::closeAllSets();
     db::areas().closeAll();
     r.printed = pdfsBelow(out / "WYDRUKI");
@@ -254,11 +274,12 @@ int benchOfficialForms(int argc, char** argv) {
     }
     rt::paths().mapDrive('E', out.string());
 
-    std::printf("%-10s %7s %6s %7s %12s %12s %10s\n", "form", "forms", "pages", "copies", "run us/empl",
-                "no-form us/e", "ms/page");
+    std::printf("%-10s %7s %6s %7s %12s %12s | ms/page: %6s %7s %7s %7s\n", "form", "forms", "pages", "copies",
+                "run us/empl", "no-form us/e", "best", "median", "waited", "worst");
     int copies = 0;
     for (const Edition& ed : chosen) {
         RunResult bare, full;
+        std::vector<double> differences, waits;
         for (int r = 0; r < repeat; ++r) {
             family::screen::setFormLayoutDir(layouts + "/missing");
             RunResult b = timeRun(ed, out, employees);
@@ -270,12 +291,17 @@ int benchOfficialForms(int argc, char** argv) {
             if (!b.ok || !f.ok) return 2;
             if (r == 0 || b.seconds < bare.seconds) bare = b;
             if (r == 0 || f.seconds < full.seconds) full = f;
+            differences.push_back(f.seconds - b.seconds);
+            waits.push_back(f.waited);
         }
         // A page is a page of a printed form; its copy is part of its cost.
         const int pages = full.printed.pages;
-        std::printf("%-6s %3d %7d %6d %7d %12.1f %12.1f %10.3f\n", ed.form.c_str(), ed.number, full.printed.files,
-                    full.printed.pages, full.copies.files, full.seconds / employees * 1e6,
-                    bare.seconds / employees * 1e6, pages > 0 ? (full.seconds - bare.seconds) / pages * 1e3 : 0.0);
+        const double perPage = pages > 0 ? 1e3 / pages : 0.0;
+        std::printf("%-6s %3d %7d %6d %7d %12.1f %12.1f |          %6.3f %7.3f %7.3f %7.3f\n", ed.form.c_str(),
+                    ed.number, full.printed.files, full.printed.pages, full.copies.files,
+                    full.seconds / employees * 1e6, bare.seconds / employees * 1e6,
+                    (full.seconds - bare.seconds) * perPage, median(differences) * perPage, median(waits) * perPage,
+                    *std::max_element(waits.begin(), waits.end()) * perPage);
     }
     if (keep) std::printf("output kept in %s\n", out.c_str());
     else if (temporary) fs::remove_all(dir);
