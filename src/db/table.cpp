@@ -535,6 +535,7 @@ WriteBatch::~WriteBatch() {
 }
 
 void Table::releaseWriteBatch() {
+    if (inWriteBatch_) countHeld_ = false;
     writeHolds_.clear();
     if (appendHeld_) dbf_.unlock(lockbase::kAppend, 1);
     appendHeld_ = false;

@@ -32,6 +32,17 @@ std::set<Table*>& tablesToSync() {
 
 void Table::refreshCount() {
     if (!shared() || countHeld_) return;
+    if (inWriteBatch_ && appendHeld_) {
+        // Under the append lock the file's size tells the count, as the
+        // append that may follow takes it (records go out before the count
+        // in the header, so the header never counts more); nobody else adds
+        // a record before the batch ends, so it is not read again.
+        const uint64_t size = dbf_.size();
+        const uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
+        if (full > count_) count_ = static_cast<uint32_t>(full);
+        countHeld_ = true;
+        return;
+    }
     unsigned char b[4];
     dbf_.readExact(4, b, 4);
     countHeld_ = batchHold_.has_value();
@@ -302,7 +313,23 @@ void Table::flush() {
     settle();
     if (!dirty_) return;
     dirty_ = false;
-    SharedChange change(*this);
+    // A change of a shared table that moves no key leaves every order
+    // matching the table whatever moment it is cut at: its record goes out
+    // under the orders' locks as any change's, with no marker set and
+    // cleared around it.  (A key that cannot be computed takes the marked
+    // way, and fails there as it always has.)
+    std::vector<std::string> newKeys;
+    bool keysMove = true;
+    if (shared() && !appended_ && !orders_.empty() && oldKeys_.size() == orders_.size()) {
+        try {
+            newKeys.reserve(orders_.size());
+            for (auto& o : orders_) newKeys.push_back(keyOf(*o));
+            keysMove = newKeys != oldKeys_;
+        } catch (...) {
+            newKeys.clear();
+        }
+    }
+    SharedChange change(*this, keysMove);
     const size_t rl = hdr_.recordLen;
     // 1. the record (a new one with the end-of-file byte behind it)
     if (appended_ && !appendWritten_) {
@@ -318,7 +345,7 @@ void Table::flush() {
     // 2. the index entries
     for (size_t i = 0; i < orders_.size(); ++i) {
         Order& o = *orders_[i];
-        std::string k = keyOf(o);
+        std::string k = i < newKeys.size() ? std::move(newKeys[i]) : keyOf(o);
         if (appended_) {
             o.ix.insert(k, recno_);
         } else if (i < oldKeys_.size() && oldKeys_[i] != k) {
@@ -393,10 +420,13 @@ bool Table::appendRecord(const std::function<void()>& fill, bool keepLocked) {
             // there are: every appender writes the record before the count
             // in the header, so the header's count is never above what the
             // file holds (a record more where an append was cut short by a
-            // crash; it is kept).
-            uint64_t size = dbf_.size();
-            uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
-            if (full > count_) count_ = static_cast<uint32_t>(full);
+            // crash; it is kept).  Inside a WriteBatch whose seek took the
+            // count so already, it stands.
+            if (!(countHeld_ && appendHeld_)) {
+                uint64_t size = dbf_.size();
+                uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
+                if (full > count_) count_ = static_cast<uint32_t>(full);
+            }
             uint32_t r = count_ + 1;
             // The platform's APPEND BLANK: other locks go, the new record is locked.
             for (uint32_t l : locks_) dbf_.unlock(lockbase::kRecord + l, 1);
