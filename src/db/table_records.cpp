@@ -55,16 +55,33 @@ void Table::refreshCount() {
     }
 }
 
+namespace {
+
+// The header's date of last update, today's: the local date worked out
+// once a second, not at every write (an append writes the header each
+// time).
+void today(unsigned char* ymd) {
+    thread_local std::time_t last = -1;
+    thread_local unsigned char kept[3];
+    const std::time_t t = std::time(nullptr);
+    if (t != last) {
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        kept[0] = static_cast<unsigned char>(tm.tm_year);  // years since 1900
+        kept[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+        kept[2] = static_cast<unsigned char>(tm.tm_mday);
+        last = t;
+    }
+    std::memcpy(ymd, kept, 3);
+}
+
+}  // namespace
+
 void Table::writeHeaderCount() {
     flushPending();
     unsigned char b[8];
-    std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
     b[0] = hdr_.version;
-    b[1] = static_cast<unsigned char>(tm.tm_year);  // years since 1900
-    b[2] = static_cast<unsigned char>(tm.tm_mon + 1);
-    b[3] = static_cast<unsigned char>(tm.tm_mday);
+    today(b + 1);
     b[4] = static_cast<unsigned char>(count_ & 0xFF);
     b[5] = static_cast<unsigned char>((count_ >> 8) & 0xFF);
     b[6] = static_cast<unsigned char>((count_ >> 16) & 0xFF);
@@ -264,35 +281,55 @@ void Table::putNumberText(size_t i, std::string_view text) {
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" nie jest liczbowe"));
-    std::string t = trimmed(text);
+    // Read in place: the sign, the whole digits, the decimals.
+    size_t a = 0, b = text.size();
+    while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
+    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+    const std::string_view t = text.substr(a, b - a);
+    auto digitsFrom = [&t](size_t& p) {
+        const size_t from = p;
+        while (p < t.size() && t[p] >= '0' && t[p] <= '9') ++p;
+        return t.substr(from, p - from);
+    };
     bool neg = false;
     size_t p = 0;
     if (p < t.size() && (t[p] == '-' || t[p] == '+')) neg = t[p++] == '-';
-    std::string ip, fp;
-    while (p < t.size() && t[p] >= '0' && t[p] <= '9') ip += t[p++];
+    std::string_view ip = digitsFrom(p), fp;
     if (p < t.size() && t[p] == '.') {
         ++p;
-        while (p < t.size() && t[p] >= '0' && t[p] <= '9') fp += t[p++];
+        fp = digitsFrom(p);
     }
     if (p != t.size() || (ip.empty() && fp.empty()))
         throw rt::Error("\"" + std::string(text) + pl("\" nie jest liczba` dla pola ") + f.name);
-    if (static_cast<int>(fp.size()) > f.dec) {
-        bool nonzero = fp.find_first_not_of('0', static_cast<size_t>(f.dec)) != std::string::npos;
-        if (nonzero) throw rt::Error("\"" + std::string(text) + pl("\" ma wie`cej miejsc dziesie`tnych nix` pole ") + f.name);
-        fp.resize(static_cast<size_t>(f.dec));
+    const size_t dec = static_cast<size_t>(f.dec);
+    if (fp.size() > dec) {
+        if (fp.find_first_not_of('0', dec) != std::string_view::npos)
+            throw rt::Error("\"" + std::string(text) + pl("\" ma wie`cej miejsc dziesie`tnych nix` pole ") + f.name);
+        fp = fp.substr(0, dec);
     }
-    fp.resize(static_cast<size_t>(f.dec), '0');
-    size_t nz = ip.find_first_not_of('0');
-    ip = nz == std::string::npos ? "0" : ip.substr(nz);
-    bool zero = ip == "0" && fp.find_first_not_of('0') == std::string::npos;
-    std::string out = (neg && !zero ? "-" : "") + ip + (f.dec > 0 ? "." + fp : "");
-    if (static_cast<int>(out.size()) > f.len)
+    const size_t nz = ip.find_first_not_of('0');
+    ip = nz == std::string_view::npos ? std::string_view("0") : ip.substr(nz);
+    const bool zero = ip == "0" && fp.find_first_not_of('0') == std::string_view::npos;
+    const bool minus = neg && !zero;
+    const size_t width = (minus ? 1 : 0) + ip.size() + (dec > 0 ? 1 + dec : 0);
+    if (width > static_cast<size_t>(f.len))
         throw rt::Error("\"" + std::string(text) + pl("\" nie mies`ci sie` w polu ") + f.name);
     if (eof_) return;
     requireWritable();
     beginChange();
-    out = std::string(static_cast<size_t>(f.len) - out.size(), ' ') + out;
-    std::memcpy(rec_.data() + f.offset, out.data(), out.size());
+    // Right-aligned: blanks, the sign, the digits, the decimals padded with 0.
+    char* out = rec_.data() + f.offset;
+    const size_t blanks = static_cast<size_t>(f.len) - width;
+    std::memset(out, ' ', blanks);
+    out += blanks;
+    if (minus) *out++ = '-';
+    std::memcpy(out, ip.data(), ip.size());
+    out += ip.size();
+    if (dec > 0) {
+        *out++ = '.';
+        std::memcpy(out, fp.data(), fp.size());
+        std::memset(out + fp.size(), '0', dec - fp.size());
+    }
 }
 
 void Table::putFieldBytes(size_t i, std::string_view bytes) {
