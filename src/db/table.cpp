@@ -677,11 +677,12 @@ bool Table::reaches(int area, int depth) const {
 
 void Table::settlePending() {
     // The moves above first: each ends in a move of the table below it,
-    // which marks this table again until none is left above.
+    // which marks this table again until none is left above.  Only the
+    // areas up to the last one open can hold a table.
     while (upstreamPending_) {
         upstreamPending_ = false;
-        for (int a = 1; a <= WorkAreas::kMaxAreas; ++a) {
-            Table* t = owner_ ? owner_->at(a) : nullptr;
+        for (int a = 1; owner_ && a <= owner_->lastOpen(); ++a) {
+            Table* t = owner_->at(a);
             if (t && t != this && t->pendingMove_ && t->reaches(area_)) t->settle();
         }
     }

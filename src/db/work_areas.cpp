@@ -1,5 +1,7 @@
 #include "db/work_areas.h"
 
+#include <algorithm>
+
 #include "db/dbf_structure.h"
 #include "db/db_text.h"
 #include "rt/error.h"
@@ -90,7 +92,10 @@ rt::Status WorkAreas::use(const std::string& path, std::string_view alias, OpenM
         auto t = std::make_unique<Table>(this, area);
         st = t->open(path, a, mode);
         ok = st.isOk();
-        if (ok) areas_[static_cast<size_t>(area)] = std::move(t);
+        if (ok) {
+            areas_[static_cast<size_t>(area)] = std::move(t);
+            lastOpen_ = std::max(lastOpen_, area);
+        }
     }
     netErr_ = !ok;
     generation_++;
@@ -103,6 +108,7 @@ void WorkAreas::close(int area) {
     // Relations from other areas into this one go with it.
     std::unique_ptr<Table> gone = std::move(areas_[static_cast<size_t>(area)]);
     generation_++;
+    while (lastOpen_ > 0 && !areas_[static_cast<size_t>(lastOpen_)]) --lastOpen_;
     for (auto& other : areas_)
         if (other) other->dropRelationsTo(area);
     gone->close();

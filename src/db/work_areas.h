@@ -30,6 +30,9 @@ public:
 
     // The table of an area; nullptr when none is open there.
     Table* at(int area);
+    // The highest area with a table open (0: none); every area above it is
+    // empty, so a walk over the open tables stops there.
+    int lastOpen() const { return lastOpen_; }
     Table* find(std::string_view alias) { return at(areaOf(alias)); }
     // The table of the current area; rt::Error "no table in use" when none.
     Table& cur();
@@ -59,6 +62,7 @@ public:
 private:
     std::vector<std::unique_ptr<Table>> areas_;
     int current_ = 1;
+    int lastOpen_ = 0;
     bool netErr_ = false;
     uint64_t generation_ = 1;
     std::vector<std::string> warnings_;
