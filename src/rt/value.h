@@ -97,6 +97,26 @@ public:
         if (auto p = std::get_if<std::string>(&v_)) return *p;
         mismatch(Type::Text);
     }
+    // A number or a text put in place of what the value holds, without a
+    // temporary value: a text already held keeps its room for the new one.
+    void setNum(double n) {
+        if (auto p = std::get_if<double>(&v_))
+            *p = n;
+        else
+            v_.emplace<double>(n);
+    }
+    void setText(std::string_view s) {
+        if (auto p = std::get_if<std::string>(&v_)) {
+            if (s.empty())
+                p->clear();
+            else
+                p->assign(s.data(), s.size());
+        } else if (s.empty()) {
+            v_.emplace<std::string>();
+        } else {
+            v_.emplace<std::string>(s);
+        }
+    }
     Date asDate() const {
         if (auto p = std::get_if<Date>(&v_)) return *p;
         mismatch(Type::Date);
