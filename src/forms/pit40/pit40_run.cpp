@@ -25,6 +25,7 @@
 #include "out/official_form.h"
 #include "rt/error.h"
 #include "rt/text.h"
+#include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
 #include "shell/declaration/justification_print.h"
 #include "tui/get.h"
@@ -207,7 +208,9 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
     fillIdentificationCells();
     std::string code(m2.trimmed(kCountryCode));
     if (code.empty()) code = "PL";
-    setVar("pod_kod_kraju", code);
+    // Set for every employee: its name is interned once.
+    static rt::Variables::Symbol* const countryCode = rt::vars().symbol("pod_kod_kraju");
+    rt::vars().assign(countryCode, code);
     if (!e.residence) {
         // The address as a Polish one whatever the country; no residence.
         fillPolishAddressCells();
@@ -424,7 +427,8 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
         thread_local TableFields office("skarbowy", {"nazwa", "kod_urzedu"});
         CellWriter w;
         w.text(kTaxOffice, office.trimmed(0));
-        setVar("_kod_us", std::string(office.text(1)));
+        static rt::Variables::Symbol* const officeCode = rt::vars().symbol("_kod_us");
+        rt::vars().assign(officeCode, std::string(office.text(1)));
         w.tick(kPurpose, korekta ? 2 : 1);
     }
 
