@@ -171,9 +171,18 @@ std::string dateToText(rt::Date d) {
     int y, m, dd;
     d.ymd(y, m, dd);
     if (y < 0 || y > 9999) throw rt::Error(pl("Data lex`y poza zakresem, kto`ry mox`e przechowac` baza"));
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, dd);
-    return buf;
+    // "YYYYMMDD", written digit by digit (a date is stored once per
+    // changed record: no formatting machinery for it).
+    std::string t(8, '0');
+    t[0] = static_cast<char>('0' + y / 1000);
+    t[1] = static_cast<char>('0' + y / 100 % 10);
+    t[2] = static_cast<char>('0' + y / 10 % 10);
+    t[3] = static_cast<char>('0' + y % 10);
+    t[4] = static_cast<char>('0' + m / 10 % 10);
+    t[5] = static_cast<char>('0' + m % 10);
+    t[6] = static_cast<char>('0' + dd / 10 % 10);
+    t[7] = static_cast<char>('0' + dd % 10);
+    return t;
 }
 
 rt::Date dateFromText(std::string_view s) {

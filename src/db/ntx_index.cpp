@@ -500,7 +500,7 @@ void NtxIndex::setMarker(bool on) {
     markedOnDisk_ = on;
 }
 
-void NtxIndex::beginChange(bool evenIfStale) {
+void NtxIndex::beginChange(bool evenIfStale, bool mark) {
     if (!writable_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(" jest otwarty tylko do odczytu"));
     if (changeDepth_++ > 0) return;
     try {
@@ -512,7 +512,7 @@ void NtxIndex::beginChange(bool evenIfStale) {
     try {
         if (stale_ && !evenIfStale)
             throw rt::damaged("Index", file_.path(), pl("jego zmiana zostal`a przerwana; trzeba go odbudowac`"));
-        if (!markedOnDisk_) setMarker(true);
+        if (mark && !markedOnDisk_) setMarker(true);
     } catch (...) {
         changeDepth_ = 0;
         endShared();

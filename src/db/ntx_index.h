@@ -94,7 +94,10 @@ public:
     // opened shared the index's lock byte is held exclusively from begin to
     // end.  Nests.  rt::Error when the index turns out to be stale (another
     // user's change was cut short) unless `evenIfStale` (a rebuild).
-    void beginChange(bool evenIfStale = false);
+    // `mark` false: a change that writes no page of this index (its
+    // table's record changes, none of its keys) takes the lock and sets no
+    // marker; a page written inside all the same marks the file first.
+    void beginChange(bool evenIfStale = false, bool mark = true);
     // Writes the changed pages and the header, clears the marker, releases
     // the lock.
     void endChange();

@@ -535,6 +535,7 @@ WriteBatch::~WriteBatch() {
 }
 
 void Table::releaseWriteBatch() {
+    if (inWriteBatch_) countHeld_ = false;
     writeHolds_.clear();
     if (appendHeld_) dbf_.unlock(lockbase::kAppend, 1);
     appendHeld_ = false;
@@ -676,7 +677,8 @@ bool Table::reaches(int area, int depth) const {
 
 void Table::settlePending() {
     // The moves above first: each ends in a move of the table below it,
-    // which marks this table again until none is left above.
+    // which marks this table again until none is left above.  Only the
+    // areas up to the last one open can hold a table.
     while (upstreamPending_) {
         upstreamPending_ = false;
         for (int a = 1; owner_ && a <= owner_->highestInUse(); ++a) {

@@ -74,16 +74,18 @@ struct Table::Order {
 // never wait on each other crosswise) and the change markers set, from
 // before the record is written until its index entries are.  Nothing for a
 // table opened exclusively, whose orders are marked from the first write
-// until commit or close (markIndexes).
+// until commit or close (markIndexes).  A change that moves no key
+// (`mark` false) holds the locks the same and sets no marker: the orders
+// match the table before it, after it and at every moment between.
 class Table::SharedChange {
 public:
-    explicit SharedChange(Table& t) {
+    explicit SharedChange(Table& t, bool mark = true) {
         if (!t.shared()) return;
         for (auto& o : t.orders_) held_.push_back(&o->ix);
         std::sort(held_.begin(), held_.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
         size_t begun = 0;
         try {
-            for (; begun < held_.size(); ++begun) held_[begun]->beginChange();
+            for (; begun < held_.size(); ++begun) held_[begun]->beginChange(false, mark);
         } catch (...) {
             for (size_t i = 0; i < begun; ++i) held_[i]->endChange();
             throw;

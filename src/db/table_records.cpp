@@ -32,6 +32,17 @@ std::set<Table*>& tablesToSync() {
 
 void Table::refreshCount() {
     if (!shared() || countHeld_) return;
+    if (inWriteBatch_ && appendHeld_) {
+        // Under the append lock the file's size tells the count, as the
+        // append that may follow takes it (records go out before the count
+        // in the header, so the header never counts more); nobody else adds
+        // a record before the batch ends, so it is not read again.
+        const uint64_t size = dbf_.size();
+        const uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
+        if (full > count_) count_ = static_cast<uint32_t>(full);
+        countHeld_ = true;
+        return;
+    }
     unsigned char b[4];
     dbf_.readExact(4, b, 4);
     countHeld_ = batchHold_.has_value();
@@ -44,16 +55,33 @@ void Table::refreshCount() {
     }
 }
 
+namespace {
+
+// The header's date of last update, today's: the local date worked out
+// once a second, not at every write (an append writes the header each
+// time).
+void today(unsigned char* ymd) {
+    thread_local std::time_t last = -1;
+    thread_local unsigned char kept[3];
+    const std::time_t t = std::time(nullptr);
+    if (t != last) {
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        kept[0] = static_cast<unsigned char>(tm.tm_year);  // years since 1900
+        kept[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+        kept[2] = static_cast<unsigned char>(tm.tm_mday);
+        last = t;
+    }
+    std::memcpy(ymd, kept, 3);
+}
+
+}  // namespace
+
 void Table::writeHeaderCount() {
     flushPending();
     unsigned char b[8];
-    std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
     b[0] = hdr_.version;
-    b[1] = static_cast<unsigned char>(tm.tm_year);  // years since 1900
-    b[2] = static_cast<unsigned char>(tm.tm_mon + 1);
-    b[3] = static_cast<unsigned char>(tm.tm_mday);
+    today(b + 1);
     b[4] = static_cast<unsigned char>(count_ & 0xFF);
     b[5] = static_cast<unsigned char>((count_ >> 8) & 0xFF);
     b[6] = static_cast<unsigned char>((count_ >> 16) & 0xFF);
@@ -253,35 +281,55 @@ void Table::putNumberText(size_t i, std::string_view text) {
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);
     const FieldDef& f = hdr_.fields[i];
     if (f.type != 'N') throw rt::Error(pl("Pole ") + f.name + pl(" nie jest liczbowe"));
-    std::string t = trimmed(text);
+    // Read in place: the sign, the whole digits, the decimals.
+    size_t a = 0, b = text.size();
+    while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
+    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+    const std::string_view t = text.substr(a, b - a);
+    auto digitsFrom = [&t](size_t& p) {
+        const size_t from = p;
+        while (p < t.size() && t[p] >= '0' && t[p] <= '9') ++p;
+        return t.substr(from, p - from);
+    };
     bool neg = false;
     size_t p = 0;
     if (p < t.size() && (t[p] == '-' || t[p] == '+')) neg = t[p++] == '-';
-    std::string ip, fp;
-    while (p < t.size() && t[p] >= '0' && t[p] <= '9') ip += t[p++];
+    std::string_view ip = digitsFrom(p), fp;
     if (p < t.size() && t[p] == '.') {
         ++p;
-        while (p < t.size() && t[p] >= '0' && t[p] <= '9') fp += t[p++];
+        fp = digitsFrom(p);
     }
     if (p != t.size() || (ip.empty() && fp.empty()))
         throw rt::Error("\"" + std::string(text) + pl("\" nie jest liczba` dla pola ") + f.name);
-    if (static_cast<int>(fp.size()) > f.dec) {
-        bool nonzero = fp.find_first_not_of('0', static_cast<size_t>(f.dec)) != std::string::npos;
-        if (nonzero) throw rt::Error("\"" + std::string(text) + pl("\" ma wie`cej miejsc dziesie`tnych nix` pole ") + f.name);
-        fp.resize(static_cast<size_t>(f.dec));
+    const size_t dec = static_cast<size_t>(f.dec);
+    if (fp.size() > dec) {
+        if (fp.find_first_not_of('0', dec) != std::string_view::npos)
+            throw rt::Error("\"" + std::string(text) + pl("\" ma wie`cej miejsc dziesie`tnych nix` pole ") + f.name);
+        fp = fp.substr(0, dec);
     }
-    fp.resize(static_cast<size_t>(f.dec), '0');
-    size_t nz = ip.find_first_not_of('0');
-    ip = nz == std::string::npos ? "0" : ip.substr(nz);
-    bool zero = ip == "0" && fp.find_first_not_of('0') == std::string::npos;
-    std::string out = (neg && !zero ? "-" : "") + ip + (f.dec > 0 ? "." + fp : "");
-    if (static_cast<int>(out.size()) > f.len)
+    const size_t nz = ip.find_first_not_of('0');
+    ip = nz == std::string_view::npos ? std::string_view("0") : ip.substr(nz);
+    const bool zero = ip == "0" && fp.find_first_not_of('0') == std::string_view::npos;
+    const bool minus = neg && !zero;
+    const size_t width = (minus ? 1 : 0) + ip.size() + (dec > 0 ? 1 + dec : 0);
+    if (width > static_cast<size_t>(f.len))
         throw rt::Error("\"" + std::string(text) + pl("\" nie mies`ci sie` w polu ") + f.name);
     if (eof_) return;
     requireWritable();
     beginChange();
-    out = std::string(static_cast<size_t>(f.len) - out.size(), ' ') + out;
-    std::memcpy(rec_.data() + f.offset, out.data(), out.size());
+    // Right-aligned: blanks, the sign, the digits, the decimals padded with 0.
+    char* out = rec_.data() + f.offset;
+    const size_t blanks = static_cast<size_t>(f.len) - width;
+    std::memset(out, ' ', blanks);
+    out += blanks;
+    if (minus) *out++ = '-';
+    std::memcpy(out, ip.data(), ip.size());
+    out += ip.size();
+    if (dec > 0) {
+        *out++ = '.';
+        std::memcpy(out, fp.data(), fp.size());
+        std::memset(out + fp.size(), '0', dec - fp.size());
+    }
 }
 
 void Table::putFieldBytes(size_t i, std::string_view bytes) {
@@ -302,7 +350,23 @@ void Table::flush() {
     settle();
     if (!dirty_) return;
     dirty_ = false;
-    SharedChange change(*this);
+    // A change of a shared table that moves no key leaves every order
+    // matching the table whatever moment it is cut at: its record goes out
+    // under the orders' locks as any change's, with no marker set and
+    // cleared around it.  (A key that cannot be computed takes the marked
+    // way, and fails there as it always has.)
+    std::vector<std::string> newKeys;
+    bool keysMove = true;
+    if (shared() && !appended_ && !orders_.empty() && oldKeys_.size() == orders_.size()) {
+        try {
+            newKeys.reserve(orders_.size());
+            for (auto& o : orders_) newKeys.push_back(keyOf(*o));
+            keysMove = newKeys != oldKeys_;
+        } catch (...) {
+            newKeys.clear();
+        }
+    }
+    SharedChange change(*this, keysMove);
     const size_t rl = hdr_.recordLen;
     // 1. the record (a new one with the end-of-file byte behind it)
     if (appended_ && !appendWritten_) {
@@ -318,7 +382,7 @@ void Table::flush() {
     // 2. the index entries
     for (size_t i = 0; i < orders_.size(); ++i) {
         Order& o = *orders_[i];
-        std::string k = keyOf(o);
+        std::string k = i < newKeys.size() ? std::move(newKeys[i]) : keyOf(o);
         if (appended_) {
             o.ix.insert(k, recno_);
         } else if (i < oldKeys_.size() && oldKeys_[i] != k) {
@@ -393,10 +457,13 @@ bool Table::appendRecord(const std::function<void()>& fill, bool keepLocked) {
             // there are: every appender writes the record before the count
             // in the header, so the header's count is never above what the
             // file holds (a record more where an append was cut short by a
-            // crash; it is kept).
-            uint64_t size = dbf_.size();
-            uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
-            if (full > count_) count_ = static_cast<uint32_t>(full);
+            // crash; it is kept).  Inside a WriteBatch whose seek took the
+            // count so already, it stands.
+            if (!(countHeld_ && appendHeld_)) {
+                uint64_t size = dbf_.size();
+                uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
+                if (full > count_) count_ = static_cast<uint32_t>(full);
+            }
             uint32_t r = count_ + 1;
             // The platform's APPEND BLANK: other locks go, the new record is locked.
             for (uint32_t l : locks_) dbf_.unlock(lockbase::kRecord + l, 1);

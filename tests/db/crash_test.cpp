@@ -361,6 +361,47 @@ TEST_F(CrashTest, SharedWholeAppends) {
     walk(s);
 }
 
+// Changes of a shared table that move no key (a deletion, a value written
+// again in a write batch) write only their record: cut short at any write
+// they leave no order marked, so nothing is rebuilt on the next open.
+TEST_F(CrashTest, SharedChangesMovingNoKeyMarkNoOrder) {
+    Scenario s{"no key moved", OpenMode::Shared, {}, {seeded(3)}};
+    s.steps.push_back([this] { openHere(table(), indexes(), OpenMode::Shared, "A"); });
+    s.models.push_back(s.models.back());
+    s.steps.push_back([] {
+        auto& t = db::areas().cur();
+        t.setOrder(1);
+        if (!t.seek(rt::Value(id(20)), false) || !t.rlock()) throw rt::Error("row not found or not locked");
+        t.deleteRecord();
+        t.unlock();
+    });
+    s.models.push_back(s.models.back());
+    s.models.back()[id(20)].del = true;
+    s.steps.push_back([] {
+        auto& t = db::areas().cur();
+        db::WriteBatch batch(t);
+        if (!t.seek(rt::Value(id(30)), false) || !t.rlock()) throw rt::Error("row not found or not locked");
+        t.put("VAL", rt::Value("v3"));
+        t.commit();
+        t.unlock();
+    });
+    s.models.push_back(s.models.back());
+    walk(s);
+    // Every crash point left the orders unmarked: the warning of a rebuild
+    // was never given (check() demands it where a marker is found).
+    for (long n = 1; n <= 2; ++n) {
+        seed(s.models[0]);
+        auto [done, through] = runChild(s, n);
+        EXPECT_FALSE(through) << n;
+        for (const auto& i : indexes()) {
+            std::ifstream in(i, std::ios::binary);
+            in.seekg(1023);
+            EXPECT_NE(in.get(), 1) << i << " marked after a crash at write " << n;
+        }
+        check(s, done, n);
+    }
+}
+
 // An index rebuilt while the table is in use, and a new one created.
 TEST_F(CrashTest, ReindexAndIndexBuild) {
     Scenario s{"reindex", OpenMode::Exclusive, {}, {seeded(5)}};

@@ -394,6 +394,49 @@ TEST_F(DbTest, AWriteBatchHoldsTheAppendAndTheOrderToItsEnd) {
     EXPECT_TRUE(othersMayAppend());
 }
 
+// A write batch takes the record count from the file's size under its
+// append lock: a record another user appended since this handle last
+// looked is neither missed by the end of file of a seek that fails nor
+// written over by the append that follows.
+TEST_F(DbTest, AWriteBatchCountsWhatOthersAppended) {
+    auto& t0 = make("wc", {F("K", 'C', 4)});
+    t0.appendBlank();
+    t0.put("K", rt::Value("aaaa"));
+    t0.createIndex(path("wc"), "K");
+    db::areas().closeAll();
+    ASSERT_TRUE(openIn(path("wc"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(w.addIndex(path("wc.ntx")));
+    EXPECT_EQ(w.recCount(), 1u);
+    // Another user (another handle behaves as one) appends.
+    ASSERT_TRUE(openIn(path("wc"), "O", OpenMode::Shared));
+    auto& o = db::areas().cur();
+    ASSERT_TRUE(o.addIndex(path("wc.ntx")));
+    ASSERT_TRUE(o.appendRecord([&] { o.put("K", rt::Value("bbbb")); }, false));
+    o.unlock();
+    {
+        db::WriteBatch batch(w);
+        EXPECT_FALSE(w.seek(rt::Value("cccc"), false));
+        EXPECT_EQ(w.recNo(), 3u);
+        EXPECT_EQ(w.recCount(), 2u);
+        ASSERT_TRUE(w.appendRecord([&] { w.put("K", rt::Value("cccc")); }, false));
+        EXPECT_EQ(w.recNo(), 3u);
+        EXPECT_FALSE(w.seek(rt::Value("dddd"), false));
+        EXPECT_EQ(w.recNo(), 4u);
+        w.commit();
+        w.unlock();
+    }
+    ASSERT_TRUE(openIn(path("wc"), "R", OpenMode::Shared));
+    auto& r = db::areas().cur();
+    ASSERT_TRUE(r.addIndex(path("wc.ntx")));
+    EXPECT_EQ(r.recCount(), 3u);
+    const char* keys[] = {"aaaa", "bbbb", "cccc"};
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(r.seek(rt::Value(keys[i]), false)) << keys[i];
+        EXPECT_EQ(r.recNo(), i + 1) << keys[i];
+    }
+}
+
 // A key lock of a table open shared goes through a handle the table keeps
 // from one lock to the next: each release frees the key for other users, a
 // second lock held at the same time keeps its key when the first goes, and

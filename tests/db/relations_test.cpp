@@ -149,32 +149,48 @@ TEST_F(FamilyTest, ChainReadAtItsEndFollowsEveryMoveAbove) {
     }
 }
 
-// The same with the table on top in the last area there is, and the areas
-// in use counted down again as tables close: the end of the chain still
-// follows every move above it.
-TEST_F(FamilyTest, ChainFromTheHighestAreaIsFollowed) {
+// The table at a chain's end read first follows a link of the chain in
+// any area, up to the last one, as tables above it are opened and closed:
+// the areas looked through for pending moves end at the last open one.
+TEST_F(FamilyTest, ChainEndFollowsALinkInTheLastAreas) {
     auto& w = db::areas();
-    db::Table::create(path("gora.dbf"), {F("NR_PRAC", 'C', 5)});
-    ASSERT_TRUE(w.use(path("gora.dbf"), "gora", OpenMode::Exclusive, db::WorkAreas::kMaxAreas).isOk());
-    EXPECT_EQ(w.highestInUse(), db::WorkAreas::kMaxAreas);
-    auto& top = *w.find("gora");
-    for (const char* nr : {"    3", "    2"}) {
-        top.appendBlank();
-        top.put("NR_PRAC", rt::Value(nr));
-    }
+    auto& main = *w.find("main");
     auto& m2 = *w.find("main_2");
     auto& sk = *w.find("skarbowy");
-    top.setRelation(w.areaOf("main_2"), top.compile("NR_PRAC"));
     m2.setRelation(w.areaOf("skarbowy"), m2.compile("NR_SKARB"));
-    for (uint32_t rec : {1u, 2u, 1u}) {
-        top.goTo(rec);
-        EXPECT_EQ(sk.eof(), rec != 1) << rec;
+    {
+        auto& link = make("pomost", {F("NR_PRAC", 'C', 5)});
+        for (const char* nr : {"    3", "    2", "    1"}) {
+            link.appendBlank();
+            link.put("NR_PRAC", rt::Value(nr));
+        }
+        link.createIndex(path("ponr"), "NR_PRAC");
+        w.close(w.areaOf("pomost"));
     }
-    const int below = w.areaOf("skarbowy");
-    w.close(db::WorkAreas::kMaxAreas);
-    EXPECT_EQ(w.highestInUse(), below);
-    w.close(below);
-    EXPECT_EQ(w.highestInUse(), w.areaOf("main_2"));
+    db::Table::create(path("zbedna.dbf"), {F("X", 'C', 1)});
+    struct Step {
+        int linkArea, spareArea;  // where the link stands, and a table opened and closed beside it
+    } steps[] = {{db::WorkAreas::kMaxAreas, 0}, {200, db::WorkAreas::kMaxAreas}, {120, 121}, {4, 0}};
+    for (const auto& s : steps) {
+        if (s.spareArea > 0) {
+            ASSERT_TRUE(w.use(path("zbedna.dbf"), "zbedna", OpenMode::Exclusive, s.spareArea));
+            w.close(s.spareArea);
+        }
+        ASSERT_TRUE(w.use(path("pomost.dbf"), "pomost", OpenMode::Exclusive, s.linkArea));
+        auto& link = *w.at(s.linkArea);
+        ASSERT_TRUE(link.addIndex(path("ponr.ntx")));
+        EXPECT_EQ(w.highestInUse(), std::max(s.linkArea, 3)) << s.linkArea;
+        main.clearRelations();
+        main.setRelation(s.linkArea, main.compile("NR_PRAC"));
+        link.setRelation(w.areaOf("main_2"), link.compile("NR_PRAC"));
+        for (uint32_t rec : {1u, 3u, 2u, 3u, 1u}) {
+            main.goTo(rec);
+            EXPECT_EQ(sk.eof(), rec != 3) << s.linkArea << " " << rec;
+            EXPECT_EQ(m2.eof(), rec == 2) << s.linkArea << " " << rec;
+        }
+        w.close(s.linkArea);
+    }
+    EXPECT_EQ(w.highestInUse(), 3);
 }
 
 // What decides where a related table stands is what held when the parent

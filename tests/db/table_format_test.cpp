@@ -137,6 +137,59 @@ TEST_F(DbTest, NumbersAreWrittenRoundedAndNeverCut) {
     EXPECT_THROW(t.put("n", rt::Value("12")), rt::Error);
 }
 
+// A date field's bytes: "YYYYMMDD" with the leading zeros, blanks for the
+// empty date.
+TEST_F(DbTest, DateFieldBytes) {
+    auto& t = make("d", {F("D", 'D')});
+    t.appendBlank();
+    const std::pair<rt::Date, const char*> cases[] = {{rt::Date::fromYmd(1975, 2, 28), "19750228"},
+                                                      {rt::Date::fromYmd(2026, 12, 31), "20261231"},
+                                                      {rt::Date::fromYmd(999, 10, 9), "09991009"},
+                                                      {rt::Date::fromYmd(1, 1, 1), "00010101"},
+                                                      {rt::Date(), "        "}};
+    for (const auto& [date, bytes] : cases) {
+        t.put(0, rt::Value(date));
+        EXPECT_EQ(t.fieldText(0), bytes);
+        EXPECT_EQ(t.get(0).asDate(), date) << bytes;
+    }
+}
+
+// An amount stored from its decimal text: right-aligned, the decimals
+// padded, leading zeros and the sign of a zero dropped; a text that is not
+// a number, has more decimals than the field (other than zeros) or does not
+// fit is refused and the field keeps its bytes.
+TEST_F(DbTest, NumberTextsStoredAsTheFieldHoldsThem) {
+    auto& t = make("nt", {F("A", 'N', 8, 2), F("W", 'N', 4, 0)});
+    t.appendBlank();
+    struct Case {
+        size_t field;
+        const char* text;
+        const char* stored;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {0, "0", "    0.00"},          {0, "-0.00", "    0.00"},     {0, "+3", "    3.00"},
+        {0, ".5", "    0.50"},         {0, "007.10", "    7.10"},    {0, "1.230", "    1.23"},
+        {0, " \t-12.5\t ", "  -12.50"}, {0, "99999.99", "99999.99"}, {0, "-9999.99", "-9999.99"},
+        {0, "-12.", "  -12.00"},       {0, "-00.001", nullptr},      {0, "1.234", nullptr},
+        {0, "100000", nullptr},        {0, "-99999.99", nullptr},    {0, "", nullptr},
+        {0, "-", nullptr},             {0, ".", nullptr},            {0, "1e3", nullptr},
+        {0, "1 2", nullptr},           {0, "--1", nullptr},          {1, "12.0", "  12"},
+        {1, "12.", "  12"},            {1, "-999", "-999"},          {1, "12.5", nullptr},
+        {1, "-1000", nullptr},         {1, "0000", "   0"},
+    };
+    for (const auto& c : cases) {
+        t.put(c.field, rt::Value(7.0));
+        const std::string before = t.fieldText(c.field);
+        if (c.stored) {
+            t.putNumberText(c.field, c.text);
+            EXPECT_EQ(t.fieldText(c.field), c.stored) << "\"" << c.text << "\"";
+        } else {
+            EXPECT_THROW(t.putNumberText(c.field, c.text), rt::Error) << "\"" << c.text << "\"";
+            EXPECT_EQ(t.fieldText(c.field), before) << "\"" << c.text << "\"";
+        }
+    }
+}
+
 TEST_F(DbTest, MemoRewriteKeepsOthersIntact) {
     auto& t = make("m", {F("ID", 'N', 3), F("TXT", 'M')});
     for (int i = 1; i <= 3; ++i) {

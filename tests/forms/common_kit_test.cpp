@@ -3,7 +3,9 @@
 // hold it.
 
 #include <functional>
+#include <vector>
 
+#include "forms/common/annual_cells.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
 #include "family/data_model.h"
@@ -11,6 +13,9 @@
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit11_fixture.h"
+#include "rt/error.h"
+#include "rt/ops.h"
+#include "rt/vars.h"
 
 namespace pit11test {
 namespace {
@@ -158,6 +163,82 @@ TEST_F(Pit11Test, AKnownFieldFollowsTheTableItsAliasNames) {
     ASSERT_TRUE(name.bytes());
     EXPECT_EQ(*name.bytes(), forms::fieldText("t", "nazwa"));
     wa.close(area);
+}
+
+// Fields read by their kept positions read as the by-name reads do, and
+// follow the table their alias names when it is closed and another one
+// opened under it.
+TEST_F(Pit11Test, KeptFieldsFollowTheTableTheirAliasNames) {
+    db::WorkAreas& wa = db::areas();
+    const family::TableDef* main = family::findTable("MAIN");
+    const family::TableDef* plant = family::findTable("ZAKLAD");
+    ASSERT_TRUE(main && plant);
+    forms::annual::TableFields kept("t", {"nazwisko", "nazwa", "nr_prac"});
+    auto sameAsByName = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (size_t k = 0; k < 3; ++k) {
+            const char* name = k == 0 ? "nazwisko" : k == 1 ? "nazwa" : "nr_prac";
+            EXPECT_EQ(kept.text(k), forms::fieldText("t", name)) << name;
+            EXPECT_EQ(kept.trimmed(k), forms::fieldTrim("t", name)) << name;
+            EXPECT_TRUE(rt::exactEqual(kept.value(k), forms::field("t", name))) << name;
+            EXPECT_EQ(kept.number(k), forms::fieldNum("t", name)) << name;
+        }
+    };
+    sameAsByName("nothing open");
+    ASSERT_TRUE(wa.use(family::tablePath(*main), "t", db::OpenMode::Shared, -1));
+    const int area = wa.areaOf("t");
+    wa.find("t")->goTop();
+    EXPECT_FALSE(kept.trimmed(0).empty());
+    sameAsByName("MAIN");
+    wa.find("t")->skip(1);
+    sameAsByName("MAIN, the next record");
+    wa.close(area);
+    EXPECT_TRUE(kept.text(0).empty());
+    ASSERT_TRUE(wa.use(family::tablePath(*plant), "t", db::OpenMode::Shared, area));
+    wa.find("t")->goTop();
+    EXPECT_FALSE(kept.trimmed(1).empty());
+    sameAsByName("ZAKLAD");
+    wa.close(area);
+}
+
+// Cells written in place end as the cells setCell, setPair, setWhole and
+// tick make, whatever they held before; a cell past the vector's end is
+// refused as setCell refuses it.
+TEST(CellWriter, CellsEndAsTheValuesMadeForThem) {
+    rt::PrivateFrame frame;
+    const std::vector<rt::Value> before = {rt::Value(), rt::Value(3.0), rt::Value("a text longer than the short form"),
+                                           rt::Value(std::string()), rt::Value(rt::Date::fromYmd(2024, 2, 29)),
+                                           rt::Value(true)};
+    const rt::Money amount = rt::Money::fromDouble(-1234.56);
+    for (const rt::Value& old : before) {
+        SCOPED_TRACE(std::string(1, old.typeLetter()));
+        rt::vars().declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(8, old)));
+        forms::setCell(1, rt::Value("Opole"));
+        forms::setPair(2, amount);
+        forms::setWhole(4, amount);
+        forms::setCell(5, rt::Value(forms::tick(2)));
+        forms::setCell(6, rt::Value(forms::tick(-1)));
+        forms::setCell(7, rt::Value(forms::tick(12)));
+        const rt::Array want = forms::dane();
+        rt::vars().declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(8, old)));
+        forms::annual::CellWriter w;
+        w.text(1, "Opole");
+        w.pair(2, amount);
+        w.whole(4, amount);
+        w.tick(5, 2);
+        w.tick(6, -1);
+        w.tick(7, 12);
+        for (size_t i = 1; i <= 7; ++i) {
+            EXPECT_TRUE(rt::exactEqual(forms::dane()[i - 1], want[i - 1])) << i;
+            EXPECT_EQ(w.textOf(i), forms::cellText(i)) << i;
+        }
+        EXPECT_TRUE(rt::exactEqual(forms::dane()[7], old));
+        EXPECT_THROW(w.text(9, "x"), rt::Error);
+        EXPECT_THROW(w.text(0, "x"), rt::Error);
+        EXPECT_THROW(w.pair(8, amount), rt::Error);
+        EXPECT_EQ(forms::dane()[7].asNum(), -1234);  // the pair's first cell is written, as setPair writes it
+        EXPECT_TRUE(w.textOf(9).empty());
+    }
 }
 
 // The person's row under the run's window: the name with its Polish

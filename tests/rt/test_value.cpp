@@ -151,4 +151,28 @@ TEST(Values, InPlaceAssignmentMatchesPlainAssignment) {
     EXPECT_EQ(a.asArray()[0].asNum(), 1);
 }
 
+// A number or a text set in place turns a value of any kind into exactly
+// the value made from it; an array it held is let go, its other holders
+// keep it; a text may be set from a part of the value's own text.
+TEST(Values, NumbersAndTextsSetInPlace) {
+    Value shared = Value::array(1);
+    const Value kinds[] = {Value(), Value(true), Value(7), Value("a text longer than the short form"),
+                           Value(std::string()), Value(ymd(2024, 2, 29)), shared};
+    for (const Value& before : kinds) {
+        SCOPED_TRACE(std::string(1, before.typeLetter()));
+        Value n = before;
+        n.setNumber(-12.5);
+        EXPECT_TRUE(exactEqual(n, Value(-12.5)));
+        for (const char* text : {"", "Opole", "a text longer than the short form of a string"}) {
+            Value t = before;
+            t.setText(text);
+            EXPECT_TRUE(exactEqual(t, Value(text))) << text;
+        }
+    }
+    EXPECT_EQ(shared.asArray().size(), 1u);
+    Value own("Urzad Skarbowy Opole");
+    own.setText(std::string_view(own.asText()).substr(6, 8));
+    EXPECT_EQ(own.asText(), "Skarbowy");
+}
+
 }  // namespace

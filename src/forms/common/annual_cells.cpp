@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "family/amounts.h"
+#include "family/box_vector.h"
 #include "family/identifiers.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
@@ -33,6 +35,53 @@ std::string key(const std::string& code, char kind) {
 std::string row6Key(const char* sub, char kind) { return key(std::string("18") + sub, kind); }
 
 }  // namespace
+
+CellWriter::CellWriter() : d_(family::dane()) {}
+
+void CellWriter::text(size_t i, std::string_view s) { at(i).setText(s); }
+
+void CellWriter::value(size_t i, rt::Value v) { at(i) = std::move(v); }
+
+void CellWriter::pair(size_t whole, rt::Money amount) {
+    at(whole).setNumber(static_cast<double>(family::eInt(amount).zloty()));
+    at(whole + 1).setNumber(static_cast<double>(family::dajGrosze(amount)));
+}
+
+void CellWriter::whole(size_t i, rt::Money amount) { at(i).setNumber(static_cast<double>(roundedZloty(amount).zloty())); }
+
+void CellWriter::tick(size_t i, int digit) {
+    if (digit < 0 || digit > 9) return value(i, rt::Value(forms::tick(digit)));
+    const char t[2] = {'@', static_cast<char>('0' + digit)};
+    text(i, std::string_view(t, 2));
+}
+
+std::string_view CellWriter::textOf(size_t i) const {
+    if (i == 0 || i > d_.size()) return {};
+    const rt::Value& c = d_[i - 1];
+    return c.isText() ? std::string_view(c.asText()) : std::string_view();
+}
+
+TableFields::TableFields(const char* alias, std::initializer_list<const char*> names) {
+    fields_.reserve(names.size());
+    for (const char* name : names) fields_.emplace_back(alias, name);
+}
+
+std::string_view TableFields::text(size_t k) {
+    if (std::optional<std::string_view> bytes = fields_[k].bytes()) return *bytes;
+    rt::Value v = fields_[k].value();
+    spare_ = v.isText() ? std::move(v.asText()) : std::string();
+    return spare_;
+}
+
+double TableFields::number(size_t k) {
+    rt::Value v = value(k);
+    return v.isNumber() ? v.asNum() : 0;
+}
+
+bool TableFields::logical(size_t k) {
+    rt::Value v = value(k);
+    return v.isLogical() && v.asBool();
+}
 
 namespace {
 
@@ -123,97 +172,121 @@ std::vector<std::string> annualKeys() {
 
 void clearEmployeeCells(size_t lastCell) {
     // The box vector once for the hundred-odd cells of every employee; a
-    // cell left empty by the employee before stays as it is.
-    rt::Array& d = family::dane();
-    auto clear = [&](size_t i) {
-        rt::Value& c = family::cellOf(d, i);
-        if (!c.isText() || !c.asText().empty()) c = rt::Value(std::string());
-    };
+    // text cell is emptied in place and keeps its room for the text this
+    // employee puts there.
+    CellWriter w;
+    auto clear = [&](size_t i) { w.text(i, {}); };
     for (size_t i : {cells::kTaxOffice, cells::kPurpose}) clear(i);
     for (size_t i = cells::kTaxpayerNip; i <= 117; ++i) clear(i);
     for (size_t i = cells::kIdentifier; i <= lastCell; ++i) clear(i);
 }
 
 void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOption) {
+    CellWriter w;
     auto net = [&](int row) { return in.income[row] - r.costs[row]; };
-    setPair(36, in.income[0]);
-    setPair(38, r.costs[0]);
-    setPair(40, in.income[1]);
-    setPair(42, r.costs[1]);
-    setPair(44, r.rows12Net);
-    setWhole(46, in.advances[0]);
+    w.pair(36, in.income[0]);
+    w.pair(38, r.costs[0]);
+    w.pair(40, in.income[1]);
+    w.pair(42, r.costs[1]);
+    w.pair(44, r.rows12Net);
+    w.whole(46, in.advances[0]);
     // Rows 3 to 5: income, net, advance.
     for (int row = 2; row <= 4; ++row) {
         size_t c = 47 + static_cast<size_t>(row - 2) * 5;
-        setPair(c, in.income[row]);
-        setPair(c + 2, net(row));
-        setWhole(c + 4, in.advances[row]);
+        w.pair(c, in.income[row]);
+        w.pair(c + 2, net(row));
+        w.whole(c + 4, in.advances[row]);
     }
     // Rows 6 to 8: income, costs, net, advance.
     for (int row = 5; row <= 7; ++row) {
         size_t c = 62 + static_cast<size_t>(row - 5) * 7;
-        setPair(c, in.income[row]);
-        setPair(c + 2, r.costs[row]);
-        setPair(c + 4, net(row));
-        setWhole(c + 6, in.advances[row]);
+        w.pair(c, in.income[row]);
+        w.pair(c + 2, r.costs[row]);
+        w.pair(c + 4, net(row));
+        w.whole(c + 6, in.advances[row]);
     }
-    setPair(83, r.totalIncome);
-    setPair(85, r.totalCosts);
-    setPair(87, r.dochod);
-    setWhole(89, r.totalAdvances);
+    w.pair(83, r.totalIncome);
+    w.pair(85, r.totalCosts);
+    w.pair(87, r.dochod);
+    w.whole(89, r.totalAdvances);
     fillTaxChainCells(in, r);
-    setPair(123, rt::Money());
+    w.pair(123, rt::Money());
     fillCostOption(costOption);
 }
 
 void fillTaxChainCells(const AnnualInput& in, const AnnualResult& r) {
-    setPair(90, r.social);
-    setPair(92, in.foreignSocial);
-    setPair(94, in.dokszt);
-    setPair(97, in.otherFromIncome);
-    setWhole(99, r.base);
-    setPair(100, r.taxOnBase);
-    setPair(102, in.skladki);
-    setPair(104, r.taxWithSkladki);
-    setPair(106, r.health);
-    setPair(108, in.foreignHealth);
-    setPair(110, r.healthDeducted);
-    setPair(113, in.otherFromTax);
-    setWhole(115, r.taxDue);
-    setWhole(116, r.toPay);
-    setWhole(117, r.overpaid);
+    CellWriter w;
+    w.pair(90, r.social);
+    w.pair(92, in.foreignSocial);
+    w.pair(94, in.dokszt);
+    w.pair(97, in.otherFromIncome);
+    w.whole(99, r.base);
+    w.pair(100, r.taxOnBase);
+    w.pair(102, in.skladki);
+    w.pair(104, r.taxWithSkladki);
+    w.pair(106, r.health);
+    w.pair(108, in.foreignHealth);
+    w.pair(110, r.healthDeducted);
+    w.pair(113, in.otherFromTax);
+    w.whole(115, r.taxDue);
+    w.whole(116, r.toPay);
+    w.whole(117, r.overpaid);
 }
 
 void fillCostOption(int costOption) {
-    setCell(34, std::string());
-    setCell(35, std::string());
+    CellWriter w;
+    w.text(34, {});
+    w.text(35, {});
     shell::decl::kosztPrzTab(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
 }
 
+namespace {
+
+// MAIN_2's fields of the taxpayer, in the order fillTaxpayerFields names
+// them.
+TableFields& taxpayerFields() {
+    thread_local TableFields f("main_2", {"nr_nip", "data_ur", "nr_pesel", "kraj", "wojewodz", "powiat", "gmina",
+                                          "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta", "nip3", "pitr"});
+    return f;
+}
+enum TaxpayerField : size_t { kNip, kBirth, kPeselField, kAddress, kNip3Field = kAddress + 10, kPitRField };
+
+}  // namespace
+
 void fillIdentificationCells() {
-    const char* m2 = "main_2";
-    setCell(cells::kTaxpayerNip, family::dajNip(fieldText(m2, "nr_nip")));
-    setCell(cells::kSurname, fieldTrim("main", "nazwisko"));
-    setCell(cells::kFirstName, fieldTrim("main", "imie"));
-    rt::Value dur = field(m2, "data_ur");
+    TableFields& m2 = taxpayerFields();
+    thread_local TableFields main("main", {"nazwisko", "imie"});
+    CellWriter w;
+    w.text(cells::kTaxpayerNip, family::dajNip(m2.text(kNip)));
+    w.text(cells::kSurname, main.trimmed(0));
+    w.text(cells::kFirstName, main.trimmed(1));
+    rt::Value dur = m2.value(kBirth);
     rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
-    setCell(cells::kBirthDate, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
-    setCell(cells::kPesel, fieldTrim(m2, "nr_pesel"));
+    w.value(cells::kBirthDate, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
+    w.text(cells::kPesel, m2.trimmed(kPeselField));
     const bool byNip = taxpayerIdentifiedByNip();
-    setCell(cells::kIdentifier, byNip ? cellText(cells::kTaxpayerNip) : cellText(cells::kPesel));
-    setCell(cells::kIdentifier + 1, byNip ? std::string() : std::string(24, '_'));  // the PESEL's line
-    setCell(cells::kIdentifier + 2, byNip ? std::string(12, '_') : std::string());  // the NIP's line
+    w.text(cells::kIdentifier, w.textOf(byNip ? cells::kTaxpayerNip : cells::kPesel));
+    w.text(cells::kIdentifier + 1, byNip ? std::string_view() : std::string_view("________________________"));  // the PESEL's line
+    w.text(cells::kIdentifier + 2, byNip ? std::string_view("____________") : std::string_view());  // the NIP's line
 }
 
 void fillPolishAddressCells() {
-    const char* f[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
-    for (size_t i = 0; i < 10; ++i) setCell(cells::kCountry + i, fieldTrim("main_2", f[i]));
+    CellWriter w;
+    w.text(cells::kCountry, taxpayerFields().trimmed(kAddress));
+    fillPolishRegionCells();
+}
+
+void fillPolishRegionCells() {
+    TableFields& m2 = taxpayerFields();
+    CellWriter w;
+    for (size_t i = 1; i < 10; ++i) w.text(cells::kCountry + i, m2.trimmed(kAddress + i));
 }
 
 void fillTaxpayerMarks() {
-    int nip3 = static_cast<int>(fieldNum("main_2", "nip3"));
-    setCell(cells::kNip3, tick(nip3 == 1 ? 1 : 0));
-    setCell(cells::kPitR, fieldBool("main_2", "pitr") ? tick(1) : tick(-1));
+    TableFields& m2 = taxpayerFields();
+    CellWriter w;
+    w.tick(cells::kNip3, static_cast<int>(m2.number(kNip3Field)) == 1 ? 1 : 0);
+    w.tick(cells::kPitR, m2.logical(kPitRField) ? 1 : -1);
 }
 
 }  // namespace forms::annual

@@ -5,11 +5,19 @@
 // numbers in every PIT-40 edition; the PIT-8C fills its tax chain,
 // identification and address alike).
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "family/box_vector.h"
 #include "forms/common/annual_calculation.h"
+#include "forms/common/run_support.h"
+#include "rt/money.h"
+#include "rt/text.h"
+#include "rt/value.h"
 
 namespace forms::annual {
 
@@ -32,6 +40,52 @@ constexpr size_t kNip3 = 32;
 constexpr size_t kPitR = 33;
 constexpr size_t kIdentifier = 120;  // the identifier the printed forms show
 }  // namespace cells
+
+// The box vector's cells of one step written in place: `dane` found once
+// for them all, a text copied into the string the cell holds already (the
+// one the employee before left there) rather than a new value made and
+// moved in.  What a cell ends up holding is what setCell, setPair and
+// setWhole would put there, and a cell past the vector's end is refused as
+// they refuse it (rt::Error).  Nothing may add cells to the vector while a
+// writer is in use.
+class CellWriter {
+public:
+    CellWriter();
+    void text(size_t i, std::string_view s);
+    void value(size_t i, rt::Value v);
+    void pair(size_t whole, rt::Money amount);  // setPair
+    void whole(size_t i, rt::Money amount);     // setWhole
+    void tick(size_t i, int digit);             // the text of forms::tick
+    // The cell's text, "" for a cell holding none; valid until it changes.
+    std::string_view textOf(size_t i) const;
+
+private:
+    rt::Value& at(size_t i) { return i - 1 < d_.size() ? d_[i - 1] : family::cellOf(d_, i); }
+    rt::Array& d_;
+};
+
+// Fields of one table read in place by their positions, as field,
+// fieldText, fieldTrim, fieldNum and fieldBool read them by name: each a
+// `KnownField`, found again only when a table was opened or closed since,
+// not for every employee.  A read settles the table's pending move as any
+// read of a field does.  A field the table lacks, or a table not open,
+// reads as those do (nil, "", 0, false).
+class TableFields {
+public:
+    TableFields(const char* alias, std::initializer_list<const char*> names);
+    // The field k (0-based, in the order named).
+    rt::Value value(size_t k) { return fields_[k].value(); }
+    // A character field's bytes as stored, the text of another field;
+    // valid until the next read through this object or a move of the table.
+    std::string_view text(size_t k);
+    std::string_view trimmed(size_t k) { return rt::trimView(text(k)); }
+    double number(size_t k);
+    bool logical(size_t k);
+
+private:
+    std::vector<KnownField> fields_;
+    std::string spare_;  // the text of a field that is not a character one
+};
 
 // The employee's amounts from the algorithm engine (rows, contributions);
 // MAIN_2's `dokszt` and `skladki`.  What the user types (season tickets,
@@ -70,6 +124,8 @@ void fillIdentificationCells();
 // flat, town, postcode, post office), and his NIP-3 and PIT-R marks
 // (cells 32, 33).
 void fillPolishAddressCells();
+// The same without the country: cells 23 to 31.
+void fillPolishRegionCells();
 void fillTaxpayerMarks();
 
 }  // namespace forms::annual

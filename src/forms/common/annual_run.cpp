@@ -11,6 +11,7 @@
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
+#include "forms/common/annual_cells.h"
 #include "forms/common/annual_walks.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/payer.h"
@@ -101,18 +102,28 @@ const family::TaxTable* chosenTaxTable() {
 bool personChecks(bool fullAddress, bool identifierRequired) {
     const rt::Value& d = rt::vars().get("dane");
     bool ok = true;
-    std::vector<int> exceptions = fullAddress ? std::vector<int>{26, 28} : std::vector<int>{23, 24, 25, 26, 28, 31};
-    const char* what = fullAddress ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."
-                                   : "kraj, kod, miejscowos`c`, nr domu.";
-    if (!shell::decl::sprDaneDoDekl(22, 31, d, exceptions, "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
-                                    what))
-        ok = false;
-    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego.", "")) ok = false;
+    // The checks' cells and texts, made once for the run's every employee.
+    struct Check {
+        std::vector<int> exceptions;
+        std::string whose, what;
+    };
+    static const Check fullAddressCheck{{26, 28},
+                                        "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
+                                        "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."};
+    static const Check addressCheck{{23, 24, 25, 26, 28, 31},
+                                    "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
+                                    "kraj, kod, miejscowos`c`, nr domu."};
+    static const Check officeCheck{{}, "Nie przypisano urze`du skarbowego.", ""};
+    static const Check identifierCheck{{}, "Brak identyfikatora podatkowego podatnika.", "Wypel`nij PESEL lub NIP."};
+    const Check& address = fullAddress ? fullAddressCheck : addressCheck;
+    if (!shell::decl::sprDaneDoDekl(22, 31, d, address.exceptions, address.whose, address.what)) ok = false;
+    if (!shell::decl::sprDaneDoDekl(3, 3, d, officeCheck.exceptions, officeCheck.whose, officeCheck.what)) ok = false;
     if (identifierRequired &&
-        !shell::decl::sprDaneDoDekl(static_cast<int>(cells::kIdentifier), static_cast<int>(cells::kIdentifier), d, {},
-                                    "Brak identyfikatora podatkowego podatnika.", "Wypel`nij PESEL lub NIP."))
+        !shell::decl::sprDaneDoDekl(static_cast<int>(cells::kIdentifier), static_cast<int>(cells::kIdentifier), d,
+                                    identifierCheck.exceptions, identifierCheck.whose, identifierCheck.what))
         ok = false;
-    rt::Value koszty = field("main_2", "koszty");
+    thread_local TableFields costs("main_2", {"koszty"});
+    rt::Value koszty = costs.value(0);
     if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
         storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);
         ok = false;

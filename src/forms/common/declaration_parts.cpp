@@ -166,13 +166,17 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
 
 const char* const kNoTaxpayerIdentifier = "Podatnik. Nie wypel`niony ani PESEL, ani NIP!";
 
-bool identifiedByNip(const std::string& nip, const std::string& pesel) {
-    const bool hasNip = !removeHyphens(rt::trim(nip)).empty();
+bool identifiedByNip(std::string_view nip, std::string_view pesel) {
+    // A NIP that is nothing but hyphens once trimmed is none.
+    const bool hasNip = rt::trimView(nip).find_first_not_of('-') != std::string_view::npos;
     const bool hasPesel = !rt::isBlank(pesel);
     return fieldBool("main_2", "druk_nip") ? hasNip || !hasPesel : hasNip && !hasPesel;
 }
 
-bool taxpayerIdentifiedByNip() { return identifiedByNip(cellText(17), cellText(21)); }
+bool taxpayerIdentifiedByNip() {
+    const family::BoxCells cells;
+    return identifiedByNip(cells.text(17), cells.text(21));
+}
 
 bool taxpayerWithoutIdentifier() {
     return removeHyphens(rt::trim(cellText(17))).empty() && rt::isBlank(cellText(21));

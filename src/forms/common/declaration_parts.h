@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "forms/common/xml_steps.h"
 #include "rt/value.h"
@@ -119,7 +120,7 @@ struct TaxpayerPart {
 // that a person without a PESEL is named by the NIP.  With both blank the
 // choice stands and the form refuses for want of both.  The NIP counts
 // without its hyphens and blanks.
-bool identifiedByNip(const std::string& nip, const std::string& pesel);
+bool identifiedByNip(std::string_view nip, std::string_view pesel);
 // The rule over the taxpayer's cells 17 (NIP) and 21 (PESEL).
 bool taxpayerIdentifiedByNip();
 // Neither a PESEL nor a NIP in cells 21 and 17.

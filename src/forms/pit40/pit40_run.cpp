@@ -25,6 +25,7 @@
 #include "out/official_form.h"
 #include "rt/error.h"
 #include "rt/text.h"
+#include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
 #include "shell/declaration/justification_print.h"
 #include "tui/get.h"
@@ -138,13 +139,47 @@ OtherDeductions askOtherDeductions() {
     return OtherDeductions{pad(kind1), pad(kind2), amountOf(amount1), amountOf(amount2)};
 }
 
+// MAIN_2's fields of the taxpayer's residence, his address abroad and his
+// foreign identification, and of his costs.
+enum ResidenceField : size_t {
+    kCountryCode,
+    kCountryName,
+    kAbroad,  // street, house, flat, town, postcode: cells 26 to 30 of an address abroad
+    kKindField = kAbroad + 5,
+    kIssuer,
+    kRezydent,
+    kForeignNo,
+    kCosts
+};
+TableFields& residenceFields() {
+    thread_local TableFields f("main_2", {"kraj_kod", "kraj", "street", "house_no", "flat_no", "city", "zipcode",
+                                          "rodznrid", "krajnrid", "rezydent", "zagrnrid", "koszty"});
+    return f;
+}
+int rezydent() { return static_cast<int>(residenceFields().number(kRezydent)); }
+
 // The position of the taxpayer's kind of foreign identification in
 // identificationKinds(): MAIN_2 `rodznrid`, 0 counting as 1; a stored value
 // outside the list is taken as none.
 int kindPosition() {
-    int pos = static_cast<int>(fieldNum("main_2", "rodznrid"));
+    int pos = static_cast<int>(residenceFields().number(kKindField));
     if (pos == 0) pos = 1;
     return pos >= 1 && pos <= 7 ? pos : 1;
+}
+
+// The kind as the forms show it: its digit, or its description (from the
+// list's texts, made once).
+const std::string& kindShown(bool asDigit) {
+    thread_local const auto shown = [] {
+        std::array<std::array<std::string, 7>, 2> s;
+        for (size_t i = 0; i < 7; ++i) {
+            const std::string kind = identificationKinds()[i];
+            s[0][i] = display(kind).substr(2);
+            s[1][i] = kind.substr(0, 1);
+        }
+        return s;
+    }();
+    return shown[asDigit ? 1 : 0][static_cast<size_t>(kindPosition() - 1)];
 }
 
 // The country dictionary of a run: SL_KRAJ as the run opened it for its
@@ -169,11 +204,13 @@ std::string countryName(Countries& countries, const std::string& code) {
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
-    const char* m2 = "main_2";
+    TableFields& m2 = residenceFields();
     fillIdentificationCells();
-    std::string code = fieldTrim(m2, "kraj_kod");
+    std::string code(m2.trimmed(kCountryCode));
     if (code.empty()) code = "PL";
-    setVar("pod_kod_kraju", code);
+    // Set for every employee: its name is interned once.
+    static rt::Variables::Symbol* const countryCode = rt::vars().symbol("pod_kod_kraju");
+    rt::vars().assign(countryCode, code);
     if (!e.residence) {
         // The address as a Polish one whatever the country; no residence.
         fillPolishAddressCells();
@@ -194,44 +231,44 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
         }
     }
     const bool polish = code == "PL";
-    std::string country = fieldTrim(m2, "kraj");
+    CellWriter w;
+    std::string country(m2.trimmed(kCountryName));
     if (e.countryFromDictionary)
-        if (std::string name = countryName(countries, code); !name.empty()) country = name;
-    setCell(kCountry, country);
+        if (std::string name = countryName(countries, code); !name.empty()) country = std::move(name);
+    w.text(kCountry, country);
     if (polish) {
-        const char* f[] = {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta"};
-        for (size_t i = 0; i < 9; ++i) setCell(kCountry + 1 + i, fieldTrim(m2, f[i]));
+        fillPolishRegionCells();
     } else {
-        const char* f[] = {"", "", "", "street", "house_no", "flat_no", "city", "zipcode", ""};
-        for (size_t i = 0; i < 9; ++i) setCell(kCountry + 1 + i, *f[i] ? fieldTrim(m2, f[i]) : std::string());
+        // Abroad: no voivodeship, county, commune or post office.
+        for (size_t c : {kCountry + 1, kCountry + 2, kCountry + 3, kCountry + 9}) w.text(c, {});
+        for (size_t i = 0; i < 5; ++i) w.text(kCountry + 4 + i, m2.trimmed(kAbroad + i));
     }
 
     // Residence and the foreign identification: the kind as its digit or
     // its description, the issuing country by its name.
-    const std::string kind = identificationKinds()[static_cast<size_t>(kindPosition() - 1)];
-    const std::string kindShown = e.identificationKindAsDigit ? kind.substr(0, 1) : display(kind).substr(2);
-    const std::string issuer = fieldTrim(m2, "krajnrid");
-    int rezydent = static_cast<int>(fieldNum(m2, "rezydent"));
-    if (rezydent == 0) rezydent = 1;
-    if (rezydent == 1) {
-        setCell(kResidence, tick(1));
-        setCell(kForeignNumber, std::string());
-        setCell(kIdentificationKind, e.residentShowsIdentificationKind ? kindShown : std::string());
-        setCell(kIssuingCountry, std::string());
-    } else if (rezydent == 2) {
-        setCell(kResidence, tick(2));
-        const std::string number = fieldTrim(m2, "zagrnrid");
-        setCell(kForeignNumber, number);
+    const std::string& shown = kindShown(e.identificationKindAsDigit);
+    int residence = rezydent();
+    if (residence == 0) residence = 1;
+    if (residence == 1) {
+        w.tick(kResidence, 1);
+        w.text(kForeignNumber, {});
+        w.text(kIdentificationKind, e.residentShowsIdentificationKind ? std::string_view(shown) : std::string_view());
+        w.text(kIssuingCountry, {});
+    } else if (residence == 2) {
+        w.tick(kResidence, 2);
+        const std::string number(m2.trimmed(kForeignNo));
+        const std::string issuer(m2.trimmed(kIssuer));
+        w.text(kForeignNumber, number);
         const bool identified = !number.empty() && !issuer.empty();
-        setCell(kIdentificationKind, identified ? kindShown : std::string());
-        setCell(kIssuingCountry, identified ? countryName(countries, issuer) : std::string());
+        w.text(kIdentificationKind, identified ? std::string_view(shown) : std::string_view());
+        w.text(kIssuingCountry, identified ? countryName(countries, issuer) : std::string());
         if (e.limitedResidentWithoutPolishId)
-            for (size_t c = kIdentifier; c <= kIdentifier + 2; ++c) setCell(c, std::string());
+            for (size_t c = kIdentifier; c <= kIdentifier + 2; ++c) w.text(c, {});
     } else {
         // Undetermined: no form can be made for him (it would say nothing
         // of his residence, and no file can hold it), and the run stops
         // after him.
-        for (size_t c = kResidence; c <= kIssuingCountry; ++c) setCell(c, std::string());
+        for (size_t c = kResidence; c <= kIssuingCountry; ++c) w.text(c, {});
         storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!",
                              varBool("oryginal") ? "Wydruk nie zostanie wykonany!"
                                                  : "Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"}),
@@ -246,8 +283,8 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
 // The employee's checks: a resident living in Poland (or every taxpayer,
 // where the edition says so) gives the whole Polish address.
 bool employeeChecks(const Pit40Edition& e) {
-    const int rezydent = static_cast<int>(fieldNum("main_2", "rezydent"));
-    return personChecks(e.fullAddressAlways || ((rezydent == 0 || rezydent == 1) && varText("pod_kod_kraju") == "PL"),
+    const int residence = rezydent();
+    return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && varText("pod_kod_kraju") == "PL"),
                         e.identifierRequired);
 }
 
@@ -266,7 +303,7 @@ bool printOfficial(const Pit40Edition& e) {
 // is drawn when the NIP identifies him); none where no identifier is
 // printed.
 std::string identifierLabel(const Pit40Edition& e) {
-    const bool limited = fieldNum("main_2", "rezydent") == 2;
+    const bool limited = rezydent() == 2;
     if (limited && e.limitedResidentWithoutPolishId) return std::string();
     return cellText(kIdentifier + 2).empty() ? "Numer PESEL                  " : "Identyfikator podatkowy NIP          ";
 }
@@ -310,8 +347,8 @@ void makeDeclaration(const Pit40Edition& e) {
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kPayerName, d.back());
     if (e.declarationIdentificationCodes) {
         // The identifier kind as its digit, the issuing country as its code.
-        setCell(kIdentificationKind, std::string(1, identificationKinds()[static_cast<size_t>(kindPosition() - 1)][0]));
-        setCell(kIssuingCountry, fieldTrim("main_2", "krajnrid"));
+        setCell(kIdentificationKind, kindShown(true));
+        setCell(kIssuingCountry, std::string(residenceFields().trimmed(kIssuer)));
     }
     if (e.declaration()) {
         shell::decl::edekl("PIT-40", e.number);
@@ -359,7 +396,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     std::optional<family::screen::FamilyWindow> window;
     openPersonWindow(window);
 
-    const int costOption = static_cast<int>(fieldNum("main_2", "koszty"));
+    const int costOption = static_cast<int>(residenceFields().number(kCosts));
     AnnualInput in;
     rt::Money seasonTickets;
     if (costOption == 5) {
@@ -386,9 +423,14 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
                              "W razie wysta`pienia niezgodnos`ci popraw zawartos`c` archiwum."}),
                        11, 15);
 
-    setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));
-    setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
-    setCell(kPurpose, tick(korekta ? 2 : 1));
+    {
+        thread_local TableFields office("skarbowy", {"nazwa", "kod_urzedu"});
+        CellWriter w;
+        w.text(kTaxOffice, office.trimmed(0));
+        static rt::Variables::Symbol* const officeCode = rt::vars().symbol("_kod_us");
+        rt::vars().assign(officeCode, std::string(office.text(1)));
+        w.tick(kPurpose, korekta ? 2 : 1);
+    }
 
     clock.to(&RunStages::taxpayer);
     int sposob = 2;
