@@ -28,13 +28,36 @@ std::string hostPath(const std::string& path, std::string_view defaultExt) {
     return rt::Path::toHost(p);
 }
 
-// The temporary files "<file>.tmp<pid>" of a rebuild of this file that a
-// process which no longer runs left behind.
-void removeStaleTempsOf(const std::string& host) {
+namespace {
+
+// The directory and the name of a host path.
+std::pair<std::string, std::string> splitHost(const std::string& host) {
     const size_t slash = host.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : host.substr(0, slash == 0 ? 1 : slash);
-    const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
-    rt::removeStaleTemps(dir, [&](std::string_view name) { return rt::tmpSuffixPid(name, base); });
+    if (slash == std::string::npos) return {".", host};
+    return {host.substr(0, slash == 0 ? 1 : slash), host.substr(slash + 1)};
+}
+
+}  // namespace
+
+// The temporary files "<file>.tmp<pid>" of a rebuild of this file (and of
+// `other`, when given) that a process which no longer runs left behind.
+// Two files of one directory are looked for in one pass over it.
+void removeStaleTempsOf(const std::string& host, const std::string& other) {
+    const auto [dir, base] = splitHost(host);
+    if (other.empty()) {
+        rt::removeStaleTempsListed(dir, [&](std::string_view name) { return rt::tmpSuffixPid(name, base); });
+        return;
+    }
+    const auto [otherDir, otherBase] = splitHost(other);
+    if (otherDir != dir) {
+        removeStaleTempsOf(host);
+        removeStaleTempsOf(other);
+        return;
+    }
+    rt::removeStaleTempsListed(dir, [&](std::string_view name) {
+        const long pid = rt::tmpSuffixPid(name, base);
+        return pid > 0 ? pid : rt::tmpSuffixPid(name, otherBase);
+    });
 }
 
 }  // namespace detail
@@ -44,12 +67,15 @@ namespace {
 // The memo file beside a table: same name, extension .dbt in the case of
 // the table's own extension on disk.  It is mapped from the table's own
 // name: the host path, mapped again, would land below the root of drive C:
-// a second time whenever that drive is mapped.
+// a second time whenever that drive is mapped.  Only its name is matched:
+// its directory is the table's, whose host path is known.
 std::string memoPathFor(const std::string& path, const std::string& host) {
     std::string ext = rt::Path::extension(host);
     bool upper = !ext.empty() && ext[1] >= 'A' && ext[1] <= 'Z';
     std::string p = rt::Path::withExtension(rt::Path::withDefaultExtension(path, ".dbf"), upper ? ".DBT" : ".dbt");
-    return rt::Path::toHost(p);
+    const size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos) return rt::Path::toHost(p);
+    return rt::Path::toHostIn(rt::Path::directory(p), host.substr(0, slash + 1), rt::Path::baseName(p));
 }
 
 }  // namespace
@@ -128,9 +154,10 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
     } catch (const rt::Error& e) {
         return rt::Status::fail(e.what());
     }
+    std::string memoPath;
     if (mode != OpenMode::ReadOnly) {
-        removeStaleTempsOf(path_);
-        removeStaleTempsOf(memoPathFor(path, path_));
+        memoPath = memoPathFor(path, path_);
+        removeStaleTempsOf(path_, memoPath);
     }
     if (!dbf_.open(path_, mode == OpenMode::ReadOnly ? FileHandle::Mode::ReadOnly : FileHandle::Mode::ReadWrite)) {
         return rt::Status::fail(pl("Nie mox`na otworzyc` bazy ") + dosName(path_) + ": " + rt::systemReason(dbf_.error()));
@@ -142,17 +169,26 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
     }
     try {
         if (!exclusive) dbf_.waitLock(lockbase::kAppend, 1, false);
-        std::string head(32, '\0');
-        size_t got = dbf_.readAt(0, head.data(), 32);
+        // The size and the header agree: nobody appends while we hold the
+        // append lock (or the table alone).  The header with its field
+        // descriptors in one read of at most a page; only the widest tables
+        // read the rest of theirs again.
+        const uint64_t size = dbf_.size();
+        constexpr size_t kFirstRead = 4096;
+        const size_t first = static_cast<size_t>(std::min<uint64_t>(size, kFirstRead));
+        std::string head(first, '\0');
+        size_t got = dbf_.readAt(0, head.data(), first);
         head.resize(got);
         if (got >= 32) {
             uint16_t hl = static_cast<uint16_t>(static_cast<uint8_t>(head[8]) | (static_cast<uint8_t>(head[9]) << 8));
-            head.resize(std::max<size_t>(hl, 32));
-            got = dbf_.readAt(0, head.data(), head.size());
-            head.resize(got);
+            const size_t want = std::max<size_t>(hl, 32);
+            if (want > got && got == kFirstRead) {
+                head.resize(want);
+                got = dbf_.readAt(0, head.data(), head.size());
+            }
+            head.resize(std::min(want, got));
         }
         hdr_ = decodeHeader(head, path_);
-        uint64_t size = dbf_.size();
         uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
         if (full > 0xFFFFFFF0u) throw rt::Error(pl("Baza ") + dosName(path_) + pl(" jest zbyt dux`a"));
         count_ = static_cast<uint32_t>(full);
@@ -167,9 +203,9 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
         }
         if (!exclusive) dbf_.unlock(lockbase::kAppend, 1);
         if (hdr_.hasMemo()) {
-            std::string mp = memoPathFor(path, path_);
-            if (!memo_.open(mp, mode != OpenMode::ReadOnly))
-                throw rt::Error(pl("Nie mox`na otworzyc` pliku memo ") + dosName(mp) + ": " + rt::systemReason(memo_.error()));
+            if (memoPath.empty()) memoPath = memoPathFor(path, path_);
+            if (!memo_.open(memoPath, mode != OpenMode::ReadOnly))
+                throw rt::Error(pl("Nie mox`na otworzyc` pliku memo ") + dosName(memoPath) + ": " + rt::systemReason(memo_.error()));
         }
     } catch (const rt::Error& e) {
         dbf_.close();

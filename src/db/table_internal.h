@@ -31,9 +31,11 @@ inline std::string trimmed(std::string_view s) {
 
 std::string hostPath(const std::string& path, std::string_view defaultExt);
 
-// The temporary files "<file>.tmp<pid>" of a rebuild of this file that a
-// process which no longer runs left behind.
-void removeStaleTempsOf(const std::string& host);
+// The temporary files "<file>.tmp<pid>" of a rebuild of this file (and of
+// `other`, when given) that a process which no longer runs left behind.
+// While listings are cached (rt::CachedListings) each directory is read
+// once for them.
+void removeStaleTempsOf(const std::string& host, const std::string& other = {});
 
 // The DeferredSync scopes alive and the tables whose flush waits for the
 // outermost one to end.

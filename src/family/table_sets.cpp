@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "db/work_areas.h"
@@ -72,24 +73,32 @@ std::vector<BadOrder> addOrders(const TableDef& def, db::Table& t) {
     std::vector<BadOrder> bad;
     for (const auto& o : def.orders) {
         const std::string path = indexPath(def, o);
-        std::string shown = path;
-        try {
-            shown = rt::Path::toDos(rt::Path::toHost(path));
-        } catch (const rt::Error&) {
-        }
-        if (!hostExists(path)) {
-            bad.push_back({&o, "Brak indeksu " + shown + " bazy " + def.logical});
-            continue;
-        }
+        // The file as the user knows it, and whether it is there: asked
+        // only when the file cannot be used as it is.
+        auto shownFile = [&path](bool* exists) {
+            std::string shown = path;
+            try {
+                const std::string host = rt::Path::toHost(path);
+                shown = rt::Path::toDos(host);
+                std::error_code ec;
+                if (exists) *exists = fs::exists(host, ec);
+            } catch (const rt::Error&) {
+            }
+            return shown;
+        };
         if (rt::Status st = t.addIndex(path); !st) {
-            bad.push_back({&o, st.message()});
+            // A file that is not there is told as missing, whatever else
+            // the refusal says.
+            bool exists = false;
+            const std::string shown = shownFile(&exists);
+            bad.push_back({&o, exists ? st.message() : "Brak indeksu " + shown + " bazy " + def.logical});
             continue;
         }
         // An index file may hold any key: one with another order's key would
         // put the table in the wrong order without a word.
         std::string held = t.orderKey(static_cast<int>(t.orderCount()));
         if (keyForm(held) != keyForm(o.key))
-            bad.push_back({&o, "Indeks " + shown + " zawiera klucz " + held + " zamiast " + o.key});
+            bad.push_back({&o, "Indeks " + shownFile(nullptr) + " zawiera klucz " + held + " zamiast " + o.key});
     }
     return bad;
 }
@@ -151,6 +160,10 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message) {
 }  // namespace
 
 rt::Status openFamilyTable(const TableDef& def, db::OpenMode mode, const std::string& alias) {
+    // The table and its index files lie in one directory: it is listed once
+    // (names matched, temporary files of dead writers looked for), not once
+    // per file.
+    rt::CachedListings listings;
     auto& wa = db::areas();
     if (rt::Status st = wa.use(tablePath(def), alias, mode, -1); !st) return st;
     const int area = wa.current();
@@ -228,6 +241,9 @@ rt::Status openSet(std::string_view list, std::string_view modes) {
     }
     auto& wa = db::areas();
     int before = wa.current();
+    // The tables of a set share a few directories: each is listed once
+    // while they are opened.
+    std::optional<rt::CachedListings> listings(std::in_place);
     OpenSet set;
     int firstArea = 0;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -249,6 +265,7 @@ rt::Status openSet(std::string_view list, std::string_view modes) {
         }
         for (int a : set.areas) wa.close(a);
         wa.select(before);
+        listings.reset();
         reportOpenFailure(names[i], message);
         return rt::Status::fail(message);
     }

@@ -19,6 +19,16 @@ bool processRuns(long pid);
 // temporary files.  Errors are ignored: the files are only litter.
 void removeStaleTemps(const std::string& dir, const std::function<long(std::string_view name)>& pidOf);
 
+// The same for the files of one directory opened one after another (the
+// tables and indexes of a data set): while listings are cached
+// (rt::CachedListings), the directory is read once and the names in it
+// that may be temporary files (holding ".tmp") are kept until the
+// outermost scope ends, so each call only goes over those; whether their
+// writer still runs is asked at each call.  Without a scope, the directory
+// is read each time, as removeStaleTemps does.  For the thread that keeps
+// the listings only.
+void removeStaleTempsListed(const std::string& dir, const std::function<long(std::string_view name)>& pidOf);
+
 // The process id at the end of "<base>.tmp<pid>" (the table engine's
 // temporary files of `base`); 0 for any other name.
 long tmpSuffixPid(std::string_view name, std::string_view base);

@@ -179,8 +179,16 @@ TEST_F(DataSet, MissingIndexIsRebuilt) {
     EXPECT_TRUE(family::reindex("MAIN"));
     EXPECT_TRUE(fs::exists(idx));
     fs::remove(idx);
-    ASSERT_TRUE(family::openSet("MAIN", "S"));
+    std::vector<std::string> shown;
+    family::setMessageHook([&](const std::vector<std::string>& lines) {
+        shown.insert(shown.end(), lines.begin(), lines.end());
+    });
+    rt::Status opened = family::openSet("MAIN", "S");
+    family::setMessageHook(nullptr);
+    ASSERT_TRUE(opened) << opened.message();
     EXPECT_TRUE(fs::exists(idx));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Brak indeksu C:\\VOVOR\\PRZEDS\\0001\\MAIN2.NTX bazy MAIN",
+                                               "Indeks odbudowano z definicji bazy MAIN."}));
     family::closeSet("MAIN");
     EXPECT_TRUE(family::baseExist("MIRTMAIN"));
     EXPECT_FALSE(family::baseExist("NIEMA"));

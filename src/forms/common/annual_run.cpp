@@ -1,5 +1,7 @@
 #include "forms/common/annual_run.h"
 
+#include <optional>
+
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "family/amounts.h"
@@ -157,6 +159,9 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
     shell::decl::WriterRun writer;
+    // The tables, their indexes and the payroll data lie in a few
+    // directories: each is listed once while they are opened.
+    std::optional<rt::CachedListings> opening(std::in_place);
     FunctionTables functionTables;
     const bool withCountries = e.countryDictionary;
     family::TableSet tables(withCountries
@@ -166,6 +171,7 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
     if (!tables.isOpen()) return;
     if (!findPlant()) return;
     family::danePlac(1);
+    opening.reset();
     relateEmployeesToTaxData();
     v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
     v.declarePrivate("czy_algorytm", true);

@@ -139,10 +139,14 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && edition.textPages == 0 && declarationsSwitchedOff()) return;
     shell::decl::WriterRun writer;
+    // The tables, their indexes and the payroll data lie in a few
+    // directories: each is listed once while they are opened.
+    std::optional<rt::CachedListings> opening(std::in_place);
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
     if (!plantFound()) return;
     family::danePlac(1);
+    opening.reset();
     relateEmployees();
 
     v.declarePrivate("ile_poz", edition.rows);

@@ -4,6 +4,8 @@
 
 #include "forms/pit4/monthly_run.h"
 
+#include <optional>
+
 #include "db/work_areas.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
@@ -21,6 +23,7 @@
 #include "forms/common/payer.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "rt/path.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -89,10 +92,14 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     // The official form is printed once, after the walk: its blank is
     // drawn meanwhile, from the start of the run.
     if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
+    // The tables, their indexes and the payroll data lie in a few
+    // directories: each is listed once while they are opened.
+    std::optional<rt::CachedListings> opening(std::in_place);
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
     if (!plantFound()) return;
     family::danePlac(1);
+    opening.reset();
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
 
     const bool fromAlgorithms =

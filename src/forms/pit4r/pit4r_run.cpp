@@ -3,6 +3,8 @@
 
 #include "forms/pit4r/pit4r_run.h"
 
+#include <optional>
+
 
 #include "db/work_areas.h"
 #include "family/identifiers.h"
@@ -19,6 +21,7 @@
 #include "forms/pit4r/cells.h"
 #include "forms/pit4r/sums.h"
 #include "rt/functions.h"
+#include "rt/path.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
 
@@ -96,10 +99,14 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     // drawn meanwhile, from the start of the run.
     if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
     shell::decl::WriterRun writer;
+    // The tables, their indexes and the payroll data lie in a few
+    // directories: each is listed once while they are opened.
+    std::optional<rt::CachedListings> opening(std::in_place);
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
     if (!plantFound()) return;
     family::danePlac(1);
+    opening.reset();
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
     const int year = askYear(e);

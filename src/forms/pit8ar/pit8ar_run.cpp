@@ -3,6 +3,8 @@
 
 #include "forms/pit8ar/pit8ar_run.h"
 
+#include <optional>
+
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/official_form_front.h"
@@ -14,6 +16,7 @@
 #include "forms/common/payer.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "rt/path.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
 
@@ -83,10 +86,14 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     // drawn meanwhile, from the start of the run.
     if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
     shell::decl::WriterRun writer;
+    // The tables, their indexes and the payroll data lie in a few
+    // directories: each is listed once while they are opened.
+    std::optional<rt::CachedListings> opening(std::in_place);
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
     if (!plantFound()) return;
     family::danePlac(1);
+    opening.reset();
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     v.declarePrivate("_mies", 0);
 
