@@ -110,6 +110,23 @@ void rememberDirectory(const std::string& parent, const std::string& asked, cons
     if (cacheDepth > 0) knownDirectories().emplace(directoryKey(parent, asked), found);
 }
 
+// The host directory of a DOS directory on a drive ("C:\\VOVOR\\" under
+// the drive's root), by the DOS text and the root, while listings are
+// cached: every directory on the way was matched and is taken as standing
+// (knownDirectories), so the files of one directory resolve the way to it
+// once.
+std::unordered_map<std::string, std::string>& knownDosDirectories() {
+    static std::unordered_map<std::string, std::string> m;
+    return m;
+}
+
+std::string dosDirectoryKey(std::string_view dosDir, const std::string& root) {
+    std::string key(dosDir);
+    key += '\0';
+    key += root;
+    return key;
+}
+
 bool existsNoFollow(const std::string& dir, const std::string& name) {
     std::string probe = (dir.empty() ? std::string(".") : dir) + "/" + name;
     struct stat st;
@@ -245,6 +262,7 @@ CachedListings::~CachedListings() {
     if (--cacheDepth == 0) {
         cachedListings().clear();
         knownDirectories().clear();
+        knownDosDirectories().clear();
         standingDirectories().clear();
     }
 }
@@ -330,6 +348,17 @@ std::string Path::toHost(std::string_view dos) {
         base = "/";
     }
 
+    // A file in a directory of a drive already matched while listings are
+    // cached: only its name is matched.
+    const size_t nameAt = lastComponentStart(dos);
+    const std::string_view lastName = dos.substr(nameAt);
+    const bool plainName = bounded && cacheDepth > 0 && !lastName.empty() && lastName != "." && lastName != ".." &&
+                           nameAt > 0 && lastName.find_first_of("\\/") == std::string_view::npos;
+    if (plainName) {
+        auto at = knownDosDirectories().find(dosDirectoryKey(dos.substr(0, nameAt), base));
+        if (at != knownDosDirectories().end()) return toHostIn(dos.substr(0, nameAt), at->second, lastName);
+    }
+
     // The components, with "." dropped and ".." taken back lexically.
     std::vector<std::string> parts;
     int leadingUp = 0;  // ".." above the current directory of a relative path
@@ -371,6 +400,8 @@ std::string Path::toHost(std::string_view dos) {
     // Match each existing component on disk; keep the rest as given.
     bool exists = true;
     for (size_t k = 0; k < parts.size(); ++k) {
+        if (plainName && exists && k + 1 == parts.size())
+            knownDosDirectories().emplace(dosDirectoryKey(dos.substr(0, nameAt), base), host.empty() ? std::string(".") : host);
         std::string name = parts[k];
         if (exists) {
             const bool inner = k + 1 < parts.size();

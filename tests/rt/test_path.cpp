@@ -92,6 +92,34 @@ TEST_F(PathTest, ANameBelowAKnownDirectoryAsTheWholePath) {
     }
 }
 
+// While listings are cached a directory once matched is not matched again
+// for the next file in it: every path gives what it gives outside a scope,
+// the first time and after, and a drive mapped elsewhere meanwhile counts.
+TEST_F(PathTest, FilesOfAKnownDirectoryAsOutsideAScope) {
+    rt::paths().setCurrentDrive('C');
+    const char* paths[] = {"C:\\data\\firma1\\MAIN.dbf", "C:\\DATA\\FIRMA1\\main.dbf", "c:/data/firma1/Main.DBF",
+                           "C:\\data\\firma1\\z\x88\xA2ty.TXT", "C:\\data\\firma1\\nowy.xml",
+                           "C:\\data\\.\\firma1\\..\\KASA.dbf", "\\DATA\\kasa.dbf", "C:KASA.DBF",
+                           "C:\\SYS_TOR\\NOWY\\Plik.Txt", "C:\\sys_tor\\nowy\\PLIK.TXT", "C:\\sys_tor\\vovor.ini\\x",
+                           "C:\\data\\firma1\\", "C:\\data\\firma1\\..", "C:\\..\\x", "firma1\\MAIN.dbf"};
+    auto outcome = [](const char* dos) {
+        try {
+            return rt::Path::toHost(dos);
+        } catch (const rt::Error&) {
+            return std::string("(refused)");
+        }
+    };
+    std::vector<std::string> outside;
+    for (const char* p : paths) outside.push_back(outcome(p));
+    {
+        rt::CachedListings listings;
+        for (int round = 0; round < 2; ++round)
+            for (size_t i = 0; i < std::size(paths); ++i) EXPECT_EQ(outcome(paths[i]), outside[i]) << paths[i] << " round " << round;
+        rt::paths().mapDrive('C', root_ + "/d");
+        EXPECT_EQ(rt::Path::toHost("C:\\data\\firma1\\MAIN.dbf"), root_ + "/d/data/firma1/MAIN.dbf");
+    }
+}
+
 TEST_F(PathTest, CachedListingsSeeOwnFilesAndRemovals) {
     const std::string dir = root_ + "/c/data/Firma1/";
     {
