@@ -50,7 +50,9 @@ Paths& paths();
 // searched by key, an entry it names in another case is confirmed on disk
 // before it is used (so removals are seen), files this process creates are
 // added through noteCreated, and a directory once matched is taken as
-// standing.  What another program creates in such a directory
+// standing (the next file of a directory on a drive has only its name
+// matched: the way to the directory is kept by its DOS text and the
+// drive's root).  What another program creates in such a directory
 // meanwhile under a different case is not seen until the last
 // CachedListings ends; the name is then taken as written.  Scopes nest.
 // The data files a run reads (its templates) are likewise looked at once
