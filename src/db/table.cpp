@@ -30,8 +30,12 @@ std::string hostPath(const std::string& path, std::string_view defaultExt) {
 
 namespace {
 
-// The directory and the name of a host path.
-std::pair<std::string, std::string> splitHost(const std::string& host) {
+// The directory of a host path and its last name.
+struct HostParts {
+    std::string dir, name;
+};
+
+HostParts splitHost(const std::string& host) {
     const size_t slash = host.find_last_of('/');
     if (slash == std::string::npos) return {".", host};
     return {host.substr(0, slash == 0 ? 1 : slash), host.substr(slash + 1)};
@@ -43,20 +47,20 @@ std::pair<std::string, std::string> splitHost(const std::string& host) {
 // `other`, when given) that a process which no longer runs left behind.
 // Two files of one directory are looked for in one pass over it.
 void removeStaleTempsOf(const std::string& host, const std::string& other) {
-    const auto [dir, base] = splitHost(host);
+    const HostParts file = splitHost(host);
     if (other.empty()) {
-        rt::removeStaleTempsListed(dir, [&](std::string_view name) { return rt::tmpSuffixPid(name, base); });
+        rt::removeStaleTempsListed(file.dir, [&file](std::string_view name) { return rt::tmpSuffixPid(name, file.name); });
         return;
     }
-    const auto [otherDir, otherBase] = splitHost(other);
-    if (otherDir != dir) {
+    const HostParts second = splitHost(other);
+    if (second.dir != file.dir) {
         removeStaleTempsOf(host);
         removeStaleTempsOf(other);
         return;
     }
-    rt::removeStaleTempsListed(dir, [&](std::string_view name) {
-        const long pid = rt::tmpSuffixPid(name, base);
-        return pid > 0 ? pid : rt::tmpSuffixPid(name, otherBase);
+    rt::removeStaleTempsListed(file.dir, [&file, &second](std::string_view name) {
+        const long pid = rt::tmpSuffixPid(name, file.name);
+        return pid > 0 ? pid : rt::tmpSuffixPid(name, second.name);
     });
 }
 
