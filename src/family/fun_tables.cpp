@@ -23,8 +23,6 @@ std::string key(std::string_view s) {
     return k;
 }
 
-rt::Money money(db::Table& t, const char* field) { return t.money(field); }
-
 }  // namespace
 
 void appendFunTables(const std::vector<TaxTable>& tables) {
@@ -93,23 +91,27 @@ bool initFunTabl() {
     std::map<std::string, TaxTable> tables;
     try {
         db::Table& t = wa.cur();
+        // The fields by position, found once for the rows.
+        auto field = [&t](const char* name) { return static_cast<size_t>(t.fieldIndexOrThrow(name)); };
+        const size_t nazwa = field("NAZWA"), opis = field("OPIS"), od = field("OD"), stawka = field("STAWKA"),
+                     podatek = field("PODATEK"), ulga = field("ULGA"), ulgaDo = field("ULGA_DO"), lpField = field("LP");
         // Record order is the order of writing; rows are sorted by LP below.
         std::map<std::string, std::map<int, ScaleRow>> rows;
         for (t.goTop(); !t.eof(); t.skip(1)) {
-            rt::Value n = t.get("NAZWA");
+            rt::Value n = t.get(nazwa);
             std::string name = key(n.isText() ? n.asText() : "");
             if (name.empty()) continue;
             TaxTable& tab = tables[name];
             tab.name = name;
-            rt::Value o = t.get("OPIS");
+            rt::Value o = t.get(opis);
             if (tab.description.empty() && o.isText()) tab.description = o.asText();
             ScaleRow r;
-            r.from = money(t, "OD");
-            r.rateBp = static_cast<int>(money(t, "STAWKA").grosze());
-            r.taxAtFrom = money(t, "PODATEK");
-            r.reliefAtFrom = money(t, "ULGA");
-            r.reliefAtNext = money(t, "ULGA_DO");
-            rt::Value lp = t.get("LP");
+            r.from = t.money(od);
+            r.rateBp = static_cast<int>(t.money(stawka).grosze());
+            r.taxAtFrom = t.money(podatek);
+            r.reliefAtFrom = t.money(ulga);
+            r.reliefAtNext = t.money(ulgaDo);
+            rt::Value lp = t.get(lpField);
             rows[name][lp.isNumber() ? static_cast<int>(lp.asNum()) : 0] = r;
         }
         for (auto& [name, byLp] : rows)
