@@ -77,10 +77,18 @@ struct Table::Order {
 // until commit or close (markIndexes).  A change that moves no key
 // (`mark` false) holds the locks the same and sets no marker: the orders
 // match the table before it, after it and at every moment between.
+// Gives back the hold of every read batch of this thread over the files of
+// the writer's orders (its own among them) before it waits to change them.
+void giveBackReadHoldsOver(const Table& writer);
+
 class Table::SharedChange {
 public:
     explicit SharedChange(Table& t, bool mark = true) {
         if (!t.shared()) return;
+        // A batch of reads of this table, or of another handle of this
+        // process over the same index, gives its lock back first: the change
+        // would wait on it for ever, or be made under a read lock.
+        giveBackReadHoldsOver(t);
         for (auto& o : t.orders_) held_.push_back(&o->ix);
         std::sort(held_.begin(), held_.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
         size_t begun = 0;
