@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "db/field_codec.h"
@@ -538,6 +539,10 @@ void giveBackReadHoldsOver(const Table& writer) {
 
 void Table::takeBatchHold() {
     if (!shared() || order_ == 0 || t_heldCount == kHeldSlots) return;
+    // A child made by fork shares its parent's open files and their locks:
+    // nothing it does may give back the parent's batches through them.
+    static const bool forkForgets = (pthread_atfork(nullptr, nullptr, [] { t_heldCount = 0; }), true);
+    (void)forkForgets;
     // A damaged index throws here, before anything is held or listed.
     batchHold_.emplace(orders_[static_cast<size_t>(order_ - 1)]->ix);
     t_held[t_heldCount++] = this;
