@@ -510,14 +510,25 @@ ReadBatch::ReadBatch(Table& t) : t_(nullptr) {
     (void)hooked;
     ++t.batchDepth_;
     t_ = &t;
+    owner_ = t.owner_;
+    area_ = t.area_;
+    openId_ = t.openId_;
+}
+
+Table* ReadBatch::live() const {
+    if (!t_) return nullptr;
+    // Closing an area destroys its table: it is looked for in its area
+    // before it is touched.
+    if (owner_ && owner_->at(area_) != t_) return nullptr;
+    return t_->openId_ == openId_ && t_->isOpen() ? t_ : nullptr;
 }
 
 ReadBatch::~ReadBatch() {
-    if (t_ && t_->batchDepth_ > 0 && --t_->batchDepth_ == 0) t_->releaseReadBatch();
+    if (Table* t = live(); t && t->batchDepth_ > 0 && --t->batchDepth_ == 0) t->releaseReadBatch();
 }
 
 void ReadBatch::giveBack() {
-    if (t_) t_->giveBatchHoldBack();
+    if (Table* t = live()) t->giveBatchHoldBack();
 }
 
 void giveBackReadBatches() {

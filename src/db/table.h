@@ -94,7 +94,13 @@ public:
     void giveBack();
 
 private:
+    // The table, while its area still holds it open as when the batch began
+    // (a batch that outlives a close of its table does nothing more).
+    Table* live() const;
     Table* t_;
+    WorkAreas* owner_ = nullptr;
+    int area_ = 0;
+    uint64_t openId_ = 0;
 };
 
 // Gives back the lock of every batch of reads the calling thread holds

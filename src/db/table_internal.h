@@ -69,6 +69,10 @@ struct Table::Order {
     int numField = -1;
 };
 
+// Gives back the hold of every read batch of this thread over the files of
+// the writer's orders (its own among them) before it waits to change them.
+void giveBackReadHoldsOver(const Table& writer);
+
 // Every open order of a table opened shared held for one change of the
 // table: the lock bytes taken in the order of the files' names (so two users
 // never wait on each other crosswise) and the change markers set, from
@@ -77,10 +81,6 @@ struct Table::Order {
 // until commit or close (markIndexes).  A change that moves no key
 // (`mark` false) holds the locks the same and sets no marker: the orders
 // match the table before it, after it and at every moment between.
-// Gives back the hold of every read batch of this thread over the files of
-// the writer's orders (its own among them) before it waits to change them.
-void giveBackReadHoldsOver(const Table& writer);
-
 class Table::SharedChange {
 public:
     explicit SharedChange(Table& t, bool mark = true) {

@@ -169,3 +169,24 @@ TEST_F(ReadBatchTest, ARelatedTableInABatchMovesWhenUsedAndTellsItsIndexThere) {
     EXPECT_FALSE(told[0].empty());
     EXPECT_EQ(told[1], told[0]);
 }
+
+// A batch that outlives its table's close (an area closed and opened again
+// under a walk) does nothing more: it neither touches the closed table nor
+// ends the batch of the table opened in its place.
+TEST_F(ReadBatchTest, ABatchOutlivingItsTableLeavesTheNextOneAlone) {
+    db::Table& first = shared("A");
+    const int area = first.area();
+    std::optional<db::ReadBatch> old(std::in_place, first);
+    ASSERT_TRUE(first.seek(rt::Value("aaaa"), false));
+    db::areas().close(area);
+    EXPECT_TRUE(othersMayWrite("rb.ntx"));
+    old->giveBack();
+    ASSERT_EQ(db::areas().use(path("rb.dbf"), "A", OpenMode::Shared, area).message(), "");
+    db::Table& again = *db::areas().at(area);
+    ASSERT_TRUE(again.addIndex(path("rb.ntx")));
+    db::ReadBatch now(again);
+    ASSERT_TRUE(again.seek(rt::Value("cccc"), false));
+    old->giveBack();
+    old.reset();
+    EXPECT_FALSE(othersMayWrite("rb.ntx"));
+}
