@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "db/field_codec.h"
@@ -18,6 +19,7 @@
 #include "rt/settings.h"
 #include "rt/stale_temps.h"
 #include "rt/text.h"
+#include "rt/wait.h"
 
 namespace db {
 
@@ -325,6 +327,7 @@ bool Table::stepForward() {
     // one hold of the index's lock.
     std::optional<NtxIndex::ReadHold> hold;
     if (shared()) {
+        holdForBatch();
         hold.emplace(o.ix);
         ok = o.ix.stepFrom(keyOf(o), recno_, true);
     } else if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
@@ -361,6 +364,7 @@ bool Table::stepBackward() {
     bool ok;
     std::optional<NtxIndex::ReadHold> hold;  // as in stepForward
     if (shared()) {
+        holdForBatch();
         hold.emplace(o.ix);
         ok = o.ix.stepFrom(keyOf(o), recno_, false);
     } else if (o.ix.cursorValid() && o.ix.currentRec() == recno_) {
@@ -385,6 +389,7 @@ void Table::goTop() {
     bof_ = false;
     if (order_ > 0) {
         Order& o = *orders_[static_cast<size_t>(order_ - 1)];
+        holdForBatch();
         NtxIndex::ReadHold hold(o.ix);  // the first entry and its record as one
         if (o.ix.first()) {
             uint32_t r = o.ix.currentRec();
@@ -414,6 +419,7 @@ void Table::goBottom() {
     bool any;
     if (order_ > 0) {
         Order& o = *orders_[static_cast<size_t>(order_ - 1)];
+        holdForBatch();
         NtxIndex::ReadHold hold(o.ix);
         any = o.ix.last();
         if (any) {
@@ -522,28 +528,91 @@ uint32_t Table::recCount() {
 
 // ---- batches of seeks ---------------------------------------------------------------
 
+namespace {
+
+// The tables whose batch holds its order's lock now, on this thread.  Plain
+// data with no destructor: tables closed while the program ends (after the
+// thread's objects are gone) still find it.  A batch beyond the last slot
+// holds nothing: each of its reads takes the lock alone.
+constexpr size_t kHeldSlots = 32;
+thread_local Table* t_held[kHeldSlots];
+thread_local size_t t_heldCount = 0;
+
+}  // namespace
+
 ReadBatch::ReadBatch(Table& t) : t_(nullptr) {
-    t.settle();
     if (!t.isOpen() || !t.shared() || t.order_ == 0) return;
-    if (t.batchDepth_++ == 0) {
-        try {
-            t.flush();
-            t.batchHold_.emplace(t.orders_[static_cast<size_t>(t.order_ - 1)]->ix);
-        } catch (...) {
-            t.batchDepth_ = 0;
-            throw;
-        }
-    }
+    // A change still in the buffer goes out now, under its own locks.  (A
+    // table with one never waits for a parent's move, so nothing is sought
+    // here.)
+    if (t.batchDepth_ == 0 && t.dirty_) t.flush();
+    static const bool hooked = (rt::setBeforeWait(&giveBackReadBatches), true);
+    (void)hooked;
+    ++t.batchDepth_;
     t_ = &t;
+    owner_ = t.owner_;
+    area_ = t.area_;
+    openId_ = t.openId_;
+}
+
+Table* ReadBatch::live() const {
+    if (!t_) return nullptr;
+    // Closing an area destroys its table: it is looked for in its area
+    // before it is touched.
+    if (owner_ && owner_->at(area_) != t_) return nullptr;
+    return t_->openId_ == openId_ && t_->isOpen() ? t_ : nullptr;
 }
 
 ReadBatch::~ReadBatch() {
-    if (t_ && t_->batchDepth_ > 0 && --t_->batchDepth_ == 0) t_->releaseReadBatch();
+    if (Table* t = live(); t && t->batchDepth_ > 0 && --t->batchDepth_ == 0) t->releaseReadBatch();
+}
+
+void ReadBatch::giveBack() {
+    if (Table* t = live()) t->giveBatchHoldBack();
+}
+
+void giveBackReadBatches() {
+    // Each give-back takes its table off the list.
+    while (t_heldCount > 0) t_held[t_heldCount - 1]->giveBatchHoldBack();
+}
+
+void giveBackReadHoldsOver(const Table& writer) {
+    for (size_t i = t_heldCount; i-- > 0;) {
+        Table* held = t_held[i];
+        bool same = held == &writer;
+        if (!same && held->order_ > 0 && static_cast<size_t>(held->order_) <= held->orders_.size()) {
+            const std::string& path = held->orders_[static_cast<size_t>(held->order_ - 1)]->ix.path();
+            for (const auto& o : writer.orders_) same = same || o->ix.path() == path;
+        }
+        if (same) held->giveBatchHoldBack();
+    }
+}
+
+void Table::takeBatchHold() {
+    if (!shared() || order_ == 0 || t_heldCount == kHeldSlots) return;
+    // A child made by fork shares its parent's open files and their locks:
+    // nothing it does may give back the parent's batches through them.
+    static const bool forkForgets = (pthread_atfork(nullptr, nullptr, [] { t_heldCount = 0; }), true);
+    (void)forkForgets;
+    // A damaged index throws here, before anything is held or listed.
+    batchHold_.emplace(orders_[static_cast<size_t>(order_ - 1)]->ix);
+    t_held[t_heldCount++] = this;
+}
+
+void Table::giveBatchHoldBack() {
+    if (!batchHold_) return;
+    countHeld_ = false;
+    batchHold_.reset();
+    for (size_t i = 0; i < t_heldCount; ++i)
+        if (t_held[i] == this) {
+            t_held[i] = t_held[--t_heldCount];
+            break;
+        }
 }
 
 void Table::releaseReadBatch() {
+    giveBatchHoldBack();
     countHeld_ = false;
-    batchHold_.reset();
     batchDepth_ = 0;
 }
 
@@ -551,6 +620,8 @@ WriteBatch::WriteBatch(Table& t) : t_(nullptr) {
     t.settle();
     if (!t.isOpen() || t.mode() != OpenMode::Shared || t.inWriteBatch_ || t.batchDepth_ > 0) return;
     t.flush();
+    // A read batch of this process over the same files would wait on us.
+    giveBackReadHoldsOver(t);
     // The append lock first, then the orders' in the order of their names,
     // as every append takes them: two writers never wait on each other
     // crosswise.
@@ -592,6 +663,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
     std::string sk = encodeSeekKey(key, o.shape);
     found_ = false;
     bof_ = false;
+    holdForBatch();
     NtxIndex::ReadHold hold(o.ix);  // the entry found and its record as one
     if (o.ix.seek(sk)) {
         uint32_t r = o.ix.currentRec();
@@ -688,7 +760,7 @@ void Table::moveAlongRelation(const rt::Value& v, bool bySeek) {
 
 bool Table::canWaitForUse(int parentArea, int depth) const {
     if (!owner_ || !isOpen() || depth > 8 || area_ == parentArea) return false;
-    if (dirty_ || appended_ || filling_ || !pend_.empty() || inRelation_ || batchDepth_ > 0 || filter_) return false;
+    if (dirty_ || appended_ || filling_ || !pend_.empty() || inRelation_ || filter_) return false;
     for (const auto& rel : relations_) {
         const Table* t = owner_->at(rel.child);
         if (!t) continue;

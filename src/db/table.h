@@ -69,11 +69,18 @@ public:
 };
 
 // While one lives, a table opened shared keeps the lock of its controlling
-// order for reading, so that a batch of seeks (the records of one employee)
-// takes and checks it once instead of once per seek.  Other users' changes
-// wait for the batch's end, so keep it short: no question to the user, no
-// write to the table inside (a change of the held order inside is an
-// rt::Error).  Nothing for a table opened exclusively or without an order.
+// order for reading, so that a batch of seeks (the records of one employee,
+// or of a few) takes and checks it once instead of once per seek.  The lock
+// is taken by the first read inside that needs the order (so a damaged index
+// is told there, as that read alone would tell it) and kept to the batch's
+// end.  Other users' changes wait meanwhile, so it is given back early:
+// - before the program waits on anything outside its own work (a key, a
+//   spooler, another thread: rt::beforeWait gives back every batch of the
+//   thread), and by giveBack();
+// - before a change of the table itself, or of another table of this
+//   process over the same index file, which then takes its own locks.
+// The next read inside takes it again and checks the index anew.  Nothing
+// for a table opened exclusively or without an order.
 class Table;
 
 class ReadBatch {
@@ -82,10 +89,23 @@ public:
     ~ReadBatch();
     ReadBatch(const ReadBatch&) = delete;
     ReadBatch& operator=(const ReadBatch&) = delete;
+    // Gives the lock back now; the batch goes on, and its next read takes
+    // the lock again.
+    void giveBack();
 
 private:
+    // The table, while its area still holds it open as when the batch began
+    // (a batch that outlives a close of its table does nothing more).
+    Table* live() const;
     Table* t_;
+    WorkAreas* owner_ = nullptr;
+    int area_ = 0;
+    uint64_t openId_ = 0;
 };
+
+// Gives back the lock of every batch of reads the calling thread holds
+// (what rt::beforeWait runs); the batches go on as after giveBack().
+void giveBackReadBatches();
 
 // While one lives, a writer of a table opened shared holds the table's
 // append lock and every open order's lock for writing, so that a seek and
@@ -313,7 +333,7 @@ private:
     void settlePending();
     void moveAlongRelation(const rt::Value& key, bool bySeek);
     // Whether a parent's move can wait for this table's next use: nothing
-    // held in its buffer, no filter, no batch, and every relation below it
+    // held in its buffer, no filter, and every relation below it
     // keyed by a field and free of cycles back to `parentArea`.
     bool canWaitForUse(int parentArea, int depth = 0) const;
     void markUpstreamPending(int depth = 0);
@@ -410,8 +430,17 @@ private:
         long owner = 0;
     };
     std::shared_ptr<KeyLockFile> keyLockFile_;
-    // Gives the batch's hold back (before the orders go).
+    // Ends every batch of the table (before the orders go).
     void releaseReadBatch();
+    // The batch's hold: taken by the first read inside that uses the
+    // controlling order, given back before a wait or a change.
+    void holdForBatch() {
+        if (batchDepth_ > 0 && !batchHold_) takeBatchHold();
+    }
+    void takeBatchHold();
+    void giveBatchHoldBack();
+    friend void giveBackReadBatches();
+    friend void giveBackReadHoldsOver(const Table& writer);
     // A WriteBatch's holds: every open order's, and the append lock.
     std::vector<std::unique_ptr<NtxIndex::WriteHold>> writeHolds_;
     bool appendHeld_ = false;

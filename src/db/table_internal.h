@@ -71,6 +71,10 @@ struct Table::Order {
     int numField = -1;
 };
 
+// Gives back the hold of every read batch of this thread over the files of
+// the writer's orders (its own among them) before it waits to change them.
+void giveBackReadHoldsOver(const Table& writer);
+
 // Every open order of a table opened shared held for one change of the
 // table: the lock bytes taken in the order of the files' names (so two users
 // never wait on each other crosswise) and the change markers set, from
@@ -83,6 +87,10 @@ class Table::SharedChange {
 public:
     explicit SharedChange(Table& t, bool mark = true) {
         if (!t.shared()) return;
+        // A batch of reads of this table, or of another handle of this
+        // process over the same index, gives its lock back first: the change
+        // would wait on it for ever, or be made under a read lock.
+        giveBackReadHoldsOver(t);
         for (auto& o : t.orders_) held_.push_back(&o->ix);
         std::sort(held_.begin(), held_.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
         size_t begun = 0;

@@ -20,6 +20,7 @@
 #include "out/form_template.h"
 #include "rt/codepage.h"
 #include "rt/path.h"
+#include "rt/wait.h"
 
 namespace out {
 
@@ -293,6 +294,7 @@ private:
         OfficialFormOutcome outcome;
         FormFiles files;
         try {
+            if (p.files.wait_for(std::chrono::seconds(0)) != std::future_status::ready) rt::beforeWait();
             files = p.files.get();
         } catch (const std::exception& e) {
             files.drawn = rt::Status::fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") + e.what());

@@ -1,6 +1,7 @@
 #include "out/spooler.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/wait.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,6 +53,8 @@ rt::Status spoolFile(const SpoolerConfig& cfg, const fs::path& file) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The spooler may take its time: nothing others wait for is held meanwhile.
+    rt::beforeWait();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

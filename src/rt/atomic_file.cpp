@@ -3,6 +3,7 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/stale_temps.h"
+#include "rt/wait.h"
 
 #include "rt/path.h"
 
@@ -399,6 +400,7 @@ public:
         };
         if (!room()) {
             wake_.notify_all();  // what is queued is written before we go on
+            beforeWait();
             room_.wait(lock, room);
         }
         queuedBytes_ += bytes;
@@ -440,6 +442,7 @@ public:
         std::unique_lock<std::mutex> lock(guard_);
         if (unfinished_ == 0) return;
         wake_.notify_all();  // the files queued below a wake's count
+        beforeWait();
         room_.wait(lock, [&] { return unfinished_ == 0; });
     }
 

@@ -17,6 +17,9 @@ public:
     // The next key.  timeoutMs < 0 waits without a limit, 0 only looks,
     // otherwise waits at most that long; nullopt when no key came.
     virtual std::optional<int> readKey(int timeoutMs) = 0;
+    // Whether a read may wait for a person (the terminal).  The headless
+    // back end's keys are its script's, at hand at once: it never waits.
+    virtual bool readsWait() const { return true; }
     // Whether the display shows colour.
     virtual bool colourDisplay() const { return true; }
     // Gives the display back (the terminal to the shell); called once at exit.

@@ -46,6 +46,7 @@ public:
 
     void present(const Screen&) override {}
     std::optional<int> readKey(int timeoutMs) override;
+    bool readsWait() const override { return false; }
     bool colourDisplay() const override { return colour_; }
     void shutdown() override;
 

@@ -8,6 +8,7 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/functions.h"
+#include "rt/wait.h"
 #include "tui/backend.h"
 #include "tui/screen.h"
 
@@ -37,6 +38,9 @@ std::optional<int> fromBackend(int timeoutMs) {
         return std::nullopt;
     }
     screen().refresh();
+    // Nothing another user waits for stays held while we wait for a key
+    // (a look with no time to wait, or a scripted key, is no wait).
+    if (timeoutMs != 0 && b->readsWait()) rt::beforeWait();
     return b->readKey(timeoutMs);
 }
 

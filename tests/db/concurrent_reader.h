@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -97,12 +98,20 @@ inline std::string runConcurrentReader(const std::string& dir, int initial, int 
             const bool last = writerDone;
             std::map<std::string, int> seen;
             std::string prev;
+            // Every other scan reads as the employee walks do: in a batch
+            // whose hold is given back every sixteen rows, the writer
+            // getting in between.
+            std::optional<db::ReadBatch> walk;
+            if (scan % 2 == 1) walk.emplace(t);
+            int rows = 0;
             for (t.goTop(); !t.eof(); t.skip()) {
                 std::string k = t.get("ID").asText();
                 if (k < prev) failure = "scan " + std::to_string(scan) + ": " + k + " after " + prev;
                 prev = k;
                 ++seen[k];
+                if (walk && ++rows % 16 == 0) walk->giveBack();
             }
+            walk.reset();
             for (int i = 1; i <= initial && failure.empty(); ++i) {
                 int n = seen[concurrentId(i * 10)];
                 if (n != 1)
@@ -118,6 +127,8 @@ inline std::string runConcurrentReader(const std::string& dir, int initial, int 
                     const std::string k = concurrentId(j * 10);
                     if (!t.seek(rt::Value(k), false) || t.get("ID").asText() != k)
                         failure = "scan " + std::to_string(scan) + ": the seek of " + k + " in a batch";
+                    // As a wait of the program would, now and then.
+                    if (j % 3 == 0) db::giveBackReadBatches();
                 }
             }
             if (last) break;

@@ -225,9 +225,11 @@ TEST_F(DbTest, TwoHandlesSeeEachOthersKeysAndLocks) {
 }
 
 // A batch of seeks (db::ReadBatch) holds the controlling order's lock for
-// reading from its start to its end: the seeks inside find what they find
-// outside, a writer's change waits meanwhile, and a change of the table
-// inside the batch is refused rather than made under a read lock.
+// reading from its first seek to its end: the seeks inside find what they
+// find outside, and a writer's change waits meanwhile.  A change of the
+// table inside the batch gives the lock back and is made under its own
+// locks, never under the read lock; the next seek takes the lock again and
+// finds the change.
 TEST_F(DbTest, ABatchOfSeeksHoldsTheOrderForReading) {
     auto& t0 = make("bat", {F("K", 'C', 4)});
     for (const char* k : {"aaaa", "bbbb", "cccc"}) {
@@ -241,30 +243,35 @@ TEST_F(DbTest, ABatchOfSeeksHoldsTheOrderForReading) {
     ASSERT_TRUE(t.addIndex(path("bat.ntx")));
     db::FileHandle other;  // another user's hold of the index file
     ASSERT_TRUE(other.open(path("bat.ntx"), db::FileHandle::Mode::ReadWrite));
+    auto othersMayWrite = [&] {
+        const bool got = other.tryLock(db::lockbase::kIndex, 1, true);
+        if (got) other.unlock(db::lockbase::kIndex, 1);
+        return got;
+    };
     {
         db::ReadBatch batch(t);
-        EXPECT_FALSE(other.tryLock(db::lockbase::kIndex, 1, true));
-        EXPECT_TRUE(other.tryLock(db::lockbase::kIndex, 1, false));  // readers read beside it
-        other.unlock(db::lockbase::kIndex, 1);
+        EXPECT_TRUE(othersMayWrite());  // nothing is held before the first read
         for (const char* k : {"cccc", "aaaa", "bbbb"}) {
             ASSERT_TRUE(t.seek(rt::Value(k), false)) << k;
             EXPECT_EQ(t.get("K").asText(), k);
+            EXPECT_FALSE(othersMayWrite()) << k;
         }
+        EXPECT_TRUE(other.tryLock(db::lockbase::kIndex, 1, false));  // readers read beside it
+        other.unlock(db::lockbase::kIndex, 1);
         EXPECT_FALSE(t.seek(rt::Value("zzzz"), false));
         ASSERT_TRUE(t.seek(rt::Value("bbbb"), false));
         ASSERT_TRUE(t.rlock());
         t.put("K", rt::Value("zzzz"));
-        EXPECT_THROW(t.flush(), rt::Error);
+        t.flush();
+        EXPECT_TRUE(othersMayWrite());
+        EXPECT_FALSE(t.seek(rt::Value("bbbb"), false));
+        EXPECT_TRUE(t.seek(rt::Value("zzzz"), false));
+        EXPECT_FALSE(othersMayWrite());
     }
-    EXPECT_TRUE(other.tryLock(db::lockbase::kIndex, 1, true));
-    other.unlock(db::lockbase::kIndex, 1);
-    t.unlock();
-    EXPECT_FALSE(t.seek(rt::Value("zzzz"), false));
-    ASSERT_TRUE(t.seek(rt::Value("bbbb"), false));
-    ASSERT_TRUE(t.rlock());
-    t.put("K", rt::Value("zzzz"));
+    EXPECT_TRUE(othersMayWrite());
     t.unlock();
     EXPECT_TRUE(t.seek(rt::Value("zzzz"), false));
+    EXPECT_TRUE(t.seek(rt::Value("aaaa"), false));
 }
 
 // The record count is read once inside a batch (no appender gets past the

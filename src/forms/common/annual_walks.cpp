@@ -44,8 +44,11 @@ bool processWithQuestion(const EmployeeRoutine& routine, bool czyKorekta) {
 void walkAll(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
     db::Table& main = mainTable();
     db::areas().select("main");
+    // The amounts of every employee come from the archive.
+    EmployeeBatches batches(main, {"archiw"});
     for (main.goTop(); !main.eof(); main.skip(1)) {
         if (included(test) && !processWithQuestion(routine, czyKorekta)) return;
+        batches.next();
         db::areas().select("main");
     }
 }

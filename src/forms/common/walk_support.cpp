@@ -2,6 +2,7 @@
 
 #include "family/screen/official_form_front.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "db/work_areas.h"
@@ -94,6 +95,29 @@ OneEmployee::OneEmployee(db::Table& main) : main_(main), order_(main.order()) {
 }
 
 OneEmployee::~OneEmployee() { main_.setOrder(order_); }
+
+EmployeeBatches::EmployeeBatches(db::Table& main, std::initializer_list<const char*> alsoRead)
+    : begun_(std::chrono::steady_clock::now()) {
+    // MAIN and every table below it along relations, each once.
+    std::vector<db::Table*> tables{&main};
+    auto add = [&tables](db::Table* t) {
+        if (t && std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
+    };
+    for (size_t i = 0; i < tables.size() && tables.size() < 16; ++i)
+        for (size_t r = 0; r < tables[i]->relationCount(); ++r) add(db::areas().at(tables[i]->relationArea(r)));
+    for (const char* alias : alsoRead) add(db::areas().find(alias));
+    for (db::Table* t : tables) batches_.push_back(std::make_unique<db::ReadBatch>(*t));
+}
+
+EmployeeBatches::~EmployeeBatches() = default;
+
+void EmployeeBatches::next() {
+    const auto now = std::chrono::steady_clock::now();
+    if (++employees_ < kEmployees && now - begun_ < std::chrono::milliseconds(kMilliseconds)) return;
+    for (auto& b : batches_) b->giveBack();
+    employees_ = 0;
+    begun_ = now;
+}
 
 int askNextAgainOrStop() {
     std::string status = family::tStatus(static_cast<int>(fieldNum("main", "status")));

@@ -1,8 +1,12 @@
 #pragma once
 // What the employee walks of every form share.
 
+#include <chrono>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "db/table.h"
 #include "out/atomic_file.h"
@@ -53,6 +57,35 @@ private:
     db::Table& main_;
     int order_;
     bool found_ = false;
+};
+
+// A walk over every employee reads MAIN, the tables its relations lead to
+// (MAIN_2, SKARBOWY) and the archive the amounts come from in batches: each
+// table's order is locked for reading and checked once for a few employees,
+// not once per record or per employee (db::ReadBatch).
+// Other users' changes of those tables wait for at most a batch: it ends
+// after kEmployees employees or kMilliseconds, whichever comes first, and
+// every wait of the program (a question, a key, the spooler) gives the locks
+// back before it waits.  Related tables still move only when they are used.
+class EmployeeBatches {
+public:
+    static constexpr int kEmployees = 16;
+    static constexpr int kMilliseconds = 2;
+
+    // `alsoRead`: aliases of other tables read for every employee (those
+    // not open are passed over).
+    explicit EmployeeBatches(db::Table& main, std::initializer_list<const char*> alsoRead = {});
+    ~EmployeeBatches();
+    EmployeeBatches(const EmployeeBatches&) = delete;
+    EmployeeBatches& operator=(const EmployeeBatches&) = delete;
+    // After each employee: at a batch's end the locks are given back, and
+    // the next reads take them again.
+    void next();
+
+private:
+    std::vector<std::unique_ptr<db::ReadBatch>> batches_;
+    int employees_ = 0;
+    std::chrono::steady_clock::time_point begun_;
 };
 
 // The question after an official form on the Windows printer, naming the

@@ -32,6 +32,8 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const Wal
     else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
     db::Table& main = mainTable();
     db::areas().select("main");
+    // The amounts of every employee come from the archive.
+    EmployeeBatches batches(main, {"archiw"});
     main.goTop();
     try {
         while (!main.eof()) {
@@ -50,6 +52,7 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const Wal
                 }
             }
             if (runvar::komunikat().num() == 1) return;
+            batches.next();
             db::areas().select("main");
             main.skip(1);
         }

@@ -1,0 +1,192 @@
+// Batches of reads (db::ReadBatch) beside this process's own record locks,
+// its other handles' changes and relations: a batch's lock is taken by its
+// first read and given back before anything of this process would wait on
+// it, and it changes nothing of what a walk sees or is told.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "db_fixture.h"
+#include "rt/error.h"
+
+using namespace dbtest;
+using db::OpenMode;
+
+namespace {
+
+class ReadBatchTest : public DbTest {
+protected:
+    // A shared table K (keys "aaaa", "bbbb", "cccc") with its index, in a
+    // new area under `alias`.
+    db::Table& shared(const char* alias) {
+        if (!made_) {
+            auto& t = make("rb", {F("K", 'C', 4), F("V", 'C', 4)});
+            for (const char* k : {"aaaa", "bbbb", "cccc"}) {
+                t.appendBlank();
+                t.put("K", rt::Value(k));
+            }
+            t.createIndex(path("rb"), "K");
+            db::areas().closeAll();
+            made_ = true;
+        }
+        if (rt::Status st = db::areas().use(path("rb.dbf"), alias, OpenMode::Shared, -1); !st)
+            ADD_FAILURE() << st.message();
+        db::Table& t = db::areas().cur();
+        EXPECT_TRUE(t.addIndex(path("rb.ntx")));
+        return t;
+    }
+    // Whether another user could take the index's lock for writing now.
+    bool othersMayWrite(const std::string& index) {
+        db::FileHandle other;
+        if (!other.open(path(index), db::FileHandle::Mode::ReadWrite)) return false;
+        const bool got = other.tryLock(db::lockbase::kIndex, 1, true);
+        if (got) other.unlock(db::lockbase::kIndex, 1);
+        return got;
+    }
+    bool made_ = false;
+};
+
+}  // namespace
+
+// The record lock lies on the table's file, the batch's lock on the index's:
+// taking and giving back one leaves the other held, whichever ends first.
+TEST_F(ReadBatchTest, ARecordLockAndABatchOfOneProcessKeepEachOther) {
+    db::Table& a = shared("A");
+    db::Table& b = shared("B");
+    auto bLocks = [&](uint32_t rec) {
+        b.goTo(rec);
+        const bool got = b.rlock();
+        b.unlock();
+        return got;
+    };
+    {
+        db::ReadBatch batch(a);
+        ASSERT_TRUE(a.seek(rt::Value("bbbb"), false));
+        ASSERT_TRUE(a.rlock());
+        EXPECT_FALSE(othersMayWrite("rb.ntx"));
+        EXPECT_FALSE(bLocks(2));
+        a.unlock();
+        EXPECT_FALSE(othersMayWrite("rb.ntx"));  // the unlock left the batch's lock
+        EXPECT_TRUE(bLocks(2));
+        ASSERT_TRUE(a.seek(rt::Value("cccc"), false));
+        ASSERT_TRUE(a.rlock());
+    }
+    EXPECT_TRUE(othersMayWrite("rb.ntx"));
+    EXPECT_FALSE(bLocks(3));  // the batch's end left the record lock
+    a.unlock();
+    EXPECT_TRUE(bLocks(3));
+}
+
+// Another handle of this process changing the table waits for no batch of
+// ours (it would wait for ever): the batch gives its lock back first, and
+// its next seek takes it again and finds the change.  So does a change
+// through the batch's own handle, and an append.
+TEST_F(ReadBatchTest, AChangeByThisProcessGoesBeforeItsOwnBatch) {
+    alarm(60);  // a change waiting on our own batch would never end
+    db::Table& r = shared("R");
+    db::Table& w = shared("W");
+    db::ReadBatch batch(r);
+    ASSERT_TRUE(r.seek(rt::Value("aaaa"), false));
+    EXPECT_FALSE(othersMayWrite("rb.ntx"));
+    ASSERT_TRUE(w.seek(rt::Value("bbbb"), false));
+    ASSERT_TRUE(w.rlock());
+    w.put("K", rt::Value("dddd"));
+    w.unlock();
+    EXPECT_TRUE(othersMayWrite("rb.ntx"));
+    EXPECT_FALSE(r.seek(rt::Value("bbbb"), false));
+    ASSERT_TRUE(r.seek(rt::Value("dddd"), false));
+    EXPECT_EQ(r.recNo(), 2u);
+    EXPECT_FALSE(othersMayWrite("rb.ntx"));
+    ASSERT_TRUE(w.appendRecord([&] { w.put("K", rt::Value("bbbb")); }));
+    w.unlock();
+    ASSERT_TRUE(r.seek(rt::Value("bbbb"), false));
+    EXPECT_EQ(r.recNo(), 4u);
+    ASSERT_TRUE(r.rlock());
+    r.put("V", rt::Value("x"));
+    r.unlock();
+    EXPECT_TRUE(othersMayWrite("rb.ntx"));
+    ASSERT_TRUE(w.seek(rt::Value("bbbb"), false));
+    EXPECT_EQ(w.get("V").asText(), "x   ");
+    alarm(0);
+}
+
+// Every batch of the thread gives its lock back at once (what a wait of the
+// program runs); each goes on, and its next read takes the lock again.
+TEST_F(ReadBatchTest, GivingBackEveryBatchLeavesThemGoingOn) {
+    db::Table& a = shared("A");
+    db::Table& b = shared("B");
+    db::ReadBatch one(a), two(b);
+    EXPECT_TRUE(othersMayWrite("rb.ntx"));  // nothing read yet
+    ASSERT_TRUE(a.seek(rt::Value("aaaa"), false));
+    ASSERT_TRUE(b.seek(rt::Value("cccc"), false));
+    db::giveBackReadBatches();
+    EXPECT_TRUE(othersMayWrite("rb.ntx"));
+    a.skip(1);
+    EXPECT_EQ(a.get("K").asText(), "bbbb");
+    EXPECT_FALSE(othersMayWrite("rb.ntx"));
+    one.giveBack();
+    EXPECT_TRUE(othersMayWrite("rb.ntx"));
+}
+
+// A related table in a batch still moves only when it is used, and an index
+// of it whose change was cut short is told there, in the same words as
+// without a batch.
+TEST_F(ReadBatchTest, ARelatedTableInABatchMovesWhenUsedAndTellsItsIndexThere) {
+    std::string told[2];
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "in a batch" : "alone");
+        db::areas().closeAll();
+        made_ = false;
+        db::Table& child = shared("C");
+        std::filesystem::remove(path("par.dbf"));
+        db::Table& parent = make("par", {F("K", 'C', 4)});
+        for (const char* k : {"aaaa", "cccc"}) {
+            parent.appendBlank();
+            parent.put("K", rt::Value(k));
+        }
+        parent.setRelation(child.area(), parent.compile("K"));
+        std::optional<db::ReadBatch> batch;
+        if (batched) batch.emplace(child);
+        parent.goTop();
+        EXPECT_EQ(child.get("K").asText(), "aaaa");
+        // Another user's change cut short: the marker stays in the header.
+        int fd = ::open(path("rb.ntx").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const char one = 1;
+        ASSERT_EQ(::pwrite(fd, &one, 1, 1023), 1);
+        ::close(fd);
+        if (batch) batch->giveBack();  // as a wait would
+        EXPECT_NO_THROW(parent.skip(1));  // the parent's move only takes the key
+        try {
+            child.get("K");
+            ADD_FAILURE() << "no error at the use";
+        } catch (const rt::Error& e) {
+            told[batched] = e.what();
+        }
+    }
+    EXPECT_FALSE(told[0].empty());
+    EXPECT_EQ(told[1], told[0]);
+}
+
+// A batch that outlives its table's close (an area closed and opened again
+// under a walk) does nothing more: it neither touches the closed table nor
+// ends the batch of the table opened in its place.
+TEST_F(ReadBatchTest, ABatchOutlivingItsTableLeavesTheNextOneAlone) {
+    db::Table& first = shared("A");
+    const int area = first.area();
+    std::optional<db::ReadBatch> old(std::in_place, first);
+    ASSERT_TRUE(first.seek(rt::Value("aaaa"), false));
+    db::areas().close(area);
+    EXPECT_TRUE(othersMayWrite("rb.ntx"));
+    old->giveBack();
+    ASSERT_EQ(db::areas().use(path("rb.dbf"), "A", OpenMode::Shared, area).message(), "");
+    db::Table& again = *db::areas().at(area);
+    ASSERT_TRUE(again.addIndex(path("rb.ntx")));
+    db::ReadBatch now(again);
+    ASSERT_TRUE(again.seek(rt::Value("cccc"), false));
+    old->giveBack();
+    old.reset();
+    EXPECT_FALSE(othersMayWrite("rb.ntx"));
+}
