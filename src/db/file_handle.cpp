@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "db/db_text.h"
+#include "rt/wait.h"
 #include "rt/error.h"
 
 namespace db {
@@ -138,7 +139,13 @@ bool FileHandle::tryLock(uint64_t start, uint64_t len, bool exclusive) {
 
 bool FileHandle::waitLock(uint64_t start, uint64_t len, bool exclusive) {
     if (fd_ < 0) return false;
-    return setLock(fd_, exclusive ? F_WRLCK : F_RDLCK, start, len, true);
+    const short type = exclusive ? F_WRLCK : F_RDLCK;
+    if (setLock(fd_, type, start, len)) return true;
+    // Somebody holds it: what this thread holds for its batches of reads
+    // is given back before it waits, so that a writer who waits on one of
+    // them while holding what we wait for never waits on us in turn.
+    rt::beforeWait();
+    return setLock(fd_, type, start, len, true);
 }
 
 void FileHandle::unlock(uint64_t start, uint64_t len) {

@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "db_fixture.h"
 #include "rt/error.h"
@@ -188,5 +191,49 @@ TEST_F(ReadBatchTest, ABatchOutlivingItsTableLeavesTheNextOneAlone) {
     ASSERT_TRUE(again.seek(rt::Value("cccc"), false));
     old->giveBack();
     old.reset();
+    EXPECT_FALSE(othersMayWrite("rb.ntx"));
+}
+
+// Another user holds a file this process is about to wait for, and waits
+// himself to write the table this process reads in a batch: the batch is
+// given back before this process waits, so he gets his turn and then lets
+// go of what we wait for (held on, the two would wait on each other).
+TEST_F(ReadBatchTest, ABatchIsGivenBackBeforeItsHolderWaitsForALock) {
+    db::Table& a = shared("A");
+    const std::string other = path("inny.lck");
+    ::close(::open(other.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644));
+    std::atomic<bool> holds{false}, wrote{false};
+    db::ReadBatch batch(a);
+    ASSERT_TRUE(a.seek(rt::Value("bbbb"), false));
+    ASSERT_FALSE(othersMayWrite("rb.ntx"));
+    std::thread user([&] {
+        db::FileHandle his, index;
+        if (!his.open(other, db::FileHandle::Mode::ReadWrite) || !his.tryLock(0, 1, true) ||
+            !index.open(path("rb.ntx"), db::FileHandle::Mode::ReadWrite)) {
+            holds = true;
+            return;
+        }
+        holds = true;
+        // He waits for the index at most five seconds, then gives up, so
+        // that a batch held on fails the test instead of hanging it.
+        for (int tries = 0; tries < 5000 && !wrote; ++tries) {
+            if (index.tryLock(db::lockbase::kIndex, 1, true)) {
+                index.unlock(db::lockbase::kIndex, 1);
+                wrote = true;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        his.unlock(0, 1);
+    });
+    while (!holds) std::this_thread::yield();
+    db::FileHandle mine;
+    ASSERT_TRUE(mine.open(other, db::FileHandle::Mode::ReadWrite));
+    EXPECT_TRUE(mine.waitLock(0, 1, true));
+    user.join();
+    EXPECT_TRUE(wrote);
+    mine.unlock(0, 1);
+    // The batch goes on: its next read takes the lock again.
+    EXPECT_TRUE(a.seek(rt::Value("cccc"), false));
     EXPECT_FALSE(othersMayWrite("rb.ntx"));
 }
