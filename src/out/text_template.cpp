@@ -178,11 +178,33 @@ std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::st
 // Writes the value in its place: padded to the width; a longer value is
 // written whole, so that no digit of an amount is ever hidden.
 void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number);
+constexpr size_t kShortCell = 32;
 inline void putPlaced(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
     if (f.width == 0)
         out.put(s);
     else
         putWidened(out, s, f, number);
+}
+
+// Copies n bytes (at most 32) by a few fixed-size moves, overlapping where
+// n is not a power of two: a cell's text is short, and a call for each
+// copy costs more than the copy.
+inline void copyShort(char* p, const char* s, size_t n) {
+    if (n >= 16) {
+        std::memcpy(p, s, 16);
+        std::memcpy(p + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(p, s, 8);
+        std::memcpy(p + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(p, s, 4);
+        std::memcpy(p + n - 4, s + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(p, s, 2);
+        std::memcpy(p + n - 2, s + n - 2, 2);
+    } else if (n == 1) {
+        *p = *s;
+    }
 }
 
 void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
@@ -193,16 +215,32 @@ void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& 
         return;
     }
     const size_t gap = w - s.size();
+    const bool zeros = number && f.zeros;
+    const char align = f.align ? f.align : (number ? 'R' : 'L');
+    if (w <= kShortCell) {
+        // A short cell: its whole width is first filled, then the text put
+        // in its place; the room written beyond the width is not counted.
+        char* p = out.room(kShortCell);
+        out.grow(w);
+        std::memset(p, zeros ? '0' : ' ', kShortCell);
+        if (zeros) {
+            const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
+            if (sign) p[0] = '-';
+            copyShort(p + sign + gap, s.data() + sign, s.size() - sign);
+            return;
+        }
+        copyShort(p + (align == 'R' ? gap : align == 'C' ? gap / 2 : 0), s.data(), s.size());
+        return;
+    }
     char* p = out.room(w);
     out.grow(w);
-    if (number && f.zeros) {
+    if (zeros) {
         const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
         std::memcpy(p, s.data(), sign);
         std::memset(p + sign, '0', gap);
         std::memcpy(p + sign + gap, s.data() + sign, s.size() - sign);
         return;
     }
-    const char align = f.align ? f.align : (number ? 'R' : 'L');
     const size_t before = align == 'R' ? gap : align == 'C' ? gap / 2 : 0;
     std::memset(p, ' ', before);
     std::memcpy(p + before, s.data(), s.size());

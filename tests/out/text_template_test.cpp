@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "out/text_template.h"
 #include "rt/codepage.h"
@@ -90,6 +92,33 @@ TEST(TextTemplate, AWidthWithALeadingZeroFillsNumbersWithZeros) {
     for (const auto& c : cases) {
         rt::Array cells{rt::Value(c.zl), rt::Value(c.gr), rt::Value(c.three), rt::Value(std::string(c.text))};
         EXPECT_EQ(*out::fillTextPage(*t, 1, cells, {}), c.printed) << c.printed;
+    }
+}
+
+// A cell is padded to its width on the side its alignment leaves free, for
+// every length of text up to the width and for widths short and long; a
+// number with a zero-led width is filled with zeros after its sign.
+TEST(TextTemplate, CellsArePaddedToTheirWidthOnTheFreeSide) {
+    for (int w : {1, 2, 3, 5, 8, 9, 15, 16, 17, 31, 32, 33, 40}) {
+        for (char align : {'L', 'R', 'C'}) {
+            const std::string tpl = "page 1\n|[{1:" + std::to_string(w) + align + "}]{2:0" + std::to_string(w) + "}|\n";
+            auto t = out::TextTemplate::parse(tpl);
+            ASSERT_TRUE(t) << t.message();
+            for (int n = 0; n <= w; ++n) {
+                SCOPED_TRACE(tpl + " length " + std::to_string(n));
+                std::string text;
+                for (int i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+                const std::string digits(static_cast<size_t>(std::clamp(n, 1, 9)), '7');
+                const double number = -std::stod(digits);
+                const size_t gap = static_cast<size_t>(w - n);
+                const size_t before = align == 'R' ? gap : align == 'C' ? gap / 2 : 0;
+                const size_t zeros = digits.size() + 1 < static_cast<size_t>(w) ? w - digits.size() - 1 : 0;
+                const std::string filled = "-" + std::string(zeros, '0') + digits;
+                const rt::Array cells{rt::Value(text), rt::Value(number)};
+                EXPECT_EQ(*out::fillTextPage(*t, 1, cells, {}),
+                          "[" + std::string(before, ' ') + text + std::string(gap - before, ' ') + "]" + filled + "|");
+            }
+        }
     }
 }
 
