@@ -80,26 +80,31 @@ namespace {
 const out::TextTemplate* preparedTemplate(const std::string& code, const std::string& picture, bool displayTexts,
                                           int margin, out::TextFillOptions& o, bool& missing) {
     missing = false;
-    std::string name = rt::trim(code);
-    if (!plainCode(name)) {
-        missing = true;
-        return nullptr;
-    }
     // A run prints the same pages for every employee: the template is
     // parsed once, and again only when its file changes; its path and the
     // number picture are made again only when they change.
     // Within a run (its cached listings) the template once had is used
-    // again without asking the cache.
-    static thread_local std::string lastDir, lastName;
+    // again without asking the cache. The code as given is kept beside
+    // its name: the same code is neither trimmed nor checked again.
+    static thread_local std::string lastCode, lastDir, lastName;
     static thread_local std::filesystem::path file;
     static thread_local std::shared_ptr<const out::TextTemplate> held;
     static thread_local unsigned long heldRun = 0;
-    if (name != lastName || textTemplateDir() != lastDir) {
-        lastDir = textTemplateDir();
-        lastName = name;
-        file = std::filesystem::path(lastDir) / (name + ".txt");
-        held.reset();
+    if (lastName.empty() || code != lastCode || textTemplateDir() != lastDir) {
+        std::string name = rt::trim(code);
+        if (!plainCode(name)) {
+            missing = true;
+            return nullptr;
+        }
+        if (name != lastName || textTemplateDir() != lastDir) {
+            lastDir = textTemplateDir();
+            lastName = name;
+            file = std::filesystem::path(lastDir) / (name + ".txt");
+            held.reset();
+        }
+        lastCode = code;
     }
+    const std::string& name = lastName;
     const unsigned long run = rt::cachedListingsRun();
     if (!held || run == 0 || run != heldRun) {
         held.reset();
