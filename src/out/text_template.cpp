@@ -92,6 +92,29 @@ bool parseLine(std::string_view body, TextTemplate::Line& line, std::string* why
     return true;
 }
 
+constexpr size_t kShortCell = 32;
+
+// Copies n bytes (at most 32) by a few fixed-size moves, overlapping where
+// n is not a power of two: a cell's text is short, and a call for each
+// copy costs more than the copy.
+inline void copyShort(char* p, const char* s, size_t n) {
+    if (n >= 16) {
+        std::memcpy(p, s, 16);
+        std::memcpy(p + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(p, s, 8);
+        std::memcpy(p + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(p, s, 4);
+        std::memcpy(p + n - 4, s + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(p, s, 2);
+        std::memcpy(p + n - 2, s + n - 2, 2);
+    } else if (n == 1) {
+        *p = *s;
+    }
+}
+
 // The page's bytes are written through a pointer: room is made a step at
 // a time, not for every piece, and what is not used is cut off at the end.
 class PageWriter {
@@ -105,12 +128,12 @@ public:
     char at(size_t i) const { return s_[i]; }
     void cut(size_t n) { n_ = n; }
     void put(std::string_view v) {
-        char* p = room(v.size());
-        // A line's end (two bytes or one) is copied in place, not by a call.
-        if (v.size() == 2)
-            std::memcpy(p, v.data(), 2);
+        // A short piece (a line's end, the fixed text between two cells)
+        // is copied in place, not by a call.
+        if (v.size() <= kShortCell)
+            copyShort(room(kShortCell), v.data(), v.size());
         else
-            std::memcpy(p, v.data(), v.size());
+            std::memcpy(room(v.size()), v.data(), v.size());
         n_ += v.size();
     }
     // Room for k bytes made at once (a page's worth), so that it is not
@@ -178,33 +201,11 @@ std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::st
 // Writes the value in its place: padded to the width; a longer value is
 // written whole, so that no digit of an amount is ever hidden.
 void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number);
-constexpr size_t kShortCell = 32;
 inline void putPlaced(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
     if (f.width == 0)
         out.put(s);
     else
         putWidened(out, s, f, number);
-}
-
-// Copies n bytes (at most 32) by a few fixed-size moves, overlapping where
-// n is not a power of two: a cell's text is short, and a call for each
-// copy costs more than the copy.
-inline void copyShort(char* p, const char* s, size_t n) {
-    if (n >= 16) {
-        std::memcpy(p, s, 16);
-        std::memcpy(p + n - 16, s + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(p, s, 8);
-        std::memcpy(p + n - 8, s + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(p, s, 4);
-        std::memcpy(p + n - 4, s + n - 4, 4);
-    } else if (n >= 2) {
-        std::memcpy(p, s, 2);
-        std::memcpy(p + n - 2, s + n - 2, 2);
-    } else if (n == 1) {
-        *p = *s;
-    }
 }
 
 void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
