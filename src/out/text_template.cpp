@@ -200,7 +200,8 @@ std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::st
 
 // Writes the value in its place: padded to the width; a longer value is
 // written whole, so that no digit of an amount is ever hidden.
-void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number);
+void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number,
+                bool trimmed = false);
 inline void putPlaced(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
     if (f.width == 0)
         out.put(s);
@@ -208,8 +209,8 @@ inline void putPlaced(PageWriter& out, std::string_view s, const TextTemplate::F
         putWidened(out, s, f, number);
 }
 
-void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number) {
-    if (number || f.align) s = rt::trimView(s);
+void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number, bool trimmed) {
+    if (!trimmed && (number || f.align)) s = rt::trimView(s);
     const size_t w = static_cast<size_t>(f.width);
     if (s.size() >= w) {
         out.put(s);
@@ -249,6 +250,8 @@ void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& 
 }
 
 }  // namespace
+
+std::string_view NumberFormatter::trimmedText(double n) { return rt::trimView(text(n)); }
 
 rt::Result<TextTemplate> TextTemplate::parse(std::string_view text) {
     TextTemplate t;
@@ -424,6 +427,10 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
             const bool on = v.isText() && v.asText().size() == 2 && v.asText()[0] == '@' &&
                             v.asText()[1] == static_cast<char>('0' + f.tick);
             putPlaced(out, on ? "X" : " ", f, false);
+        } else if (v.isNumber() && f.width > 0 && options.numberFormatter) {
+            // A number in a cell of a width is written trimmed: the
+            // formatter's trimmed text is taken as it is.
+            putWidened(out, options.numberFormatter->trimmedText(v.asNum()), f, true, true);
         } else {
             const std::string_view s = valueText(v, options, scratch);
             if (v.isText() && s.find('\n') != std::string_view::npos) filled.splitsLines = true;

@@ -56,6 +56,9 @@ private:
 class NumberFormatter {
 public:
     virtual std::string_view text(double n) = 0;
+    // The same text without the blanks at its ends, as a cell of a width
+    // shows it; by default text() trimmed, a formatter may keep it made.
+    virtual std::string_view trimmedText(double n);
 
 protected:
     ~NumberFormatter() = default;

@@ -64,14 +64,15 @@ TEST(TextTemplate, FillsAPageFromTheCells) {
 TEST(TextTemplate, AKeptFormatterWritesEachNumberInTurn) {
     struct OneBuffer final : out::NumberFormatter {
         std::string buf;
-        std::string_view text(double n) override { return buf = "#" + std::to_string(static_cast<long>(n)); }
+        std::string_view text(double n) override { return buf = " #" + std::to_string(static_cast<long>(n)) + " "; }
     } formatter;
     auto t = out::TextTemplate::parse("page 1\n|{1:5}{2:5}{3}\n");
     ASSERT_TRUE(t) << t.message();
     const rt::Array cells{rt::Value(7.0), rt::Value(-12.0), rt::Value(345.0)};
     out::TextFillOptions o;
     o.numberFormatter = &formatter;
-    EXPECT_EQ(*out::fillTextPage(*t, 1, cells, o), "   #7 #-12#345");
+    // A cell of a width shows the text trimmed, one without a width as given.
+    EXPECT_EQ(*out::fillTextPage(*t, 1, cells, o), "   #7 #-12 #345");
 }
 
 // The grosze of an amount kept as a pair of cells are two digits whatever

@@ -45,16 +45,10 @@ bool plainCode(const std::string& code) {
 class NumberTexts final : public out::NumberFormatter {
 public:
     explicit NumberTexts(std::string_view picture) : picture_(picture) {}
-    std::string_view text(double n) override {
-        uint64_t bits;
-        std::memcpy(&bits, &n, sizeof bits);
-        Entry& e = entries_[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
-        if (!e.used || e.bits != bits) {
-            e.text = picture_.format(n);
-            e.bits = bits;
-            e.used = true;
-        }
-        return e.text;
+    std::string_view text(double n) override { return entry(n).text; }
+    std::string_view trimmedText(double n) override {
+        const Entry& e = entry(n);
+        return std::string_view(e.text).substr(e.from, e.length);
     }
 
 private:
@@ -62,7 +56,22 @@ private:
         uint64_t bits = 0;
         bool used = false;
         std::string text;
+        size_t from = 0, length = 0;  // the text without its end blanks
     };
+    Entry& entry(double n) {
+        uint64_t bits;
+        std::memcpy(&bits, &n, sizeof bits);
+        Entry& e = entries_[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+        if (!e.used || e.bits != bits) {
+            e.text = picture_.format(n);
+            const std::string_view t = rt::trimView(e.text);
+            e.from = t.empty() ? 0 : static_cast<size_t>(t.data() - e.text.data());
+            e.length = t.size();
+            e.bits = bits;
+            e.used = true;
+        }
+        return e;
+    }
     NumberPicture picture_;
     std::array<Entry, 64> entries_;
 };
