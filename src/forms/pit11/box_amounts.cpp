@@ -150,10 +150,10 @@ namespace {
 // employee still has that one, unchanged, as when a new array is assigned.
 class RunVariable {
 public:
-    explicit RunVariable(const char* name) : symbol_(rt::vars().symbol(name)) {}
+    explicit RunVariable(const char* name) : ref_(name) {}
     void operator=(rt::Money m) const {
-        if (rt::Value* v = rt::vars().find(symbol_)) v->setNumber(m.toDouble());
-        else rt::vars().assign(symbol_, rt::Value(m.toDouble()));
+        if (rt::Value* v = ref_.find()) v->setNumber(m.toDouble());
+        else ref_.set(rt::Value(m.toDouble()));
     }
     template <class Range>
     void setNumbers(const Range& amounts, size_t from, size_t count) const {
@@ -164,7 +164,7 @@ public:
         std::vector<rt::Value> v;
         v.reserve(count);
         for (size_t i = 0; i < count; ++i) v.emplace_back(amounts[from + i].toDouble());
-        rt::vars().assign(symbol_, rt::Value::array(std::move(v)));
+        ref_.set(rt::Value::array(std::move(v)));
     }
     void setTexts(const std::array<std::string, 3>& texts) const {
         if (rt::Array* a = ownArray(texts.size())) {
@@ -176,21 +176,21 @@ public:
             return;
         }
         std::vector<rt::Value> v(texts.begin(), texts.end());
-        rt::vars().assign(symbol_, rt::Value::array(std::move(v)));
+        ref_.set(rt::Value::array(std::move(v)));
     }
 
 private:
     // The variable's array when it has `count` elements and no other
     // holder; nullptr otherwise.
     rt::Array* ownArray(size_t count) const {
-        rt::Value* v = rt::vars().find(symbol_);
+        rt::Value* v = ref_.find();
         if (!v || !v->isArray()) return nullptr;
         const rt::ArrayRef& ref = v->arrayRef();
         if (!ref || ref.use_count() != 1 || ref->size() != count) return nullptr;
         return ref.get();
     }
 
-    rt::Variables::Symbol* symbol_;
+    rt::VarRef ref_;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
+#include "rt/vars.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -56,32 +57,16 @@ db::Table& mainTable() {
 // The PIT-2 takes every employee whose status is not 0: it declares no
 // `zwolniony`, so the kit's rule leaves the dismissed out.
 bool included() { return forms::included(Inclusion::NonZeroStatus); }
-// A run variable read for every employee: by its symbol, looked up once.
-class RunVariable {
-public:
-    explicit RunVariable(const char* name) : symbol_(rt::vars().symbol(name)) {}
-    bool isTrue() const {
-        const rt::Value* v = rt::vars().find(symbol_);
-        return v && v->isLogical() && v->asBool();
-    }
-    double number() const {
-        const rt::Value* v = rt::vars().find(symbol_);
-        return v && v->isNumber() ? v->asNum() : 0;
-    }
-
-private:
-    rt::Variables::Symbol* symbol_;
-};
-
-const RunVariable& originalVariable() {
-    static const RunVariable v("oryginal");
+// Run variables read for every employee: by their symbols, looked up once.
+const rt::VarRef& originalVariable() {
+    static const rt::VarRef v("oryginal");
     return v;
 }
 
 // The question after each statement printed on the Windows printer.
 bool asksAfterEach() {
-    static const RunVariable port("p_lpt");
-    return port.number() == 10 && originalVariable().isTrue();
+    static const rt::VarRef port("p_lpt");
+    return port.num() == 10 && originalVariable().flag();
 }
 
 // MAIN selected again after a statement: by its area, found by name once
@@ -102,7 +87,7 @@ void selectMain() {
 // walk is to end.  "Powto`rz" makes the same statement again.
 bool statementWithQuestion(const StatementEdition& e, bool ask) {
     for (;;) {
-        printStatement(e, originalVariable().isTrue());
+        printStatement(e, originalVariable().flag());
         selectMain();
         if (!ask) return true;
         int answer = askNextAgainOrStop();
@@ -123,8 +108,8 @@ void walkAll(const StatementEdition& e) {
     constexpr int kBatchEmployees = 16;
     db::Table& main = mainTable();
     db::areas().select("main");
-    static const RunVariable askPage("pl_pytaj_nr");
-    const bool quiet = !originalVariable().isTrue() && !askPage.isTrue() && !asksAfterEach() &&
+    static const rt::VarRef askPage("pl_pytaj_nr");
+    const bool quiet = !originalVariable().flag() && !askPage.flag() && !asksAfterEach() &&
                        family::screen::openPrintDevice() != nullptr &&
                        family::screen::textTemplateReady(e.formCode);
     db::Table* main2 = db::areas().find("main_2");

@@ -209,8 +209,8 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
     std::string code(m2.trimmed(kCountryCode));
     if (code.empty()) code = "PL";
     // Set for every employee: its name is interned once.
-    static rt::Variables::Symbol* const countryCode = rt::vars().symbol("pod_kod_kraju");
-    rt::vars().assign(countryCode, code);
+    static const rt::VarRef countryCode("pod_kod_kraju");
+    countryCode.set(rt::Value(code));
     if (!e.residence) {
         // The address as a Polish one whatever the country; no residence.
         fillPolishAddressCells();
@@ -427,8 +427,8 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
         thread_local TableFields office("skarbowy", {"nazwa", "kod_urzedu"});
         CellWriter w;
         w.text(kTaxOffice, office.trimmed(0));
-        static rt::Variables::Symbol* const officeCode = rt::vars().symbol("_kod_us");
-        rt::vars().assign(officeCode, std::string(office.text(1)));
+        static const rt::VarRef officeCode("_kod_us");
+        officeCode.set(rt::Value(std::string(office.text(1))));
         w.tick(kPurpose, korekta ? 2 : 1);
     }
 
