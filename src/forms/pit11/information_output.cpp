@@ -131,7 +131,9 @@ void makeDeclaration(const EmployeeJob& job) {
         setCell(127, std::string(1, identificationKinds()[pos - 1][0]));
         setCell(128, fieldText("main_2", "krajnrid"));
     }
-    shell::decl::edekl("PIT-11", job.edition->number);
+    // An edition without a builder has no e-declaration: the writer would
+    // find none and leave no trace.
+    if (job.edition->builderName) shell::decl::edekl("PIT-11", job.edition->number);
 }
 
 }  // namespace
