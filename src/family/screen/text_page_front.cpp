@@ -164,8 +164,9 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
 }
 
 void printDeclarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
-                          bool displayTexts, int margin) {
+                          bool displayTexts, int margin, const out::CellSplice& splice) {
     out::TextFillOptions o;
+    o.splice = splice;
     bool missing = false;
     const out::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
     if (!tpl) {
