@@ -8,15 +8,6 @@
 
 namespace family {
 
-rt::Money eInt(rt::Money amount) { return amount.truncToZloty(); }
-
-int dajGrosze(rt::Money amount) { return amount.groszePart(); }
-
-rt::Money liczZaokr(rt::Money amount, int kind) {
-    if (kind == 1) return amount.roundToZloty();
-    return amount;
-}
-
 namespace {
 
 bool isDigitSlot(char c) { return c == '9' || c == '#'; }

@@ -15,16 +15,16 @@
 namespace family {
 
 // E_INT: the whole złoty of an amount, cut toward zero (-1.25 gives -1).
-rt::Money eInt(rt::Money amount);
+inline rt::Money eInt(rt::Money amount) { return amount.truncToZloty(); }
 // DAJ_GROSZE: the grosze that remain, with the amount's sign (-1.25 gives
 // -25), so that eInt(a) + dajGrosze(a)/100 is a again for every amount.
 // For amounts of zero and above this is the 0..99 the forms print.
-int dajGrosze(rt::Money amount);
+inline int dajGrosze(rt::Money amount) { return amount.groszePart(); }
 
 // LICZ_ZAOKR(amount, kind): kind 1 rounds to whole złoty, below 50 grosze
 // down and from 50 up (mirrored for negative amounts); any other kind keeps
 // the amount to the grosz.
-rt::Money liczZaokr(rt::Money amount, int kind = 1);
+inline rt::Money liczZaokr(rt::Money amount, int kind = 1) { return kind == 1 ? amount.roundToZloty() : amount; }
 
 // E_TRANSFOR(value, picture): the value laid out with a picture, the
 // platform's way: numeric pictures ("999 999 999.99"), text templates

@@ -413,6 +413,11 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
     filled.splitsLines = plan.fixedSplits;
     static thread_local std::string scratch;
     static const rt::Value kNil;
+    // The splice's first inserted cell, the cell after them and how far
+    // the vector's cells beyond lie back (no splice: no cell reaches it).
+    const size_t spliceFrom = options.splice.at != 0 ? options.splice.at : SIZE_MAX;
+    const size_t spliceTo = options.splice.at != 0 ? spliceFrom + options.splice.inserted.size() : SIZE_MAX;
+    const size_t spliceShift = options.splice.inserted.size() - options.splice.replaced;  // modulo 2^64
     PageWriter out(text);
     out.reserve(plan.bytes.size() + 256);
     size_t lineStart = 0;
@@ -421,7 +426,12 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
         if (!step.hasField) continue;
         if (step.lineBytes >= 0) lineStart = out.size() - static_cast<size_t>(step.lineBytes);
         const TextTemplate::Field& f = step.field;
-        const rt::Value& v = f.cell <= cells.size() ? cells[f.cell - 1] : kNil;
+        // splicedCell's reading with the splice's bounds worked out once
+        // (a field's cell is 1 or more).
+        const size_t c = f.cell;
+        const rt::Value& v = c < spliceFrom  ? (c <= cells.size() ? cells[c - 1] : kNil)
+                             : c >= spliceTo ? (c - spliceShift <= cells.size() ? cells[c - spliceShift - 1] : kNil)
+                                             : options.splice.inserted[c - spliceFrom];
         if (f.tick) {
             // "X" when the cell holds "@<tick>".
             const bool on = v.isText() && v.asText().size() == 2 && v.asText()[0] == '@' &&

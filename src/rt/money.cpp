@@ -251,9 +251,14 @@ double Money::ratio(Money divisor) const {
 }
 
 Money Money::roundToZloty() const {
-    // Cannot overflow: the int64 limits end in ...807 and ...808 grosze,
-    // which round toward zero.
-    return Money(static_cast<int64_t>(divRound(g_, 100) * 100));
+    // Half a złoty and more away from zero, in plain 64-bit arithmetic (a
+    // run rounds every advance so).  Cannot overflow: the int64 limits end
+    // in ...807 and ...808 grosze, which round toward zero.
+    int64_t zloty = g_ / 100;
+    const int64_t grosze = g_ % 100;
+    if (grosze >= 50) ++zloty;
+    else if (grosze <= -50) --zloty;
+    return Money(zloty * 100);
 }
 
 Money Money::abs() const { return g_ < 0 ? -*this : *this; }

@@ -5,6 +5,7 @@
 #include "pit11_fixture.h"
 
 #include "family/box_vector.h"
+#include "out/text_template.h"
 #include "rt/vars.h"
 
 namespace pit11test {
@@ -94,10 +95,11 @@ TEST_F(Pit11Edition17Test, OriginalPrintsThePeriodAsDigits) {
     EXPECT_EQ(printed[0].substr(0, 4), "M10-");
 }
 
-// The text print's cells come from a copy the run keeps from one employee
-// to the next: for each employee in turn they are exactly the box vector
-// as PeriodCells shifts it (whatever the earlier employee's cells held:
-// longer texts, other types), and the vector itself is left as it was.
+// The text print reads the box vector through a splice whose period texts
+// the run keeps from one employee to the next: for each employee in turn
+// every cell it reads is exactly the box vector as PeriodCells shifts it
+// (whatever the earlier employee's cells held: longer texts, other
+// types), and the vector itself is left as it was.
 TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
     rt::PrivateFrame frame;
     forms::pit11::RunScope scope;
@@ -124,20 +126,24 @@ TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
         job.periodKnown = employee != 1;
         job.periodFrom = rt::Date::fromYmd(2021, 3, 15 + employee);
         job.periodTo = rt::Date::fromYmd(2022, 11, 9);
-        const rt::Array printed = forms::pit11::periodPrintCells(job);
+        const out::CellSplice splice = forms::pit11::periodPrintSplice(job);
         rt::Array shifted;
         {
             forms::pit11::PeriodCells period(job, false);
             shifted = family::dane();
         }
-        ASSERT_EQ(printed.size(), shifted.size());
-        for (size_t i = 0; i < shifted.size(); ++i)
-            EXPECT_TRUE(printed[i].identical(shifted[i])) << "cell " << i + 1;
-        EXPECT_EQ(printed[1].asText(), employee == 1 ? "" : "1" + std::to_string(5 + employee) + ".03.2022");
-        // PeriodCells leaves cell 2 empty after it; the copy never touches it.
+        // PeriodCells leaves cell 2 empty after it; the splice never touches it.
+        const rt::Array& d = family::dane();
+        for (size_t i = 0; i < shifted.size(); ++i) {
+            const rt::Value* printed = out::splicedCell(d, i + 1, splice);
+            ASSERT_NE(printed, nullptr) << "cell " << i + 1;
+            EXPECT_TRUE(printed->identical(shifted[i])) << "cell " << i + 1;
+        }
+        EXPECT_EQ(out::splicedCell(d, shifted.size() + 1, splice), nullptr);
+        EXPECT_EQ(out::splicedCell(d, 2, splice)->asText(),
+                  employee == 1 ? "" : "1" + std::to_string(5 + employee) + ".03.2022");
         cells[1] = std::string();
-        const rt::Array& after = family::dane();
-        for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(after[i].identical(cells[i])) << "cell " << i + 1;
+        for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(d[i].identical(cells[i])) << "cell " << i + 1;
     }
 }
 

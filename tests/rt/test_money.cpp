@@ -197,6 +197,11 @@ TEST(Money, RoundToZlotyAndSplit) {
     EXPECT_THROW(Money::fromParts(1, 100), rt::Error);
     EXPECT_EQ(g(INT64_MAX).roundToZloty().grosze(), INT64_MAX - 7);
     EXPECT_EQ(g(INT64_MIN).roundToZloty().grosze(), INT64_MIN + 8);
+    // Halves next to the limits round away from zero up to the last whole złoty.
+    EXPECT_EQ(g(INT64_MAX - 57).roundToZloty().grosze(), INT64_MAX - 7);
+    EXPECT_EQ(g(INT64_MAX - 58).roundToZloty().grosze(), INT64_MAX - 107);
+    EXPECT_EQ(g(INT64_MIN + 58).roundToZloty().grosze(), INT64_MIN + 8);
+    EXPECT_EQ(g(INT64_MIN + 59).roundToZloty().grosze(), INT64_MIN + 108);
 }
 
 }  // namespace

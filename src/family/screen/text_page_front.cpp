@@ -58,18 +58,23 @@ private:
         std::string text;
         size_t from = 0, length = 0;  // the text without its end blanks
     };
+    // A page asks for the same few numbers again and again: the text kept
+    // is found without a call, and only a number not kept is formatted.
     Entry& entry(double n) {
         uint64_t bits;
         std::memcpy(&bits, &n, sizeof bits);
         Entry& e = entries_[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
-        if (!e.used || e.bits != bits) {
-            e.text = picture_.format(n);
-            const std::string_view t = rt::trimView(e.text);
-            e.from = t.empty() ? 0 : static_cast<size_t>(t.data() - e.text.data());
-            e.length = t.size();
-            e.bits = bits;
-            e.used = true;
-        }
+        if (e.used && e.bits == bits) [[likely]]
+            return e;
+        return fill(e, n, bits);
+    }
+    [[gnu::noinline]] Entry& fill(Entry& e, double n, uint64_t bits) {
+        e.text = picture_.format(n);
+        const std::string_view t = rt::trimView(e.text);
+        e.from = t.empty() ? 0 : static_cast<size_t>(t.data() - e.text.data());
+        e.length = t.size();
+        e.bits = bits;
+        e.used = true;
         return e;
     }
     NumberPicture picture_;
@@ -159,8 +164,9 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
 }
 
 void printDeclarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
-                          bool displayTexts, int margin) {
+                          bool displayTexts, int margin, const out::CellSplice& splice) {
     out::TextFillOptions o;
+    o.splice = splice;
     bool missing = false;
     const out::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
     if (!tpl) {

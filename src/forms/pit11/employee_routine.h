@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/pit11/edition_table.h"
+#include "out/text_template.h"
 #include "rt/money.h"
 #include "rt/value.h"
 
@@ -44,10 +45,10 @@ struct RunState {
     // The country codes found in the dictionary so far: their names are in
     // `tab_kod_kr` and `tab_kraj` already, so they are not looked up again.
     std::vector<std::string> countriesFound;
-    // The text print's cells of an edition that prints the income period
-    // (the box vector renumbered as PeriodCells renumbers it), kept from
-    // one employee to the next so that its texts keep their storage.
-    rt::Array periodPrintCells;
+    // The text print's income period of an edition that prints one (cells
+    // 2 and 3 as PeriodCells numbers them), kept from one employee to the
+    // next so that its texts keep their storage.
+    std::array<rt::Value, 2> periodPrintTexts;
 
     // The state of the run in progress; nullptr outside a run.
     static RunState* current();
@@ -93,7 +94,7 @@ struct EmployeeJob {
 // into the box vector for the official form and taken out again after it
 // (the routine fills every other cell by the numbering of edition 18,
 // which has the year alone in cell 2).  The text print takes the same
-// cells from a copy instead (`RunState::periodPrintCells`).
+// cells through a splice instead (`periodPrintSplice`).
 class PeriodCells {
 public:
     PeriodCells(const EmployeeJob& job, bool original);
@@ -106,9 +107,10 @@ private:
 };
 
 // The text print's cells of an edition with the income period: the box
-// vector numbered as PeriodCells numbers it, in the run's kept copy
-// (`RunState::periodPrintCells`); the vector itself is left as it is.
-const rt::Array& periodPrintCells(EmployeeJob& job);
+// vector read as PeriodCells numbers it, the period's two texts (kept in
+// `RunState::periodPrintTexts`) standing in for cell 2; the vector itself
+// is neither copied nor changed.
+out::CellSplice periodPrintSplice(EmployeeJob& job);
 
 // Stage 1: amounts into the cells, the grosze warning, the signatories,
 // the tax office and the purpose (editions 25 to 27; before them the

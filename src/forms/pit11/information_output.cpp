@@ -49,7 +49,8 @@ int printOriginal(const EmployeeJob& job) {
 // The period as the official form's eight digits (day, month, year) or
 // as the text print's "dd.mm.yyyy"; the year is that of the end date.
 std::string periodCell(rt::Date d, int year, bool original) {
-    const int day = d.dayOfMonth(), month = d.month();
+    int ownYear = 0, month = 0, day = 0;
+    d.ymd(ownYear, month, day);
     if (day < 0 || month < 0 || year < 0) {
         char buf[48];
         std::snprintf(buf, sizeof buf, original ? "%02d%02d%04d" : "%02d.%02d.%04d", day, month, year);
@@ -92,7 +93,8 @@ bool textPrint(EmployeeJob& job) {
             if (own) family::screen::closeDevice();
         }
     } closer{own};
-    const rt::Array& cells = ed.incomePeriod ? periodPrintCells(job) : dane();
+    const rt::Array& cells = dane();
+    const out::CellSplice splice = ed.incomePeriod ? periodPrintSplice(job) : out::CellSplice();
     const bool ask = runvar::pl_pytaj_nr().flag();
     const bool allPages = runvar::pl_strony().num() == 1;
     while (page <= ed.textPages) {
@@ -104,7 +106,7 @@ bool textPrint(EmployeeJob& job) {
                 return false;
             continue;
         }
-        printTemplatePage(ed.formCode, page, cells);
+        printTemplatePage(ed.formCode, page, cells, splice);
         ++page;
         if (!allPages) break;
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
@@ -131,27 +133,25 @@ void makeDeclaration(const EmployeeJob& job) {
         setCell(127, std::string(1, identificationKinds()[pos - 1][0]));
         setCell(128, fieldText("main_2", "krajnrid"));
     }
-    shell::decl::edekl("PIT-11", job.edition->number);
+    // An edition without a builder has no e-declaration: the writer would
+    // find none and leave no trace.
+    if (job.edition->builderName) shell::decl::edekl("PIT-11", job.edition->number);
 }
 
 }  // namespace
 
 // The text print's cells of an edition with the income period: the box
 // vector with the period's start in cell 2 and its end in cell 3, the
-// cells from 3 on one further, as PeriodCells numbers them; copied into
-// the run's kept array, so that the vector itself is not shifted and back
-// for every employee (every cell of the print moved twice).
-const rt::Array& periodPrintCells(EmployeeJob& job) {
-    const rt::Array& d = dane();
-    rt::Array& p = job.run().periodPrintCells;
-    p.resize(d.size() + 1);
+// cells from 3 on one further, as PeriodCells numbers them; the print
+// reads the vector through a splice, so that the vector is neither
+// shifted and back nor copied for every employee.
+out::CellSplice periodPrintSplice(EmployeeJob& job) {
+    std::array<rt::Value, 2>& texts = job.run().periodPrintTexts;
     const bool known = job.periodKnown;
     const int year = known ? job.periodTo.year() : 0;
-    if (!d.empty()) p[0].assign(d[0]);
-    p[1] = known ? periodCell(job.periodFrom, year, false) : std::string();
-    p[2] = known ? periodCell(job.periodTo, year, false) : std::string();
-    for (size_t i = 2; i < d.size(); ++i) p[i + 1].assign(d[i]);
-    return p;
+    texts[0].setText(known ? periodCell(job.periodFrom, year, false) : std::string());
+    texts[1].setText(known ? periodCell(job.periodTo, year, false) : std::string());
+    return out::CellSplice{2, 1, texts};
 }
 
 PeriodCells::PeriodCells(const EmployeeJob& job, bool original) {

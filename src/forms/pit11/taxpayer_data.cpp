@@ -10,6 +10,7 @@
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/table_sets.h"
+#include "forms/common/annual_cells.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
@@ -80,19 +81,34 @@ void extraDataWindow(EmployeeJob& job) {
     job.zagrZdr = zdr.isNumber() ? Money::fromDouble(zdr.asNum()) : Money();
 }
 
+// MAIN_2's fields the taxpayer's cells take, found once while the same
+// tables stay open and read in place.
+enum Main2Field : size_t {
+    kWojewodz, kPowiat, kGmina, kUlica, kNrDomu, kNrMieszk, kMiasto, kKod, kPoczta,
+    kStreet, kHouseNo, kFlatNo, kCity, kZipcode,
+    kNrNip, kNrPesel, kDataUr, kPitr, kKraj, kKoszty
+};
+annual::TableFields& main2Fields() {
+    thread_local annual::TableFields f("main_2", {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto",
+                                          "kod", "poczta", "street", "house_no", "flat_no", "city", "zipcode",
+                                          "nr_nip", "nr_pesel", "data_ur", "pitr", "kraj", "koszty"});
+    return f;
+}
+
 // Cells 23 to 31: the Polish address, or the foreign one (no
 // voivodeship, county, commune or post office).
 void setAddressCells(bool polish) {
-    rt::Array& d = dane();
-    setCell(d, 23, polish ? fieldTrim("main_2", "wojewodz") : std::string());
-    setCell(d, 24, polish ? fieldTrim("main_2", "powiat") : std::string());
-    setCell(d, 25, polish ? fieldTrim("main_2", "gmina") : std::string());
-    setCell(d, 26, fieldTrim("main_2", polish ? "ulica" : "street"));
-    setCell(d, 27, fieldTrim("main_2", polish ? "nr_domu" : "house_no"));
-    setCell(d, 28, fieldTrim("main_2", polish ? "nr_mieszk" : "flat_no"));
-    setCell(d, 29, fieldTrim("main_2", polish ? "miasto" : "city"));
-    setCell(d, 30, fieldTrim("main_2", polish ? "kod" : "zipcode"));
-    setCell(d, 31, polish ? fieldTrim("main_2", "poczta") : std::string());
+    annual::TableFields& f = main2Fields();
+    annual::CellWriter w;
+    w.text(23, polish ? f.trimmed(kWojewodz) : std::string_view());
+    w.text(24, polish ? f.trimmed(kPowiat) : std::string_view());
+    w.text(25, polish ? f.trimmed(kGmina) : std::string_view());
+    w.text(26, f.trimmed(polish ? kUlica : kStreet));
+    w.text(27, f.trimmed(polish ? kNrDomu : kHouseNo));
+    w.text(28, f.trimmed(polish ? kNrMieszk : kFlatNo));
+    w.text(29, f.trimmed(polish ? kMiasto : kCity));
+    w.text(30, f.trimmed(polish ? kKod : kZipcode));
+    w.text(31, polish ? f.trimmed(kPoczta) : std::string_view());
 }
 
 // The name of a country code in the run's lookup lists; nullopt when the
@@ -183,16 +199,21 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // 7, 8. Contributions and income net of costs, where the edition keeps them.
     job.edition->pieces->contributions(job);
     // 9.
-    setCell(116, std::string(fieldBool("main_2", "pitr") ? "@1" : "@2"));
-    // 10. Identity.
-    setCell(17, family::dajNip(fieldText("main_2", "nr_nip")));
-    setCell(18, fieldTrim("main", "nazwisko"));
-    setCell(19, fieldTrim("main", "imie"));
-    rt::Value birth = field("main_2", "data_ur");
-    rt::Date bd = birth.isDate() ? birth.asDate() : rt::Date();
-    if (runvar::oryginal().flag()) setCell(20, bd);
-    else setCell(20, rt::dtoc(bd));
-    setCell(21, fieldText("main_2", "nr_pesel"));
+    annual::TableFields& f = main2Fields();
+    thread_local annual::TableFields names("main", {"nazwisko", "imie"});
+    {
+        annual::CellWriter w;
+        w.text(116, f.logical(kPitr) ? "@1" : "@2");
+        // 10. Identity.
+        w.text(17, family::dajNip(f.text(kNrNip)));
+        w.text(18, names.trimmed(0));
+        w.text(19, names.trimmed(1));
+        rt::Value birth = f.value(kDataUr);
+        rt::Date bd = birth.isDate() ? birth.asDate() : rt::Date();
+        if (runvar::oryginal().flag()) w.value(20, bd);
+        else w.text(20, rt::dtoc(bd));
+        w.text(21, f.text(kNrPesel));
+    }
     if (job.edition->idLine) {
         const bool byNip = taxpayerIdentifiedByNip();
         job.idCaption = byNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
@@ -265,12 +286,12 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // The declaration writes this address in the Polish-address
         // element, which takes the code "PL" only.
         runvar::pod_kod_kraju().set(std::string("PL"));
-        setCell(22, fieldTrim("main_2", "kraj"));
+        annual::CellWriter().text(22, f.trimmed(kKraj));
         setAddressCells(true);
     }
 
     // 14. Cost option.
-    double koszty = fieldNum("main_2", "koszty");
+    double koszty = f.number(kKoszty);
     std::string c32 = "@", c33 = "@";
     if (koszty == 1) c32 = "@1";
     else if (koszty == 2) c32 = "@2";
