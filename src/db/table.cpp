@@ -2,6 +2,7 @@
 #include "db/table_internal.h"
 
 #include <set>
+#include <exception>
 #include <algorithm>
 #include <optional>
 #include <cerrno>
@@ -538,6 +539,33 @@ constexpr size_t kHeldSlots = 32;
 thread_local Table* t_held[kHeldSlots];
 thread_local size_t t_heldCount = 0;
 
+// The tables whose write holds an ended WriteBatch keeps, on this thread,
+// and how many KeptWriteBatches live.  A batch beyond the last slot gives
+// its holds back at its end, as without them.
+thread_local Table* t_kept[kHeldSlots];
+thread_local size_t t_keptCount = 0;
+thread_local int t_keepWrites = 0;
+
+void unlistKept(const Table* t) {
+    for (size_t i = 0; i < t_keptCount; ++i)
+        if (t_kept[i] == t) {
+            t_kept[i] = t_kept[--t_keptCount];
+            return;
+        }
+}
+
+// What rt::beforeWait runs: every hold of the thread's batches, of reads
+// and of ended writes.
+void giveBackThreadsHolds() {
+    giveBackReadBatches();
+    KeptWriteBatches::giveBack();
+}
+
+void hookWaits() {
+    static const bool hooked = (rt::setBeforeWait(&giveBackThreadsHolds), true);
+    (void)hooked;
+}
+
 }  // namespace
 
 ReadBatch::ReadBatch(Table& t) : t_(nullptr) {
@@ -546,8 +574,7 @@ ReadBatch::ReadBatch(Table& t) : t_(nullptr) {
     // table with one never waits for a parent's move, so nothing is sought
     // here.)
     if (t.batchDepth_ == 0 && t.dirty_) t.flush();
-    static const bool hooked = (rt::setBeforeWait(&giveBackReadBatches), true);
-    (void)hooked;
+    hookWaits();
     ++t.batchDepth_;
     t_ = &t;
     owner_ = t.owner_;
@@ -618,8 +645,15 @@ void Table::releaseReadBatch() {
 
 WriteBatch::WriteBatch(Table& t) : t_(nullptr) {
     t.settle();
-    if (!t.isOpen() || t.mode() != OpenMode::Shared || t.inWriteBatch_ || t.batchDepth_ > 0) return;
+    if (!t.isOpen() || t.mode() != OpenMode::Shared || t.writeBatchOpen_ || t.batchDepth_ > 0) return;
     t.flush();
+    if (t.inWriteBatch_) {
+        // The holds an ended batch kept: this one goes on under them.
+        unlistKept(&t);
+        t.writeBatchOpen_ = true;
+        t_ = &t;
+        return;
+    }
     // A read batch of this process over the same files would wait on us.
     giveBackReadHoldsOver(t);
     // The append lock first, then the orders' in the order of their names,
@@ -637,12 +671,22 @@ WriteBatch::WriteBatch(Table& t) : t_(nullptr) {
         t.releaseWriteBatch();
         throw;
     }
+    t.writeBatchOpen_ = true;
     t_ = &t;
 }
 
 WriteBatch::~WriteBatch() {
-    // A change still in the buffer takes the locks of its own when written.
-    if (t_) t_->releaseWriteBatch();
+    if (!t_) return;
+    t_->writeBatchOpen_ = false;
+    // Kept for the next batch of the table while a KeptWriteBatches lives
+    // (not when the batch ends by an error, nor when the table gave them
+    // up meanwhile).  A change still in the buffer takes the locks of its
+    // own when written, or nests in the kept ones.
+    if (t_keepWrites > 0 && t_->inWriteBatch_ && std::uncaught_exceptions() == 0 && t_keptCount < kHeldSlots) {
+        t_kept[t_keptCount++] = t_;
+        return;
+    }
+    t_->releaseWriteBatch();
 }
 
 void Table::releaseWriteBatch() {
@@ -651,6 +695,26 @@ void Table::releaseWriteBatch() {
     if (appendHeld_) dbf_.unlock(lockbase::kAppend, 1);
     appendHeld_ = false;
     inWriteBatch_ = false;
+    writeBatchOpen_ = false;
+    unlistKept(this);
+}
+
+KeptWriteBatches::KeptWriteBatches() {
+    hookWaits();
+    // A child made by fork shares its parent's locks: it gives back none
+    // of the parent's kept holds.
+    static const bool forkForgets = (pthread_atfork(nullptr, nullptr, [] { t_keptCount = 0; }), true);
+    (void)forkForgets;
+    ++t_keepWrites;
+}
+
+KeptWriteBatches::~KeptWriteBatches() {
+    if (--t_keepWrites == 0) giveBack();
+}
+
+void KeptWriteBatches::giveBack() {
+    // Each give-back takes its table off the list.
+    while (t_keptCount > 0) t_kept[t_keptCount - 1]->releaseWriteBatch();
 }
 
 bool Table::seek(const rt::Value& key) { return seek(key, rt::settings().softseek); }

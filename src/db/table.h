@@ -115,7 +115,8 @@ void giveBackReadBatches();
 // the change.  Other users wait for its end, so keep it to the seek and
 // write of one record: no question to the user, no memo, no change of the
 // orders.  Nothing for a table opened exclusively or read-only, or inside
-// another one.
+// another one.  While a KeptWriteBatches lives, its holds outlive it for
+// the next batch of the same table.
 class WriteBatch {
 public:
     explicit WriteBatch(Table& t);
@@ -125,6 +126,32 @@ public:
 
 private:
     Table* t_;
+};
+
+// While one lives, a WriteBatch of this thread keeps its holds when it
+// ends, and the next WriteBatch of the same table goes on under them: a
+// writer of one record after another (a walk writing back a row per
+// employee) takes the locks and checks the orders' headers once for
+// several.  Each change inside still goes out whole as it would alone
+// (record, count, the orders' pages and headers), so a crash between or
+// inside them leaves what a crash of single batches leaves.  Other users
+// wait meanwhile, so the kept holds are given back:
+// - before the program waits on anything outside its own work
+//   (rt::beforeWait, as the batches of reads; this takes in the wait for a
+//   lock another holder keeps, so two such writers never wait on each
+//   other); a WriteBatch still going keeps its holds, as it always did;
+// - by giveBack() (a walk's, after a few employees or milliseconds) and
+//   when the last one of the thread ends;
+// - when the table is closed or its orders change.
+class KeptWriteBatches {
+public:
+    KeptWriteBatches();
+    ~KeptWriteBatches();
+    KeptWriteBatches(const KeptWriteBatches&) = delete;
+    KeptWriteBatches& operator=(const KeptWriteBatches&) = delete;
+    // Gives back every hold the thread's ended batches keep (also run by
+    // rt::beforeWait).
+    static void giveBack();
 };
 
 class Table {
@@ -444,8 +471,10 @@ private:
     // A WriteBatch's holds: every open order's, and the append lock.
     std::vector<std::unique_ptr<NtxIndex::WriteHold>> writeHolds_;
     bool appendHeld_ = false;
-    bool inWriteBatch_ = false;
+    bool inWriteBatch_ = false;    // the holds are taken (by a batch going on, or kept)
+    bool writeBatchOpen_ = false;  // a WriteBatch is going on under them
     void releaseWriteBatch();
+    friend class KeptWriteBatches;
 };
 
 }  // namespace db

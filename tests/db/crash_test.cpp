@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "db/file_handle.h"
@@ -358,6 +360,67 @@ TEST_F(CrashTest, SharedWholeAppends) {
     });
     s.models.push_back(s.models.back());
     s.models.back()[id(15)].val = "a";
+    walk(s);
+}
+
+// Write batches that keep their holds from one to the next
+// (db::KeptWriteBatches, as a walk writes back a row per employee):
+// appends and a replace under one kept hold, another handle's append that
+// has the hold given back by its wait, then appends after the scope: a
+// crash between or inside any of them leaves every change that ended.
+TEST_F(CrashTest, KeptWriteBatches) {
+    Scenario s{"kept write batches", OpenMode::Shared, {}, {seeded(3)}};
+    // Lives in the child across its steps.
+    auto kept = std::make_shared<std::optional<db::KeptWriteBatches>>();
+    s.steps.push_back([this, kept] {
+        openHere(table(), indexes(), OpenMode::Shared, "A");
+        openHere(table(), indexes(), OpenMode::Shared, "B");
+        kept->emplace();
+    });
+    s.models.push_back(s.models.back());
+    auto append = [](const char* alias, int i) {
+        return [alias, i] {
+            db::areas().select(alias);
+            auto& t = db::areas().cur();
+            db::WriteBatch batch(t);
+            t.setOrder(1);
+            if (t.seek(rt::Value(id(i)), false)) throw rt::Error("row already there");
+            if (!t.appendRecord([&] { t.put("ID", rt::Value(id(i))); t.put("VAL", rt::Value("k" + std::to_string(i))); },
+                                false))
+                throw rt::Error("append refused");
+            t.commit();
+            t.unlock();
+        };
+    };
+    for (int i : {15, 25, 5}) {
+        s.steps.push_back(append("A", i));
+        s.models.push_back(s.models.back());
+        s.models.back()[id(i)] = {"k" + std::to_string(i)};
+    }
+    s.steps.push_back([] {
+        db::areas().select("A");
+        auto& t = db::areas().cur();
+        db::WriteBatch batch(t);
+        t.setOrder(1);
+        if (!t.seek(rt::Value(id(20)), false) || !t.rlock()) throw rt::Error("row not found or not locked");
+        t.put("VAL", rt::Value("zz"));
+        t.commit();
+        t.unlock();
+    });
+    s.models.push_back(s.models.back());
+    s.models.back()[id(20)].val = "zz";
+    s.steps.push_back(append("B", 35));
+    s.models.push_back(s.models.back());
+    s.models.back()[id(35)] = {"k35"};
+    s.steps.push_back(append("A", 45));
+    s.models.push_back(s.models.back());
+    s.models.back()[id(45)] = {"k45"};
+    s.steps.push_back([kept, last = append("A", 55)] {
+        kept->reset();
+        last();
+    });
+    s.models.push_back(s.models.back());
+    s.models.back()[id(55)] = {"k55"};
     walk(s);
 }
 

@@ -10,6 +10,7 @@
 #include "db/key_lock.h"
 #include "db_fixture.h"
 #include "rt/error.h"
+#include "rt/wait.h"
 
 using namespace dbtest;
 using db::OpenMode;
@@ -442,6 +443,160 @@ TEST_F(DbTest, AWriteBatchCountsWhatOthersAppended) {
         ASSERT_TRUE(r.seek(rt::Value(keys[i]), false)) << keys[i];
         EXPECT_EQ(r.recNo(), i + 1) << keys[i];
     }
+}
+
+// Under db::KeptWriteBatches a write batch's holds outlive it: the next
+// batch of the table goes on under them, and others may neither append nor
+// read the order until they are given back: by giveBack(), before a wait
+// (rt::beforeWait, which a lock wait of this process's other handle runs
+// too), by a batch ended by an error, by closing the table, and when the
+// last scope ends.  Each row is in the files as soon as its change ended.
+TEST_F(DbTest, KeptWriteBatchesHoldFromOneBatchToTheNext) {
+    auto& t0 = make("kw", {F("K", 'C', 4)});
+    t0.appendBlank();
+    t0.put("K", rt::Value("aaaa"));
+    t0.createIndex(path("kw"), "K");
+    db::areas().closeAll();
+    ASSERT_TRUE(openIn(path("kw"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(w.addIndex(path("kw.ntx")));
+    ASSERT_TRUE(openIn(path("kw"), "R", OpenMode::Shared));
+    auto& r = db::areas().cur();
+    ASSERT_TRUE(r.addIndex(path("kw.ntx")));
+    db::FileHandle table, index;  // another user's probes
+    ASSERT_TRUE(table.open(path("kw.dbf"), db::FileHandle::Mode::ReadWrite));
+    ASSERT_TRUE(index.open(path("kw.ntx"), db::FileHandle::Mode::ReadWrite));
+    auto othersMayWrite = [&] {
+        const bool append = table.tryLock(db::lockbase::kAppend, 1, true);
+        if (append) table.unlock(db::lockbase::kAppend, 1);
+        const bool read = index.tryLock(db::lockbase::kIndex, 1, false);
+        if (read) index.unlock(db::lockbase::kIndex, 1);
+        EXPECT_EQ(append, read);
+        return append && read;
+    };
+    auto countOnDisk = [&] {
+        unsigned char b[4];
+        table.readAt(4, b, 4);
+        return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    };
+    auto write = [&](const char* key) {
+        db::WriteBatch batch(w);
+        EXPECT_FALSE(w.seek(rt::Value(key), false)) << key;
+        EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value(key)); }, false)) << key;
+        w.commit();
+        w.unlock();
+    };
+    {
+        db::KeptWriteBatches kept;
+        write("bbbb");
+        EXPECT_FALSE(othersMayWrite());
+        EXPECT_EQ(countOnDisk(), 2u);
+        write("cccc");
+        EXPECT_FALSE(othersMayWrite());
+        EXPECT_EQ(countOnDisk(), 3u);
+        kept.giveBack();
+        EXPECT_TRUE(othersMayWrite());
+        write("dddd");
+        EXPECT_FALSE(othersMayWrite());
+        rt::beforeWait();
+        EXPECT_TRUE(othersMayWrite());
+        write("eeee");
+        // This process's other handle waits for no one: its lock wait gives
+        // the kept holds back first, and it reads what they wrote.
+        ASSERT_TRUE(r.seek(rt::Value("eeee"), false));
+        EXPECT_EQ(r.recNo(), 5u);
+        EXPECT_TRUE(othersMayWrite());
+        write("ffff");
+        EXPECT_THROW(
+            {
+                db::WriteBatch batch(w);
+                throw rt::Error("refused");
+            },
+            rt::Error);
+        EXPECT_TRUE(othersMayWrite());
+        write("gggg");
+        { db::KeptWriteBatches inner; }
+        EXPECT_FALSE(othersMayWrite());
+    }
+    EXPECT_TRUE(othersMayWrite());
+    {
+        db::KeptWriteBatches kept;
+        write("hhhh");
+        EXPECT_FALSE(othersMayWrite());
+        db::areas().close(w.area());
+        EXPECT_TRUE(othersMayWrite());
+    }
+    ASSERT_TRUE(r.seek(rt::Value("hhhh"), false));
+    EXPECT_EQ(r.recNo(), 8u);
+    EXPECT_EQ(r.recCount(), 8u);
+    const char* keys[] = {"aaaa", "bbbb", "cccc", "dddd", "eeee", "ffff", "gggg", "hhhh"};
+    for (uint32_t i = 0; i < 8; ++i) {
+        ASSERT_TRUE(r.seek(rt::Value(keys[i]), false)) << keys[i];
+        EXPECT_EQ(r.recNo(), i + 1) << keys[i];
+    }
+}
+
+// Two writers never wait on each other through kept holds: we keep the
+// table's holds and wait for a key another user holds, while he, holding
+// it, waits for our holds to write his row.  Our wait gives them back
+// first, he writes and lets the key go, and we get it.  (Kept through the
+// wait, both would wait until his alarm.)
+TEST_F(DbTest, KeptWriteHoldsAreGivenBackBeforeWaitingForAKey) {
+    auto& t0 = make("kd", {F("K", 'C', 4)});
+    t0.appendBlank();
+    t0.put("K", rt::Value("aaaa"));
+    t0.createIndex(path("kd"), "K");
+    db::areas().closeAll();
+    ASSERT_TRUE(openIn(path("kd"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(w.addIndex(path("kd.ntx")));
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(5);
+        int rc = 1;
+        try {
+            db::Table other(nullptr, 1);
+            db::KeyLock key;
+            char c = 0;
+            if (other.open(path("kd.dbf"), "o", OpenMode::Shared) && other.addIndex(path("kd.ntx")) &&
+                key.acquire(other, "kkkk") && write(ready[1], "x", 1) == 1 && read(go[0], &c, 1) == 1) {
+                db::WriteBatch batch(other);
+                if (!other.seek(rt::Value("kkkk"), false) &&
+                    other.appendRecord([&] { other.put("K", rt::Value("kkkk")); }, false))
+                    rc = 0;
+                other.commit();
+            }
+        } catch (...) {
+            rc = 2;
+        }
+        _exit(rc);
+    }
+    close(ready[1]);
+    close(go[0]);
+    char c = 0;
+    const bool started = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    db::KeptWriteBatches kept;
+    {
+        db::WriteBatch batch(w);
+        EXPECT_FALSE(w.seek(rt::Value("bbbb"), false));
+        EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value("bbbb")); }, false));
+        w.commit();
+    }
+    EXPECT_EQ(write(go[1], "x", 1), 1);
+    close(go[1]);
+    if (started) usleep(50000);  // he is waiting for our holds now, or about to
+    db::KeyLock key;
+    EXPECT_TRUE(started && key.acquire(w, "kkkk"));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the other writer waited until his alarm";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(w.seek(rt::Value("kkkk"), false));
+    EXPECT_EQ(w.recNo(), 3u);
 }
 
 // A key lock of a table open shared goes through a handle the table keeps

@@ -134,3 +134,36 @@ TEST_F(ReadBatchWait, ScriptedKeysKeepTheBatch) {
     EXPECT_NE(tui::inkey(0.0), 0);
     EXPECT_FALSE(othersMayWrite());
 }
+
+// The write locks a walk keeps from one write batch to the next
+// (db::KeptWriteBatches) are given back before a key wait as well: another
+// user's change blocked by them ends while we wait, and the next batch
+// takes them again.
+TEST_F(ReadBatchWait, KeptWriteHoldsAreGivenBackBeforeAKeyWait) {
+    db::Table& t = db::areas().cur();
+    CheckingKeys keys;
+    tui::screen().setBackend(&keys);
+    db::KeptWriteBatches kept;
+    {
+        db::WriteBatch batch(t);
+        ASSERT_FALSE(t.seek(rt::Value("dddd"), false));
+        ASSERT_TRUE(t.appendRecord([&] { t.put("K", rt::Value("dddd")); }, false));
+        t.commit();
+    }
+    ASSERT_FALSE(othersMayWrite());
+    const pid_t writer = otherUserChanges();
+    int writerEnded = -2;
+    keys.onRead = [&](int timeoutMs) {
+        if (timeoutMs == 0) EXPECT_FALSE(othersMayWrite());
+        else writerEnded = endOf(writer);
+    };
+    EXPECT_EQ(tui::inkey(), 0);
+    EXPECT_EQ(tui::inkey(0.0), 'x');
+    EXPECT_EQ(writerEnded, 0);
+    {
+        db::WriteBatch batch(t);
+        EXPECT_FALSE(othersMayWrite());
+        EXPECT_TRUE(t.seek(rt::Value("zzzz"), false));
+    }
+    EXPECT_FALSE(othersMayWrite());
+}

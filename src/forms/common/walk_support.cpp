@@ -115,6 +115,7 @@ void EmployeeBatches::next() {
     const auto now = std::chrono::steady_clock::now();
     if (++employees_ < kEmployees && now - begun_ < std::chrono::milliseconds(kMilliseconds)) return;
     for (auto& b : batches_) b->giveBack();
+    writes_.giveBack();
     employees_ = 0;
     begun_ = now;
 }

@@ -67,6 +67,9 @@ private:
 // after kEmployees employees or kMilliseconds, whichever comes first, and
 // every wait of the program (a question, a key, the spooler) gives the locks
 // back before it waits.  Related tables still move only when they are used.
+// A table the walk writes a record of per employee through db::WriteBatch
+// (the PIT-40's difference in DANE_WE) keeps its write locks from one
+// employee to the next in the same batches (db::KeptWriteBatches).
 class EmployeeBatches {
 public:
     static constexpr int kEmployees = 16;
@@ -84,6 +87,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<db::ReadBatch>> batches_;
+    db::KeptWriteBatches writes_;
     int employees_ = 0;
     std::chrono::steady_clock::time_point begun_;
 };
