@@ -66,46 +66,44 @@ private:
 // What an image was read from: the record's bytes, its table's fields, and
 // the number, date or logical each pair was given.
 struct Source {
+    // A number, date or logical as READ_REKORD gave it; nothing for a text
+    // or memo field.
+    struct Scalar {
+        double num = 0;
+        rt::Date date;
+        bool flag = false;
+    };
     const db::Table* table = nullptr;
     uint64_t openId = 0;
     std::vector<db::FieldDef> fields;
     std::string bytes;
-    std::vector<rt::Value> scalars;  // nil for a text or memo field
+    std::vector<Scalar> scalars;
 
-    void take(const db::Table& t, const rt::Array& image) {
+    void bind(const db::Table& t) {
         if (table != &t || openId != t.openId()) {
             table = &t;
             openId = t.openId();
             fields = t.fields();
         }
-        bytes.assign(t.recordBytes());
-        scalars.resize(fields.size());
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const char type = fields[i].type;
-            scalars[i] = type == 'N' || type == 'D' || type == 'L' ? image[i].asArray()[1] : rt::Value();
-        }
     }
 
-    // The bytes of field k when `value`, for a field named `name`, is still
-    // what was read from them; empty when not.
-    std::string_view unchanged(size_t k, const std::string& name, const rt::Value& value) const {
-        if (k >= fields.size() || fields[k].name != name) return {};
+    // The bytes of field k when `value`, in a pair bearing the field's own
+    // name, is still what was read from them; empty when not.
+    std::string_view unchanged(size_t k, const rt::Value& value) const {
         const db::FieldDef& f = fields[k];
         std::string_view raw(bytes.data() + f.offset, static_cast<size_t>(f.len));
-        const rt::Value& read = scalars[k];
+        const Scalar& read = scalars[k];
         switch (f.type) {
             case 'C':
                 return value.isText() && value.asText() == raw ? raw : std::string_view();
             case 'N':
-                return value.isNumber() && read.isNumber() &&
-                               std::bit_cast<uint64_t>(value.asNum()) == std::bit_cast<uint64_t>(read.asNum())
+                return value.isNumber() && std::bit_cast<uint64_t>(value.asNum()) == std::bit_cast<uint64_t>(read.num)
                            ? raw
                            : std::string_view();
             case 'D':
-                return value.isDate() && read.isDate() && value.asDate() == read.asDate() ? raw : std::string_view();
+                return value.isDate() && value.asDate() == read.date ? raw : std::string_view();
             case 'L':
-                return value.isLogical() && read.isLogical() && value.asBool() == read.asBool() ? raw
-                                                                                                 : std::string_view();
+                return value.isLogical() && value.asBool() == read.flag ? raw : std::string_view();
             default:
                 return {};
         }
@@ -121,14 +119,12 @@ public:
     rt::Value read(db::Table& t) {
         for (size_t k = 0; k < images_.size(); ++k)
             if (unshared(images_[k])) {
-                fill(images_[k].asArray(), t);
-                sources_[k].take(t, images_[k].asArray());
+                fill(images_[k].asArray(), sources_[k], t);
                 return images_[k];
             }
         rt::Value image = rt::Value::array();
-        fill(image.asArray(), t);
+        fill(image.asArray(), sources_[next_], t);
         images_[next_] = image;
-        sources_[next_].take(t, image.asArray());
         next_ = (next_ + 1) % images_.size();
         return image;
     }
@@ -142,19 +138,42 @@ public:
 private:
     static bool unshared(const rt::Value& v) { return v.isArray() && v.arrayRef().use_count() == 1; }
 
-    static void fill(rt::Array& image, db::Table& t) {
-        const std::vector<db::FieldDef>& fields = t.fields();
+    // The image of the record and what it was read from, in one pass.  A
+    // text, and a number in the plain form, are read from the record's
+    // bytes into the pair's value in place; every other value as the table
+    // reads it (a number at end of file, or one that is not plain, gives
+    // its answer or its error there).
+    static void fill(rt::Array& image, Source& source, db::Table& t) {
+        source.bind(t);
+        const std::vector<db::FieldDef>& fields = source.fields;
+        const std::string_view rec = t.recordBytes();
+        source.bytes.assign(rec);
+        source.scalars.resize(fields.size());
+        const bool atEnd = t.eof();
         image.resize(fields.size());
         for (size_t i = 0; i < fields.size(); ++i) {
+            const db::FieldDef& f = fields[i];
             if (!unshared(image[i])) image[i] = rt::Value::array();
             rt::Array& pair = image[i].asArray();
             // A memo's content is a text to the runtime; the pair says where
             // it came from, so that it goes only into a memo again.
-            bool memo = fields[i].type == 'M';
+            const bool memo = f.type == 'M';
             pair.resize(memo ? 3 : 2);
-            if (!pair[0].isText() || pair[0].asText() != fields[i].name) pair[0] = rt::Value(fields[i].name);
-            pair[1] = t.get(i);
-            if (memo) pair[2] = rt::Value("M");
+            if (!pair[0].isText() || pair[0].asText() != f.name) pair[0] = rt::Value(f.name);
+            rt::Value& value = pair[1];
+            const std::string_view raw = rec.substr(f.offset, static_cast<size_t>(f.len));
+            double n = 0;
+            if (f.type == 'C') value.setText(raw);
+            else if (f.type == 'N' && !atEnd && db::parseNumberChecked(raw, n)) value.setNumber(n);
+            else value = t.get(i);
+            Source::Scalar& read = source.scalars[i];
+            switch (f.type) {
+                case 'N': read.num = value.asNum(); break;
+                case 'D': read.date = value.asDate(); break;
+                case 'L': read.flag = value.asBool(); break;
+                default: break;
+            }
+            if (memo && !(pair[2].isText() && pair[2].asText() == "M")) pair[2] = rt::Value("M");
         }
     }
 
@@ -163,10 +182,47 @@ private:
     size_t next_ = 0;
 };
 
+// Where the pairs of images read from one table go in another: for the
+// field at each place of the source, the target's field of that name (-1
+// for none) and whether the two have the same type, length and decimals.
+// It stands while both tables stay open as they were.
+class Plan {
+public:
+    const Plan* of(const Source& source, const db::Table& t) {
+        if (source.table != from_ || source.openId != fromId_ || &t != to_ || t.openId() != toId_) {
+            from_ = source.table;
+            fromId_ = source.openId;
+            to_ = &t;
+            toId_ = t.openId();
+            field_.assign(source.fields.size(), -1);
+            sameShape_.assign(source.fields.size(), false);
+            for (size_t k = 0; k < source.fields.size(); ++k) {
+                const db::FieldDef& from = source.fields[k];
+                const int i = t.fieldIndex(from.name);
+                field_[k] = i;
+                if (i < 0) continue;
+                const db::FieldDef& to = t.fields()[static_cast<size_t>(i)];
+                sameShape_[k] = from.type == to.type && from.len == to.len && from.dec == to.dec;
+            }
+        }
+        return this;
+    }
+    int field(size_t k) const { return field_[k]; }
+    bool sameShape(size_t k) const { return sameShape_[k]; }
+
+private:
+    const db::Table* from_ = nullptr;
+    const db::Table* to_ = nullptr;
+    uint64_t fromId_ = 0, toId_ = 0;
+    std::vector<int> field_;
+    std::vector<bool> sameShape_;
+};
+
 // READ_REKORD's images and WRITE_REKORD's field places, shared by the two.
 struct RecordCopy {
     ImagePool images;
     FieldPlaces places;
+    Plan plan;
 };
 
 // What WRITE_REKORD could not carry, per table and field, in the order met.
@@ -236,26 +292,31 @@ void registerRecords(rt::Functions& f) {
         db::Table& t = db::areas().cur();
         const rt::Array& image = a[0].asArray();
         const Source* source = copy->images.sourceOf(image);
+        const Plan* plan = source && source->table ? copy->plan.of(*source, t) : nullptr;
         FieldPlaces* places = &copy->places;
         for (size_t k = 0; k < image.size(); ++k) {
             const rt::Value& pair = image[k];
             if (!pair.isArray() || pair.asArray().size() < 2 || !pair.asArray()[0].isText()) continue;
             const rt::Array& p = pair.asArray();
+            const std::string& name = p[0].asText();
             const rt::Value& value = p[1];
             bool fromMemo = p.size() > 2 && p[2].isText() && p[2].asText() == "M";
-            int i = places->find(t, k, p[0].asText());
-            if (i < 0) continue;  // a field the new structure no longer has
             const db::FieldDef* from = source && k < source->fields.size() ? &source->fields[k] : nullptr;
+            // A pair that still bears the name of the field it was read from
+            // finds its place by the plan.
+            const bool planned = plan && from && from->name == name;
+            int i = planned ? plan->field(k) : places->find(t, k, name);
+            if (i < 0) continue;  // a field the new structure no longer has
             size_t field = static_cast<size_t>(i);
-            const db::FieldDef& to = t.fields()[field];
-            bool toMemo = to.type == 'M';
-            if (source && !fromMemo) {
-                std::string_view raw = source->unchanged(k, p[0].asText(), value);
-                if (!raw.empty() && from && from->type == to.type && from->len == to.len && from->dec == to.dec) {
+            if (planned && !fromMemo && plan->sameShape(k)) {
+                std::string_view raw = source->unchanged(k, value);
+                if (!raw.empty()) {
                     t.putFieldBytes(field, raw);
                     continue;
                 }
             }
+            const db::FieldDef& to = t.fields()[field];
+            bool toMemo = to.type == 'M';
             rt::Value v = value;
             // A memo's text goes only into a memo again.
             bool fits = toMemo ? value.isText() : !fromMemo && valueTypeOf(to.type) == value.type();

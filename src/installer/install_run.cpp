@@ -1,12 +1,16 @@
 #include "installer/install_run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "installer/enterprises.h"
 #include "installer/installer.h"
@@ -78,6 +82,47 @@ void syncFile(const std::string& host) {
 
 // The directory's entries reach the disk: a rename is only durable then.
 void syncDirectoryOf(const std::string& host) { syncFile(fs::path(host).parent_path().string()); }
+
+// n bytes of a file from `at`; false when it holds fewer or cannot be read.
+bool readExactly(int fd, char* buf, size_t n, off_t at) {
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, buf, n, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        buf += got;
+        n -= static_cast<size_t>(got);
+        at += got;
+    }
+    return true;
+}
+
+// Whether two regular files hold the same bytes; false when either cannot
+// be read.
+bool sameBytes(const std::string& a, const std::string& b) {
+    const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fa < 0) return false;
+    const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fb < 0) {
+        ::close(fa);
+        return false;
+    }
+    struct stat sa {}, sb {};
+    bool same = ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) &&
+                sa.st_size == sb.st_size;
+    if (same) {
+        const size_t block = 1 << 20;
+        std::vector<char> x(std::min<size_t>(block, static_cast<size_t>(sa.st_size))), y(x.size());
+        for (off_t at = 0; same && at < sa.st_size;) {
+            const size_t n = std::min<size_t>(x.size(), static_cast<size_t>(sa.st_size - at));
+            same = readExactly(fa, x.data(), n, at) && readExactly(fb, y.data(), n, at) &&
+                   std::memcmp(x.data(), y.data(), n) == 0;
+            at += static_cast<off_t>(n);
+        }
+    }
+    ::close(fa);
+    ::close(fb);
+    return same;
+}
 
 }  // namespace
 
@@ -241,6 +286,16 @@ void InstallRun::addToUnit(const std::vector<FilePair>& files) {
 
 void InstallRun::commitUnit(bool done) {
     if (unit_.empty()) return;
+    // A copy with the bytes of its file changes nothing: it goes, and is
+    // neither flushed nor put in place.  Until the commit below the journal
+    // lists it as open, so a run killed meanwhile has the next remove what
+    // is left and do the unit again.
+    std::erase_if(files_, [](const FilePair& f) {
+        if (!sameBytes(f.first, f.second)) return false;
+        db::crashpoint::reach();
+        std::error_code ec;
+        return fs::remove(f.first, ec) && !ec;
+    });
     for (const FilePair& f : files_) syncFile(f.first);
     committed_ = true;
     unitDone_ = done;

@@ -66,8 +66,11 @@ public:
     // More copies of the unit under way (its staged final copies).
     void addToUnit(const std::vector<FilePair>& files);
     // Every copy is complete: flushed, committed in the journal, put in
-    // place in list order, and the unit is done when `done`.  rt::Error when
-    // a copy cannot take its place (the journal keeps it for the next run).
+    // place in list order, and the unit is done when `done`.  A copy that
+    // holds the very bytes of the file it would replace (a table the unit
+    // only read) is removed first and the file stays as it is.  rt::Error
+    // when a copy cannot take its place (the journal keeps it for the next
+    // run).
     void commitUnit(bool done);
     // The unit's copies removed (a failure before its hand-over).
     void discardUnit();

@@ -5,6 +5,7 @@
 // the system's own numbering (1-based) is kept in comments where it matters.
 
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,20 +55,43 @@ private:
         bool passed = true;
     };
     // Most calls pass few arguments: those live inside the Args, so that a
-    // call from a compiled expression allocates nothing for them.
+    // call from a compiled expression allocates nothing for them.  A slot
+    // there is made when its argument is pushed, not with the Args: an
+    // empty list costs nothing to make or to end.
     class Slots {
     public:
+        Slots() = default;
+        Slots(const Slots& o) { copyFrom(o); }
+        Slots(Slots&& o) noexcept { moveFrom(o); }
+        Slots& operator=(const Slots& o) {
+            if (this != &o) {
+                Slots copy(o);
+                clear();
+                moveFrom(copy);
+            }
+            return *this;
+        }
+        Slots& operator=(Slots&& o) noexcept {
+            if (this != &o) {
+                clear();
+                moveFrom(o);
+            }
+            return *this;
+        }
+        ~Slots() { clear(); }
+
         size_t size() const { return n_; }
-        Slot& operator[](size_t i) { return i < kInline ? in_[i] : more_[i - kInline]; }
-        const Slot& operator[](size_t i) const { return i < kInline ? in_[i] : more_[i - kInline]; }
+        Slot& operator[](size_t i) { return i < kInline ? in(i) : more_[i - kInline]; }
+        const Slot& operator[](size_t i) const { return i < kInline ? in(i) : more_[i - kInline]; }
         void push_back(Slot s) {
-            if (n_ < kInline) in_[n_] = std::move(s);
+            if (n_ < kInline) new (raw(n_)) Slot(std::move(s));
             else more_.push_back(std::move(s));
             ++n_;
         }
         void pushValue(Value&& v) {
             if (n_ < kInline) {
-                in_[n_].own = std::move(v);
+                new (raw(n_)) Slot();
+                in(n_).own = std::move(v);
             } else {
                 more_.emplace_back();
                 more_.back().own = std::move(v);
@@ -80,7 +104,38 @@ private:
 
     private:
         static constexpr size_t kInline = 4;
-        Slot in_[kInline];
+        size_t inlineCount() const { return n_ < kInline ? n_ : kInline; }
+        void* raw(size_t i) { return store_ + i * sizeof(Slot); }
+        Slot& in(size_t i) { return *std::launder(reinterpret_cast<Slot*>(store_ + i * sizeof(Slot))); }
+        const Slot& in(size_t i) const {
+            return *std::launder(reinterpret_cast<const Slot*>(store_ + i * sizeof(Slot)));
+        }
+        void clear() {
+            for (size_t i = inlineCount(); i > 0; --i) in(i - 1).~Slot();
+            more_.clear();
+            n_ = 0;
+        }
+        // Into an empty list.
+        void copyFrom(const Slots& o) {
+            try {
+                for (size_t i = 0; i < o.inlineCount(); ++i) {
+                    new (raw(i)) Slot(o.in(i));
+                    ++n_;
+                }
+                more_ = o.more_;
+            } catch (...) {
+                clear();
+                throw;
+            }
+            n_ = o.n_;
+        }
+        void moveFrom(Slots& o) noexcept {
+            for (size_t i = 0; i < o.inlineCount(); ++i) new (raw(i)) Slot(std::move(o.in(i)));
+            more_ = std::move(o.more_);
+            n_ = o.n_;
+            o.clear();
+        }
+        alignas(Slot) unsigned char store_[kInline * sizeof(Slot)];
         std::vector<Slot> more_;
         size_t n_ = 0;
     };

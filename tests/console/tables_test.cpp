@@ -122,6 +122,31 @@ TEST_F(Tables, SameShapedFieldsTakeTheirBytesAsTheyStand) {
     EXPECT_EQ(dst.fieldText(4), "20240229");
 }
 
+// One image written into tables of different shapes in turn: each write
+// finds the fields of the table it goes into, whatever the one before.
+TEST_F(Tables, ImageWrittenIntoTablesOfDifferentShapes) {
+    db::Table& src = open("ZRODLO", {F("K", 'N', 20, 2), F("N", 'C', 6)});
+    src.appendBlank();
+    src.putNumberText(0, "12345678901234567.89");
+    src.put("N", rt::Value("Nowak"));
+    rt::Value image = call("READ_REKORD");
+    db::Table& same = open("TAKA", {F("N", 'C', 6), F("K", 'N', 20, 2)});
+    db::Table& other = open("INNA", {F("K", 'N', 20, 1), F("X", 'C', 2), F("N", 'C', 3)});
+    for (int round = 0; round < 2; ++round) {
+        db::areas().select("TAKA");
+        same.appendBlank();
+        EXPECT_TRUE(call("WRITE_REKORD", {image}).asBool());
+        EXPECT_EQ(same.fieldText(1), src.fieldText(0)) << round;
+        EXPECT_EQ(same.fieldText(0), "Nowak ") << round;
+        db::areas().select("INNA");
+        other.appendBlank();
+        EXPECT_TRUE(call("WRITE_REKORD", {image}).asBool());
+        EXPECT_EQ(rt::trim(other.fieldText(0)).substr(0, 15), "123456789012345") << round;
+        EXPECT_EQ(other.fieldText(1), "  ") << round;
+        EXPECT_EQ(other.fieldText(2), "Now") << round;
+    }
+}
+
 // A conversion reads an image per record; one the script still holds, whole
 // or in part, keeps the record it was read from, and a dropped one read again
 // takes the shape of the table it is read from.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +186,31 @@ TEST_F(Conversion, FailingClosureLeavesTheTableAsItWas) {
     EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
                       "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, NIEMA_TAKIEJ(), .t.)}", "-"}));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+}
+
+// A table the conversion only read stays in place as it was (its copy is
+// not put over it); one it changed is replaced by its copy.
+TEST_F(Conversion, TableOnlyReadIsNotReplaced) {
+    auto inode = [](const char* dos) {
+        struct stat st {};
+        EXPECT_EQ(::stat(rt::Path::toHost(dos).c_str(), &st), 0) << dos;
+        return st.st_ino;
+    };
+    const auto osoby = inode("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
+    const auto zaklad = inode("C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF");
+    const std::string zakladBytes = read("C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF");
+    EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o", "dst_base=PRZEDS\\001\\ZAKLAD.DBF|z",
+                     "base_blok={|| DBSELECTAR('o'), FIELDPUT(2, 'X'), DBSELECTAR('z')}",
+                     "rek_blok={|| log := log + TRIM(NAZWA)}", "-"}));
+    EXPECT_EQ(rt::varText("log"), "001");
+    EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
+              (std::vector<std::string>{"NR=1;NAZWISKO=X;", "NR=2;NAZWISKO=Nowak;"}));
+    EXPECT_NE(inode("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), osoby);
+    EXPECT_EQ(inode("C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF"), zaklad);
+    EXPECT_EQ(read("C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF"), zakladBytes);
+    EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\ZAKLAD_zlv.DBF"));
+    EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"));
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
 }
 

@@ -1,15 +1,31 @@
 // Converts a table of many rows the way a supplement's script does (every
 // record read into a new structure with one field more, through a "[dbase]"
 // section) and does the same copy with the table engine directly (read and
-// append); prints both times and their ratio.  Goal: at most 1.5.
+// append); prints both times and their ratio.  Goal: at most 1.2.
 //
-//   bench_zelvin [rows] [directory]      rows default 1000000
+//   bench_zelvin [rows] [directory] [rounds]   rows 1000000, rounds 3
+//
+// The two legs run alternately, `rounds` times each (the first leg of a
+// round is the other one in the next), on the same input: the installed
+// table, written once at the start and warm in the page cache.  Before each
+// leg the other's output is removed, a fresh empty table of the new
+// structure is made, and the file system is flushed, so that no leg pays for
+// writing back what was written before it.  The conversion is the whole
+// installation of the script: its journal, the copy of the installed table
+// it converts in, the flush of that copy and its hand-over are its own work
+// and are timed with it; the engine's copy writes only the new table.  The
+// ratio is of the best time of each leg (the median's is printed too).
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "db/work_areas.h"
 #include "installer/installer.h"
@@ -23,6 +39,22 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// The processor time of this process so far (user and system), in seconds.
+double cpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Flushes the file system a directory is on.
+void flushToDisk(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
 
 db::FieldDef F(const char* name, char type, int len, int dec = 0) {
     db::FieldDef f;
@@ -58,11 +90,48 @@ void makeNew(const std::string& path) {
     db::Table::create(path, fields);
 }
 
+// The engine's own copy: read every record, append it to the new structure.
+void engineCopy() {
+    db::areas().use("C:\\SYS\\OSOBY.DBF", "OLD", db::OpenMode::Exclusive, -1);
+    db::Table& from = db::areas().cur();
+    db::areas().use("C:\\SUPP\\DIRECT.DBF", "NEW", db::OpenMode::Exclusive, -1);
+    db::Table& to = db::areas().cur();
+    for (from.goTop(); !from.eof(); from.skip()) {
+        to.appendBlank();
+        for (size_t i = 0; i < from.fieldCount(); ++i) to.put(i, from.get(i));
+    }
+    db::areas().closeAll();
+}
+
+// The same through a script's conversion.
+bool scriptConversion() {
+    installer::ScriptLines lines;
+    int no = 0;
+    for (const char* l : {"[dbase]", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara",
+                          "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                          " DBSELECTAR('stara')}",
+                          "-"})
+        lines.push_back({l, ++no});
+    return installer::runLines(lines, "C:\\SUPP\\", "C:\\SYS\\");
+}
+
+struct Leg {
+    std::vector<double> wall, cpu;
+    double best() const { return *std::min_element(wall.begin(), wall.end()); }
+    double median() const {
+        std::vector<double> w = wall;
+        std::sort(w.begin(), w.end());
+        return w.size() % 2 ? w[w.size() / 2] : (w[w.size() / 2 - 1] + w[w.size() / 2]) / 2;
+    }
+    double bestCpu() const { return *std::min_element(cpu.begin(), cpu.end()); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     size_t rows = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
     fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "bench_zelvin";
+    int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     try {
         fs::create_directories(dir / "SUPP");
         fs::create_directories(dir / "SYS" / "exe");  // where the installation's time stamp goes
@@ -74,41 +143,39 @@ int main(int argc, char** argv) {
         rt::paths().mapDrive('C', fs::absolute(dir).string());
         rt::paths().setCurrentDrive('C');
 
-        std::printf("bench_zelvin: %zu rows\n", rows);
+        std::printf("bench_zelvin: %zu rows, %d rounds\n", rows, rounds);
         makeOld("C:\\SYS\\OSOBY.DBF", rows);
 
-        // The engine's own copy: read every record, append it to the new structure.
-        makeNew("C:\\SUPP\\DIRECT.DBF");
-        auto t0 = Clock::now();
-        {
-            db::areas().use("C:\\SYS\\OSOBY.DBF", "OLD", db::OpenMode::Exclusive, -1);
-            db::Table& from = db::areas().cur();
-            db::areas().use("C:\\SUPP\\DIRECT.DBF", "NEW", db::OpenMode::Exclusive, -1);
-            db::Table& to = db::areas().cur();
-            for (from.goTop(); !from.eof(); from.skip()) {
-                to.appendBlank();
-                for (size_t i = 0; i < from.fieldCount(); ++i) to.put(i, from.get(i));
-            }
-            db::areas().closeAll();
+        Leg direct, script;
+        bool ok = true;
+        // Each leg from the same state: its output made empty, nothing of
+        // the other's waiting to be written.
+        auto time = [&](Leg& leg, const char* output, auto&& run) {
+            fs::remove(rt::Path::toHost("C:\\SUPP\\DIRECT.DBF"));
+            fs::remove(rt::Path::toHost("C:\\SUPP\\OSOBY_N.DBF"));
+            makeNew(output);
+            flushToDisk(dir);
+            const double c0 = cpuSeconds();
+            const auto t0 = Clock::now();
+            run();
+            leg.wall.push_back(since(t0));
+            leg.cpu.push_back(cpuSeconds() - c0);
+        };
+        for (int r = 0; r < rounds; ++r) {
+            auto engineLeg = [&] { time(direct, "C:\\SUPP\\DIRECT.DBF", engineCopy); };
+            auto scriptLeg = [&] { time(script, "C:\\SUPP\\OSOBY_N.DBF", [&] { ok = scriptConversion() && ok; }); };
+            if (r % 2 == 0) engineLeg(), scriptLeg();
+            else scriptLeg(), engineLeg();
+            std::printf("round %d: engine copy %6.2f s (cpu %5.2f), script convert %6.2f s (cpu %5.2f)\n", r + 1,
+                        direct.wall.back(), direct.cpu.back(), script.wall.back(), script.cpu.back());
         }
-        double direct = since(t0);
 
-        // The same through a script's conversion.
-        makeNew("C:\\SUPP\\OSOBY_N.DBF");
-        installer::ScriptLines lines;
-        int no = 0;
-        for (const char* l : {"[dbase]", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara",
-                              "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
-                              " DBSELECTAR('stara')}",
-                              "-"})
-            lines.push_back({l, ++no});
-        t0 = Clock::now();
-        bool ok = installer::runLines(lines, "C:\\SUPP\\", "C:\\SYS\\");
-        double script = since(t0);
-
-        std::printf("engine copy     %8.2f s\n", direct);
-        std::printf("script convert  %8.2f s %s\n", script, ok ? "" : "(FAILED)");
-        std::printf("ratio           %8.2f (goal <= 1.5)\n", script / direct);
+        std::printf("engine copy     %8.2f s best, %8.2f s median, %6.2f s cpu best\n", direct.best(), direct.median(),
+                    direct.bestCpu());
+        std::printf("script convert  %8.2f s best, %8.2f s median, %6.2f s cpu best %s\n", script.best(),
+                    script.median(), script.bestCpu(), ok ? "" : "(FAILED)");
+        std::printf("median ratio    %8.2f\n", script.median() / direct.median());
+        std::printf("ratio           %8.2f (best of each; goal <= 1.2)\n", script.best() / direct.best());
         fs::remove_all(dir);
         return ok ? 0 : 1;
     } catch (const rt::Error& e) {
