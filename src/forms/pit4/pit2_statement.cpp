@@ -1,5 +1,6 @@
 // WYDR_OBL_PIT2: one PIT-2 statement, its cells and its print.
 
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -41,10 +42,20 @@ thread_local uint64_t placesGeneration = 0;
 // The cell's text made the given one; a cell that holds a text keeps its
 // room.
 void putText(rt::Value& cell, std::string_view text) {
-    if (cell.isText())
-        cell.asText().assign(text.data(), text.size());
-    else
+    if (!cell.isText()) {
         cell = rt::Value(std::string(text));
+        return;
+    }
+    // A text no longer than the one there is copied over it and the rest
+    // cut off (the library's assignment asks more); a longer one assigned.
+    std::string& s = cell.asText();
+    const size_t n = text.size();
+    if (n > s.size()) {
+        s.assign(text.data(), n);
+        return;
+    }
+    if (n > 0) std::memmove(s.data(), text.data(), n);
+    s.resize(n);
 }
 
 void fillEmployeeCells(bool oryginal) {
