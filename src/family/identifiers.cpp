@@ -44,10 +44,14 @@ bool peselValid(std::string_view pesel) {
 
 namespace {
 
-// The ten digits of a NIP into `d`: only digits and hyphens, a hyphen
-// neither first nor last, exactly ten digits; false for anything else.
-bool nipDigits(std::string_view nip, char (&d)[10]) {
-    std::string_view n = rt::trimLineView(nip);
+// A stored NIP without the blanks, tabs and carriage returns at its ends
+// (a field's padding passed eight blanks at a time first).
+std::string_view trimmedNip(std::string_view nip) { return rt::trimLineView(rt::trimView(nip)); }
+
+// The ten digits of a trimmed NIP into `d`: only digits and hyphens, a
+// hyphen neither first nor last, exactly ten digits; false for anything
+// else.
+bool nipDigits(std::string_view n, char (&d)[10]) {
     if (n.empty() || n.front() == '-' || n.back() == '-') return false;
     size_t k = 0;
     for (char c : n) {
@@ -67,15 +71,16 @@ bool nipDigits(std::string_view nip, char (&d)[10]) {
 
 bool nipValid(std::string_view nip) {
     char d[10];
-    return nipDigits(nip, d);
+    return nipDigits(trimmedNip(nip), d);
 }
 
 bool vpesel(std::string_view pesel) { return rt::trimLineView(pesel).empty() || peselValid(pesel); }
 bool vnip(std::string_view nip) { return rt::trimLineView(nip).empty() || nipValid(nip); }
 
 std::string_view dajNip(std::string_view nip, char (&room)[13]) {
+    const std::string_view n = trimmedNip(nip);
     char d[10];
-    if (!nipDigits(nip, d)) return rt::trimLineView(nip);
+    if (!nipDigits(n, d)) return n;
     const char* from = d;
     char* p = room;
     for (int group : {3, 3, 2, 2}) {

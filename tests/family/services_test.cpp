@@ -48,6 +48,10 @@ TEST(Identifiers, NipChecksum) {
     EXPECT_EQ(family::dajNip("5260250274"), "526-025-02-74");
     EXPECT_EQ(family::dajNip("123-45-63-218 "), "123-456-32-18");
     EXPECT_EQ(family::dajNip(" 12345 "), "12345");  // not a NIP: as stored, trimmed
+    // Blanks, tabs and carriage returns off both ends, whatever their mix.
+    EXPECT_EQ(family::dajNip("  \t 5260250274 \r          "), "526-025-02-74");
+    EXPECT_EQ(family::dajNip("\r         12 345\t           "), "12 345");
+    EXPECT_EQ(family::dajNip(std::string(20, ' ')), "");
 }
 
 TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
