@@ -42,30 +42,57 @@ bool peselValid(std::string_view pesel) {
     return rt::Date::valid(century + yy, mm, dd);
 }
 
-bool nipValid(std::string_view nip) {
-    std::string_view n = rt::trimLineView(nip);
-    // Only digits and hyphens; a hyphen neither first nor last.
+namespace {
+
+// A stored NIP without the blanks, tabs and carriage returns at its ends
+// (a field's padding passed eight blanks at a time first).
+std::string_view trimmedNip(std::string_view nip) { return rt::trimLineView(rt::trimView(nip)); }
+
+// The ten digits of a trimmed NIP into `d`: only digits and hyphens, a
+// hyphen neither first nor last, exactly ten digits; false for anything
+// else.
+bool nipDigits(std::string_view n, char (&d)[10]) {
     if (n.empty() || n.front() == '-' || n.back() == '-') return false;
-    for (char c : n)
-        if (!(c == '-' || (c >= '0' && c <= '9'))) return false;
-    std::string d = digitsOf(n);
-    if (d.size() != 10) return false;
+    size_t k = 0;
+    for (char c : n) {
+        if (c == '-') continue;
+        if (c < '0' || c > '9' || k == 10) return false;
+        d[k++] = c;
+    }
+    if (k != 10) return false;
     static const int w[9] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
     int sum = 0;
-    for (int i = 0; i < 9; ++i) sum += (d[static_cast<size_t>(i)] - '0') * w[i];
+    for (int i = 0; i < 9; ++i) sum += (d[i] - '0') * w[i];
     int r = sum % 11;
     return r != 10 && r == d[9] - '0';
+}
+
+}  // namespace
+
+bool nipValid(std::string_view nip) {
+    char d[10];
+    return nipDigits(trimmedNip(nip), d);
 }
 
 bool vpesel(std::string_view pesel) { return rt::trimLineView(pesel).empty() || peselValid(pesel); }
 bool vnip(std::string_view nip) { return rt::trimLineView(nip).empty() || nipValid(nip); }
 
-std::string dajNip(std::string_view nip) {
-    if (nipValid(nip)) {
-        std::string d = digitsOf(nip);
-        return d.substr(0, 3) + "-" + d.substr(3, 3) + "-" + d.substr(6, 2) + "-" + d.substr(8, 2);
+std::string_view dajNip(std::string_view nip, char (&room)[13]) {
+    const std::string_view n = trimmedNip(nip);
+    char d[10];
+    if (!nipDigits(n, d)) return n;
+    const char* from = d;
+    char* p = room;
+    for (int group : {3, 3, 2, 2}) {
+        if (p != room) *p++ = '-';
+        for (int i = 0; i < group; ++i) *p++ = *from++;
     }
-    return std::string(rt::trimLineView(nip));
+    return std::string_view(room, 13);
+}
+
+std::string dajNip(std::string_view nip) {
+    char room[13];
+    return std::string(dajNip(nip, room));
 }
 
 }  // namespace family

@@ -3,6 +3,7 @@
 // the variant for lines of configuration and data files, which also drops
 // tabs and a carriage return left by CR-LF endings.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,7 +19,13 @@ inline std::string_view trimLeftView(std::string_view s) {
     while (n + 8 <= s.size()) {
         uint64_t w;
         std::memcpy(&w, s.data() + n, 8);
-        if (w != kBlanks) break;
+        if (w != kBlanks) {
+            // The blanks that begin the word: its low zero bytes once the
+            // blanks are made zeros (the first byte is the lowest one).
+            if constexpr (std::endian::native == std::endian::little)
+                return s.substr(n + static_cast<size_t>(std::countr_zero(w ^ kBlanks)) / 8);
+            break;
+        }
         n += 8;
     }
     while (n < s.size() && s[n] == ' ') ++n;
@@ -32,7 +39,13 @@ inline std::string_view trimRightView(std::string_view s) {
     while (n >= 8) {
         uint64_t w;
         std::memcpy(&w, s.data() + n - 8, 8);
-        if (w != kBlanks) break;
+        if (w != kBlanks) {
+            // The blanks that end the word: its high zero bytes once the
+            // blanks are made zeros (the last byte is the highest one).
+            if constexpr (std::endian::native == std::endian::little)
+                return s.substr(0, n - static_cast<size_t>(std::countl_zero(w ^ kBlanks)) / 8);
+            break;
+        }
         n -= 8;
     }
     while (n > 0 && s[n - 1] == ' ') --n;

@@ -41,13 +41,17 @@ TEST(Identifiers, NipChecksum) {
         {"5260250274", true},    {"526-025-02-74", true}, {"123-45-63-218", true},
         {"1111111111", true},    {"5260250275", false},   {"1000000160", false},  // remainder 10
         {"526025027", false},    {"52602502741", false},  {"-5260250274", false},
-        {"526 025 02 74", false}, {"", false},
+        {"526 025 02 74", false}, {"5260250274-", false}, {"52-60-25-02-74-1", false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(family::nipValid(c.nip), c.valid) << c.nip;
     EXPECT_TRUE(family::vnip(""));
     EXPECT_EQ(family::dajNip("5260250274"), "526-025-02-74");
     EXPECT_EQ(family::dajNip("123-45-63-218 "), "123-456-32-18");
     EXPECT_EQ(family::dajNip(" 12345 "), "12345");  // not a NIP: as stored, trimmed
+    // Blanks, tabs and carriage returns off both ends, whatever their mix.
+    EXPECT_EQ(family::dajNip("  \t 5260250274 \r          "), "526-025-02-74");
+    EXPECT_EQ(family::dajNip("\r         12 345\t           "), "12 345");
+    EXPECT_EQ(family::dajNip(std::string(20, ' ')), "");
 }
 
 TEST(Amounts, WholeZlotyAndGroszeJoinBack) {

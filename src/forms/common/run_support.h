@@ -78,6 +78,17 @@ public:
     constexpr KnownField(std::string_view alias, std::string_view name) : alias_(alias), name_(name) {}
     rt::Value value();
     std::optional<std::string_view> bytes();
+    // Where a character field lies in its table's record, for a reader of
+    // many fields of the same records (length 0: another kind of field, or
+    // none).
+    struct Place {
+        db::Table* table = nullptr;
+        size_t offset = 0, length = 0;
+    };
+    Place place() {
+        find();
+        return {table_, offset_, length_};
+    }
 
 private:
     void find();

@@ -129,10 +129,18 @@ int askNextAgainOrStop() {
 }
 
 EmployeeLock::EmployeeLock() {
-    db::Table* main = db::areas().find("main");
+    // MAIN by the area it was last found in; by its name again only when
+    // that area holds another table or none.
+    db::WorkAreas& w = db::areas();
+    static thread_local int area = 0;
+    db::Table* main = area > 0 ? w.at(area) : nullptr;
+    if (!main || main->alias() != "MAIN") {
+        main = w.find("main");
+        area = main ? main->area() : 0;
+    }
     if (!main || main->eof()) return;
-    db::areas().select(main->area());
-    family::recLock();
+    w.select(main->area());
+    main->rlock();  // _REC_LOCK on the area just selected
     main_ = main;
 }
 

@@ -122,8 +122,13 @@ void walkAll(const StatementEdition& e) {
             if (main2) main2Batch.emplace(*main2);
         }
         if (main.eof()) return;
-        if (included() && !statementWithQuestion(e, asksAfterEach())) return;
-        selectMain();
+        // A walk that asks nothing was told so before it began, and nothing
+        // on its way changes that; a statement leaves MAIN selected.
+        if (included()) {
+            if (!statementWithQuestion(e, !quiet && asksAfterEach())) return;
+        } else {
+            selectMain();
+        }
         main.skip(1);
         if (++batched == kBatchEmployees) {
             batched = 0;

@@ -1,5 +1,6 @@
 // WYDR_OBL_PIT2: one PIT-2 statement, its cells and its print.
 
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,7 @@ namespace {
 struct EmployeeField {
     KnownField field;
     size_t cell;
+    KnownField::Place place{};  // kept while the same tables stay open
 };
 thread_local EmployeeField employeeFields[] = {
     {{"main_2", "nr_nip"}, 1},     {{"main", "nazwisko"}, 2},    {{"main", "imie"}, 3},
@@ -33,34 +35,74 @@ thread_local EmployeeField employeeFields[] = {
     {{"main_2", "poczta"}, 14},
 };
 thread_local KnownField birthDate{"main_2", "data_ur"};
+// The open tables the places above were found in.
+thread_local const void* placesAreas = nullptr;
+thread_local uint64_t placesGeneration = 0;
 
 // The cell's text made the given one; a cell that holds a text keeps its
 // room.
 void putText(rt::Value& cell, std::string_view text) {
-    if (cell.isText())
-        cell.asText().assign(text.data(), text.size());
-    else
+    if (!cell.isText()) {
         cell = rt::Value(std::string(text));
+        return;
+    }
+    // A text no longer than the one there is copied over it and the rest
+    // cut off (the library's assignment asks more); a longer one assigned.
+    std::string& s = cell.asText();
+    const size_t n = text.size();
+    if (n > s.size()) {
+        s.assign(text.data(), n);
+        return;
+    }
+    if (n > 0) std::memmove(s.data(), text.data(), n);
+    s.resize(n);
 }
 
 void fillEmployeeCells(bool oryginal) {
-    // The box vector is looked up once for the employee's cells.
+    // The box vector is looked up once for the employee's cells; a cell
+    // beyond it is told as the lookup of that cell tells it.
     rt::Array& cells = dane();
+    auto cellAt = [&cells](size_t i) -> rt::Value& { return i <= cells.size() ? cells[i - 1] : family::cellOf(cells, i); };
+    // The character fields are read from their records in place, each
+    // record's bytes taken once; where they lie is found again only when
+    // a table was opened or closed.
+    const db::WorkAreas& w = db::areas();
+    if (placesAreas != &w || placesGeneration != w.generation()) {
+        for (EmployeeField& f : employeeFields) f.place = f.field.place();
+        placesAreas = &w;
+        placesGeneration = w.generation();
+    }
+    db::Table* recordOf = nullptr;
+    std::string_view record;
     for (EmployeeField& f : employeeFields) {
-        rt::Value& cell = family::cellOf(cells, f.cell);
-        const std::optional<std::string_view> bytes = f.field.bytes();
+        rt::Value& cell = cellAt(f.cell);
+        std::optional<std::string_view> bytes;
+        if (f.place.length > 0) {
+            if (f.place.table != recordOf) {
+                recordOf = f.place.table;
+                record = recordOf->recordBytes();
+            }
+            bytes = record.substr(f.place.offset, f.place.length);
+        } else {
+            bytes = f.field.bytes();
+        }
         const rt::Value other = bytes ? rt::Value() : f.field.value();
         const std::string_view stored = bytes ? *bytes : other.isText() ? std::string_view(other.asText()) : "";
         if (f.cell == 1) {
             // The NIP as DAJ_NIP gives it from the field as stored.
-            cell = rt::Value(family::dajNip(stored));
+            char room[13];
+            putText(cell, family::dajNip(stored, room));
             continue;
         }
         putText(cell, rt::trimView(stored));
     }
     rt::Value born = birthDate.value();
     rt::Date d = born.isDate() ? born.asDate() : rt::Date();
-    family::cellOf(cells, 4) = oryginal ? rt::Value(d) : rt::Value(rt::dtoc(d));
+    rt::Value& cell4 = cellAt(4);
+    if (oryginal)
+        cell4 = rt::Value(d);
+    else
+        putText(cell4, rt::dtoc(d));
 }
 
 // The text print: one page, the page chooser and the return to the page
