@@ -123,10 +123,11 @@ std::string NumberPicture::format(double v) const {
             else out[i] = tmpl[i];
         }
     }
-    // Whole part from the right; separators only between digits.
+    // Whole part from the right; separators only between digits.  Once
+    // the digits and the sign are placed the rest stays blank.
     int k = static_cast<int>(intPart.size()) - 1;
     bool signDone = !neg;
-    for (int i = static_cast<int>(intEnd) - 1; i >= 0; --i) {
+    for (int i = static_cast<int>(intEnd) - 1; i >= 0 && (k >= 0 || !signDone); --i) {
         char t = tmpl[static_cast<size_t>(i)];
         if (isDigitSlot(t)) {
             if (k >= 0) out[static_cast<size_t>(i)] = intPart[static_cast<size_t>(k--)];
