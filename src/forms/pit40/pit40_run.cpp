@@ -334,8 +334,14 @@ bool textPrint(const Pit40Edition& e) {
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return false;
     setCell(kIdentifier, identifierLabel(e) + cellText(kIdentifier) + "         .");
     printTextPages(e);
-    if (e.run.justification)
-        shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), rt::vars().get("tabed"));
+    if (e.run.justification) {
+        // The person's line is made only when a justification is printed.
+        static const rt::VarRef tabedName("tabed");
+        const rt::Value* tabed = tabedName.find();
+        if (!tabed) tabed = &rt::vars().get("tabed");  // none: the error it gives
+        if (shell::decl::justificationGiven(*tabed))
+            shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), *tabed);
+    }
     own.close();
     return true;
 }
