@@ -373,7 +373,12 @@ struct PagePlan {
             bytes.append(lineEnd);
         }
         step(nullptr, -1, false);
+        // Room after the last stretch, so that a short one is copied as a
+        // whole kShortCell bytes; the padding is never written out.
+        fixedSize = bytes.size();
+        bytes.append(kShortCell, ' ');
     }
+    size_t fixedSize = 0;  // the bytes without that padding
 };
 
 // The plans of the pages filled last on this thread, by page, margin and
@@ -428,10 +433,17 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
     NumberFormatter* const numbers = options.numberFormatter;
     const char* const fixed = plan.bytes.data();
     PageWriter out(text);
-    out.reserve(plan.bytes.size() + 256);
+    out.reserve(plan.fixedSize + 256);
     size_t lineStart = 0;
     for (const PagePlan::Step& step : plan.steps) {
-        out.put(std::string_view(fixed + step.from, step.length));
+        // A short stretch is copied as kShortCell bytes at once (the plan's
+        // bytes are padded for it), only its own counted.
+        if (step.length <= kShortCell) {
+            std::memcpy(out.room(kShortCell), fixed + step.from, kShortCell);
+            out.grow(step.length);
+        } else {
+            out.put(std::string_view(fixed + step.from, step.length));
+        }
         if (!step.hasField) continue;
         if (step.lineBytes >= 0) lineStart = out.size() - static_cast<size_t>(step.lineBytes);
         const TextTemplate::Field& f = step.field;
