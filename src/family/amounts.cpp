@@ -69,6 +69,12 @@ NumberPicture::NumberPicture(std::string_view picture) {
 }
 
 std::string NumberPicture::format(double v) const {
+    std::string out;
+    formatInto(v, out);
+    return out;
+}
+
+void NumberPicture::formatInto(double v, std::string& out) const {
     if (tmpl_.empty()) {
         // No template: the number as the platform's STR() gives it, with
         // the decimals it carries (at most two matter here).
@@ -76,7 +82,8 @@ std::string NumberPicture::format(double v) const {
         double r = std::round(v * 100.0) / 100.0;
         if (r == std::floor(r)) std::snprintf(buf, sizeof buf, "%.0f", r);
         else std::snprintf(buf, sizeof buf, "%.2f", r);
-        return buf;
+        out.assign(buf);
+        return;
     }
     const std::string& tmpl = tmpl_;
     const size_t dot = dot_;
@@ -109,11 +116,11 @@ std::string NumberPicture::format(double v) const {
     if (intPart.empty()) intPart = "0";
     size_t need = intPart.size() + (neg ? 1 : 0);
     if (static_cast<int>(need) > intSlots_) {
-        std::string stars(tmpl.size(), '*');
-        if (dot != std::string::npos) stars[dot] = '.';
-        return stars;
+        out.assign(tmpl.size(), '*');
+        if (dot != std::string::npos) out[dot] = '.';
+        return;
     }
-    std::string out(tmpl.size(), ' ');
+    out.assign(tmpl.size(), ' ');
     // Fraction part from the left.
     if (dot != std::string::npos) {
         out[dot] = '.';
@@ -123,10 +130,11 @@ std::string NumberPicture::format(double v) const {
             else out[i] = tmpl[i];
         }
     }
-    // Whole part from the right; separators only between digits.
+    // Whole part from the right; separators only between digits.  Once
+    // the digits and the sign are placed the rest stays blank.
     int k = static_cast<int>(intPart.size()) - 1;
     bool signDone = !neg;
-    for (int i = static_cast<int>(intEnd) - 1; i >= 0; --i) {
+    for (int i = static_cast<int>(intEnd) - 1; i >= 0 && (k >= 0 || !signDone); --i) {
         char t = tmpl[static_cast<size_t>(i)];
         if (isDigitSlot(t)) {
             if (k >= 0) out[static_cast<size_t>(i)] = intPart[static_cast<size_t>(k--)];
@@ -138,7 +146,6 @@ std::string NumberPicture::format(double v) const {
             out[static_cast<size_t>(i)] = t;
         }
     }
-    return out;
 }
 
 std::string eTransfor(const rt::Value& value, std::string_view picture) {

@@ -40,6 +40,8 @@ class NumberPicture {
 public:
     explicit NumberPicture(std::string_view picture);
     std::string format(double value) const;
+    // The same text into `out`, its room used again.
+    void formatInto(double value, std::string& out) const;
 
 private:
     std::string tmpl_;    // the template without the function letters

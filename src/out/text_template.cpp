@@ -373,7 +373,12 @@ struct PagePlan {
             bytes.append(lineEnd);
         }
         step(nullptr, -1, false);
+        // Room after the last stretch, so that a short one is copied as a
+        // whole kShortCell bytes; the padding is never written out.
+        fixedSize = bytes.size();
+        bytes.append(kShortCell, ' ');
     }
+    size_t fixedSize = 0;  // the bytes without that padding
 };
 
 // The plans of the pages filled last on this thread, by page, margin and
@@ -418,29 +423,57 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
     const size_t spliceFrom = options.splice.at != 0 ? options.splice.at : SIZE_MAX;
     const size_t spliceTo = options.splice.at != 0 ? spliceFrom + options.splice.inserted.size() : SIZE_MAX;
     const size_t spliceShift = options.splice.inserted.size() - options.splice.replaced;  // modulo 2^64
+    // What every cell reads, held here: the page's bytes are written
+    // through a char pointer, which may alias anything, so that the
+    // vector's bounds and the options would otherwise be read again after
+    // every cell.
+    const rt::Value* const cellData = cells.data();
+    const size_t cellCount = cells.size();
+    const rt::Value* const inserted = options.splice.inserted.data();
+    NumberFormatter* const numbers = options.numberFormatter;
+    const char* const fixed = plan.bytes.data();
     PageWriter out(text);
-    out.reserve(plan.bytes.size() + 256);
+    out.reserve(plan.fixedSize + 256);
     size_t lineStart = 0;
     for (const PagePlan::Step& step : plan.steps) {
-        out.put(std::string_view(plan.bytes.data() + step.from, step.length));
+        // A short stretch is copied as kShortCell bytes at once (the plan's
+        // bytes are padded for it), only its own counted.
+        if (step.length <= kShortCell) {
+            std::memcpy(out.room(kShortCell), fixed + step.from, kShortCell);
+            out.grow(step.length);
+        } else {
+            out.put(std::string_view(fixed + step.from, step.length));
+        }
         if (!step.hasField) continue;
         if (step.lineBytes >= 0) lineStart = out.size() - static_cast<size_t>(step.lineBytes);
         const TextTemplate::Field& f = step.field;
         // splicedCell's reading with the splice's bounds worked out once
         // (a field's cell is 1 or more).
         const size_t c = f.cell;
-        const rt::Value& v = c < spliceFrom  ? (c <= cells.size() ? cells[c - 1] : kNil)
-                             : c >= spliceTo ? (c - spliceShift <= cells.size() ? cells[c - spliceShift - 1] : kNil)
-                                             : options.splice.inserted[c - spliceFrom];
+        const rt::Value& v = c < spliceFrom  ? (c <= cellCount ? cellData[c - 1] : kNil)
+                             : c >= spliceTo ? (c - spliceShift <= cellCount ? cellData[c - spliceShift - 1] : kNil)
+                                             : inserted[c - spliceFrom];
         if (f.tick) {
             // "X" when the cell holds "@<tick>".
             const bool on = v.isText() && v.asText().size() == 2 && v.asText()[0] == '@' &&
                             v.asText()[1] == static_cast<char>('0' + f.tick);
             putPlaced(out, on ? "X" : " ", f, false);
-        } else if (v.isNumber() && f.width > 0 && options.numberFormatter) {
+        } else if (v.isNumber() && f.width > 0 && numbers) {
             // A number in a cell of a width is written trimmed: the
-            // formatter's trimmed text is taken as it is.
-            putWidened(out, options.numberFormatter->trimmedText(v.asNum()), f, true, true);
+            // formatter's trimmed text is taken as it is.  Most amounts
+            // fit a short cell without zeros: that one is written here,
+            // as putWidened writes it, without a call.
+            const std::string_view s = numbers->trimmedText(v.asNum());
+            const size_t w = static_cast<size_t>(f.width);
+            if (w <= kShortCell && s.size() < w && !f.zeros) {
+                const size_t gap = w - s.size();
+                char* p = out.room(kShortCell);
+                out.grow(w);
+                std::memset(p, ' ', kShortCell);
+                copyShort(p + (f.align == 'L' ? 0 : f.align == 'C' ? gap / 2 : gap), s.data(), s.size());
+            } else {
+                putWidened(out, s, f, true, true);
+            }
         } else {
             const std::string_view s = valueText(v, options, scratch);
             if (v.isText() && s.find('\n') != std::string_view::npos) filled.splitsLines = true;

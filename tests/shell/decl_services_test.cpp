@@ -193,6 +193,11 @@ TEST_F(ServicesTest, JustificationPageIs120ColumnsWide) {
 
     EXPECT_TRUE(shell::decl::justificationPage("x", texts({"   ", "", "  "})).empty());
     EXPECT_TRUE(shell::decl::justificationPage("x", rt::Value::array(0)).empty());
+    // Whether a page comes is told without making it, by the same rule.
+    EXPECT_FALSE(shell::decl::justificationGiven(texts({"   ", "", "  "})));
+    EXPECT_FALSE(shell::decl::justificationGiven(rt::Value::array(0)));
+    EXPECT_FALSE(shell::decl::justificationGiven(rt::Value("Korekta")));
+    EXPECT_TRUE(shell::decl::justificationGiven(texts({"", " oraz zaliczki"})));
     // Nothing to print: no page reaches the (unopened) device.
     EXPECT_TRUE(call("UZASKOR1", {"Firma", "123-456-78-90", texts({"", "", ""})}).asBool());
 }

@@ -69,7 +69,7 @@ private:
         return fill(e, n, bits);
     }
     [[gnu::noinline]] Entry& fill(Entry& e, double n, uint64_t bits) {
-        e.text = picture_.format(n);
+        picture_.formatInto(n, e.text);
         const std::string_view t = rt::trimView(e.text);
         e.from = t.empty() ? 0 : static_cast<size_t>(t.data() - e.text.data());
         e.length = t.size();

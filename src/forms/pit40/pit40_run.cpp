@@ -312,15 +312,16 @@ std::string identifierLabel(const Pit40Edition& e) {
 // return to the first page when the parameters ask for them.  false when
 // the user gave up the chooser (the pages left are skipped).
 bool printTextPages(const Pit40Edition& e) {
+    static const rt::VarRef askPage("pl_pytaj_nr");
     int page = 1;
     while (page < 4) {
-        if (varBool("pl_pytaj_nr") && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
+        if (askPage.flag() && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
             if (askYesNo(false, kStopAllQuestion)) throw rt::Break();
             return false;
         }
         printTemplatePage(e.formCode, page);
         ++page;
-        if (page == 4 && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
+        if (page == 4 && askPage.flag() && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
     return true;
 }
@@ -333,8 +334,14 @@ bool textPrint(const Pit40Edition& e) {
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return false;
     setCell(kIdentifier, identifierLabel(e) + cellText(kIdentifier) + "         .");
     printTextPages(e);
-    if (e.run.justification)
-        shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), rt::vars().get("tabed"));
+    if (e.run.justification) {
+        // The person's line is made only when a justification is printed.
+        static const rt::VarRef tabedName("tabed");
+        const rt::Value* tabed = tabedName.find();
+        if (!tabed) tabed = &rt::vars().get("tabed");  // none: the error it gives
+        if (shell::decl::justificationGiven(*tabed))
+            shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), *tabed);
+    }
     own.close();
     return true;
 }

@@ -38,6 +38,13 @@ void print(const std::vector<std::string>& page) {
 
 }  // namespace
 
+bool justificationGiven(const rt::Value& justification) {
+    if (justification.isArray())
+        for (const auto& line : justification.asArray())
+            if (line.isText() && !rt::isBlank(line.asText())) return true;
+    return false;
+}
+
 std::vector<std::string> justificationPage(const std::string& personLine, const rt::Value& justification) {
     std::vector<std::string> filled;
     if (justification.isArray())

@@ -14,6 +14,9 @@ namespace shell::decl {
 // naming the employee or the payer.  Frames follow `p_graf`.
 std::vector<std::string> justificationPage(const std::string& personLine, const rt::Value& justification);
 
+// Whether a justification line is filled: the page is printed only then.
+bool justificationGiven(const rt::Value& justification);
+
 // Prints the page and ejects it (nothing when there is nothing to say).
 void uzasKor(const std::string& surname, const std::string& firstName, const std::string& pesel,
              const rt::Value& justification);
