@@ -139,6 +139,21 @@ OtherDeductions askOtherDeductions() {
     return OtherDeductions{pad(kind1), pad(kind2), amountOf(amount1), amountOf(amount2)};
 }
 
+// The run's variables read or set for every employee: each name interned
+// once.
+const rt::VarRef& countryCodeVariable() {
+    static const rt::VarRef v("pod_kod_kraju");
+    return v;
+}
+const rt::VarRef& originalVariable() {
+    static const rt::VarRef v("oryginal");
+    return v;
+}
+const rt::VarRef& askPageVariable() {
+    static const rt::VarRef v("pl_pytaj_nr");
+    return v;
+}
+
 // MAIN_2's fields of the taxpayer's residence, his address abroad and his
 // foreign identification, and of his costs.
 enum ResidenceField : size_t {
@@ -208,9 +223,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
     fillIdentificationCells();
     std::string code(m2.trimmed(kCountryCode));
     if (code.empty()) code = "PL";
-    // Set for every employee: its name is interned once.
-    static const rt::VarRef countryCode("pod_kod_kraju");
-    countryCode.set(rt::Value(code));
+    countryCodeVariable().set(rt::Value(code));
     if (!e.residence) {
         // The address as a Polish one whatever the country; no residence.
         fillPolishAddressCells();
@@ -284,7 +297,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
 // where the edition says so) gives the whole Polish address.
 bool employeeChecks(const Pit40Edition& e) {
     const int residence = rezydent();
-    return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && varText("pod_kod_kraju") == "PL"),
+    return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && countryCodeVariable().text() == "PL"),
                         e.identifierRequired);
 }
 
@@ -314,13 +327,13 @@ std::string identifierLabel(const Pit40Edition& e) {
 bool printTextPages(const Pit40Edition& e) {
     int page = 1;
     while (page < 4) {
-        if (varBool("pl_pytaj_nr") && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
+        if (askPageVariable().flag() && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
             if (askYesNo(false, kStopAllQuestion)) throw rt::Break();
             return false;
         }
         printTemplatePage(e.formCode, page);
         ++page;
-        if (page == 4 && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
+        if (page == 4 && askPageVariable().flag() && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
     return true;
 }
@@ -333,8 +346,12 @@ bool textPrint(const Pit40Edition& e) {
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return false;
     setCell(kIdentifier, identifierLabel(e) + cellText(kIdentifier) + "         .");
     printTextPages(e);
-    if (e.run.justification)
-        shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), rt::vars().get("tabed"));
+    if (e.run.justification) {
+        static const rt::VarRef tabed("tabed");
+        rt::Value* t = tabed.find();
+        shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel),
+                             t ? *t : rt::vars().get("tabed"));
+    }
     own.close();
     return true;
 }
@@ -434,7 +451,8 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
 
     clock.to(&RunStages::taxpayer);
     int sposob = 2;
-    int plSposob = static_cast<int>(varNum("pl_sposob"));
+    static const rt::VarRef sposobVariable("pl_sposob");
+    int plSposob = static_cast<int>(sposobVariable.num());
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
     if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
         setVar("komunikat", 1);
@@ -472,7 +490,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // A stop asked for earlier still lets this employee's output be made.
     bool formMade = false;
     if (checksPassed && residenceKnown && r.taxDetermined) {
-        if (varBool("oryginal")) {
+        if (originalVariable().flag()) {
             formMade = printOfficial(e);
         } else {
             try {
@@ -495,12 +513,14 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // was refused or whose tax could not be computed gets none.
     // The employee is named only where the list of differences not written
     // takes him.
-    const WriteBack written = writeDifference({varText("kod_r"), fieldText("main", "nr_prac"), r.difference,
+    static const rt::VarRef itemCode("kod_r");
+    const WriteBack written = writeDifference({itemCode.text(), fieldText("main", "nr_prac"), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
     clock.to(&RunStages::writeBack);
     if (!notWrittenReason(written).empty()) skipped.note(written, employeeNamed());
 
-    if (varNum("komunikat") == 1) {
+    static const rt::VarRef stopNotice("komunikat");
+    if (stopNotice.num() == 1) {
         window.reset();
         throw rt::Break();
     }
