@@ -409,7 +409,12 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
 
-    std::string who = fieldTrim("main", "imie") + "  " + fieldTrim("main", "nazwisko");
+    // MAIN's fields read for every employee, found once while its tables
+    // stay open.
+    thread_local TableFields mainFields("main", {"imie", "nazwisko", "nr_prac"});
+    std::string who(mainFields.trimmed(0));
+    who += "  ";
+    who += mainFields.trimmed(1);
     std::optional<family::screen::FamilyWindow> window;
     openPersonWindow(window);
 
@@ -514,7 +519,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // The employee is named only where the list of differences not written
     // takes him.
     static const rt::VarRef itemCode("kod_r");
-    const WriteBack written = writeDifference({itemCode.text(), fieldText("main", "nr_prac"), r.difference,
+    const WriteBack written = writeDifference({itemCode.text(), std::string(mainFields.text(2)), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
     clock.to(&RunStages::writeBack);
     if (!notWrittenReason(written).empty()) skipped.note(written, employeeNamed());
