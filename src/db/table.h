@@ -226,6 +226,10 @@ public:
     // the field's decimals without going through a double.  rt::Error when
     // the text is not a number or does not fit.
     void putNumberText(size_t i, std::string_view text);
+    // Stores a text in a character field as put() of the same text does
+    // (cut to the field's length or padded with blanks), with no Value made
+    // for it; a field of another type is put() the text, with its error.
+    void putText(size_t i, std::string_view text);
     // The current record's bytes as stored: the deletion flag, then each
     // field at its offset.  Valid until the record pointer moves or the
     // record changes.

@@ -332,6 +332,22 @@ void Table::putNumberText(size_t i, std::string_view text) {
     }
 }
 
+void Table::putText(size_t i, std::string_view text) {
+    settle();
+    if (i >= hdr_.fields.size() || hdr_.fields[i].type != 'C') {
+        put(i, rt::Value(std::string(text)));
+        return;
+    }
+    if (eof_) return;  // the platform ignores a replace at end of file
+    requireWritable();
+    const FieldDef& f = hdr_.fields[i];
+    const size_t len = static_cast<size_t>(f.len), n = std::min(len, text.size());
+    beginChange();
+    char* p = rec_.data() + f.offset;
+    std::memcpy(p, text.data(), n);
+    std::memset(p + n, ' ', len - n);
+}
+
 void Table::putFieldBytes(size_t i, std::string_view bytes) {
     settle();
     if (i >= hdr_.fields.size()) throw rt::Error(pl("Pole nr ") + std::to_string(i + 1) + pl(" lex`y poza baza` ") + alias_);

@@ -59,8 +59,7 @@ rt::Status openForReading(const TableDef& def) {
 
 // The table of an alias, opening the family table for the call when no
 // area holds it.
-db::Table* useTable(const char* logical, TempArea& temp) {
-    const TableDef* def = findTable(logical);
+db::Table* useTable(const TableDef* def, TempArea& temp) {
     if (!def) return nullptr;
     auto& wa = db::areas();
     if (db::Table* t = wa.find(def->alias)) return t;
@@ -73,6 +72,7 @@ db::Table* useTable(const char* logical, TempArea& temp) {
     temp.area = wa.current();
     return &wa.cur();
 }
+db::Table* useTable(const char* logical, TempArea& temp) { return useTable(findTable(logical), temp); }
 
 }  // namespace
 
@@ -222,7 +222,8 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     if (month == 0 || year == 0) {
         // The employee's open month.
         TempArea tm;
-        db::Table* main = useTable("MAIN", tm);
+        static const TableDef* const mainDef = findTable("MAIN");
+        db::Table* main = useTable(mainDef, tm);
         int y = 0, m = 0;
         if (main) {
             const auto& f = mainFields.find(*main, kMainFields);
@@ -259,7 +260,8 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     }
     if (month < 1 || month > 12 || year < 1900 || year > 9999) return 1;
     TempArea td;
-    db::Table* dw = useTable("DANE_WE", td);
+    static const TableDef* const inputDef = findTable("DANE_WE");
+    db::Table* dw = useTable(inputDef, td);
     if (!dw) return 2;
     if (dw->mode() == db::OpenMode::ReadOnly || dw->orderCount() == 0) return 2;  // no writes, or no key to seek by
     // NR_PRAC, KOD, ROK, MIES: the five characters, the item's two, the
@@ -293,11 +295,12 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
         // and nothing is changed in it afterwards, so it is not locked.
         if (!dw->appendRecord(
                 [&] {
-                    dw->put(at(0), rt::Value(nr));
-                    dw->put(at(1), rt::Value(padRight(k, 2)));
+                    // The texts in place, as put() of their values writes them.
+                    dw->putText(at(0), nr);
+                    dw->putText(at(1), padRight(k, 2));
                     dw->put(at(2), rt::Value(year));
                     dw->put(at(3), rt::Value(month));
-                    dw->put(at(4), rt::Value("VEVEVEZ "));
+                    dw->putText(at(4), "VEVEVEZ ");
                     setAmount();
                 },
                 false))

@@ -190,6 +190,24 @@ TEST_F(DbTest, NumberTextsStoredAsTheFieldHoldsThem) {
     }
 }
 
+// A text put in place is stored byte for byte as put() of its value stores
+// it: cut to the field or padded with blanks; a field of another type
+// refuses it as put() does, leaving its bytes.
+TEST_F(DbTest, TextsPutInPlaceAsPutStoresThem) {
+    auto& t = make("pt", {F("C", 'C', 5, 0), F("N", 'N', 4, 0)});
+    t.appendBlank();
+    for (const char* text : {"", "ab", "abcde", "abcdefgh", " x  ", "\x86\xa5"}) {
+        t.put(0, rt::Value(std::string(text)));
+        const std::string byPut = t.fieldText(0);
+        t.put(0, rt::Value("zzzzz"));
+        t.putText(0, text);
+        EXPECT_EQ(t.fieldText(0), byPut) << "\"" << text << "\"";
+    }
+    t.put(1, rt::Value(7.0));
+    EXPECT_THROW(t.putText(1, "12"), rt::Error);
+    EXPECT_EQ(t.fieldText(1), "   7");
+}
+
 TEST_F(DbTest, MemoRewriteKeepsOthersIntact) {
     auto& t = make("m", {F("ID", 'N', 3), F("TXT", 'M')});
     for (int i = 1; i <= 3; ++i) {

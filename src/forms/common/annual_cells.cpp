@@ -262,7 +262,8 @@ void fillIdentificationCells() {
     w.text(cells::kFirstName, main.trimmed(1));
     rt::Value dur = m2.value(kBirth);
     rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
-    w.value(cells::kBirthDate, varBool("oryginal") ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
+    static const rt::VarRef original("oryginal");
+    w.value(cells::kBirthDate, original.flag() ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
     w.text(cells::kPesel, m2.trimmed(kPeselField));
     const bool byNip = taxpayerIdentifiedByNip();
     w.text(cells::kIdentifier, w.textOf(byNip ? cells::kTaxpayerNip : cells::kPesel));

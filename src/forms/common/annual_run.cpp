@@ -97,12 +97,17 @@ int askYear(const AnnualRun& e) {
 }  // namespace
 
 const family::TaxTable* chosenTaxTable() {
-    std::string table = varText("pl_tabela");
+    static const rt::VarRef tableName("pl_tabela");
+    const rt::Value* v = tableName.find();
+    if (!v || !v->isText()) return nullptr;
+    const std::string& table = v->asText();
     return rt::isBlank(table) ? nullptr : family::preparedTable(table);
 }
 
 bool personChecks(bool fullAddress, bool identifierRequired) {
-    const rt::Value& d = rt::vars().get("dane");
+    static const rt::VarRef daneVariable("dane");
+    const rt::Value* found = daneVariable.find();
+    const rt::Value& d = found ? *found : rt::vars().get("dane");
     bool ok = true;
     // The checks' cells and texts, made once for the run's every employee.
     struct Check {

@@ -329,7 +329,8 @@ bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Va
 }
 
 bool declarationWanted() {
-    const double edekl = varNum("pl_edekl");
+    static const rt::VarRef edeklVariable("pl_edekl");
+    const double edekl = edeklVariable.num();
     return edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?"));
 }
 

@@ -139,6 +139,21 @@ OtherDeductions askOtherDeductions() {
     return OtherDeductions{pad(kind1), pad(kind2), amountOf(amount1), amountOf(amount2)};
 }
 
+// The run's variables read or set for every employee: each name interned
+// once.
+const rt::VarRef& countryCodeVariable() {
+    static const rt::VarRef v("pod_kod_kraju");
+    return v;
+}
+const rt::VarRef& originalVariable() {
+    static const rt::VarRef v("oryginal");
+    return v;
+}
+const rt::VarRef& askPageVariable() {
+    static const rt::VarRef v("pl_pytaj_nr");
+    return v;
+}
+
 // MAIN_2's fields of the taxpayer's residence, his address abroad and his
 // foreign identification, and of his costs.
 enum ResidenceField : size_t {
@@ -208,9 +223,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
     fillIdentificationCells();
     std::string code(m2.trimmed(kCountryCode));
     if (code.empty()) code = "PL";
-    // Set for every employee: its name is interned once.
-    static const rt::VarRef countryCode("pod_kod_kraju");
-    countryCode.set(rt::Value(code));
+    countryCodeVariable().set(rt::Value(code));
     if (!e.residence) {
         // The address as a Polish one whatever the country; no residence.
         fillPolishAddressCells();
@@ -284,7 +297,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
 // where the edition says so) gives the whole Polish address.
 bool employeeChecks(const Pit40Edition& e) {
     const int residence = rezydent();
-    return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && varText("pod_kod_kraju") == "PL"),
+    return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && countryCodeVariable().text() == "PL"),
                         e.identifierRequired);
 }
 
@@ -312,7 +325,7 @@ std::string identifierLabel(const Pit40Edition& e) {
 // return to the first page when the parameters ask for them.  false when
 // the user gave up the chooser (the pages left are skipped).
 bool printTextPages(const Pit40Edition& e) {
-    static const rt::VarRef askPage("pl_pytaj_nr");
+    const rt::VarRef& askPage = askPageVariable();
     int page = 1;
     while (page < 4) {
         if (askPage.flag() && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
@@ -399,7 +412,12 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
 
-    std::string who = fieldTrim("main", "imie") + "  " + fieldTrim("main", "nazwisko");
+    // MAIN's fields read for every employee, found once while its tables
+    // stay open.
+    thread_local TableFields mainFields("main", {"imie", "nazwisko", "nr_prac"});
+    std::string who(mainFields.trimmed(0));
+    who += "  ";
+    who += mainFields.trimmed(1);
     std::optional<family::screen::FamilyWindow> window;
     openPersonWindow(window);
 
@@ -441,7 +459,8 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
 
     clock.to(&RunStages::taxpayer);
     int sposob = 2;
-    int plSposob = static_cast<int>(varNum("pl_sposob"));
+    static const rt::VarRef sposobVariable("pl_sposob");
+    int plSposob = static_cast<int>(sposobVariable.num());
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
     if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
         setVar("komunikat", 1);
@@ -479,7 +498,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // A stop asked for earlier still lets this employee's output be made.
     bool formMade = false;
     if (checksPassed && residenceKnown && r.taxDetermined) {
-        if (varBool("oryginal")) {
+        if (originalVariable().flag()) {
             formMade = printOfficial(e);
         } else {
             try {
@@ -502,12 +521,14 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // was refused or whose tax could not be computed gets none.
     // The employee is named only where the list of differences not written
     // takes him.
-    const WriteBack written = writeDifference({varText("kod_r"), fieldText("main", "nr_prac"), r.difference,
+    static const rt::VarRef itemCode("kod_r");
+    const WriteBack written = writeDifference({itemCode.text(), std::string(mainFields.text(2)), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
     clock.to(&RunStages::writeBack);
     if (!notWrittenReason(written).empty()) skipped.note(written, employeeNamed());
 
-    if (varNum("komunikat") == 1) {
+    static const rt::VarRef stopNotice("komunikat");
+    if (stopNotice.num() == 1) {
         window.reset();
         throw rt::Break();
     }

@@ -90,7 +90,9 @@ void infoZglosz(int first, const std::string& dzial, const std::string& pozycja,
 }
 
 void kosztPrzTab(const std::string& koszty, int index) {
-    rt::Value& dane = rt::vars().get("dane");
+    static const rt::VarRef daneVariable("dane");
+    rt::Value* found = daneVariable.find();
+    rt::Value& dane = found ? *found : rt::vars().get("dane");
     if (!dane.isArray()) throw rt::Error("dane is not an array");
     rt::Array& a = dane.asArray();
     auto set = [&a](int cell, const std::string& v) {
