@@ -198,6 +198,17 @@ std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::st
     return {};
 }
 
+// A text shorter than a short cell's width w, blank-padded and aligned in
+// it: the cell's whole room is first filled, then the text put in its
+// place; the room written beyond the width is not counted.
+inline void putShortCell(PageWriter& out, std::string_view s, size_t w, char align) {
+    const size_t gap = w - s.size();
+    char* p = out.room(kShortCell);
+    out.grow(w);
+    std::memset(p, ' ', kShortCell);
+    copyShort(p + (align == 'R' ? gap : align == 'C' ? gap / 2 : 0), s.data(), s.size());
+}
+
 // Writes the value in its place: padded to the width; a longer value is
 // written whole, so that no digit of an amount is ever hidden.
 void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number,
@@ -220,18 +231,14 @@ void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& 
     const bool zeros = number && f.zeros;
     const char align = f.align ? f.align : (number ? 'R' : 'L');
     if (w <= kShortCell) {
-        // A short cell: its whole width is first filled, then the text put
-        // in its place; the room written beyond the width is not counted.
+        if (!zeros) return putShortCell(out, s, w, align);
+        // Zero-filled: the sign first, the zeros, then the digits.
         char* p = out.room(kShortCell);
         out.grow(w);
-        std::memset(p, zeros ? '0' : ' ', kShortCell);
-        if (zeros) {
-            const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
-            if (sign) p[0] = '-';
-            copyShort(p + sign + gap, s.data() + sign, s.size() - sign);
-            return;
-        }
-        copyShort(p + (align == 'R' ? gap : align == 'C' ? gap / 2 : 0), s.data(), s.size());
+        std::memset(p, '0', kShortCell);
+        const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
+        if (sign) p[0] = '-';
+        copyShort(p + sign + gap, s.data() + sign, s.size() - sign);
         return;
     }
     char* p = out.room(w);
@@ -465,15 +472,10 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
             // as putWidened writes it, without a call.
             const std::string_view s = numbers->trimmedText(v.asNum());
             const size_t w = static_cast<size_t>(f.width);
-            if (w <= kShortCell && s.size() < w && !f.zeros) {
-                const size_t gap = w - s.size();
-                char* p = out.room(kShortCell);
-                out.grow(w);
-                std::memset(p, ' ', kShortCell);
-                copyShort(p + (f.align == 'L' ? 0 : f.align == 'C' ? gap / 2 : gap), s.data(), s.size());
-            } else {
+            if (w <= kShortCell && s.size() < w && !f.zeros)
+                putShortCell(out, s, w, f.align ? f.align : 'R');
+            else
                 putWidened(out, s, f, true, true);
-            }
         } else {
             const std::string_view s = valueText(v, options, scratch);
             if (v.isText() && s.find('\n') != std::string_view::npos) filled.splitsLines = true;

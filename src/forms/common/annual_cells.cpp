@@ -10,6 +10,7 @@
 #include "family/identifiers.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -262,8 +263,7 @@ void fillIdentificationCells() {
     w.text(cells::kFirstName, main.trimmed(1));
     rt::Value dur = m2.value(kBirth);
     rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
-    static const rt::VarRef original("oryginal");
-    w.value(cells::kBirthDate, original.flag() ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
+    w.value(cells::kBirthDate, runvar::oryginal().flag() ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
     w.text(cells::kPesel, m2.trimmed(kPeselField));
     const bool byNip = taxpayerIdentifiedByNip();
     w.text(cells::kIdentifier, w.textOf(byNip ? cells::kTaxpayerNip : cells::kPesel));

@@ -19,6 +19,7 @@
 #include "forms/common/payer.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/common/walk_support.h"
 #include "out/atomic_file.h"
 #include "rt/datefmt.h"
@@ -97,16 +98,14 @@ int askYear(const AnnualRun& e) {
 }  // namespace
 
 const family::TaxTable* chosenTaxTable() {
-    static const rt::VarRef tableName("pl_tabela");
-    const rt::Value* v = tableName.find();
+    const rt::Value* v = runvar::pl_tabela().find();
     if (!v || !v->isText()) return nullptr;
     const std::string& table = v->asText();
     return rt::isBlank(table) ? nullptr : family::preparedTable(table);
 }
 
 bool personChecks(bool fullAddress, bool identifierRequired) {
-    static const rt::VarRef daneVariable("dane");
-    const rt::Value* found = daneVariable.find();
+    const rt::Value* found = runvar::dane().find();
     const rt::Value& d = found ? *found : rt::vars().get("dane");
     bool ok = true;
     // The checks' cells and texts, made once for the run's every employee.

@@ -8,6 +8,7 @@
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/screen/family_windows.h"
+#include "forms/common/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "tui/get.h"
@@ -329,8 +330,7 @@ bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Va
 }
 
 bool declarationWanted() {
-    static const rt::VarRef edeklVariable("pl_edekl");
-    const double edekl = edeklVariable.num();
+    const double edekl = runvar::pl_edekl().num();
     return edekl == 3 || (edekl == 2 && askYesNo(true, "Utworzyc` E-deklaracje?"));
 }
 

@@ -10,7 +10,7 @@
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/pit11/employee_routine.h"
-#include "forms/pit11/run_variables.h"
+#include "forms/common/run_variables.h"
 #include "forms/common/run_support.h"
 #include "rt/vars.h"
 #include "rt/text.h"

@@ -12,7 +12,7 @@
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
-#include "forms/pit11/run_variables.h"
+#include "forms/common/run_variables.h"
 #include "forms/pit11/page_start.h"
 #include "rt/codepage.h"
 #include "rt/error.h"

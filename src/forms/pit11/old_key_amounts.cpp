@@ -16,7 +16,7 @@
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
-#include "forms/pit11/run_variables.h"
+#include "forms/common/run_variables.h"
 #include "rt/vars.h"
 
 namespace forms::pit11 {

@@ -4,7 +4,7 @@
 #include "family/payroll.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
-#include "forms/pit11/run_variables.h"
+#include "forms/common/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/vars.h"

@@ -18,6 +18,7 @@
 #include "family/table_sets.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/common/walk_support.h"
 #include "rt/vars.h"
 #include "rt/datefmt.h"
@@ -57,16 +58,9 @@ db::Table& mainTable() {
 // The PIT-2 takes every employee whose status is not 0: it declares no
 // `zwolniony`, so the kit's rule leaves the dismissed out.
 bool included() { return forms::included(Inclusion::NonZeroStatus); }
-// Run variables read for every employee: by their symbols, looked up once.
-const rt::VarRef& originalVariable() {
-    static const rt::VarRef v("oryginal");
-    return v;
-}
-
 // The question after each statement printed on the Windows printer.
 bool asksAfterEach() {
-    static const rt::VarRef port("p_lpt");
-    return port.num() == 10 && originalVariable().flag();
+    return runvar::p_lpt().num() == 10 && runvar::oryginal().flag();
 }
 
 // MAIN selected again after a statement: by its area, found by name once
@@ -87,7 +81,7 @@ void selectMain() {
 // walk is to end.  "Powto`rz" makes the same statement again.
 bool statementWithQuestion(const StatementEdition& e, bool ask) {
     for (;;) {
-        printStatement(e, originalVariable().flag());
+        printStatement(e, runvar::oryginal().flag());
         selectMain();
         if (!ask) return true;
         int answer = askNextAgainOrStop();
@@ -108,8 +102,7 @@ void walkAll(const StatementEdition& e) {
     constexpr int kBatchEmployees = 16;
     db::Table& main = mainTable();
     db::areas().select("main");
-    static const rt::VarRef askPage("pl_pytaj_nr");
-    const bool quiet = !originalVariable().flag() && !askPage.flag() && !asksAfterEach() &&
+    const bool quiet = !runvar::oryginal().flag() && !runvar::pl_pytaj_nr().flag() && !asksAfterEach() &&
                        family::screen::openPrintDevice() != nullptr &&
                        family::screen::textTemplateReady(e.formCode);
     db::Table* main2 = db::areas().find("main_2");

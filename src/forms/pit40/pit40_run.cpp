@@ -20,6 +20,7 @@
 #include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit40/difference_write.h"
 #include "out/official_form.h"
@@ -139,21 +140,6 @@ OtherDeductions askOtherDeductions() {
     return OtherDeductions{pad(kind1), pad(kind2), amountOf(amount1), amountOf(amount2)};
 }
 
-// The run's variables read or set for every employee: each name interned
-// once.
-const rt::VarRef& countryCodeVariable() {
-    static const rt::VarRef v("pod_kod_kraju");
-    return v;
-}
-const rt::VarRef& originalVariable() {
-    static const rt::VarRef v("oryginal");
-    return v;
-}
-const rt::VarRef& askPageVariable() {
-    static const rt::VarRef v("pl_pytaj_nr");
-    return v;
-}
-
 // MAIN_2's fields of the taxpayer's residence, his address abroad and his
 // foreign identification, and of his costs.
 enum ResidenceField : size_t {
@@ -223,7 +209,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
     fillIdentificationCells();
     std::string code(m2.trimmed(kCountryCode));
     if (code.empty()) code = "PL";
-    countryCodeVariable().set(rt::Value(code));
+    runvar::pod_kod_kraju().set(rt::Value(code));
     if (!e.residence) {
         // The address as a Polish one whatever the country; no residence.
         fillPolishAddressCells();
@@ -297,7 +283,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
 // where the edition says so) gives the whole Polish address.
 bool employeeChecks(const Pit40Edition& e) {
     const int residence = rezydent();
-    return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && countryCodeVariable().text() == "PL"),
+    return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && runvar::pod_kod_kraju().text() == "PL"),
                         e.identifierRequired);
 }
 
@@ -325,7 +311,7 @@ std::string identifierLabel(const Pit40Edition& e) {
 // return to the first page when the parameters ask for them.  false when
 // the user gave up the chooser (the pages left are skipped).
 bool printTextPages(const Pit40Edition& e) {
-    const rt::VarRef& askPage = askPageVariable();
+    const rt::VarRef& askPage = runvar::pl_pytaj_nr();
     int page = 1;
     while (page < 4) {
         if (askPage.flag() && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
@@ -349,8 +335,7 @@ bool textPrint(const Pit40Edition& e) {
     printTextPages(e);
     if (e.run.justification) {
         // The person's line is made only when a justification is printed.
-        static const rt::VarRef tabedName("tabed");
-        const rt::Value* tabed = tabedName.find();
+        const rt::Value* tabed = runvar::tabed().find();
         if (!tabed) tabed = &rt::vars().get("tabed");  // none: the error it gives
         if (shell::decl::justificationGiven(*tabed))
             shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), *tabed);
@@ -452,15 +437,13 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
         thread_local TableFields office("skarbowy", {"nazwa", "kod_urzedu"});
         CellWriter w;
         w.text(kTaxOffice, office.trimmed(0));
-        static const rt::VarRef officeCode("_kod_us");
-        officeCode.set(rt::Value(std::string(office.text(1))));
+        runvar::kod_us().set(rt::Value(std::string(office.text(1))));
         w.tick(kPurpose, korekta ? 2 : 1);
     }
 
     clock.to(&RunStages::taxpayer);
     int sposob = 2;
-    static const rt::VarRef sposobVariable("pl_sposob");
-    int plSposob = static_cast<int>(sposobVariable.num());
+    int plSposob = static_cast<int>(runvar::pl_sposob().num());
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
     if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
         setVar("komunikat", 1);
@@ -498,7 +481,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // A stop asked for earlier still lets this employee's output be made.
     bool formMade = false;
     if (checksPassed && residenceKnown && r.taxDetermined) {
-        if (originalVariable().flag()) {
+        if (runvar::oryginal().flag()) {
             formMade = printOfficial(e);
         } else {
             try {
@@ -521,14 +504,12 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     // was refused or whose tax could not be computed gets none.
     // The employee is named only where the list of differences not written
     // takes him.
-    static const rt::VarRef itemCode("kod_r");
-    const WriteBack written = writeDifference({itemCode.text(), std::string(mainFields.text(2)), r.difference,
+    const WriteBack written = writeDifference({runvar::kod_r().text(), std::string(mainFields.text(2)), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
     clock.to(&RunStages::writeBack);
     if (!notWrittenReason(written).empty()) skipped.note(written, employeeNamed());
 
-    static const rt::VarRef stopNotice("komunikat");
-    if (stopNotice.num() == 1) {
+    if (runvar::komunikat().num() == 1) {
         window.reset();
         throw rt::Break();
     }

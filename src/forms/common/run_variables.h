@@ -1,12 +1,12 @@
 #pragma once
-// The run's variables that its routine reads or sets for every employee (its
-// switches, the signatory's names): each name interned once and read by
-// its symbol, as rt::varNum, varBool and varText read it by name (and set
-// as setVar sets it).
+// The run variables the forms' routines read or set for every employee
+// (their switches, the signatory's names, the box vector): each name
+// interned once and read by its symbol, as rt::varNum, varBool and varText
+// read it by name (and set as setVar sets it).
 
 #include "rt/vars.h"
 
-namespace forms::pit11::runvar {
+namespace forms::runvar {
 
 inline const rt::VarRef& komunikat() { static const rt::VarRef v("komunikat"); return v; }
 inline const rt::VarRef& oryginal() { static const rt::VarRef v("oryginal"); return v; }
@@ -28,5 +28,10 @@ inline const rt::VarRef& pl_up_nazwisko() { static const rt::VarRef v("pl_up_naz
 inline const rt::VarRef& pl_up_stanowisko() { static const rt::VarRef v("pl_up_stanowisko"); return v; }
 inline const rt::VarRef& kod_us() { static const rt::VarRef v("_kod_us"); return v; }
 inline const rt::VarRef& pod_kod_kraju() { static const rt::VarRef v("pod_kod_kraju"); return v; }
+inline const rt::VarRef& kod_r() { static const rt::VarRef v("kod_r"); return v; }
+inline const rt::VarRef& tabed() { static const rt::VarRef v("tabed"); return v; }
+inline const rt::VarRef& pl_tabela() { static const rt::VarRef v("pl_tabela"); return v; }
+inline const rt::VarRef& pl_edekl() { static const rt::VarRef v("pl_edekl"); return v; }
+inline const rt::VarRef& dane() { static const rt::VarRef v("dane"); return v; }
 
-}  // namespace forms::pit11::runvar
+}  // namespace forms::runvar
