@@ -40,7 +40,8 @@
 //     else (a bare atomic write: a temporary file, a rename, one flush of
 //     them all at the end), into a directory beside them.
 //
-// Prints the time per employee of each and: the ratio of the run to the
+// Prints the time per employee of each (with the part of the run's spent
+// waiting for the disk at its flushes) and: the ratio of the run to the
 // engine (the aim: 2 for the PIT-11, 3 for the others), the run's time per
 // employee less the engine's (what the form costs above its amounts, which
 // a faster engine does not make look worse), and the ratio of the run to
@@ -151,6 +152,7 @@ struct RunResult {
     double seconds = 0;
     double amounts = 0, taxpayer = 0, output = 0;  // the routine's stages
     double writeBack = 0;                          // the PIT-40's difference written back
+    double flushWait = 0;                          // waited for the disk at the batches' flushes
     int employees = 0;                             // handed to the routine
     int declarations = 0;                          // XML files written
     size_t keysUsed = 0;
@@ -665,6 +667,7 @@ int main(int argc, char** argv) {
         }
         rt::PrivateFrame frame;
         declareRunParameters();
+        const double waitedBefore = rt::syncWaitSeconds();
         RunResult once = pit2     ? timePit2(out, employees)
                          : monthly  ? timePit4(out, employees, *monthly)
                          : pit40  ? timePit40(out, employees, pit8c, edition)
@@ -672,6 +675,7 @@ int main(int argc, char** argv) {
                          : pit4r  ? timePit4r(out, employees, edition)
                                   : timeRun(out, employees, edition);
         if (!once.ok) return 2;
+        once.flushWait = rt::syncWaitSeconds() - waitedBefore;
         if (attempt == 0 || once.seconds < run.seconds) run = once;
         family::IE_DESTROY();
         family::closeAllSets();
@@ -697,7 +701,8 @@ int main(int argc, char** argv) {
     const double perBare = per(bareSeconds, run.employees);
     std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s, the better of two runs)\n",
                 form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
-    std::printf("         writes %s: %zu files, %zu bytes\n", writes, files.size(), bytes);
+    std::printf("         writes %s: %zu files, %zu bytes; waited for the disk at the flushes %.1f us/employee\n",
+                writes, files.size(), bytes, per(run.flushWait, run.employees));
     if (!pit4r && !pit40 && !monthly && !pit2)
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
