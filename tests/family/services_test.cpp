@@ -63,7 +63,9 @@ TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
         EXPECT_EQ(z.grosze() % 100, 0) << g;
         EXPECT_EQ(z.grosze() + p, g) << g;  // the pair joins back to the amount
         EXPECT_LT(std::abs(p), 100);
-        if (g >= 0) EXPECT_GE(p, 0);
+        if (g >= 0) {
+            EXPECT_GE(p, 0);
+        }
     }
     EXPECT_EQ(family::eInt(gr(-125)), gr(-100));  // cut toward zero
     EXPECT_EQ(family::dajGrosze(gr(-125)), -25);

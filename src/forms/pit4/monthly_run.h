@@ -21,8 +21,8 @@ struct MonthlyRun {
     bool oryginal = false;
     int month = 0, year = 0;  // the settlement month (_MIESIAC, _ROK of `_mies_nom`)
     bool fizyk = false;       // the payer is a natural person
-    rt::Money pfron;          // kwota_zpchr
-    ColumnSums sums;
+    rt::Money pfron{};        // kwota_zpchr
+    ColumnSums sums{};
 };
 
 // The run for `oryginal` as the menu passed it (anything but a logical
