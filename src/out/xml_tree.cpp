@@ -2,9 +2,13 @@
 
 #include "rt/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 
 namespace out {
@@ -119,11 +123,14 @@ bool xmlWritable(std::string_view text852) {
     return true;
 }
 
-XmlTree::XmlTree() = default;
+XmlTree::XmlTree() {
+    static const XmlName kNoName;
+    top_.name = &kNoName;
+}
 
 XmlNode& XmlTree::newNode() {
-    if (used_ == nodes_.size()) nodes_.emplace_back();
-    XmlNode& n = nodes_[used_];
+    if (used_ == nodes_.size()) nodes_.push_back(std::make_unique<XmlNode>());
+    XmlNode& n = *nodes_[used_];
     n.isElement = false;
     n.content.kind = XmlContent::Kind::Text;
     n.content.text.clear();
@@ -141,33 +148,84 @@ void XmlTree::clear() {
     lastNode_ = nullptr;
 }
 
-bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
-    // A run builds the same declaration for every employee: most nodes are
-    // named as they were the last time, and the parse would give the same.
-    if (!node.parsedFrom.empty() && node.parsedFrom == name852) return true;
-    node.parsedFrom.clear();
-    // Else the names parsed before on this thread, found by their text: a
-    // builder writes the same few dozen names for every declaration but
-    // skips some of them, so a kept node is often named apart from the last
-    // time.  (FNV-1a over the name's bytes.)
-    struct ParsedSlot {
-        std::string from;  // the name as given; empty: a free slot
-        std::string tag;
-        std::vector<XmlAttr> attrs;
-    };
-    constexpr size_t kSlots = 1024;
-    static thread_local std::vector<ParsedSlot> parsed(kSlots);
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name852) h = (h ^ c) * 16777619u;
-    ParsedSlot& slot = parsed[(h ^ (h >> 10)) & (kSlots - 1)];
-    if (slot.from.empty() || slot.from != name852) {
-        slot.from.clear();
-        if (!parseXmlNameInto(name852, slot.tag, slot.attrs)) return false;
-        slot.from.assign(name852);
+namespace {
+
+// The names kept for the process, by their text: made under a lock by the
+// thread that first gives one, never changed nor freed after (reachable to
+// the end, so no leak is told).  At most kMaxNames: a builder that makes
+// names out of its data does not grow them without end.
+constexpr size_t kMaxNames = 8192;
+
+struct NameStore {
+    std::mutex guard;
+    std::unordered_map<std::string, std::unique_ptr<XmlName>> byText;
+};
+
+NameStore& nameStore() {
+    static NameStore* s = new NameStore;
+    return *s;
+}
+
+// A name's kept entry, parsed when it is new; nullptr when it is not well
+// formed, `full` set when it is well formed but no more names are kept.
+const XmlName* keptName(std::string_view name852, bool& full) {
+    NameStore& s = nameStore();
+    std::lock_guard<std::mutex> g(s.guard);
+    auto at = s.byText.find(std::string(name852));
+    if (at != s.byText.end()) return at->second.get();
+    auto made = std::make_unique<XmlName>();
+    if (!parseXmlNameInto(name852, made->tag, made->attrs)) return nullptr;
+    if (s.byText.size() >= kMaxNames) {
+        full = true;
+        return nullptr;
     }
-    node.tag = slot.tag;
-    node.attrs = slot.attrs;
-    node.parsedFrom = slot.from;
+    made->from.assign(name852);
+    const XmlName* kept = made.get();
+    s.byText.emplace(made->from, std::move(made));
+    return kept;
+}
+
+// A cheap hash of a name for the thread's own slots: its length, its
+// first and its last eight bytes (names differ at their ends: "P_29",
+// "P_30").
+size_t slotOf(std::string_view n, size_t slots) {
+    if (n.empty()) return 0;
+    uint64_t head = 0, tail = 0;
+    std::memcpy(&head, n.data(), std::min<size_t>(n.size(), 8));
+    if (n.size() > 8) std::memcpy(&tail, n.data() + n.size() - std::min<size_t>(n.size() - 8, 8), std::min<size_t>(n.size() - 8, 8));
+    uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n.size();
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h >> 40) & (slots - 1);
+}
+
+}  // namespace
+
+bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
+    // A run builds the same declaration for every employee: a node is
+    // often named as it was the last time.
+    if (node.name && node.name->from == name852) return true;
+    // Else the names seen before on this thread, found by their text in a
+    // few slots of their own, then the process's kept names.
+    constexpr size_t kSlots = 1024;
+    static thread_local std::vector<const XmlName*> seen(kSlots, nullptr);
+    const XmlName*& slot = seen[slotOf(name852, kSlots)];
+    if (slot && slot->from == name852) {
+        node.name = slot;
+        return true;
+    }
+    bool full = false;
+    if (const XmlName* kept = keptName(name852, full)) {
+        slot = kept;
+        node.name = kept;
+        return true;
+    }
+    if (!full) return false;
+    // No more names kept: the node's own.
+    node.ownName.from.clear();
+    if (!parseXmlNameInto(name852, node.ownName.tag, node.ownName.attrs)) return false;
+    node.ownName.from.assign(name852);
+    node.name = &node.ownName;
     return true;
 }
 
@@ -228,9 +286,8 @@ bool XmlTree::addText(std::string_view name852, std::string_view text852, int ma
 }
 
 bool XmlTree::placeElement(XmlNode& node) {
+    // The name's attributes were checked when it was taken apart.
     if (!xmlWritable(node.content.text)) return false;
-    for (const auto& a : node.attrs)
-        if (!xmlWritable(a.value)) return false;
     ++used_;
     node.parent = current_;
     current_->children.push_back(&node);
@@ -245,6 +302,6 @@ bool XmlTree::parentNode() {
     return true;
 }
 
-std::string XmlTree::currentName() const { return current_ == &top_ ? std::string() : current_->tag; }
+std::string XmlTree::currentName() const { return current_ == &top_ ? std::string() : current_->tag(); }
 
 }  // namespace out

@@ -40,7 +40,8 @@ bool isDirectory(const std::string& host) {
 std::optional<std::string> keyOf(const std::string& utf8) {
     std::string conv = utf8ToCp852(utf8, '\0');
     if (conv.find('\0') != std::string::npos) return std::nullopt;
-    return lower852(conv);
+    lower852InPlace(conv.data(), conv.size());
+    return conv;
 }
 
 // The same for a name asked about: a file about to be written is looked up

@@ -135,7 +135,13 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     if (!builder) return false;
 
     const std::string type(formType);
-    std::string root = rt::varText("pl_edkat");
+    static const rt::VarRef edkat("pl_edkat");
+    std::string root = edkat.text();
+    // Whether the root is still what it was (a builder may set it).
+    auto sameRoot = [&] {
+        const rt::Value* now = edkat.find();
+        return now && now->isText() ? now->asText() == root : root.empty();
+    };
     WriterRun* kept = WriterRun::current();
     // The directories a run writes into were checked (and made) for its
     // first declaration; while the listings are cached a directory seen
@@ -161,24 +167,28 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     rt::Value built = (*builder)(args);
     if (!built.isLogical() || !built.asBool()) return false;
 
-    const std::string year = family::cellText(2);
-    std::string surname = "Nazwisko", firstName = "Imie", identifier = "PESEL";
+    // The cells are read in place: nothing below changes them before the
+    // file's name is made.
+    const family::BoxCells cells;
+    const std::string year(cells.text(2));
+    std::string_view surname = "Nazwisko", firstName = "Imie";
+    std::string identifier = "PESEL";
     if (row->perEmployee) {
-        surname = family::cellText(18);
-        firstName = family::cellText(19);
-        identifier = family::cellText(21);
-        if (row->foreignId && !rt::isBlank(family::cellText(126))) identifier = family::cellText(126);
-        if (row->nipCell > 0) identifier = nameIdentifier(identifier, family::cellText(static_cast<size_t>(row->nipCell)));
-        if (row->foreignIdLast && rt::isBlank(identifier)) identifier = rt::trim(family::cellText(126));
+        surname = cells.text(18);
+        firstName = cells.text(19);
+        identifier = cells.text(21);
+        if (row->foreignId && !rt::isBlank(cells.text(126))) identifier = cells.text(126);
+        if (row->nipCell > 0) identifier = nameIdentifier(identifier, cells.text(static_cast<size_t>(row->nipCell)));
+        if (row->foreignIdLast && rt::isBlank(identifier)) identifier = rt::trim(cells.text(126));
     }
 
     std::string yearDir, yearHost;
-    if (known && known->year == year && rt::varText("pl_edkat") == root) {
+    if (known && known->year == year && sameRoot()) {
         yearDir = known->dos;
         yearHost = known->host;
     } else {
         if (!family::sprawdzKat(root) || !katRok(val(year), yearDir)) return false;
-        if (kept && listingsRun != 0 && rt::varText("pl_edkat") == root) {
+        if (kept && listingsRun != 0 && sameRoot()) {
             yearHost = rt::Path::toHost(yearDir);
             kept->yearDirectory = {listingsRun, root, year, yearDir, yearHost};
         }
