@@ -40,10 +40,10 @@ struct XmlState {
     std::shared_ptr<const out::XmlTemplate> keptTemplate;
 };
 
-XmlState& state() {
-    static XmlState s;
-    return s;
-}
+// Made before any code runs (no guard to pass at every step of a builder).
+constinit XmlState g_state;
+
+XmlState& state() { return g_state; }
 
 // Trees handed over and rendered, kept for the next IE_INIT: the writer's
 // threads give them back.  As many as can be in the writer's hands at

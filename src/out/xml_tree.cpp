@@ -118,8 +118,24 @@ std::optional<ParsedValue> parseAttributeValue(std::string_view value852) {
 }
 
 bool xmlWritable(std::string_view text852) {
-    for (unsigned char c : text852)
+    // Eight bytes at a time: a word with no byte below 0x20 is passed
+    // whole; only a word with one is looked at byte by byte.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const char* p = text852.data();
+    size_t n = text852.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (((w - kOnes * 0x20) & ~w & kHigh) == 0) continue;
+        for (int i = 0; i < 8; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        }
+    }
+    for (; n > 0; ++p, --n) {
+        const unsigned char c = static_cast<unsigned char>(*p);
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    }
     return true;
 }
 

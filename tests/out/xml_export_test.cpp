@@ -196,6 +196,23 @@ TEST(XmlTree, NamesMovedBetweenNodesKeepTheirOwnAttributes) {
     }
 }
 
+// Every byte at every place of a text, in the words read whole and in the
+// tail: only the control characters other than tab, line feed and
+// carriage return make it unwritable.
+TEST(XmlTree, WritableTextsByEveryByteAtEveryPlace) {
+    for (int b = 0; b < 256; ++b) {
+        const bool control = b < 0x20 && b != '\t' && b != '\n' && b != '\r';
+        for (size_t len : {1u, 7u, 8u, 9u, 17u}) {
+            for (size_t at = 0; at < len; ++at) {
+                std::string text(len, static_cast<char>(0xA5));  // a letter of 852
+                text[at] = static_cast<char>(b);
+                ASSERT_EQ(out::xmlWritable(text), !control) << "byte " << b << " at " << at << " of " << len;
+            }
+        }
+    }
+    EXPECT_TRUE(out::xmlWritable(""));
+}
+
 // Names are kept for the process up to a limit; a builder that makes its
 // names out of data (thousands of them) still gets every node named as
 // given, past the limit too, and a name kept before stays as it was.

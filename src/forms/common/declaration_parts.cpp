@@ -74,7 +74,11 @@ std::string tickText(size_t c) {
 }
 
 rt::Value pairValue(size_t c) {
-    const rt::Value &z = at(c), &g = at(c + 1);
+    // Both cells from one look at the box vector.
+    const rt::Array& d = dane();
+    static const rt::Value kNil;
+    const rt::Value& z = c >= 1 && c <= d.size() ? d[c - 1] : kNil;
+    const rt::Value& g = c + 1 <= d.size() ? d[c] : kNil;
     if (!z.isNumber() || !g.isNumber()) return rt::Value(0.0);
     return rt::Value(rt::Money::fromParts(static_cast<int64_t>(z.asNum()), static_cast<int>(g.asNum())).toDouble());
 }

@@ -130,7 +130,7 @@ WriterRun* WriterRun::current() { return g_writerRun; }
 bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // A pair without an electronic declaration (or whose builder is not in
     // this program) leaves no trace: no directory is made first.
-    std::optional<DeclarationRow> row = findDeclarationRow(formType, edition);
+    const DeclarationRow* row = declarationRow(formType, edition);
     const rt::Function* builder = row ? rt::functions().find(row->builder) : nullptr;
     if (!builder) return false;
 
