@@ -130,8 +130,21 @@ WriterRun* WriterRun::current() { return g_writerRun; }
 bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // A pair without an electronic declaration (or whose builder is not in
     // this program) leaves no trace: no directory is made first.
-    const DeclarationRow* row = declarationRow(formType, edition);
-    const rt::Function* builder = row ? rt::functions().find(row->builder) : nullptr;
+    WriterRun* kept = WriterRun::current();
+    const DeclarationRow* row = nullptr;
+    const rt::Function* builder = nullptr;
+    if (kept && kept->lastRow && static_cast<double>(kept->lastRow->edition) == edition &&
+        kept->lastRow->formType == formType) {
+        row = kept->lastRow;
+        builder = kept->lastBuilder;
+    } else {
+        row = declarationRow(formType, edition);
+        builder = row ? rt::functions().find(row->builder) : nullptr;
+        if (kept && builder) {
+            kept->lastRow = row;
+            kept->lastBuilder = builder;
+        }
+    }
     if (!builder) return false;
 
     const std::string type(formType);
@@ -142,7 +155,6 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
         const rt::Value* now = edkat.find();
         return now && now->isText() ? now->asText() == root : root.empty();
     };
-    WriterRun* kept = WriterRun::current();
     // The directories a run writes into were checked (and made) for its
     // first declaration; while the listings are cached a directory seen
     // stands, so the checks would only convert the same paths again.
@@ -182,17 +194,23 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
         if (row->foreignIdLast && rt::isBlank(identifier)) identifier = rt::trim(cells.text(126));
     }
 
-    std::string yearDir, yearHost;
+    // The year directory's DOS and host paths: the run's kept ones (not
+    // copied) or made here.
+    std::string madeDir, madeHost;
+    const std::string* yearDirOf = &madeDir;
+    const std::string* yearHostOf = &madeHost;
     if (known && known->year == year && sameRoot()) {
-        yearDir = known->dos;
-        yearHost = known->host;
+        yearDirOf = &known->dos;
+        yearHostOf = &known->host;
     } else {
-        if (!family::sprawdzKat(root) || !katRok(val(year), yearDir)) return false;
+        if (!family::sprawdzKat(root) || !katRok(val(year), madeDir)) return false;
         if (kept && listingsRun != 0 && sameRoot()) {
-            yearHost = rt::Path::toHost(yearDir);
-            kept->yearDirectory = {listingsRun, root, year, yearDir, yearHost};
+            madeHost = rt::Path::toHost(madeDir);
+            kept->yearDirectory = {listingsRun, root, year, madeDir, madeHost};
         }
     }
+    const std::string& yearDir = *yearDirOf;
+    const std::string& yearHost = *yearHostOf;
 
     // Written once, under its long name: the temporary file goes into the
     // year's directory and is renamed to that name when it is whole.
@@ -209,7 +227,9 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.
     if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) return false;
-    const std::string templatePath = "xml\\" + row->templateName + ".txt";
+    std::string templatePath;
+    templatePath.reserve(row->templateName.size() + 8);
+    templatePath.append("xml\\").append(row->templateName).append(".txt");
     if (family::templateHasPlaceholderNamespace(templatePath)) tellPlaceholder(run, type, edition);
     if (handOver) {
         // The tree goes over whole: the writer's thread renders it too.
