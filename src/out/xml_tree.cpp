@@ -215,18 +215,47 @@ size_t slotOf(std::string_view n, size_t slots) {
     return static_cast<size_t>(h >> 40) & (slots - 1);
 }
 
+// Whether two names are the same text: a builder's names are short, so
+// they are compared by a few word loads rather than a library call.
+inline bool sameName(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        if (n > 16) return std::memcmp(p, q, n) == 0;
+        uint64_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 8);
+        std::memcpy(&q0, q, 8);
+        std::memcpy(&p1, p + n - 8, 8);
+        std::memcpy(&q1, q + n - 8, 8);
+        return p0 == q0 && p1 == q1;
+    }
+    if (n >= 4) {
+        uint32_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 4);
+        std::memcpy(&q0, q, 4);
+        std::memcpy(&p1, p + n - 4, 4);
+        std::memcpy(&q1, q + n - 4, 4);
+        return p0 == q0 && p1 == q1;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 }  // namespace
 
-bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
-    // A run builds the same declaration for every employee: a node is
-    // often named as it was the last time.
-    if (node.name && node.name->from == name852) return true;
-    // Else the names seen before on this thread, found by their text in a
-    // few slots of their own, then the process's kept names.
+namespace {
+
+// A node named apart from the last time: the names seen before on this
+// thread, found by their text in a few slots of their own, then the
+// process's kept names.  Out of line, so that the common case stays short.
+[[gnu::noinline]] bool nameNodeAnew(XmlNode& node, std::string_view name852) {
     constexpr size_t kSlots = 1024;
-    static thread_local std::vector<const XmlName*> seen(kSlots, nullptr);
+    static thread_local const XmlName* seen[kSlots];
     const XmlName*& slot = seen[slotOf(name852, kSlots)];
-    if (slot && slot->from == name852) {
+    if (slot && sameName(slot->from, name852)) {
         node.name = slot;
         return true;
     }
@@ -243,6 +272,15 @@ bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
     node.ownName.from.assign(name852);
     node.name = &node.ownName;
     return true;
+}
+
+}  // namespace
+
+bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
+    // A run builds the same declaration for every employee: a node is
+    // often named as it was the last time.
+    if (node.name && sameName(node.name->from, name852)) return true;
+    return nameNodeAnew(node, name852);
 }
 
 bool XmlTree::addNode(std::string_view name852) {
@@ -297,7 +335,10 @@ bool XmlTree::addText(std::string_view name852, std::string_view text852, int ma
     if (!nameNode(*node, name852)) return false;
     node->isElement = true;
     node->maxLength = maxLength;
-    node->content.text.assign(text852);
+    // Into the room the node's text kept from its last use.
+    std::string& text = node->content.text;
+    text.resize(text852.size());
+    if (!text852.empty()) std::memcpy(text.data(), text852.data(), text852.size());
     return placeElement(*node);
 }
 
