@@ -149,8 +149,8 @@ std::string dosDirectoryKey(std::string_view dosDir, const std::string& root) {
     return key;
 }
 
-bool existsNoFollow(const std::string& dir, const std::string& name) {
-    std::string probe = (dir.empty() ? std::string(".") : dir) + "/" + name;
+bool existsNoFollow(std::string_view dir, const std::string& name) {
+    std::string probe = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + name;
     struct stat st;
     return ::lstat(probe.c_str(), &st) == 0;
 }
@@ -160,13 +160,13 @@ bool existsNoFollow(const std::string& dir, const std::string& name) {
 // in byte order.  For the last component of a path only the name matters,
 // not whether it exists: with the listing cached, a name it lacks or holds
 // as asked costs no look at the disk.
-std::optional<std::string> matchEntry(const std::string& dir, const std::string& name, bool last) {
+std::optional<std::string> matchEntry(std::string_view dir, const std::string& name, bool last) {
     const std::optional<std::string>& key = nameKey(name);  // no other name is keyed below
     if (cacheDepth == 0 || !key) {
         if (existsNoFollow(dir, name)) return name;
         if (!key) return std::nullopt;
         Listing l;
-        if (!readListing(dir, l)) return std::nullopt;
+        if (!readListing(std::string(dir), l)) return std::nullopt;
         auto it = l.find(*key);
         if (it == l.end()) return std::nullopt;
         return it->second;
@@ -174,8 +174,8 @@ std::optional<std::string> matchEntry(const std::string& dir, const std::string&
     Listing* listing = cachedListingOf(dir);
     if (!listing) {
         Listing l;
-        if (!readListing(dir, l)) return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
-        listing = &cachedListings().emplace(dir, std::move(l)).first->second;
+        if (!readListing(std::string(dir), l)) return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
+        listing = &cachedListings().emplace(std::string(dir), std::move(l)).first->second;
     }
     auto it = listing->find(*key);
     if (it == listing->end()) {
@@ -187,7 +187,7 @@ std::optional<std::string> matchEntry(const std::string& dir, const std::string&
     if (existsNoFollow(dir, it->second)) return it->second;
     // Gone since it was listed: list again, another case may be there.
     Listing fresh;
-    readListing(dir, fresh);
+    readListing(std::string(dir), fresh);
     *listing = std::move(fresh);
     it = listing->find(*key);
     if (it == listing->end()) return std::nullopt;
@@ -457,13 +457,18 @@ std::string Path::toHostIn(std::string_view dosDir, const std::string& hostDir, 
     const bool plain = !name.empty() && name != "." && name != ".." && !hostDir.empty() &&
                        name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos;
     if (!plain) return toHost(std::string(dosDir) + std::string(name));
-    std::string dir = hostDir;
-    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    std::string_view dir = hostDir;
+    if (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
     const std::string asked = cp852ToUtf8(name);
     const std::optional<std::string> m = matchEntry(dir, asked, true);
     const std::string& found = m ? *m : asked;
     if (dir == ".") return found;
-    return dir == "/" ? dir + found : dir + "/" + found;
+    std::string host;
+    host.reserve(dir.size() + 1 + found.size());
+    host.append(dir);
+    if (dir != "/") host += '/';
+    host.append(found);
+    return host;
 }
 
 std::string Path::join(std::string_view dir, std::string_view name) {

@@ -55,7 +55,8 @@ const PositionNames& positionNames(const Pit11Edition& e) {
 class Cells {
 public:
     Cells() : d_(family::dane()) {}
-    const rt::Value& operator[](size_t i) const { return family::cellOf(d_, i); }
+    // A cell there is read in place; cellOf tells of one that is not.
+    const rt::Value& operator[](size_t i) const { return i - 1 < d_.size() ? d_[i - 1] : family::cellOf(d_, i); }
     bool numeric(size_t i) const { return (*this)[i].isNumber(); }
     // The text of cell i; nullptr when there is no such cell or no text in it.
     const std::string* text(size_t i) const {
