@@ -41,7 +41,11 @@ std::string centr(std::string_view text, int width) {
 }
 
 std::string czyscText(std::string_view name) {
-    std::string out;
+    // Kept characters written into room made once (a file name per
+    // employee goes through here).
+    std::string out(name.size(), '\0');
+    char* const begin = out.data();
+    char* o = begin;
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7F) continue;
         switch (c) {
@@ -49,13 +53,15 @@ std::string czyscText(std::string_view name) {
                 continue;
             default: break;
         }
-        if (c == '.' && (out.empty() || out.back() == '.')) continue;
-        out.push_back(static_cast<char>(c));
+        if (c == '.' && (o == begin || o[-1] == '.')) continue;
+        *o++ = static_cast<char>(c);
     }
+    out.resize(static_cast<size_t>(o - begin));
     std::string_view t = rt::trimView(out);
     // Trimming may leave a leading dot behind a blank ("  .x"): drop it too.
     while (!t.empty() && (t.front() == '.' || t.front() == ' ')) t.remove_prefix(1);
     if (t.empty()) return std::string(1, '_');
+    if (t.size() == out.size()) return out;
     return std::string(t);
 }
 

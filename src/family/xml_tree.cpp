@@ -30,12 +30,20 @@ struct XmlState {
     // where it led: a run asks for the same one with every declaration.
     std::string lastAsked, lastAskedDir;
     std::optional<fs::path> lastFound;
+    // A path on a drive, found anew each time it is asked for.
+    std::optional<fs::path> driveFound;
+    // The template read last in the template directory and the listings'
+    // run it was read in: within one run the data file cache answers with
+    // the same template for the same file.
+    std::string keptTemplateAsked, keptTemplateDir;
+    unsigned long keptTemplateRun = 0;
+    std::shared_ptr<const out::XmlTemplate> keptTemplate;
 };
 
-XmlState& state() {
-    static XmlState s;
-    return s;
-}
+// Made before any code runs (no guard to pass at every step of a builder).
+constinit XmlState g_state;
+
+XmlState& state() { return g_state; }
 
 // Trees handed over and rendered, kept for the next IE_INIT: the writer's
 // threads give them back.  As many as can be in the writer's hands at
@@ -114,16 +122,39 @@ std::optional<fs::path> findTemplate(std::string_view dosPath) {
     return fs::path(s.templateDir) / rel;
 }
 
-std::optional<fs::path> templateHostPath(std::string_view dosPath) {
+// Valid until the next call.
+const std::optional<fs::path>& templateHostPath(std::string_view dosPath) {
     XmlState& s = state();
     // A path on a drive goes through its mapping as it stands each time.
-    if (!inTemplateDir(dosPath)) return findTemplate(dosPath);
+    if (!inTemplateDir(dosPath)) return s.driveFound = findTemplate(dosPath);
     if (!s.lastAsked.empty() && dosPath == s.lastAsked && s.lastAskedDir == s.templateDir) return s.lastFound;
-    std::optional<fs::path> found = findTemplate(dosPath);
+    s.lastFound = findTemplate(dosPath);
     s.lastAsked = dosPath;
     s.lastAskedDir = s.templateDir;
-    s.lastFound = found;
-    return found;
+    return s.lastFound;
+}
+
+// The template of a path, through the data file cache; a run asks for the
+// same one twice with every declaration (its namespace, then the
+// document), so the last one read in the template directory is kept for
+// the listings' run it was read in.
+rt::Result<std::shared_ptr<const out::XmlTemplate>> loadTemplate(std::string_view templatePath) {
+    XmlState& s = state();
+    const unsigned long run = rt::cachedListingsRun();
+    const bool keepable = run != 0 && inTemplateDir(templatePath);
+    if (keepable && s.keptTemplate && s.keptTemplateRun == run && templatePath == s.keptTemplateAsked &&
+        s.keptTemplateDir == s.templateDir)
+        return s.keptTemplate;
+    const std::optional<fs::path>& tmplFile = templateHostPath(templatePath);
+    if (!tmplFile) return rt::Status::fail(rt::fromBackquote("S`ciex`ka wzorca wychodzi poza katalog wzorco`w"));
+    auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template", nullptr, run);
+    if (tmpl && keepable) {
+        s.keptTemplate = *tmpl;
+        s.keptTemplateRun = run;
+        s.keptTemplateAsked = templatePath;
+        s.keptTemplateDir = s.templateDir;
+    }
+    return tmpl;
 }
 
 std::string textArg(rt::Args& a, size_t i) { return a[i].isText() ? a[i].asText() : std::string(); }
@@ -180,9 +211,7 @@ namespace {
 // and again only when its file changes.
 rt::Result<std::shared_ptr<const out::XmlTemplate>> declarationTemplate(std::string_view templatePath) {
     if (!state().tree) return rt::Status::fail(rt::fromBackquote("Nie otwarto drzewa deklaracji"));
-    auto tmplFile = templateHostPath(templatePath);
-    if (!tmplFile) return rt::Status::fail(rt::fromBackquote("S`ciex`ka wzorca wychodzi poza katalog wzorco`w"));
-    return out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
+    return loadTemplate(templatePath);
 }
 
 }  // namespace
@@ -221,9 +250,7 @@ rt::Status IE_EXPORT(std::string_view templatePath, std::string_view targetPath,
 
 bool templateHasPlaceholderNamespace(std::string_view templatePath) {
     try {
-        auto tmplFile = templateHostPath(templatePath);
-        if (!tmplFile) return false;
-        auto tmpl = out::loadDataFileCached<out::XmlTemplate>(*tmplFile, "template");
+        auto tmpl = loadTemplate(templatePath);
         return tmpl && (*tmpl)->placeholderNamespace;
     } catch (const rt::Error&) {
         return false;

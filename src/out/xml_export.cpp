@@ -127,9 +127,9 @@ public:
             if (!setAttr(root, a.name, templateText(a.value))) return std::nullopt;
         const XmlNode& top = tree.top();
         const XmlNode* inner = &top;
-        if (top.children.size() == 1 && !top.children[0]->isElement && top.children[0]->tag == tmpl_.root) {
+        if (top.children.size() == 1 && !top.children[0]->isElement && top.children[0]->tag() == tmpl_.root) {
             inner = top.children[0];
-            for (const auto& a : inner->attrs)
+            for (const auto& a : inner->attrs())
                 if (!setAttr(root, a.name, treeText(a.value))) return std::nullopt;
         }
         XmlTemplate::Path path;
@@ -302,7 +302,7 @@ private:
     static const XmlNode& collapse(const XmlNode& n) {
         if (!n.isElement && n.children.size() == 1) {
             const XmlNode& only = *n.children[0];
-            if (only.isElement && only.tag == n.tag && only.attrs == n.attrs) return only;
+            if (only.isElement && (only.name == n.name || (only.tag() == n.tag() && only.attrs() == n.attrs()))) return only;
         }
         return n;
     }
@@ -351,26 +351,26 @@ private:
             return false;
         }
         Element el;
-        if (!placeName(el, n.tag)) return false;
-        for (const auto& a : n.attrs)
+        if (!placeName(el, n.tag())) return false;
+        for (const auto& a : n.attrs())
             if (!setAttr(el, a.name, treeText(a.value))) return false;
-        path.push_back(n.tag);
+        path.push_back(n.tag());
         if (!applyRules(el, path)) return false;
         indent(level);
         if (n.isElement) {
             Text text;
             std::optional<ParsedValue> tagged;  // lives while the element is written
             std::optional<std::string> number;
-            if (n.content.kind == XmlContent::Kind::Text && tmpl_.valueCarriesAttributes(n.tag))
+            if (n.content.kind == XmlContent::Kind::Text && tmpl_.valueCarriesAttributes(n.tag()))
                 tagged = parseAttributeValue(n.content.text);
             if (tagged) {
                 for (const auto& a : tagged->attrs)
                     if (!setAttr(el, a.name, treeText(a.value))) return false;
                 text = treeText(tagged->content);
             } else if (n.content.kind == XmlContent::Kind::Number) {
-                number = formatXmlNumber(n.content.number, tmpl_.placesFor(n.tag));
+                number = formatXmlNumber(n.content.number, tmpl_.placesFor(n.tag()));
                 if (!number) {
-                    fail("element " + n.tag + rt::fromBackquote(": liczba poza zakresem"));
+                    fail("element " + n.tag() + rt::fromBackquote(": liczba poza zakresem"));
                     return false;
                 }
                 text = templateText(*number);
@@ -379,7 +379,7 @@ private:
                 // A text is never cut: one longer than its element
                 // allows makes no document at all.
                 if (n.maxLength >= 0 && characters(text) > static_cast<size_t>(n.maxLength)) {
-                    fail("element " + n.tag + rt::fromBackquote(": tekst dl`ux`szy nix` ") + std::to_string(n.maxLength));
+                    fail("element " + n.tag() + rt::fromBackquote(": tekst dl`ux`szy nix` ") + std::to_string(n.maxLength));
                     return false;
                 }
             }

@@ -2,9 +2,13 @@
 
 #include "rt/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 
 namespace out {
@@ -114,16 +118,35 @@ std::optional<ParsedValue> parseAttributeValue(std::string_view value852) {
 }
 
 bool xmlWritable(std::string_view text852) {
-    for (unsigned char c : text852)
+    // Eight bytes at a time: a word with no byte below 0x20 is passed
+    // whole; only a word with one is looked at byte by byte.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const char* p = text852.data();
+    size_t n = text852.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (((w - kOnes * 0x20) & ~w & kHigh) == 0) continue;
+        for (int i = 0; i < 8; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        }
+    }
+    for (; n > 0; ++p, --n) {
+        const unsigned char c = static_cast<unsigned char>(*p);
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    }
     return true;
 }
 
-XmlTree::XmlTree() = default;
+XmlTree::XmlTree() {
+    static const XmlName kNoName;
+    top_.name = &kNoName;
+}
 
 XmlNode& XmlTree::newNode() {
-    if (used_ == nodes_.size()) nodes_.emplace_back();
-    XmlNode& n = nodes_[used_];
+    if (used_ == nodes_.size()) nodes_.push_back(std::make_unique<XmlNode>());
+    XmlNode& n = *nodes_[used_];
     n.isElement = false;
     n.content.kind = XmlContent::Kind::Text;
     n.content.text.clear();
@@ -141,34 +164,123 @@ void XmlTree::clear() {
     lastNode_ = nullptr;
 }
 
-bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
-    // A run builds the same declaration for every employee: most nodes are
-    // named as they were the last time, and the parse would give the same.
-    if (!node.parsedFrom.empty() && node.parsedFrom == name852) return true;
-    node.parsedFrom.clear();
-    // Else the names parsed before on this thread, found by their text: a
-    // builder writes the same few dozen names for every declaration but
-    // skips some of them, so a kept node is often named apart from the last
-    // time.  (FNV-1a over the name's bytes.)
-    struct ParsedSlot {
-        std::string from;  // the name as given; empty: a free slot
-        std::string tag;
-        std::vector<XmlAttr> attrs;
-    };
-    constexpr size_t kSlots = 1024;
-    static thread_local std::vector<ParsedSlot> parsed(kSlots);
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name852) h = (h ^ c) * 16777619u;
-    ParsedSlot& slot = parsed[(h ^ (h >> 10)) & (kSlots - 1)];
-    if (slot.from.empty() || slot.from != name852) {
-        slot.from.clear();
-        if (!parseXmlNameInto(name852, slot.tag, slot.attrs)) return false;
-        slot.from.assign(name852);
+namespace {
+
+// The names kept for the process, by their text: made under a lock by the
+// thread that first gives one, never changed nor freed after (reachable to
+// the end, so no leak is told).  At most kMaxNames: a builder that makes
+// names out of its data does not grow them without end.
+constexpr size_t kMaxNames = 8192;
+
+struct NameStore {
+    std::mutex guard;
+    std::unordered_map<std::string, std::unique_ptr<XmlName>> byText;
+};
+
+NameStore& nameStore() {
+    static NameStore* s = new NameStore;
+    return *s;
+}
+
+// A name's kept entry, parsed when it is new; nullptr when it is not well
+// formed, `full` set when it is well formed but no more names are kept.
+const XmlName* keptName(std::string_view name852, bool& full) {
+    NameStore& s = nameStore();
+    std::lock_guard<std::mutex> g(s.guard);
+    auto at = s.byText.find(std::string(name852));
+    if (at != s.byText.end()) return at->second.get();
+    auto made = std::make_unique<XmlName>();
+    if (!parseXmlNameInto(name852, made->tag, made->attrs)) return nullptr;
+    if (s.byText.size() >= kMaxNames) {
+        full = true;
+        return nullptr;
     }
-    node.tag = slot.tag;
-    node.attrs = slot.attrs;
-    node.parsedFrom = slot.from;
+    made->from.assign(name852);
+    const XmlName* kept = made.get();
+    s.byText.emplace(made->from, std::move(made));
+    return kept;
+}
+
+// A cheap hash of a name for the thread's own slots: its length, its
+// first and its last eight bytes (names differ at their ends: "P_29",
+// "P_30").
+size_t slotOf(std::string_view n, size_t slots) {
+    if (n.empty()) return 0;
+    uint64_t head = 0, tail = 0;
+    std::memcpy(&head, n.data(), std::min<size_t>(n.size(), 8));
+    if (n.size() > 8) std::memcpy(&tail, n.data() + n.size() - std::min<size_t>(n.size() - 8, 8), std::min<size_t>(n.size() - 8, 8));
+    uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n.size();
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h >> 40) & (slots - 1);
+}
+
+// Whether two names are the same text: a builder's names are short, so
+// they are compared by a few word loads rather than a library call.
+inline bool sameName(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        if (n > 16) return std::memcmp(p, q, n) == 0;
+        uint64_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 8);
+        std::memcpy(&q0, q, 8);
+        std::memcpy(&p1, p + n - 8, 8);
+        std::memcpy(&q1, q + n - 8, 8);
+        return p0 == q0 && p1 == q1;
+    }
+    if (n >= 4) {
+        uint32_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 4);
+        std::memcpy(&q0, q, 4);
+        std::memcpy(&p1, p + n - 4, 4);
+        std::memcpy(&q1, q + n - 4, 4);
+        return p0 == q0 && p1 == q1;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
     return true;
+}
+
+}  // namespace
+
+namespace {
+
+// A node named apart from the last time: the names seen before on this
+// thread, found by their text in a few slots of their own, then the
+// process's kept names.  Out of line, so that the common case stays short.
+[[gnu::noinline]] bool nameNodeAnew(XmlNode& node, std::string_view name852) {
+    constexpr size_t kSlots = 1024;
+    static thread_local const XmlName* seen[kSlots];
+    const XmlName*& slot = seen[slotOf(name852, kSlots)];
+    if (slot && sameName(slot->from, name852)) {
+        node.name = slot;
+        return true;
+    }
+    bool full = false;
+    if (const XmlName* kept = keptName(name852, full)) {
+        slot = kept;
+        node.name = kept;
+        return true;
+    }
+    if (!full) return false;
+    // No more names kept: the node's own.
+    node.ownName.from.clear();
+    if (!parseXmlNameInto(name852, node.ownName.tag, node.ownName.attrs)) return false;
+    node.ownName.from.assign(name852);
+    node.name = &node.ownName;
+    return true;
+}
+
+}  // namespace
+
+bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
+    // A run builds the same declaration for every employee: a node is
+    // often named as it was the last time.
+    if (node.name && sameName(node.name->from, name852)) return true;
+    return nameNodeAnew(node, name852);
 }
 
 bool XmlTree::addNode(std::string_view name852) {
@@ -223,14 +335,16 @@ bool XmlTree::addText(std::string_view name852, std::string_view text852, int ma
     if (!nameNode(*node, name852)) return false;
     node->isElement = true;
     node->maxLength = maxLength;
-    node->content.text.assign(text852);
+    // Into the room the node's text kept from its last use.
+    std::string& text = node->content.text;
+    text.resize(text852.size());
+    if (!text852.empty()) std::memcpy(text.data(), text852.data(), text852.size());
     return placeElement(*node);
 }
 
 bool XmlTree::placeElement(XmlNode& node) {
+    // The name's attributes were checked when it was taken apart.
     if (!xmlWritable(node.content.text)) return false;
-    for (const auto& a : node.attrs)
-        if (!xmlWritable(a.value)) return false;
     ++used_;
     node.parent = current_;
     current_->children.push_back(&node);
@@ -245,6 +359,6 @@ bool XmlTree::parentNode() {
     return true;
 }
 
-std::string XmlTree::currentName() const { return current_ == &top_ ? std::string() : current_->tag; }
+std::string XmlTree::currentName() const { return current_ == &top_ ? std::string() : current_->tag(); }
 
 }  // namespace out

@@ -17,7 +17,6 @@
 //    template names, so that a user's text never becomes attributes.
 // Nothing reaches the file unescaped.
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,12 +42,25 @@ struct XmlContent {
     double number = 0; // (Number)
 };
 
-struct XmlNode {
+// A name as a builder gives it, taken apart: the tag and the attributes.
+// Names are kept once for the whole process (a builder writes the same
+// few hundred names for every declaration) and never changed once made,
+// so a tree handed to another thread reads them as they are.
+struct XmlName {
+    std::string from;              // the name as the builder gave it
     std::string tag;               // the element's name without attributes
     std::vector<XmlAttr> attrs;
-    // The name as the builder gave it, when `tag` and `attrs` were parsed
-    // from it: a node used again for the same name keeps them as they are.
-    std::string parsedFrom;
+};
+
+struct XmlNode {
+    // The element's name without attributes, and its attributes.
+    const std::string& tag() const { return name->tag; }
+    const std::vector<XmlAttr>& attrs() const { return name->attrs; }
+
+    // The node's name: one kept for the process, or `ownName` when no more
+    // names are kept.  Never null once the node is in a tree.
+    const XmlName* name = nullptr;
+    XmlName ownName;
     bool isElement = false;        // an element (a value) rather than a node
     XmlContent content;            // elements only
     int maxLength = -1;            // as the builder passed it; -1 none
@@ -128,7 +140,7 @@ private:
     XmlNode top_;
     XmlNode* current_ = &top_;
     XmlNode* lastNode_ = nullptr;
-    std::deque<XmlNode> nodes_;  // every node but the top; stable addresses
+    std::vector<std::unique_ptr<XmlNode>> nodes_;  // every node but the top
     size_t used_ = 0;            // of nodes_, in the tree now
 };
 

@@ -116,10 +116,21 @@ const Tables& tables() {
     return t;
 }
 
+// The length of the text's leading run of ASCII bytes, which both
+// directions copy as they are.
+size_t asciiRun(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && static_cast<uint8_t>(s[i]) < 0x80) ++i;
+    return i;
+}
+
 std::string toUtf8(std::string_view bytes, const char16_t* upperHalf) {
+    const size_t plain = asciiRun(bytes);
+    if (plain == bytes.size()) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) {
+    out.append(bytes.substr(0, plain));
+    for (char c : bytes.substr(plain)) {
         uint8_t b = static_cast<uint8_t>(c);
         if (b < 0x80)
             out.push_back(c);
@@ -130,9 +141,12 @@ std::string toUtf8(std::string_view bytes, const char16_t* upperHalf) {
 }
 
 std::string fromUtf8(std::string_view utf8, const Reverse& rev, char unmappable) {
+    const size_t plain = asciiRun(utf8);
+    if (plain == utf8.size()) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
-    size_t pos = 0;
+    out.append(utf8.substr(0, plain));
+    size_t pos = plain;
     while (pos < utf8.size()) {
         char32_t cp = decodeUtf8(utf8, pos);
         int b = rev.find(cp);

@@ -40,19 +40,21 @@ bool isDirectory(const std::string& host) {
 std::optional<std::string> keyOf(const std::string& utf8) {
     std::string conv = utf8ToCp852(utf8, '\0');
     if (conv.find('\0') != std::string::npos) return std::nullopt;
-    return lower852(conv);
+    lower852InPlace(conv.data(), conv.size());
+    return conv;
 }
 
 // The same for a name asked about: a file about to be written is looked up
 // by the same name two or three times in a row (its path made, whether it
 // stands, that it is made now), so the last name's key is kept.
-std::optional<std::string> nameKey(const std::string& utf8) {
+// The key is the thread's own until its next call.
+const std::optional<std::string>& nameKey(std::string_view utf8) {
     thread_local std::string lastName;
     thread_local std::optional<std::string> lastKey;
     thread_local bool kept = false;
     if (kept && utf8 == lastName) return lastKey;
-    lastKey = keyOf(utf8);
-    lastName = utf8;
+    lastName.assign(utf8);
+    lastKey = keyOf(lastName);
     kept = true;
     return lastKey;
 }
@@ -61,9 +63,10 @@ std::optional<std::string> nameKey(const std::string& utf8) {
 // first in byte order, so the choice never depends on the listing's order.
 using Listing = std::unordered_map<std::string, std::string>;
 
-void keep(Listing& l, const std::string& key, const std::string& entry) {
-    auto [it, added] = l.emplace(key, entry);
-    if (!added && entry < it->second) it->second = entry;
+void keep(Listing& l, const std::string& key, std::string_view entry) {
+    auto it = l.find(key);
+    if (it == l.end()) l.emplace(key, std::string(entry));
+    else if (entry < it->second) it->second.assign(entry);
 }
 
 bool readListing(const std::string& dir, Listing& out) {
@@ -83,6 +86,25 @@ int cacheDepth = 0;
 std::unordered_map<std::string, Listing>& cachedListings() {
     static std::unordered_map<std::string, Listing> m;
     return m;
+}
+
+// The cached listing asked for last, by its directory: a walk asks about
+// the files of one directory one after another.  Forgotten with the
+// listings (a listing once cached stays where it is until then).
+struct LastListing {
+    std::string dir;
+    Listing* listing = nullptr;
+};
+LastListing lastListing;
+
+// The cached listing of `dir`; nullptr when it was not listed.
+Listing* cachedListingOf(std::string_view dir) {
+    if (lastListing.listing && lastListing.dir == dir) return lastListing.listing;
+    auto at = cachedListings().find(std::string(dir));
+    if (at == cachedListings().end()) return nullptr;
+    lastListing.dir.assign(dir);
+    lastListing.listing = &at->second;
+    return lastListing.listing;
 }
 
 // Directories already matched while listings are cached, by parent and
@@ -127,8 +149,8 @@ std::string dosDirectoryKey(std::string_view dosDir, const std::string& root) {
     return key;
 }
 
-bool existsNoFollow(const std::string& dir, const std::string& name) {
-    std::string probe = (dir.empty() ? std::string(".") : dir) + "/" + name;
+bool existsNoFollow(std::string_view dir, const std::string& name) {
+    std::string probe = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + name;
     struct stat st;
     return ::lstat(probe.c_str(), &st) == 0;
 }
@@ -138,26 +160,25 @@ bool existsNoFollow(const std::string& dir, const std::string& name) {
 // in byte order.  For the last component of a path only the name matters,
 // not whether it exists: with the listing cached, a name it lacks or holds
 // as asked costs no look at the disk.
-std::optional<std::string> matchEntry(const std::string& dir, const std::string& name, bool last) {
-    const std::optional<std::string> key = nameKey(name);
+std::optional<std::string> matchEntry(std::string_view dir, const std::string& name, bool last) {
+    const std::optional<std::string>& key = nameKey(name);  // no other name is keyed below
     if (cacheDepth == 0 || !key) {
         if (existsNoFollow(dir, name)) return name;
         if (!key) return std::nullopt;
         Listing l;
-        if (!readListing(dir, l)) return std::nullopt;
+        if (!readListing(std::string(dir), l)) return std::nullopt;
         auto it = l.find(*key);
         if (it == l.end()) return std::nullopt;
         return it->second;
     }
-    auto& cache = cachedListings();
-    auto at = cache.find(dir);
-    if (at == cache.end()) {
+    Listing* listing = cachedListingOf(dir);
+    if (!listing) {
         Listing l;
-        if (!readListing(dir, l)) return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
-        at = cache.emplace(dir, std::move(l)).first;
+        if (!readListing(std::string(dir), l)) return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
+        listing = &cachedListings().emplace(std::string(dir), std::move(l)).first->second;
     }
-    auto it = at->second.find(*key);
-    if (it == at->second.end()) {
+    auto it = listing->find(*key);
+    if (it == listing->end()) {
         if (last) return std::nullopt;  // taken as written either way
         return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
     }
@@ -166,10 +187,10 @@ std::optional<std::string> matchEntry(const std::string& dir, const std::string&
     if (existsNoFollow(dir, it->second)) return it->second;
     // Gone since it was listed: list again, another case may be there.
     Listing fresh;
-    readListing(dir, fresh);
-    at->second = std::move(fresh);
-    it = at->second.find(*key);
-    if (it == at->second.end()) return std::nullopt;
+    readListing(std::string(dir), fresh);
+    *listing = std::move(fresh);
+    it = listing->find(*key);
+    if (it == listing->end()) return std::nullopt;
     return it->second;
 }
 
@@ -260,6 +281,7 @@ bool directoryExists(const std::string& hostPath) {
 
 CachedListings::~CachedListings() {
     if (--cacheDepth == 0) {
+        lastListing = {};
         cachedListings().clear();
         knownDirectories().clear();
         knownDosDirectories().clear();
@@ -269,25 +291,26 @@ CachedListings::~CachedListings() {
 
 void noteCreated(std::string_view hostPath) {
     if (cacheDepth == 0) return;
-    std::string path(hostPath);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    auto at = cachedListings().find(dir);
-    if (at == cachedListings().end() || name.empty()) return;
-    if (auto key = nameKey(name)) keep(at->second, *key, name);
+    std::string_view path = hostPath;
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    const std::string_view dir = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return;
+    Listing* listing = cachedListingOf(dir);
+    if (!listing) return;
+    if (const auto& key = nameKey(name)) keep(*listing, *key, name);
 }
 
 bool pathStands(const std::string& hostPath) {
-    const size_t slash = hostPath.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : hostPath.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    const std::string_view path = hostPath;
+    const size_t slash = path.rfind('/');
+    const std::string_view dir = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (cacheDepth > 0 && !name.empty()) {
-        auto at = cachedListings().find(dir);
-        if (at != cachedListings().end()) {
-            const std::optional<std::string> key = nameKey(name);
-            if (key && at->second.find(*key) == at->second.end()) return false;
+        if (const Listing* listing = cachedListingOf(dir)) {
+            const auto& key = nameKey(name);
+            if (key && listing->find(*key) == listing->end()) return false;
         }
     }
     struct stat st;
@@ -434,13 +457,18 @@ std::string Path::toHostIn(std::string_view dosDir, const std::string& hostDir, 
     const bool plain = !name.empty() && name != "." && name != ".." && !hostDir.empty() &&
                        name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos;
     if (!plain) return toHost(std::string(dosDir) + std::string(name));
-    std::string dir = hostDir;
-    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    std::string_view dir = hostDir;
+    if (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
     const std::string asked = cp852ToUtf8(name);
     const std::optional<std::string> m = matchEntry(dir, asked, true);
     const std::string& found = m ? *m : asked;
     if (dir == ".") return found;
-    return dir == "/" ? dir + found : dir + "/" + found;
+    std::string host;
+    host.reserve(dir.size() + 1 + found.size());
+    host.append(dir);
+    if (dir != "/") host += '/';
+    host.append(found);
+    return host;
 }
 
 std::string Path::join(std::string_view dir, std::string_view name) {

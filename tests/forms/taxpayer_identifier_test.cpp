@@ -85,7 +85,7 @@ protected:
             const out::XmlNode& first = *person.children.at(0);
             // An element of its own node: the node, and the element in it.
             const out::XmlNode& leaf = first.children.empty() ? first : *first.children.at(0);
-            got = {first.tag, leaf.content.text};
+            got = {first.tag(), leaf.content.text};
         }
         family::IE_DESTROY();
         return got;

@@ -159,13 +159,13 @@ TEST(XmlTree, ANodeNamedAgainTakesOnlyItsOwnName) {
             EXPECT_TRUE(t.top().children.empty());
             continue;
         }
-        EXPECT_EQ(only().tag, std::string(s.name).substr(0, 1));
-        ASSERT_EQ(only().attrs.size(), s.attrs);
-        if (s.firstValue) EXPECT_EQ(only().attrs[0].value, s.firstValue);
+        EXPECT_EQ(only().tag(), std::string(s.name).substr(0, 1));
+        ASSERT_EQ(only().attrs().size(), s.attrs);
+        if (s.firstValue) EXPECT_EQ(only().attrs()[0].value, s.firstValue);
         // The same slot as a node.
         t.clear();
         ASSERT_TRUE(t.addNode(s.name));
-        EXPECT_EQ(only().attrs.size(), s.attrs);
+        EXPECT_EQ(only().attrs().size(), s.attrs);
     }
 }
 
@@ -189,10 +189,58 @@ TEST(XmlTree, NamesMovedBetweenNodesKeepTheirOwnAttributes) {
             ASSERT_EQ(t->top().children.size(), names.size());
             for (size_t i = 0; i < names.size(); ++i) {
                 const out::ParsedName want = *out::parseXmlName(names[i]);
-                EXPECT_EQ(t->top().children[i]->tag, want.tag) << names[i];
-                EXPECT_EQ(t->top().children[i]->attrs, want.attrs) << names[i];
+                EXPECT_EQ(t->top().children[i]->tag(), want.tag) << names[i];
+                EXPECT_EQ(t->top().children[i]->attrs(), want.attrs) << names[i];
             }
         }
+    }
+}
+
+// Every byte at every place of a text, in the words read whole and in the
+// tail: only the control characters other than tab, line feed and
+// carriage return make it unwritable.
+TEST(XmlTree, WritableTextsByEveryByteAtEveryPlace) {
+    for (int b = 0; b < 256; ++b) {
+        const bool control = b < 0x20 && b != '\t' && b != '\n' && b != '\r';
+        for (size_t len : {1u, 7u, 8u, 9u, 17u}) {
+            for (size_t at = 0; at < len; ++at) {
+                std::string text(len, static_cast<char>(0xA5));  // a letter of 852
+                text[at] = static_cast<char>(b);
+                ASSERT_EQ(out::xmlWritable(text), !control) << "byte " << b << " at " << at << " of " << len;
+            }
+        }
+    }
+    EXPECT_TRUE(out::xmlWritable(""));
+}
+
+// Names are kept for the process up to a limit; a builder that makes its
+// names out of data (thousands of them) still gets every node named as
+// given, past the limit too, and a name kept before stays as it was.
+TEST(XmlTree, NamesPastTheKeptOnesAreNamedAsGiven) {
+    out::XmlTree t;
+    for (int round = 0; round < 10; ++round) {
+        t.clear();
+        for (int i = 0; i < 1000; ++i) {
+            const std::string n = "E" + std::to_string(round * 1000 + i) + " a=\"" + std::to_string(i) + "\"";
+            ASSERT_TRUE(t.addText(n, "t")) << n;
+        }
+        ASSERT_TRUE(t.addText("A x=\"1\"", "t"));
+        ASSERT_FALSE(t.addText("A x=\"1\" x=\"2\"", "t"));
+        const auto& children = t.top().children;
+        ASSERT_EQ(children.size(), 1001u);
+        for (int i = 0; i < 1000; i += 97) {
+            EXPECT_EQ(children[i]->tag(), "E" + std::to_string(round * 1000 + i));
+            ASSERT_EQ(children[i]->attrs().size(), 1u);
+            EXPECT_EQ(children[i]->attrs()[0].value, std::to_string(i));
+        }
+        EXPECT_EQ(children[1000]->tag(), "A");
+        EXPECT_EQ(children[1000]->attrs(), out::parseXmlName("A x=\"1\"")->attrs);
+    }
+    // A node named past the limit, named again by a kept name and back.
+    for (const char* n : {"E9999 a=\"9\"", "A x=\"1\"", "E9999 a=\"9\""}) {
+        t.clear();
+        ASSERT_TRUE(t.addNode(n));
+        EXPECT_EQ(t.top().children[0]->attrs(), out::parseXmlName(n)->attrs) << n;
     }
 }
 

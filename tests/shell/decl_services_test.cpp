@@ -39,7 +39,7 @@ TEST_F(ServicesTest, WrappedElementIsNodeElementAndBackOut) {
     const out::XmlNode& decl = *top.children[0];
     ASSERT_EQ(decl.children.size(), 1u);
     EXPECT_FALSE(decl.children[0]->isElement);
-    EXPECT_EQ(decl.children[0]->tag, "Rok");
+    EXPECT_EQ(decl.children[0]->tag(), "Rok");
     ASSERT_EQ(decl.children[0]->children.size(), 1u);
     EXPECT_TRUE(decl.children[0]->children[0]->isElement);
 }

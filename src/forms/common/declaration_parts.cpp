@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/money.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -73,7 +74,11 @@ std::string tickText(size_t c) {
 }
 
 rt::Value pairValue(size_t c) {
-    const rt::Value &z = at(c), &g = at(c + 1);
+    // Both cells from one look at the box vector.
+    const rt::Array& d = dane();
+    static const rt::Value kNil;
+    const rt::Value& z = c >= 1 && c <= d.size() ? d[c - 1] : kNil;
+    const rt::Value& g = c + 1 <= d.size() ? d[c] : kNil;
     if (!z.isNumber() || !g.isNumber()) return rt::Value(0.0);
     return rt::Value(rt::Money::fromParts(static_cast<int64_t>(z.asNum()), static_cast<int>(g.asNum())).toDouble());
 }
@@ -103,15 +108,17 @@ void declarationHeader(XmlSteps& s, const HeaderPart& h) {
     s.node("Deklaracja");
     s.node("Naglowek");
     // The attributes ride in the value: it must reach the file whole.
-    s.elem("KodFormularza",
-           "kodSystemowy=\"" + h.systemForm + " (" + std::to_string(h.edition) + ")\" kodPodatku=\"" + h.taxCode + "\" " +
-               "rodzajZobowiazania=\"" + std::string(1, h.obligation) + "\" wersjaSchemy=\"" + h.schemaVersion + "\">" +
-               h.formType,
-           h.codeLength, kDirect);
+    std::string code;
+    const std::string edition = std::to_string(h.edition);
+    code.reserve(128 + h.systemForm.size() + h.formType.size());
+    code.append("kodSystemowy=\"").append(h.systemForm).append(" (").append(edition);
+    code.append(")\" kodPodatku=\"").append(h.taxCode).append("\" rodzajZobowiazania=\"").append(1, h.obligation);
+    code.append("\" wersjaSchemy=\"").append(h.schemaVersion).append("\">").append(h.formType);
+    s.elem("KodFormularza", code, h.codeLength, kDirect);
     s.elem("WariantFormularza", rt::Value(h.edition), 3, kDirect);
     s.elem("CelZlozenia", tickText(4), 1, kDirect);
     s.elem("Rok", h.year, 4, kDirect);
-    s.required("KodUrzedu", varText("_kod_us"), 4, kDirect, h.officeMissing);
+    s.required("KodUrzedu", runvar::kod_us().text(), 4, kDirect, h.officeMissing);
     s.up();
 }
 
@@ -231,7 +238,7 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     }
     s.up();
 
-    const std::string country = rt::trim(varText("pod_kod_kraju"));
+    const std::string country = rt::trim(runvar::pod_kod_kraju().text());
     const bool polish = t.address == Address::Polish || country == "PL";
     s.node("AdresZamieszkania");
     if (t.address != Address::Flat) s.node(polish ? "AdresPol" : "AdresZagr");

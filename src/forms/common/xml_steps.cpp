@@ -23,9 +23,14 @@ void XmlSteps::elem(std::string_view name, const rt::Value& v, int maxLen, bool 
 }
 void XmlSteps::elem(std::string_view name, std::string_view text, int maxLen, bool bare) {
     if (!ok) return;
-    shown_.clear();
-    rt::appendFromBackquote(shown_, text);  // code page 852: a byte is a letter
-    if (maxLen >= 0 && shown_.size() > static_cast<size_t>(maxLen)) {
+    // Most texts hold no backquote letter: they go in as they stand.
+    std::string_view shown = text;
+    if (text.find('`') != std::string_view::npos) {
+        shown_.clear();
+        rt::appendFromBackquote(shown_, text);
+        shown = shown_;
+    }
+    if (maxLen >= 0 && shown.size() > static_cast<size_t>(maxLen)) {  // code page 852: a byte is a letter
         storedMessage(lines({"Element " + std::string(name) + ": tekst za dl`ugi (maks. " + std::to_string(maxLen) +
                                  " zn.)!",
                              "Plik nie zostanie zapisany!"}),
@@ -33,7 +38,7 @@ void XmlSteps::elem(std::string_view name, std::string_view text, int maxLen, bo
         ok = false;
         return;
     }
-    ok = shell::decl::vaAddText(name, shown_, maxLen, bare);
+    ok = shell::decl::vaAddText(name, shown, maxLen, bare);
 }
 void XmlSteps::missing(const char* message) {
     if (!ok) return;

@@ -55,7 +55,8 @@ const PositionNames& positionNames(const Pit11Edition& e) {
 class Cells {
 public:
     Cells() : d_(family::dane()) {}
-    const rt::Value& operator[](size_t i) const { return family::cellOf(d_, i); }
+    // A cell there is read in place; cellOf tells of one that is not.
+    const rt::Value& operator[](size_t i) const { return i - 1 < d_.size() ? d_[i - 1] : family::cellOf(d_, i); }
     bool numeric(size_t i) const { return (*this)[i].isNumber(); }
     // The text of cell i; nullptr when there is no such cell or no text in it.
     const std::string* text(size_t i) const {
@@ -167,7 +168,7 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     int pitR = tickDigit(kPitR);
     b.elem(names.closing, static_cast<double>(pitR >= 0 ? pitR : 2), 1, true);
     b.up();
-    if (const std::string text = justificationText("tabed"); edition.justification && !text.empty()) {
+    if (const std::string text = edition.justification ? justificationText("tabed") : std::string(); !text.empty()) {
         b.node("Zalaczniki");
         b.elem("P_13", text, static_cast<int>(text.size()), true);
         b.up();

@@ -26,7 +26,10 @@ const rt::Value& at(size_t i) {
 
 namespace {
 
-rt::Value whole(size_t c) { return at(c).isNumber() ? rt::Value(at(c).asNum()) : rt::Value(0); }
+rt::Value whole(size_t c) {
+    const rt::Value& v = at(c);
+    return v.isNumber() ? rt::Value(v.asNum()) : rt::Value(0);
+}
 
 // "P_n": the positions' element names, made once for every declaration.
 const std::string& positionName(int n) {

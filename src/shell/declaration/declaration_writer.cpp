@@ -130,13 +130,31 @@ WriterRun* WriterRun::current() { return g_writerRun; }
 bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // A pair without an electronic declaration (or whose builder is not in
     // this program) leaves no trace: no directory is made first.
-    std::optional<DeclarationRow> row = findDeclarationRow(formType, edition);
-    const rt::Function* builder = row ? rt::functions().find(row->builder) : nullptr;
+    WriterRun* kept = WriterRun::current();
+    const DeclarationRow* row = nullptr;
+    const rt::Function* builder = nullptr;
+    if (kept && kept->lastRow && static_cast<double>(kept->lastRow->edition) == edition &&
+        kept->lastRow->formType == formType) {
+        row = kept->lastRow;
+        builder = kept->lastBuilder;
+    } else {
+        row = declarationRow(formType, edition);
+        builder = row ? rt::functions().find(row->builder) : nullptr;
+        if (kept && builder) {
+            kept->lastRow = row;
+            kept->lastBuilder = builder;
+        }
+    }
     if (!builder) return false;
 
     const std::string type(formType);
-    std::string root = rt::varText("pl_edkat");
-    WriterRun* kept = WriterRun::current();
+    static const rt::VarRef edkat("pl_edkat");
+    std::string root = edkat.text();
+    // Whether the root is still what it was (a builder may set it).
+    auto sameRoot = [&] {
+        const rt::Value* now = edkat.find();
+        return now && now->isText() ? now->asText() == root : root.empty();
+    };
     // The directories a run writes into were checked (and made) for its
     // first declaration; while the listings are cached a directory seen
     // stands, so the checks would only convert the same paths again.
@@ -161,28 +179,38 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     rt::Value built = (*builder)(args);
     if (!built.isLogical() || !built.asBool()) return false;
 
-    const std::string year = family::cellText(2);
-    std::string surname = "Nazwisko", firstName = "Imie", identifier = "PESEL";
+    // The cells are read in place: nothing below changes them before the
+    // file's name is made.
+    const family::BoxCells cells;
+    const std::string year(cells.text(2));
+    std::string_view surname = "Nazwisko", firstName = "Imie";
+    std::string identifier = "PESEL";
     if (row->perEmployee) {
-        surname = family::cellText(18);
-        firstName = family::cellText(19);
-        identifier = family::cellText(21);
-        if (row->foreignId && !rt::isBlank(family::cellText(126))) identifier = family::cellText(126);
-        if (row->nipCell > 0) identifier = nameIdentifier(identifier, family::cellText(static_cast<size_t>(row->nipCell)));
-        if (row->foreignIdLast && rt::isBlank(identifier)) identifier = rt::trim(family::cellText(126));
+        surname = cells.text(18);
+        firstName = cells.text(19);
+        identifier = cells.text(21);
+        if (row->foreignId && !rt::isBlank(cells.text(126))) identifier = cells.text(126);
+        if (row->nipCell > 0) identifier = nameIdentifier(identifier, cells.text(static_cast<size_t>(row->nipCell)));
+        if (row->foreignIdLast && rt::isBlank(identifier)) identifier = rt::trim(cells.text(126));
     }
 
-    std::string yearDir, yearHost;
-    if (known && known->year == year && rt::varText("pl_edkat") == root) {
-        yearDir = known->dos;
-        yearHost = known->host;
+    // The year directory's DOS and host paths: the run's kept ones (not
+    // copied) or made here.
+    std::string madeDir, madeHost;
+    const std::string* yearDirOf = &madeDir;
+    const std::string* yearHostOf = &madeHost;
+    if (known && known->year == year && sameRoot()) {
+        yearDirOf = &known->dos;
+        yearHostOf = &known->host;
     } else {
-        if (!family::sprawdzKat(root) || !katRok(val(year), yearDir)) return false;
-        if (kept && listingsRun != 0 && rt::varText("pl_edkat") == root) {
-            yearHost = rt::Path::toHost(yearDir);
-            kept->yearDirectory = {listingsRun, root, year, yearDir, yearHost};
+        if (!family::sprawdzKat(root) || !katRok(val(year), madeDir)) return false;
+        if (kept && listingsRun != 0 && sameRoot()) {
+            madeHost = rt::Path::toHost(madeDir);
+            kept->yearDirectory = {listingsRun, root, year, madeDir, madeHost};
         }
     }
+    const std::string& yearDir = *yearDirOf;
+    const std::string& yearHost = *yearHostOf;
 
     // Written once, under its long name: the temporary file goes into the
     // year's directory and is renamed to that name when it is whole.
@@ -199,7 +227,9 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.
     if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) return false;
-    const std::string templatePath = "xml\\" + row->templateName + ".txt";
+    std::string templatePath;
+    templatePath.reserve(row->templateName.size() + 8);
+    templatePath.append("xml\\").append(row->templateName).append(".txt");
     if (family::templateHasPlaceholderNamespace(templatePath)) tellPlaceholder(run, type, edition);
     if (handOver) {
         // The tree goes over whole: the writer's thread renders it too.

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "rt/functions.h"
+#include "shell/declaration/dispatch_table.h"
+
 namespace shell::decl {
 
 // Opens a tree, lets the edition's builder (named in the dispatch table,
@@ -52,6 +55,11 @@ public:
         std::string root, year, dos, host;
     };
     YearDirectory yearDirectory;
+
+    // The row and the builder of the run's last declaration: a run makes
+    // the same form's declaration for every employee.
+    const DeclarationRow* lastRow = nullptr;
+    const rt::Function* lastBuilder = nullptr;
 
 private:
     WriterRun* outer_;

@@ -31,9 +31,14 @@ const std::vector<DeclarationRow>& declarationRows() {
     return rows;
 }
 
-std::optional<DeclarationRow> findDeclarationRow(std::string_view formType, double edition) {
+const DeclarationRow* declarationRow(std::string_view formType, double edition) {
     for (const auto& r : declarationRows())
-        if (r.formType == formType && static_cast<double>(r.edition) == edition) return r;
+        if (static_cast<double>(r.edition) == edition && r.formType == formType) return &r;
+    return nullptr;
+}
+
+std::optional<DeclarationRow> findDeclarationRow(std::string_view formType, double edition) {
+    if (const DeclarationRow* r = declarationRow(formType, edition)) return *r;
     return std::nullopt;
 }
 

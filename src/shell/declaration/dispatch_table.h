@@ -29,5 +29,8 @@ const std::vector<DeclarationRow>& declarationRows();
 // The row of a form type (compared exactly) and an edition; nullopt when
 // the pair has none.
 std::optional<DeclarationRow> findDeclarationRow(std::string_view formType, double edition);
+// The same row in place (it lives as long as the program); nullptr when
+// the pair has none.
+const DeclarationRow* declarationRow(std::string_view formType, double edition);
 
 }  // namespace shell::decl

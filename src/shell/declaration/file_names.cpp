@@ -47,10 +47,10 @@ std::string left(std::string_view s, size_t n) { return std::string(s.substr(0, 
 
 std::string edfname(std::string_view formType, bool shortName, std::string_view surname,
                     std::string_view firstName, std::string_view identifier) {
-    // The company part lives only during the call, as a private that the
-    // name routines of the family may read.
-    rt::PrivateFrame frame;
     if (formType == "PIT-4R" || formType == "PIT-8AR") {
+        // The company part lives only during the call, as a private that
+        // the name routines of the family may read.
+        rt::PrivateFrame frame;
         rt::Value& ident = rt::vars().declarePrivate("IdentPrzed", companyPart());
         if (shortName) return ident.asText() + (formType == "PIT-4R" ? "PT4" : "PT8");
         return companyShortName() + std::string(formType);
@@ -61,7 +61,11 @@ std::string edfname(std::string_view formType, bool shortName, std::string_view 
     else if (formType == "PIT-8C") suffix = "P8C";
     else return "????";
     if (shortName) return left(rt::trim(surname), 3) + left(rt::trim(firstName), 2) + suffix;
-    return rt::trim(surname) + "_" + rt::trim(firstName) + "_" + std::string(identifier) + "_" + std::string(formType);
+    const std::string_view s = rt::trimView(surname), f = rt::trimView(firstName);
+    std::string name;
+    name.reserve(s.size() + f.size() + identifier.size() + formType.size() + 3);
+    name.append(s).append(1, '_').append(f).append(1, '_').append(identifier).append(1, '_').append(formType);
+    return name;
 }
 
 std::string nameIdentifier(std::string_view id, std::string_view nip) {
@@ -74,8 +78,12 @@ std::string nameIdentifier(std::string_view id, std::string_view nip) {
 
 std::string longFileName(std::string_view formType, std::string_view surname, std::string_view firstName,
                          std::string_view identifier, std::string_view extension) {
-    return family::czyscText(rt::fromBackquote(edfname(formType, false, surname, firstName, identifier)) +
-                             std::string(extension));
+    std::string name = edfname(formType, false, surname, firstName, identifier);
+    std::string shown;
+    shown.reserve(name.size() + extension.size());
+    rt::appendFromBackquote(shown, name);
+    shown.append(extension);
+    return family::czyscText(shown);
 }
 
 bool isDir(std::string_view dosPath) {
