@@ -32,8 +32,11 @@ TEST_F(Files, CopyResultsAndTargets) {
     for (const Case& c : cases) {
         EXPECT_EQ(call("COPYFILE", {c.from, c.to, c.progress}).asNum(), c.code) << c.from;
         EXPECT_EQ(screenBytes(), before) << c.from;  // the progress window is gone
-        if (c.code == 0) EXPECT_EQ(readFile(c.to), readFile(rt::lower852(c.from))) << c.from;
-        else EXPECT_FALSE(exists(c.to));
+        if (c.code == 0) {
+            EXPECT_EQ(readFile(c.to), readFile(rt::lower852(c.from))) << c.from;
+        } else {
+            EXPECT_FALSE(exists(c.to));
+        }
     }
 
     // Blank names: the message, a key, 256.

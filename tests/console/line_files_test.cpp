@@ -125,7 +125,9 @@ TEST_F(LineFiles, IniLookups) {
     for (const Case& c : cases) {
         std::string value;
         EXPECT_EQ(console::findIniValue(ini, c.section, c.key, value), c.found) << c.section << c.key;
-        if (c.found) EXPECT_EQ(value, c.value) << c.key;
+        if (c.found) {
+            EXPECT_EQ(value, c.value) << c.key;
+        }
     }
 
     // CZYTZMSR and XGETENV read "C:\SYS_TOR", whatever directory and

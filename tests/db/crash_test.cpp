@@ -26,7 +26,7 @@ namespace {
 struct Row {
     std::string val;
     bool del = false;
-    std::string memo;
+    std::string memo{};
     bool operator==(const Row& o) const { return val == o.val && del == o.del && memo == o.memo; }
 };
 using Model = std::map<std::string, Row>;  // by ID
@@ -137,7 +137,9 @@ protected:
             FAIL() << e.what();
         }
         db::Table& t = *tp;
-        if (marked) EXPECT_FALSE(db::areas().takeWarnings().empty());
+        if (marked) {
+            EXPECT_FALSE(db::areas().takeWarnings().empty());
+        }
         // Rows, in record order.
         std::map<std::string, int> seen;
         t.setOrder(0);
@@ -152,7 +154,9 @@ protected:
                 << k << " = " << r.val << (r.del ? " deleted" : "") << " memo " << r.memo;
         }
         for (const auto& [k, r] : before)
-            if (after.count(k)) EXPECT_EQ(seen[k], 1) << k;
+            if (after.count(k)) {
+                EXPECT_EQ(seen[k], 1) << k;
+            }
         for (const auto& [k, c] : seen) EXPECT_EQ(c, 1) << k;
         // Orders: each record once, keys ascending and the record's own.
         const uint32_t count = t.recCount();

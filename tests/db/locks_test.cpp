@@ -337,7 +337,9 @@ TEST_F(DbTest, AnAppendNotKeptLockedLeavesTheRecordFree) {
         const uint32_t rec = w.recNo();
         EXPECT_EQ(w.isLocked(rec), keep);
         EXPECT_EQ(otherLocks(rec), !keep);
-        if (!keep) EXPECT_THROW(w.put("K", rt::Value("x")), rt::Error);
+        if (!keep) {
+            EXPECT_THROW(w.put("K", rt::Value("x")), rt::Error);
+        }
         w.unlock();
         EXPECT_TRUE(otherLocks(rec));
         r.goTo(rec);

@@ -151,9 +151,13 @@ TEST_F(TaxpayerScreen, ASaveNormalisesOnlyWhatItMust) {
         Row r = row("MAIN_2", kKowalski);
         for (const auto& [field, want] : c.expected) {
             SCOPED_TRACE(field);
-            if (want.isText()) EXPECT_EQ(r.text(field), want.asText());
-            else if (want.isDate()) EXPECT_EQ(r[field].asDate(), want.asDate());
-            else EXPECT_EQ(r[field].asNum(), want.asNum());
+            if (want.isText()) {
+                EXPECT_EQ(r.text(field), want.asText());
+            } else if (want.isDate()) {
+                EXPECT_EQ(r[field].asDate(), want.asDate());
+            } else {
+                EXPECT_EQ(r[field].asNum(), want.asNum());
+            }
         }
     }
     // Nothing the user did not change: the names, the identifiers.

@@ -353,14 +353,18 @@ TEST_F(DataSet, DeletedRowsAreHidden) {
     for (const auto& c : cases) {
         db::Table* t = wa.find(c.alias);
         int before = rows(t);
-        if (*c.key) ASSERT_TRUE(t->seek(rt::Value(c.key), false)) << c.alias;
+        if (*c.key) {
+            ASSERT_TRUE(t->seek(rt::Value(c.key), false)) << c.alias;
+        }
         else t->goTop();
         uint32_t rec = t->recNo();
         ASSERT_TRUE(t->rlock());
         t->deleteRecord();
         t->commit();
         EXPECT_EQ(rows(t), before - 1) << c.alias;
-        if (*c.key) EXPECT_FALSE(t->seek(rt::Value(c.key), false)) << c.alias;
+        if (*c.key) {
+            EXPECT_FALSE(t->seek(rt::Value(c.key), false)) << c.alias;
+        }
         // Put the shared demo data back for the other tests.
         rt::SettingsGuard all;
         rt::settings().deleted = false;
@@ -392,12 +396,18 @@ TEST_F(DataSet, DemoIdentifiersAreValid) {
         db::Table* t = db::areas().find(c.alias);
         for (t->goTop(); !t->eof(); t->skip(1)) {
             std::string nip = rt::trim(t->get(c.nip).asText());
-            if (!nip.empty()) EXPECT_TRUE(family::nipValid(nip)) << c.alias << " " << nip;
+            if (!nip.empty()) {
+                EXPECT_TRUE(family::nipValid(nip)) << c.alias << " " << nip;
+            }
             if (*c.pesel) {
                 std::string pesel = rt::trim(t->get(c.pesel).asText());
-                if (!pesel.empty()) EXPECT_TRUE(family::peselValid(pesel)) << c.alias << " " << pesel;
+                if (!pesel.empty()) {
+                    EXPECT_TRUE(family::peselValid(pesel)) << c.alias << " " << pesel;
+                }
             }
-            if (*c.regon) EXPECT_TRUE(regonValid(rt::trim(t->get(c.regon).asText()))) << c.alias;
+            if (*c.regon) {
+                EXPECT_TRUE(regonValid(rt::trim(t->get(c.regon).asText()))) << c.alias;
+            }
         }
     }
 }

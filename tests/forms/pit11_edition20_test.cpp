@@ -66,7 +66,9 @@ TEST_F(Pit11Test, Editions19To21DeclarationBoxByBox) {
         // Edition 19 also names the payer's seat.
         EXPECT_EQ(has(doc, "<AdresZamieszkaniaSiedziby>"), c.edition == 19);
         EXPECT_TRUE(formtest::wellFormed(doc));
-        if (c.expectedDoc) EXPECT_EQ(doc, expected(c.expectedDoc));
+        if (c.expectedDoc) {
+            EXPECT_EQ(doc, expected(c.expectedDoc));
+        }
     }
 }
 

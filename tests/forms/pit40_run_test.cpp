@@ -357,7 +357,9 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
         numbers.insert(rt::trim(number));
         std::string name;
         for (size_t c = 18; c < 43; ++c) name += chars[c];
-        if (number == "     1") EXPECT_EQ(name, "Grażyna Żółkiewska-Ścibor") << lines[i + 9];
+        if (number == "     1") {
+            EXPECT_EQ(name, "Grażyna Żółkiewska-Ścibor") << lines[i + 9];
+        }
     }
     EXPECT_GE(numbers.size(), 2u);
 }

@@ -139,7 +139,9 @@ TEST(Pit4rSums, APeriodLongerThanAYearStopsAtItsStep) {
         EXPECT_EQ(m[kRow1][0], c.row == 1 ? Money() : zl("100.00"));
         EXPECT_EQ(m[kRow2][0], c.zalicz2Added ? zl("50.00") : Money());
         EXPECT_EQ(m[kLimited][0], Money());
-        if (c.stops) EXPECT_FALSE(o.grosze);
+        if (c.stops) {
+            EXPECT_FALSE(o.grosze);
+        }
     }
     EXPECT_EQ(forms::tooLongMessage(forms::pit4r::kRowWord, 1, "(podatek)")[0],
               "Okres pobierania danych (podatek) w Algorytmach podatkowych");

@@ -199,8 +199,11 @@ TEST_F(Pit8arTest, CorrectionWithItsKind) {
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
         EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
-        if (c.p7) EXPECT_TRUE(has(doc, std::string("<PozycjeSzczegolowe>\n    ") + c.p7)) << doc;
-        else EXPECT_FALSE(has(doc, "<P_7>"));
+        if (c.p7) {
+            EXPECT_TRUE(has(doc, std::string("<PozycjeSzczegolowe>\n    ") + c.p7)) << doc;
+        } else {
+            EXPECT_FALSE(has(doc, "<P_7>"));
+        }
     }
 }
 
@@ -341,7 +344,9 @@ TEST_F(Pit8arTest, Editions03To06ForAllEmployees) {
             EXPECT_EQ(doc, expected("kompleks_03.xml"));
             EXPECT_EQ(p[0], expected("kompleks_03_page1.txt"));
         }
-        if (edition == 5) EXPECT_EQ(p[3], expected("kompleks_05_page4.txt"));
+        if (edition == 5) {
+            EXPECT_EQ(p[3], expected("kompleks_05_page4.txt"));
+        }
     }
 }
 
@@ -361,7 +366,9 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
         EXPECT_EQ(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"), edition == 5) << doc;
         const auto p = printPages(readFile(out("WYDRUKI/PIT-8AR.prn")));
         ASSERT_EQ(p.size(), edition == 5 ? 5u : 4u);
-        if (edition == 5) EXPECT_TRUE(has(p[4], " Bledna kwota   "));
+        if (edition == 5) {
+            EXPECT_TRUE(has(p[4], " Bledna kwota   "));
+        }
     }
 }
 

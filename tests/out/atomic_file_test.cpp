@@ -95,11 +95,15 @@ TEST_F(AtomicFileTest, AFileFlushedAheadIsNoLongerTheBatchs) {
         ASSERT_TRUE(out::writeFileAtomically(d / "form.pdf", "%PDF"));
         if (c.goneBeforehand) fs::remove_all(d);
         rt::flushFilesNow({(d / "form.pdf").string()});
-        if (c.laterRename) ASSERT_TRUE(out::writeFileAtomically(d / "next.pdf", "%PDF"));
+        if (c.laterRename) {
+            ASSERT_TRUE(out::writeFileAtomically(d / "next.pdf", "%PDF"));
+        }
         fs::remove_all(d);
         rt::Status s = batch.flush();
         EXPECT_EQ(!s, c.batchFails) << s.message();
-        if (!s) EXPECT_NE(s.message().find(c.name), std::string::npos) << s.message();
+        if (!s) {
+            EXPECT_NE(s.message().find(c.name), std::string::npos) << s.message();
+        }
     }
     // A file the batch does not hold (written outside one): nothing to do.
     ASSERT_TRUE(out::writeFileAtomically(dir_ / "outside.pdf", "%PDF"));

@@ -92,7 +92,9 @@ TEST(FormRenderer, MarksHoldTheCellValues) {
 
     // The tick sits where option 2 is drawn.
     for (const auto& m : out::formMarks(*layout.page(1), cells))
-        if (m.text == "X") EXPECT_EQ(m.x, 40);
+        if (m.text == "X") {
+            EXPECT_EQ(m.x, 40);
+        }
 
     // A short vector leaves the missing cells empty.
     EXPECT_EQ(texts(out::formMarks(*layout.page(2), rt::Array(3))), std::vector<std::string>{});
@@ -376,7 +378,9 @@ TEST(OfficialLayouts, Pit11BoxesPartsAndCells) {
             }
         EXPECT_EQ(parts, "ABCDEFG") << c.code;
         for (int cell = 1; cell <= 199; ++cell)
-            if (!notShown.count(cell) && !empty.count(cell)) EXPECT_TRUE(cells.count(cell)) << c.code << " cell " << cell;
+            if (!notShown.count(cell) && !empty.count(cell)) {
+                EXPECT_TRUE(cells.count(cell)) << c.code << " cell " << cell;
+            }
         for (int cell : empty) EXPECT_FALSE(cells.count(cell)) << c.code << " empty cell " << cell;
         for (auto [cell, box] : c.amountBoxes) EXPECT_EQ(boxOfAmount(*l, cell), box) << c.code << " cell " << cell;
     }

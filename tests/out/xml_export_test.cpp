@@ -161,7 +161,9 @@ TEST(XmlTree, ANodeNamedAgainTakesOnlyItsOwnName) {
         }
         EXPECT_EQ(only().tag(), std::string(s.name).substr(0, 1));
         ASSERT_EQ(only().attrs().size(), s.attrs);
-        if (s.firstValue) EXPECT_EQ(only().attrs()[0].value, s.firstValue);
+        if (s.firstValue) {
+            EXPECT_EQ(only().attrs()[0].value, s.firstValue);
+        }
         // The same slot as a node.
         t.clear();
         ASSERT_TRUE(t.addNode(s.name));
@@ -247,7 +249,7 @@ TEST(XmlTree, NamesPastTheKeptOnesAreNamedAsGiven) {
 // A text taken as it stands is the element a text value makes, and is
 // refused where that is.
 TEST(XmlTree, ATextIsTheElementOfATextValue) {
-    for (const std::string text : {std::string("Zak\x88" "ad & syn"), std::string(), std::string("a\x01" "b")}) {
+    for (const std::string& text : {std::string("Zak\x88" "ad & syn"), std::string(), std::string("a\x01" "b")}) {
         out::XmlTree byText, byValue;
         const bool ok = byText.addText("E", text, 5);
         ASSERT_EQ(ok, byValue.addElement("E", rt::Value(text), 5));
@@ -352,7 +354,9 @@ TEST(XmlExport, WhatWouldNotReadBackIsRefusedWhereItComesIn) {
         ASSERT_TRUE(t.addNode("Deklaracja") && t.childNode() && t.addElement("Rok", "2024", 4));
         auto doc = out::renderXml(t, *tmpl);
         ASSERT_EQ(static_cast<bool>(doc), c.documentWritten) << (doc ? *doc : doc.message());
-        if (doc) EXPECT_TRUE(readsBack(*doc)) << *doc;
+        if (doc) {
+            EXPECT_TRUE(readsBack(*doc)) << *doc;
+        }
     }
 }
 

@@ -110,7 +110,9 @@ TEST_F(ReadBatchWait, AWriterWaitingOnABatchGetsItsTurnBeforeAKeyWait) {
     int writerEnded = -2;
     keys.onRead = [&](int timeoutMs) {
         // A look that does not wait keeps the batch; the writer still waits.
-        if (timeoutMs == 0) EXPECT_FALSE(othersMayWrite());
+        if (timeoutMs == 0) {
+            EXPECT_FALSE(othersMayWrite());
+        }
         else writerEnded = endOf(writer);
     };
     EXPECT_EQ(tui::inkey(), 0);
@@ -154,7 +156,9 @@ TEST_F(ReadBatchWait, KeptWriteHoldsAreGivenBackBeforeAKeyWait) {
     const pid_t writer = otherUserChanges();
     int writerEnded = -2;
     keys.onRead = [&](int timeoutMs) {
-        if (timeoutMs == 0) EXPECT_FALSE(othersMayWrite());
+        if (timeoutMs == 0) {
+            EXPECT_FALSE(othersMayWrite());
+        }
         else writerEnded = endOf(writer);
     };
     EXPECT_EQ(tui::inkey(), 0);

@@ -131,7 +131,9 @@ TEST_F(ScreenTest, PaintKeepsCharactersAtEveryWidth) {
                 ASSERT_EQ(screen().at(r, x).ch, 'a' + (r + x) % 26) << r << "," << x;
                 ASSERT_EQ(screen().at(r, x).attr, in ? tui::attr(7, 0) : tui::attr(x % 8, 1)) << r << "," << x;
             }
-        if (c.left <= c.right) EXPECT_EQ(screen().takeChangedRows(), rows);
+        if (c.left <= c.right) {
+            EXPECT_EQ(screen().takeChangedRows(), rows);
+        }
     }
 }
 
