@@ -629,6 +629,7 @@ void Table::takeBatchHold() {
 void Table::giveBatchHoldBack() {
     if (!batchHold_) return;
     countHeld_ = false;
+    heldCopyCount_ = heldCopyNext_ = 0;
     batchHold_.reset();
     for (size_t i = 0; i < t_heldCount; ++i)
         if (t_held[i] == this) {

@@ -8,6 +8,7 @@
 // the header.  In a table opened shared every change needs the record (or
 // the file) locked, as the platform demands.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -450,6 +451,22 @@ private:
     // the lock of every open order before it adds a record, so the count
     // stands until the batch ends and is not read again.
     bool countHeld_ = false;
+    // Copies of the last few records read under the batch's hold, kept while
+    // the hold lasts: another user writes a record only holding every open
+    // order's lock, and a change of this process gives the hold back first,
+    // so the file still holds those bytes and they are not read again (the
+    // tax office a relation leads to, shared by many employees; the record
+    // a record lock is taken on, just stepped to).  Forgotten with the hold.
+    struct HeldCopy {
+        uint32_t rec = 0;
+        std::string bytes;
+    };
+    static constexpr size_t kHeldCopies = 8;
+    std::array<HeldCopy, kHeldCopies> heldCopies_;
+    size_t heldCopyCount_ = 0;  // copies in use, from the first
+    size_t heldCopyNext_ = 0;   // the slot the next copy takes
+    // Reads record `rec` into the buffer under the batch's hold.
+    void readHeldRecord(uint32_t rec);
     // The handle a KeyLock locks its key through, kept while the table is
     // open shared (nobody can rebuild the file under a shared open), so
     // that a writer of one key after another opens the file once.

@@ -100,11 +100,30 @@ void Table::readRecord(uint32_t rec) {
             std::memcpy(rec_.data(), p, rl);
         } else if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
             throw rt::damaged("File", path_, pl("kon`czy sie` wewna`trz rekordu ") + std::to_string(rec));
+    } else if (batchHold_) {
+        readHeldRecord(rec);
     } else {
         dbf_.readExact(recOffset(rec), rec_.data(), rl);
     }
     recno_ = rec;
     eof_ = false;
+}
+
+void Table::readHeldRecord(uint32_t rec) {
+    const size_t rl = hdr_.recordLen;
+    for (size_t i = 0; i < heldCopyCount_; ++i) {
+        const HeldCopy& c = heldCopies_[i];
+        if (c.rec == rec && c.bytes.size() == rl) {
+            std::memcpy(rec_.data(), c.bytes.data(), rl);
+            return;
+        }
+    }
+    dbf_.readExact(recOffset(rec), rec_.data(), rl);
+    HeldCopy& c = heldCopies_[heldCopyNext_];
+    c.rec = rec;
+    c.bytes.assign(rec_.data(), rl);
+    heldCopyNext_ = (heldCopyNext_ + 1) % kHeldCopies;
+    if (heldCopyCount_ < kHeldCopies) ++heldCopyCount_;
 }
 
 // ---- fields ------------------------------------------------------------------------
