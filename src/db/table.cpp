@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "db/field_codec.h"
+#include "db/key_lock.h"
 #include "db/work_areas.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -685,6 +686,7 @@ WriteBatch::~WriteBatch() {
     // own when written, or nests in the kept ones.
     if (t_keepWrites > 0 && t_->inWriteBatch_ && std::uncaught_exceptions() == 0 && t_keptCount < kHeldSlots) {
         t_kept[t_keptCount++] = t_;
+        if (t_->keyLockFile_) t_->keyLockFile_->writesKept = true;
         return;
     }
     t_->releaseWriteBatch();
@@ -698,6 +700,7 @@ void Table::releaseWriteBatch() {
     inWriteBatch_ = false;
     writeBatchOpen_ = false;
     unlistKept(this);
+    if (keyLockFile_) KeyLock::releaseKept(*keyLockFile_);
 }
 
 KeptWriteBatches::KeptWriteBatches() {

@@ -476,6 +476,13 @@ private:
         // The process that opened it: a child made by fork shares the open
         // file's locks with its parent, so it never takes this handle.
         long owner = 0;
+        // While the table's write batches keep their holds, a key released
+        // through this handle stays locked to the holds' end and goes with
+        // them (all such keys in one unlock): nobody could write the table
+        // before then anyway.
+        bool writesKept = false;
+        bool keysKept = false;  // keys released meanwhile still hold their bytes
+        uint64_t slotInUse = 0;  // the slot of the KeyLock using the handle now
     };
     std::shared_ptr<KeyLockFile> keyLockFile_;
     // Ends every batch of the table (before the orders go).
