@@ -745,7 +745,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
             syncRelations();
             return false;
         }
-        readRecord(r);
+        readRecord(r, true);
         while (!eof_ && !visible()) stepForward();
     } else {
         loadPhantom();

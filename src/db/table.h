@@ -371,7 +371,9 @@ private:
     void markUpstreamPending(int depth = 0);
     bool reaches(int area, int depth = 0) const;
 
-    void readRecord(uint32_t rec);
+    // `ahead`: a seek's read, which under a batch's hold may take the next
+    // few records with it when the seeks go from one record to the next.
+    void readRecord(uint32_t rec, bool ahead = false);
     // The bytes of a numeric field, checked to hold a number.
     std::string_view numberBytes(const FieldDef& f) const;
     void loadPhantom();
@@ -465,8 +467,12 @@ private:
     std::array<HeldCopy, kHeldCopies> heldCopies_;
     size_t heldCopyCount_ = 0;  // copies in use, from the first
     size_t heldCopyNext_ = 0;   // the slot the next copy takes
-    // Reads record `rec` into the buffer under the batch's hold.
-    void readHeldRecord(uint32_t rec);
+    uint32_t lastHeldRead_ = 0;  // the record last read under the hold
+    std::string aheadBuffer_;
+    // Reads record `rec` into the buffer under the batch's hold; after a
+    // read of the record before it, `ahead` reads the records after it too
+    // (up to the count the hold stands on), in one read.
+    void readHeldRecord(uint32_t rec, bool ahead);
     // The handle a KeyLock locks its key through, kept while the table is
     // open shared (nobody can rebuild the file under a shared open), so
     // that a writer of one key after another opens the file once.

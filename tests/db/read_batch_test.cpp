@@ -290,4 +290,20 @@ TEST_F(ReadBatchTest, ARecordReadAgainInsideTheHoldIsTheFilesAndAfterItAnotherUs
     ASSERT_TRUE(m.rlock());
     EXPECT_EQ(m.get("V").asText(), "new2");
     m.unlock();
+    // Seeks from one record to the next read a few records after it with
+    // it, never past the last; one of those that another user changes once
+    // the hold is given back is read anew.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(m.seek(rt::Value(keyOf(i)), false));
+        EXPECT_EQ(m.recNo(), static_cast<uint32_t>(i + 1));
+        EXPECT_EQ(m.get("V").asText(), i == 5 ? std::string("new2") : std::to_string(100 + i) + " ");
+    }
+    ASSERT_TRUE(m.seek(rt::Value(keyOf(2)), false));
+    ASSERT_TRUE(m.seek(rt::Value(keyOf(3)), false));
+    db::giveBackReadBatches();
+    otherWrites(5, "new3");
+    ASSERT_TRUE(m.seek(rt::Value(keyOf(4)), false));
+    EXPECT_EQ(m.get("V").asText(), "new3");
+    ASSERT_TRUE(m.seek(rt::Value(keyOf(5)), false));
+    EXPECT_EQ(m.get("V").asText(), "new2");
 }
