@@ -745,7 +745,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
             syncRelations();
             return false;
         }
-        readRecord(r, true);
+        readRecord(r, movingAlong_);
         while (!eof_ && !visible()) stepForward();
     } else {
         loadPhantom();
@@ -819,7 +819,16 @@ void Table::syncRelations() {
 
 void Table::moveAlongRelation(const rt::Value& v, bool bySeek) {
     if (bySeek) {
-        seek(v, false);
+        // A child moved along with its parent, record after record, may
+        // read the records after the one it lands on with it.
+        movingAlong_ = true;
+        try {
+            seek(v, false);
+        } catch (...) {
+            movingAlong_ = false;
+            throw;
+        }
+        movingAlong_ = false;
     } else {
         double n = v.isNumber() ? v.asNum() : 0;
         goTo(n >= 1 && n < 4294967295.0 ? static_cast<uint32_t>(n) : 0);

@@ -290,20 +290,26 @@ TEST_F(ReadBatchTest, ARecordReadAgainInsideTheHoldIsTheFilesAndAfterItAnotherUs
     ASSERT_TRUE(m.rlock());
     EXPECT_EQ(m.get("V").asText(), "new2");
     m.unlock();
-    // Seeks from one record to the next read a few records after it with
-    // it, never past the last; one of those that another user changes once
-    // the hold is given back is read anew.
-    for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(m.seek(rt::Value(keyOf(i)), false));
-        EXPECT_EQ(m.recNo(), static_cast<uint32_t>(i + 1));
-        EXPECT_EQ(m.get("V").asText(), i == 5 ? std::string("new2") : std::to_string(100 + i) + " ");
+    // Moved along a relation from one record to the next, the table reads
+    // a few records after the one it lands on with it, never past the
+    // last; one of those that another user changes once the hold is given
+    // back is read anew.
+    {
+        auto& parent = make("par", {F("K", 'C', 4)});
+        for (int i = 0; i < 20; ++i) {
+            parent.appendBlank();
+            parent.put("K", rt::Value(keyOf(i)));
+        }
+        parent.setRelation(m.area(), parent.compile("K"));
+        int i = 0;
+        for (parent.goTop(); !parent.eof(); parent.skip(1), ++i) {
+            if (i == 6) {
+                db::giveBackReadBatches();
+                otherWrites(8, "new3");
+            }
+            EXPECT_EQ(m.recNo(), static_cast<uint32_t>(i + 1));
+            EXPECT_EQ(m.get("V").asText(), i == 5 ? std::string("new2") : i == 7 ? std::string("new3") : std::to_string(100 + i) + " ") << i;
+        }
+        EXPECT_EQ(i, 20);
     }
-    ASSERT_TRUE(m.seek(rt::Value(keyOf(2)), false));
-    ASSERT_TRUE(m.seek(rt::Value(keyOf(3)), false));
-    db::giveBackReadBatches();
-    otherWrites(5, "new3");
-    ASSERT_TRUE(m.seek(rt::Value(keyOf(4)), false));
-    EXPECT_EQ(m.get("V").asText(), "new3");
-    ASSERT_TRUE(m.seek(rt::Value(keyOf(5)), false));
-    EXPECT_EQ(m.get("V").asText(), "new2");
 }
