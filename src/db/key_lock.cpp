@@ -39,6 +39,7 @@ bool KeyLock::acquire(Table& table, std::string_view key) {
     for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
     slot_ = lockbase::kKey + h % lockbase::kKeySlots;
     f->inUse = true;
+    f->slotInUse = slot_;  // before the wait: kept keys given back during it leave this one alone
     file_ = std::move(f);
     if (!file_->file.waitLock(slot_, 1, true)) {
         file_->inUse = false;
@@ -50,9 +51,27 @@ bool KeyLock::acquire(Table& table, std::string_view key) {
 
 void KeyLock::release() {
     if (!file_) return;
-    file_->file.unlock(slot_, 1);
+    if (file_->writesKept && file_->owner == processId())
+        file_->keysKept = true;
+    else
+        file_->file.unlock(slot_, 1);
     file_->inUse = false;
     file_.reset();
+}
+
+void KeyLock::releaseKept(Table::KeyLockFile& f) {
+    f.writesKept = false;
+    if (!f.keysKept || f.owner != processId()) return;
+    f.keysKept = false;
+    if (!f.inUse) {
+        f.file.unlock(lockbase::kKey, lockbase::kKeySlots);
+        return;
+    }
+    // A lock going on keeps its key.  (A length of 0 would reach to the
+    // end of every range.)
+    const uint64_t end = lockbase::kKey + lockbase::kKeySlots;
+    if (f.slotInUse > lockbase::kKey) f.file.unlock(lockbase::kKey, f.slotInUse - lockbase::kKey);
+    if (f.slotInUse + 1 < end) f.file.unlock(f.slotInUse + 1, end - f.slotInUse - 1);
 }
 
 }  // namespace db

@@ -13,6 +13,11 @@
 // dropped with every lock of the process on the file when it closes).  A
 // table open shared keeps that handle from one lock to the next; one open
 // exclusively, or a second lock on the same table at once, opens its own.
+// A walk writing one key after another under kept write holds
+// (db::KeptWriteBatches) keeps the keys it released on that handle until
+// the holds are given back (before every wait among them) and frees them
+// then in one unlock: another writer of the table waits for those holds
+// anyway.
 
 #include <memory>
 #include <string_view>
@@ -32,7 +37,13 @@ public:
     // Waits until the key of the table is free and holds it; false when the
     // table's file cannot be opened for writing (a table open read-only).
     bool acquire(Table& table, std::string_view key);
+    // Frees the key; while the table keeps the holds of its ended write
+    // batches (db::KeptWriteBatches), the key stays locked until they are
+    // given back, and goes with them.
     void release();
+    // Frees the keys released under kept holds (the table's holds going):
+    // every key slot of the handle but the one a lock uses now.
+    static void releaseKept(Table::KeyLockFile& f);
 
 private:
     std::shared_ptr<Table::KeyLockFile> file_;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "db/field_codec.h"
+#include "db/key_lock.h"
 #include "db/work_areas.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -629,6 +630,7 @@ void Table::takeBatchHold() {
 void Table::giveBatchHoldBack() {
     if (!batchHold_) return;
     countHeld_ = false;
+    heldCopyCount_ = heldCopyNext_ = 0;
     batchHold_.reset();
     for (size_t i = 0; i < t_heldCount; ++i)
         if (t_held[i] == this) {
@@ -684,6 +686,7 @@ WriteBatch::~WriteBatch() {
     // own when written, or nests in the kept ones.
     if (t_keepWrites > 0 && t_->inWriteBatch_ && std::uncaught_exceptions() == 0 && t_keptCount < kHeldSlots) {
         t_kept[t_keptCount++] = t_;
+        if (t_->keyLockFile_) t_->keyLockFile_->writesKept = true;
         return;
     }
     t_->releaseWriteBatch();
@@ -697,6 +700,7 @@ void Table::releaseWriteBatch() {
     inWriteBatch_ = false;
     writeBatchOpen_ = false;
     unlistKept(this);
+    if (keyLockFile_) KeyLock::releaseKept(*keyLockFile_);
 }
 
 KeptWriteBatches::KeptWriteBatches() {
@@ -741,7 +745,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
             syncRelations();
             return false;
         }
-        readRecord(r);
+        readRecord(r, movingAlong_);
         while (!eof_ && !visible()) stepForward();
     } else {
         loadPhantom();
@@ -815,7 +819,16 @@ void Table::syncRelations() {
 
 void Table::moveAlongRelation(const rt::Value& v, bool bySeek) {
     if (bySeek) {
-        seek(v, false);
+        // A child moved along with its parent, record after record, may
+        // read the records after the one it lands on with it.
+        movingAlong_ = true;
+        try {
+            seek(v, false);
+        } catch (...) {
+            movingAlong_ = false;
+            throw;
+        }
+        movingAlong_ = false;
     } else {
         double n = v.isNumber() ? v.asNum() : 0;
         goTo(n >= 1 && n < 4294967295.0 ? static_cast<uint32_t>(n) : 0);

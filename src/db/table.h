@@ -8,6 +8,7 @@
 // the header.  In a table opened shared every change needs the record (or
 // the file) locked, as the platform demands.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -370,7 +371,11 @@ private:
     void markUpstreamPending(int depth = 0);
     bool reaches(int area, int depth = 0) const;
 
-    void readRecord(uint32_t rec);
+    // `ahead`: the read of a seek moving this table along a relation, which
+    // under a batch's hold may take the next few records with it when the
+    // moves go from one record to the next.
+    void readRecord(uint32_t rec, bool ahead = false);
+    bool movingAlong_ = false;  // a seek of moveAlongRelation is going on
     // The bytes of a numeric field, checked to hold a number.
     std::string_view numberBytes(const FieldDef& f) const;
     void loadPhantom();
@@ -450,6 +455,26 @@ private:
     // the lock of every open order before it adds a record, so the count
     // stands until the batch ends and is not read again.
     bool countHeld_ = false;
+    // Copies of the last few records read under the batch's hold, kept while
+    // the hold lasts: another user writes a record only holding every open
+    // order's lock, and a change of this process gives the hold back first,
+    // so the file still holds those bytes and they are not read again (the
+    // tax office a relation leads to, shared by many employees; the record
+    // a record lock is taken on, just stepped to).  Forgotten with the hold.
+    struct HeldCopy {
+        uint32_t rec = 0;
+        std::string bytes;
+    };
+    static constexpr size_t kHeldCopies = 8;
+    std::array<HeldCopy, kHeldCopies> heldCopies_;
+    size_t heldCopyCount_ = 0;  // copies in use, from the first
+    size_t heldCopyNext_ = 0;   // the slot the next copy takes
+    uint32_t lastHeldRead_ = 0;  // the record last read under the hold
+    std::string aheadBuffer_;
+    // Reads record `rec` into the buffer under the batch's hold; after a
+    // read of the record before it, `ahead` reads the records after it too
+    // (up to the count the hold stands on), in one read.
+    void readHeldRecord(uint32_t rec, bool ahead);
     // The handle a KeyLock locks its key through, kept while the table is
     // open shared (nobody can rebuild the file under a shared open), so
     // that a writer of one key after another opens the file once.
@@ -459,6 +484,13 @@ private:
         // The process that opened it: a child made by fork shares the open
         // file's locks with its parent, so it never takes this handle.
         long owner = 0;
+        // While the table's write batches keep their holds, a key released
+        // through this handle stays locked to the holds' end and goes with
+        // them (all such keys in one unlock): nobody could write the table
+        // before then anyway.
+        bool writesKept = false;
+        bool keysKept = false;  // keys released meanwhile still hold their bytes
+        uint64_t slotInUse = 0;  // the slot of the KeyLock using the handle now
     };
     std::shared_ptr<KeyLockFile> keyLockFile_;
     // Ends every batch of the table (before the orders go).

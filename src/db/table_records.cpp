@@ -90,7 +90,7 @@ void Table::writeHeaderCount() {
     headerDirty_ = false;
 }
 
-void Table::readRecord(uint32_t rec) {
+void Table::readRecord(uint32_t rec, bool ahead) {
     if (rec < 1 || rec > count_) throw rt::Error(pl("Rekord ") + std::to_string(rec) + pl(" lex`y poza baza` ") + alias_);
     const size_t rl = hdr_.recordLen;
     if (!pend_.empty()) flushPending();
@@ -100,11 +100,45 @@ void Table::readRecord(uint32_t rec) {
             std::memcpy(rec_.data(), p, rl);
         } else if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
             throw rt::damaged("File", path_, pl("kon`czy sie` wewna`trz rekordu ") + std::to_string(rec));
+    } else if (batchHold_) {
+        readHeldRecord(rec, ahead);
     } else {
         dbf_.readExact(recOffset(rec), rec_.data(), rl);
     }
     recno_ = rec;
     eof_ = false;
+}
+
+void Table::readHeldRecord(uint32_t rec, bool ahead) {
+    const size_t rl = hdr_.recordLen;
+    const bool next = heldCopyCount_ > 0 && lastHeldRead_ + 1 == rec;
+    lastHeldRead_ = rec;
+    for (size_t i = 0; i < heldCopyCount_; ++i) {
+        const HeldCopy& c = heldCopies_[i];
+        if (c.rec == rec && c.bytes.size() == rl) {
+            std::memcpy(rec_.data(), c.bytes.data(), rl);
+            return;
+        }
+    }
+    auto keep = [&](uint32_t r, const char* bytes) {
+        HeldCopy& c = heldCopies_[heldCopyNext_];
+        c.rec = r;
+        c.bytes.assign(bytes, rl);
+        heldCopyNext_ = (heldCopyNext_ + 1) % kHeldCopies;
+        if (heldCopyCount_ < kHeldCopies) ++heldCopyCount_;
+    };
+    // Records past the count are not read ahead: an appender adds them
+    // under the locks the hold keeps out, but the count may be older.
+    const uint32_t n = ahead && next ? std::min<uint32_t>(kHeldCopies / 2, count_ - rec + 1) : 1;
+    if (n <= 1) {
+        dbf_.readExact(recOffset(rec), rec_.data(), rl);
+        keep(rec, rec_.data());
+        return;
+    }
+    aheadBuffer_.resize(static_cast<size_t>(n) * rl);
+    dbf_.readExact(recOffset(rec), aheadBuffer_.data(), aheadBuffer_.size());
+    std::memcpy(rec_.data(), aheadBuffer_.data(), rl);
+    for (uint32_t k = 0; k < n; ++k) keep(rec + k, aheadBuffer_.data() + static_cast<size_t>(k) * rl);
 }
 
 // ---- fields ------------------------------------------------------------------------

@@ -601,6 +601,141 @@ TEST_F(DbTest, KeptWriteHoldsAreGivenBackBeforeWaitingForAKey) {
     EXPECT_EQ(w.recNo(), 3u);
 }
 
+// A walk writing one key after another under kept write holds keeps each
+// key it releases locked until the holds go (another writer of the table
+// waits for those anyway), then frees them all with the holds: by
+// giveBack(), before a wait, when the last scope ends and when the table
+// is closed.  A key still in use when they go keeps its lock.
+TEST_F(DbTest, KeysReleasedUnderKeptWriteHoldsGoWithTheHolds) {
+    auto& t0 = make("kk", {F("K", 'C', 4)});
+    t0.appendBlank();
+    t0.put("K", rt::Value("aaaa"));
+    t0.createIndex(path("kk"), "K");
+    db::areas().closeAll();
+    ASSERT_TRUE(openIn(path("kk"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(w.addIndex(path("kk.ntx")));
+    db::FileHandle other;  // another user
+    ASSERT_TRUE(other.open(path("kk.dbf"), db::FileHandle::Mode::ReadWrite));
+    auto free = [&](uint64_t start, uint64_t len) {
+        if (!other.tryLock(start, len, true)) return false;
+        other.unlock(start, len);
+        return true;
+    };
+    auto keysFree = [&] { return free(db::lockbase::kKey, db::lockbase::kKeySlots); };
+    // The key's slot as every process finds it (FNV-1a of the key's bytes).
+    auto keyFree = [&](const std::string& key) {
+        uint64_t h = 1469598103934665603ULL;
+        for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
+        return free(db::lockbase::kKey + h % db::lockbase::kKeySlots, 1);
+    };
+    // As the payroll write-back writes a row: the key, then the batch.
+    auto write = [&](const char* key) {
+        db::KeyLock held;
+        ASSERT_TRUE(held.acquire(w, key));
+        db::WriteBatch batch(w);
+        EXPECT_FALSE(w.seek(rt::Value(key), false)) << key;
+        EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value(key)); }, false)) << key;
+        w.commit();
+    };
+    write("zzzz");
+    EXPECT_TRUE(keysFree());  // no kept holds: the key went at once
+    {
+        db::KeptWriteBatches kept;
+        write("bbbb");
+        write("cccc");
+        EXPECT_FALSE(keyFree("bbbb"));
+        EXPECT_FALSE(keyFree("cccc"));
+        kept.giveBack();
+        EXPECT_TRUE(keysFree());
+        write("dddd");
+        EXPECT_FALSE(keyFree("dddd"));
+        rt::beforeWait();
+        EXPECT_TRUE(keysFree());
+        write("eeee");
+        {
+            db::KeyLock inUse;
+            ASSERT_TRUE(inUse.acquire(w, "ffff"));
+            kept.giveBack();
+            EXPECT_TRUE(keyFree("eeee"));
+            EXPECT_FALSE(keyFree("ffff"));
+            EXPECT_TRUE(free(db::lockbase::kKey, 1));
+            EXPECT_TRUE(free(db::lockbase::kKey + db::lockbase::kKeySlots - 1, 1));
+        }
+        EXPECT_TRUE(keysFree());
+        write("gggg");
+        EXPECT_FALSE(keyFree("gggg"));
+    }
+    EXPECT_TRUE(keysFree());
+    {
+        db::KeptWriteBatches kept;
+        write("hhhh");
+        EXPECT_FALSE(keyFree("hhhh"));
+        db::areas().close(w.area());
+        EXPECT_TRUE(keysFree());
+    }
+}
+
+// We keep a key under kept write holds and wait for a key another user
+// holds, while he, holding it, waits for the key we keep.  Our wait gives
+// the kept key back with the holds: he gets it, writes, lets both go, and
+// we get ours.  (Kept through the wait, both would wait until his alarm.)
+TEST_F(DbTest, KeptKeysAreGivenBackBeforeWaitingForAKey) {
+    auto& t0 = make("kx", {F("K", 'C', 4)});
+    t0.appendBlank();
+    t0.put("K", rt::Value("aaaa"));
+    t0.createIndex(path("kx"), "K");
+    db::areas().closeAll();
+    ASSERT_TRUE(openIn(path("kx"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(w.addIndex(path("kx.ntx")));
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(5);
+        int rc = 1;
+        try {
+            db::Table other(nullptr, 1);
+            db::KeyLock mine, ours;
+            char c = 0;
+            if (other.open(path("kx.dbf"), "o", OpenMode::Shared) && other.addIndex(path("kx.ntx")) &&
+                mine.acquire(other, "kkkk") && write(ready[1], "x", 1) == 1 && read(go[0], &c, 1) == 1 &&
+                ours.acquire(other, "bbbb")) {
+                db::WriteBatch batch(other);
+                if (other.seek(rt::Value("bbbb"), false)) rc = 0;
+            }
+        } catch (...) {
+            rc = 2;
+        }
+        _exit(rc);
+    }
+    close(ready[1]);
+    close(go[0]);
+    char c = 0;
+    const bool started = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    db::KeptWriteBatches kept;
+    {
+        db::KeyLock held;
+        ASSERT_TRUE(held.acquire(w, "bbbb"));
+        db::WriteBatch batch(w);
+        EXPECT_FALSE(w.seek(rt::Value("bbbb"), false));
+        EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value("bbbb")); }, false));
+        w.commit();
+    }
+    EXPECT_EQ(write(go[1], "x", 1), 1);
+    close(go[1]);
+    if (started) usleep(50000);  // he is waiting for the key we keep now, or about to
+    db::KeyLock key;
+    EXPECT_TRUE(started && key.acquire(w, "kkkk"));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the other writer waited until his alarm";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A key lock of a table open shared goes through a handle the table keeps
 // from one lock to the next: each release frees the key for other users, a
 // second lock held at the same time keeps its key when the first goes, and

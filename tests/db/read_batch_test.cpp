@@ -237,3 +237,79 @@ TEST_F(ReadBatchTest, ABatchIsGivenBackBeforeItsHolderWaitsForALock) {
     EXPECT_TRUE(a.seek(rt::Value("cccc"), false));
     EXPECT_FALSE(othersMayWrite("rb.ntx"));
 }
+
+// A record read again under a batch's hold comes from what the first read
+// found, which no writer can have changed meanwhile (he needs the index's
+// lock the batch holds): the same record each time, whichever of many the
+// walk goes back to.  Once the hold is given back, another user's change
+// is read anew: by the next seek, and by a record lock of the record the
+// table stands on.
+TEST_F(ReadBatchTest, ARecordReadAgainInsideTheHoldIsTheFilesAndAfterItAnotherUsersChange) {
+    {
+        auto& t = make("many", {F("K", 'C', 4), F("V", 'C', 4)});
+        for (int i = 0; i < 20; ++i) {
+            t.appendBlank();
+            t.put("K", rt::Value(std::string(1, static_cast<char>('a' + i)) + "key"));
+            t.put("V", rt::Value(std::to_string(100 + i)));
+        }
+        t.createIndex(path("many"), "K");
+        db::areas().closeAll();
+    }
+    ASSERT_TRUE(db::areas().use(path("many.dbf"), "M", OpenMode::Shared, -1));
+    db::Table& m = db::areas().cur();
+    ASSERT_TRUE(m.addIndex(path("many.ntx")));
+    auto keyOf = [](int i) { return std::string(1, static_cast<char>('a' + i)) + "key"; };
+    // Another user writes V of record `rec` as a writer does: under the
+    // index's lock (taken at once: the batch has given it back).
+    auto otherWrites = [&](uint32_t rec, const char* v) {
+        db::FileHandle dbf, ntx;
+        ASSERT_TRUE(dbf.open(path("many.dbf"), db::FileHandle::Mode::ReadWrite));
+        ASSERT_TRUE(ntx.open(path("many.ntx"), db::FileHandle::Mode::ReadWrite));
+        ASSERT_TRUE(ntx.tryLock(db::lockbase::kIndex, 1, true));
+        unsigned char h[12];
+        dbf.readExact(0, h, sizeof h);
+        const uint64_t headerLen = h[8] | (h[9] << 8), recordLen = h[10] | (h[11] << 8);
+        dbf.writeAt(headerLen + (rec - 1) * recordLen + 1 + 4, v, 4);
+        ntx.unlock(db::lockbase::kIndex, 1);
+    };
+    db::ReadBatch batch(m);
+    // More records than the hold keeps copies of, gone back to out of order.
+    for (int round = 0; round < 3; ++round)
+        for (int i : {0, 5, 1, 12, 5, 0, 19, 7, 3, 9, 11, 2, 5, 13, 0, 17, 19}) {
+            ASSERT_TRUE(m.seek(rt::Value(keyOf(i)), false));
+            EXPECT_EQ(m.recNo(), static_cast<uint32_t>(i + 1));
+            EXPECT_EQ(m.get("K").asText(), keyOf(i));
+            EXPECT_EQ(m.get("V").asText(), std::to_string(100 + i) + " ");
+        }
+    db::giveBackReadBatches();
+    otherWrites(6, "new1");
+    ASSERT_TRUE(m.seek(rt::Value(keyOf(5)), false));
+    EXPECT_EQ(m.get("V").asText(), "new1");
+    batch.giveBack();
+    otherWrites(6, "new2");
+    ASSERT_TRUE(m.rlock());
+    EXPECT_EQ(m.get("V").asText(), "new2");
+    m.unlock();
+    // Moved along a relation from one record to the next, the table reads
+    // a few records after the one it lands on with it, never past the
+    // last; one of those that another user changes once the hold is given
+    // back is read anew.
+    {
+        auto& parent = make("par", {F("K", 'C', 4)});
+        for (int i = 0; i < 20; ++i) {
+            parent.appendBlank();
+            parent.put("K", rt::Value(keyOf(i)));
+        }
+        parent.setRelation(m.area(), parent.compile("K"));
+        int i = 0;
+        for (parent.goTop(); !parent.eof(); parent.skip(1), ++i) {
+            if (i == 6) {
+                db::giveBackReadBatches();
+                otherWrites(8, "new3");
+            }
+            EXPECT_EQ(m.recNo(), static_cast<uint32_t>(i + 1));
+            EXPECT_EQ(m.get("V").asText(), i == 5 ? std::string("new2") : i == 7 ? std::string("new3") : std::to_string(100 + i) + " ") << i;
+        }
+        EXPECT_EQ(i, 20);
+    }
+}
