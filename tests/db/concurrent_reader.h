@@ -23,7 +23,7 @@
 namespace dbtest {
 
 inline std::string concurrentId(int i) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "R%05d", i);
     return b;
 }

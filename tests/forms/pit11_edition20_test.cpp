@@ -100,9 +100,10 @@ TEST_F(Pit11Test, Editions19To21ForAllEmployees) {
         }
         EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT11.prn"))).size(), 2 * files.size());
         fs::remove_all(out("WYDRUKI"));
-        if (edition != 20)
+        if (edition != 20) {
             EXPECT_EQ(readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-11.xml")),
                       expected(edition == 19 ? "kowalski_19.xml" : "kowalski_21.xml"));
+        }
     }
 }
 

@@ -211,9 +211,10 @@ TEST_F(Pit11Edition23Test, Edition24NaturalPersonPayerWithAndWithoutNip) {
         EXPECT_EQ(s.dane[0][129].asText(), c.c130);
         auto files = filesBelow("EDEKLAR");
         EXPECT_EQ(!files.empty(), c.files);
-        if (!files.empty())
+        if (!files.empty()) {
             EXPECT_TRUE(has(readFile(out("EDEKLAR") / files[0]),
                             "<etd:OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard"));
+        }
         fs::remove_all(out("EDEKLAR"));
     }
     ownerNip("7770000005");

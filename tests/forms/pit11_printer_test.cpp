@@ -112,8 +112,9 @@ TEST_F(Pit11Test, PrinterByNameSpoolsAndCopiesWithoutAWord) {
     EXPECT_EQ(readFile(out("KOPIE/kopia.pdf")), readFile(out("WYDRUKI/M25-001.pdf")));
     // The title handed over as stored is the PDF's title with its letters.
     EXPECT_EQ(readFile(out("WYDRUKI/M25-001.pdf")).find("wzo`r"), std::string::npos);
-    if (fs::exists("/usr/bin/pdfinfo"))
+    if (fs::exists("/usr/bin/pdfinfo")) {
         EXPECT_NE(pdfInfo(out("WYDRUKI/M25-001.pdf")).find("PIT-11 wzór nr (25)"), std::string::npos);
+    }
 
     // A form without a layout: nothing printed, the message says why.
     keys("ENTER");

@@ -70,7 +70,7 @@ protected:
                 formtest::archiveRow(arch, first.nr, first.kod);
                 for (const auto& a : kAmounts)
                     if (std::string(a.nr) == first.nr && std::string(a.kod) == first.kod) {
-                        char field[8];
+                        char field[16];
                         std::snprintf(field, sizeof field, "M%02d", 13 - a.month);
                         arch.money(field, a.amount);
                     }
