@@ -50,6 +50,21 @@ protected:
         return db::areas().cur();
     }
 
+    // A table of one four-letter key "K" holding the row "aaaa", indexed on
+    // it, open shared with that index in a new area `alias`: the writer of
+    // the tests of write batches and key locks.  Callers check isOpen().
+    db::Table& keyedShared(const std::string& name, const char* alias = "W") {
+        auto& t = make(name, {F("K", 'C', 4)});
+        t.appendBlank();
+        t.put("K", rt::Value("aaaa"));
+        t.createIndex(path(name), "K");
+        db::areas().closeAll();
+        if (rt::Status st = db::areas().use(path(name), alias, db::OpenMode::Shared, -1); !st) ADD_FAILURE() << st.message();
+        db::Table& w = db::areas().cur();
+        if (w.isOpen() && !w.addIndex(path(name + ".ntx"))) ADD_FAILURE() << "the index of " << name;
+        return w;
+    }
+
     std::string dir_;
     rt::Settings saved_;
 };

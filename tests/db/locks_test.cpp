@@ -454,14 +454,8 @@ TEST_F(DbTest, AWriteBatchCountsWhatOthersAppended) {
 // too), by a batch ended by an error, by closing the table, and when the
 // last scope ends.  Each row is in the files as soon as its change ended.
 TEST_F(DbTest, KeptWriteBatchesHoldFromOneBatchToTheNext) {
-    auto& t0 = make("kw", {F("K", 'C', 4)});
-    t0.appendBlank();
-    t0.put("K", rt::Value("aaaa"));
-    t0.createIndex(path("kw"), "K");
-    db::areas().closeAll();
-    ASSERT_TRUE(openIn(path("kw"), "W", OpenMode::Shared));
-    auto& w = db::areas().cur();
-    ASSERT_TRUE(w.addIndex(path("kw.ntx")));
+    auto& w = keyedShared("kw");
+    ASSERT_TRUE(w.isOpen());
     ASSERT_TRUE(openIn(path("kw"), "R", OpenMode::Shared));
     auto& r = db::areas().cur();
     ASSERT_TRUE(r.addIndex(path("kw.ntx")));
@@ -544,14 +538,8 @@ TEST_F(DbTest, KeptWriteBatchesHoldFromOneBatchToTheNext) {
 // first, he writes and lets the key go, and we get it.  (Kept through the
 // wait, both would wait until his alarm.)
 TEST_F(DbTest, KeptWriteHoldsAreGivenBackBeforeWaitingForAKey) {
-    auto& t0 = make("kd", {F("K", 'C', 4)});
-    t0.appendBlank();
-    t0.put("K", rt::Value("aaaa"));
-    t0.createIndex(path("kd"), "K");
-    db::areas().closeAll();
-    ASSERT_TRUE(openIn(path("kd"), "W", OpenMode::Shared));
-    auto& w = db::areas().cur();
-    ASSERT_TRUE(w.addIndex(path("kd.ntx")));
+    auto& w = keyedShared("kd");
+    ASSERT_TRUE(w.isOpen());
     int ready[2], go[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(go), 0);
@@ -607,14 +595,8 @@ TEST_F(DbTest, KeptWriteHoldsAreGivenBackBeforeWaitingForAKey) {
 // giveBack(), before a wait, when the last scope ends and when the table
 // is closed.  A key still in use when they go keeps its lock.
 TEST_F(DbTest, KeysReleasedUnderKeptWriteHoldsGoWithTheHolds) {
-    auto& t0 = make("kk", {F("K", 'C', 4)});
-    t0.appendBlank();
-    t0.put("K", rt::Value("aaaa"));
-    t0.createIndex(path("kk"), "K");
-    db::areas().closeAll();
-    ASSERT_TRUE(openIn(path("kk"), "W", OpenMode::Shared));
-    auto& w = db::areas().cur();
-    ASSERT_TRUE(w.addIndex(path("kk.ntx")));
+    auto& w = keyedShared("kk");
+    ASSERT_TRUE(w.isOpen());
     db::FileHandle other;  // another user
     ASSERT_TRUE(other.open(path("kk.dbf"), db::FileHandle::Mode::ReadWrite));
     auto free = [&](uint64_t start, uint64_t len) {
@@ -681,14 +663,8 @@ TEST_F(DbTest, KeysReleasedUnderKeptWriteHoldsGoWithTheHolds) {
 // the kept key back with the holds: he gets it, writes, lets both go, and
 // we get ours.  (Kept through the wait, both would wait until his alarm.)
 TEST_F(DbTest, KeptKeysAreGivenBackBeforeWaitingForAKey) {
-    auto& t0 = make("kx", {F("K", 'C', 4)});
-    t0.appendBlank();
-    t0.put("K", rt::Value("aaaa"));
-    t0.createIndex(path("kx"), "K");
-    db::areas().closeAll();
-    ASSERT_TRUE(openIn(path("kx"), "W", OpenMode::Shared));
-    auto& w = db::areas().cur();
-    ASSERT_TRUE(w.addIndex(path("kx.ntx")));
+    auto& w = keyedShared("kx");
+    ASSERT_TRUE(w.isOpen());
     int ready[2], go[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(go), 0);
