@@ -17,9 +17,11 @@
 
 #include "pit4_fixture.h"
 
+#include <algorithm>
 #include <map>
 
 #include "family/screen/print_front.h"
+#include "db/file_handle.h"
 #include "family/table_sets.h"
 #include "forms/common/payer.h"
 #include "family/screen/text_page_front.h"
@@ -223,6 +225,57 @@ TEST_F(Pit4Declaration, AGroszeWarningAnsweredYesPrintsNothing) {
     keys(kOpening + kDiskFile + "\"N\" ENTER");
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(printedCells()[48], "10");  // 9.50 rounded
+    {
+        formtest::FixtureTable arch("ARCHIW", false);
+        for (arch->goTop(); !arch->eof(); arch->skip(1))
+            if (arch->get(arch->fieldIndexOrThrow("KOD")).asText() == "B8" &&
+                arch->get(arch->fieldIndexOrThrow("NR_PRAC")).asText() == "    1")
+                arch->deleteRecord();
+    }
+}
+
+// A keyboard of a key script whose reads wait as a terminal's do, checking
+// first whether another user could change MAIN and ARCHIW: the walk of
+// every employee reads them in batches of employees, which must be given
+// back while a question waits for the user.
+class WaitingScript : public tui::Headless {
+public:
+    bool readsWait() const override { return true; }
+    std::optional<int> readKey(int timeoutMs) override {
+        const bool free = othersMayWrite("MAIN") && othersMayWrite("ARCHIW");
+        (timeoutMs == 0 ? looks : waits).push_back(free);
+        return Headless::readKey(timeoutMs);
+    }
+    std::vector<bool> looks, waits;
+
+private:
+    static bool othersMayWrite(const char* table) {
+        const family::TableDef& def = *family::findTable(table);
+        db::FileHandle other;
+        if (!other.open(rt::Path::toHost(family::indexPath(def, def.orders.front())), db::FileHandle::Mode::ReadWrite)) return false;
+        const bool got = other.tryLock(db::lockbase::kIndex, 1, true);
+        if (got) other.unlock(db::lockbase::kIndex, 1);
+        return got;
+    }
+};
+
+TEST_F(Pit4Declaration, TheGroszeQuestionInTheWalkLeavesTheTablesToOtherUsers) {
+    {
+        formtest::FixtureTable arch("ARCHIW", false);
+        formtest::archiveRow(arch, "    1", "B8", "0.50");
+    }
+    WaitingScript script;
+    script.feed(kOpening + kDiskFile + "\"N\" ENTER");
+    tui::Backend* before = tui::screen().backend();
+    tui::screen().setBackend(&script);
+    run("PIT4_17");
+    tui::screen().setBackend(before);
+    EXPECT_EQ(script.keysLeft(), 0u);
+    // Every wait, the grosze question's among them, found the tables free;
+    // a look between two employees did not: the batch was held then.
+    EXPECT_EQ(std::count(script.waits.begin(), script.waits.end(), false), 0);
+    EXPECT_GT(std::count(script.looks.begin(), script.looks.end(), false), 0);
     EXPECT_EQ(printedCells()[48], "10");  // 9.50 rounded
     {
         formtest::FixtureTable arch("ARCHIW", false);

@@ -28,9 +28,13 @@ bool stopTest() { return family::screen::stopRequested("") || stopped(); }
 
 void dekl1(const EmployeeStep& step, Inclusion test) {
     db::Table& main = mainTable();
+    // MAIN and the archive each employee's amounts come from are read in
+    // batches of a few employees, as the other walks of every employee.
+    EmployeeBatches batches(main, {"archiw"});
     main.goTop();
     while (!main.eof()) {
         if (included(test)) step();
+        batches.next();
         main.skip(1);
         if (stopTest()) return;
     }
