@@ -28,6 +28,7 @@
 #include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -90,6 +91,19 @@ Status flushFile(const std::string& file) {
     return s;
 }
 
+// The first failure of a flush made ahead of the batch's (flushFilesNow),
+// under the guard: the batch's flush tells it.  Asked again, the system
+// tells a failed write-back of a file only once, so the batch's own flush
+// of the same file may well succeed.
+Status& failedAhead() {
+    static auto* failed = new Status;
+    return *failed;
+}
+void noteFailedAhead(const Status& s) {
+    std::lock_guard<std::mutex> g(pendingGuard());
+    if (failedAhead()) failedAhead() = s;
+}
+
 // The time callers waited in flushPending (syncWaitSeconds).
 std::atomic<long long> syncWaitNanoseconds{0};
 
@@ -119,6 +133,7 @@ Status flushPending() {
     std::map<std::string, unsigned long long> dirs;
     {
         std::lock_guard<std::mutex> g(pendingGuard());
+        status = std::exchange(failedAhead(), Status());
         files.swap(pendingFiles());
         dirs.swap(pendingDirs());
     }
@@ -153,7 +168,7 @@ Status flushPending() {
 
 bool anythingPending() {
     std::lock_guard<std::mutex> g(pendingGuard());
-    return !pendingDirs().empty() || !pendingFiles().empty();
+    return !pendingDirs().empty() || !pendingFiles().empty() || !failedAhead();
 }
 }  // namespace
 
@@ -187,10 +202,11 @@ void flushFilesNow(const std::vector<std::string>& files) {
             if (dir != pendingDirs().end()) dirs.insert(*dir);
         }
     }
+    // A failure leaves them to the batch's flush, which tells it.
     for (const std::string& path : paths)
-        if (!flushFile(path)) return;
+        if (Status s = flushFile(path); !s) return noteFailedAhead(s);
     for (const auto& [dir, commit] : dirs)
-        if (!flushDirectory(dir)) return;
+        if (Status s = flushDirectory(dir); !s) return noteFailedAhead(s);
     // On the disk: the batch's flush has no longer to wait for them, but
     // for what was committed or renamed since they were looked at.
     std::lock_guard<std::mutex> g(pendingGuard());

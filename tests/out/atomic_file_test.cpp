@@ -111,6 +111,27 @@ TEST_F(AtomicFileTest, AFileFlushedAheadIsNoLongerTheBatchs) {
     EXPECT_EQ(readAll(dir_ / "outside.pdf"), "%PDF");
 }
 
+// A flush ahead that failed is told by the batch's flush even when the
+// file could be flushed by then: the system tells a failed write-back of a
+// file only once.  (Here a link in the file's place for the moment makes
+// the flush ahead fail.)  It is told once.
+TEST_F(AtomicFileTest, AFailedFlushAheadIsToldByTheBatch) {
+    out::SyncBatch batch;
+    const fs::path form = dir_ / "form.pdf", aside = dir_ / "aside.pdf";
+    ASSERT_TRUE(out::writeFileAtomically(form, "%PDF"));
+    fs::rename(form, aside);
+    fs::create_symlink(aside, form);
+    rt::flushFilesNow({form.string()});
+    fs::remove(form);
+    fs::rename(aside, form);
+    rt::Status s = batch.flush();
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find("form.pdf"), std::string::npos) << s.message();
+    s = batch.flush();
+    EXPECT_TRUE(s) << s.message();
+    EXPECT_EQ(readAll(form), "%PDF");
+}
+
 TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFile) {
     { std::ofstream(dir_ / "t.xml") << "old"; }
     // A target in a directory that does not exist: nothing is made.
