@@ -215,6 +215,18 @@ size_t slotOf(std::string_view n, size_t slots) {
     return static_cast<size_t>(h >> 40) & (slots - 1);
 }
 
+// Whether n bytes at p and q are the same, for sizeof(Word) <= n <=
+// 2 * sizeof(Word): a word from the front and one from the back of each.
+template <class Word>
+inline bool sameByTwoWords(const char* p, const char* q, size_t n) {
+    Word p0, p1, q0, q1;
+    std::memcpy(&p0, p, sizeof(Word));
+    std::memcpy(&q0, q, sizeof(Word));
+    std::memcpy(&p1, p + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&q1, q + n - sizeof(Word), sizeof(Word));
+    return p0 == q0 && p1 == q1;
+}
+
 // Whether two names are the same text: a builder's names are short, so
 // they are compared by a few word loads rather than a library call.
 inline bool sameName(std::string_view a, std::string_view b) {
@@ -222,23 +234,9 @@ inline bool sameName(std::string_view a, std::string_view b) {
     if (n != b.size()) return false;
     const char* p = a.data();
     const char* q = b.data();
-    if (n >= 8) {
-        if (n > 16) return std::memcmp(p, q, n) == 0;
-        uint64_t p0, p1, q0, q1;
-        std::memcpy(&p0, p, 8);
-        std::memcpy(&q0, q, 8);
-        std::memcpy(&p1, p + n - 8, 8);
-        std::memcpy(&q1, q + n - 8, 8);
-        return p0 == q0 && p1 == q1;
-    }
-    if (n >= 4) {
-        uint32_t p0, p1, q0, q1;
-        std::memcpy(&p0, p, 4);
-        std::memcpy(&q0, q, 4);
-        std::memcpy(&p1, p + n - 4, 4);
-        std::memcpy(&q1, q + n - 4, 4);
-        return p0 == q0 && p1 == q1;
-    }
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    if (n >= 8) return sameByTwoWords<uint64_t>(p, q, n);
+    if (n >= 4) return sameByTwoWords<uint32_t>(p, q, n);
     for (size_t i = 0; i < n; ++i)
         if (p[i] != q[i]) return false;
     return true;

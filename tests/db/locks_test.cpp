@@ -39,6 +39,65 @@ bool openIn(const std::string& p, const char* alias, OpenMode m) {
     return db::areas().use(p, alias, m, -1).isOk();
 }
 
+
+// Another writer of a keyed table (DbTest::keyedShared), in a child
+// process: he opens it with its index and takes what `first` takes; then
+// he tells us so and waits for our go, and runs `then`.  His exit code is 0
+// when both did what they were to do; his alarm ends him when he waits on
+// us for good.  What the steps hold lives in the child's copy of the
+// caller's frame.
+class OtherWriter {
+public:
+    using Step = std::function<bool(db::Table&)>;
+    OtherWriter(const std::string& dbf, const std::string& ntx, const Step& first, const Step& then) {
+        if (pipe(ready_) != 0 || pipe(go_) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            alarm(5);
+            int rc = 1;
+            try {
+                db::Table other(nullptr, 1);
+                char c = 0;
+                if (other.open(dbf, "o", OpenMode::Shared) && other.addIndex(ntx) && first(other) &&
+                    write(ready_[1], "x", 1) == 1 && read(go_[0], &c, 1) == 1 && then(other))
+                    rc = 0;
+            } catch (...) {
+                rc = 2;
+            }
+            _exit(rc);
+        }
+        close(ready_[1]);
+        close(go_[0]);
+        char c = 0;
+        started_ = pid_ > 0 && read(ready_[0], &c, 1) == 1;
+        close(ready_[0]);
+    }
+    // A test left early: he is told to go on without us, and waited for.
+    ~OtherWriter() {
+        if (go_[1] >= 0) close(go_[1]);
+        if (pid_ > 0 && !waited_) waitpid(pid_, nullptr, 0);
+    }
+    // Whether he holds what `first` took.
+    bool started() const { return started_; }
+    bool letGo() {
+        const bool told = write(go_[1], "x", 1) == 1;
+        close(go_[1]);
+        go_[1] = -1;
+        return told;
+    }
+    // His exit code; -1 when he did not exit by himself (his alarm).
+    int exitCode() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    int ready_[2] = {-1, -1}, go_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool started_ = false, waited_ = false;
+};
 }  // namespace
 
 TEST_F(DbTest, OpenModesExcludeEachOtherAcrossProcesses) {
@@ -540,35 +599,16 @@ TEST_F(DbTest, KeptWriteBatchesHoldFromOneBatchToTheNext) {
 TEST_F(DbTest, KeptWriteHoldsAreGivenBackBeforeWaitingForAKey) {
     auto& w = keyedShared("kd");
     ASSERT_TRUE(w.isOpen());
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        alarm(5);
-        int rc = 1;
-        try {
-            db::Table other(nullptr, 1);
-            db::KeyLock key;
-            char c = 0;
-            if (other.open(path("kd.dbf"), "o", OpenMode::Shared) && other.addIndex(path("kd.ntx")) &&
-                key.acquire(other, "kkkk") && write(ready[1], "x", 1) == 1 && read(go[0], &c, 1) == 1) {
-                db::WriteBatch batch(other);
-                if (!other.seek(rt::Value("kkkk"), false) &&
-                    other.appendRecord([&] { other.put("K", rt::Value("kkkk")); }, false))
-                    rc = 0;
-                other.commit();
-            }
-        } catch (...) {
-            rc = 2;
-        }
-        _exit(rc);
-    }
-    close(ready[1]);
-    close(go[0]);
-    char c = 0;
-    const bool started = read(ready[0], &c, 1) == 1;
-    close(ready[0]);
+    db::KeyLock his;
+    OtherWriter he(
+        path("kd.dbf"), path("kd.ntx"), [&](db::Table& o) { return his.acquire(o, "kkkk"); },
+        [&](db::Table& o) {
+            db::WriteBatch batch(o);
+            const bool added = !o.seek(rt::Value("kkkk"), false) &&
+                               o.appendRecord([&] { o.put("K", rt::Value("kkkk")); }, false);
+            o.commit();
+            return added;
+        });
     db::KeptWriteBatches kept;
     {
         db::WriteBatch batch(w);
@@ -576,15 +616,13 @@ TEST_F(DbTest, KeptWriteHoldsAreGivenBackBeforeWaitingForAKey) {
         EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value("bbbb")); }, false));
         w.commit();
     }
-    EXPECT_EQ(write(go[1], "x", 1), 1);
-    close(go[1]);
-    if (started) usleep(50000);  // he is waiting for our holds now, or about to
+    EXPECT_TRUE(he.letGo());
+    if (he.started()) usleep(50000);  // he is waiting for our holds now, or about to
     db::KeyLock key;
-    EXPECT_TRUE(started && key.acquire(w, "kkkk"));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "the other writer waited until his alarm";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(he.started() && key.acquire(w, "kkkk"));
+    const int rc = he.exitCode();
+    ASSERT_NE(rc, -1) << "the other writer waited until his alarm";
+    EXPECT_EQ(rc, 0);
     ASSERT_TRUE(w.seek(rt::Value("kkkk"), false));
     EXPECT_EQ(w.recNo(), 3u);
 }
@@ -665,33 +703,14 @@ TEST_F(DbTest, KeysReleasedUnderKeptWriteHoldsGoWithTheHolds) {
 TEST_F(DbTest, KeptKeysAreGivenBackBeforeWaitingForAKey) {
     auto& w = keyedShared("kx");
     ASSERT_TRUE(w.isOpen());
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        alarm(5);
-        int rc = 1;
-        try {
-            db::Table other(nullptr, 1);
-            db::KeyLock mine, ours;
-            char c = 0;
-            if (other.open(path("kx.dbf"), "o", OpenMode::Shared) && other.addIndex(path("kx.ntx")) &&
-                mine.acquire(other, "kkkk") && write(ready[1], "x", 1) == 1 && read(go[0], &c, 1) == 1 &&
-                ours.acquire(other, "bbbb")) {
-                db::WriteBatch batch(other);
-                if (other.seek(rt::Value("bbbb"), false)) rc = 0;
-            }
-        } catch (...) {
-            rc = 2;
-        }
-        _exit(rc);
-    }
-    close(ready[1]);
-    close(go[0]);
-    char c = 0;
-    const bool started = read(ready[0], &c, 1) == 1;
-    close(ready[0]);
+    db::KeyLock his, ours;
+    OtherWriter he(
+        path("kx.dbf"), path("kx.ntx"), [&](db::Table& o) { return his.acquire(o, "kkkk"); },
+        [&](db::Table& o) {
+            if (!ours.acquire(o, "bbbb")) return false;
+            db::WriteBatch batch(o);
+            return o.seek(rt::Value("bbbb"), false);
+        });
     db::KeptWriteBatches kept;
     {
         db::KeyLock held;
@@ -701,15 +720,13 @@ TEST_F(DbTest, KeptKeysAreGivenBackBeforeWaitingForAKey) {
         EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value("bbbb")); }, false));
         w.commit();
     }
-    EXPECT_EQ(write(go[1], "x", 1), 1);
-    close(go[1]);
-    if (started) usleep(50000);  // he is waiting for the key we keep now, or about to
+    EXPECT_TRUE(he.letGo());
+    if (he.started()) usleep(50000);  // he is waiting for the key we keep now, or about to
     db::KeyLock key;
-    EXPECT_TRUE(started && key.acquire(w, "kkkk"));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "the other writer waited until his alarm";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(he.started() && key.acquire(w, "kkkk"));
+    const int rc = he.exitCode();
+    ASSERT_NE(rc, -1) << "the other writer waited until his alarm";
+    EXPECT_EQ(rc, 0);
 }
 
 // A key lock of a table open shared goes through a handle the table keeps

@@ -355,8 +355,9 @@ TEST_F(DataSet, DeletedRowsAreHidden) {
         int before = rows(t);
         if (*c.key) {
             ASSERT_TRUE(t->seek(rt::Value(c.key), false)) << c.alias;
+        } else {
+            t->goTop();
         }
-        else t->goTop();
         uint32_t rec = t->recNo();
         ASSERT_TRUE(t->rlock());
         t->deleteRecord();

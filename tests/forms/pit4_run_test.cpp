@@ -211,12 +211,24 @@ TEST_F(Pit4Declaration, UnderThePickerTheFinalStepPrintsOnADeviceOfItsOwn) {
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
 }
 
-TEST_F(Pit4Declaration, AGroszeWarningAnsweredYesPrintsNothing) {
-    // 0.50 of an advance in the first column of employee 1.
-    {
+// 0.50 of an advance in the first column of employee 1, in the archive
+// while it lives.
+struct GroszeAdvance {
+    GroszeAdvance() {
         formtest::FixtureTable arch("ARCHIW", false);
         formtest::archiveRow(arch, "    1", "B8", "0.50");
     }
+    ~GroszeAdvance() {
+        formtest::FixtureTable arch("ARCHIW", false);
+        for (arch->goTop(); !arch->eof(); arch->skip(1))
+            if (arch->get(arch->fieldIndexOrThrow("KOD")).asText() == "B8" &&
+                arch->get(arch->fieldIndexOrThrow("NR_PRAC")).asText() == "    1")
+                arch->deleteRecord();
+    }
+};
+
+TEST_F(Pit4Declaration, AGroszeWarningAnsweredYesPrintsNothing) {
+    const GroszeAdvance grosze;
     keys(kOpening + kDiskFile + "\"T\"");
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
@@ -226,13 +238,6 @@ TEST_F(Pit4Declaration, AGroszeWarningAnsweredYesPrintsNothing) {
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(printedCells()[48], "10");  // 9.50 rounded
-    {
-        formtest::FixtureTable arch("ARCHIW", false);
-        for (arch->goTop(); !arch->eof(); arch->skip(1))
-            if (arch->get(arch->fieldIndexOrThrow("KOD")).asText() == "B8" &&
-                arch->get(arch->fieldIndexOrThrow("NR_PRAC")).asText() == "    1")
-                arch->deleteRecord();
-    }
 }
 
 // A keyboard of a key script whose reads wait as a terminal's do, checking
@@ -261,10 +266,7 @@ private:
 };
 
 TEST_F(Pit4Declaration, TheGroszeQuestionInTheWalkLeavesTheTablesToOtherUsers) {
-    {
-        formtest::FixtureTable arch("ARCHIW", false);
-        formtest::archiveRow(arch, "    1", "B8", "0.50");
-    }
+    const GroszeAdvance grosze;
     WaitingScript script;
     script.feed(kOpening + kDiskFile + "\"N\" ENTER");
     tui::Backend* before = tui::screen().backend();
@@ -277,13 +279,6 @@ TEST_F(Pit4Declaration, TheGroszeQuestionInTheWalkLeavesTheTablesToOtherUsers) {
     EXPECT_EQ(std::count(script.waits.begin(), script.waits.end(), false), 0);
     EXPECT_GT(std::count(script.looks.begin(), script.looks.end(), false), 0);
     EXPECT_EQ(printedCells()[48], "10");  // 9.50 rounded
-    {
-        formtest::FixtureTable arch("ARCHIW", false);
-        for (arch->goTop(); !arch->eof(); arch->skip(1))
-            if (arch->get(arch->fieldIndexOrThrow("KOD")).asText() == "B8" &&
-                arch->get(arch->fieldIndexOrThrow("NR_PRAC")).asText() == "    1")
-                arch->deleteRecord();
-    }
 }
 
 TEST_F(Pit4Test, TheRealTextPrintHasTwoPages) {

@@ -26,6 +26,18 @@ public:
     }
 };
 
+// Waits (at most a minute) for the child's end; its exit status, or -1.
+int endOf(pid_t pid) {
+    for (int i = 0; i < 6000; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
 class ReadBatchWait : public tuitest::Headless {
 protected:
     void SetUp() override {
@@ -63,6 +75,24 @@ protected:
         if (got) other.unlock(db::lockbase::kIndex, 1);
         return got;
     }
+    // Another user's change, started now and waiting for our holds, gets
+    // its turn at a key wait and ends; a look at the keys that does not
+    // wait keeps the holds (he still waits).
+    void writerEndsAtAKeyWait(CheckingKeys& keys) {
+        const pid_t writer = otherUserChanges();
+        int writerEnded = -2;
+        keys.onRead = [&](int timeoutMs) {
+            if (timeoutMs == 0) {
+                EXPECT_FALSE(othersMayWrite());
+            } else {
+                writerEnded = endOf(writer);
+            }
+        };
+        EXPECT_EQ(tui::inkey(), 0);
+        EXPECT_EQ(tui::inkey(0.0), 'x');
+        EXPECT_EQ(writerEnded, 0);
+        keys.onRead = [](int) {};
+    }
     // Another process changes key "bbbb" to "zzzz", waiting as long as it
     // must for the index's lock.
     pid_t otherUserChanges() {
@@ -85,18 +115,6 @@ protected:
     std::string dir_;
 };
 
-// Waits (at most a minute) for the child's end; its exit status, or -1.
-int endOf(pid_t pid) {
-    for (int i = 0; i < 6000; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
 }  // namespace
 
 TEST_F(ReadBatchWait, AWriterWaitingOnABatchGetsItsTurnBeforeAKeyWait) {
@@ -106,18 +124,7 @@ TEST_F(ReadBatchWait, AWriterWaitingOnABatchGetsItsTurnBeforeAKeyWait) {
     db::ReadBatch batch(t);
     ASSERT_TRUE(t.seek(rt::Value("aaaa"), false));
     ASSERT_FALSE(othersMayWrite());
-    const pid_t writer = otherUserChanges();
-    int writerEnded = -2;
-    keys.onRead = [&](int timeoutMs) {
-        // A look that does not wait keeps the batch; the writer still waits.
-        if (timeoutMs == 0) {
-            EXPECT_FALSE(othersMayWrite());
-        }
-        else writerEnded = endOf(writer);
-    };
-    EXPECT_EQ(tui::inkey(), 0);
-    EXPECT_EQ(tui::inkey(0.0), 'x');
-    EXPECT_EQ(writerEnded, 0);
+    writerEndsAtAKeyWait(keys);
     // The batch goes on: its next seek takes the lock again and finds the
     // other user's change.
     EXPECT_FALSE(t.seek(rt::Value("bbbb"), false));
@@ -153,17 +160,7 @@ TEST_F(ReadBatchWait, KeptWriteHoldsAreGivenBackBeforeAKeyWait) {
         t.commit();
     }
     ASSERT_FALSE(othersMayWrite());
-    const pid_t writer = otherUserChanges();
-    int writerEnded = -2;
-    keys.onRead = [&](int timeoutMs) {
-        if (timeoutMs == 0) {
-            EXPECT_FALSE(othersMayWrite());
-        }
-        else writerEnded = endOf(writer);
-    };
-    EXPECT_EQ(tui::inkey(), 0);
-    EXPECT_EQ(tui::inkey(0.0), 'x');
-    EXPECT_EQ(writerEnded, 0);
+    writerEndsAtAKeyWait(keys);
     {
         db::WriteBatch batch(t);
         EXPECT_FALSE(othersMayWrite());
