@@ -112,11 +112,15 @@ std::atomic<long long> syncWaitNanoseconds{0};
 // what other programs or this one wrote outside the batch is theirs to
 // flush.  The files' writing began when each was committed; each flush
 // still waits for the disk to confirm it (on ext4 mostly a flush of the
-// disk's cache of its own), so a run's thousands of files are flushed by
-// many threads at once, whose waits the disk answers together.  The
-// threads wait, they hardly compute: their number follows the disk, not
-// the processor's cores (sixty-four flushed 1,900 declarations in about
-// two thirds of the time sixteen took, and a quarter of what four took).
+// disk's cache of its own), so on such a disk a run's thousands of files
+// are flushed by many threads at once, whose waits the disk answers
+// together.  Those threads wait, they hardly compute: their number follows
+// the disk, not the processor's cores (sixty-four flushed 1,900
+// declarations in about two thirds of the time sixteen took, and a quarter
+// of what four took).  Where a flush costs no wait (a disk that confirms at
+// once, a file system in memory) the threads would only cost their own
+// making, several times what they flush: three helpers start, and the
+// many only when those have not flushed a file each within a moment.
 // The first failure is the one told.
 Status flushPending() {
     struct Clocked {
@@ -137,30 +141,39 @@ Status flushPending() {
         files.swap(pendingFiles());
         dirs.swap(pendingDirs());
     }
-    constexpr size_t kFlushers = 64;
+    constexpr size_t kFlushers = 64, kQuickFlushers = 4;
+    constexpr auto kDeviceWait = std::chrono::microseconds(200);  // many flushes of memory alone
     const size_t flushers = std::min(kFlushers, (files.size() + 7) / 8);
-    if (flushers <= 1) {
-        for (const PendingFile& file : files)
-            if (Status s = flushFile(file.path); !s && status) status = s;
-    } else {
-        std::atomic<size_t> next{0};
-        std::mutex failed;
-        auto flushSome = [&] {
-            for (size_t i; (i = next++) < files.size();) {
-                Status s = flushFile(files[i].path);
+    std::atomic<size_t> next{0}, done{0};
+    std::mutex failed;
+    auto flushSome = [&] {
+        for (size_t i; (i = next++) < files.size(); ++done) {
+            Status s = flushFile(files[i].path);
+            if (!s) {
                 std::lock_guard<std::mutex> g(failed);
-                if (!s && status) status = s;
+                if (status) status = s;
             }
-        };
-        std::vector<std::thread> threads;
+        }
+    };
+    std::vector<std::thread> threads;
+    auto startHelpers = [&](size_t upTo) {
         try {
-            for (size_t k = 1; k < flushers; ++k) threads.emplace_back(flushSome);
+            while (threads.size() + 1 < upTo) threads.emplace_back(flushSome);
         } catch (const std::system_error&) {
             // Fewer helpers: this thread flushes what they would have.
         }
-        flushSome();
-        for (std::thread& t : threads) t.join();
+    };
+    startHelpers(std::min(flushers, kQuickFlushers));
+    if (flushers > kQuickFlushers) {
+        // The few helpers' first flushes tell the disk: not even one each
+        // in that time, and they are waiting for it.
+        const auto until = std::chrono::steady_clock::now() + kDeviceWait;
+        auto waiting = [&] { return done < threads.size() && next < files.size(); };
+        while (waiting() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kDeviceWait / 8);
+        if (waiting()) startHelpers(flushers);
     }
+    flushSome();
+    for (std::thread& t : threads) t.join();
     for (const auto& [dir, commit] : dirs)
         if (Status s = flushDirectory(dir); !s && status) status = s;
     return status;

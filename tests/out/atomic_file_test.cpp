@@ -74,6 +74,29 @@ TEST_F(AtomicFileTest, BatchFlushReportsADirectoryThatIsGone) {
     EXPECT_NE(s.message().find("gone"), std::string::npos) << s.message();
 }
 
+// Many files are flushed by several threads: a file among them that cannot
+// be flushed (a link in its place) is named whichever thread met it, and
+// every other file is flushed and kept.
+TEST_F(AtomicFileTest, AFileThatCannotBeFlushedAmongManyIsNamed) {
+    constexpr int kFiles = 200, kBad = 137;
+    out::SyncBatch batch;
+    for (int i = 0; i < kFiles; ++i) {
+        ASSERT_TRUE(out::writeFileAtomically(dir_ / (std::to_string(i) + ".xml"), std::to_string(i)));
+    }
+    const fs::path bad = dir_ / (std::to_string(kBad) + ".xml"), aside = dir_ / "aside";
+    fs::rename(bad, aside);
+    fs::create_symlink(aside, bad);
+    rt::Status s = batch.flush();
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find(bad.filename().string()), std::string::npos) << s.message();
+    for (int i = 0; i < kFiles; i += 37) {
+        if (i != kBad) {
+            EXPECT_EQ(readAll(dir_ / (std::to_string(i) + ".xml")), std::to_string(i));
+        }
+    }
+    EXPECT_TRUE(batch.flush());  // told once
+}
+
 // A file flushed ahead of its batch (a lone form of a walk): the batch has
 // nothing left to do for it or its directory, unless something was renamed
 // into that directory since; a flush ahead that fails is told by the
