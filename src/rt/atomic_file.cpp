@@ -120,7 +120,7 @@ std::atomic<long long> syncWaitNanoseconds{0};
 // of what four took).  Where a flush costs no wait (a disk that confirms at
 // once, a file system in memory) the threads would only cost their own
 // making, several times what they flush: three helpers start, and the
-// many only when those have not flushed a file each within a moment.
+// many only when those flush slower than memory alone would.
 // The first failure is the one told.
 Status flushPending() {
     struct Clocked {
@@ -142,7 +142,12 @@ Status flushPending() {
         dirs.swap(pendingDirs());
     }
     constexpr size_t kFlushers = 64, kQuickFlushers = 4;
-    constexpr auto kDeviceWait = std::chrono::microseconds(200);  // many flushes of memory alone
+    // A flush of memory alone takes a few microseconds; one that waits for
+    // the disk, a millisecond or more.  Three helpers that each flush eight
+    // files within the moment below flush the lot about as soon as sixty
+    // more threads would, made as they must be.
+    constexpr auto kMoment = std::chrono::microseconds(200);
+    constexpr size_t kQuickFlushesEach = 8;
     const size_t flushers = std::min(kFlushers, (files.size() + 7) / 8);
     std::atomic<size_t> next{0}, done{0};
     std::mutex failed;
@@ -155,25 +160,33 @@ Status flushPending() {
             }
         }
     };
-    std::vector<std::thread> threads;
+    // The helpers are made with small stacks: a flush needs little, and
+    // making a thread costs the more the larger its stack (sixty-three
+    // with the usual 8 MiB took about four times as long as with 256 KiB).
+    // One that cannot be made leaves its share to the others.
+    std::vector<pthread_t> threads;
+    pthread_attr_t small;
+    const bool smallStacks = ::pthread_attr_init(&small) == 0;
+    if (smallStacks) ::pthread_attr_setstacksize(&small, 256 * 1024);
     auto startHelpers = [&](size_t upTo) {
-        try {
-            while (threads.size() + 1 < upTo) threads.emplace_back(flushSome);
-        } catch (const std::system_error&) {
-            // Fewer helpers: this thread flushes what they would have.
-        }
+        auto run = [](void* f) -> void* {
+            (*static_cast<decltype(flushSome)*>(f))();
+            return nullptr;
+        };
+        for (pthread_t t; threads.size() + 1 < upTo; threads.push_back(t))
+            if (::pthread_create(&t, smallStacks ? &small : nullptr, run, &flushSome) != 0) break;
     };
     startHelpers(std::min(flushers, kQuickFlushers));
     if (flushers > kQuickFlushers) {
-        // The few helpers' first flushes tell the disk: not even one each
-        // in that time, and they are waiting for it.
-        const auto until = std::chrono::steady_clock::now() + kDeviceWait;
-        auto waiting = [&] { return done < threads.size() && next < files.size(); };
-        while (waiting() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kDeviceWait / 8);
-        if (waiting()) startHelpers(flushers);
+        // The few helpers' first flushes tell the disk.
+        const auto until = std::chrono::steady_clock::now() + kMoment;
+        auto slow = [&] { return done < threads.size() * kQuickFlushesEach && next < files.size(); };
+        while (slow() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kMoment / 8);
+        if (slow()) startHelpers(flushers);
     }
     flushSome();
-    for (std::thread& t : threads) t.join();
+    for (pthread_t t : threads) ::pthread_join(t, nullptr);
+    if (smallStacks) ::pthread_attr_destroy(&small);
     for (const auto& [dir, commit] : dirs)
         if (Status s = flushDirectory(dir); !s && status) status = s;
     return status;
