@@ -144,19 +144,6 @@ XmlTree::XmlTree() {
     top_.name = &kNoName;
 }
 
-XmlNode& XmlTree::newNode() {
-    if (used_ == nodes_.size()) nodes_.push_back(std::make_unique<XmlNode>());
-    XmlNode& n = *nodes_[used_];
-    n.isElement = false;
-    n.content.kind = XmlContent::Kind::Text;
-    n.content.text.clear();
-    n.content.number = 0;
-    n.maxLength = -1;
-    n.parent = nullptr;
-    n.children.clear();
-    return n;
-}
-
 void XmlTree::clear() {
     used_ = 0;
     top_.children.clear();
@@ -205,11 +192,16 @@ const XmlName* keptName(std::string_view name852, bool& full) {
 // first and its last eight bytes (names differ at their ends: "P_29",
 // "P_30").
 size_t slotOf(std::string_view n, size_t slots) {
-    if (n.empty()) return 0;
     uint64_t head = 0, tail = 0;
-    std::memcpy(&head, n.data(), std::min<size_t>(n.size(), 8));
-    if (n.size() > 8) std::memcpy(&tail, n.data() + n.size() - std::min<size_t>(n.size() - 8, 8), std::min<size_t>(n.size() - 8, 8));
-    uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n.size();
+    const char* p = n.data();
+    const size_t size = n.size();
+    if (size >= 8) {
+        std::memcpy(&head, p, 8);
+        if (size > 8) std::memcpy(&tail, p + size - 8, 8);
+    } else {
+        for (size_t i = 0; i < size; ++i) head |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+    uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     return static_cast<size_t>(h >> 40) & (slots - 1);
@@ -274,11 +266,33 @@ namespace {
 
 }  // namespace
 
-bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
+// Inlined into every addition: these run some sixty times per declaration.
+[[gnu::always_inline]] inline XmlNode& XmlTree::newNode() {
+    if (used_ == nodes_.size()) [[unlikely]]
+        nodes_.push_back(std::make_unique<XmlNode>());
+    XmlNode& n = *nodes_[used_];
+    n.isElement = false;
+    n.content.kind = XmlContent::Kind::Text;
+    n.content.text.clear();
+    n.content.number = 0;
+    n.maxLength = -1;
+    n.parent = nullptr;
+    n.children.clear();
+    return n;
+}
+
+inline bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
     // A run builds the same declaration for every employee: a node is
     // often named as it was the last time.
     if (node.name && sameName(node.name->from, name852)) return true;
     return nameNodeAnew(node, name852);
+}
+
+[[gnu::always_inline]] inline void XmlTree::placeElement(XmlNode& node) {
+    ++used_;
+    node.parent = current_;
+    current_->children.push_back(&node);
+    lastNode_ = nullptr;
 }
 
 bool XmlTree::addNode(std::string_view name852) {
@@ -309,6 +323,7 @@ bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int m
     case rt::Value::Type::Nil:
         break;
     case rt::Value::Type::Text:
+        if (!xmlWritable(value.asText())) return false;
         c.text = value.asText();
         break;
     case rt::Value::Type::Number:
@@ -325,28 +340,23 @@ bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int m
     default:
         return false;
     }
-    return placeElement(*node);
+    // A date's, a logical's and a number's written forms are writable; the
+    // name's attributes were checked when it was taken apart.
+    placeElement(*node);
+    return true;
 }
 
 bool XmlTree::addText(std::string_view name852, std::string_view text852, int maxLength) {
     XmlNode* node = &newNode();
     if (!nameNode(*node, name852)) return false;
+    if (!xmlWritable(text852)) return false;
     node->isElement = true;
     node->maxLength = maxLength;
     // Into the room the node's text kept from its last use.
     std::string& text = node->content.text;
     text.resize(text852.size());
     if (!text852.empty()) std::memcpy(text.data(), text852.data(), text852.size());
-    return placeElement(*node);
-}
-
-bool XmlTree::placeElement(XmlNode& node) {
-    // The name's attributes were checked when it was taken apart.
-    if (!xmlWritable(node.content.text)) return false;
-    ++used_;
-    node.parent = current_;
-    current_->children.push_back(&node);
-    lastNode_ = nullptr;
+    placeElement(*node);
     return true;
 }
 

@@ -133,9 +133,9 @@ private:
     XmlNode& newNode();
     // Gives the node its name; false when it is no well-formed name.
     static bool nameNode(XmlNode& node, std::string_view name852);
-    // Puts the named element with its content under the current position;
-    // false when its content or attributes cannot be written.
-    bool placeElement(XmlNode& node);
+    // Puts the named element, its content checked, under the current
+    // position.
+    void placeElement(XmlNode& node);
 
     XmlNode top_;
     XmlNode* current_ = &top_;

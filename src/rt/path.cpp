@@ -64,9 +64,9 @@ const std::optional<std::string>& nameKey(std::string_view utf8) {
 using Listing = std::unordered_map<std::string, std::string>;
 
 void keep(Listing& l, const std::string& key, std::string_view entry) {
-    auto it = l.find(key);
-    if (it == l.end()) l.emplace(key, std::string(entry));
-    else if (entry < it->second) it->second.assign(entry);
+    // One look-up for a new name and a kept one alike.
+    auto [it, made] = l.try_emplace(key, entry);
+    if (!made && entry < it->second) it->second.assign(entry);
 }
 
 bool readListing(const std::string& dir, Listing& out) {
@@ -454,8 +454,12 @@ std::string Path::toHost(std::string_view dos) {
 }
 
 std::string Path::toHostIn(std::string_view dosDir, const std::string& hostDir, std::string_view name) {
-    const bool plain = !name.empty() && name != "." && name != ".." && !hostDir.empty() &&
-                       name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos;
+    // A separator or NUL makes the name more than a name: looked for in one
+    // pass (a file name is some forty bytes; a search for any of three
+    // bytes goes through a library call per byte).
+    bool sepOrNul = false;
+    for (char c : name) sepOrNul |= c == '\\' || c == '/' || c == '\0';
+    const bool plain = !name.empty() && name != "." && name != ".." && !hostDir.empty() && !sepOrNul;
     if (!plain) return toHost(std::string(dosDir) + std::string(name));
     std::string_view dir = hostDir;
     if (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);

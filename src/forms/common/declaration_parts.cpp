@@ -80,7 +80,7 @@ rt::Value pairValue(size_t c) {
     const rt::Value& z = c >= 1 && c <= d.size() ? d[c - 1] : kNil;
     const rt::Value& g = c + 1 <= d.size() ? d[c] : kNil;
     if (!z.isNumber() || !g.isNumber()) return rt::Value(0.0);
-    return rt::Value(rt::Money::fromParts(static_cast<int64_t>(z.asNum()), static_cast<int>(g.asNum())).toDouble());
+    return rt::Value(moneyOfParts(z.asNum(), g.asNum()).toDouble());
 }
 
 NameAndRegon splitRegon(const std::string& joined) {

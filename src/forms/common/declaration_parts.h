@@ -7,10 +7,12 @@
 // detailed positions stay the form's own.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "forms/common/xml_steps.h"
+#include "rt/money.h"
 #include "rt/value.h"
 
 namespace forms {
@@ -26,6 +28,16 @@ std::string tickText(size_t cell);
 // A pair of cells (whole złoty, grosze) as one amount; zero when either
 // holds no number.
 rt::Value pairValue(size_t cell);
+// The amount of a pair's numbers, exactly as Money::fromParts makes it of
+// their whole parts; the usual amounts without its call, the rest (grosze
+// out of range, amounts near the limit) through it and its checks.
+inline rt::Money moneyOfParts(double zloty, double grosze) {
+    const auto z = static_cast<int64_t>(zloty);
+    const auto g = static_cast<int>(grosze);
+    constexpr int64_t kPlain = 1'000'000'000'000'000;  // far below the limit
+    if (g > -100 && g < 100 && z > -kPlain && z < kPlain) return rt::Money::fromGrosze(z * 100 + g);
+    return rt::Money::fromParts(z, g);
+}
 
 // The name and the REGON of a payer that is not a natural person, as the
 // runs join them into one cell ("name, REGON"): split at the last ",", so

@@ -69,7 +69,7 @@ public:
         const rt::Value& zl = (*this)[i];
         const rt::Value& gr = (*this)[i + 1];
         if (!zl.isNumber() || !gr.isNumber()) return std::nullopt;
-        return rt::Money::fromParts(static_cast<int64_t>(zl.asNum()), static_cast<int>(gr.asNum()));
+        return moneyOfParts(zl.asNum(), gr.asNum());
     }
     bool nonZeroPair(size_t i) const {
         auto m = pair(i);

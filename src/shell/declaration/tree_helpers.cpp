@@ -4,13 +4,18 @@
 
 #include "family/screen/family_dialogs.h"
 #include "family/xml_tree.h"
+#include "out/xml_tree.h"
 #include "rt/text.h"
 #include "shell/declaration/common.h"
 
 namespace shell::decl {
 
+// The steps go to the open tree itself, as IE_ADDNODE, IE_CHILDNODE,
+// IE_ADDELEM and IE_PARENTNODE would: a builder makes some sixty of them
+// per declaration.
 bool vaAddNode(std::string_view name) {
-    bool ok = family::IE_ADDNODE(name) && family::IE_CHILDNODE();
+    out::XmlTree* t = family::openXmlTree();
+    bool ok = t && t->addNode(name) && t->childNode();
     if (!ok) family::screen::storedMessage("We`zel`: " + std::string(name.substr(0, 10)) + ", bl`a`d dodania we`zl`a!");
     return ok;
 }
@@ -23,7 +28,8 @@ template <class Add>
 bool addWrapped(std::string_view name, bool bare, Add add) {
     bool ok = bare || vaAddNode(name);
     if (ok) {
-        ok = add();
+        out::XmlTree* t = family::openXmlTree();
+        ok = t && add(*t);
         if (!ok) family::screen::storedMessage("Element: " + rt::trim(name) + " bl`a`d zapisu");
     }
     if (!bare && ok) ok = vaParentNode();
@@ -33,15 +39,16 @@ bool addWrapped(std::string_view name, bool bare, Add add) {
 }  // namespace
 
 bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, bool bare) {
-    return addWrapped(name, bare, [&] { return family::IE_ADDELEM(name, value, maxLength); });
+    return addWrapped(name, bare, [&](out::XmlTree& t) { return t.addElement(name, value, maxLength); });
 }
 
 bool vaAddText(std::string_view name, std::string_view text, int maxLength, bool bare) {
-    return addWrapped(name, bare, [&] { return family::IE_ADDTEXT(name, text, maxLength); });
+    return addWrapped(name, bare, [&](out::XmlTree& t) { return t.addText(name, text, maxLength); });
 }
 
 bool vaParentNode() {
-    bool ok = family::IE_PARENTNODE();
+    out::XmlTree* t = family::openXmlTree();
+    bool ok = t && t->parentNode();
     if (!ok) family::screen::storedMessage(family::screen::lines({"Element: " + family::IE_NAME(), "Bl`a`d przejs`cia do we`zl`a nadrze`dnego!"}));
     return ok;
 }
