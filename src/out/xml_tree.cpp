@@ -197,9 +197,15 @@ size_t slotOf(std::string_view n, size_t slots) {
     const size_t size = n.size();
     if (size >= 8) {
         std::memcpy(&head, p, 8);
-        if (size > 8) std::memcpy(&tail, p + size - 8, 8);
-    } else {
-        for (size_t i = 0; i < size; ++i) head |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        std::memcpy(&tail, p + size - 8, 8);
+    } else if (size >= 4) {
+        uint32_t front, back;
+        std::memcpy(&front, p, 4);
+        std::memcpy(&back, p + size - 4, 4);
+        head = front | static_cast<uint64_t>(back) << 32;
+    } else if (size > 0) {
+        const auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+        head = byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
     }
     uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
     h ^= h >> 29;
@@ -343,6 +349,18 @@ bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int m
     // A date's, a logical's and a number's written forms are writable; the
     // name's attributes were checked when it was taken apart.
     placeElement(*node);
+    return true;
+}
+
+bool XmlTree::addNumber(std::string_view name852, double number, int maxLength) {
+    if (!std::isfinite(number)) return false;  // no written form
+    XmlNode& node = newNode();
+    if (!nameNode(node, name852)) return false;
+    node.isElement = true;
+    node.maxLength = maxLength;
+    node.content.kind = XmlContent::Kind::Number;
+    node.content.number = number;
+    placeElement(node);
     return true;
 }
 

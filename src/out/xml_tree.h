@@ -113,6 +113,8 @@ public:
     bool addElement(std::string_view name852, const rt::Value& value, int maxLength = -1);
     // The same for a text, taken as it stands (no value made for it).
     bool addText(std::string_view name852, std::string_view text852, int maxLength = -1);
+    // The same for a number (no value made for it).
+    bool addNumber(std::string_view name852, double number, int maxLength = -1);
     // Moves to the enclosing node; false at the top.
     bool parentNode();
     // The name of the current position ("" at the top).

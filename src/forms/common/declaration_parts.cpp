@@ -73,14 +73,16 @@ std::string tickText(size_t c) {
     return t.size() >= 2 ? t.substr(1, 1) : std::string();
 }
 
-rt::Value pairValue(size_t c) {
+rt::Value pairValue(size_t c) { return rt::Value(pairAmount(c)); }
+
+double pairAmount(size_t c) {
     // Both cells from one look at the box vector.
     const rt::Array& d = dane();
     static const rt::Value kNil;
     const rt::Value& z = c >= 1 && c <= d.size() ? d[c - 1] : kNil;
     const rt::Value& g = c + 1 <= d.size() ? d[c] : kNil;
-    if (!z.isNumber() || !g.isNumber()) return rt::Value(0.0);
-    return rt::Value(moneyOfParts(z.asNum(), g.asNum()).toDouble());
+    if (!z.isNumber() || !g.isNumber()) return 0.0;
+    return moneyOfParts(z.asNum(), g.asNum()).toDouble();
 }
 
 NameAndRegon splitRegon(const std::string& joined) {

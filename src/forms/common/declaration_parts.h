@@ -28,6 +28,8 @@ std::string tickText(size_t cell);
 // A pair of cells (whole złoty, grosze) as one amount; zero when either
 // holds no number.
 rt::Value pairValue(size_t cell);
+// The same as a number.
+double pairAmount(size_t cell);
 // The amount of a pair's numbers, exactly as Money::fromParts makes it of
 // their whole parts; the usual amounts without its call, the rest (grosze
 // out of range, amounts near the limit) through it and its checks.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "family/xml_tree.h"
 #include "forms/common/run_support.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
@@ -10,16 +11,36 @@
 
 namespace forms {
 
+// A step goes to the open tree itself; only a step the tree refuses is
+// made again through the checked step (VA_ADDNODE, ...), which is refused
+// the same way (a refused step leaves the tree as it was) and shows why.
+// A builder makes some sixty steps per declaration.
+
 void XmlSteps::node(const char* name) {
-    if (ok) ok = shell::decl::vaAddNode(name);
+    if (!ok) return;
+    out::XmlTree* t = family::openXmlTree();
+    if (t && t->addNode(name) && t->childNode()) return;
+    ok = shell::decl::vaAddNode(name);
 }
 void XmlSteps::up() {
-    if (ok) ok = shell::decl::vaParentNode();
+    if (!ok) return;
+    out::XmlTree* t = family::openXmlTree();
+    if (t && t->parentNode()) return;
+    ok = shell::decl::vaParentNode();
 }
 void XmlSteps::elem(std::string_view name, const rt::Value& v, int maxLen, bool bare) {
     if (!ok) return;
     if (v.isText()) elem(name, std::string_view(v.asText()), maxLen, bare);
+    else if (v.isNumber()) number(name, v.asNum(), maxLen, bare);
     else ok = shell::decl::vaAddElem(name, v, maxLen, bare);
+}
+void XmlSteps::number(std::string_view name, double n, int maxLen, bool bare) {
+    if (!ok) return;
+    if (bare) {
+        out::XmlTree* t = family::openXmlTree();
+        if (t && t->addNumber(name, n, maxLen)) return;
+    }
+    ok = shell::decl::vaAddNumber(name, n, maxLen, bare);
 }
 void XmlSteps::elem(std::string_view name, std::string_view text, int maxLen, bool bare) {
     if (!ok) return;
@@ -37,6 +58,10 @@ void XmlSteps::elem(std::string_view name, std::string_view text, int maxLen, bo
                       11, 15);
         ok = false;
         return;
+    }
+    if (bare) {
+        out::XmlTree* t = family::openXmlTree();
+        if (t && t->addText(name, shown, maxLen)) return;
     }
     ok = shell::decl::vaAddText(name, shown, maxLen, bare);
 }

@@ -31,6 +31,8 @@ public:
     void elem(std::string_view name, const char* text, int maxLen, bool bare) {
         elem(name, std::string_view(text), maxLen, bare);
     }
+    // A number (as elem with a number's value, without making one).
+    void number(std::string_view name, double n, int maxLen, bool bare);
     // A datum the file cannot go without is missing: the message and a
     // failed build.
     void missing(const char* message);

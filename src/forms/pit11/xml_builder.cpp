@@ -108,7 +108,7 @@ void writePosition(XmlSteps& b, const Cells& cells, const Pit11Edition& edition,
                           (p.fill == Fill::PairNonZero && cells.nonZeroPair(static_cast<size_t>(p.fillCell)));
         if (fill) value = 0.0;
     }
-    if (value) b.elem(name, *value, 10, true);
+    if (value) b.number(name, *value, 10, true);
 }
 
 // The taxpayer (Podmiot2): the person, the foreign identification and
@@ -154,19 +154,19 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
         b.elem(names.info, rt::trim(cellText(kInfoNumber)), 2, true);
     if (edition.residencePosition && b.ok) {
         std::string residence = cellText(kResidence);
-        b.elem(names.residence, static_cast<double>(residence[1] - '0'), 1, true);
+        b.number(names.residence, residence[1] - '0', 1, true);
     }
     int costOption = 0;
     if (int d = tickDigit(kCostOption); d >= 0) costOption = d;
     else if (int d3 = tickDigit(kCostOptionRaised); d3 >= 0) costOption = d3 + 2;
     if (costOption > 0 || edition.xmlEveryPosition)
-        b.elem(names.costOption, static_cast<double>(costOption), 1, true);
+        b.number(names.costOption, costOption, 1, true);
     const Cells cells;
     for (size_t i = 0; i < edition.positions->size(); ++i)
         writePosition(b, cells, edition, (*edition.positions)[i], names.detailed[i], costOption > 0);
     // The closing PIT-R tick: its digit, 2 without one.
     int pitR = tickDigit(kPitR);
-    b.elem(names.closing, static_cast<double>(pitR >= 0 ? pitR : 2), 1, true);
+    b.number(names.closing, pitR >= 0 ? pitR : 2, 1, true);
     b.up();
     if (const std::string text = edition.justification ? justificationText("tabed") : std::string(); !text.empty()) {
         b.node("Zalaczniki");

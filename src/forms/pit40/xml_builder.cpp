@@ -26,9 +26,9 @@ const rt::Value& at(size_t i) {
 
 namespace {
 
-rt::Value whole(size_t c) {
+double whole(size_t c) {
     const rt::Value& v = at(c);
-    return v.isNumber() ? rt::Value(v.asNum()) : rt::Value(0);
+    return v.isNumber() ? v.asNum() : 0.0;
 }
 
 // "P_n": the positions' element names, made once for every declaration.
@@ -46,19 +46,19 @@ const std::string& positionName(int n) {
 void boxes(XmlSteps& s, const Pit40Edition& e) {
     const int shift = e.positionShift;
     auto box = [shift](int n) -> const std::string& { return positionName(n + shift); };
-    if (e.residence) s.elem(positionName(9), rt::Value(std::atoi(tickText(cells::kResidence).c_str())), 1, kDirect);
+    if (e.residence) s.number(positionName(9), std::atoi(tickText(cells::kResidence).c_str()), 1, kDirect);
     if (!rt::isBlank(tickText(annual::cells::kPitR)))
-        s.elem(box(23), rt::Value(std::atoi(tickText(annual::cells::kPitR).c_str())), 1, kOwnNode);
+        s.number(box(23), std::atoi(tickText(annual::cells::kPitR).c_str()), 1, kOwnNode);
     int costs = 0;
     if (!rt::isBlank(tickText(34)))
         costs = std::atoi(tickText(34).c_str());
     else if (!rt::isBlank(tickText(35)))
         costs = std::atoi(tickText(35).c_str()) + 2;
-    s.elem(box(24), rt::Value(costs), 1, kDirect);
+    s.number(box(24), costs, 1, kDirect);
     const std::pair<int, size_t> fixed[] = {{25, 36}, {26, 38}, {27, 44}, {29, 40}, {30, 42}};
     for (auto [n, c] : fixed) {
-        if (n == 29) s.elem(box(28), whole(46), 10, kDirect);
-        s.elem(box(n), pairValue(c), 10, kDirect);
+        if (n == 29) s.number(box(28), whole(46), 10, kDirect);
+        s.number(box(n), pairAmount(c), 10, kDirect);
     }
 
     // P_31 to P_71 over cells 47 to 115; P_44 to P_48 out of cell order.
@@ -68,35 +68,35 @@ void boxes(XmlSteps& s, const Pit40Edition& e) {
     for (size_t c = 47; c <= 115 && s.ok; ++c) {
         ++n;
         if (n == 44) {
-            s.elem(box(44), pairValue(123), 10, kDirect);
-            s.elem(box(45), pairValue(73), 10, kDirect);
-            s.elem(box(46), whole(75), 10, kDirect);
-            s.elem(box(47), pairValue(69), 10, kDirect);
-            s.elem(box(48), pairValue(71), 10, kDirect);
+            s.number(box(44), pairAmount(123), 10, kDirect);
+            s.number(box(45), pairAmount(73), 10, kDirect);
+            s.number(box(46), whole(75), 10, kDirect);
+            s.number(box(47), pairAmount(69), 10, kDirect);
+            s.number(box(48), pairAmount(71), 10, kDirect);
             n = 48;
             c = 75;
         } else if (std::find(std::begin(wholes), std::end(wholes), n) != std::end(wholes)) {
-            s.elem(box(n), whole(c), 10, kDirect);
+            s.number(box(n), whole(c), 10, kDirect);
         } else if (std::find(std::begin(texts), std::end(texts), n) != std::end(texts)) {
             std::string text = rt::trim(cellText(c));
             ++n;
             ++c;
             if (!text.empty()) {
                 s.elem(box(n - 1), text, 65, kDirect);
-                s.elem(box(n), pairValue(c), 10, kDirect);
+                s.number(box(n), pairAmount(c), 10, kDirect);
             }
             // The pair of the text box: its two cells.
             ++c;
             continue;
         } else {
-            s.elem(box(n), pairValue(c), 10, kDirect);
+            s.number(box(n), pairAmount(c), 10, kDirect);
             ++c;
         }
     }
     const rt::Value &toPay = at(116), &overpaid = at(117);
     bool bothZero = toPay.isNumber() && overpaid.isNumber() && toPay.asNum() + overpaid.asNum() == 0;
-    if ((toPay.isNumber() && toPay.asNum() != 0) || bothZero) s.elem(box(72), whole(116), 10, kOwnNode);
-    if (overpaid.isNumber() && overpaid.asNum() != 0) s.elem(box(73), whole(117), 10, kOwnNode);
+    if ((toPay.isNumber() && toPay.asNum() != 0) || bothZero) s.number(box(72), whole(116), 10, kOwnNode);
+    if (overpaid.isNumber() && overpaid.asNum() != 0) s.number(box(73), whole(117), 10, kOwnNode);
 }
 
 }  // namespace

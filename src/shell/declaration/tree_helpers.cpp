@@ -46,6 +46,10 @@ bool vaAddText(std::string_view name, std::string_view text, int maxLength, bool
     return addWrapped(name, bare, [&](out::XmlTree& t) { return t.addText(name, text, maxLength); });
 }
 
+bool vaAddNumber(std::string_view name, double number, int maxLength, bool bare) {
+    return addWrapped(name, bare, [&](out::XmlTree& t) { return t.addNumber(name, number, maxLength); });
+}
+
 bool vaParentNode() {
     out::XmlTree* t = family::openXmlTree();
     bool ok = t && t->parentNode();

@@ -14,6 +14,8 @@ bool vaAddNode(std::string_view name);
 bool vaAddElem(std::string_view name, const rt::Value& value, int maxLength, bool bare = false);
 // The same for a text, taken as it stands.
 bool vaAddText(std::string_view name, std::string_view text, int maxLength, bool bare = false);
+// The same for a number.
+bool vaAddNumber(std::string_view name, double number, int maxLength, bool bare = false);
 bool vaParentNode();
 
 }  // namespace shell::decl
