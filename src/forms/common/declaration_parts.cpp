@@ -75,9 +75,10 @@ std::string tickText(size_t c) {
 
 rt::Value pairValue(size_t c) { return rt::Value(pairAmount(c)); }
 
-double pairAmount(size_t c) {
+double pairAmount(size_t c) { return pairAmount(dane(), c); }
+
+double pairAmount(const rt::Array& d, size_t c) {
     // Both cells from one look at the box vector.
-    const rt::Array& d = dane();
     static const rt::Value kNil;
     const rt::Value& z = c >= 1 && c <= d.size() ? d[c - 1] : kNil;
     const rt::Value& g = c + 1 <= d.size() ? d[c] : kNil;

@@ -28,8 +28,10 @@ std::string tickText(size_t cell);
 // A pair of cells (whole złoty, grosze) as one amount; zero when either
 // holds no number.
 rt::Value pairValue(size_t cell);
-// The same as a number.
+// The same as a number; of the box vector `d` (dane() looked up once by a
+// builder that reads many pairs).
 double pairAmount(size_t cell);
+double pairAmount(const rt::Array& d, size_t cell);
 // The amount of a pair's numbers, exactly as Money::fromParts makes it of
 // their whole parts; the usual amounts without its call, the rest (grosze
 // out of range, amounts near the limit) through it and its checks.

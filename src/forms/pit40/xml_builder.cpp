@@ -26,26 +26,33 @@ const rt::Value& at(size_t i) {
 
 namespace {
 
-double whole(size_t c) {
-    const rt::Value& v = at(c);
+double whole(const rt::Array& d, size_t c) {
+    static const rt::Value kNil;
+    const rt::Value& v = c >= 1 && c <= d.size() ? d[c - 1] : kNil;
     return v.isNumber() ? v.asNum() : 0.0;
 }
 
 // "P_n": the positions' element names, made once for every declaration.
-const std::string& positionName(int n) {
+const std::vector<std::string>& positionNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
         for (int i = 0; i < 128; ++i) v.push_back("P_" + std::to_string(i));
         return v;
     }();
-    return names.at(static_cast<size_t>(n));
+    return names;
 }
+const std::string& positionName(int n) { return positionNames().at(static_cast<size_t>(n)); }
 
 // The detailed positions, numbered as edition 20 numbers them and written
 // `shift` higher; edition 22 puts the residence (P_9) first.
 void boxes(XmlSteps& s, const Pit40Edition& e) {
     const int shift = e.positionShift;
-    auto box = [shift](int n) -> const std::string& { return positionName(n + shift); };
+    const std::vector<std::string>& names = positionNames();
+    auto box = [shift, &names](int n) -> const std::string& { return names.at(static_cast<size_t>(n + shift)); };
+    // The box vector looked up once: the builder only reads it.
+    const rt::Array& d = dane();
+    auto whole = [&d](size_t c) { return pit40::whole(d, c); };
+    auto pairAmount = [&d](size_t c) { return forms::pairAmount(d, c); };
     if (e.residence) s.number(positionName(9), std::atoi(tickText(cells::kResidence).c_str()), 1, kDirect);
     if (!rt::isBlank(tickText(annual::cells::kPitR)))
         s.number(box(23), std::atoi(tickText(annual::cells::kPitR).c_str()), 1, kOwnNode);
