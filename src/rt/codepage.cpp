@@ -3,6 +3,8 @@
 #include "rt/codepage.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace rt {
@@ -119,7 +121,13 @@ const Tables& tables() {
 // The length of the text's leading run of ASCII bytes, which both
 // directions copy as they are.
 size_t asciiRun(std::string_view s) {
+    // Eight bytes at a time while none has its high bit.
     size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ull) break;
+    }
     while (i < s.size() && static_cast<uint8_t>(s[i]) < 0x80) ++i;
     return i;
 }

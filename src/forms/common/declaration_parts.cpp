@@ -17,10 +17,6 @@ namespace {
 constexpr bool kDirect = true;
 constexpr bool kOwnNode = false;
 
-std::string part(const std::string& s, size_t from, size_t n) {
-    return from < s.size() ? s.substr(from, n) : std::string();
-}
-
 const rt::Value& at(size_t i) {
     static const rt::Value kNil;
     rt::Array& d = dane();
@@ -51,7 +47,15 @@ void personNames(XmlSteps& s, const std::string& names, bool birthDateRequired, 
 
 }  // namespace
 
-std::string isoDate(const std::string& d) { return part(d, 6, 4) + "-" + part(d, 3, 2) + "-" + part(d, 0, 2); }
+std::string isoDate(const std::string& d) {
+    // Made in place: no text per part.
+    const std::string_view v = d;
+    auto part = [v](size_t from, size_t n) { return from < v.size() ? v.substr(from, n) : std::string_view(); };
+    std::string iso;
+    iso.reserve(10);
+    iso.append(part(6, 4)).append(1, '-').append(part(3, 2)).append(1, '-').append(part(0, 2));
+    return iso;
+}
 
 bool blankDate(const std::string& d) { return d.find_first_of("0123456789") == std::string::npos; }
 
@@ -189,7 +193,9 @@ bool taxpayerIdentifiedByNip() {
 }
 
 bool taxpayerWithoutIdentifier() {
-    return removeHyphens(rt::trim(cellText(17))).empty() && rt::isBlank(cellText(21));
+    // A NIP of nothing but hyphens once trimmed is none (no text made for it).
+    const family::BoxCells cells;
+    return rt::trimView(cells.text(17)).find_first_not_of('-') == std::string_view::npos && rt::isBlank(cells.text(21));
 }
 
 void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {

@@ -1,5 +1,7 @@
-// The amount of a (whole złoty, grosze) pair taken the short way must be
-// the one Money::fromParts makes, and what fromParts refuses still refused.
+// Values the declaration parts make of the cells: the amount of a (whole
+// złoty, grosze) pair taken the short way must be the one Money::fromParts
+// makes, and what fromParts refuses still refused; a date text turned
+// round part by part, whatever its length.
 
 #include <gtest/gtest.h>
 
@@ -32,4 +34,19 @@ TEST(PairAmount, RefusedAsFromPartsRefuses) {
     EXPECT_THROW(forms::moneyOfParts(1, 100), rt::Error);
     EXPECT_THROW(forms::moneyOfParts(1, -100), rt::Error);
     EXPECT_THROW(forms::moneyOfParts(9.3e16, 0), rt::Error);  // more grosze than are held
+}
+
+TEST(IsoDate, PartsTakenWhereTheTextHasThem) {
+    const struct {
+        const char* dd_mm_yyyy;
+        const char* iso;
+    } cases[] = {
+        {"05-03-1961", "1961-03-05"},
+        {"  -  -    ", "    -  -  "},
+        {"05-03-19", "19-03-05"},
+        {"05-03", "-03-05"},
+        {"05", "--05"},
+        {"", "--"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(forms::isoDate(c.dd_mm_yyyy), c.iso) << c.dd_mm_yyyy;
 }
