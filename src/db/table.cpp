@@ -319,7 +319,7 @@ bool Table::stepForward() {
             loadPhantom();
             return false;
         }
-        readRecord(r);
+        readRecord(r, true);
         return true;
     }
     Order& o = *orders_[static_cast<size_t>(order_ - 1)];
@@ -346,7 +346,10 @@ bool Table::stepForward() {
     if (r > count_) refreshCount();
     if (r < 1 || r > count_)
         throw rt::damaged("Index", o.path, pl("wskazuje rekord ") + std::to_string(r) + pl("; trzeba go odbudowac`"));
-    readRecord(r);
+    // A walk forward under a batch's hold that lands on the record after
+    // the one last read takes the next few with it, as a move along a
+    // relation does.
+    readRecord(r, true);
     // Records come in the order of the keys, scattered over the file: the one
     // a few steps ahead is fetched now so that it is at hand when reached.
     if (mode_ == OpenMode::Exclusive) {

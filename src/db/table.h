@@ -371,9 +371,9 @@ private:
     void markUpstreamPending(int depth = 0);
     bool reaches(int area, int depth = 0) const;
 
-    // `ahead`: the read of a seek moving this table along a relation, which
-    // under a batch's hold may take the next few records with it when the
-    // moves go from one record to the next.
+    // `ahead`: the read of a step forward or of a seek moving this table
+    // along a relation, which under a batch's hold may take the next few
+    // records with it when the moves go from one record to the next.
     void readRecord(uint32_t rec, bool ahead = false);
     bool movingAlong_ = false;  // a seek of moveAlongRelation is going on
     // The bytes of a numeric field, checked to hold a number.

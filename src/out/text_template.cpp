@@ -209,6 +209,18 @@ inline void putShortCell(PageWriter& out, std::string_view s, size_t w, char ali
     copyShort(p + (align == 'R' ? gap : align == 'C' ? gap / 2 : 0), s.data(), s.size());
 }
 
+// A number shorter than a short cell's width w, filled out with zeros: the
+// sign first, the zeros, then the digits.
+inline void putZeroFilledShortCell(PageWriter& out, std::string_view s, size_t w) {
+    const size_t gap = w - s.size();
+    char* p = out.room(kShortCell);
+    out.grow(w);
+    std::memset(p, '0', kShortCell);
+    const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (sign) p[0] = '-';
+    copyShort(p + sign + gap, s.data() + sign, s.size() - sign);
+}
+
 // Writes the value in its place: padded to the width; a longer value is
 // written whole, so that no digit of an amount is ever hidden.
 void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& f, bool number,
@@ -230,17 +242,7 @@ void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& 
     const size_t gap = w - s.size();
     const bool zeros = number && f.zeros;
     const char align = f.align ? f.align : (number ? 'R' : 'L');
-    if (w <= kShortCell) {
-        if (!zeros) return putShortCell(out, s, w, align);
-        // Zero-filled: the sign first, the zeros, then the digits.
-        char* p = out.room(kShortCell);
-        out.grow(w);
-        std::memset(p, '0', kShortCell);
-        const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
-        if (sign) p[0] = '-';
-        copyShort(p + sign + gap, s.data() + sign, s.size() - sign);
-        return;
-    }
+    if (w <= kShortCell) return zeros ? putZeroFilledShortCell(out, s, w) : putShortCell(out, s, w, align);
     char* p = out.room(w);
     out.grow(w);
     if (zeros) {
@@ -468,14 +470,19 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
         } else if (v.isNumber() && f.width > 0 && numbers) {
             // A number in a cell of a width is written trimmed: the
             // formatter's trimmed text is taken as it is.  Most amounts
-            // fit a short cell without zeros: that one is written here,
-            // as putWidened writes it, without a call.
-            const std::string_view s = numbers->trimmedText(v.asNum());
+            // (and the grosze filled out with zeros) fit a short cell:
+            // that one is written here, as putWidened writes it, without
+            // a call.
+            const std::string_view s = numbers->keptTrimmedText(v.asNum());
             const size_t w = static_cast<size_t>(f.width);
-            if (w <= kShortCell && s.size() < w && !f.zeros)
-                putShortCell(out, s, w, f.align ? f.align : 'R');
-            else
+            if (w <= kShortCell && s.size() < w) {
+                if (f.zeros)
+                    putZeroFilledShortCell(out, s, w);
+                else
+                    putShortCell(out, s, w, f.align ? f.align : 'R');
+            } else {
                 putWidened(out, s, f, true, true);
+            }
         } else {
             const std::string_view s = valueText(v, options, scratch);
             if (v.isText() && s.find('\n') != std::string_view::npos) filled.splitsLines = true;

@@ -6,6 +6,7 @@
 // (the picture the run passes) comes in as the number formatter.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,8 +62,33 @@ public:
     // shows it; by default text() trimmed, a formatter may keep it made.
     virtual std::string_view trimmedText(double n);
 
+    // trimmedText(n), found without a call when the formatter keeps the
+    // trimmed texts it made in a table of its own (a print asks for the
+    // same few amounts again and again).
+    std::string_view keptTrimmedText(double n) {
+        if (kept_) {
+            uint64_t bits;
+            std::memcpy(&bits, &n, sizeof bits);
+            const KeptText& k = kept_[keptSlot(bits)];
+            if (k.data && k.bits == bits) [[likely]]
+                return std::string_view(k.data, k.size);
+        }
+        return trimmedText(n);
+    }
+
 protected:
     ~NumberFormatter() = default;
+    // A trimmed text kept by the bits of its number; `data` null: none.
+    // The text must stay where it is until the entry is changed.
+    struct KeptText {
+        uint64_t bits = 0;
+        const char* data = nullptr;
+        size_t size = 0;
+    };
+    static constexpr size_t kKeptTexts = 64;
+    static size_t keptSlot(uint64_t bits) { return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58); }
+    // A table of kKeptTexts entries the formatter fills, or none.
+    KeptText* kept_ = nullptr;
 };
 
 // Cells standing in for a stretch of the vector for one fill, as if the

@@ -312,4 +312,25 @@ TEST_F(ReadBatchTest, ARecordReadAgainInsideTheHoldIsTheFilesAndAfterItAnotherUs
         }
         EXPECT_EQ(i, 20);
     }
+    // Walked forward by its own steps, in the index's order and in the
+    // records', the table reads a few records ahead the same way: each
+    // record as the file holds it, one changed by another user once the
+    // hold is given back read anew, and the walk ends at the last record.
+    for (int order : {1, 0}) {
+        m.setOrder(order);
+        const std::string changed = "ch" + std::to_string(order) + " ";
+        int i = 0;
+        for (m.goTop(); !m.eof(); m.skip(1), ++i) {
+            if (i == 9) {
+                db::giveBackReadBatches();
+                otherWrites(11, changed.c_str());
+            }
+            const std::string before = i == 5 ? std::string("new2") : i == 7 ? std::string("new3") : std::to_string(100 + i) + " ";
+            EXPECT_EQ(m.recNo(), static_cast<uint32_t>(i + 1));
+            EXPECT_EQ(m.get("V").asText(), i == 10 ? changed.substr(0, 4) : before) << order << " " << i;
+        }
+        EXPECT_EQ(i, 20);
+        db::giveBackReadBatches();
+        otherWrites(11, "110 ");
+    }
 }

@@ -93,7 +93,9 @@ TEST(TextPage, AChangedTemplateIsReadAgain) {
 }
 
 // Amounts are written as their picture makes them, however many there
-// are and whichever picture comes next (the texts made are kept by value).
+// are and whichever picture comes next (the texts made are kept by value,
+// the trimmed ones of cells of a width found again by the number's bits,
+// many numbers sharing a place of the table).
 TEST(TextPage, AmountsAsThePictureMakesThem) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("text_page_amounts_" + std::to_string(::getpid()));
@@ -102,7 +104,8 @@ TEST(TextPage, AmountsAsThePictureMakesThem) {
     std::string tpl = "page 1\n";
     rt::Array cells;
     for (int i = 1; i <= 300; ++i) {
-        tpl += "|{" + std::to_string(i) + "}\n";
+        // Every other cell has a width: right-aligned, its text trimmed.
+        tpl += "|{" + std::to_string(i) + (i % 2 == 0 ? ":18}\n" : "}\n");
         cells.emplace_back(i % 3 == 0 ? 0.0 : (i % 7) * 1000.25 - i * 13.5);
     }
     std::ofstream(dir / "AM.txt", std::ios::binary) << tpl;
@@ -110,7 +113,14 @@ TEST(TextPage, AmountsAsThePictureMakesThem) {
         SCOPED_TRACE(picture);
         const family::NumberPicture made(picture);
         std::string expected;
-        for (const rt::Value& v : cells) expected += (expected.empty() ? "" : "\n") + made.format(v.asNum());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            std::string text = made.format(cells[i].asNum());
+            if (i % 2 == 1) {
+                text = rt::trim(text);
+                if (text.size() < 18) text.insert(0, 18 - text.size(), ' ');
+            }
+            expected += (i == 0 ? "" : "\n") + text;
+        }
         rt::Value page = family::screen::declarationPage("AM", 1, cells, picture, true, 0);
         ASSERT_TRUE(page.isText());
         EXPECT_EQ(page.asText(), expected);

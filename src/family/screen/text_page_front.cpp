@@ -41,10 +41,13 @@ bool plainCode(const std::string& code) {
 
 // The texts of amounts under one picture: a print shows the same amounts
 // (most of all zeros) again and again, so the text of a value once made
-// is kept by its bits in a small table and given again.
+// is kept by its bits in a small table and given again; the trimmed ones
+// are in the formatter's table of kept texts, found without a call.
 class NumberTexts final : public out::NumberFormatter {
 public:
-    explicit NumberTexts(std::string_view picture) : picture_(picture) {}
+    explicit NumberTexts(std::string_view picture) : picture_(picture) { kept_ = keptTexts_.data(); }
+    NumberTexts(const NumberTexts&) = delete;
+    NumberTexts& operator=(const NumberTexts&) = delete;
     std::string_view text(double n) override { return entry(n).text; }
     std::string_view trimmedText(double n) override {
         const Entry& e = entry(n);
@@ -63,22 +66,26 @@ private:
     Entry& entry(double n) {
         uint64_t bits;
         std::memcpy(&bits, &n, sizeof bits);
-        Entry& e = entries_[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+        Entry& e = entries_[keptSlot(bits)];
         if (e.used && e.bits == bits) [[likely]]
             return e;
         return fill(e, n, bits);
     }
     [[gnu::noinline]] Entry& fill(Entry& e, double n, uint64_t bits) {
+        const size_t slot = static_cast<size_t>(&e - entries_.data());
+        keptTexts_[slot] = KeptText{};  // the text it points into changes
         picture_.formatInto(n, e.text);
         const std::string_view t = rt::trimView(e.text);
         e.from = t.empty() ? 0 : static_cast<size_t>(t.data() - e.text.data());
         e.length = t.size();
         e.bits = bits;
         e.used = true;
+        keptTexts_[slot] = KeptText{bits, e.text.data() + e.from, e.length};
         return e;
     }
     NumberPicture picture_;
-    std::array<Entry, 64> entries_;
+    std::array<Entry, kKeptTexts> entries_;
+    std::array<KeptText, kKeptTexts> keptTexts_;
 };
 
 }  // namespace
