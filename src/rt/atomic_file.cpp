@@ -70,10 +70,14 @@ std::string directoryOf(const fs::path& file) {
     return dir.empty() ? std::string(".") : dir.string();
 }
 
-// Flushes a directory, so that the renames into it are on disk.
-Status flushDirectory(const std::string& dir) {
+// Flushes a directory, so that the renames into it are on disk; `gone`, when
+// given, tells a failure because the directory is no longer there.
+Status flushDirectory(const std::string& dir, bool* gone = nullptr) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failure(fromBackquote("nie mox`na otworzyc` ") + dir, errno);
+    if (fd < 0) {
+        if (gone) *gone = errno == ENOENT;
+        return failure(fromBackquote("nie mox`na otworzyc` ") + dir, errno);
+    }
     Status s;
     if (::fsync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + dir, errno);
     ::close(fd);
@@ -228,11 +232,17 @@ void flushFilesNow(const std::vector<std::string>& files) {
             if (dir != pendingDirs().end()) dirs.insert(*dir);
         }
     }
-    // A failure leaves them to the batch's flush, which tells it.
+    // A failure leaves them to the batch's flush, which tells it.  A
+    // directory no longer there is only left to it: what the batch still
+    // has in it, the batch's own flush finds gone and tells; what it has
+    // flushed already (in the moment since they were looked at above) was
+    // on the disk before it was removed, and there is nothing to tell.
     for (const std::string& path : paths)
         if (Status s = flushFile(path); !s) return noteFailedAhead(s);
-    for (const auto& [dir, commit] : dirs)
-        if (Status s = flushDirectory(dir); !s) return noteFailedAhead(s);
+    for (const auto& [dir, commit] : dirs) {
+        bool gone = false;
+        if (Status s = flushDirectory(dir, &gone); !s) return gone ? void() : noteFailedAhead(s);
+    }
     // On the disk: the batch's flush has no longer to wait for them, but
     // for what was committed or renamed since they were looked at.
     std::lock_guard<std::mutex> g(pendingGuard());

@@ -155,6 +155,29 @@ TEST_F(AtomicFileTest, AFailedFlushAheadIsToldByTheBatch) {
     EXPECT_EQ(readAll(form), "%PDF");
 }
 
+// A flush ahead that finds the directory gone leaves it to the batch: the
+// batch's flush tells a directory it still has and finds gone, and nothing
+// when the directory is there again by then (the files removed with it were
+// their user's to remove).  A flush ahead can meet a directory removed only
+// after the batch's flush had it on the disk: nothing to tell either, least
+// of all by the next batch.
+TEST_F(AtomicFileTest, AFlushAheadThatFindsTheDirectoryGoneLeavesItToTheBatch) {
+    const fs::path d = dir_ / "WYDRUKI";
+    for (bool madeAgain : {false, true}) {
+        SCOPED_TRACE(madeAgain);
+        fs::create_directories(d);
+        out::SyncBatch batch;
+        ASSERT_TRUE(out::writeFileAtomically(d / "form.pdf", "%PDF"));
+        fs::remove_all(d);
+        rt::flushFilesNow({(d / "form.pdf").string()});
+        if (madeAgain) fs::create_directories(d);
+        rt::Status s = batch.flush();
+        EXPECT_EQ(!s, !madeAgain) << s.message();
+        EXPECT_TRUE(batch.flush());
+        fs::remove_all(d);
+    }
+}
+
 TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFile) {
     { std::ofstream(dir_ / "t.xml") << "old"; }
     // A target in a directory that does not exist: nothing is made.
