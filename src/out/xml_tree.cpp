@@ -240,10 +240,6 @@ inline bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // A node named apart from the last time: the names seen before on this
 // thread, found by their text in a few slots of their own, then the
 // process's kept names.  Out of line, so that the common case stays short.
@@ -319,36 +315,28 @@ bool XmlTree::childNode() {
 }
 
 bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int maxLength) {
-    // Made in the next free node, which counts only once it is whole.
-    XmlNode* node = &newNode();
-    if (!nameNode(*node, name852)) return false;
-    node->isElement = true;
-    node->maxLength = maxLength;
-    XmlContent& c = node->content;
     switch (value.type()) {
-    case rt::Value::Type::Nil:
-        break;
     case rt::Value::Type::Text:
-        if (!xmlWritable(value.asText())) return false;
-        c.text = value.asText();
-        break;
+        return addText(name852, value.asText(), maxLength);
     case rt::Value::Type::Number:
-        c.kind = XmlContent::Kind::Number;
-        c.number = value.asNum();
-        if (!std::isfinite(c.number)) return false;  // no written form
-        break;
+        return addNumber(name852, value.asNum(), maxLength);
+    case rt::Value::Type::Nil:
     case rt::Value::Type::Date:
-        c.text = dateText(value.asDate());
-        break;
     case rt::Value::Type::Logical:
-        c.text = value.asBool() ? "true" : "false";
         break;
     default:
         return false;
     }
-    // A date's, a logical's and a number's written forms are writable; the
-    // name's attributes were checked when it was taken apart.
-    placeElement(*node);
+    // Made in the next free node, which counts only once it is whole.
+    XmlNode& node = newNode();
+    if (!nameNode(node, name852)) return false;
+    node.isElement = true;
+    node.maxLength = maxLength;
+    // A date's and a logical's written forms are writable; the name's
+    // attributes were checked when it was taken apart.
+    if (value.isDate()) node.content.text = dateText(value.asDate());
+    else if (value.isLogical()) node.content.text = value.asBool() ? "true" : "false";
+    placeElement(node);
     return true;
 }
 

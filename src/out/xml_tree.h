@@ -135,8 +135,8 @@ private:
     XmlNode& newNode();
     // Gives the node its name; false when it is no well-formed name.
     static bool nameNode(XmlNode& node, std::string_view name852);
-    // Puts the named element, its content checked, under the current
-    // position.
+    // Puts the named element, its content already checked, under the
+    // current position.
     void placeElement(XmlNode& node);
 
     XmlNode top_;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "rt/codepage.h"
@@ -279,6 +280,17 @@ bool directoryExists(const std::string& hostPath) {
     return dir;
 }
 
+namespace {
+
+// A host path's directory ("" for none, "/" for the root) and last name.
+std::pair<std::string_view, std::string_view> dirAndName(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {std::string_view(), path};
+    return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
+}  // namespace
+
 CachedListings::~CachedListings() {
     if (--cacheDepth == 0) {
         lastListing = {};
@@ -293,9 +305,7 @@ void noteCreated(std::string_view hostPath) {
     if (cacheDepth == 0) return;
     std::string_view path = hostPath;
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    const size_t slash = path.rfind('/');
-    const std::string_view dir = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto [dir, name] = dirAndName(path);
     if (name.empty()) return;
     Listing* listing = cachedListingOf(dir);
     if (!listing) return;
@@ -303,10 +313,7 @@ void noteCreated(std::string_view hostPath) {
 }
 
 bool pathStands(const std::string& hostPath) {
-    const std::string_view path = hostPath;
-    const size_t slash = path.rfind('/');
-    const std::string_view dir = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto [dir, name] = dirAndName(hostPath);
     if (cacheDepth > 0 && !name.empty()) {
         if (const Listing* listing = cachedListingOf(dir)) {
             const auto& key = nameKey(name);

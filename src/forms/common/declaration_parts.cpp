@@ -17,11 +17,7 @@ namespace {
 constexpr bool kDirect = true;
 constexpr bool kOwnNode = false;
 
-const rt::Value& at(size_t i) {
-    static const rt::Value kNil;
-    rt::Array& d = dane();
-    return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
-}
+const rt::Value& at(size_t i) { return cellIn(dane(), i); }
 
 // "surname, first name, dd.mm.yyyy" of a natural person.
 // "surname, first name, birth date" (with `pesel`: ", PESEL" after it),
@@ -81,11 +77,14 @@ rt::Value pairValue(size_t c) { return rt::Value(pairAmount(c)); }
 
 double pairAmount(size_t c) { return pairAmount(dane(), c); }
 
+const rt::Value& cellIn(const rt::Array& d, size_t i) {
+    static const rt::Value kNil;
+    return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
+}
+
 double pairAmount(const rt::Array& d, size_t c) {
     // Both cells from one look at the box vector.
-    static const rt::Value kNil;
-    const rt::Value& z = c >= 1 && c <= d.size() ? d[c - 1] : kNil;
-    const rt::Value& g = c + 1 <= d.size() ? d[c] : kNil;
+    const rt::Value &z = cellIn(d, c), &g = cellIn(d, c + 1);
     if (!z.isNumber() || !g.isNumber()) return 0.0;
     return moneyOfParts(z.asNum(), g.asNum()).toDouble();
 }

@@ -25,6 +25,8 @@ bool blankDate(const std::string& d);
 std::string dateCellText(size_t cell);
 // The digit of a tick cell as a text ("@1" gives "1"; empty without one).
 std::string tickText(size_t cell);
+// Cell `i` (from 1) of the box vector `d`; nil beyond it.
+const rt::Value& cellIn(const rt::Array& d, size_t i);
 // A pair of cells (whole złoty, grosze) as one amount; zero when either
 // holds no number.
 rt::Value pairValue(size_t cell);

@@ -17,18 +17,10 @@ namespace {
 constexpr bool kDirect = true;
 constexpr bool kOwnNode = false;
 
-const rt::Value& at(size_t i) {
-    static const rt::Value kNil;
-    rt::Array& d = dane();
-    return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
-}
-}  // namespace
-
-namespace {
+const rt::Value& at(size_t i) { return cellIn(dane(), i); }
 
 double whole(const rt::Array& d, size_t c) {
-    static const rt::Value kNil;
-    const rt::Value& v = c >= 1 && c <= d.size() ? d[c - 1] : kNil;
+    const rt::Value& v = cellIn(d, c);
     return v.isNumber() ? v.asNum() : 0.0;
 }
 
