@@ -184,7 +184,7 @@ TEST_F(Conversion, FailingClosureLeavesTheTableAsItWas) {
     keys("ENTER");
     auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
     EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
-                      "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, NIEMA_TAKIEJ(), .t.)}", "-"}));
+                      "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, 1 / (NR - 2), .t.)}", "-"}));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "console/byte_codec.h"
 #include "fixture.h"
 #include "rt/memfile.h"
@@ -63,6 +65,7 @@ TEST_F(Program, SupplementBuildInstallsAScrambledScript) {
 
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), 0);
     EXPECT_NE(screen_.find("Instalacja zakonczona"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("Uzupełnienie systemu Torvela"), std::string::npos) << screen_;
     expectInstalled();
 
     // Run again: the version no longer matches.  The closing section's
@@ -90,15 +93,46 @@ TEST_F(Program, ExitStatuses) {
         EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", c.args, "ENTER"), c.status) << c.name;
         EXPECT_FALSE(exists("C:\\SUPP\\update.dat")) << c.name;
     }
-    // A script written with bare line feeds is refused before anything.
-    std::string lf = fullScript();
-    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
-    write("C:\\SUPP\\update.dat", console::complementBytes(lf));
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), installer::kExitFailed);
-    EXPECT_NE(screen_.find("CR LF"), std::string::npos) << screen_;
-    EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "");
-    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
-    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+    // A script that would read as no section at all is refused before
+    // anything, with the reason: written with bare line feeds or bare
+    // carriage returns, empty, or with no section header (a plain script
+    // given to the build that reads the scrambled one).
+    auto lineEnds = [](const char* end) {
+        std::string s = fullScript();
+        for (size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += std::strlen(end)) s.replace(at, 2, end);
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;  // update.dat as it stands
+        const char* told;
+    } refused[] = {
+        {"bare LF", console::complementBytes(lineEnds("\n")), "znak LF bez znaku CR przed nim"},
+        {"bare CR", console::complementBytes(lineEnds("\r")), "znak CR bez znaku LF po nim"},
+        {"empty", "", "Skrypt update.dat jest pusty."},
+        {"comments only", console::complementBytes(script({"; nic", "  ; nic"})), "Skrypt update.dat jest pusty."},
+        {"plain script", fullScript(), "Skrypt update.dat nie ma żadnej sekcji"},
+    };
+    for (const auto& r : refused) {
+        write("C:\\SUPP\\update.dat", r.bytes);
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), installer::kExitFailed) << r.name;
+        EXPECT_NE(screen_.find(r.told), std::string::npos) << r.name << screen_;
+        EXPECT_NE(screen_.find("Niczego nie zainstalowano."), std::string::npos) << r.name << screen_;
+        EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "") << r.name;
+        EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik")) << r.name;
+        EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn")) << r.name;
+    }
+}
+
+// A closing step that fails once everything is in place ends with the
+// status of an installation with warnings, not of a failure.
+TEST_F(Program, ClosingStepFailingAfterTheInstallationEndsWithWarnings) {
+    write("C:\\SUPP\\update.dat",
+          console::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe", "[koniec]", "ok=KOM('Gotowe')"})));
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "ENTER SNAP ENTER"), installer::kExitWarnings);
+    EXPECT_NE(screen_.find("Uzupełnienie zostało zainstalowane, ale końcowy krok skryptu"), std::string::npos) << screen_;
+    EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
+    EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 }
 
 TEST_F(Program, SupplementBuildAsksForTheTarget) {
