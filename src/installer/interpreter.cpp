@@ -225,7 +225,8 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
         case InstallRun::Start::Failed: return Outcome::Failed;
         case InstallRun::Start::Finished: return Outcome::Installed;
         case InstallRun::Start::Run:
-        case InstallRun::Start::Resume: break;
+        case InstallRun::Start::Resume:
+        case InstallRun::Start::TakeOver: break;
     }
     Interpreter in(src, dst, run);
     if (!in.run(sections)) {

@@ -135,6 +135,49 @@ TEST_F(Program, ClosingStepFailingAfterTheInstallationEndsWithWarnings) {
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 }
 
+// The sample of make_supplement whose conversion divides by zero in record
+// 100 of enterprise 02 of three: every run of it converts 01 and fails
+// there; the corrected supplement beside it takes the installation over
+// when the clerk answers Tak, and every enterprise ends converted with
+// every row.
+TEST_F(Program, DividingSupplementIsTakenOverByTheCorrectedOne) {
+    const std::string demo = root_ + "/DEMO";
+    ASSERT_EQ(std::system((std::string(TORVELA_BINARY_DIR) + "/tools/make_supplement/make_supplement '" + demo +
+                           "' --enterprises 3 --rows 300 --divide-by-zero 2:100 >/dev/null")
+                              .c_str()),
+              0);
+    auto osoby = [](int e) { return "C:\\DEMO\\SYS\\PRZEDS\\0" + std::to_string(e) + "\\OSOBY.DBF"; };
+    auto converted = [&](int e) { return rows(osoby(e))[0].find("STAWKA=") != std::string::npos; };
+    auto version = [] {
+        return rt::functions().call("READ_MEM", {rt::Value("C:\\DEMO\\SYS\\EXE\\wersja.xpf"), rt::Value("wersja")}).asNum();
+    };
+    for (int run = 1; run <= 2; ++run) {
+        EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP", "-katalog 'C:\\DEMO\\SYS'", "SNAP ENTER ENTER"),
+                  installer::kExitFailed);
+        EXPECT_NE(screen_.find("dzielenie przez zero"), std::string::npos) << screen_;
+        EXPECT_TRUE(converted(1));
+        EXPECT_FALSE(converted(2));
+        EXPECT_FALSE(converted(3));
+        EXPECT_EQ(version(), 1);
+    }
+    EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP2", "-katalog 'C:\\DEMO\\SYS'", "SNAP ENTER SNAP ENTER"),
+              installer::kExitFailed);
+    EXPECT_NE(screen_.find("Czy to uzupełnienie ma przejąć niedokończoną instalację ?"), std::string::npos) << screen_;
+    EXPECT_FALSE(converted(2));
+    EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP2", "-katalog 'C:\\DEMO\\SYS'", "\"t\" SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Instalacja zakonczona pomyslnie."), std::string::npos) << screen_;
+    for (int e = 1; e <= 3; ++e) {
+        std::vector<std::string> r = rows(osoby(e));
+        ASSERT_EQ(r.size(), 300u) << e;
+        EXPECT_EQ(r[3], "NR=4;NAZWISKO=Pracownik 4;PENSJA=3004.00;WYMIAR=0.50;STAWKA=35.76;") << e;
+        EXPECT_EQ(r[99], std::string("NR=100;NAZWISKO=Pracownik 100;PENSJA=3100.00;WYMIAR=") +
+                             (e == 2 ? "0.00;STAWKA=0.00;" : "0.50;STAWKA=36.90;"))
+            << e;
+    }
+    EXPECT_EQ(version(), 2);
+    EXPECT_FALSE(exists("C:\\DEMO\\SYS\\zelvin.jrn"));
+}
+
 TEST_F(Program, SupplementBuildAsksForTheTarget) {
     write("C:\\SUPP\\update.dat", console::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe"})));
     // Esc in the dialog: the two-line message, nothing installed, no stamp.
