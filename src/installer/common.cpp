@@ -15,9 +15,27 @@ rt::Error scriptError(int line, const std::string& what) {
     return rt::Error("Bl`a`d w skrypcie, linia " + std::to_string(line) + ": " + what);
 }
 
+namespace {
+int g_compileOnly = 0;
+}
+
+CompileOnly::CompileOnly() { ++g_compileOnly; }
+CompileOnly::~CompileOnly() { --g_compileOnly; }
+
 rt::Value scriptValue(const ScriptLine& line, const std::string& expr) {
+    rt::Expr compiled;
     try {
-        return rt::evaluate(expr);
+        compiled = rt::compile(expr);
+    } catch (const rt::Error& e) {
+        throw scriptError(line.line, e.what());
+    }
+    // A name no operation answers to would fail only when its closure is
+    // called, after the sections before it have changed the system.
+    if (std::vector<std::string> unknown = compiled.unknownFunctions(); !unknown.empty())
+        throw scriptError(line.line, "nieznana funkcja " + unknown.front() + "() w \"" + expr + "\"");
+    if (g_compileOnly) return rt::evaluate("{||.t.}");
+    try {
+        return compiled.eval();
     } catch (const rt::Error& e) {
         throw scriptError(line.line, e.what());
     }

@@ -101,6 +101,10 @@ bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) 
 
 }  // namespace
 
+void checkCopySection(const ScriptLines& lines) {
+    for (const ScriptLine& l : lines) parseCopyLine(l);
+}
+
 bool copySection(const ScriptLines& lines, const std::string& from, const std::string& to) {
     std::vector<CopyLine> copies;
     copies.reserve(lines.size());

@@ -15,6 +15,7 @@
 #include "installer/enterprises.h"
 #include "installer/installer.h"
 #include "rt/atomic_file.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/path.h"
@@ -194,17 +195,28 @@ InstallRun::Start InstallRun::start() {
                 }
                 done_.clear();
             } else if (journalScript_ != script_) {
-                message({"W katalogu " + dst_ + " nie zakon`czono instalacji innego uzupel`nienia",
-                         "(z katalogu " + journalSource_ + ").",
-                         "Nalex`y ja` najpierw dokon`czyc`, uruchamiaja`c ja` ponownie.",
-                         "Ta instalacja zostanie przerwana."},
-                        37);
-                return Start::Refused;
+                if (!clerkLetsTakeOver()) {
+                    message({"W katalogu " + dst_ + " nie zakon`czono instalacji innego uzupel`nienia",
+                             "(z katalogu " + journalSource_ + ").",
+                             "Mox`na ja` dokon`czyc`, uruchamiaja`c tamto uzupel`nienie ponownie,",
+                             "albo pozwolic` temu uzupel`nieniu ja` przeja`c`: uruchomic` je ponownie",
+                             "i na pytanie o przeje`cie odpowiedziec` Tak.", "Ta instalacja zostanie przerwana."},
+                            37);
+                    return Start::Refused;
+                }
+                // The tables the other run converted stand in the structure
+                // it gave them, and this script converts them from there:
+                // none of its units is done yet.
+                done_.clear();
+                tookOver_ = true;
+                how = Start::TakeOver;
             } else {
                 how = Start::Resume;
             }
         }
-        // From here the journal is this run's.
+        // From here the journal is this run's: rewritten in one step, so a
+        // run killed during a take-over leaves either the other run's
+        // journal or this one's.
         journalScript_ = script_;
         journalSource_ = src_;
         save();
@@ -218,6 +230,26 @@ InstallRun::Start InstallRun::start() {
     return how;
 }
 
+bool InstallRun::clerkLetsTakeOver() {
+    const std::vector<std::string> why{
+        "W katalogu " + dst_ + " nie zakon`czono instalacji innego uzupel`nienia",
+        "(z katalogu " + journalSource_ + ").",
+        "Cze`s`c` baz mogl`a jux` zostac` przez nie przetworzona.",
+        "",
+        "To uzupel`nienie mox`e ja` przeja`c`: przetworzy swoim skryptem bazy",
+        "wszystkich przedsie`biorstw, kax`da` od struktury, w jakiej ja` zastanie",
+        "(takx`e te jux` przetworzone); tamtej instalacji nie da sie` jux` dokon`czyc`.",
+    };
+    auto comment = std::make_shared<rt::Array>();
+    for (const std::string& l : messageLines(why)) comment->push_back(rt::Value(l));
+    const std::string question = rt::fromBackquote("Czy to uzupel`nienie ma przeja`c` niedokon`czona` instalacje` ?");
+    // Nie is offered first: taking over is the clerk's decision, not a key
+    // pressed by habit.
+    rt::Value yes = rt::functions().call(
+        "DECYZJA", {rt::Value(false), rt::Value(question), rt::Value(0.0), rt::Value(0.0), rt::Value(comment)});
+    return yes.isLogical() && yes.asBool();
+}
+
 bool InstallRun::load() {
     std::ifstream in(hostOf(dst_ + kJournal), std::ios::binary);
     if (!in) return false;
@@ -229,13 +261,14 @@ bool InstallRun::load() {
     files_.clear();
     writes_.clear();
     unit_.clear();
-    committed_ = finishing_ = false;
+    committed_ = finishing_ = tookOver_ = false;
     while (std::getline(in, line)) {
         std::vector<std::string> f = fields(line);
         const std::string& kind = f[0];
         if (kind == "script" && f.size() > 1) journalScript_ = f[1];
         else if (kind == "source" && f.size() > 1) journalSource_ = f[1];
         else if (kind == "done" && f.size() > 1) done_.push_back(f[1]);
+        else if (kind == "takeover") tookOver_ = true;
         else if (kind == "unit" && f.size() > 3) unit_ = f[2], committed_ = f[1] == "commit", unitDone_ = f[3] == "1";
         else if (kind == "file" && f.size() > 2) files_.push_back({f[1], f[2]});
         else if (kind == "finish") finishing_ = true;
@@ -249,6 +282,7 @@ void InstallRun::save() {
     j << kHeader << "\n";
     j << "script\t" << escaped(journalScript_) << "\n";
     j << "source\t" << escaped(journalSource_) << "\n";
+    if (tookOver_) j << "takeover\n";
     for (const std::string& d : done_) j << "done\t" << escaped(d) << "\n";
     if (!unit_.empty()) {
         j << "unit\t" << (committed_ ? "commit" : "open") << "\t" << escaped(unit_) << "\t" << (unitDone_ ? "1" : "0")
@@ -350,7 +384,9 @@ void InstallRun::removeFromUnit(const FilePair& file) {
 }
 
 void InstallRun::abandon() {
-    if (!started_ || !done_.empty() || !unit_.empty() || finishing_) return;
+    // A run that took another over keeps the journal whatever it did: the
+    // tables that run converted must not meet it again unannounced.
+    if (!started_ || !done_.empty() || !unit_.empty() || finishing_ || tookOver_) return;
     std::error_code ec;
     fs::remove(hostOf(dst_ + kJournal), ec);
 }
@@ -399,6 +435,7 @@ bool InstallRun::completeFinish() {
     db::crashpoint::reach();
     fs::remove(hostOf(dst_ + kJournal), ec);
     finishing_ = false;
+    tookOver_ = false;
     writes_.clear();
     done_.clear();
     return true;

@@ -11,7 +11,12 @@
 // - a killed run is finished by the next run of the same script: a unit's
 //   hand-over that was committed is completed, one that was not is undone,
 //   finished units are not run again, and an interrupted finish is made
-//   again; a run of another script is refused until then;
+//   again;
+// - a run of another script finds the unfinished one: it settles its unit
+//   under way and, when the clerk agrees, takes it over (the journal
+//   rewritten for it in one step, none of its units done: it converts every
+//   table from the structure the table stands in, those the other run
+//   converted included), else it is refused and says how to get out;
 // - the version values and the time stamp are written only when every
 //   working section of the script has succeeded, so that a system is never
 //   marked as upgraded before it is.
@@ -42,8 +47,9 @@ public:
     enum class Start {
         Run,       // a fresh run
         Resume,    // the same script again after a killed run: finished units are passed over
+        TakeOver,  // another script's unfinished run taken over, as the clerk agreed: a fresh run
         Finished,  // a killed run of this script was only finishing; it is now done
-        Refused,   // another installer holds the target, or another script's run is unfinished (told)
+        Refused,   // another installer holds the target, or another script's unfinished run was not taken over (told)
         Failed,    // what a killed run left could not be settled (told)
     };
 
@@ -92,6 +98,9 @@ public:
     bool finish();
 
 private:
+    // Asks the clerk whether this run takes over another script's
+    // unfinished one (the decision box; a scripted run answers from its keys).
+    bool clerkLetsTakeOver();
     void save();
     bool load();
     void putInPlace(bool ownRun);
@@ -113,6 +122,7 @@ private:
     bool unitDone_ = false;        // ... and the unit counts as done once it is in place
     std::vector<FilePair> files_;  // its copies, in the order they go in place
     bool finishing_ = false;
+    bool tookOver_ = false;        // this run took another's over: the journal stays until the finish
     std::vector<VersionWrite> writes_;
     InstallRun* outer_ = nullptr;
     int tableSections_ = 0;

@@ -30,7 +30,8 @@ const char* scriptFileName(Variant v);
 // How an installation ended.
 enum class Outcome {
     Installed,  // every section succeeded; version values and time stamp written
-    Warnings,   // the same, but a conversion could not carry some values (told)
+    Warnings,   // the same, but a conversion could not carry some values, or
+                // the script's closing section failed after the finish (told)
     Failed,     // a section failed, or the run was refused (told)
 };
 
@@ -51,12 +52,16 @@ std::string sourceDirectory();
 // USTAL_DST: the target-directory dialog; "" when left with Esc.
 std::string askTargetDirectory();
 
-// UAKTUALNIENIE over an open script file.  A script holding a line feed
-// without its carriage return is refused before anything is done.
+// UAKTUALNIENIE over an open script file.  A script that is empty, holds
+// no section header, or a line feed or carriage return outside a CR LF
+// pair is refused before anything is done.
 Outcome runScript(std::FILE* script, std::string src, std::string dst, Variant v);
-// One whole installation over lines already read: alone in the target
-// directory, journaled, finished (version values, time stamp) only when
-// every working section succeeded (see install_run.h).
+// One whole installation over lines already read: every section read and
+// compiled first (a script that cannot run is refused, nothing changed),
+// then alone in the target directory, journaled, finished (version values,
+// time stamp) only when every working section succeeded (see
+// install_run.h).  A closing section that fails after the finish ends it
+// with warnings.
 Outcome runInstallation(const ScriptLines& lines, std::string src, std::string dst);
 // The same; true unless it failed.
 bool runLines(const ScriptLines& lines, std::string src, std::string dst);
@@ -68,6 +73,11 @@ bool versionSection(const ScriptLines& lines, const std::string& dst);          
 bool copySection(const ScriptLines& lines, const std::string& from, const std::string& to);  // [copy...]
 bool tableSection(const ScriptLines& lines, const std::string& src, const std::string& dst);  // [dbase]
 void closingSection(const ScriptLines& lines, bool flag);                           // [koniec]
+// The lines of a section read and their expressions made, nothing run (the
+// interpreter does this for every section, under CompileOnly, before the
+// first one runs; the table section's is parseTableSection).
+void checkVersionSection(const ScriptLines& lines);
+void checkCopySection(const ScriptLines& lines);
 
 // The attribute field of a copy line: -999 leaves the attributes alone,
 // else the sum of R 1, H 2, S 4 and A 32 ("NIL" -999 and "BRAK" 0, any case).
@@ -111,8 +121,17 @@ void registerInstaller(rt::Functions& f);
 rt::Error scriptError(int line, const std::string& what);
 
 // A script expression's value, compiled and evaluated at once; an error
-// names the line.
+// (a fault of syntax, a function no operation answers to) names the line.
+// While a CompileOnly scope lasts it is compiled only, and a closure that
+// does nothing stands for its value.
 rt::Value scriptValue(const ScriptLine& line, const std::string& expr);
+class CompileOnly {
+public:
+    CompileOnly();
+    ~CompileOnly();
+    CompileOnly(const CompileOnly&) = delete;
+    CompileOnly& operator=(const CompileOnly&) = delete;
+};
 // The same for an expression that must give a closure.
 rt::Value scriptClosure(const ScriptLine& line, const std::string& expr);
 // What a failed closure of the script gives: the error block's value, or

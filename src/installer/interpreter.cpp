@@ -1,6 +1,7 @@
 // UAKTUALNIENIE and KOMUNIKAT: a script section by section under one
 // success flag, and the closing section.
 
+#include <algorithm>
 #include <memory>
 
 #include "console/console.h"
@@ -40,20 +41,19 @@ int firstDamagedLine(const ScriptLines& lines) {
     return 0;
 }
 
-// A section of the script: its kind, the line of its header, its lines.
+// A section of the script: its kind and its lines.
 struct Section {
     Kind kind;
-    int headerLine;
     ScriptLines lines;
 };
 
 std::vector<Section> sectionsOf(const ScriptLines& lines) {
     std::vector<Section> out;
-    Section cur{None, 0, {}};
+    Section cur{None, {}};
     for (const ScriptLine& l : lines) {
         if (Kind k = headerKind(l.text)) {
             out.push_back(std::move(cur));
-            cur = Section{k, l.line, {}};
+            cur = Section{k, {}};
         } else {
             cur.lines.push_back(l);
         }
@@ -64,6 +64,55 @@ std::vector<Section> sectionsOf(const ScriptLines& lines) {
 
 bool isWorking(Kind k) { return k != None && k != Closing; }
 
+// The actions of a closing section.
+struct ClosingActions {
+    rt::Value onTrue, onFalse;
+    int trueLine = 0, falseLine = 0;
+    std::vector<std::pair<rt::Value, int>> after;
+};
+
+ClosingActions parseClosingSection(const ScriptLines& lines) {
+    ClosingActions a;
+    for (const ScriptLine& l : lines) {
+        const std::string& t = l.text;
+        if (t.rfind("ok=", 0) == 0) {
+            std::string e = rt::trim(t.substr(3));
+            a.onTrue = e.empty() ? rt::Value() : scriptClosure(l, e);
+            a.trueLine = l.line;
+        } else if (t.rfind("blad=", 0) == 0) {
+            std::string e = rt::trim(t.substr(5));
+            a.onFalse = e.empty() ? rt::Value() : scriptClosure(l, e);
+            a.falseLine = l.line;
+        } else if (t.rfind("blok=", 0) == 0) {
+            std::string e = rt::trim(t.substr(5));
+            if (!e.empty()) a.after.push_back({scriptClosure(l, e), l.line});
+        }
+    }
+    return a;
+}
+
+// The whole script read and every expression of it compiled before its
+// first section runs: a line that cannot run, found only when its section
+// came, would stop the installation after the sections before it had
+// changed the system.
+void checkScript(const std::vector<Section>& sections) {
+    for (const Section& s : sections)
+        if (s.kind != None)
+            if (int bad = firstDamagedLine(s.lines)) throw scriptError(bad, "niedozwolone znaki (uszkodzony plik ?)");
+    CompileOnly compileOnly;
+    for (const Section& s : sections) {
+        switch (s.kind) {
+            case Version: checkVersionSection(s.lines); break;
+            case Copy:
+            case CopyInSrc:
+            case CopyInDst: checkCopySection(s.lines); break;
+            case Tables: parseTableSection(s.lines); break;
+            case Closing: parseClosingSection(s.lines); break;
+            case None: break;
+        }
+    }
+}
+
 class Interpreter {
 public:
     Interpreter(std::string src, std::string dst, InstallRun& run)
@@ -73,8 +122,7 @@ public:
     // one before it succeeded.  When the last working section has
     // succeeded, the run is finished (version values, time stamp) before
     // the closing sections that follow it see the flag.
-    bool run(const ScriptLines& lines) {
-        std::vector<Section> sections = sectionsOf(lines);
+    bool run(const std::vector<Section>& sections) {
         int lastWorking = -1;
         for (size_t i = 0; i < sections.size(); ++i)
             if (isWorking(sections[i].kind)) lastWorking = static_cast<int>(i);
@@ -85,32 +133,20 @@ public:
         }
         return flag_;
     }
+    // A closing section failed after the installation was finished.
+    bool closingFailed() const { return closingFailed_; }
 
 private:
     void finish() {
         if (flag_ && !run_.finish()) flag_ = false;
+        finished_ = flag_;
     }
 
+    // A section without lines runs nothing, a script of headers alone
+    // being a script with nothing to do.
     void runSection(const Section& s) {
-        if (s.kind == None) return;
+        if (s.kind == None || s.lines.empty()) return;
         if (isWorking(s.kind) && !flag_) return;
-        if (s.lines.empty()) {
-            // A working section without lines cannot be what its author meant.
-            if (isWorking(s.kind)) {
-                message({"Bl`a`d w skrypcie, linia " + std::to_string(s.headerLine) + ":", "sekcja bez linii.",
-                         "Instalacja zostanie przerwana."},
-                        37);
-                flag_ = false;
-            }
-            return;
-        }
-        if (int bad = firstDamagedLine(s.lines)) {
-            message({"Bl`a`d w skrypcie, linia " + std::to_string(bad) + ":", "niedozwolone znaki (uszkodzony plik ?).",
-                     "Instalacja zostanie przerwana."},
-                    37);
-            flag_ = false;
-            return;
-        }
         try {
             switch (s.kind) {
                 case Version: flag_ = versionSection(s.lines, dst_); break;
@@ -122,6 +158,15 @@ private:
                 case None: break;
             }
         } catch (const rt::Error& e) {
+            if (finished_) {
+                // Everything is in place; only what the script does at its
+                // end (a message, a question) did not happen.
+                message({"Uzupel`nienie zostal`o zainstalowane, ale kon`cowy krok skryptu", "nie powio`dl` sie`:",
+                         e.what()},
+                        37);
+                closingFailed_ = true;
+                return;
+            }
             message({e.what(), "Instalacja zostanie przerwana."}, 37);
             flag_ = false;
         }
@@ -130,6 +175,8 @@ private:
     std::string src_, dst_;
     InstallRun& run_;
     bool flag_ = true;
+    bool finished_ = false;
+    bool closingFailed_ = false;
 };
 
 // The values a conversion could not carry, or cut, as lines of a message.
@@ -163,24 +210,33 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
         ErrorBlockScope() { setErrorBlock(rt::Value()); }
         ~ErrorBlockScope() { setErrorBlock(outer); }
     } errorBlockScope;
+    std::vector<Section> sections = sectionsOf(lines);
+    try {
+        checkScript(sections);
+    } catch (const rt::Error& e) {
+        message({e.what(), "Skryptu nie mox`na wykonac`: w systemie niczego nie zmieniono.",
+                 "Instalacja zostanie przerwana."},
+                37);
+        return Outcome::Failed;
+    }
     InstallRun run(dst, src, scriptHash(texts));
     switch (run.start()) {
         case InstallRun::Start::Refused:
         case InstallRun::Start::Failed: return Outcome::Failed;
         case InstallRun::Start::Finished: return Outcome::Installed;
         case InstallRun::Start::Run:
-        case InstallRun::Start::Resume: break;
+        case InstallRun::Start::Resume:
+        case InstallRun::Start::TakeOver: break;
     }
     Interpreter in(src, dst, run);
-    if (!in.run(lines)) {
+    if (!in.run(sections)) {
         run.abandon();
         return Outcome::Failed;
     }
     std::vector<console::ConversionLoss> losses = console::takeConversionLosses();
-    if (losses.empty()) return Outcome::Installed;
     // Not a clean success: the clerk must see what did not come across.
-    message(lossLines(losses), 37);
-    return Outcome::Warnings;
+    if (!losses.empty()) message(lossLines(losses), 37);
+    return losses.empty() && !in.closingFailed() ? Outcome::Installed : Outcome::Warnings;
 }
 
 bool runLines(const ScriptLines& lines, std::string src, std::string dst) {
@@ -191,44 +247,40 @@ Outcome runScript(std::FILE* script, std::string src, std::string dst, Variant v
     ScriptReader reader(script, v == Variant::Patch);
     ScriptLines lines;
     for (ScriptLine l; reader.next(l);) lines.push_back(l);
-    // Only CR LF ends a line: a script written with bare line feeds would
-    // read as one line and install nothing while looking done.
-    if (int line = reader.loneLineFeed()) {
-        message({std::string("Skrypt ") + scriptFileName(v) + " ma w linii " + std::to_string(line) +
-                     " znak LF bez znaku CR przed nim.",
-                 "Linie skryptu musza` kon`czyc` sie` para` znako`w CR LF",
-                 "(skrypt zapisano w systemie, w kto`rym linie kon`czy sam znak LF ?).",
-                 "Niczego nie zainstalowano. Instalacja zostanie przerwana."},
-                37);
+    const std::string name = scriptFileName(v);
+    auto refuse = [](std::vector<std::string> why) {
+        why.push_back("Niczego nie zainstalowano. Instalacja zostanie przerwana.");
+        message(why, 37);
         return Outcome::Failed;
-    }
+    };
+    // Only CR LF ends a line: a script written with bare line feeds or bare
+    // carriage returns would read as one line and install nothing while
+    // looking done.
+    if (int line = reader.loneLineFeed())
+        return refuse({"Skrypt " + name + " ma w linii " + std::to_string(line) + " znak LF bez znaku CR przed nim.",
+                       "Linie skryptu musza` kon`czyc` sie` para` znako`w CR LF",
+                       "(skrypt zapisano w systemie, w kto`rym linie kon`czy sam znak LF ?)."});
+    if (int line = reader.loneCarriageReturn())
+        return refuse({"Skrypt " + name + " ma w linii " + std::to_string(line) + " znak CR bez znaku LF po nim.",
+                       "Linie skryptu musza` kon`czyc` sie` para` znako`w CR LF",
+                       "(skrypt zapisano w systemie, w kto`rym linie kon`czy sam znak CR ?)."});
+    if (lines.empty()) return refuse({"Skrypt " + name + " jest pusty."});
+    // Text without a single section header is no script of this installer
+    // (a plain script given to the build that reads the scrambled one reads
+    // as such text): it would install nothing and still leave its stamp.
+    if (std::none_of(lines.begin(), lines.end(), [](const ScriptLine& l) { return headerKind(l.text) != None; }))
+        return refuse({"Skrypt " + name + " nie ma x`adnej sekcji ([wer], [copy], [dbase] ...):",
+                       "to nie jest skrypt instalacji albo plik jest uszkodzony."});
     return runInstallation(lines, std::move(src), std::move(dst));
 }
 
 void closingSection(const ScriptLines& lines, bool flag) {
-    rt::Value onTrue, onFalse;
-    int trueLine = 0, falseLine = 0;
-    std::vector<std::pair<rt::Value, int>> after;
     // Every action is made before any is run, so that a damaged line stops
     // the section before it has done anything.
-    for (const ScriptLine& l : lines) {
-        const std::string& t = l.text;
-        if (t.rfind("ok=", 0) == 0) {
-            std::string e = rt::trim(t.substr(3));
-            onTrue = e.empty() ? rt::Value() : scriptClosure(l, e);
-            trueLine = l.line;
-        } else if (t.rfind("blad=", 0) == 0) {
-            std::string e = rt::trim(t.substr(5));
-            onFalse = e.empty() ? rt::Value() : scriptClosure(l, e);
-            falseLine = l.line;
-        } else if (t.rfind("blok=", 0) == 0) {
-            std::string e = rt::trim(t.substr(5));
-            if (!e.empty()) after.push_back({scriptClosure(l, e), l.line});
-        }
-    }
-    const rt::Value& action = flag ? onTrue : onFalse;
-    if (action.isBlock()) callClosure(action, flag ? trueLine : falseLine);
-    for (auto& [block, line] : after) callClosure(block, line);
+    const ClosingActions a = parseClosingSection(lines);
+    const rt::Value& action = flag ? a.onTrue : a.onFalse;
+    if (action.isBlock()) callClosure(action, flag ? a.trueLine : a.falseLine);
+    for (auto& [block, line] : a.after) callClosure(block, line);
 }
 
 }  // namespace installer

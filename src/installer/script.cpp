@@ -66,6 +66,7 @@ bool ScriptReader::next(ScriptLine& out) {
         }
         ++lineNo_;
         if (!loneLf_ && raw.find('\n') != std::string_view::npos) loneLf_ = lineNo_;
+        if (!loneCr_ && raw.find('\r') != std::string_view::npos) loneCr_ = lineNo_;
         std::string text = significant(raw);
         if (!text.empty()) {
             out.text = std::move(text);

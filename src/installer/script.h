@@ -35,6 +35,8 @@ public:
     // The first file line (1-based) read so far that holds a line feed
     // without a carriage return before it; 0 when none.
     int loneLineFeed() const { return loneLf_; }
+    // The same for a carriage return without a line feed after it.
+    int loneCarriageReturn() const { return loneCr_; }
 
 private:
     size_t fill();
@@ -45,6 +47,7 @@ private:
     size_t pos_ = 0;   // start of the unread rest of buffer_
     int lineNo_ = 0;   // file lines taken so far
     int loneLf_ = 0;
+    int loneCr_ = 0;
 };
 
 // The whole of a plain or scrambled script text, read line by line (tests

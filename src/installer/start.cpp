@@ -7,6 +7,7 @@
 
 #include "installer/enterprises.h"
 #include "installer/installer.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/settings.h"
@@ -66,7 +67,7 @@ std::string askTargetDirectory() {
     std::string result;
     {
         Window w(call("ROZWIN", {rt::Value(2.0), rt::Value(10.0), rt::Value(10.0), rt::Value(13.0), rt::Value(70.0),
-                                 rt::Value("Wprowadz` katalog systemu Torvela")}));
+                                 rt::Value(rt::fromBackquote("Wprowadz` katalog systemu Torvela"))}));
         call("K_NORM");
         tui::screen().setCursorShape(tui::CursorNormal);
         rt::Value entry(std::string(64, ' '));
@@ -144,7 +145,7 @@ int runInstaller(Variant v, const std::vector<std::string>& args) {
         return kExitFailed;
     }
     Window background(call("ROZWIN", {rt::Value(2.0), rt::Value(0.0), rt::Value(0.0), rt::Value(24.0), rt::Value(79.0),
-                                      rt::Value("Uzupel`nienie systemu Torvela"), rt::Value(32.0)}));
+                                      rt::Value(rt::fromBackquote("Uzupel`nienie systemu Torvela")), rt::Value(32.0)}));
     std::string src = sourceDirectory();
     std::string dst;
     if (v == Variant::Patch) dst = src;

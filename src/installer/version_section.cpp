@@ -34,25 +34,28 @@ bool putSlot(const std::string& name, const rt::Value& value) {
     return false;
 }
 
-bool versionSection(const ScriptLines& lines, const std::string& dst) {
-    for (const char* s : kSlots) rt::vars().declarePublic(s) = rt::Value("");
-    rt::vars().declarePublic("u_dst_path") = rt::Value(dst);
+namespace {
 
-    rt::Value condition;
+struct VersionDefinition {
+    rt::Value condition;  // nil: the condition holds
     int conditionLine = 0;
     std::vector<std::pair<rt::Value, int>> actions;
     std::vector<Entry> entries;
+};
+
+VersionDefinition parseVersionSection(const ScriptLines& lines) {
+    VersionDefinition d;
     for (size_t i = 0; i < lines.size(); ++i) {
         const ScriptLine& l = lines[i];
         const std::string& t = l.text;
         if (t.rfind("warunek", 0) == 0) {
             if (t.size() > 12 && t[7] == '=' && i + 1 == lines.size()) {
-                condition = scriptClosure(l, t.substr(8));
-                conditionLine = l.line;
+                d.condition = scriptClosure(l, t.substr(8));
+                d.conditionLine = l.line;
             }
         } else if (t.rfind("blok=", 0) == 0) {
             std::string e = rt::trim(t.substr(5));
-            if (!e.empty()) actions.push_back({scriptClosure(l, e), l.line});
+            if (!e.empty()) d.actions.push_back({scriptClosure(l, e), l.line});
         } else if (size_t eq = t.find('='); eq != std::string::npos) {
             size_t bar1 = t.find('|', eq + 1);
             if (bar1 == std::string::npos) continue;
@@ -62,12 +65,23 @@ bool versionSection(const ScriptLines& lines, const std::string& dst) {
             e.file = rt::trim(t.substr(eq + 1, bar1 - eq - 1));
             e.variable = rt::trim(t.substr(bar1 + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar1 - 1));
             if (bar2 != std::string::npos) e.newValue = rt::trim(t.substr(bar2 + 1));
-            if (!e.slot.empty() && !e.file.empty() && !e.variable.empty()) entries.push_back(std::move(e));
+            if (!e.slot.empty() && !e.file.empty() && !e.variable.empty()) d.entries.push_back(std::move(e));
         }
     }
+    return d;
+}
 
+}  // namespace
+
+void checkVersionSection(const ScriptLines& lines) { parseVersionSection(lines); }
+
+bool versionSection(const ScriptLines& lines, const std::string& dst) {
+    for (const char* s : kSlots) rt::vars().declarePublic(s) = rt::Value("");
+    rt::vars().declarePublic("u_dst_path") = rt::Value(dst);
+
+    const VersionDefinition d = parseVersionSection(lines);
     bool result = true;
-    for (const Entry& e : entries) {
+    for (const Entry& e : d.entries) {
         std::string path = dst + e.file;
         if (!fileExists(path)) {
             result = false;
@@ -75,15 +89,15 @@ bool versionSection(const ScriptLines& lines, const std::string& dst) {
         }
         putSlot(e.slot, rt::functions().call("READ_MEM", {rt::Value(path), rt::Value(e.variable)}));
     }
-    for (auto& [block, line] : actions) callClosure(block, line);
-    bool holds = condition.isBlock() ? callCondition(condition, conditionLine) : true;
+    for (auto& [block, line] : d.actions) callClosure(block, line);
+    bool holds = d.condition.isBlock() ? callCondition(d.condition, d.conditionLine) : true;
     if (!holds || !result) return false;
     // The new values are recorded when the whole installation has succeeded
     // (the run's finish): written now, they would mark the system upgraded
     // before the sections after this one have made it so.
     InstallRun* run = InstallRun::current();
     if (!run) throw rt::Error("Sekcja wersji poza instalacja`");
-    for (const Entry& e : entries)
+    for (const Entry& e : d.entries)
         if (!e.newValue.empty()) run->addVersionWrite({dst + e.file, e.variable, e.newValue});
     return true;
 }

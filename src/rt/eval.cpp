@@ -2,6 +2,7 @@
 
 #include "rt/eval.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <type_traits>
@@ -672,6 +673,7 @@ Expr Expr::fromText(std::string_view text, bool dataOnly) {
     e.text_ = p->text;
     const Node* root = p->root;
     e.root_ = std::shared_ptr<const Node>(p, root);
+    e.program_ = p.get();
     // Keys, filters and conditions start with these; any other root is
     // reached through the tree.
     if (auto c = dynamic_cast<const ev::ConcatNode*>(root)) e.run_ = c->leavesOnly ? &runAs<ev::ConcatNode, false> : &runAs<ev::ConcatNode>;
@@ -682,6 +684,14 @@ Expr Expr::fromText(std::string_view text, bool dataOnly) {
     else if (dynamic_cast<const ev::VarNode*>(root)) e.run_ = &runAs<ev::VarNode>;
     else e.run_ = &runAs<Node>;
     return e;
+}
+
+std::vector<std::string> Expr::unknownFunctions() const {
+    std::vector<std::string> out;
+    if (!program_) return out;
+    for (const std::string& name : program_->unbound)
+        if (!functions().findEntry(name) && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    return out;
 }
 
 Expr compile(std::string_view text) { return Expr::fromText(text, false); }

@@ -20,12 +20,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rt/value.h"
 
 namespace rt {
 
 struct Node;
+namespace ev {
+struct Program;
+}
 
 class Expr {
 public:
@@ -35,6 +39,11 @@ public:
     // Evaluates the compiled tree; rt::Error on a run-time fault.  An empty
     // expression is nil.
     Value eval() const { return root_ ? run_(*this) : Value(); }
+    // The functions the text calls by name (in its blocks too) that are not
+    // registered now, in the order they stand; a macro's are not known
+    // before it runs.  A caller that must not start what cannot finish
+    // (the installer's script) asks before it evaluates anything.
+    std::vector<std::string> unknownFunctions() const;
 
 private:
     friend Expr compile(std::string_view text);
@@ -49,6 +58,7 @@ private:
     static Value runAs(const Expr& e);
     std::string text_;
     std::shared_ptr<const Node> root_;
+    const ev::Program* program_ = nullptr;  // owned with root_
     Runner run_ = nullptr;
 };
 

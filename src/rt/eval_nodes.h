@@ -29,6 +29,7 @@ struct Program : std::enable_shared_from_this<Program> {
     std::vector<std::unique_ptr<Node>> nodes;
     const Node* root = nullptr;
     int depth = 0;  // the deepest path of the tree, for the run-time budget
+    std::vector<std::string> unbound;  // functions called that were unknown when compiled
 };
 
 // An error that already names its text and position; passes unchanged

@@ -608,6 +608,7 @@ private:
         auto* n = make<CallNode>(pos);
         n->name = id;
         n->fn = functions().findEntry(id);
+        if (!n->fn) p_.unbound.push_back(id);
         n->args = std::move(args);
         std::vector<const Node*> kids;
         for (auto& a : n->args) kids.push_back(a.node);

@@ -154,9 +154,10 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
                       "rek_blok={||log:=log+LTRIM(STR(NR))}", "-"}));
     EXPECT_EQ(rt::varText("log"), "12");
     // The first enterprise is converted: the journal keeps it for this
-    // script, and another script is refused until it has run through.
+    // script, and another script is refused unless the clerk lets it take
+    // the installation over (the question, "Nie", the refusal).
     EXPECT_TRUE(exists("C:\\SYS\\zelvin.jrn"));
-    keys("ENTER");
+    keys("ENTER ENTER");
     EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "rek_blok={||log:='inny'}", "-"}));
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(rt::varText("log"), "12");
@@ -184,7 +185,7 @@ TEST_F(Conversion, FailingClosureLeavesTheTableAsItWas) {
     keys("ENTER");
     auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
     EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
-                      "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, NIEMA_TAKIEJ(), .t.)}", "-"}));
+                      "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, 1 / (NR - 2), .t.)}", "-"}));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), before);
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "console/byte_codec.h"
 #include "fixture.h"
 #include "rt/memfile.h"
@@ -63,6 +65,7 @@ TEST_F(Program, SupplementBuildInstallsAScrambledScript) {
 
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), 0);
     EXPECT_NE(screen_.find("Instalacja zakonczona"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("Uzupełnienie systemu Torvela"), std::string::npos) << screen_;
     expectInstalled();
 
     // Run again: the version no longer matches.  The closing section's
@@ -90,15 +93,89 @@ TEST_F(Program, ExitStatuses) {
         EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", c.args, "ENTER"), c.status) << c.name;
         EXPECT_FALSE(exists("C:\\SUPP\\update.dat")) << c.name;
     }
-    // A script written with bare line feeds is refused before anything.
-    std::string lf = fullScript();
-    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
-    write("C:\\SUPP\\update.dat", console::complementBytes(lf));
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), installer::kExitFailed);
-    EXPECT_NE(screen_.find("CR LF"), std::string::npos) << screen_;
-    EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "");
-    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
-    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+    // A script that would read as no section at all is refused before
+    // anything, with the reason: written with bare line feeds or bare
+    // carriage returns, empty, or with no section header (a plain script
+    // given to the build that reads the scrambled one).
+    auto lineEnds = [](const char* end) {
+        std::string s = fullScript();
+        for (size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += std::strlen(end)) s.replace(at, 2, end);
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;  // update.dat as it stands
+        const char* told;
+    } refused[] = {
+        {"bare LF", console::complementBytes(lineEnds("\n")), "znak LF bez znaku CR przed nim"},
+        {"bare CR", console::complementBytes(lineEnds("\r")), "znak CR bez znaku LF po nim"},
+        {"empty", "", "Skrypt update.dat jest pusty."},
+        {"comments only", console::complementBytes(script({"; nic", "  ; nic"})), "Skrypt update.dat jest pusty."},
+        {"plain script", fullScript(), "Skrypt update.dat nie ma żadnej sekcji"},
+    };
+    for (const auto& r : refused) {
+        write("C:\\SUPP\\update.dat", r.bytes);
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), installer::kExitFailed) << r.name;
+        EXPECT_NE(screen_.find(r.told), std::string::npos) << r.name << screen_;
+        EXPECT_NE(screen_.find("Niczego nie zainstalowano."), std::string::npos) << r.name << screen_;
+        EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "") << r.name;
+        EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik")) << r.name;
+        EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn")) << r.name;
+    }
+}
+
+// A closing step that fails once everything is in place ends with the
+// status of an installation with warnings, not of a failure.
+TEST_F(Program, ClosingStepFailingAfterTheInstallationEndsWithWarnings) {
+    write("C:\\SUPP\\update.dat",
+          console::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe", "[koniec]", "ok=KOM('Gotowe')"})));
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "ENTER SNAP ENTER"), installer::kExitWarnings);
+    EXPECT_NE(screen_.find("Uzupełnienie zostało zainstalowane, ale końcowy krok skryptu"), std::string::npos) << screen_;
+    EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
+    EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+}
+
+// The sample of make_supplement whose conversion divides by zero in record
+// 100 of enterprise 02 of three: every run of it converts 01 and fails
+// there; the corrected supplement beside it takes the installation over
+// when the clerk answers Tak, and every enterprise ends converted with
+// every row.
+TEST_F(Program, DividingSupplementIsTakenOverByTheCorrectedOne) {
+    const std::string demo = root_ + "/DEMO";
+    ASSERT_EQ(std::system((std::string(TORVELA_BINARY_DIR) + "/tools/make_supplement/make_supplement '" + demo +
+                           "' --enterprises 3 --rows 300 --divide-by-zero 2:100 >/dev/null")
+                              .c_str()),
+              0);
+    auto osoby = [](int e) { return "C:\\DEMO\\SYS\\PRZEDS\\0" + std::to_string(e) + "\\OSOBY.DBF"; };
+    auto converted = [&](int e) { return rows(osoby(e))[0].find("STAWKA=") != std::string::npos; };
+    auto version = [] {
+        return rt::functions().call("READ_MEM", {rt::Value("C:\\DEMO\\SYS\\EXE\\wersja.xpf"), rt::Value("wersja")}).asNum();
+    };
+    for (int run = 1; run <= 2; ++run) {
+        EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP", "-katalog 'C:\\DEMO\\SYS'", "SNAP ENTER ENTER"),
+                  installer::kExitFailed);
+        EXPECT_NE(screen_.find("dzielenie przez zero"), std::string::npos) << screen_;
+        EXPECT_TRUE(converted(1));
+        EXPECT_FALSE(converted(2));
+        EXPECT_FALSE(converted(3));
+        EXPECT_EQ(version(), 1);
+    }
+    EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP2", "-katalog 'C:\\DEMO\\SYS'", "SNAP ENTER SNAP ENTER"),
+              installer::kExitFailed);
+    EXPECT_NE(screen_.find("Czy to uzupełnienie ma przejąć niedokończoną instalację ?"), std::string::npos) << screen_;
+    EXPECT_FALSE(converted(2));
+    EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP2", "-katalog 'C:\\DEMO\\SYS'", "\"t\" SNAP ENTER"), 0);
+    EXPECT_NE(screen_.find("Instalacja zakonczona pomyslnie."), std::string::npos) << screen_;
+    for (int e = 1; e <= 3; ++e) {
+        std::vector<std::string> r = rows(osoby(e));
+        ASSERT_EQ(r.size(), 300u) << e;
+        EXPECT_EQ(r[3], "NR=4;NAZWISKO=Pracownik 4;PENSJA=3004.00;WYMIAR=0.50;STAWKA=35.76;") << e;
+        EXPECT_EQ(r[99], std::string("NR=100;NAZWISKO=Pracownik 100;PENSJA=3100.00;WYMIAR=") +
+                             (e == 2 ? "0.00;STAWKA=0.00;" : "0.50;STAWKA=36.90;"))
+            << e;
+    }
+    EXPECT_EQ(version(), 2);
+    EXPECT_FALSE(exists("C:\\DEMO\\SYS\\zelvin.jrn"));
 }
 
 TEST_F(Program, SupplementBuildAsksForTheTarget) {

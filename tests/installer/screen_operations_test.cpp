@@ -56,7 +56,7 @@ TEST_F(ScriptOperations, TextEditBox) {
 // A script's error block takes the error of a failed closure: its value
 // stands for the closure's, and the installation goes on.
 TEST_F(ScriptOperations, ErrorBlockTakesAFailedClosure) {
-    const std::vector<std::string> tables{"[dbase]", "dst_base=PRZEDS.DBF|p", "war_we={|| BRAK_TAKIEJ_FUNKCJI()}",
+    const std::vector<std::string> tables{"[dbase]", "dst_base=PRZEDS.DBF|p", "war_we={|| 1 / VAL('0') > 0}",
                                           "rek_blok={|| log := 'przetworzono'}", "-"};
     keys("ENTER");
     std::vector<std::string> without = tables;
@@ -67,7 +67,7 @@ TEST_F(ScriptOperations, ErrorBlockTakesAFailedClosure) {
     std::vector<std::string> with = tables;
     with.insert(with.begin(), {"[wer]", "blok={|| ERRORBLOCK({|e| log := e, .F.})}"});
     EXPECT_TRUE(run(with));
-    EXPECT_NE(rt::varText("log").find("BRAK_TAKIEJ_FUNKCJI"), std::string::npos) << rt::varText("log");
+    EXPECT_NE(rt::varText("log").find("dzielenie przez zero"), std::string::npos) << rt::varText("log");
 }
 
 }  // namespace

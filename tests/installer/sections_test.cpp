@@ -43,13 +43,15 @@ TEST_F(Sections, InterpreterFlow) {
          {"[koniec]", "[WER]", "ok={||log:=log+'ok'}"}, true, "ok", 0},
         {"two version sections both run", {"[wer]", "blok={||log:=log+'1'}", "[wer]", "blok={||log:=log+'2'}"}, true, "12", 0},
         {"the last section runs at the end of the script", {"[copy]", "a.exe|EXE\\a.exe", "[koniec]"}, true, "", 0},
-        {"a working section without lines stops the script",
-         {"[copy]", "[koniec]", "blad={||log:=log+'bad'}"}, false, "bad", 1},
-        {"an expression that does not compile stops its section before it acts",
+        {"a section without lines runs nothing", {"[copy]", "[koniec]", "ok={||log:=log+'ok'}"}, true, "ok", 0},
+        {"headers alone are a script with nothing to do", {"[wer]", "[copy]", "[dbase]", "[koniec]"}, true, "", 0},
+        // Refused before the first section runs: not even the closing
+        // section's actions run.
+        {"an expression that does not compile refuses the script",
          {"[copy]", "a.exe|EXE\\b.exe", "a.exe|EXE\\c.exe|||| {|| .t. ", "[koniec]", "blad={||log:=log+'bad'}"},
-         false, "bad", 1},
-        {"binary garbage stops the script", {"[copy]", std::string("a.exe|EXE\\d.exe\x01\x02", 17), "[koniec]",
-                                             "blad={||log:=log+'bad'}"}, false, "bad", 1},
+         false, "", 1},
+        {"binary garbage refuses the script", {"[copy]", std::string("a.exe|EXE\\d.exe\x01\x02", 17), "[koniec]",
+                                               "blad={||log:=log+'bad'}"}, false, "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +69,64 @@ TEST_F(Sections, InterpreterFlow) {
     EXPECT_TRUE(exists("C:\\SYS\\EXE\\a.exe"));
     EXPECT_FALSE(exists("C:\\SYS\\EXE\\b.exe"));
     EXPECT_FALSE(exists("C:\\SYS\\EXE\\d.exe"));
+}
+
+// Every section is read and compiled before the first one runs: an error
+// in a later section refuses the script with the system as it was (no
+// copy, no version, no stamp, no journal), and the message names the line.
+TEST_F(Sections, ScriptThatCannotRunIsRefusedUntouched) {
+    rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
+    const struct {
+        const char* name;
+        std::string line;  // line 7 of the script, in the [dbase] section
+        const char* told;
+    } cases[] = {
+        {"unknown operation", "rek_blok={|| FIELDPUT(1, NIEMA_TAKIEJ(NR))}", "nieznana funkcja NIEMA_TAKIEJ()"},
+        {"unterminated string", "rek_blok={|| FIELDPUT(2, 'X)}", "linia 7: niezamknięty tekst"},
+        {"unknown operation in a block inside a block", "base_blok={|| AEVAL({1}, {|x| NIEMA(x)})}", "NIEMA()"},
+    };
+    headless_->setScreenFile(root_ + "/screen.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys("SNAP ENTER");
+        EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "a.exe|EXE\\a.exe", "[dbase]",
+                          "dst_base=PRZEDS\\001\\OSOBY.DBF|o", c.line, "-", "[koniec]", "blad={||log:='bad'}"}));
+        EXPECT_EQ(keysLeft(), 0u);
+        std::ifstream in(root_ + "/screen.txt");
+        const std::string screen((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(screen.rfind(c.told), std::string::npos) << screen;
+        EXPECT_NE(screen.find("w systemie niczego nie zmieniono"), std::string::npos) << screen;
+    }
+    EXPECT_EQ(logged(), "");
+    EXPECT_FALSE(exists("C:\\SYS\\EXE\\a.exe"));
+    EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 5);
+    EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+}
+
+// A closing section that fails after the finish (its action written without
+// a block: KOM runs at once and gives no closure) leaves a system fully
+// installed: that is told, and the installation ends with warnings.
+TEST_F(Sections, ClosingStepFailingAfterTheFinishEndsWithWarnings) {
+    rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
+    headless_->setScreenFile(root_ + "/screen.txt");
+    keys("ENTER SNAP ENTER");  // KOM's own box, then the message
+    EXPECT_EQ(installer::runInstallation(
+                  installer::readAllLines(script({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "a.exe|EXE\\a.exe",
+                                                  "[koniec]", "ok=KOM('Gotowe')", "blok={||log:='blok'}"}),
+                                          true),
+                  "C:\\SUPP", "C:\\SYS"),
+              installer::Outcome::Warnings);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
+    EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
+    EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
+    EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
+    std::ifstream in(root_ + "/screen.txt");
+    const std::string screen((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(screen.find("Uzupełnienie zostało zainstalowane, ale końcowy krok skryptu"), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("Instalacja zostanie przerwana"), std::string::npos) << screen;
 }
 
 TEST_F(Sections, CopyLinesAndAttributes) {

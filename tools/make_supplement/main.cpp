@@ -1,18 +1,30 @@
 // make_supplement: a sample installed system and a delivered supplement for
 // trying zelvin.
 //
-//   make_supplement DIR
+//   make_supplement DIR [--enterprises N] [--rows N] [--divide-by-zero E:R]
 //
 // DIR stands for drive C:.  DIR/SYS is the installed system (EXE with its
-// version file, PRZEDS.DBF with two enterprises and their folders, each
+// version file, PRZEDS.DBF with its enterprises and their folders, each
 // holding ZAKLAD.DBF and OSOBY.DBF); DIR/SUPP the supplement: a program
 // file, the new structure of OSOBY (one field more) and "update.dat", the
 // scrambled script that checks the version, copies the program into EXE and
 // every enterprise's folder, converts OSOBY in every enterprise and records
 // the new version.  "update.ini" beside it is the same script in plain text.
+//
+// --enterprises N (default 2) enterprises "01", "02", ...; --rows N
+// (default 2) rows of OSOBY in each.
+//
+// --divide-by-zero E:R: OSOBY holds a salary and a work-time fraction, and
+// the supplement's record expression works out an hourly rate by dividing
+// the one by the other; the fraction is 0 in record R of enterprise E, so
+// the conversion fails there, every time, after the enterprises before E
+// are converted.  DIR/SUPP2 is then the corrected supplement (the same with
+// the division guarded), which can take the unfinished installation over.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,70 +47,163 @@ db::FieldDef F(const char* name, char type, int len, int dec = 0) {
     return f;
 }
 
-void table(const fs::path& path, std::vector<db::FieldDef> fields, const std::vector<std::vector<rt::Value>>& rows) {
+// A table of `count` rows, row i (from 1) filled by `row`.
+void table(const fs::path& path, std::vector<db::FieldDef> fields, long count,
+           const std::function<std::vector<rt::Value>(long)>& row) {
     db::Table::create(path.string(), fields);
     if (rt::Status s = db::areas().use(path.string(), "T", db::OpenMode::Exclusive, -1); !s) throw rt::Error(s.message());
     db::Table& t = db::areas().cur();
-    for (const auto& row : rows) {
+    for (long i = 1; i <= count; ++i) {
         t.appendBlank();
-        for (size_t i = 0; i < row.size(); ++i) t.put(i, row[i]);
+        std::vector<rt::Value> values = row(i);
+        for (size_t k = 0; k < values.size(); ++k) t.put(k, values[k]);
     }
     db::areas().closeAll();
 }
 
-const char* const kScript[] = {
-    "; Uzupelnienie przykladowe: program i nowa struktura OSOBY",
-    "[wer]",
-    "u_zm1=EXE\\wersja.xpf|wersja|2",
-    "warunek={|| u_zm1 == 1}",
-    "[copy]",
-    "prog.exe|EXE\\prog.exe|A",
-    "STATUS=+PRZEDS",
-    "prog.exe|prog.exe",
-    "[dbase]",
-    "STATUS=+PRZEDS",
-    "src_base=OSOBY_N.DBF|nowa",
-    "dst_base=OSOBY.DBF|stara|przeds",
-    "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
-    "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1), DBSELECTAR('stara')}",
-    "kon_copy=OSOBY_N.DBF|OSOBY.DBF",
-    "-",
-    "[koniec]",
-    "ok={|| KOM('Instalacja zakonczona pomyslnie.')}",
-    "blad={|| KOM({'Instalacja nie zostala zakonczona.', 'Wersja systemu: ' + LTRIM(STR(u_zm1))}, 37)}",
-};
+void table(const fs::path& path, std::vector<db::FieldDef> fields, const std::vector<std::vector<rt::Value>>& rows) {
+    table(path, std::move(fields), static_cast<long>(rows.size()), [&](long i) { return rows[i - 1]; });
+}
+
+// The script of a supplement; `record` is its rek_blok line.
+std::vector<std::string> script(const std::string& title, const std::string& record) {
+    return {
+        "; " + title,
+        "[wer]",
+        "u_zm1=EXE\\wersja.xpf|wersja|2",
+        "warunek={|| u_zm1 == 1}",
+        "[copy]",
+        "prog.exe|EXE\\prog.exe|A",
+        "STATUS=+PRZEDS",
+        "prog.exe|prog.exe",
+        "[dbase]",
+        "STATUS=+PRZEDS",
+        "src_base=OSOBY_N.DBF|nowa",
+        "dst_base=OSOBY.DBF|stara|przeds",
+        "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+        record,
+        "kon_copy=OSOBY_N.DBF|OSOBY.DBF",
+        "-",
+        "[koniec]",
+        "ok={|| KOM('Instalacja zakonczona pomyslnie.')}",
+        "blad={|| KOM({'Instalacja nie zostala zakonczona.', 'Wersja systemu: ' + LTRIM(STR(u_zm1))}, 37)}",
+    };
+}
+
+const char* const kCopyRecord =
+    "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1), DBSELECTAR('stara')}";
+
+// The hourly rate of a month's salary: salary / work-time fraction / 168.
+// The first divides by a fraction of 0; the corrected one gives 0 for it.
+const char* const kRateRecord =
+    "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+    " FIELDPUT(FIELDPOS('STAWKA'), stara->PENSJA / stara->WYMIAR / 168), DBSELECTAR('stara')}";
+const char* const kGuardedRateRecord =
+    "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+    " FIELDPUT(FIELDPOS('STAWKA'), IIF(stara->WYMIAR == 0, 0, stara->PENSJA / stara->WYMIAR / 168)),"
+    " DBSELECTAR('stara')}";
+
+// The supplement in `supp`: its program, the new structure and the script.
+void supplement(const fs::path& supp, const std::vector<db::FieldDef>& newStructure,
+                const std::vector<std::string>& lines) {
+    fs::create_directories(supp);
+    table(supp / "OSOBY_N.DBF", newStructure, {});
+    std::ofstream(supp / "prog.exe", std::ios::binary) << "program, wersja 2\r\n";
+    std::string plain;
+    for (const std::string& l : lines) plain += l + "\r\n";
+    std::ofstream(supp / "update.ini", std::ios::binary) << plain;
+    if (!installer::scrambleFile((supp / "update.ini").string(), (supp / "update.dat").string()))
+        throw rt::Error("cannot write update.dat");
+}
+
+std::string code(long n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02ld", n);
+    return buf;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: make_supplement DIR [--enterprises N] [--rows N] [--divide-by-zero E:R]\n");
+    return 2;
+}
+
+// A whole positive number, or -1.
+long count(const char* text) {
+    char* end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    return end && *end == '\0' && n > 0 ? n : -1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_supplement DIR\n");
+    if (argc < 2) return usage();
+    long enterprises = 2, rows = 2, failEnterprise = 0, failRecord = 0;
+    for (int i = 2; i < argc; ++i) {
+        std::string opt = argv[i];
+        if (i + 1 >= argc) return usage();
+        const char* value = argv[++i];
+        if (opt == "--enterprises" && (enterprises = count(value)) > 0 && enterprises <= 99) continue;
+        if (opt == "--rows" && (rows = count(value)) > 0) continue;
+        if (opt == "--divide-by-zero") {
+            std::string v = value;
+            size_t colon = v.find(':');
+            if (colon != std::string::npos && (failEnterprise = count(v.substr(0, colon).c_str())) > 0 &&
+                (failRecord = count(v.substr(colon + 1).c_str())) > 0)
+                continue;
+        }
+        return usage();
+    }
+    const bool dividing = failEnterprise > 0;
+    if (dividing && (failEnterprise > enterprises || failRecord > rows)) {
+        std::fprintf(stderr, "make_supplement: no record %ld in enterprise %ld\n", failRecord, failEnterprise);
         return 2;
     }
     try {
         fs::path dir = fs::absolute(argv[1]);
-        fs::path sys = dir / "SYS", supp = dir / "SUPP";
+        fs::path sys = dir / "SYS";
         fs::create_directories(sys / "EXE");
-        fs::create_directories(supp);
         rt::writeSavedVariablesFile((sys / "EXE" / "wersja.xpf").string(), {{"wersja", rt::Value(1.0)}});
-        table(sys / "PRZEDS.DBF", {F("PRZEDS", 'C', 2), F("NAZWA", 'C', 30)},
-              {{rt::Value("01"), rt::Value("Przedsiebiorstwo pierwsze")},
-               {rt::Value("02"), rt::Value("Przedsiebiorstwo drugie")}});
-        for (const char* code : {"01", "02"}) {
-            fs::path folder = sys / "PRZEDS" / code;
+        table(sys / "PRZEDS.DBF", {F("PRZEDS", 'C', 2), F("NAZWA", 'C', 30)}, enterprises, [](long e) {
+            return std::vector<rt::Value>{rt::Value(code(e)), rt::Value("Przedsiebiorstwo " + code(e))};
+        });
+        std::vector<db::FieldDef> old{F("NR", 'N', rows > 9999 ? 6 : 4), F("NAZWISKO", 'C', 20)};
+        if (dividing) {
+            old.push_back(F("PENSJA", 'N', 10, 2));
+            old.push_back(F("WYMIAR", 'N', 4, 2));
+        }
+        for (long e = 1; e <= enterprises; ++e) {
+            fs::path folder = sys / "PRZEDS" / code(e);
             fs::create_directories(folder);
             table(folder / "ZAKLAD.DBF", {F("NAZWA", 'C', 30)}, {{rt::Value("Zaklad glowny")}});
-            table(folder / "OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 20)},
-                  {{rt::Value(1.0), rt::Value("Kowalski")}, {rt::Value(2.0), rt::Value("Nowak")}});
+            table(folder / "OSOBY.DBF", old, rows, [&](long i) {
+                const rt::Value nr(static_cast<double>(i));
+                const rt::Value name(rows == 2 && !dividing ? (i == 1 ? "Kowalski" : "Nowak")
+                                                            : "Pracownik " + std::to_string(i));
+                if (!dividing) return std::vector<rt::Value>{nr, name};
+                const rt::Value salary(3000.0 + static_cast<double>(i % 1000));
+                const rt::Value fraction(e == failEnterprise && i == failRecord ? 0.0 : i % 4 == 0 ? 0.5 : 1.0);
+                return std::vector<rt::Value>{nr, name, salary, fraction};
+            });
         }
-        table(supp / "OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 20), F("STAWKA", 'N', 8, 2)}, {});
-        std::ofstream(supp / "prog.exe", std::ios::binary) << "program, wersja 2\r\n";
-        std::string plain;
-        for (const char* l : kScript) plain += std::string(l) + "\r\n";
-        std::ofstream(supp / "update.ini", std::ios::binary) << plain;
-        if (!installer::scrambleFile((supp / "update.ini").string(), (supp / "update.dat").string()))
-            throw rt::Error("cannot write update.dat");
-        std::printf("make_supplement: system in %s, supplement in %s\n", sys.c_str(), supp.c_str());
+        std::vector<db::FieldDef> now = old;
+        now.push_back(F("STAWKA", 'N', 8, 2));
+        if (!dividing) {
+            supplement(dir / "SUPP", now,
+                       script("Uzupelnienie przykladowe: program i nowa struktura OSOBY", kCopyRecord));
+            std::printf("make_supplement: system in %s, supplement in %s\n", sys.c_str(), (dir / "SUPP").c_str());
+        } else {
+            supplement(dir / "SUPP", now,
+                       script("Uzupelnienie przykladowe: stawka godzinowa w OSOBY (dzieli przez zerowy wymiar etatu)",
+                              kRateRecord));
+            supplement(dir / "SUPP2", now,
+                       script("Uzupelnienie poprawione: stawka godzinowa w OSOBY, zero przy zerowym wymiarze etatu",
+                              kGuardedRateRecord));
+            std::printf("make_supplement: system in %s, supplement in %s (divides by zero in record %ld of "
+                        "enterprise %s), the corrected one in %s\n",
+                        sys.c_str(), (dir / "SUPP").c_str(), failRecord, code(failEnterprise).c_str(),
+                        (dir / "SUPP2").c_str());
+        }
     } catch (const rt::Error& e) {
         std::fprintf(stderr, "make_supplement: %s\n", e.what());
         return 1;
