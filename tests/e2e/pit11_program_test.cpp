@@ -43,8 +43,10 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     EXPECT_EQ(snap.find("Nazwa:"), std::string::npos) << snap;
 
     // One declaration per employee with tax data, under the long name (the
-    // resident without a PESEL under her NIP); not the dismissed.
-    EXPECT_EQ(files.size(), 20u);
+    // resident without a PESEL under her NIP); not the dismissed.  With no
+    // forms for zero amounts, the four whose income is all exempt under
+    // the relief for the young get theirs too.
+    EXPECT_EQ(files.size(), 24u);
     for (const std::string& f : files) {
         SCOPED_TRACE(f);
         EXPECT_EQ(f.rfind("2022/", 0), 0u);
@@ -55,6 +57,12 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     const std::string doc = readAll(kowalski);
     EXPECT_NE(doc.find("<etd:PESEL>75031401078</etd:PESEL>"), std::string::npos);
     EXPECT_NE(doc.find("<Rok>2022</Rok>"), std::string::npos);
+    const auto young = std::find_if(files.begin(), files.end(),
+                                    [](const std::string& f) { return f.rfind("2022/Lewandowska_Julia_", 0) == 0; });
+    ASSERT_NE(young, files.end());
+    const std::string exempt = readAll(root / "EDEKLAR" / *young);
+    EXPECT_NE(exempt.find("<P_92>52800.00</P_92>"), std::string::npos) << exempt;
+    EXPECT_NE(exempt.find("<P_93>52800.00</P_93>"), std::string::npos) << exempt;
     const fs::path byNip = root / "EDEKLAR" / "2022" / "Shevchenko_Olena_5261267041_PIT-11.xml";
     ASSERT_TRUE(fs::exists(byNip));
     const std::string nipDoc = readAll(byNip);
@@ -83,7 +91,7 @@ TEST(VevevezProgram, DeclarationsFromAReadOnlyDataSet) {
     size_t files = 0;
     if (fs::exists(root / "EDEKLAR" / "2022"))
         for (auto& e : fs::directory_iterator(root / "EDEKLAR" / "2022")) files += e.is_regular_file();
-    EXPECT_EQ(files, 20u) << p.screen();
+    EXPECT_EQ(files, 24u) << p.screen();
     EXPECT_EQ(readAll(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF"), mainBefore);
 }
 
@@ -125,7 +133,7 @@ TEST(VevevezProgram, Edition17OfficialFormsFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     // The answers the run asks for, every question at its default, "no"
     // to the stop questions; then leave.
-    int status = p.run("\"PIT11_17(.T.)\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER\n"
+    int status = p.run("\"PIT11_17(.T.)\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER\n"
                        "SNAP ESC \"T\"\n");
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path printed = root / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
@@ -133,7 +141,9 @@ TEST(VevevezProgram, Edition17OfficialFormsFromTheMenu) {
     if (fs::exists(printed))
         for (auto& e : fs::directory_iterator(printed))
             if (e.path().filename().string().rfind("M10-", 0) == 0) ++forms;
-    EXPECT_EQ(forms, 15u) << p.screen();
+    // The two whose income is all exempt get theirs too, with no forms for
+    // zero amounts.
+    EXPECT_EQ(forms, 19u) << p.screen();
     EXPECT_FALSE(fs::exists(root / "EDEKLAR" / "2022"));
 }
 

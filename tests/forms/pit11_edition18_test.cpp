@@ -5,6 +5,9 @@
 
 #include "pit11_fixture.h"
 
+#include <array>
+#include <map>
+
 namespace pit11test {
 namespace {
 
@@ -16,10 +19,10 @@ namespace {
 TEST_F(Pit11Test, Edition18TextRunBoxByBoxAndEveryPosition) {
     rt::vars().get("pl_edekl") = 3;
     fs::remove_all(out("EDEKLAR"));
-    // Year (its four digits fill the field), no dismissed, no zero forms,
-    // filing, the device: a disk file; "N" to the grosze warning; the
-    // placeholder notice.
-    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER \"N\" ENTER");
+    // No zero forms, the year (its four digits fill the field), no
+    // dismissed, filing, the device: a disk file; "N" to the grosze
+    // warning; the placeholder notice.
+    keys("ENTER \"2022\" ENTER ENTER DOWN ENTER \"N\" ENTER");
     Seen s = run(18, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -76,8 +79,8 @@ TEST_F(Pit11Test, Edition18ForAllEmployees) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_zakres") = 1;
     fs::remove_all(out("EDEKLAR"));
-    // Year, no dismissed, zero forms, filing, the device: a disk file.
-    keys("\"2022\" ENTER \"T\" ENTER DOWN ENTER ");
+    // Zero forms, the year, no dismissed, filing, the device: a disk file.
+    keys("\"T\" \"2022\" ENTER ENTER DOWN ENTER ");
     headless_->feedKeys(std::vector<int>(400, 'N'));
     Seen s = run(18, false, true);
     auto files = filesBelow("EDEKLAR");
@@ -102,9 +105,9 @@ TEST_F(Pit11Test, Edition18ForAllEmployees) {
 // digit each, so both lose their dashes; no e-declaration.
 TEST_F(Pit11Test, Edition18OriginalWithTheNipsInBoxes) {
     rt::vars().get("pl_edekl") = 3;
-    // Year, no dismissed, no zero forms, filing; "N" to the grosze warning;
-    // the message where the form was kept.
-    keys("\"2022\" ENTER ENTER ENTER \"N\" ENTER");
+    // No zero forms, the year, no dismissed, filing; "N" to the grosze
+    // warning; the message where the form was kept.
+    keys("ENTER \"2022\" ENTER ENTER \"N\" ENTER");
     Seen s = run(18, true, true);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.dane.size(), 1u);
@@ -120,13 +123,130 @@ TEST_F(Pit11Test, Edition18OriginalWithTheNipsInBoxes) {
 // walks nobody.
 TEST_F(Pit11Test, Edition18RefusesAPayerWithoutPostOffice) {
     formtest::setPlantField("POCZTA", "");
-    // Year (its four digits fill the field); the message.
-    keys("\"2022\" ENTER");
+    // No zero forms, the year (its four digits fill the field); the
+    // message.
+    keys("ENTER \"2022\" ENTER");
     Seen s = run(18, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(s.employees.empty());
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     formtest::setPlantField("POCZTA", "Warszawa");
+}
+
+// The zero-forms question comes first, right after the plant is found;
+// then the owner check, of the year before the working date's (2023), and
+// only then the year.  Enterprise 0001 is made a natural person up to
+// `naturalTo` and a company from the year after.
+TEST_F(Pit11Test, Edition18AsksZeroFormsFirstAndChecksTheOwnerOfTheWorkingYear) {
+    struct Owners {
+        void set(int naturalTo) {
+            ASSERT_TRUE(family::openSet("WLASNOSC", "S"));
+            db::Table& w = *db::areas().find("wlasnosc");
+            for (w.goTop(); !w.eof(); w.skip(1)) {
+                const bool company = w.get("PRZEDS").asText() == "0001" && !w.get("FIZYCZNA").asBool();
+                const bool owner = w.get("NR_PODAT").asText() == "    1" && w.get("FIZYCZNA").asBool();
+                if (!company && !owner) continue;
+                if (!kept.count(w.recNo()))
+                    kept[w.recNo()] = {w.get("PRZEDS"), w.get("ROK_OD"), w.get("ROK_DO")};
+                ASSERT_TRUE(w.rlock());
+                if (company) w.put("ROK_OD", rt::Value(naturalTo + 1));
+                else {
+                    w.put("PRZEDS", rt::Value("0001"));
+                    w.put("ROK_OD", rt::Value(1990));
+                    w.put("ROK_DO", rt::Value(naturalTo));
+                }
+                w.commit();
+                w.unlock();
+            }
+            family::closeSet("WLASNOSC");
+        }
+        ~Owners() {
+            family::openSet("WLASNOSC", "S");
+            db::Table& w = *db::areas().find("wlasnosc");
+            for (const auto& [rec, v] : kept) {
+                w.goTo(rec);
+                w.rlock();
+                w.put("PRZEDS", v[0]);
+                w.put("ROK_OD", v[1]);
+                w.put("ROK_DO", v[2]);
+                w.commit();
+                w.unlock();
+            }
+            family::closeSet("WLASNOSC");
+        }
+        std::map<uint32_t, std::array<rt::Value, 3>> kept;
+    } owners;
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    // Officials on the Windows printer: no device; nobody processed.
+    // A natural person up to 2022: the warning names 2023, before the year
+    // is asked (the year 2022 typed is not what it looks at).
+    owners.set(2022);
+    keys("SNAP ENTER SNAP ENTER SNAP \"2022\" ENTER ENTER");
+    run(18, true, false);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string shown = readFile(screen);
+    const size_t zero = shown.find("Czy drukowa\xC4\x87 deklaracje dla zerowych kwot ?");
+    const size_t owner = shown.find("Nie okre\xC5\x9Blono w\xC5\x82""a\xC5\x9B""ciciela na rok       2023");
+    const size_t year = shown.find("Rok uzyskania dochod\xC3\xB3w");
+    ASSERT_NE(zero, std::string::npos) << shown;
+    ASSERT_NE(owner, std::string::npos) << shown;
+    ASSERT_NE(year, std::string::npos) << shown;
+    EXPECT_LT(zero, owner);
+    EXPECT_LT(owner, year);
+    EXPECT_NE(shown.find("kopiowanie w\xC5\x82""a\xC5\x9B""ciciela:"), std::string::npos) << shown;
+    // A natural person up to 2020: the two years before 2022 would warn,
+    // the year before the working date's does not.
+    fs::remove(screen);
+    owners.set(2020);
+    keys("ENTER \"2022\" ENTER ENTER");
+    run(18, true, false);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(readFile(screen).find("Nie okre\xC5\x9Blono"), std::string::npos);
+}
+
+// The all-zero test of edition 18 looks at every amount too: employee 4,
+// with exempt income alone, is not passed over with no zero forms; an
+// employee with no amount at all (5) is passed over before his window
+// opens, while edition 19 opens it first.
+TEST_F(Pit11Test, Edition18ExemptIncomeKeepsTheEmployeeAndAZeroOneGetsNoWindow) {
+    rt::vars().get("pl_edekl") = 1;
+    const auto* ed18 = forms::pit11::findEdition(18);
+    const auto* ed19 = forms::pit11::findEdition(19);
+    std::vector<std::string> windows;
+    auto routineOf = [&](const forms::pit11::Pit11Edition* ed) {
+        return [&windows, ed](bool korekta) {
+            forms::pit11::employeeInformation(*ed, korekta);
+            windows.push_back(forms::pit11::RunState::current()->employeeWindow);
+            return true;
+        };
+    };
+    // No zero forms, the year, no dismissed, filing; officials on the
+    // Windows printer; the message where the form was kept.
+    rt::vars().get("ky_tab") = "    4";
+    keys("ENTER \"2022\" ENTER ENTER ENTER");
+    forms::pit11::runPit11(*ed18, rt::Value(true), routineOf(ed18));
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(windows[0].empty());
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
+
+    rt::vars().get("ky_tab") = "    5";
+    windows.clear();
+    keys("ENTER \"2022\" ENTER ENTER");
+    forms::pit11::runPit11(*ed18, rt::Value(true), routineOf(ed18));
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows[0].empty());
+    // Edition 19: year, no dismissed, no zero forms, filing; the message
+    // of the all-zero skip.
+    windows.clear();
+    keys("\"2022\" ENTER ENTER ENTER ENTER");
+    forms::pit11::runPit11(*ed19, rt::Value(true), routineOf(ed19));
+    EXPECT_EQ(keysLeft(), 0u);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(windows[0].empty());
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
 }
 
 }  // namespace

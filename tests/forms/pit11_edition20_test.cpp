@@ -128,6 +128,38 @@ TEST_F(Pit11Test, Edition20TextPrintOfTwoPagesAndTheJustification) {
     EXPECT_TRUE(has(p[2], "Zla kwota"));
 }
 
+// The page chooser given up: a "no" to the stop question (or, for one
+// employee, no question) leaves that employee's pages unprinted, and his
+// justification and e-declaration still follow; the chooser does not come
+// back for him.
+TEST_F(Pit11Test, Edition20GivingUpThePageChooserPassesThePagesOver) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().declarePrivate("pl_pytaj_nr", true);
+    rt::vars().declarePrivate("lista", rt::Value::array({rt::Value("    1")}));
+    for (int range : {2, 3}) {
+        SCOPED_TRACE(range);
+        rt::vars().get("ky_zakres") = range;
+        rt::vars().get("ky_tab") = range == 2 ? "lista" : "    1";
+        rt::vars().get("ky_index") = "NR_PRAC";
+        fs::remove_all(out("WYDRUKI"));
+        fs::remove_all(out("EDEKLAR"));
+        // Year, no dismissed, not e-declarations only, no zero forms, a
+        // correction with one line of justification, the device: a disk
+        // file; "N" to the grosze warning; Esc in the page chooser and, with
+        // a list, "N" to the stop question; the notice that the edition's
+        // file cannot be filed.
+        keys(std::string("\"2022\" ENTER \"N\" ENTER DOWN ENTER \"Zla kwota\" CTRL-W DOWN ENTER \"N\" ESC") +
+             (range == 2 ? " \"N\"" : "") + " ENTER");
+        Seen s = run(20, false, true);
+        EXPECT_EQ(s.employees.size(), 1u);
+        EXPECT_EQ(keysLeft(), 0u);
+        auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_TRUE(has(p[0], "Zla kwota"));
+        EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
+    }
+}
+
 // An original of edition 21 with `pl_org_pdf` set: no question about
 // PDF files and no copy (the edition has none), the form printed from
 // its layout.

@@ -81,16 +81,16 @@ TEST_F(Pit11Edition23Test, TextPrintOfThreePagesThenTheDeclaration) {
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
 }
 
-TEST_F(Pit11Edition23Test, GivingUpThePageChoiceForOneEmployeeEndsItsPrint) {
+TEST_F(Pit11Edition23Test, GivingUpThePageChoiceForOneEmployeeStillFiles) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().declarePrivate("pl_pytaj_nr", true);
-    // Esc in the page chooser: one employee, so no stop question; nothing
-    // more is printed or filed, and the run ends.
+    // Esc in the page chooser: one employee, so no stop question; his pages
+    // are not printed, and his e-declaration is still made.
     keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" ESC"));
     Seen s = run(23, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(pages(readFile(out("WYDRUKI/PIT11.prn"))).empty());
-    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
 }
 
 }  // namespace

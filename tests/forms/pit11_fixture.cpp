@@ -30,11 +30,13 @@ void Pit11Test::installFixture() {
         FixtureTable alg("ALGORYTM", true);
         for (const auto& it : all) formtest::algorithmRow(alg, it.key, it.kod, 12);
         for (const auto& it : kRowF3) formtest::algorithmRow(alg, "50621  ", it.kod, 12);
+        formtest::algorithmRow(alg, " 27  ", "SE", 12);
     }
     {
         FixtureTable items("DANEPLAC", false);
         for (const auto& it : all) formtest::payrollItem(items, it.kod, it.name);
         for (const auto& it : kRowF3) formtest::payrollItem(items, it.kod, it.name);
+        formtest::payrollItem(items, "SE", "Zwolniony 23");
     }
     {
         FixtureTable arch("ARCHIW", false);
@@ -42,6 +44,9 @@ void Pit11Test::installFixture() {
         // Employee 2 has stipends (box 83) and nothing else.
         formtest::archiveRow(arch, "    2", "QB", "300.00");
         for (const auto& it : kRowF3) formtest::archiveRow(arch, "    3", it.kod, it.amount);
+        // Employee 4 has exempt income of row 1 of the five-character keys
+        // and nothing else.
+        formtest::archiveRow(arch, "    4", "SE", "1200.00");
     }
 }
 

@@ -68,20 +68,64 @@ TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
     EXPECT_NE(doc.find("<WariantFormularza>26</WariantFormularza>"), std::string::npos);
 }
 
-TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
+// With no forms for zero amounts, an employee paid anything still gets
+// his information, in every edition: employee 2 has stipends (box 83) and
+// nothing else.
+TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeInEveryEdition) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = "    2";
-    for (int edition : {25, 27}) {
-        keys(opening(false, edition == 25 ? "2019" : "2022"));
-        run(edition, false, true);
-        EXPECT_TRUE(filesBelow("EDEKLAR").empty()) << edition;
+    const struct {
+        int edition;
+        const char *year, *box;
+    } cases[] = {{25, "2019", "P_83"}, {26, "2020", "P_83"}, {27, "2022", "P_89"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
+        fs::remove_all(out("EDEKLAR"));
+        keys(opening(false, c.year));
+        run(c.edition, false, true);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string doc = onlyDeclaration();
+        EXPECT_TRUE(has(doc, std::string("<") + c.box + ">300.00</" + c.box + ">")) << doc;
     }
-    keys(opening(false, "2020"));
-    run(26, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
-    auto files = filesBelow("EDEKLAR");
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_NE(readFile(out("EDEKLAR") / files[0]).find("<P_83>300.00</P_83>"), std::string::npos);
+}
+
+// The all-zero test looks at every amount the form carries: any one of
+// them keeps the employee.
+TEST(Pit11AllZero, AnyAmountOnTheFormKeepsTheEmployee) {
+    using forms::pit11::BoxAmounts;
+    using rt::Money;
+    const Money one = Money::parse("1.00");
+    const struct {
+        const char* what;
+        void (*set)(BoxAmounts&, Money);
+        bool none;
+    } cases[] = {
+        {"nothing", [](BoxAmounts&, Money) {}, true},
+        {"income of row E2.1", [](BoxAmounts& a, Money m) { a.przychod[15] = m; }, false},
+        {"costs of row E8", [](BoxAmounts& a, Money m) { a.koszty[11] = m; }, false},
+        {"exempt income of row E3", [](BoxAmounts& a, Money m) { a.dochZwol[4] = m; }, false},
+        {"advance of row E1.1", [](BoxAmounts& a, Money m) { a.zaliczka[1] = m; }, false},
+        {"an advance that rounds to no złoty", [](BoxAmounts& a, Money) { a.zaliczka[1] = Money::parse("0.40"); }, true},
+        {"social contributions", [](BoxAmounts& a, Money m) { a.spolecz = m; }, false},
+        {"social contributions of rows E2.1 and E6", [](BoxAmounts& a, Money m) { a.spolecz26 = m; }, false},
+        {"social contributions on exempt income", [](BoxAmounts& a, Money m) { a.spolP8788 = m; }, false},
+        {"health contributions", [](BoxAmounts& a, Money m) { a.zdrPO = m; }, false},
+        {"health contributions of rows E2.1 and E6", [](BoxAmounts& a, Money m) { a.zdrPO26 = m; }, false},
+        {"health contributions on exempt income", [](BoxAmounts& a, Money m) { a.zdrP8788 = m; }, false},
+        {"exempt revenue of code 25", [](BoxAmounts& a, Money m) { a.przyZw = m; }, false},
+        {"stipends", [](BoxAmounts& a, Money m) { a.przyZwSty = m; }, false},
+        {"exempt income from employment (the relief for the young)",
+         [](BoxAmounts& a, Money m) { a.przyZwP87 = a.przyZwP86 = m; }, false},
+        {"exempt income from mandates", [](BoxAmounts& a, Money m) { a.przyZwP88 = a.przyZwP86 = m; }, false},
+        {"exempt incomes that cancel out", [](BoxAmounts& a, Money m) { a.przyZwP87 = m, a.przyZwP88 = -m; },
+         false},
+        {"an other income of row F", [](BoxAmounts& a, Money m) { a.przychF[0] = a.przychF[3] = m; }, false},
+    };
+    for (const auto& c : cases) {
+        BoxAmounts a;
+        c.set(a, one);
+        EXPECT_EQ(forms::pit11::carriesNoAmount(a), c.none) << c.what;
+    }
 }
 
 TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {

@@ -141,7 +141,10 @@ TEST_F(Pit11Test, RowFTotalIncludesComponentsBeyondTheThird) {
     EXPECT_EQ(num(d, 143), 50);
 }
 
-TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndGoesOnWithTheSameEmployee) {
+// Esc pressed while an employee is processed: before the next one the walk
+// asks whether to stop; "no" passes that next employee over and goes on,
+// "yes" stops the run.
+TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndPassesTheEmployeeAtHandOver) {
     rt::vars().get("ky_zakres") = 1;
     auto walk = [&](const std::string& answer) {
         std::vector<std::string> seen;
@@ -165,7 +168,9 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndGoesOnWithTheSameEmployee) {
         });
     }
     ASSERT_GE(all.size(), 3u);
-    EXPECT_EQ(walk("ENTER"), all);  // "no": nobody is left out
+    std::vector<std::string> passedOver = all;
+    passedOver.erase(passedOver.begin() + 1);
+    EXPECT_EQ(walk("ENTER"), passedOver);  // "no": the second one is passed over
     EXPECT_EQ(walk("\"T\""), std::vector<std::string>{all[0]});  // "yes": the run stops
 }
 

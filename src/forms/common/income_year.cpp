@@ -20,15 +20,10 @@ std::string IncomeYears::text() const {
     return "za lata " + from + "-" + std::to_string(last);
 }
 
-namespace {
-
-// The working date's year; 0 when the run has none.
 int workingYear() {
     rt::Value* kav = rt::vars().find("kav_data");
     return kav && kav->isDate() && !kav->asDate().empty() ? kav->asDate().year() : 0;
 }
-
-}  // namespace
 
 int offeredIncomeYear(const IncomeYears& years) {
     const int working = workingYear();

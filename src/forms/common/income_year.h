@@ -21,6 +21,9 @@ struct IncomeYears {
     std::string text() const;
 };
 
+// The working date's (`kav_data`) year; 0 when the run has none.
+int workingYear();
+
 // The year the algorithm rows read (the year before the working date
 // `kav_data`), brought into the years the edition is filed for.
 int offeredIncomeYear(const IncomeYears& years);

@@ -32,15 +32,26 @@ std::string enterpriseCode() {
 
 bool payerIsCompany(int year) { return family::spolka(enterpriseCode(), year); }
 
+namespace {
+
+void ownerWarning(int year, const char* copyLine) {
+    storedMessage(lines({"Nie okres`lono wl`as`ciciela na rok " + padLeft(std::to_string(year), 10),
+                         "Jex`eli chcesz, aby na deklaracji zostal`y uwzgle`dnione", copyLine,
+                         "Ewidencja >> Pl`atniko`w >> Przedsie`biorstwo >> F7 >> CTRL+Insert"}));
+}
+
+}  // namespace
+
 bool payerIsNaturalPerson(int year) {
     bool natural = !payerIsCompany(year);
-    if (!natural && (!payerIsCompany(year - 1) || !payerIsCompany(year - 2))) {
-        storedMessage(lines({"Nie okres`lono wl`as`ciciela na rok " + padLeft(std::to_string(year), 10),
-                    "Jex`eli chcesz, aby na deklaracji zostal`y uwzgle`dnione",
-                    "dane osoby fizycznej wykonaj kopiowanie udzial`o`w wl`as`ciciela:",
-                    "Ewidencja >> Pl`atniko`w >> Przedsie`biorstwo >> F7 >> CTRL+Insert"}));
-    }
+    if (!natural && (!payerIsCompany(year - 1) || !payerIsCompany(year - 2)))
+        ownerWarning(year, "dane osoby fizycznej wykonaj kopiowanie udzial`o`w wl`as`ciciela:");
     return natural;
+}
+
+void warnOfOwnerBefore(int workingYear) {
+    if (payerIsCompany(workingYear) && !payerIsCompany(workingYear - 1))
+        ownerWarning(workingYear, "dane osoby fizycznej wykonaj kopiowanie wl`as`ciciela:");
 }
 
 std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {

@@ -38,6 +38,9 @@ bool payerIsCompany(int year);
 // whose shares are missing for either of the two years before gets the
 // family's owner warning (the copy of the shares is the way out).
 bool payerIsNaturalPerson(int year);
+// The owner warning of the oldest PIT-11 editions: a company in the
+// working date's year whose shares are missing for the year before.
+void warnOfOwnerBefore(int workingYear);
 
 // Fills the payer's cells; sets `pla_kod_kraju` (PL when the table has
 // none).  Returns the full name of a company whose name goes on in NAZWA2

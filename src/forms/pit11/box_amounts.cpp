@@ -142,6 +142,19 @@ BoxAmounts computeAmounts() {
     return a;
 }
 
+bool carriesNoAmount(const BoxAmounts& a) {
+    for (int i = 1; i <= kRows; ++i)
+        if (!a.przychod[i].isZero() || !a.koszty[i].isZero() || !a.dochZwol[i].isZero() ||
+            !roundedZloty(a.zaliczka[i]).isZero())
+            return false;
+    for (const Money& m : {a.spolecz, a.spolecz26, a.spolP8788, a.zdrPO, a.zdrPO26, a.zdrP8788, a.przyZw, a.przyZwSty,
+                           a.przyZwP87, a.przyZwP88, a.przyZwP86})
+        if (!m.isZero()) return false;
+    for (const Money& m : a.przychF)
+        if (!m.isZero()) return false;
+    return true;
+}
+
 namespace {
 
 // A run variable set for every employee: its name looked up once.  An

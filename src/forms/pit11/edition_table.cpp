@@ -134,7 +134,9 @@ Pit11Edition edition19(const Names& n) {
 // named with the PESEL in cell 6, the payer's address checked by the run,
 // no stop questions before the walk, no e-declarations alone, no
 // justification; the declaration names the persons by NIP and PESEL and
-// writes every position.
+// writes every position.  The zero-forms question and the owner check (of
+// the working date's year) come before the year; an employee with no
+// amount is passed over before his window opens.
 Pit11Edition edition18(const Names& n) {
     Pit11Edition e = edition19(n);
     e.cells = 118;
@@ -147,7 +149,9 @@ Pit11Edition edition18(const Names& n) {
     e.justification = false;
     e.zeroFormsMessage = false;
     e.xmlEveryPosition = true;
-    e.zeroTestWithExempt = false;
+    e.zeroQuestionFirst = true;
+    e.ownerCheckOfWorkingYear = true;
+    e.zeroSkipBeforeWindow = true;
     return e;
 }
 
@@ -192,9 +196,9 @@ const Pit11Edition kEditions[] = {
     edition22({22, "PIT11_22", "EDP11_22", "PIT11_22", "M22", "PIT-11 wzo`r nr (22)", "Informacja PIT-11 (wzo`r 22)"}),
     edition23({23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", "Informacja PIT-11 (wzo`r 23)"}),
     edition24({24, "PIT11_24", "EDP11_24", "PIT11_24", "M24", "PIT-11 wzo`r nr (24)", "Informacja PIT-11 (wzo`r 24)"}),
-    edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", false, 2019, 2019}),
-    edition({26, "PIT11_26", "EDP11_26", "PIT11_26", "M26", "PIT-11 wzo`r nr (26)", true, 2020, 2020}),
-    edition({27, "PIT11_27", "EDP11_27", "PIT11_27", "M27", "PIT-11 wzo`r nr (27)", false, 2021, 0, kShifts27}),
+    edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", 2019, 2019}),
+    edition({26, "PIT11_26", "EDP11_26", "PIT11_26", "M26", "PIT-11 wzo`r nr (26)", 2020, 2020}),
+    edition({27, "PIT11_27", "EDP11_27", "PIT11_27", "M27", "PIT-11 wzo`r nr (27)", 2021, 0, kShifts27}),
 };
 
 }  // namespace

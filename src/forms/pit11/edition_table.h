@@ -81,7 +81,6 @@ struct Pit11Edition {
     const char* templateName;   // PIT11_25: data/xml/<name>.txt
     const char* formCode;       // M25: the official-form layout (and the text template)
     const char* title;          // stored notation, the official form's title
-    bool zeroTestWithBoxG = false;  // edition 26 also tests boxes 83 and 86
     // The income years the edition is filed for; lastYear 0: every later
     // year (the newest edition of the program); firstYear 0: not known.
     int firstYear = 0, lastYear = 0;
@@ -180,8 +179,16 @@ struct Pit11Edition {
     // detailed position, a missing or zero amount as 0, the cost option
     // as 0 where none is ticked.
     bool xmlEveryPosition = false;
-    // The exempt income counts in the all-zero test.
-    bool zeroTestWithExempt = true;
+    // The zero-forms question comes right after the plant is found, before
+    // the owner check and the year.
+    bool zeroQuestionFirst = false;
+    // The owner check looks at the year before the working date's (not at
+    // the two years before the income year) and comes before the year is
+    // asked; its message names the working date's year.
+    bool ownerCheckOfWorkingYear = false;
+    // The all-zero skip comes before the employee window: a skipped
+    // employee gets none.
+    bool zeroSkipBeforeWindow = false;
 
     // Where edition 17 differs.
     // Cells 2 and 3 hold the employee's income period (MAIN_2 `data_r` to

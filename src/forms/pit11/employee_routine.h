@@ -34,6 +34,14 @@ struct BoxAmounts {
 // run's engine, or of a fresh one outside a run).
 BoxAmounts computeAmounts();
 
+// Whether every amount the form carries is zero: the income, costs and
+// exempt income of each row, each advance as the form rounds it, the
+// contributions, the exempt revenue, stipends and income, and the other
+// incomes.  Only such an employee is left without a form when the run
+// makes none for zero amounts: one paid anything, exempt or not, must get
+// his information.
+bool carriesNoAmount(const BoxAmounts& a);
+
 // What a run keeps for itself from one employee to the next; nothing
 // reads it by name.
 struct RunState {

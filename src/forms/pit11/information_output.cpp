@@ -99,12 +99,14 @@ bool textPrint(EmployeeJob& job) {
     const bool allPages = runvar::pl_strony().num() == 1;
     while (page <= ed.textPages) {
         if (ask && family::screen::choosePage(page, rt::fromBackquote(ed.textTitle), ed.textPages) == 0) {
-            // Giving up the choice for one employee ends the print as a
-            // confirmed stop does: there is no page to fall back on.
-            if (runvar::ky_zakres().num() == 3 ||
+            // Given up: a confirmed stop leaves the walk at once; otherwise
+            // (and always for one employee) this employee's remaining pages
+            // are not printed, and his justification and e-declaration
+            // still follow, so that a clerk can pass one employee's pages by.
+            if (runvar::ky_zakres().num() != 3 &&
                 askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?"))
                 return false;
-            continue;
+            break;
         }
         printTemplatePage(ed.formCode, page, cells, splice);
         ++page;

@@ -66,7 +66,8 @@ bool askNumber(const char* storedPrompt, const char* var, const char* picture,
 // and the appended long-name cell.
 void payerPart(RunState& run, const Pit11Edition& edition) {
     const int rok = static_cast<int>(varNum("rok_ud"));
-    bool fizyk = payerIsNaturalPerson(rok);
+    // An edition whose owner check came before the year warns no more.
+    bool fizyk = edition.ownerCheckOfWorkingYear ? !payerIsCompany(rok) : payerIsNaturalPerson(rok);
     run.naturalPayer = fizyk;
     setCell(2, padLeft(std::to_string(rok), 4));
     if (edition.asksInfoNumber) setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
@@ -145,6 +146,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     family::TableSet tables(kTables, kModes);
     if (!tables.isOpen()) return;
     if (!plantFound()) return;
+    if (edition.zeroQuestionFirst) v.declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
     family::danePlac(1);
     opening.reset();
     relateEmployees();
@@ -179,6 +181,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         }
     }
 
+    if (edition.ownerCheckOfWorkingYear && workingYear() != 0) warnOfOwnerBefore(workingYear());
     for (auto& c : dane()) c = std::string();
     rt::Value year = v.get("rok_ud");
     // An edition that prints the employee's income period asks no year.
@@ -208,8 +211,10 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         if (edition.asksXmlOnly && edition.textPages > 0 && !oryginal && varNum("ky_zakres") != 4 &&
             varNum("pl_edekl") == 3 && askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
             setVar("same_xml", true);
-        const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && varBool("same_xml"));
-        v.declarePrivate("czy_zerowe", zeroQuestion && askYesNo(false, edition.zeroQuestion));
+        if (!edition.zeroQuestionFirst) {
+            const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && varBool("same_xml"));
+            v.declarePrivate("czy_zerowe", zeroQuestion && askYesNo(false, edition.zeroQuestion));
+        }
         bool korekta =
             askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
         if (lastKey() == kEsc) korekta = false;

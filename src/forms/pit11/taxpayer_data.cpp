@@ -43,14 +43,13 @@ void closeWindow(const EmployeeJob& job) {
     family::screen::closeFamilyWindow(job.run().employeeWindow);
 }
 
-bool allZero(const EmployeeJob& job) {
-    const BoxAmounts& a = job.amounts;
-    const bool exempt = !job.edition || job.edition->zeroTestWithExempt;
-    bool zero = a.pRzychod.isZero() && a.kOszty.isZero() && a.zAliczka.isZero() &&
-                (!exempt || a.dOchzwol.isZero()) && a.przychF[3].isZero();
-    if (zero && job.edition && job.edition->zeroTestWithBoxG)
-        zero = a.przyZwSty.isZero() && a.przyZwP86.isZero();
-    return zero;
+// The all-zero skip: an employee with no amount on the form, in a run
+// that makes no forms for zero amounts.  The routine then returns true.
+bool skippedAsAllZero(const EmployeeJob& job) {
+    if (runvar::czy_zerowe().flag() || !carriesNoAmount(job.amounts)) return false;
+    if (job.edition->zeroFormsMessage && !runvar::same_xml().flag())
+        storedMessage(lines({"Wszystkie kwoty zerowe!"}), 0, 0);
+    return true;
 }
 
 // The foreign contributions entered for this employee only.
@@ -163,8 +162,13 @@ void contributionCells(const EmployeeJob& job) {
 }
 
 bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
-    // 1. The employee window stays until the routine ends.
     RunState& run = job.run();
+    if (job.edition->zeroSkipBeforeWindow && skippedAsAllZero(job)) {
+        db::areas().select(job.area);
+        result = true;
+        return false;
+    }
+    // 1. The employee window stays until the routine ends.
     run.employeeWindow = openPersonWindowHandle();
     run.colourSet = ui::selectSet(38).set;
 
@@ -175,9 +179,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     }
     if (!stopped) {
         // 3. All-zero skip.
-        if (!runvar::czy_zerowe().flag() && allZero(job)) {
-            if (job.edition->zeroFormsMessage && !runvar::same_xml().flag())
-                storedMessage(lines({"Wszystkie kwoty zerowe!"}), 0, 0);
+        if (!job.edition->zeroSkipBeforeWindow && skippedAsAllZero(job)) {
             closeWindow(job);
             result = true;
             return false;

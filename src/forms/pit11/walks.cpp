@@ -37,12 +37,11 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const Wal
     main.goTop();
     try {
         while (!main.eof()) {
-            // Esc asks whether to stop; answering that the run goes on must
-            // still print the employee under the cursor, or he would be
-            // silently left without his information.
-            bool stop = lastKey() == kEsc && askYesNo(false, kStopAll);
-            if (stop) {
-                setVar("komunikat", 1);
+            // An Esc left from the last dialog asks whether to stop.  The
+            // Esc stands for the employee at hand: he is passed over in this
+            // pass whatever the answer, and "no" goes on with the next one.
+            if (lastKey() == kEsc) {
+                if (askYesNo(false, kStopAll)) setVar("komunikat", 1);
             } else if (included(rules.inclusion)) {
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {
