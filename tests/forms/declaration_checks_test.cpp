@@ -9,6 +9,7 @@
 #include "pit8c_fixture.h"
 
 #include "forms/common/declaration_parts.h"
+#include "forms/common/xml_steps.h"
 #include "forms/pit11/xml_builder.h"
 #include "forms/pit40/edition_table.h"
 #include "forms/pit40/xml_builder.h"
@@ -160,6 +161,23 @@ TEST_F(DeclarationChecks, AnIdentifierNoOfficeReadsIsRefusedAWrongCheckDigitTold
         cell(1) = std::string("526-025-02-74");
         cell(17) = std::string();
         cell(21) = std::string("61030512349");
+    }
+}
+
+// A taxpayer named by a foreign number (the PIT-11, the PIT-40 (22)) is
+// not refused for lacking both the PESEL and the NIP: no message at all.
+TEST_F(DeclarationChecks, AForeignNumberStandsForBothIdentifiers) {
+    cell(17) = std::string();
+    cell(21) = std::string();
+    cell(126) = std::string("FE123456");
+    for (auto id : {forms::TaxpayerPart::Id::ForeignNumber, forms::TaxpayerPart::Id::ForeignNumberOrNip}) {
+        ASSERT_TRUE(family::IE_INIT(30));
+        forms::XmlSteps s;
+        forms::TaxpayerPart t;
+        t.id = id;
+        forms::taxpayerPart(s, t);
+        EXPECT_TRUE(s.ok) << static_cast<int>(id);
+        family::IE_DESTROY();
     }
 }
 
