@@ -41,7 +41,7 @@ using namespace cells;
 
 // The kinds of income: the non-zero components of the position, in the
 // order of its rows, in three rows (the third carries the third and every
-// later kind) and their total of them all.
+// later kind) and the total of them all.
 OtherIncome incomeKinds(algorithms::RunEngine& engine) {
     return otherIncome(engine.breakdown(" 91  ", algorithms::Naming::NonZero));
 }
