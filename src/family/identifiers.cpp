@@ -22,13 +22,18 @@ std::string digitsOf(std::string_view text) {
     return d;
 }
 
-bool peselValid(std::string_view pesel) {
+bool peselCheckDigitValid(std::string_view pesel) {
     std::string_view p = rt::trimLineView(pesel);
     if (p.size() != 11 || !allDigits(p)) return false;
     static const int w[10] = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
     int sum = 0;
     for (int i = 0; i < 10; ++i) sum += (p[static_cast<size_t>(i)] - '0') * w[i];
-    if ((10 - sum % 10) % 10 != p[10] - '0') return false;
+    return (10 - sum % 10) % 10 == p[10] - '0';
+}
+
+bool peselValid(std::string_view pesel) {
+    if (!peselCheckDigitValid(pesel)) return false;
+    std::string_view p = rt::trimLineView(pesel);
     int yy = (p[0] - '0') * 10 + (p[1] - '0');
     int mm = (p[2] - '0') * 10 + (p[3] - '0');
     int dd = (p[4] - '0') * 10 + (p[5] - '0');

@@ -10,6 +10,8 @@ namespace family {
 // carries the century: +80 for 18xx, +0 19xx, +20 20xx, +40 21xx, +60 22xx)
 // and the check digit of weights 1-3-7-9.
 bool peselValid(std::string_view pesel);
+// Only the check digit of a PESEL of eleven digits (its date not looked at).
+bool peselCheckDigitValid(std::string_view pesel);
 // A NIP: ten digits (hyphens between them allowed), check digit of weights
 // 6-5-7-2-3-4-5-6-7 modulo 11; a remainder of 10 is never a valid NIP.
 bool nipValid(std::string_view nip);

@@ -3,7 +3,15 @@
 
 #include "screen_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 #include "family/screen/family_dialogs.h"
+#include "family/screen/print_front.h"
+#include "rt/path.h"
+#include "rt/vars.h"
 
 #include "tui/keys.h"
 
@@ -26,6 +34,64 @@ TEST(MessageLines, ALongPathGoesOnWholeAfterASeparator) {
     ASSERT_EQ(cut.size(), 2u);
     EXPECT_EQ(cut[0].size(), 74u);
     EXPECT_EQ(cut[0] + cut[1], name);
+}
+
+// A failure naming a file: the path cut from its start (a box cuts a line
+// at its end, and the file's name would go), the reason on its own line.
+TEST(MessageLines, AFailuresPathIsCutFromItsStartSoTheFileNameStays) {
+    const std::string dir = "/home/kadry/dane/firma/przedsiebiorstwo/zaklad/wydruki/rok2022/grudzien";
+    const auto lines = family::screen::failureLines("nie można utworzyć " + dir + "/.PIT11.prn.123.ab.tmp: Brak miejsca");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LE(lines[0].size(), 74u);
+    EXPECT_EQ(lines[0].rfind("nie można utworzyć ...", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("/grudzien/.PIT11.prn.123.ab.tmp"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "Brak miejsca");
+    // A short text stays one line; one without a path is left whole.
+    EXPECT_EQ(family::screen::failureLines("Brak miejsca"), std::vector<std::string>{"Brak miejsca"});
+    const std::string words(80, 'x');
+    EXPECT_EQ(family::screen::failureLines(words), std::vector<std::string>{words});
+    // The form's file, then the reason with the temporary file's path.
+    const auto two = family::screen::failureLines(dir + "/C07-Kowalski.pdf: nie można utworzyć " + dir +
+                                                  "/.C07-Kowalski.pdf.1.tmp: Brak uprawnień");
+    ASSERT_EQ(two.size(), 3u);
+    EXPECT_NE(two[0].find("/grudzien/C07-Kowalski.pdf"), std::string::npos) << two[0];
+    EXPECT_NE(two[1].find("/grudzien/.C07-Kowalski.pdf.1.tmp"), std::string::npos) << two[1];
+    EXPECT_EQ(two[2], "Brak uprawnień");
+}
+
+// A print file that cannot be made: the message keeps its name and why,
+// though the print directory's path is longer than the box.
+TEST_F(ScreenDialogs, APrintFileThatCannotBeMadeIsNamed) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() /
+                          ("dane_kadrowe_przedsiebiorstwa_na_rok_2022_" + std::to_string(getpid())) /
+                          "katalog_wydrukow_formularzy";
+    fs::create_directories(root);
+    std::ofstream(root / "WYDRUKI").put('x');  // a file where the directory should be
+    rt::paths().mapDrive('E', root.string());
+    const fs::path screen = root.parent_path() / "screen.txt";
+    headless_->setScreenFile(screen.string());
+    {
+        rt::PrivateFrame frame;
+        auto& v = rt::vars();
+        v.declarePrivate("kav_wydruki", "E:\\WYDRUKI");
+        v.declarePrivate("rap_file", "rozlicz ");
+        v.declarePrivate("urzadzenie", 3);
+        v.declarePrivate("dev_ll", 66);
+        v.declarePrivate("dev_lp", 80);
+        v.declarePrivate("dev_ss", "\f");
+        v.declarePrivate("p_eject", false);
+        keys("SNAP ENTER");
+        EXPECT_FALSE(family::screen::openDeviceOrSay());
+        EXPECT_EQ(keysLeft(), 0u);
+    }
+    rt::paths().unmapDrive('E');
+    std::stringstream seen;
+    seen << std::ifstream(screen).rdbuf();
+    fs::remove_all(root.parent_path());
+    EXPECT_NE(seen.str().find("Nie można otworzyć urządzenia wydruku."), std::string::npos) << seen.str();
+    EXPECT_NE(seen.str().find("nie można utworzyć .../WYDRUKI/.rozlicz.prn."), std::string::npos) << seen.str();
+    EXPECT_NE(seen.str().find("część ścieżki nie jest katalogiem"), std::string::npos) << seen.str();
 }
 
 TEST_F(ScreenDialogs, WindowRestoresScreenAndStaleHandlesAreHarmless) {

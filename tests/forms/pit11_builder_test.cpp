@@ -18,7 +18,7 @@ protected:
         v.declarePrivate("pod_kod_kraju", "PL");
         const std::pair<size_t, std::string> texts[] = {
             {1, "526-025-02-74"}, {2, "2022"}, {4, "@1"}, {5, "@1"}, {6, "A &amp; B"}, {17, ""},
-            {18, "Nowak"}, {19, "Anna"}, {20, "05-03-1961"}, {21, "61030512345"}, {23, "MAZOWIECKIE"},
+            {18, "Nowak"}, {19, "Anna"}, {20, "05-03-1961"}, {21, "61030512349"}, {23, "MAZOWIECKIE"},
             {24, "Warszawa"}, {25, "Warszawa"}, {27, "1"}, {29, "Warszawa"}, {30, "00-001"},
             {32, "@"}, {33, "@"}, {116, "@2"}, {125, "@1"}, {130, "____________"}, {197, " 7"}};
         for (const auto& [i, t] : texts) cell(i) = t;
@@ -52,7 +52,7 @@ TEST_F(BuilderTest, LegalPayerResidentByPesel) {
     ASSERT_FALSE(doc.empty());
     EXPECT_TRUE(has(doc, "<NIP>5260250274</NIP>"));
     EXPECT_TRUE(has(doc, "<PelnaNazwa>A &amp; B</PelnaNazwa>"));
-    EXPECT_TRUE(has(doc, "<etd:PESEL>61030512345</etd:PESEL>"));
+    EXPECT_TRUE(has(doc, "<etd:PESEL>61030512349</etd:PESEL>"));
     EXPECT_TRUE(has(doc, "<etd:DataUrodzenia>1961-03-05</etd:DataUrodzenia>"));
     EXPECT_TRUE(has(doc, "<P_5>7</P_5>"));  // the number, not the blank of its width
     EXPECT_FALSE(has(doc, "<P_28>"));
@@ -157,7 +157,7 @@ TEST_F(BuilderTest, NaturalPayerWithoutNipOrBirthDateIsRefused) {
         SCOPED_TRACE(c.shown);
         const rt::Value kept = cell(c.cell);
         cell(c.cell) = c.value;
-        if (c.cell == 130) cell(1) = "61030512345";  // the owner's PESEL in the NIP's place
+        if (c.cell == 130) cell(1) = "61030512349";  // the owner's PESEL in the NIP's place
         keys("SNAP ENTER");
         EXPECT_EQ(build(), "");
         EXPECT_EQ(keysLeft(), 0u);
@@ -203,7 +203,7 @@ namespace {
 TEST_F(BuilderTest, Edition18NaturalPayerWithPeselAndEveryPosition) {
     for (size_t i = 119; i <= 199; ++i) cell(i) = std::string();
     cell(5) = "@2";
-    cell(6) = "Sl`owik, Ryszard, 15-03-1970, 70031512345";
+    cell(6) = "Sl`owik, Ryszard, 15-03-1970, 70031512340";
     for (size_t i : {8, 9, 10, 14, 16}) cell(i) = "Warszawa";
     cell(12) = "3";
     cell(15) = "00-001";
@@ -214,10 +214,10 @@ TEST_F(BuilderTest, Edition18NaturalPayerWithPeselAndEveryPosition) {
     ASSERT_FALSE(doc.empty());
     EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <NIP>5260250274</NIP>\n"
                          "      <ImiePierwsze>Ryszard</ImiePierwsze>\n      <Nazwisko>Słowik</Nazwisko>\n"
-                         "      <DataUrodzenia>1970-03-15</DataUrodzenia>\n      <PESEL>70031512345</PESEL>"))
+                         "      <DataUrodzenia>1970-03-15</DataUrodzenia>\n      <PESEL>70031512340</PESEL>"))
         << doc;
     EXPECT_TRUE(has(doc, "<NIP>5260079194</NIP>\n      <ImiePierwsze>Anna</ImiePierwsze>"));
-    EXPECT_TRUE(has(doc, "<PESEL>61030512345</PESEL>"));
+    EXPECT_TRUE(has(doc, "<PESEL>61030512349</PESEL>"));
     EXPECT_TRUE(has(doc, "<P_34>0</P_34>"));
     EXPECT_TRUE(has(doc, "<P_42>0.00</P_42>"));
     EXPECT_TRUE(has(doc, "<P_81>2</P_81>"));

@@ -13,8 +13,8 @@ namespace {
 
 using formtest::FixtureTable;
 
-// Five components of position " 91  ": the fourth non-zero one of
-// Kowalski's (K5) is in no row and not in the total.
+// Five components of position " 91  ": Kowalski has four non-zero ones,
+// the third and the fourth (K4, K5) together in the third row.
 const char* const kItems[] = {"K1", "K2", "K3", "K4", "K5"};
 const char* const kNames[] = {"Prawa autorskie", "Pusty", "Najem & dzierzawa", "Stypendium", "Inne"};
 
@@ -73,10 +73,11 @@ protected:
     static inline std::string nowak_, muller_;
 };
 
-TEST_F(Pit8cEditions, OnePersonWithThreeKindsInEditions08And09) {
-    // Kowalski's first three non-zero components (the empty K2 passed
-    // over, K5 left out): 1200.05 + 800.50 + 99.45 = 2100.00.  Before the
-    // file the clerk is told that the edition's files cannot be filed.
+TEST_F(Pit8cEditions, OnePersonWithFourKindsInEditions08And09) {
+    // Kowalski's four non-zero components (the empty K2 passed over):
+    // 1200.05 and 800.50 in rows of their own, 99.45 + 10.00 = 109.45 in
+    // the third ("inne"), 2110.00 in all.  Before the file the clerk is
+    // told that the edition's files cannot be filed.
     keys(std::string(opening()) + "ENTER ");
     rt::functions().call("PIT8C_08", {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);

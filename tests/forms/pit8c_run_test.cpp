@@ -143,7 +143,7 @@ protected:
         v.declarePrivate("tabed", rt::Value::array({blank, blank, blank}));
         const std::pair<size_t, std::string> texts[] = {
             {1, "526-025-02-74"}, {2, "2022"}, {4, "@1"}, {5, "@1"}, {18, "Nowak"}, {19, "Anna"},
-            {20, "05.03.1961"}, {21, "61030512345"}, {23, "MAZOWIECKIE"}, {24, "Warszawa"}, {25, "Warszawa"},
+            {20, "05.03.1961"}, {21, "61030512349"}, {23, "MAZOWIECKIE"}, {24, "Warszawa"}, {25, "Warszawa"},
             {27, "1"}, {29, "Warszawa"}, {30, "00-001"}, {31, "Warszawa"}, {125, "Nowak, Syn i Wnuk, 012345675"},
             {126, "Najem"}, {129, ""}, {132, ""}};
         for (const auto& [i, t] : texts) cell(i) = t;
@@ -176,7 +176,7 @@ TEST_F(Pit8cBuilder, LegalPayerOneKindFiling) {
     // Commas inside the name stay in it; the REGON follows the last one.
     EXPECT_TRUE(has(doc, "<PelnaNazwa>Nowak, Syn i Wnuk</PelnaNazwa>"));
     EXPECT_TRUE(has(doc, "<REGON>012345675</REGON>"));
-    EXPECT_TRUE(has(doc, "<PESEL>61030512345</PESEL>"));
+    EXPECT_TRUE(has(doc, "<PESEL>61030512349</PESEL>"));
     EXPECT_TRUE(has(doc, "<DataUrodzenia>1961-03-05</DataUrodzenia>"));
     EXPECT_TRUE(has(doc, "<P_24>Najem</P_24>"));
     EXPECT_TRUE(has(doc, "<P_25>127.05</P_25>"));

@@ -28,12 +28,12 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"PESEL only", "", "61030512345", false, "PESEL"},
-    {"PESEL only, NIP chosen", "", "61030512345", true, "PESEL"},
+    {"PESEL only", "", "61030512349", false, "PESEL"},
+    {"PESEL only, NIP chosen", "", "61030512349", true, "PESEL"},
     {"NIP only", "526-126-70-41", "", false, "NIP"},
     {"NIP only, NIP chosen", "526-126-70-41", "", true, "NIP"},
-    {"both", "526-126-70-41", "61030512345", false, "PESEL"},
-    {"both, NIP chosen", "526-126-70-41", "61030512345", true, "NIP"},
+    {"both", "526-126-70-41", "61030512349", false, "PESEL"},
+    {"both, NIP chosen", "526-126-70-41", "61030512349", true, "NIP"},
     {"neither", "", "", false, ""},
     {"neither, NIP chosen", "", "", true, ""},
 };
@@ -101,6 +101,7 @@ TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
         employee(c);
         cell(17) = std::string(c.nip);
         cell(21) = std::string(c.pesel);
+        cell(20) = std::string("05-03-1961");  // the PIT-2's cells of the case before took its place
         const std::string element = c.element;
         const std::string value = element == "NIP" ? "5261267041" : element == "PESEL" ? c.pesel : "";
 

@@ -41,7 +41,7 @@ TEST_F(XmlStepsTest, ARefusedStepIsShownOnceAndAddsNothing) {
         const char* shown;  // stored notation
     } cases[] = {
         {"text no document holds", [](forms::XmlSteps& s) { s.elem("Nazwa", std::string("a\x01z"), 20, true); },
-         "Element: Nazwa bl`a`d zapisu"},
+         "Element Nazwa: tekst zawiera znak steruja`cy (niedozwolony w pliku XML)!"},
         {"number without a written form", [](forms::XmlSteps& s) { s.number("P_30", std::nan(""), 10, true); },
          "Element: P_30 bl`a`d zapisu"},
         {"name that is no XML name", [](forms::XmlSteps& s) { s.number("1P", 1, 10, true); },

@@ -64,6 +64,40 @@ std::vector<std::string> wrapPath(std::string_view path) {
     return out;
 }
 
+std::string pathTail(std::string_view path, size_t width) {
+    if (path.size() <= width) return std::string(path);
+    if (width <= 3) return std::string(path.substr(path.size() - width));
+    std::string_view tail = path.substr(path.size() - (width - 3));
+    // From a separator where the cut leaves one, not within a name.
+    if (size_t sep = tail.find('/'); sep != std::string_view::npos && sep + 1 < tail.size()) tail.remove_prefix(sep);
+    return "..." + std::string(tail);
+}
+
+std::vector<std::string> failureLines(std::string_view text) {
+    constexpr size_t kWidth = 74;
+    if (text.size() <= kWidth) return {std::string(text)};
+    // The path begins the text or follows a blank; the reason follows it
+    // after ": ".
+    size_t start = text.find('/');
+    while (start != std::string_view::npos && start > 0 && text[start - 1] != ' ') start = text.find('/', start + 1);
+    if (start == std::string_view::npos) return {std::string(text)};
+    size_t end = text.find(": ", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::vector<std::string> out;
+    std::string_view head = text.substr(0, start);
+    // What comes before the path keeps a line of its own when it leaves
+    // the path too little room.
+    if (head.size() > kWidth / 2) {
+        out.emplace_back(rt::trimView(head));
+        head = {};
+    }
+    out.push_back(std::string(head) + pathTail(text.substr(start, end - start), kWidth - head.size()));
+    if (end + 2 <= text.size()) {
+        for (auto& l : failureLines(rt::trimView(text.substr(end + 2)))) out.push_back(std::move(l));
+    }
+    return out;
+}
+
 namespace {
 
 void wrapInto(std::vector<std::string>& out, std::string_view line) {

@@ -26,8 +26,12 @@ std::string& layoutDirRef() {
 
 std::string disp(std::string_view stored) { return rt::fromBackquote(stored); }
 
+// A path in the reason is cut from its start, so that the file's name
+// shows.
 void showFailure(const std::string& code, const std::string& why) {
-    message({disp("Bl`a`d wydruku formularza " + code + ":"), why.empty() ? std::string("?") : why}, true, 0, 0);
+    std::vector<std::string> lines{disp("Bl`a`d wydruku formularza " + code + ":")};
+    for (auto& l : failureLines(why.empty() ? std::string_view("?") : std::string_view(why))) lines.push_back(std::move(l));
+    message(lines, true, 0, 0);
 }
 
 // The run whose forms are still being drawn (0: none).

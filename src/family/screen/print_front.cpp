@@ -155,15 +155,25 @@ rt::Status closeDevice() {
 
 const out::PrintDevice* openPrintDevice() { return state().dev.get(); }
 
+namespace {
+// A failure of the print file: its path cut from its start, so that the
+// file's name shows.
+void sayFailure(const std::string& what, const rt::Status& why) {
+    std::vector<std::string> lines{what};
+    for (auto& l : failureLines(why.message())) lines.push_back(std::move(l));
+    message(lines, true, 0, 0, 37);
+}
+}  // namespace
+
 bool openDeviceOrSay() {
     rt::Status ok = openDevice();
-    if (!ok) message({disp("Nie mox`na otworzyc` urza`dzenia wydruku."), ok.message()}, true, 0, 0, 37);
+    if (!ok) sayFailure(disp("Nie mox`na otworzyc` urza`dzenia wydruku."), ok);
     return ok.isOk();
 }
 
 bool closeDeviceOrSay() {
     rt::Status ok = closeDevice();
-    if (!ok) message({disp("Wydruk nie zostal` przekazany do drukarki."), ok.message()}, true, 0, 0, 37);
+    if (!ok) sayFailure(disp("Wydruk nie zostal` przekazany do drukarki."), ok);
     return ok.isOk();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "family/identifiers.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
 #include "rt/money.h"
@@ -38,10 +39,48 @@ void personNames(XmlSteps& s, const std::string& names, bool birthDateRequired, 
     s.elem("Nazwisko", rt::trim(names.substr(0, first)), 35, kDirect);
     if (birthDateRequired && blankDate(date)) s.missing(noBirthDate);
     s.elem("DataUrodzenia", isoDate(rt::trim(date)), 10, kDirect);
-    if (pesel) s.elem("PESEL", rt::trim(peselText), 13, kDirect);
+    if (pesel && !rt::isBlank(peselText))
+        identifierElement(s, "PESEL", IdentifierKind::Pesel, peselText, "Pl`atnik",
+                          "Pl`atnik. Nie wypel`niony PESEL wl`as`ciciela!", 13, kDirect);
 }
 
 }  // namespace
+
+std::string identifierDigits(std::string_view stored, IdentifierKind kind) {
+    const size_t length = kind == IdentifierKind::Pesel ? 11 : 10;
+    std::string digits;
+    for (char c : rt::trimView(stored)) {
+        if (c == '-') continue;
+        if (c < '0' || c > '9' || digits.size() == length) return {};
+        digits.push_back(c);
+    }
+    return digits.size() == length ? digits : std::string();
+}
+
+void identifierElement(XmlSteps& s, std::string_view element, IdentifierKind kind, std::string_view stored,
+                       const char* who, const char* blankMessage, int maxLen, bool bare) {
+    if (!s.ok) return;
+    const bool pesel = kind == IdentifierKind::Pesel;
+    const char* name = pesel ? "PESEL" : "NIP";
+    const std::string_view shown = rt::trimView(stored);
+    if (shown.find_first_not_of('-') == std::string_view::npos) {
+        s.missing(blankMessage);
+        return;
+    }
+    const std::string digits = identifierDigits(stored, kind);
+    if (digits.empty()) {
+        s.missing(std::string(who) + ". " + name + " \"" + std::string(shown) + "\" nie jest numerem z " +
+                  (pesel ? "11" : "10") + " cyfr!");
+        return;
+    }
+    if (pesel ? !family::peselCheckDigitValid(digits) : !family::nipValid(digits))
+        s.warn(std::string(who) + ". " + name + " " + digits + " ma bl`e`dna` cyfre` kontrolna`!",
+               "Plik zostanie zapisany; sprawdz` numer.");
+    else if (pesel && !family::peselValid(digits))
+        s.warn(std::string(who) + ". PESEL " + digits + " nie zawiera poprawnej daty urodzenia!",
+               "Plik zostanie zapisany; sprawdz` numer.");
+    s.elem(element, digits, maxLen, bare);
+}
 
 std::string isoDate(const std::string& d) {
     // Made in place: no text per part.
@@ -133,9 +172,10 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
     if (!s.ok) return;
     const family::BoxCells cells;
     const std::string nip = removeHyphens(rt::trim(cells.text(1)));
+    const char* const noPayerNip = "Pl`atnik. Nie wypel`niony NIP!";
     if (tickText(5) == "1") {
         s.node("OsobaNiefizyczna");
-        s.elem("NIP", nip, 18, kDirect);
+        identifierElement(s, "NIP", IdentifierKind::Nip, cells.text(1), "Pl`atnik", noPayerNip, 18, kDirect);
         const std::string name = ampUnescape(cells.text(p.companyNameCell));
         if (p.regon) {
             NameAndRegon n = splitRegon(name);
@@ -148,9 +188,10 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
         s.node("OsobaFizyczna");
         // A natural person pays under the owner's NIP; without one the run
         // puts the owner's PESEL in its place, which no NIP element holds.
-        if (p.nipLineCell && (rt::isBlank(cells.text(p.nipLineCell)) || nip.empty()))
-            s.missing("Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!");
-        s.elem("NIP", nip, 18, kDirect);
+        const char* const noOwnerNip = "Pl`atnik. Nie wypel`niony NIP wl`as`ciciela!";
+        if (p.nipLineCell && (rt::isBlank(cells.text(p.nipLineCell)) || nip.empty())) s.missing(noOwnerNip);
+        identifierElement(s, "NIP", IdentifierKind::Nip, cells.text(1), "Pl`atnik",
+                          p.nipLineCell ? noOwnerNip : noPayerNip, 18, kDirect);
         personNames(s, ampUnescape(cells.text(p.personCell)), p.birthDateRequired,
                     "Pl`atnik. Nie wypel`niona data urodzenia wl`as`ciciela!", p.personPesel);
     }
@@ -209,24 +250,31 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     const std::string_view ownPesel = cells.text(21);
     // No file goes without the taxpayer's identifier: a foreign number
     // stands for it, else the PESEL or the NIP by the common rule; where the
-    // edition names him by both, one of them.
+    // edition names him by both, one of them, and each that he has.
+    auto nipElement = [&](bool bare) {
+        identifierElement(s, "NIP", IdentifierKind::Nip, cells.text(17), "Podatnik", kNoTaxpayerIdentifier, 18, bare);
+    };
+    auto peselElement = [&](bool bare) {
+        identifierElement(s, "PESEL", IdentifierKind::Pesel, ownPesel, "Podatnik", kNoTaxpayerIdentifier, 11, bare);
+    };
+    const bool ownNipGiven = rt::trimView(cells.text(17)).find_first_not_of('-') != std::string_view::npos;
     if (both) {
         if (taxpayerWithoutIdentifier()) s.missing(kNoTaxpayerIdentifier);
-        s.elem("NIP", removeHyphens(rt::trim(cells.text(17))), 18, kDirect);
+        if (ownNipGiven) nipElement(kDirect);
     } else if (foreignNumber && (t.id == Id::ForeignNumber || !ownNip))
         s.elem("NIP", std::string("9999999999"), 18, kOwnNode);
     else if (!foreignNumber && taxpayerWithoutIdentifier())
         s.missing(kNoTaxpayerIdentifier);
     else if (foreignNumber || taxpayerIdentifiedByNip())
-        s.required("NIP", removeHyphens(rt::trim(cells.text(17))), 18, kOwnNode, kNoTaxpayerIdentifier);
+        nipElement(kOwnNode);
     else
-        s.required("PESEL", cells.text(21), 11, kOwnNode, kNoTaxpayerIdentifier);
+        peselElement(kOwnNode);
     s.elem("ImiePierwsze", cells.text(19), 35, kDirect);
     s.elem("Nazwisko", cells.text(18), 35, kDirect);
     const std::string born = dateCellText(20);
-    if (t.birthDateRequired && blankDate(born)) s.missing("Podatnik. Nie wypel`niona data urodzenia!");
+    if (blankDate(born)) s.missing("Podatnik. Nie wypel`niona data urodzenia!");
     s.elem("DataUrodzenia", isoDate(born), 10, kDirect);
-    if (both) s.elem("PESEL", ownPesel, 11, kDirect);
+    if (both && !rt::isBlank(ownPesel)) peselElement(kDirect);
     if (t.residenceRequired) {
         const std::string_view residence = cells.text(125);
         if (s.ok && residence.rfind("@1", 0) != 0 && residence.rfind("@2", 0) != 0) s.ok = false;
@@ -250,7 +298,10 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     const bool polish = t.address == Address::Polish || country == "PL";
     s.node("AdresZamieszkania");
     if (t.address != Address::Flat) s.node(polish ? "AdresPol" : "AdresZagr");
-    s.required("KodKraju", country, 2, kDirect, "Podatnik. Nie wypel`niony kod kraju!");
+    // The Polish-address element takes the code "PL" only: the cells hold
+    // the Polish address whatever the country the register names.
+    if (t.address == Address::Polish) s.elem("KodKraju", std::string("PL"), 2, kDirect);
+    else s.required("KodKraju", country, 2, kDirect, "Podatnik. Nie wypel`niony kod kraju!");
     // The regions (and the post office) are required in Poland; abroad a
     // form writes them as they are or only when given.
     auto regional = [&](const char* name, size_t c, int len, const char* missing) {

@@ -63,6 +63,22 @@ std::string plantLongName();
 // non-blank lines, each trimmed and followed by one blank.
 std::string justificationText(const char* var);
 
+// ---- identifiers ---------------------------------------------------------------------
+// The PESEL and the NIP a declaration names a person or a payer by, as the
+// office reads them: the blanks that pad a stored field and the dashes
+// taken out, a PESEL eleven digits, a NIP ten.
+enum class IdentifierKind { Pesel, Nip };
+// The digits of a stored identifier, or "" when they are not such a number.
+std::string identifierDigits(std::string_view stored, IdentifierKind kind);
+// The identifier written as the element `element`: its digits.  A blank
+// one is refused with `blankMessage`, one that is no such number with a
+// message that shows it (`who`: "Podatnik", "Pl`atnik"); no office takes
+// either.  A number whose check digit (or, of a PESEL, the birth date in
+// it) is wrong is written, after a warning: the number may be the
+// person's own all the same, and the clerk is the one to look.
+void identifierElement(XmlSteps& s, std::string_view element, IdentifierKind kind, std::string_view stored,
+                       const char* who, const char* blankMessage, int maxLen, bool bare);
+
 // ---- header ------------------------------------------------------------------------
 struct HeaderPart {
     std::string systemForm;          // the form in kodSystemowy ("PIT-40")
@@ -110,7 +126,6 @@ struct TaxpayerPart {
         NipAndPesel,         // the NIP first, the PESEL after the birth date; one of them required
     };
     Id id = Id::Own;
-    bool birthDateRequired = false;
     // The residence tick (cell 125) must be set ("@1" or "@2"); the run has
     // told the clerk why not.
     bool residenceRequired = false;
@@ -148,7 +163,9 @@ extern const char* const kNoTaxpayerIdentifier;
 
 // Podmiot2: the person (identifier, names, birth date, foreign
 // identification) and the residence address from cells 17 to 31 and
-// `pod_kod_kraju`.
+// `pod_kod_kraju`.  No file goes without the birth date; the Polish
+// address element (AdresPol) carries the code "PL", whatever code the
+// register keeps for a person abroad whose Polish address is given.
 void taxpayerPart(XmlSteps& s, const TaxpayerPart& t);
 
 }  // namespace forms

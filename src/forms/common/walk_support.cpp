@@ -150,9 +150,13 @@ EmployeeLock::~EmployeeLock() {
 
 void putFilesOnDisk(out::SyncBatch& files) {
     family::screen::finishOfficialForms();
-    if (rt::Status flushed = files.flush(); !flushed)
-        storedMessage(lines({"Bl`a`d zapisu utworzonych pliko`w na dysk:",
-                             rt::toBackquote(rt::utf8ToCp852(flushed.message()))}));
+    if (rt::Status flushed = files.flush(); !flushed) {
+        // A file's path cut from its start, so that its name shows.
+        std::vector<rt::Value> shown{rt::Value("Bl`a`d zapisu utworzonych pliko`w na dysk:")};
+        for (const std::string& l : family::screen::failureLines(flushed.message()))
+            shown.emplace_back(rt::toBackquote(rt::utf8ToCp852(l)));
+        storedMessage(rt::Value::array(std::move(shown)));
+    }
 }
 
 }  // namespace forms

@@ -3,13 +3,29 @@
 #include <utility>
 
 #include "family/xml_tree.h"
+#include "out/xml_tree.h"
 #include "forms/common/run_support.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/value.h"
+#include "shell/declaration/declaration_writer.h"
 #include "shell/declaration/tree_helpers.h"
 
 namespace forms {
+
+namespace {
+
+// A builder's message, at the builders' place: whose declaration, the
+// message, and what follows of it.
+void tell(std::string_view message, std::string_view then) {
+    const std::string& subject = shell::decl::declarationSubject();
+    if (subject.empty()) storedMessage(lines({std::string(message), std::string(then)}), 11, 15);
+    else storedMessage(lines({subject, std::string(message), std::string(then)}), 11, 15);
+}
+
+constexpr std::string_view kNoFile = "Plik nie zostanie zapisany!";
+
+}  // namespace
 
 // A step goes to the open tree itself; only a step the tree refuses is
 // made again through the checked step (VA_ADDNODE, ...), which is refused
@@ -52,11 +68,13 @@ void XmlSteps::elem(std::string_view name, std::string_view text, int maxLen, bo
         shown = shown_;
     }
     if (maxLen >= 0 && shown.size() > static_cast<size_t>(maxLen)) {  // code page 852: a byte is a letter
-        storedMessage(lines({"Element " + std::string(name) + ": tekst za dl`ugi (maks. " + std::to_string(maxLen) +
-                                 " zn.)!",
-                             "Plik nie zostanie zapisany!"}),
-                      11, 15);
-        ok = false;
+        missing("Element " + std::string(name) + ": tekst za dl`ugi (maks. " + std::to_string(maxLen) + " zn.)!");
+        return;
+    }
+    // A control character (a tab or a line end aside) has no place in an
+    // XML document: the tree would refuse the element without telling why.
+    if (!out::xmlWritable(shown)) {
+        missing("Element " + std::string(name) + ": tekst zawiera znak steruja`cy (niedozwolony w pliku XML)!");
         return;
     }
     if (bare) {
@@ -65,10 +83,13 @@ void XmlSteps::elem(std::string_view name, std::string_view text, int maxLen, bo
     }
     ok = shell::decl::vaAddText(name, shown, maxLen, bare);
 }
-void XmlSteps::missing(const char* message) {
+void XmlSteps::missing(std::string_view message) {
     if (!ok) return;
-    storedMessage(lines({message, "Plik nie zostanie zapisany!"}), 11, 15);
+    tell(message, kNoFile);
     ok = false;
+}
+void XmlSteps::warn(std::string_view message, std::string_view advice) {
+    if (ok) tell(message, advice);
 }
 void XmlSteps::required(std::string_view name, std::string_view value, int maxLen, bool bare,
                         const char* missing) {

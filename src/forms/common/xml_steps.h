@@ -33,9 +33,15 @@ public:
     }
     // A number (as elem with a number's value, without making one).
     void number(std::string_view name, double n, int maxLen, bool bare);
-    // A datum the file cannot go without is missing: the message and a
-    // failed build.
-    void missing(const char* message);
+    // A datum the file cannot go without is missing (or is no datum the
+    // office can read): the message and a failed build.  Every message of
+    // a build that fails names whose declaration it is (when the writer
+    // says, shell::decl::declarationSubject) and says that no file is
+    // written.
+    void missing(std::string_view message);
+    // A datum the file takes that the clerk should look at: the message,
+    // and the build goes on.
+    void warn(std::string_view message, std::string_view advice);
     // A required datum: the message and a failed build when it is blank.
     void required(std::string_view name, std::string_view value, int maxLen, bool bare, const char* missing);
     // An element only when the value is not blank.

@@ -9,6 +9,7 @@
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
+#include "forms/common/other_income.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/common/run_variables.h"
 #include "forms/common/run_support.h"
@@ -106,25 +107,13 @@ BoxAmounts computeAmounts() {
     a.zdrPO26 = k("50539  ") + k("50589  ");
     a.zdrP8788 = k("50649  ") + k("50659  ");
 
-    // The form has three named slots and their total.  The total is of
-    // every component; with more than three, the third slot carries the
-    // third and all the rest under the name "inne", so that the slots still
-    // add up to the total and no component goes unshown.
-    if (auto parts = engine->breakdown(employee, "50621  ")) {
-        size_t slot = 0, count = 0;
-        for (const auto& c : *parts)
-            if (!c.value.isZero()) ++count;
-        for (const auto& c : *parts) {
-            if (c.value.isZero()) continue;
-            a.przychF[3] += c.value;
-            a.przychF[slot] += c.value;
-            if (slot < 2) {
-                a.rodzajF[slot++] = c.name;
-            } else {
-                a.rodzajF[2] = count > 3 ? std::string("inne") : c.name;
-            }
-        }
+    // Row F: three named rows and the total of every kind.
+    const OtherIncome other = otherIncome(engine->breakdown(employee, "50621  "));
+    for (size_t i = 0; i < 3; ++i) {
+        a.przychF[i] = other.amount[i];
+        a.rodzajF[i] = other.name[i];
     }
+    a.przychF[3] = other.total;
 
     for (int i = 1; i <= kRows; ++i) {
         a.pRzychod += a.przychod[i];

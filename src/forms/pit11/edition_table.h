@@ -175,7 +175,8 @@ struct Pit11Edition {
     // bez wydruku?").
     bool asksXmlOnly = true;
     // The declaration names the taxpayer (and a natural-person payer) by
-    // the NIP and the PESEL both, tests no birth date, and writes every
+    // the NIP and the PESEL both (each one he has), tests no birth date of
+    // a natural-person payer, and writes every
     // detailed position, a missing or zero amount as 0, the cost option
     // as 0 where none is ticked.
     bool xmlEveryPosition = false;

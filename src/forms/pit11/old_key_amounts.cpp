@@ -13,6 +13,7 @@
 #include "db/work_areas.h"
 #include "forms/common/annual_cells.h"
 #include "forms/common/engine_in_use.h"
+#include "forms/common/other_income.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
@@ -99,20 +100,16 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     }
     a.przyZw = k("251  ");
 
-    // Row F: three named slots; the total is of every component, so that a
-    // fourth one is not lost from it.
-    if (layout.rowF)
-        if (auto parts = engine->breakdown(employee, " 91  ")) {
-            size_t slot = 0;
-            for (const auto& c : *parts) {
-                if (c.value.isZero()) continue;
-                a.przychF[3] += c.value;
-                if (slot == 3) continue;
-                a.przychF[slot] = c.value;
-                a.rodzajF[slot] = c.name;
-                ++slot;
-            }
+    // Row F: three named rows and the total of every kind, as the later
+    // editions have it.
+    if (layout.rowF) {
+        const OtherIncome other = otherIncome(engine->breakdown(employee, " 91  "));
+        for (size_t i = 0; i < 3; ++i) {
+            a.przychF[i] = other.amount[i];
+            a.rodzajF[i] = other.name[i];
         }
+        a.przychF[3] = other.total;
+    }
 
     for (int i = 1; i <= kOldRows; ++i) {
         a.pRzychod += a.przychod[i];

@@ -117,7 +117,6 @@ void writePosition(XmlSteps& b, const Cells& cells, const Pit11Edition& edition,
 void taxpayer(XmlSteps& b, const Pit11Edition& edition) {
     TaxpayerPart t;
     t.id = edition.xmlEveryPosition ? TaxpayerPart::Id::NipAndPesel : TaxpayerPart::Id::ForeignNumberOrNip;
-    t.birthDateRequired = !edition.xmlEveryPosition;
     t.residenceRequired = edition.residence;
     if (edition.residence) t.foreign = {"NrId", "RodzajNrId", "KodKrajuWydania", false};
     t.address = edition.polishAddressNode ? TaxpayerPart::Address::Polish : TaxpayerPart::Address::Flat;

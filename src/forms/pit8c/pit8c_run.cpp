@@ -21,6 +21,7 @@
 #include "forms/common/annual_cells.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
+#include "forms/common/other_income.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit8c/pit8c_run.h"
@@ -38,24 +39,11 @@ using namespace annual;
 using namespace annual::cells;
 using namespace cells;
 
-// Up to three kinds of income: the first three non-zero components of the
-// position, in the order of its rows (only those are named).
-struct Kinds {
-    std::array<rt::Money, 3> amount{};
-    std::array<std::string, 3> name{};
-    rt::Money total() const { return amount[0] + amount[1] + amount[2]; }
-};
-Kinds incomeKinds(algorithms::RunEngine& engine) {
-    Kinds k;
-    size_t n = 0;
-    if (auto parts = engine.breakdown(" 91  ", algorithms::Naming::NonZero))
-        for (const auto& c : *parts) {
-            if (c.value == rt::Money()) continue;
-            k.amount[n] = c.value;
-            k.name[n] = c.name;
-            if (++n == k.amount.size()) break;
-        }
-    return k;
+// The kinds of income: the non-zero components of the position, in the
+// order of its rows, in three rows (the third carries the third and every
+// later kind) and the total of them all.
+OtherIncome incomeKinds(algorithms::RunEngine& engine) {
+    return otherIncome(engine.breakdown(" 91  ", algorithms::Naming::NonZero));
 }
 
 // The picker's own range (`ky_zakres` 4 and above) asks no stop question;
@@ -66,12 +54,12 @@ bool pickerRange() {
     return v && v->isNumber() && v->asNum() >= 4;
 }
 
-void kindCells(const Kinds& k) {
+void kindCells(const OtherIncome& k) {
     for (size_t i = 0; i < kKinds; ++i) {
         setCell(kFirstKind + 3 * i, rt::trim(k.name[i]));
         setPair(kFirstKind + 1 + 3 * i, k.amount[i]);
     }
-    setPair(kKindsTotal, k.total());
+    setPair(kKindsTotal, k.total);
 }
 
 // The taxpayer's cells 17 to 33 and 120 to 122; the address always as a
@@ -122,8 +110,8 @@ void personRoutine(const Pit8cEdition& e, bool korekta) {
 
     EngineInUse engine;
 
-    const Kinds kinds = incomeKinds(*engine);
-    if (kinds.total() == rt::Money()) {
+    const OtherIncome kinds = incomeKinds(*engine);
+    if (kinds.total.isZero()) {
         static const std::string question = "Wszystkie kwoty zerowe! Czy przerwac` dla wszystkich?";
         if (pickerRange() || !askYesNo(false, question))
             return;  // skipped: nothing is written for the person

@@ -39,6 +39,31 @@ private:
 
 WriterRun* g_writerRun = nullptr;
 
+std::string& subjectRef() {
+    static std::string subject;
+    return subject;
+}
+
+// The subject of the declaration being built, for as long as its builder
+// runs.
+class BuildingSubject {
+public:
+    BuildingSubject(const std::string& type, bool perEmployee) {
+        std::string s = "E-deklaracja " + type;
+        if (perEmployee) {
+            const family::BoxCells cells;
+            s += ": " + rt::trim(cells.text(18)) + " " + rt::trim(cells.text(19));
+        }
+        // A control character in a name would move the message's text.
+        for (char& c : s)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        subjectRef() = std::move(s);
+    }
+    ~BuildingSubject() { subjectRef().clear(); }
+    BuildingSubject(const BuildingSubject&) = delete;
+    BuildingSubject& operator=(const BuildingSubject&) = delete;
+};
+
 // The clerk's answer to replacing a declaration already there: asked once
 // per run, before the first such file.
 bool replaceAllowed(WriterRun& run, const std::string& longName) {
@@ -127,6 +152,8 @@ WriterRun::~WriterRun() {
 
 WriterRun* WriterRun::current() { return g_writerRun; }
 
+const std::string& declarationSubject() { return subjectRef(); }
+
 bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // A pair without an electronic declaration (or whose builder is not in
     // this program) leaves no trace: no directory is made first.
@@ -176,7 +203,11 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     }
 
     rt::Args args{rt::Value(type), rt::Value(edition)};
-    rt::Value built = (*builder)(args);
+    rt::Value built;
+    {
+        BuildingSubject subject(type, row->perEmployee);
+        built = (*builder)(args);
+    }
     if (!built.isLogical() || !built.asBool()) return false;
 
     // The cells are read in place: nothing below changes them before the

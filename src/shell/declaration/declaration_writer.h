@@ -29,6 +29,13 @@ namespace shell::decl {
 // that the file cannot be filed electronically.
 bool edekl(std::string_view formType, double edition, bool mayHandOver = true);
 
+// Whose declaration the writer's builder is making now, for the builder's
+// messages: "E-deklaracja PIT-11: Kowalski Jan" (the surname and first
+// name of cells 18 and 19, a character no screen shows as "?"), or
+// "E-deklaracja PIT-4R" for an employer's declaration; empty while no
+// builder runs under the writer.
+const std::string& declarationSubject();
+
 // What the writer asks and tells once per form run: a run keeps one for
 // its time; the innermost one counts.  Without one every declaration asks
 // and tells for itself.  The outermost one, ending, waits for the
