@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "family/layout_names.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
 #include "out/official_form.h"
@@ -27,7 +28,8 @@ std::string& layoutDirRef() {
 std::string disp(std::string_view stored) { return rt::fromBackquote(stored); }
 
 void showFailure(const std::string& code, const std::string& why) {
-    message({disp("Bl`a`d wydruku formularza " + code + ":"), why.empty() ? std::string("?") : why}, true, 0, 0);
+    message({disp("Bl`a`d wydruku formularza " + layoutName(code) + ":"), why.empty() ? std::string("?") : why}, true, 0,
+            0);
 }
 
 // The run whose forms are still being drawn (0: none).
@@ -90,7 +92,7 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     // With no spooler nothing reaches a printer: the user has to know where
     // the form was kept to print it by hand.
     if (!req.spooler.configured() && !outcome.printed.empty()) {
-        std::vector<std::string> lines = {disp("Formularz " + code + " nie zostal` wydrukowany (brak drukarki)."),
+        std::vector<std::string> lines = {disp("Formularz " + layoutName(code) + " nie zostal` wydrukowany (brak drukarki)."),
                                           disp("Zapisano go w pliku:")};
         for (auto& l : wrapPath(outcome.printed.string())) lines.push_back(std::move(l));
         message(lines, true, 0, 0);
