@@ -3,6 +3,12 @@
 
 #include "screen_fixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "family/screen/family_dialogs.h"
 
 #include "tui/keys.h"
@@ -123,6 +129,21 @@ TEST_F(ScreenDialogs, DecisionAnswersAndLastKey) {
         }
         EXPECT_EQ(keysLeft(), 0u);
     }
+}
+
+TEST_F(ScreenDialogs, AQuestionNamesItsOwnKeysAndGivesTheLineBack) {
+    family::screen::showStatus("Ekran pod pytaniem");
+    const std::string file = (std::filesystem::temp_directory_path() / ("decide_" + std::to_string(::getpid()))).string();
+    headless_->setScreenFile(file);
+    keys("SNAP ENTER");
+    call("DECYZJA", {true, "Czy zapisac` zmiany ?"});
+    std::ifstream in(file);
+    std::stringstream shot;
+    shot << in.rdbuf();
+    std::filesystem::remove(file);
+    EXPECT_NE(shot.str().find("T-Tak  N-Nie  ←→-Wybór  Enter-Zatwierdź  Esc-Nie"), std::string::npos) << shot.str();
+    EXPECT_EQ(row(24), "Ekran pod pytaniem");
+    family::screen::restoreStatus();
 }
 
 struct AlertCase {
