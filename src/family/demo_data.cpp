@@ -18,6 +18,7 @@
 #include "rt/error.h"
 #include "rt/money.h"
 #include "rt/path.h"
+#include "rt/text.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +56,17 @@ public:
     void append() {
         if (!t_->appendBlank()) throw rt::Error("cannot append to " + path_);
     }
-    void set(const char* field, const rt::Value& v) { t_->put(field, v); }
+    // A text longer than its field would show the clerk a cut name: the
+    // data set is not made so.
+    void set(const char* field, const rt::Value& v) {
+        if (v.isText()) {
+            const int i = t_->fieldIndexOrThrow(field);
+            const auto& f = t_->fields()[static_cast<size_t>(i)];
+            if (f.type == 'C' && rt::trimRight(v.asText()).size() > static_cast<size_t>(f.len))
+                throw rt::Error("demo text longer than " + def_.file + " " + field + ": " + v.asText());
+        }
+        t_->put(field, v);
+    }
     void money(const char* field, Money m) {
         t_->putNumberText(static_cast<size_t>(t_->fieldIndexOrThrow(field)), m.toString());
     }
@@ -136,6 +147,8 @@ const Office kOffices[] = {
 // ---------------------------------------------------------------------------
 // The payroll-item catalogue and the items the archive uses.
 
+// A name fits DANEPLAC's NAZWA (40 characters) in the stored notation, in
+// which a Polish letter takes two.
 struct Item { const char* kod; const char* skrot; const char* nazwa; int rodzaj; bool input; };
 const Item kItems[] = {
     {"01", "PL.ZASADN", "Pl`aca zasadnicza", 1, false},
@@ -145,27 +158,27 @@ const Item kItems[] = {
     {"05", "ZAS.CHOR", "Zasil`ek chorobowy", 1, false},
     {"06", "PRZ.OPOD", "Przycho`d ze stosunku pracy opodatkowany", 2, false},
     {"07", "PRZ.ZW26", "Przycho`d zwolniony - ulga dla ml`odych", 2, false},
-    {"08", "SKL.ZW26", "Skl`adki spol`eczne od przychodu zwolnionego", 3, false},
-    {"09", "ZDR.ZW26", "Skl`adka zdrowotna od przychodu zwolnionego", 3, false},
+    {"08", "SKL.ZW26", "Skl`adki spol`eczne - ulga dla ml`odych", 3, false},
+    {"09", "ZDR.ZW26", "Skl`adka zdrowotna - ulga dla ml`odych", 3, false},
     {"10", "SKL.EMER", "Skl`adka emerytalna pracownika", 3, false},
     {"11", "SKL.RENT", "Skl`adka rentowa pracownika", 3, false},
     {"12", "SKL.CHOR", "Skl`adka chorobowa pracownika", 3, false},
-    {"13", "SKL.SPOL", "Skl`adki na ubezpieczenia spol`eczne razem", 3, false},
+    {"13", "SKL.SPOL", "Skl`adki spol`eczne pracownika razem", 3, false},
     {"14", "ZDR.POBR", "Skl`adka zdrowotna pobrana", 3, false},
     {"15", "ZDR.ODL", "Skl`adka zdrowotna odliczona od podatku", 3, false},
     {"16", "KOSZTY", "Koszty uzyskania przychodu", 4, false},
     {"17", "ZALICZKA", "Zaliczka na podatek dochodowy", 4, false},
     {"18", "ULGA.POD", "Kwota zmniejszaja`ca zaliczke`", 4, false},
-    {"19", "ZLEC.ZDZW", "Umowa zlecenia - zdrowotna od przychodu zwolnionego", 5, false},
+    {"19", "ZLEC.ZDZW", "Zlecenie - zdrowotna, ulga dla ml`odych", 5, false},
     {"20", "ZLEC.PRZ", "Umowa zlecenia - przycho`d", 5, false},
     {"21", "ZLEC.KOSZ", "Umowa zlecenia - koszty uzyskania", 5, false},
     {"22", "ZLEC.ZAL", "Umowa zlecenia - zaliczka na podatek", 5, false},
     {"23", "ZLEC.SPOL", "Umowa zlecenia - skl`adki spol`eczne", 5, false},
     {"24", "ZLEC.ZDR", "Umowa zlecenia - skl`adka zdrowotna", 5, false},
-    {"25", "ZLEC.ZW26", "Umowa zlecenia - przycho`d zwolniony do 26 lat", 5, false},
-    {"26", "ZLEC.SPZW", "Umowa zlecenia - skl`adki od przychodu zwolnionego", 5, false},
+    {"25", "ZLEC.ZW26", "Zlecenie - przycho`d, ulga dla ml`odych", 5, false},
+    {"26", "ZLEC.SPZW", "Zlecenie - skl`adki, ulga dla ml`odych", 5, false},
     {"27", "RYCZ.PRZ", "Umowy do 200 zl` - przycho`d", 6, false},
-    {"28", "RYCZALT", "Zryczal`towany podatek od umo`w do 200 zl`", 6, false},
+    {"28", "RYCZALT", "Ryczal`t od umo`w do 200 zl`", 6, false},
     {"29", "INNE.PRZ", "Inne przychody (nagrody, s`wiadczenia)", 6, false},
     {"40", "ROZN.PIT", "Ro`x`nica z rocznego obliczenia podatku", 7, true},
     // Income of other sources, each a row of the annual calculation (and of
@@ -194,6 +207,16 @@ const Item kItems[] = {
     {"52", "NAGR.KON", "Nagrody w konkursach", 6, false},
     {"53", "SW.ZFSS", "S`wiadczenia z funduszu socjalnego", 6, false},
 };
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> demoPayrollItems() {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const auto& i : kItems) items.emplace_back(i.kod, i.nazwa);
+    return items;
+}
+
+namespace {
 
 const char* skrotOf(const char* kod) {
     for (const auto& i : kItems)

@@ -4,6 +4,8 @@
 // the fixture of the tests).
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace family {
 
@@ -32,6 +34,10 @@ inline constexpr const char* kDemoWorkDate = "2023-01-20";
 // `hostDir` and leaves the working context set to the demo's.  Returns ""
 // on success, else what went wrong.
 std::string makeDemo(const std::string& hostDir, const DemoOptions& options = {});
+
+// The demo's payroll-item catalogue: code and name (stored notation), as
+// DANEPLAC is made from it.
+std::vector<std::pair<std::string, std::string>> demoPayrollItems();
 
 // The rows of the monthly PIT-4 added to the algorithm table of the
 // enterprise whose SPEC directory (DOS) is given (demo_data_pit4.cpp).

@@ -284,7 +284,10 @@ bool Get::type(uint8_t ch, bool insert) {
         return false;
     }
     char m = mask_[pos_];
-    if (!maskAccepts(m, ch, type_)) return false;
+    if (!maskAccepts(m, ch, type_)) {
+        passingRefusal_ = maskRefusal(m, ch, type_);
+        return false;
+    }
     if (clear_ && pos_ == firstEditable()) clearAll();
     clear_ = false;
     if (pic_.upper || m == '!') ch = rt::upper852(ch);

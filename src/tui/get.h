@@ -66,6 +66,11 @@ public:
     // (display text; empty when nothing was said).
     const std::string& refusal() const { return refusal_; }
     void clearRefusal() { refusal_.clear(); }
+    // Why the last character typed was not taken (a character the
+    // picture refuses, a field already full), said in passing: the typing
+    // goes on.  Empty when the character was taken.
+    const std::string& passingRefusal() const { return passingRefusal_; }
+    void clearPassingRefusal() { passingRefusal_.clear(); }
 
     rt::Value varGet() const { return get_(); }
     void varPut(const rt::Value& v) { set_(v); }
@@ -146,6 +151,7 @@ private:
     bool notation_ = false;
     size_t storedWidth_ = 0;
     std::string refusal_;
+    std::string passingRefusal_;
     Attr unselected_, enhanced_;
 };
 

@@ -74,6 +74,26 @@ bool maskAccepts(char m, uint8_t b, char type) {
     }
 }
 
+std::string maskRefusal(char m, uint8_t b, char type) {
+    if (maskAccepts(m, b, type)) return std::string();
+    const char* takes = "cyfry";
+    if (type == 'N' || type == 'D') {
+        takes = type == 'D' ? "cyfry daty" : "cyfry";
+    } else {
+        switch (std::toupper(static_cast<unsigned char>(m))) {
+            case '#': takes = "cyfry, spacje i znak liczby"; break;
+            case 'A': takes = "litery"; break;
+            case 'N': takes = "litery i cyfry"; break;
+            case 'L': takes = "T lub N"; break;
+            case 'Y': takes = "Y lub N"; break;
+            default: takes = "znaki drukowane"; break;
+        }
+    }
+    std::string shown(1, static_cast<char>(b));
+    return rt::fromBackquote("Znak \"") + shown + rt::fromBackquote("\" jest tu niedozwolony: w tym polu tylko ") + takes +
+           ".";
+}
+
 // ---- dates ------------------------------------------------------------------
 
 namespace {

@@ -37,6 +37,10 @@ bool isMaskChar(char c);
 // turns the byte to upper case.
 bool maskAccepts(char maskChar, uint8_t byte, char type);
 
+// Why the template character refuses the byte (display text naming the
+// byte and what the field takes); empty when it accepts it.
+std::string maskRefusal(char maskChar, uint8_t byte, char type);
+
 // The template a number, date or logical gets when its picture has none.
 std::string defaultMask(const rt::Value& v, const Picture& p);
 

@@ -48,6 +48,36 @@ void bell() {
     }
 }
 
+// A refusal said in passing on the screen's last row (the status line),
+// put back at the next key: the user types on without closing a box.
+struct PassingNotice {
+    bool shown = false;
+    std::string under;
+};
+
+PassingNotice& passing() {
+    static PassingNotice p;
+    return p;
+}
+
+void sayInPassing(const std::string& text) {
+    PassingNotice& p = passing();
+    const int row = kRows - 1;
+    if (!p.shown) p.under = screen().save(row, 0, row, kCols - 1);
+    p.shown = true;
+    std::string line = text.substr(0, static_cast<size_t>(kCols));
+    line.resize(static_cast<size_t>(kCols), ' ');
+    screen().put(row, 0, line, screen().attrOf(Enhanced));
+}
+
+void endPassingNotice() {
+    PassingNotice& p = passing();
+    if (!p.shown) return;
+    const int row = kRows - 1;
+    screen().restore(row, 0, row, kCols - 1, p.under);
+    p.shown = false;
+}
+
 // GetApplyKey: one key of the editor.
 void applyKey(Get& g, int k, ReadState& st) {
     if (hasKeyHandler(k)) {
@@ -104,9 +134,16 @@ void applyKey(Get& g, int k, ReadState& st) {
             refusalNotice(g.refusal());
             g.clearRefusal();
         }
+        if (!ok && !g.passingRefusal().empty()) {
+            sayInPassing(g.passingRefusal());
+            g.clearPassingRefusal();
+        }
         if (g.typeOut()) {
             if (ok) bell();
             if (!rt::settings().confirm) g.exitState = GetExit::Enter;
+            // A character typed into a full field that the user leaves
+            // only by a key.
+            else if (!ok) sayInPassing(rt::fromBackquote("Pole jest jux` pel`ne: Enter przechodzi do naste`pnego."));
         }
     }
 }
@@ -157,6 +194,7 @@ void reader(Get& g, ReadState& st) {
         while (g.exitState == GetExit::None) {
             g.display();
             int k = waitKey();
+            endPassingNotice();
             applyKey(g, k, st);
             if (st.kill) g.exitState = GetExit::Escape;
         }
@@ -167,6 +205,7 @@ void reader(Get& g, ReadState& st) {
         else
             g.reset();
     }
+    endPassingNotice();
     g.killFocus();
 }
 

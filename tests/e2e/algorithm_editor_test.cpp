@@ -229,10 +229,17 @@ TEST_F(AlgorithmEditor, MenusOfEveryShapeOnTheScreen) {
     ASSERT_EQ(s.size(), 1u);
     EXPECT_NE(s[0].find("Wybierz rodzaj kolumny dla poz. 2.E4.2."), std::string::npos) << s[0];
     // In the older sets most entries are boxes themselves: the column-kind
-    // menu at once, titled with the entry's label and first letter.
+    // menu at once, titled with the entry's label, never with a cut word of
+    // its description.
     s = snapsOf("AKT_ALG_19", "DOWN ENTER SNAP ESC ESC");
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_NE(s[0].find("Wybierz rodzaj kolumny dla poz. (2)  N"), std::string::npos) << s[0];
+    EXPECT_NE(s[0].find("Wybierz rodzaj kolumny dla poz. (2)\n"), std::string::npos) << s[0];
+    EXPECT_EQ(s[0].find("dla poz. (2)  N"), std::string::npos) << s[0];
+    // A box whose label is shorter than seven characters: "1.C1", not "1.C1 Za".
+    s = snapsOf("AKT_ALG_21", "ENTER ENTER SNAP ESC ESC ESC");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_NE(s[0].find("Wybierz rodzaj kolumny dla poz. 1.C1\n"), std::string::npos) << s[0];
+    EXPECT_EQ(s[0].find("dla poz. 1.C1 Za"), std::string::npos) << s[0];
 
     // A component of sub-position E4.2, kind 1, lands under its key.
     keys("DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN ENTER ENTER "

@@ -152,6 +152,25 @@ TEST_F(AlgorithmSets, ADescriptionWithPolishLettersIsStoredInTheirNotation) {
     EXPECT_EQ(opis, "Zestaw a`c`e`l`n`o`s`z`x`A`C`E`L`N`O`S`Z`X`");
 }
 
+TEST_F(AlgorithmSets, ACharacterTheNameCannotTakeIsToldAndTheTypingGoesOn) {
+    // "ab/c*?": the name takes letters and digits only; each other
+    // character is refused with the reason on the status line, which the
+    // next key puts back.
+    headless_->setScreenFile(snapFile());
+    keys("\"ab/\" SNAP \"c\" SNAP \"*?\" ENTER \"Opis\" ENTER ENTER ENTER");
+    call("ZAPIS");
+    const std::string all = snaps();
+    const size_t second = all.find("=== SNAP 2 ===");
+    ASSERT_NE(second, std::string::npos) << all;
+    EXPECT_NE(all.substr(0, second).find("Znak \"/\" jest tu niedozwolony: w tym polu tylko litery i cyfry."),
+              std::string::npos)
+        << all.substr(0, second);
+    EXPECT_EQ(all.substr(second).find("niedozwolony"), std::string::npos) << all.substr(second);
+    bool saved = false;
+    for (const ArchiveRow& r : archive()) saved = saved || r.nazwa == "abc     ";
+    EXPECT_TRUE(saved);
+}
+
 TEST_F(AlgorithmSets, SaveOverTemplateIsRefusedAndFailedCopyKeepsTheOldSet) {
     // The template cannot be overwritten: refused, then left with Esc.
     const std::string wzorzec = bytesOf(spec() / "wzorzec.alg");

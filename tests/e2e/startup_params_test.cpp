@@ -61,7 +61,7 @@ TEST_F(StartedProgram, ParametersLeftWithEnterAreSavedAndRestoredAtTheNextStart)
     EXPECT_NE(shown.find("Parametry wydruku deklaracji:"), std::string::npos);
     EXPECT_NE(shown.find("6.Czy umożliwić wydruk danych na PIT-4 z algorytmów ?"), std::string::npos);
     EXPECT_NE(shown.find(" Nie wystawiać"), std::string::npos);
-    EXPECT_NE(shown.find("Enter-Zatwierdź  Esc-Rezygnacja"), std::string::npos);  // an editing screen's line
+    EXPECT_NE(shown.find("Ctrl-W-Zapis  Esc-Rezygnacja"), std::string::npos);  // an editing screen's line
 
     // The directory was made because declarations are to be written.
     EXPECT_TRUE(std::filesystem::is_directory("EDEKLTEST"));
@@ -98,6 +98,9 @@ TEST_F(StartedProgram, EveryParameterShowsFromTheStartAndUpGoesBackFromTheDirect
     for (const char* value : {"PIT-4R: Tak", "PIT-8AR: Tak", "strony:  pierwsze i drugie", "numery stron ? Tak",
                               "(pit-4)?  Nie wystawiać", "w formie  ??? zł ?? gr", "e-deklaracji  Nie tworzyć"})
         EXPECT_NE(shown.find(value), std::string::npos) << value << "\n" << shown;
+    // The status line names the keys of this screen, Space among them.
+    EXPECT_NE(shown.find("Spacja/←→-Zmiana  ↑↓-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"), std::string::npos)
+        << shown;
     EXPECT_EQ(stored("pl_edekl").asNum(), 2);
 }
 
@@ -261,6 +264,19 @@ TEST_F(StartedProgram, CovidMonthsAreSavedEvenWhenLeftWithEsc) {
     std::filesystem::remove(paramHostPath());
     call("PARAM_DK", {7});  // no such group: an empty window, then the save
     EXPECT_EQ(stored("pl_04_2020").asNum(), 1);
+}
+
+TEST_F(StartedProgram, EveryCovidMonthShowsItsAnswerFromTheStart) {
+    start();
+    rt::vars().assign("pl_11_2020", 1);
+    headless_->setScreenFile(snapFile());
+    keys("SNAP ESC");
+    call("PARAM_DK", {3});
+    const std::string shown = snaps();
+    for (const char* value : {"Marzec 2020:      Nie", "Kwiecień 2020: Nie", "Maj 2020:      Nie",
+                              "Październik 2020: Nie", "Listopad 2020: Tak", "Grudzień 2020: Nie"})
+        EXPECT_NE(shown.find(value), std::string::npos) << value << "\n" << shown;
+    EXPECT_NE(shown.find("Spacja/←→-Tak/Nie  ↑↓-Pole  Enter-Dalej  Esc-Koniec"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -120,6 +120,31 @@ TEST_F(WithEmployees, TheInsuranceFlagsAreSavedUpperCaseUnderTheRowLock) {
     EXPECT_EQ(row("MAIN_2", "    1")["ZUS"].asText().substr(0, 2), "TN");
 }
 
+TEST_F(WithEmployees, TheInsuranceDialogKeepsItsFrameAndPutsTheScreenBack) {
+    // A column-8 text as long as it may be (41 characters): its field
+    // scrolls inside the window instead of running over the frame.
+    store("MAIN_2", "    1", {{"ZUS", rt::Value("TNTNT" + std::string(41, 'k'))}});
+    onEmployee("    1");
+    ui::port::put(10, 0, std::string(80, '#'));  // what the window covers
+    const std::string before = tui::screen().textUtf8();
+    headless_->setScreenFile(snapFile());
+    keys("SNAP ESC");
+    call("DAJ_OKRESY", {5, 5});
+    // The column-8 row (10) of the window (columns 5 to 74), and the keys
+    // that work there in the status line.
+    const std::string shot = snaps();
+    size_t at = shot.find("=== SNAP 1 ===\n");
+    ASSERT_NE(at, std::string::npos) << shot;
+    at = shot.find('\n', at) + 1;
+    for (int r = 0; r < 10; ++r) at = shot.find('\n', at) + 1;
+    const std::string row10 = shot.substr(at, shot.find('\n', at) - at);
+    EXPECT_NE(row10.find("Zawartość kolumny 8 części Ib: kkkk"), std::string::npos) << row10;
+    EXPECT_NE(row10.find("k│#####"), std::string::npos) << row10;
+    EXPECT_NE(shot.find("Ctrl-W-Zapis  Esc-Rezygnacja"), std::string::npos) << shot;
+    // Closed, the screen is as it was, the columns right of the window too.
+    EXPECT_EQ(tui::screen().textUtf8(), before);
+}
+
 TEST_F(TaxpayerScreen, TheInsuranceFlagsAreSavedFromAFormRunThatOnlyReads) {
     // A form run's picker: its tables open for reading only.
     ASSERT_TRUE(family::openSet("MAIN | MAIN_2", "ss"));

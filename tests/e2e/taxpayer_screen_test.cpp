@@ -248,5 +248,42 @@ TEST_F(TaxpayerScreen, F2ChoosesTheOfficeAndTheCountryFromTheirLists) {
     EXPECT_EQ(row("MAIN_2", kKowalski).text("KRAJ_KOD"), "ZA");
 }
 
+
+TEST_F(TaxpayerScreen, WhatTheRowLacksIsShownAsTheScreensOfferUntilSaved) {
+    // Jankowski has no tax data: the country, the office and the costs are
+    // the screen's offers, and the form says so; F4 offers the unlimited
+    // liability of a resident of Poland.
+    headless_->setScreenFile(snapFile());
+    runScreen("DOWN*19 ENTER SNAP F4 SNAP ESC CTRL-W "  // the form, the dialog, then saved
+              "ENTER SNAP ESC ESC ESC");                 // the same employee again
+    const std::string all = snaps();
+    const std::string note = "Propozycje (niezapisane): kraj, urząd skarbowy, koszty uzyskania";
+    const size_t first = all.find("=== SNAP 1 ==="), second = all.find("=== SNAP 2 ==="),
+                 third = all.find("=== SNAP 3 ===");
+    ASSERT_NE(third, std::string::npos) << all;
+    EXPECT_NE(all.substr(first, second - first).find(note), std::string::npos) << all.substr(first, second - first);
+    const std::string dialog = all.substr(second, third - second);
+    EXPECT_NE(dialog.find("Propozycje (niezapisane): rodzaj obowiązku, kraj wydania, kraj zamieszkania"),
+              std::string::npos)
+        << dialog;
+    EXPECT_NE(dialog.find("Rodzaj obowiązku podatkowego: 1-nieograniczony"), std::string::npos) << dialog;
+    // The dialog's bottom lies on the form's inner frame: no doubled corners.
+    EXPECT_EQ(dialog.find("└└"), std::string::npos) << dialog;
+    EXPECT_EQ(dialog.find("┘┘"), std::string::npos) << dialog;
+    // Saved, they are the employee's data and no longer offers.
+    EXPECT_EQ(all.substr(third).find("Propozycje"), std::string::npos) << all.substr(third);
+    Row r = row("MAIN_2", kJankowski);
+    EXPECT_EQ(r.text("KRAJ_KOD"), "PL");
+    EXPECT_EQ(r.text("NR_SKARB"), "1");
+    EXPECT_EQ(r["KOSZTY"].asNum(), 1);
+    EXPECT_EQ(r["REZYDENT"].asNum(), 1);
+}
+
+TEST_F(TaxpayerScreen, AnEmployeeWithHisDataStoredSeesNoOffers) {
+    headless_->setScreenFile(snapFile());
+    runScreen("ENTER SNAP ESC ESC ESC");
+    EXPECT_EQ(snaps().find("Propozycje"), std::string::npos) << snaps();
+}
+
 }  // namespace
 }  // namespace taxpayertest

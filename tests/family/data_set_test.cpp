@@ -77,6 +77,20 @@ TEST_F(DataSet, WorkingContextFromTheConfiguration) {
     EXPECT_TRUE(fs::exists(rt::Path::toHost("SPEC\\ALGORYTM.DBF")));
 }
 
+TEST_F(DataSet, EveryPayrollItemKeepsItsWholeName) {
+    // In the stored notation a Polish letter takes two characters: a name
+    // longer than the field would be cut there, and the pickers show it so.
+    ASSERT_TRUE(family::openSet("DANEPLAC", "S"));
+    db::Table* t = db::areas().find("daneplac");
+    ASSERT_NE(t, nullptr);
+    std::map<std::string, std::string> stored;
+    for (t->goTop(); !t->eof(); t->skip(1)) stored[t->textOr("KOD")] = rt::trimRight(t->textOr("NAZWA"));
+    family::closeSet("DANEPLAC");
+    const auto items = family::demoPayrollItems();
+    ASSERT_FALSE(items.empty());
+    for (const auto& [kod, nazwa] : items) EXPECT_EQ(stored[kod], nazwa) << kod;
+}
+
 TEST_F(DataSet, EverySetAPartNamesOpensAndClosesWhole) {
     struct Case { const char* list; const char* modes; };
     const Case cases[] = {

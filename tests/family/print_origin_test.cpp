@@ -2,7 +2,10 @@
 // declaration, and left alone by Esc.
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "family/layout_names.h"
 #include "family/screen/print_origin.h"
 #include "rt/path.h"
 #include "rt/vars.h"
@@ -26,6 +29,12 @@ protected:
         rt::vars().release("_path_spec");
         rt::paths().unmapDrive('C');
         fs::remove_all(dir_);
+    }
+    std::string readSnaps() const {
+        std::ifstream in(dir_ / "snaps.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
     fs::path dir_;
 };
@@ -60,12 +69,34 @@ TEST_F(PrintOriginTest, DialogKeepsWhatIsTypedAndEscKeepsNothing) {
     EXPECT_DOUBLE_EQ(family::screen::printOrigin("M27").xMm, 12.5);
 }
 
-TEST_F(PrintOriginTest, AShiftBeyondTheRangeIsRefused) {
-    // 80 mm is refused by the field's check; the user corrects it to 8.
-    keys("\" 80.0\" \"  8.0\" ENTER");
+TEST_F(PrintOriginTest, AShiftBeyondTheRangeIsRefusedWithTheReason) {
+    // 80 mm is refused by the field's check, which says why (the message
+    // closed by a key); the user corrects it to 8.
+    headless_->setScreenFile((dir_ / "snaps.txt").string());
+    keys("\" 80.0\" SNAP ENTER \"  8.0\" ENTER");
     call("USTAL_PUNKT", {rt::Value("M25")});
     EXPECT_DOUBLE_EQ(family::screen::printOrigin("M25").xMm, 8.0);
     EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_NE(readSnaps().find("Przesunięcie wydruku może wynosić od -50 do 50 mm."), std::string::npos)
+        << readSnaps();
+}
+
+TEST_F(PrintOriginTest, TheDialogNamesTheFormAndShowsItsLabelsWhole) {
+    family::nameLayout("M27", "PIT-11 (wzo`r 27)");
+    headless_->setScreenFile((dir_ / "snaps.txt").string());
+    keys("SNAP ESC");
+    call("USTAL_PUNKT", {rt::Value("M27")});
+    const std::string shot = readSnaps();
+    EXPECT_NE(shot.find("Punkt początkowy wydruku PIT-11 (wzór 27)"), std::string::npos) << shot;
+    // Each label whole, its field after it, the window's frame after both.
+    for (const std::string label : {"│ Przesunięcie w prawo (mm, -50 do 50): ", "│ Przesunięcie w dół  (mm, -50 do 50): "}) {
+        const size_t at = shot.find(label);
+        ASSERT_NE(at, std::string::npos) << label << shot;
+        const std::string rest = shot.substr(at + label.size(), shot.find('\n', at) - at - label.size());
+        EXPECT_NE(rest.find("0.0"), std::string::npos) << rest;
+        EXPECT_NE(rest.find("│"), std::string::npos) << rest;
+    }
+    EXPECT_NE(shot.find("Ctrl-W-Zapis  Esc-Rezygnacja"), std::string::npos) << shot;
 }
 
 }  // namespace

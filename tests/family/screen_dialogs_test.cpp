@@ -191,6 +191,21 @@ TEST_F(ScreenDialogs, DecisionAnswersAndLastKey) {
     }
 }
 
+TEST_F(ScreenDialogs, AQuestionNamesItsOwnKeysAndGivesTheLineBack) {
+    family::screen::showStatus("Ekran pod pytaniem");
+    const std::string file = (std::filesystem::temp_directory_path() / ("decide_" + std::to_string(::getpid()))).string();
+    headless_->setScreenFile(file);
+    keys("SNAP ENTER");
+    call("DECYZJA", {true, "Czy zapisac` zmiany ?"});
+    std::ifstream in(file);
+    std::stringstream shot;
+    shot << in.rdbuf();
+    std::filesystem::remove(file);
+    EXPECT_NE(shot.str().find("T-Tak  N-Nie  ←→-Wybór  Enter-Zatwierdź  Esc-Nie"), std::string::npos) << shot.str();
+    EXPECT_EQ(row(24), "Ekran pod pytaniem");
+    family::screen::restoreStatus();
+}
+
 struct AlertCase {
     const char* keys;
     bool fourth;

@@ -78,6 +78,20 @@ TEST_F(ScreenMenu, WalkingTheMenuRunsTheEdition) {
     EXPECT_EQ(keysLeft(), 0u);
 }
 
+TEST_F(ScreenMenu, WhatTheMenuCallsDoesNotShowTheMenusKeys) {
+    // The menu's line ("lub wpisz nazwę funkcji") works only in the menu:
+    // a called function that reads keys names its own.
+    std::string during;
+    rt::functions().add("PIT11_27", [&](rt::Args&) -> rt::Value {
+        during = row(24);
+        return rt::Value();
+    });
+    keys("ENTER ENTER DOWN ENTER ESC ESC ESC \"t\"");
+    runMenu();
+    EXPECT_EQ(during, "");
+    EXPECT_EQ(keysLeft(), 0u);
+}
+
 TEST_F(ScreenMenu, OpenMenusStayOnTheScreenAfterACall) {
     // Each call paints the whole screen over, as a run does; the second
     // call sees what the menu left after the first.

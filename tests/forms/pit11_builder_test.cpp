@@ -111,7 +111,7 @@ TEST_F(BuilderTest, MissingOrTooLongDatumStopsWithItsMessage) {
         // The commune in Poland; the PESEL (as stored: eleven blanks) of a
         // taxpayer without a NIP; a blank birth date.
         {25, rt::Value("  "), "Podatnik. Nie wypełniona gmina!"},
-        {21, rt::Value("           "), "Podatnik. Nie wypełniony ani PESEL, ani NIP!"},
+        {21, rt::Value("           "), "Podatnik. Niewypełniony ani PESEL, ani NIP!"},
         {20, rt::Value("  -  -    "), "Podatnik. Nie wypełniona data urodzenia!"},
         {20, rt::Value(rt::Date()), "Podatnik. Nie wypełniona data urodzenia!"},
         // A town longer than its element: refused, never cut.

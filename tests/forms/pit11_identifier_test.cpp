@@ -53,7 +53,7 @@ TEST_F(Pit11Test, NeitherPeselNorNipRefusesTheOfficialForm) {
     EXPECT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("WYDRUKI").empty());
-    EXPECT_NE(readFile(screen).find("Podatnik. Nie wypełniony ani PESEL, ani NIP!"), std::string::npos)
+    EXPECT_NE(readFile(screen).find("Podatnik. Niewypełniony ani PESEL, ani NIP!"), std::string::npos)
         << readFile(screen);
 }
 

@@ -4,8 +4,10 @@
 
 #include "pit11_fixture.h"
 
+#include "family/screen/print_origin.h"
 #include "forms/pit11/page_start.h"
 #include "rt/codepage.h"
+#include "rt/settings.h"
 #include "rt/vars.h"
 
 namespace pit11test {
@@ -125,6 +127,30 @@ TEST_F(Pit11Test, PickerStopsOnPrzerwijAfterAnOriginal) {
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.employees.size(), 2u);
     EXPECT_EQ(s.employees[0], s.employees[1]);
+}
+
+TEST_F(Pit11Test, ThePickersF4SetsTheOriginOfTheFormItPrintsAndItsKeysAreNamed) {
+    rt::vars().get("ky_zakres") = 4;
+    struct Confirm {
+        bool was = rt::settings().confirm;
+        ~Confirm() { rt::settings().confirm = was; }
+    } confirm;
+    rt::settings().confirm = false;  // a full field leaves itself
+    // F4 in the picker of an official-form run: the origin of edition 25's
+    // form, 12.5 mm right and 3 mm up; then the picker is left.
+    headless_->setScreenFile(out("picker.txt").string());
+    keys(opening(false, "2019") + "SNAP F4 SNAP \" 12.5\" \" -3.0\" ESC");
+    Seen s = run(25, true, false);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(s.employees.empty());
+    const family::screen::PrintOrigin o = family::screen::printOrigin("M25");
+    EXPECT_DOUBLE_EQ(o.xMm, 12.5);
+    EXPECT_DOUBLE_EQ(o.yMm, -3.0);
+    const std::string shot = readFile(out("picker.txt"));
+    EXPECT_NE(shot.find("F3-ZUS F4-Przesunięcie Enter-Wykonaj Esc-Koniec"), std::string::npos) << shot;
+    EXPECT_NE(shot.find("Punkt początkowy wydruku PIT-11 (wzór 25)"), std::string::npos) << shot;
+    // The data set is shared by the tests: no shift stays behind.
+    ASSERT_TRUE(family::screen::storePrintOrigin("M25", {}));
 }
 
 TEST_F(Pit11Test, EscAtTheYearGivesThePdfParameterBack) {

@@ -3,6 +3,8 @@
 
 #include "pit4_fixture.h"
 
+#include <cstdio>
+#include <ctime>
 #include <map>
 
 #include "family/screen/text_page_front.h"
@@ -189,6 +191,24 @@ TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(Pit2Statement, TheDateOfferedIsTheComputersAndTheScreenSaysSo) {
+    // The statement is filled in today: the computer's date is offered,
+    // not the working date (20.01.2023 in the demo), and the status line
+    // tells where it comes from.
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char today[16];
+    std::snprintf(today, sizeof today, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+    headless_->setScreenFile(out("date.txt").string());
+    keys("SNAP ESC");
+    runPit2();
+    const std::string shot = readFile(out("date.txt"));
+    EXPECT_NE(shot.find(std::string("Data wypełnienia deklaracji:  ") + today), std::string::npos) << shot;
+    EXPECT_NE(shot.find("Proponowana data z zegara komputera.  Enter-Zatwierdź  Esc-Rezygnacja"), std::string::npos)
+        << shot;
 }
 
 TEST_F(Pit2Statement, EscAtTheDatePrintsNothing) {

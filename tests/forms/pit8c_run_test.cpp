@@ -51,6 +51,9 @@ TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_NE(formtest::readFile(screen).find("Tego pliku nie można złożyć elektronicznie"), std::string::npos)
         << formtest::readFile(screen);
+    // The edition named as the menu names it.
+    EXPECT_NE(formtest::readFile(screen).find("E-deklaracja: PIT-8C (wzór 07)"), std::string::npos)
+        << formtest::readFile(screen);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"});
     std::string xml = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml"));
     EXPECT_TRUE(formtest::wellFormed(xml));

@@ -71,15 +71,16 @@ bool chooseItem(ComponentDraft& d, std::optional<std::string>& picked) {
             break;
         }
     ui::port::setCursorShape(0);
-    std::string row23 = ui::port::save(23, 0, 23, 64);
+    // The whole row, so that nothing of the background stays beside the text.
+    std::string row23 = ui::port::save(23, 0, 23, 79);
     std::string colour = ui::pairString(33, 1);
-    ui::port::put(23, 0, std::string(65, ' '), colour);
+    ui::port::put(23, 0, std::string(80, ' '), colour);
     ui::port::put(23, 0,
                   rt::fromBackquote(startKod.empty() ? "Wybo`r skl`adnika pl`acowego"
                                                      : "Potwierdzenie wyboru skl`adnika pl`acowego"),
                   colour);
     int i = family::screen::pickPayrollItem(5, startKod);
-    ui::port::restore(23, 0, 23, 64, row23);
+    ui::port::restore(23, 0, 23, 79, row23);
     ui::port::setCursorShape(1);
     db::areas().select("algorytm");
     if (i <= 0) return false;

@@ -56,7 +56,13 @@ private:
     bool open_ = false;
 };
 
-std::string firstChars(const std::string& s, size_t n) { return rt::trim(s.substr(0, n)); }
+// A menu row's label, the position as the form numbers it: the row's text
+// up to its first blank ("1.C1" of "1.C1 Zaliczki ...", "(2)" of a top
+// row), never a cut word of its description.
+std::string rowLabel(const std::string& row) {
+    const std::string s = rt::trimLeft(row);
+    return s.substr(0, s.find(' '));
+}
 
 void subPositionMenu(EditorSession& s) {
     std::vector<MenuRow> rows = subPositionRows(s.cat);
@@ -142,7 +148,7 @@ void columnKindMenu(EditorSession& s) {
     KindSet kinds = selectableKinds(s.formCode(), s.boxCode(), s.subCode);
     for (int k = 1; k <= 9; ++k) rows.push_back({kindRow(s.cat, k), kinds[static_cast<size_t>(k - 1)], k, k - 1});
     int width = menuWidth(rows);
-    std::string txt = s.boxCode() ? firstChars(s.boxText(), 7) : firstChars(s.topText(), 6);
+    std::string txt = rowLabel(s.boxCode() ? s.boxText() : s.topText());
     if (s.subCode) txt += s.subText.substr(2, 3);
     const int y = 10, x = 20;
     FamilyWindow win(2, y + 1, x - 1, y + 12, x + width, "Wybierz rodzaj kolumny dla poz. " + txt, 36);

@@ -120,9 +120,25 @@ struct PickerLayout {
 
 // Keys of the marking picker; the chosen records in list order (empty after
 // Esc).  Used by GEN_PLACE and by the key-list range choice.
+// The marking picker's key line with the keys a caller adds (display form).
+std::string markingKeys(const std::vector<std::string>& extra) {
+    std::vector<std::string> keys = {disp("Spacja-Zaznacz"), "+/- Wszyscy/Nikt"};
+    keys.insert(keys.end(), extra.begin(), extra.end());
+    keys.push_back("Enter-Wykonaj");
+    keys.push_back("Esc-Koniec");
+    // Two blanks between keys when the line takes them, one when not.
+    for (const char* gap : {"  ", " "}) {
+        std::string line;
+        for (const auto& k : keys) line += (line.empty() ? "" : gap) + k;
+        if (line.size() <= 80 || std::string(gap) == " ") return line;
+    }
+    return std::string();
+}
+
 std::vector<uint32_t> markEmployees(db::Table& t, const std::string& title, std::vector<uint32_t>* order,
                                     const std::function<void()>& onMoveHook,
-                                    const std::function<bool(int k, uint32_t rec)>& extraKey) {
+                                    const std::function<bool(int k, uint32_t rec)>& extraKey,
+                                    const std::vector<std::string>& extraKeyNames = {}) {
     bool alpha = alphaOrder();
     std::vector<Row> rows = employeeRows(t, {}, alpha);
     if (rows.empty()) return {};
@@ -179,7 +195,7 @@ std::vector<uint32_t> markEmployees(db::Table& t, const std::string& title, std:
         }
         return -1;
     };
-    showStatus(disp("Spacja-Zaznacz  +/- Wszyscy/Nikt  Enter-Wykonaj  Esc-Koniec"));
+    showStatus(markingKeys(extraKeyNames));
     int cur = 1;
     int chosen = ui::runList(s, &cur);
     restoreStatus();
@@ -269,7 +285,7 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
 }
 
 void generateForEmployees(const std::string& title, const rt::Value& step, const rt::Value& end,
-                          const rt::Value& name, bool original) {
+                          const rt::Value& name, bool original, const std::string& layoutCode) {
     rt::PrivateFrame frame;
     rt::Value& stop = rt::vars().declarePrivate("___przerwanie", rt::Value(false));
     (void)stop;
@@ -282,8 +298,13 @@ void generateForEmployees(const std::string& title, const rt::Value& step, const
         db::areas().select("main");
         callHook("USTAW_BYLA_RAMA", {});
         auto preview = [] { callHook("ADRES_WYP", {6, 0}); };
+        const bool insuranceFlags = rt::functions().exists("DAJ_OKRESY");
+        const bool printOrigin = original && rt::functions().exists("_USTAL_PUNKT");
+        std::vector<std::string> extraKeyNames;
+        if (insuranceFlags) extraKeyNames.push_back("F3-ZUS");
+        if (printOrigin) extraKeyNames.push_back(disp("F4-Przesunie`cie"));
         auto extraKey = [&](int k, uint32_t) {
-            if (k == key::F3 && rt::functions().exists("DAJ_OKRESY")) {
+            if (k == key::F3 && insuranceFlags) {
                 db::Table* m2 = db::areas().find("main_2");
                 if (m2) {
                     db::AreaGuard g;
@@ -293,14 +314,16 @@ void generateForEmployees(const std::string& title, const rt::Value& step, const
                 callHook("DAJ_OKRESY", {5, 5});
                 return true;
             }
-            if (k == key::F4 && original && rt::functions().exists("_USTAL_PUNKT")) {
-                callHook("_USTAL_PUNKT", {name});
+            if (k == key::F4 && printOrigin) {
+                // The origin of the form this walk prints, when the run
+                // names it; the picker's own name otherwise.
+                callHook("_USTAL_PUNKT", {layoutCode.empty() ? name : rt::Value(layoutCode)});
                 return true;
             }
             return false;
         };
         while (!stopped()) {
-            std::vector<uint32_t> chosen = markEmployees(*t, title, nullptr, preview, extraKey);
+            std::vector<uint32_t> chosen = markEmployees(*t, title, nullptr, preview, extraKey, extraKeyNames);
             if (chosen.empty()) break;
             for (uint32_t rec : chosen) {
                 if (stopped()) break;
@@ -329,6 +352,7 @@ void chooseRange() {
     {
         ui::SetGuard set(36);
         FamilyWindow win(-2, 8, 24, 13, 55, "Zakres pracowniko`w", 36);
+        StatusGuard keys(disp("Enter-Wybo`r  Esc-Rezygnacja"));
         ui::ListSpec s;
         for (const auto& o : options) s.items.push_back(" " + o);
         s.top = 9;

@@ -22,9 +22,11 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
 // turn and evaluates `step` there; stops choosing once the private
 // `___przerwanie` is true; evaluates `end` once after the last one.  A
 // break inside a closure is not caught here.  F3 opens DAJ_OKRESY for the
-// employee under the bar, and with `original` F4 opens _USTAL_PUNKT(name),
-// when the program has them.
+// employee under the bar, and with `original` F4 opens _USTAL_PUNKT for
+// the form the walk prints (`layoutCode`, "M27"; `name` when none is
+// given), when the program has them.  The key line names the keys that work.
 void generateForEmployees(const std::string& storedTitle, const rt::Value& step, const rt::Value& end,
-                          const rt::Value& name = rt::Value(), bool original = false);
+                          const rt::Value& name = rt::Value(), bool original = false,
+                          const std::string& layoutCode = std::string());
 
 }  // namespace family::screen

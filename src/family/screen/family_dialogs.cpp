@@ -10,6 +10,7 @@
 #include "family/table_sets.h"
 #include "rt/codepage.h"
 #include "family/screen/register.h"
+#include "family/screen/status_line.h"
 #include "rt/text.h"
 #include "tui/read.h"
 #include "tui/keys.h"
@@ -156,6 +157,8 @@ bool decide(bool yes, const std::string& question, const std::vector<std::string
     c.comment.clear();
     for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
     if (c.comment.size() > 14) c.comment.resize(14);
+    // The box's keys, not those of the screen under it.
+    StatusOverlay keys(disp("T-Tak  N-Nie  \x1B\x1A-Wybo`r  Enter-Zatwierdz`  Esc-Nie"));
     return ui::choiceBox(c) == 1;
 }
 
@@ -170,6 +173,8 @@ int choose(const std::string& question, const std::vector<std::string>& options,
     c.commentIsList = commentIsList;
     for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
     if (c.comment.size() > 14) c.comment.resize(14);
+    StatusOverlay keys(disp("\x1B\x1A-Wybo`r  Enter-Zatwierdz`  Esc-") +
+                     (escGivesFirst && !c.buttons.empty() ? c.buttons.front() : disp("Rezygnacja")));
     int r = ui::choiceBox(c);
     if (r < 0) {
         message(disp("Bl`a`d przekazania parametru \"OPTIONS\" !"), 37);

@@ -191,6 +191,9 @@ bool runMenuCall(const std::string& name, rt::Args args) {
     ui::ColourState colours = ui::selectSet(0);
     int shape = ui::port::cursorShape();
     bool ok = true;
+    // The menu's keys do not work in what it calls: a screen that reads
+    // keys names its own.
+    StatusGuard noMenuKeys{std::string()};
     try {
         rt::functions().call(name, args);
     } catch (const rt::Break&) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "family/layout_names.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
 #include "out/official_form.h"
@@ -29,7 +30,7 @@ std::string disp(std::string_view stored) { return rt::fromBackquote(stored); }
 // A path in the reason is cut from its start, so that the file's name
 // shows.
 void showFailure(const std::string& code, const std::string& why) {
-    std::vector<std::string> lines{disp("Bl`a`d wydruku formularza " + code + ":")};
+    std::vector<std::string> lines{disp("Bl`a`d wydruku formularza " + layoutName(code) + ":")};
     for (auto& l : failureLines(why.empty() ? std::string_view("?") : std::string_view(why))) lines.push_back(std::move(l));
     message(lines, true, 0, 0);
 }
@@ -94,7 +95,7 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     // With no spooler nothing reaches a printer: the user has to know where
     // the form was kept to print it by hand.
     if (!req.spooler.configured() && !outcome.printed.empty()) {
-        std::vector<std::string> lines = {disp("Formularz " + code + " nie zostal` wydrukowany (brak drukarki)."),
+        std::vector<std::string> lines = {disp("Formularz " + layoutName(code) + " nie zostal` wydrukowany (brak drukarki)."),
                                           disp("Zapisano go w pliku:")};
         for (auto& l : wrapPath(outcome.printed.string())) lines.push_back(std::move(l));
         message(lines, true, 0, 0);

@@ -1,12 +1,15 @@
 #include "family/screen/print_origin.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "family/layout_names.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/memfile.h"
@@ -94,19 +97,29 @@ bool storePrintOrigin(std::string_view declaration, const PrintOrigin& origin) {
 void ustalPunkt(const std::string& declaration) {
     PrintOrigin o = printOrigin(declaration);
     rt::Value x(o.xMm), y(o.yMm);
-    auto inRange = [](const rt::Value& v) {
-        return v.isNumber() && std::fabs(v.asNum()) <= kMaxOriginShiftMm;
+    // A shift beyond the range is refused, and the user is told why.
+    auto inRange = [](tui::Get& g) {
+        const rt::Value& v = g.varGet();
+        if (v.isNumber() && std::fabs(v.asNum()) <= kMaxOriginShiftMm) return true;
+        message({disp("Przesunie`cie wydruku mox`e wynosic` od -50 do 50 mm.")}, false, 0, 0, 37);
+        return false;
     };
     {
         ui::SetGuard colours(38);
-        FamilyWindow win(2, 9, 14, 14, 65, "Punkt pocza`tkowy wydruku " + declaration, 38);
+        // The form as the clerk knows it ("PIT-11 (wzór 27)").
+        FamilyWindow win(2, 9, 14, 14, 65, "Punkt pocza`tkowy wydruku " + layoutName(declaration), 38);
+        StatusGuard keys(disp("\x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
+        const std::string labels[2] = {disp("Przesunie`cie w prawo (mm, -50 do 50):"),
+                                       disp("Przesunie`cie w do`l`  (mm, -50 do 50):")};
+        // Each field one column after its label, inside the window.
+        const int fieldCol = 16 + static_cast<int>(std::max(labels[0].size(), labels[1].size())) + 1;
         tui::GetList list;
-        auto gx = tui::Get::bind(11, 50, x, "PUNKT_X", "#99.9");
-        gx->valid = [&](tui::Get&) { return inRange(x); };
-        auto gy = tui::Get::bind(12, 50, y, "PUNKT_Y", "#99.9");
-        gy->valid = [&](tui::Get&) { return inRange(y); };
-        tui::screen().say(11, 16, rt::fromBackquote("Przesunie`cie w prawo (mm, -50 do 50):"));
-        tui::screen().say(12, 16, rt::fromBackquote("Przesunie`cie w do`l`  (mm, -50 do 50):"));
+        auto gx = tui::Get::bind(11, fieldCol, x, "PUNKT_X", "#99.9");
+        gx->valid = inRange;
+        auto gy = tui::Get::bind(12, fieldCol, y, "PUNKT_Y", "#99.9");
+        gy->valid = inRange;
+        tui::screen().say(11, 16, labels[0]);
+        tui::screen().say(12, 16, labels[1]);
         list.add(gx).add(gy);
         list.display();
         tui::readModal(list);

@@ -45,6 +45,12 @@ std::string numberedStatusText(int n) {
     }
 }
 
+StatusOverlay::StatusOverlay(const std::string& displayText) : under_(ui::port::save(24, 0, 24, 79)) {
+    draw(displayText);
+}
+
+StatusOverlay::~StatusOverlay() { ui::port::restore(24, 0, 24, 79, under_); }
+
 void showStatus(const std::string& text) {
     State& s = state();
     s.before.push_back(s.shown);

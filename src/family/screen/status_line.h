@@ -18,4 +18,28 @@ void restoreStatus();
 const std::string& currentStatus();
 void resetStatus();
 
+// A box that asks its own question over a screen shows its keys on the
+// status row for as long as it waits, and puts the row back cell for cell
+// (the screen under a question box is left exactly as it was).
+class StatusOverlay {
+public:
+    explicit StatusOverlay(const std::string& displayText);
+    ~StatusOverlay();
+    StatusOverlay(const StatusOverlay&) = delete;
+    StatusOverlay& operator=(const StatusOverlay&) = delete;
+
+private:
+    std::string under_;
+};
+
+// A status line for the length of a scope (a dialog's keys); the line
+// shown before comes back when the scope ends.
+class StatusGuard {
+public:
+    explicit StatusGuard(const std::string& displayText) { showStatus(displayText); }
+    ~StatusGuard() { restoreStatus(); }
+    StatusGuard(const StatusGuard&) = delete;
+    StatusGuard& operator=(const StatusGuard&) = delete;
+};
+
 }  // namespace family::screen

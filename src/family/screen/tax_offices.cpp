@@ -154,7 +154,11 @@ bool editOffice(db::Table& t, bool append) {
     list.display();
     int shape = ui::port::cursorShape();
     ui::port::setCursorShape(tui::CursorNormal);
-    tui::readModal(list);
+    {
+        // The form's keys, not the list's under it.
+        StatusGuard keys(disp("\x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
+        tui::readModal(list);
+    }
     ui::port::setCursorShape(shape);
     if (tui::lastKey() == key::Esc) return false;
     if (append) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "family/amounts.h"
+#include "family/layout_names.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
@@ -132,7 +133,10 @@ const out::TextTemplate* preparedTemplate(const std::string& code, const std::st
         auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template", &missing);
         if (missing) return nullptr;
         if (!tpl) {
-            message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + name + ":"), tpl.message()}, true, 0, 0);
+            // The form as the clerk knows it, and the file to mend.
+            message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + layoutName(name) + " (plik " + name + ".txt):"),
+                     tpl.message()},
+                    true, 0, 0);
             return nullptr;
         }
         held = std::move(*tpl);

@@ -228,6 +228,7 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
         walks.one = [&] { walkOne(person, test, korekta, false); };
         walks.pickerStep = [&] { walkOne(person, test, korekta, true); };
         walks.pickerTitle = e.pickerTitle;
+        walks.layoutCode = e.layoutCode;
         walkRange(walks, oryginal);
     } catch (const rt::Break&) {
         // A stop below the walk ends the protected block only.

@@ -31,6 +31,7 @@ struct AnnualRun {
     const char* justificationTitle = "";  // the title of its window ("" for the default)
     bool countryDictionary = false;     // SL_KRAJ opened with the run's tables
     const char* pickerTitle = "";       // the family's picker's title
+    const char* layoutCode = "";        // the official form (its print origin under the picker's F4)
 };
 
 // What a form does in the run: per person, and optionally once before the

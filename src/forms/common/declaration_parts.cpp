@@ -218,7 +218,7 @@ void payerPart(XmlSteps& s, const PayerPart& p) {
     s.up();
 }
 
-const char* const kNoTaxpayerIdentifier = "Podatnik. Nie wypel`niony ani PESEL, ani NIP!";
+const char* const kNoTaxpayerIdentifier = "Podatnik. Niewypel`niony ani PESEL, ani NIP!";
 
 bool identifiedByNip(std::string_view nip, std::string_view pesel) {
     // A NIP that is nothing but hyphens once trimmed is none.

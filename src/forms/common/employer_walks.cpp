@@ -62,7 +62,7 @@ void dekl3(const EmployeeStep& step, Inclusion test) {
 }
 
 void walkRangeThenDeclare(const EmployeeStep& step, Inclusion test, KeyListFrom from, const std::string& pickerTitle,
-                          bool oryginal, const std::function<void()>& declare) {
+                          bool oryginal, const std::function<void()>& declare, const std::string& layoutCode) {
     auto declareUnlessStopped = [declare] {
         if (!stopped()) declare();
     };
@@ -71,6 +71,7 @@ void walkRangeThenDeclare(const EmployeeStep& step, Inclusion test, KeyListFrom 
     walks.keyList = [&] { dekl2(step, test, from); };
     walks.one = walks.pickerStep = [step, test] { dekl3(step, test); };
     walks.pickerTitle = pickerTitle.c_str();
+    walks.layoutCode = layoutCode.c_str();
     walks.pickerEnd = declareUnlessStopped;
     walkRange(walks, oryginal);
     // Under the picker the declaration came from its end.

@@ -31,7 +31,8 @@ void dekl3(const EmployeeStep& step, Inclusion test);
 // the family's picker under `pickerTitle`), then `declare` from the sums,
 // unless the run was stopped (`komunikat` 1): partial sums make no
 // declaration.  Under the picker both go to it as closures.
+// `layoutCode` names the official form the declaration is printed on.
 void walkRangeThenDeclare(const EmployeeStep& step, Inclusion test, KeyListFrom from, const std::string& pickerTitle,
-                          bool oryginal, const std::function<void()>& declare);
+                          bool oryginal, const std::function<void()>& declare, const std::string& layoutCode = {});
 
 }  // namespace forms

@@ -45,6 +45,7 @@ void openWalkDevice(family::screen::DeviceScope& device, bool prints);
 struct RangeWalks {
     std::function<void()> all, keyList, one;
     const char* pickerTitle = "";  // stored notation
+    const char* layoutCode = "";   // the official form the walk prints (its origin under F4)
     std::function<void()> pickerStep, pickerEnd;
 };
 void walkRange(const RangeWalks& walks, bool oryginal);

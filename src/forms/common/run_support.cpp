@@ -8,6 +8,7 @@
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
 #include "forms/common/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
@@ -323,7 +324,10 @@ bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Va
         };
     list.add(get);
     list.display();
-    tui::readModal(list);
+    {
+        family::screen::StatusGuard keys(display("Enter-Zatwierdz`  Esc-Rezygnacja"));
+        tui::readModal(list);
+    }
     if (lastKey() == kEsc) return false;
     value = typed;
     return true;

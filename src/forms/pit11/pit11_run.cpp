@@ -256,6 +256,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
                 walks.one = [&] { walkOneEmployee(routine, korekta, false, rules); };
                 walks.pickerStep = [&] { walkOneEmployee(routine, varBool("czy_korekta"), true, rules); };
                 walks.pickerTitle = "Drukowanie informacji o dochodach PIT-11";
+                walks.layoutCode = edition.formCode;
                 walkRange(walks, oryginal);
             } catch (const rt::Break&) {
                 // A break below the walk ends the protected block only.

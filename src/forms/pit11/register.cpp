@@ -1,6 +1,7 @@
 // The PIT-11 editions by name: the menu's runs, the writer's
 // builders, and the routines the older editions' modules reach.
 
+#include "family/layout_names.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/page_start.h"
@@ -12,6 +13,7 @@ namespace forms::pit11 {
 
 void registerPit11(rt::Functions& f) {
     for (const Pit11Edition* e = editionsBegin(); e != editionsEnd(); ++e) {
+        family::nameLayout(e->formCode, family::editionName("PIT-11", e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {
             runPit11(*e, a[0]);
             return rt::Value();

@@ -52,14 +52,14 @@ EmployerPayerCells proofPayer() {
 
 const std::vector<MonthlyEdition>& monthlyEditions() {
     static const std::vector<MonthlyEdition> rows = {
-        {"PIT4_17", "U6", "PIT-4 (wzo`r nr 17)", "Drukowanie deklaracji PIT-4", 69, MonthlyOutput::Declaration,
+        {"PIT4_17", "U6", "PIT-4 (wzo`r 17)", "PIT-4 (wzo`r nr 17)", "Drukowanie deklaracji PIT-4", 69, MonthlyOutput::Declaration,
          false, "999 999 999.99",
          pit4Payer(),
          17, 49,
          {{{50, false}, {51, false}, {52, true}, {54, true}, {56, true}, {59, false}}}, 58,
          {true, true, false, false, false, true},
          {60, true}, 62, {63, true}, false, 65},
-        {"PIT4DW_1", "C1", "Dowo`d wewne`trzny", "Drukowanie deklaracji PIT-4R", 53, MonthlyOutput::Proof,
+        {"PIT4DW_1", "C1", "PIT-4 DW", "Dowo`d wewne`trzny", "Drukowanie deklaracji PIT-4R", 53, MonthlyOutput::Proof,
          true, "999 999 999",
          proofPayer(),
          10, 42,
@@ -77,7 +77,7 @@ const MonthlyEdition* findMonthlyEdition(const std::string& runName) {
 }
 
 const StatementEdition& pit2Edition() {
-    static const StatementEdition e{"PIT2_06", "B6", "Os`wiadczenie PIT-2 (wzo`r6)", "Os`wiadczenie PIT-2",
+    static const StatementEdition e{"PIT2_06", "B6", "PIT-2 (wzo`r 06)", "Os`wiadczenie PIT-2 (wzo`r6)", "Os`wiadczenie PIT-2",
                                     "Wydruk os`wiadczenia PIT - 2", 20};
     return e;
 }

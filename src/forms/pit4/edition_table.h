@@ -40,6 +40,7 @@ enum class MonthlyOutput {
 struct MonthlyEdition {
     const char* runName;      // the menu's name
     const char* formCode;     // official-form layout and text template
+    const char* clerkName;    // the form as the clerk knows it, in messages
     const char* title;        // the official form's title (stored notation)
     const char* pickerTitle;  // the family's picker's title
     size_t cells;             // the box vector
@@ -74,6 +75,7 @@ const MonthlyEdition* findMonthlyEdition(const std::string& runName);
 struct StatementEdition {
     const char* runName;      // "PIT2_06"
     const char* formCode;     // "B6"
+    const char* clerkName;    // "PIT-2 (wzo`r 06)"
     const char* title;        // official form
     const char* pageTitle;    // the page chooser's
     const char* pickerTitle;

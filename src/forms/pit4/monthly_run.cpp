@@ -127,7 +127,8 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     const bool device = !run.oryginal && varNum("ky_zakres") != 4;
     walkInProtectedBlock(device, false, [&run, &e] {
         walkRangeThenDeclare([&run] { addCurrentEmployee(run); }, Inclusion::PositiveStatus,
-                             KeyListFrom::VariableNamed, e.pickerTitle, run.oryginal, [&run] { finalStep(run); });
+                             KeyListFrom::VariableNamed, e.pickerTitle, run.oryginal, [&run] { finalStep(run); },
+                             e.formCode);
     });
 }
 

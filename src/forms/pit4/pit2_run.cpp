@@ -14,6 +14,7 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
 #include "family/screen/print_front.h"
+#include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "forms/common/run_skeleton.h"
@@ -173,6 +174,10 @@ bool askFillingDate(rt::Value& date) {
     tui::GetList list;
     list.add(tui::Get::bind(13, 20 + static_cast<int>(prompt.size()) + 1, date, "data_wyp", "@D"));
     list.display();
+    // The date offered is the computer's, not the working date: the clerk
+    // is told where it comes from.
+    family::screen::StatusGuard keys(
+        display("Proponowana data z zegara komputera.  Enter-Zatwierdz`  Esc-Rezygnacja"));
     tui::readModal(list);
     return lastKey() != kEsc;
 }
@@ -236,7 +241,7 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
             case 3: walkOne(e, false); break;
             case 4:
                 family::screen::generateForEmployees(e.pickerTitle, block([&e] { walkOne(e, true); }), rt::Value(),
-                                                     rt::Value("podatki"), oryginal);
+                                                     rt::Value("podatki"), oryginal, e.formCode);
                 break;
             default: break;
         }

@@ -2,6 +2,7 @@
 // transfer order of the proof (PRZELEW_DEKL), which the family reaches by
 // name too.
 
+#include "family/layout_names.h"
 #include "forms/pit4/edition_table.h"
 #include "forms/pit4/monthly_run.h"
 #include "forms/pit4/pit2_run.h"
@@ -12,11 +13,13 @@ namespace forms::pit4 {
 void registerPit4(rt::Functions& f) {
     for (const MonthlyEdition& e : monthlyEditions()) {
         const MonthlyEdition* ed = &e;
+        family::nameLayout(e.formCode, e.clerkName);
         f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
             runMonthly(*ed, a.passed(0) ? a[0] : rt::Value());
             return rt::Value();
         });
     }
+    family::nameLayout(pit2Edition().formCode, pit2Edition().clerkName);
     f.add(pit2Edition().runName, [](rt::Args& a) -> rt::Value {
         runPit2(pit2Edition(), a.passed(0) ? a[0] : rt::Value());
         return rt::Value();

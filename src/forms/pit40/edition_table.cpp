@@ -25,8 +25,8 @@ std::vector<Pit40Edition> makeEditions() {
     // all the same).
     for (const auto& [number, run, builder, xml, code, title, yearsTitle] :
          {std::tuple{19, "PIT40_19", "EDP40_19", static_cast<const char*>(nullptr), "D19", "Deklaracja PIT-40 (wzo`r 19)",
-                     "PIT-40 (19)"},
-          std::tuple{20, "PIT40_20", "EDP40_20", "PIT40_20", "D20", "Deklaracja PIT-40 (wzo`r 20)", "PIT-40 (20)"}}) {
+                     "PIT-40 (wzo`r 19)"},
+          std::tuple{20, "PIT40_20", "EDP40_20", "PIT40_20", "D20", "Deklaracja PIT-40 (wzo`r 20)", "PIT-40 (wzo`r 20)"}}) {
         Pit40Edition e{number, run, builder, xml, code, title, {}};
         e.run = pit40Run(true, 124);
         e.run.yearsTitle = yearsTitle;
@@ -39,7 +39,7 @@ std::vector<Pit40Edition> makeEditions() {
     {
         Pit40Edition e{21, "PIT40_21", nullptr, nullptr, "D21", "Deklaracja PIT-40 (wzo`r 21)", {}};
         e.run = pit40Run(true);
-        e.run.yearsTitle = "PIT-40 (21)";
+        e.run.yearsTitle = "PIT-40 (wzo`r 21)";
         e.identificationKindAsDigit = true;
         e.residentShowsIdentificationKind = true;
         e.fullAddressAlways = true;
@@ -49,7 +49,7 @@ std::vector<Pit40Edition> makeEditions() {
         Pit40Edition e{22, "PIT40_22", "EDP40_22", "PIT40_22", "D22", "Deklaracja PIT-40 (wzo`r 22)", {}};
         e.positionShift = 4;
         e.run = pit40Run(false);
-        e.run.yearsTitle = "PIT-40 (22)";
+        e.run.yearsTitle = "PIT-40 (wzo`r 22)";
         e.escQuestionBeforeChecks = true;
         e.countryFromDictionary = true;
         e.limitedResidentWithoutPolishId = true;
@@ -57,6 +57,7 @@ std::vector<Pit40Edition> makeEditions() {
         e.declarationIdentificationCodes = true;
         v.push_back(e);
     }
+    for (Pit40Edition& e : v) e.run.layoutCode = e.formCode;
     return v;
 }
 

@@ -1,5 +1,6 @@
 // The PIT-40 editions by name: the menu's runs and the writer's builders.
 
+#include "family/layout_names.h"
 #include "forms/pit40/pit40_run.h"
 #include "forms/pit40/xml_builder.h"
 #include "rt/functions.h"
@@ -9,6 +10,7 @@ namespace forms::pit40 {
 void registerPit40(rt::Functions& f) {
     for (const Pit40Edition& edition : editions()) {
         const Pit40Edition* e = &edition;
+        family::nameLayout(e->formCode, family::editionName("PIT-40", e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {
             runPit40(*e, a.passed(0) ? a[0] : rt::Value());
             return rt::Value();

@@ -8,6 +8,7 @@
 
 #include "db/work_areas.h"
 #include "family/identifiers.h"
+#include "family/layout_names.h"
 #include "family/payroll.h"
 #include "family/screen/official_form_front.h"
 #include "family/table_sets.h"
@@ -41,7 +42,7 @@ const char* kModes = "ssssssssss";
 int askYear(const Pit4rEdition& e) {
     rt::Value year(offeredIncomeYear(e.years));
     askIncomeYear("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", year, "_ROK_",
-                  "PIT-4R wzo`r nr (" + std::to_string(e.number) + ")", e.years);
+                  family::editionName("PIT-4R", e.number), e.years);
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
@@ -70,7 +71,7 @@ void walk(Pit4rRun& run) {
     // The key list is `ky_tab` evaluated as an expression (the picker puts
     // the name of its variable there).
     walkRangeThenDeclare(step, run.edition.inclusion, KeyListFrom::Expression, "Drukowanie deklaracji PIT-4R",
-                         run.oryginal, [&run] { finalStep(run); });
+                         run.oryginal, [&run] { finalStep(run); }, run.edition.formCode);
 }
 
 }  // namespace

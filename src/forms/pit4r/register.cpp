@@ -1,6 +1,7 @@
 // The PIT-4R editions 05 to 11 by name: the menu's runs and the writer's
 // builders.
 
+#include "family/layout_names.h"
 #include "forms/pit4r/edition_table.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/xml_builder.h"
@@ -10,6 +11,7 @@ namespace forms::pit4r {
 void registerPit4r(rt::Functions& f) {
     for (const Pit4rEdition& e : editions()) {
         const Pit4rEdition* ed = &e;
+        family::nameLayout(e.formCode, family::editionName("PIT-4R", e.number));
         f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
             runPit4r(*ed, a.passed(0) ? a[0] : rt::Value());
             return rt::Value();

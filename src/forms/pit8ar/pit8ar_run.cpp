@@ -61,7 +61,7 @@ void walk(Pit8arRun& run) {
     };
     // The key list is the variable whose name `ky_tab` holds.
     walkRangeThenDeclare(step, run.edition.inclusion, KeyListFrom::VariableNamed, "Wydruk deklaracji PIT-8AR",
-                         run.oryginal, [&run] { declarationStep(run); });
+                         run.oryginal, [&run] { declarationStep(run); }, run.edition.formCode);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The PIT-8AR editions 07 to 10 by name: the menu's runs and the writer's
 // builders.
 
+#include "family/layout_names.h"
 #include "forms/pit8ar/pit8ar_run.h"
 
 namespace forms::pit8ar {
@@ -8,6 +9,7 @@ namespace forms::pit8ar {
 void registerPit8ar(rt::Functions& f) {
     for (const Pit8arEdition& e : editions()) {
         const Pit8arEdition* ed = &e;
+        family::nameLayout(e.formCode, family::editionName("PIT-8AR", e.number));
         f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
             runPit8ar(*ed, a.passed(0) ? a[0] : rt::Value());
             return rt::Value();

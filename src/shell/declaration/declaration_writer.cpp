@@ -6,6 +6,7 @@
 #include <string>
 
 #include "family/box_vector.h"
+#include "family/layout_names.h"
 #include "family/screen/family_dialogs.h"
 #include "family/text_helpers.h"
 #include "family/xml_tree.h"
@@ -82,13 +83,12 @@ bool replaceAllowed(WriterRun& run, const std::string& longName) {
 void tellPlaceholder(WriterRun& run, const std::string& type, double edition) {
     if (run.placeholderTold) return;
     run.placeholderTold = true;
-    char number[16];
-    std::snprintf(number, sizeof number, "%g", edition);
+    // The edition named as the menu and the other messages name it.
     family::screen::storedMessage(
-        family::screen::lines({"E-deklaracja: " + type + " (" + number + ")",
-                               "Tego pliku nie mox`na zl`ox`yc` elektronicznie: oficjalna przestrzen` nazw",
-                               "(schemat) tego wzoru nie jest ustalona, plik ma tylko zaste`pcza`",
-                               "i urza`d skarbowy go nie przyjmie. Plik zostanie zapisany do wgla`du."}),
+        family::screen::lines({"E-deklaracja: " + family::editionName(type, static_cast<int>(edition)),
+                               "Tego pliku nie mox`na zl`ox`yc` elektronicznie: dla tego wzoru nie ma",
+                               "oficjalnego schematu e-deklaracji i urza`d skarbowy go nie przyjmie.",
+                               "Plik zostanie zapisany tylko do wgla`du."}),
         0, 0);
 }
 

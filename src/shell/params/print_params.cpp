@@ -11,7 +11,6 @@
 #include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/params/in_place.h"
-#include "shell/params/status_scope.h"
 #include "shell/startup/parameter_file.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
@@ -122,8 +121,10 @@ void parPodat() {
 
     ui::SetGuard colours(38);
     rt::settings().confirm = true;
-    StatusScope status;
-    status.show(30);
+    // The keys of this screen: a choice changes with Space (or the arrows
+    // across), the fields follow each other; Esc drops every change.
+    family::screen::StatusGuard keys(rt::fromBackquote(
+        "Spacja/\x1B\x1A-Zmiana  \x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
 
     PrintParamCopies c = loadPrintParamCopies();
 

@@ -8,7 +8,7 @@
 #include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/params/in_place.h"
-#include "shell/params/status_scope.h"
+#include "family/screen/status_line.h"
 #include "shell/startup/parameter_file.h"
 #include "tui/ui/palette.h"
 
@@ -43,8 +43,10 @@ void editPersons(int group) {
                                      ? "Wprowadz` dane osoby wyznaczonej do obliczania i pobierania podatku:"
                                      : "Wprowadz` dane osoby upowax`nionej do sporza`dzenia informacji:"));
     for (int i = 0; i < 3; ++i) say(14 + i, 7, rt::fromBackquote(fields[i].label));
-    StatusScope status;
-    status.show(5);
+    // Every value shows from the start, not only the one being edited.
+    for (int i = 0; i < 3; ++i) say(14 + i, 19, textOf(fields[i].name));
+    // Whichever key ends the screen, what was typed is kept.
+    family::screen::StatusGuard keys(rt::fromBackquote("\x18\x19-Pole  Enter-Dalej  Esc-Koniec"));
 
     int option = 1;
     do {
@@ -69,11 +71,14 @@ void editMonths() {
     say(17, 7, rt::fromBackquote("Paz`dziernik 2020:"));
     say(17, 32, rt::fromBackquote("Listopad 2020:"));
     say(17, 54, rt::fromBackquote("Grudzien` 2020:"));
-    StatusScope status;
-    status.show(5);
+    family::screen::StatusGuard keys(
+        rt::fromBackquote("Spacja/\x1B\x1A-Tak/Nie  \x18\x19-Pole  Enter-Dalej  Esc-Koniec"));
 
     static const int rows[6] = {15, 15, 15, 17, 17, 17};
     static const int cols[6] = {25, 47, 69, 25, 47, 69};
+    // Every month shows its answer from the start, not only under the cursor.
+    for (int i = 0; i < 6; ++i)
+        if (copies[i] == 1 || copies[i] == 2) say(rows[i], cols[i], yesNoTexts()[static_cast<size_t>(copies[i] - 1)]);
     int option = 1;
     do {
         chooseNumber(rows[option - 1], cols[option - 1], copies[option - 1], yesNoTexts());

@@ -130,6 +130,7 @@ void wybierz(const tui::KeyContext& c) {
         }
     }
     bindF2();
+    if (option == 0) showOffers();
 }
 
 bool sprSkarb() {
@@ -144,6 +145,7 @@ bool sprSkarb() {
     }
     bindF2();
     bindF3();
+    showOffers();
     return true;
 }
 

@@ -24,7 +24,11 @@ namespace key = tui::key;
 
 namespace {
 
-constexpr int kTop = 8, kOptions = 10, kLabelCol = 4;
+// One row above the form's outer frame, so that the dialog's bottom lies on
+// the form's inner frame and not beside the outer one.
+constexpr int kTop = 7, kOptions = 10, kLabelCol = 4;
+// The free row under the title: the note naming the values offered.
+constexpr int kOffersRow = kTop + 1;
 
 
 const std::vector<std::string>& liabilityTexts() {
@@ -51,17 +55,23 @@ struct Line {
 };
 // Rows and labels of options 1 to 10.
 const Line kLines[kOptions] = {
-    {10, "Rodzaj obowia`zku podatkowego:"},
-    {11, "Zagraniczny numer identyfikacyjny:"},
-    {12, "Rodzaj numeru identyfikacyjnego (dokumentu tox`samos`ci):"},
-    {14, "Kraj wydania numeru identyfikacyjnego (dokumentu):"},
-    {16, "Kraj zamieszkania:"},
-    {17, "Ulica:"},
-    {18, "Nr domu:"},
-    {19, "Nr mieszkania:"},
-    {20, "Miasto:"},
-    {21, "Kod (zipcode)"},
+    {kTop + 2, "Rodzaj obowia`zku podatkowego:"},
+    {kTop + 3, "Zagraniczny numer identyfikacyjny:"},
+    {kTop + 4, "Rodzaj numeru identyfikacyjnego (dokumentu tox`samos`ci):"},
+    {kTop + 6, "Kraj wydania numeru identyfikacyjnego (dokumentu):"},
+    {kTop + 8, "Kraj zamieszkania:"},
+    {kTop + 9, "Ulica:"},
+    {kTop + 10, "Nr domu:"},
+    {kTop + 11, "Nr mieszkania:"},
+    {kTop + 12, "Miasto:"},
+    {kTop + 13, "Kod (zipcode)"},
 };
+constexpr int kAddressHeadRow = kTop + 7;
+
+// From the column after the frame's blank to the frame: the note's room.
+void showDialogOffers(const TaxData& d) {
+    ui::port::put(kOffersRow, 3, params::fit(offersNote(offersInForeignDialog(d)), 75), ui::boldString(38));
+}
 
 // A code the country dictionary lacks is refused, with the reason.
 void tellUnknownCountry(const std::string& code) {
@@ -138,12 +148,23 @@ bool daneZagra() {
         }
         ui::port::put(f->y + 7, f->x + 27, params::fit(rt::fromBackquote(textOf(d.kraj)), 16));
     }
-    if (tui::lastKey() != key::F4 && isPolish(d.krajKod)) return true;
+    if (tui::lastKey() != key::F4 && isPolish(d.krajKod)) {
+        showOffers();
+        return true;
+    }
 
     unbind(key::F4);
     unbind(key::F3);
-    if (rt::isBlank(textOf(d.krajnrid))) d.krajnrid = d.krajKod;
-    if (d.rezydent != 1 && d.rezydent != 2) d.rezydent = 2;
+    if (rt::isBlank(textOf(d.krajnrid))) {
+        d.krajnrid = d.krajKod;
+        d.offers.krajnrid = rt::trim(textOf(d.krajKod));
+    }
+    if (d.rezydent != 1 && d.rezydent != 2) {
+        // A residence in Poland is an unlimited liability; abroad the usual
+        // case is the limited one.
+        d.rezydent = isPolish(d.krajKod) ? 1 : 2;
+        d.offers.rezydent = d.rezydent;
+    }
     if (d.rodznrid < 1) d.rodznrid = 1;
     {
         ui::SetGuard colours(38);
@@ -155,8 +176,11 @@ bool daneZagra() {
             widths[i] = static_cast<int>(l.size()) + 1;
             ui::port::put(kLines[i].row, kLabelCol, l);
         }
-        ui::port::put(15, kLabelCol, "ADRES ZAGRANICZNY:");
-        family::screen::showStatus(rt::fromBackquote("F2-Sl`owniki  Ctrl-W-Wyjs`cie  Esc-Wyjs`cie"));
+        ui::port::put(kAddressHeadRow, kLabelCol, "ADRES ZAGRANICZNY:");
+        // F2 serves the two country options; the dialog has no cancel.
+        family::screen::showStatus(rt::fromBackquote(
+            "Spacja-Zmiana  \x18\x19-Pole  Enter-Dalej  F2-Sl`owniki  Esc/Ctrl-W-Wyjs`cie"));
+        showDialogOffers(d);
         int& option = f->foreignOption;
         rt::Value* address[5] = {&d.street, &d.houseNo, &d.flatNo, &d.city, &d.zipcode};
         // Every value shows from the start, not only the one being edited.
@@ -190,6 +214,7 @@ bool daneZagra() {
                     break;
                 default: params::editStoredText(row, col, *address[option - 6]); break;
             }
+            showDialogOffers(d);
             if (params::nextOption(option, kOptions)) {
                 if (rt::trim(textOf(d.krajnrid)) == rt::trim(textOf(d.krajKod))) break;
                 if (family::screen::decide(false, rt::fromBackquote("Czy mimo to chcesz zakon`czyc` edycje` danych ?"),
@@ -215,6 +240,7 @@ bool daneZagra() {
             g->display();
         }
     }
+    showOffers();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "family/screen/family_dialogs.h"
 #include "family/data_model.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
@@ -124,12 +125,21 @@ void dajOkresy(int x, int y) {
             const int row = x + 3 + static_cast<int>(i);
             const std::string prompt = rt::fromBackquote(fd.prompt);
             ui::port::put(row, y + 2, prompt);
-            auto g = tui::Get::bind(row, y + 2 + static_cast<int>(prompt.size()) + 1, *fd.var, "ZUS", fd.picture);
+            const int col = y + 2 + static_cast<int>(prompt.size()) + 1;
+            std::string picture = fd.picture;
+            // A field wider than the room before the window's right frame
+            // scrolls in that room: it never writes over the frame.
+            const int room = (79 - y) - col;
+            if (fd.var == &column8 && static_cast<int>(picture.size()) > room && room > 0)
+                picture = "@S" + std::to_string(room) + " " + picture;
+            auto g = tui::Get::bind(row, col, *fd.var, "ZUS", picture);
             if (fd.var == &column8) g->storedNotation();
             if (fd.allowed) g->valid = oneOf(fd.allowed);
             list.add(g);
         }
         list.display();
+        family::screen::StatusGuard keys(
+            rt::fromBackquote("\x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
         int shape = ui::port::cursorShape();
         ui::port::setCursorShape(tui::CursorNormal);
         tui::readModal(list);

@@ -30,7 +30,8 @@ void parPd() {
             widths[i] = static_cast<int>(l.size()) + 1;
             params::say(13 + i, 3, l);
         }
-        family::screen::showStatus(std::string());
+        // The dialog has no cancel: whichever key ends it keeps the choices.
+        family::screen::showStatus(rt::fromBackquote("Spacja/\x1B\x1A-Zmiana  \x18\x19-Pole  Enter-Dalej  Esc-Koniec"));
         TaxData& d = f->data;
         // Every value shows from the start, not only the one being chosen.
         params::say(13, 3 + widths[0], costTexts()[static_cast<size_t>(std::clamp(d.koszty, 1, 6) - 1)]);
@@ -52,6 +53,7 @@ void parPd() {
     }
     bindF3();
     family::screen::restoreStatus();
+    showOffers();
 }
 
 }  // namespace shell::taxpayer

@@ -53,7 +53,10 @@ TaxData loadTaxData(db::Table& t, const rt::Value& mainBirth) {
     d.kraj = textField(t, "KRAJ");
     if (blank(d.kraj)) d.kraj = rt::Value(std::string(kPolandName));
     d.krajKod = textField(t, "KRAJ_KOD");
-    if (blank(d.krajKod)) d.krajKod = rt::Value(std::string("PL"));
+    if (blank(d.krajKod)) {
+        d.krajKod = rt::Value(std::string("PL"));
+        d.offers.krajKod = "PL";
+    }
     d.wojewodz = textField(t, "WOJEWODZ");
     d.powiat = textField(t, "POWIAT");
     d.gmina = textField(t, "GMINA");
@@ -67,7 +70,10 @@ TaxData loadTaxData(db::Table& t, const rt::Value& mainBirth) {
     rt::Value dokszt = t.get("DOKSZT");
     d.dokszt = dokszt.isNumber() ? dokszt : rt::Value(0.0);
     d.koszty = numberField(t, "KOSZTY");
-    if (d.koszty < 1 || d.koszty > 6) d.koszty = 1;
+    if (d.koszty < 1 || d.koszty > 6) {
+        d.koszty = 1;
+        d.offers.koszty = 1;
+    }
     d.pitr = logicalField(t, "PITR");
     d.drukNip = logicalField(t, "DRUK_NIP");
     d.rezydent = numberField(t, "REZYDENT");
@@ -139,6 +145,38 @@ void storeTaxData(db::Table& t, const TaxData& d) {
     text("FLAT_NO", d.flatNo);
     text("CITY", d.city);
     text("ZIPCODE", d.zipcode);
+}
+
+namespace {
+
+bool stillOffered(const std::optional<std::string>& offer, const rt::Value& now) {
+    return offer && rt::trim(textOf(now)) == *offer;
+}
+
+}  // namespace
+
+std::vector<std::string> offersOnForm(const TaxData& d, const std::string& officeCode) {
+    std::vector<std::string> names;
+    if (stillOffered(d.offers.krajKod, d.krajKod)) names.push_back("kraj");
+    if (d.offers.nrSkarb && rt::trim(officeCode) == rt::trim(*d.offers.nrSkarb))
+        names.push_back(rt::fromBackquote("urza`d skarbowy"));
+    if (d.offers.koszty && d.koszty == *d.offers.koszty) names.push_back("koszty uzyskania");
+    return names;
+}
+
+std::vector<std::string> offersInForeignDialog(const TaxData& d) {
+    std::vector<std::string> names;
+    if (d.offers.rezydent && d.rezydent == *d.offers.rezydent) names.push_back(rt::fromBackquote("rodzaj obowia`zku"));
+    if (stillOffered(d.offers.krajnrid, d.krajnrid)) names.push_back("kraj wydania");
+    if (stillOffered(d.offers.krajKod, d.krajKod)) names.push_back("kraj zamieszkania");
+    return names;
+}
+
+std::string offersNote(const std::vector<std::string>& names) {
+    if (names.empty()) return std::string();
+    std::string s = "Propozycje (niezapisane): ";
+    for (size_t i = 0; i < names.size(); ++i) s += (i ? ", " : "") + names[i];
+    return s;
 }
 
 const std::vector<std::string>& costTexts() {

@@ -3,6 +3,7 @@
 // the working copies, the rules that read them from the row and the rules
 // that a save applies before it writes them back.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ struct TaxData {
     rt::Value street, houseNo, flatNo, city, zipcode;
     int nip3 = 2;
     std::string nrSkarb;
+
+    // What the screen offers where the row holds nothing: each is set only
+    // when the row lacked the value, and it stays an offer while the
+    // working copy still holds it (the clerk's save makes it stored).
+    struct Offers {
+        std::optional<std::string> krajKod;  // residence country ("PL")
+        std::optional<int> koszty;           // cost option (1)
+        std::optional<std::string> nrSkarb;  // tax office (the table's first)
+        std::optional<int> rezydent;         // kind of liability (foreign-data dialog)
+        std::optional<std::string> krajnrid; // issuing country (foreign-data dialog)
+    } offers;
 };
 
 // The text of a value; "" for anything else.
@@ -54,6 +66,16 @@ void normaliseForSave(TaxData& d);
 
 // Writes the working copies into the current (locked) MAIN_2 row.
 void storeTaxData(db::Table& main2, const TaxData& d);
+
+// The names of the values of the form that are still the screen's offers
+// (display form, in the order the form shows them); empty when none is.
+// `officeCode` is the office the form holds now.
+std::vector<std::string> offersOnForm(const TaxData& d, const std::string& officeCode);
+// The same for the foreign-data dialog.
+std::vector<std::string> offersInForeignDialog(const TaxData& d);
+// The note that names them: "Propozycje (niezapisane): kraj, ..."; empty
+// when there is none.
+std::string offersNote(const std::vector<std::string>& names);
 
 // The six cost options for display, in option order.
 const std::vector<std::string>& costTexts();

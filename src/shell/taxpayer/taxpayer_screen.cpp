@@ -98,6 +98,9 @@ const char* kNoOffice = "  0";
 // before the next label.
 constexpr int kCountryNameCol = 27;
 constexpr size_t kCountryNameWidth = 16;
+// The free row between the office and the refund: the note that names the
+// values the form offers and the row does not hold yet.
+constexpr int kOffersRow = 14;
 
 bool mirtKept() {
     rt::Value* v = rt::vars().find("czy_mirt");
@@ -120,14 +123,17 @@ bool ensureTaxRow(db::Table& main2, const std::string& nr) {
 }
 
 // The office the form opens with: the employee's, or the first of the
-// table when the employee has none.  Sets `_nr_skarb` and `skarb`.
-void loadOffice(const std::string& nrSkarb) {
-    std::string code = nrSkarb;
+// table offered when the employee has none.  Sets `_nr_skarb` and `skarb`.
+void loadOffice(TaxData& d) {
+    std::string code = d.nrSkarb;
     std::string name;
     if (db::Table* sk = db::areas().find("skarbowy")) {
         if (rt::isBlank(code) || code == kNoOffice) {
             sk->goTop();
-            if (!sk->eof()) code = sk->textOr("SKARBOWY");
+            if (!sk->eof()) {
+                code = sk->textOr("SKARBOWY");
+                d.offers.nrSkarb = code;
+            }
         } else {
             sk->setOrder(1);
             sk->seek(rt::Value(code), false);
@@ -289,9 +295,17 @@ void drawForm(OpenForm& f, db::Table& main) {
     put(y + 16, x + 20, fit(costTexts()[static_cast<size_t>(std::clamp(d.koszty, 1, 6) - 1)], 55), bold);
     put(y + 17, x + 52, d.pitr ? "Tak" : "Nie", bold);
     put(y + 18, x + 48, d.drukNip ? "Tak" : "Nie", bold);
+    showOffers();
 }
 
 }  // namespace
+
+void showOffers() {
+    OpenForm* f = g_open;
+    if (!f) return;
+    const std::string note = offersNote(offersOnForm(f->data, textOf(rt::vars().get("_nr_skarb"))));
+    ui::port::put(f->y + kOffersRow, f->x + 2, fit(note, 74), ui::boldString(38));
+}
 
 OpenForm* openForm() { return g_open; }
 
@@ -323,7 +337,7 @@ void wypPod(int y, int x) {
     }
     ui::SetGuard colours(38);
     form.data = loadTaxData(*main2, main->get("DATA_UR"));
-    loadOffice(form.data.nrSkarb);
+    loadOffice(form.data);
     db::areas().select(main2->area());
     FormKeys keys;
 

@@ -28,6 +28,11 @@ void podatnik();
 // WYP_POD(y, x): the form for the employee on which MAIN stands.
 void wypPod(int y, int x);
 
+// Names, on the form, the values it offers that the employee's row does
+// not hold yet (the form's free row under the office); the dialogs call it
+// when they change one.
+void showOffers();
+
 // The handlers, as the key bindings and the field checks call them.
 void wybierz(const tui::KeyContext& c);  // WYBIERZ, F2
 bool sprSkarb();                         // SPR_SKARB, check of the office field
