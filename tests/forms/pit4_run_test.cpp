@@ -197,6 +197,35 @@ TEST_F(Pit4Declaration, EscAtAMonthEndsTheRunAndNoRangeGivesZeros) {
     EXPECT_EQ(cells[58], "12");
 }
 
+// A PFRON amount the form's box cannot hold (nine nines with grosze round
+// to 1 000 000 000 zł) is refused with the reason and read again; Esc
+// after it leaves the amount 0, never the refused one.
+TEST_F(Pit4Declaration, APfronAmountTheBoxCannotHoldIsAskedAgain) {
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    const std::string refused = "DOWN ENTER DOWN ENTER ENTER \"999999999.99\" SNAP ENTER ";  // the full field leaves by itself
+    keys(refused + "\"12\" ENTER " + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    EXPECT_EQ(cells[58], "12");
+    EXPECT_EQ(cells[60], "1169");
+    const std::string shown = readFile(screen);
+    EXPECT_NE(shown.find("Kwota 1 000 000 000 z\xC5\x82 (po zaokr\xC4\x85gleniu do pe\xC5\x82nych z\xC5\x82otych)"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("nie mie\xC5\x9B" "ci si\xC4\x99 w polu 49 formularza: najwy\xC5\xBC" "ej 999 999 999 z\xC5\x82."),
+              std::string::npos)
+        << shown;
+
+    keys(refused + "ESC " + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    cells = printedCells();
+    EXPECT_EQ(cells[58], "0");
+    EXPECT_EQ(cells[60], "1181");  // 1169.35 with no PFRON tax taken off
+}
+
 TEST_F(Pit4Declaration, UnderThePickerTheFinalStepPrintsOnADeviceOfItsOwn) {
     rt::vars().get("ky_zakres") = 4;
     // No device before the walk; employee 2 picked (the second row), Esc
