@@ -239,8 +239,12 @@ const AlgRow kAlgorithms[] = {
     {"221", "49"}, {"222", "50"}, {"224", "51"},
     // PIT-8C: the kinds of other income.
     {" 91", "29 52 53"},
-    // PIT-4 (monthly): advances from employment and from contracts.
-    {" 114", "17"}, {" 134", "22"},
+    // The limited advances and the amount due from the limitation in the
+    // older keys (the PIT-4, the PIT-4R of editions 05 to 08): over the
+    // items of their current keys "4054" and "4064", which the conversion
+    // of old sets maps them to, so that a month's PIT-4 and its proof
+    // PIT-4 DW (current keys from 2020 on) show the same amounts.
+    {" 114", "19"}, {" 134", "08"},
     // PIT-11 of editions 23 and 24 (the five-character keys): the rows the
     // PIT-40 shares come from its rows above, row F from the PIT-8C's; the
     // boxes of their own over the mandate items, so that every box of those

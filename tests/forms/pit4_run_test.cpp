@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 
+#include "algorithms/table_sources.h"
 #include "family/screen/print_front.h"
 #include "db/file_handle.h"
 #include "family/table_sets.h"
@@ -331,6 +332,45 @@ TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
     EXPECT_EQ(printed[0].substr(0, 3), "U6-");
     // The PIT-4 leaves the official-form flag alone.
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
+}
+
+// ---- the demo's own algorithm rows ----------------------------------------------
+
+// The PIT-4 reads the older keys, its proof from 2020 on the current ones:
+// on the demo's rows a box read through both (column 1 and the additional
+// amounts the proof keeps) takes the same items over the same months, so
+// that the two forms of one month agree on them.
+class Pit4OnTheDemo : public formtest::FormRunTest {
+protected:
+    static void SetUpTestSuite() { makeDataSet("pit4demo"); }
+    static void TearDownTestSuite() { removeDataSet(); }
+};
+
+TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
+    family::TableSet set("ALGORYTM", "S");
+    ASSERT_TRUE(set.isOpen());
+    auto rowsOf = [](const char* key) {
+        std::vector<algorithms::AlgorithmRow> rows;
+        algorithms::TableRows().rowsOf(key, rows);
+        std::vector<std::string> items;
+        for (const auto& r : rows)
+            items.push_back(r.znak + r.kod + " " + std::to_string(r.miesPocz) + "/" + std::to_string(r.rokPocz) + "-" +
+                            std::to_string(r.miesKonc) + "/" + std::to_string(r.rokKonc));
+        return items;
+    };
+    const forms::pit4::KeySet& older = forms::pit4::olderKeys();
+    const forms::pit4::KeySet& current = forms::pit4::currentKeys();
+    auto same = [&](const char* o, const char* c) {
+        if (!c) return;  // the proof has no such box from 2020 on
+        SCOPED_TRACE(std::string("\"") + o + "\" / \"" + c + "\"");
+        EXPECT_FALSE(rowsOf(c).empty());
+        EXPECT_EQ(rowsOf(o), rowsOf(c));
+    };
+    for (size_t k = 0; k < 8; ++k) {
+        same(older.income[k], current.income[k]);
+        same(older.advance[k], current.advance[k]);
+    }
+    for (size_t k = 0; k < 6; ++k) same(older.additional[k], current.additional[k]);
 }
 
 // ---- the proof ------------------------------------------------------------------
