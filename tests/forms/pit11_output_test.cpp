@@ -58,6 +58,7 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
 }
 
 TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
+    formtest::ArchivedYear payrollOf2020(2020);  // the edition serves 2020 only
     rt::vars().get("pl_edekl") = 3;
     keys(opening(false, "2020") + "\"N\"");
     run(26, false, true);
@@ -72,10 +73,13 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = "    2";
     for (int edition : {25, 27}) {
+        std::optional<formtest::ArchivedYear> payrollOf2019;
+        if (edition == 25) payrollOf2019.emplace(2019);
         keys(opening(false, edition == 25 ? "2019" : "2022"));
         run(edition, false, true);
         EXPECT_TRUE(filesBelow("EDEKLAR").empty()) << edition;
     }
+    formtest::ArchivedYear payrollOf2020(2020);
     keys(opening(false, "2020"));
     run(26, false, true);
     EXPECT_EQ(keysLeft(), 0u);
@@ -86,6 +90,8 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
 
 TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
     for (int edition : {26, 27}) {
+        std::optional<formtest::ArchivedYear> payrollOf2020;
+        if (edition == 26) payrollOf2020.emplace(2020);
         // No spooler: the message that tells where the form was kept.
         keys(opening(false, edition == 26 ? "2020" : "2022") + "\"N\" ENTER");
         run(edition, true, true);
@@ -108,6 +114,7 @@ TEST(Pit11Names, EveryEditionIsReachedByName) {
 }
 
 TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
+    formtest::ArchivedYear payrollOf2019(2019);
     rt::vars().get("pl_org_pdf") = true;
     // The continuous-PDF question: "Tak".
     keys("ENTER " + opening(false, "2019") + "\"N\" ENTER");
