@@ -109,7 +109,7 @@ TEST_F(Pit11Test, IncomeYearRefusalSaysWhy) {
 // with that year and the working date that fixes it, also where the
 // edition's years are not known; an edition filed for none of those years
 // is told so at once.  Rows of no year say nothing.
-TEST_F(Pit11Test, IncomeYearOtherThanTheAmountsIsRefused) {
+TEST_F(Pit11Test, IncomeYearRefusalNamesTheAmountsYear) {
     const forms::AmountYears of2022{2022, 2022, "20.01.2023"}, of2021to2022{2021, 2022, "20.01.2023"};
     const std::string why2022 = "Kwoty pochodza` z roku 2022: lata algorytmo`w podatkowych\n"
                                 "licza` sie` od daty roboczej (20.01.2023).\n";
