@@ -43,12 +43,16 @@ LEAVE = ' SNAP ESC "T"'
 # name, saved parameters, the menu call, the income year typed.  The keys
 # of each run are kept in tools/form_outputs/keys/NAME.keys, made by
 # `discover` from the answers below; a run that asks more than its keys
-# answer ends with the key script run out and is reported.  The year is
-# one the edition is filed for (the amounts come from the algorithm rows'
-# own years all the same).
-PIT11_YEARS = {27: 2022, 26: 2020, 25: 2019, 24: 2018, 23: 2022, 22: 2022, 21: 2022, 20: 2022, 19: 2022, 18: 2022, 17: 2022}
-PIT4R_YEARS = {11: 2022, 10: 2020, 9: 2019, 8: 2018, 7: 2022, 6: 2022, 5: 2014}
-PIT8AR_YEARS = {10: 2022, 9: 2020, 8: 2019, 7: 2018, 6: 2022, 5: 2022, 4: 2022, 3: 2022}
+# answer ends with the key script run out and is reported.  The algorithm
+# rows count their years from the working date, so the year typed is the
+# one the amounts come from: 2022 on the demo.  An edition filed only for
+# other years runs on the demo's payroll with its dates moved to that year
+# (the archive closed in its December, the working date in the January
+# after it).
+PIT11_YEARS = {27: 2022, 26: 2020, 25: 2019, 24: 2022, 23: 2022, 22: 2022, 21: 2022, 20: 2022, 19: 2022, 18: 2022, 17: 2022}
+PIT4R_YEARS = {11: 2022, 10: 2022, 9: 2019, 8: 2022, 7: 2022, 6: 2022, 5: 2022}
+PIT8AR_YEARS = {10: 2022, 9: 2022, 8: 2022, 7: 2022, 6: 2022, 5: 2022, 4: 2022, 3: 2022}
+DEMO_YEAR = 2022
 
 
 def _runs():
@@ -63,12 +67,17 @@ def _runs():
         out.append(('pit8ar_%02d_org' % e, EDEKL, 'PIT8AR%02d(.T.)' % e, year))
         out.append(('pit8ar_%02d_txt' % e, EDEKL, 'PIT8AR%02d(.F.)' % e, year))
     for e in (22, 21, 20, 19):
-        out.append(('pit40_%d_org' % e, PIT40, 'PIT40_%d(.T.)' % e, 2022))
-        out.append(('pit40_%d_txt' % e, PIT40, 'PIT40_%d(.F.)' % e, 2022))
+        out.append(('pit40_%d_org' % e, PIT40, 'PIT40_%d(.T.)' % e, DEMO_YEAR))
+        out.append(('pit40_%d_txt' % e, PIT40, 'PIT40_%d(.F.)' % e, DEMO_YEAR))
     for e in (7, 8, 9):
-        out.append(('pit8c_%02d_org' % e, PIT40, 'PIT8C_%02d(.T.)' % e, 2022))
-        out.append(('pit8c_%02d_txt' % e, PIT40, 'PIT8C_%02d(.F.)' % e, 2022))
+        out.append(('pit8c_%02d_org' % e, PIT40, 'PIT8C_%02d(.T.)' % e, DEMO_YEAR))
+        out.append(('pit8c_%02d_txt' % e, PIT40, 'PIT8C_%02d(.F.)' % e, DEMO_YEAR))
     return out
+
+
+def data_options(year):
+    """The data tool's options for a run whose year is not the demo's."""
+    return [] if year == DEMO_YEAR else ['--archived-year', str(year)]
 
 
 RUNS = _runs()
@@ -156,14 +165,15 @@ def tools(args):
             os.path.join(build_dir, 'tools', 'form_outputs', 'form_outputs_data'))
 
 
-def run_program(programs, wdir, params, keys):
-    """The program on a fresh demo data set in wdir with the key script;
-    its exit status and its screen file's text."""
+def run_program(programs, wdir, params, keys, year=DEMO_YEAR):
+    """The program on a fresh demo data set (its archive closing with the
+    run's year) in wdir with the key script; its exit status and its screen
+    file's text."""
     program, data_tool = programs
     shutil.rmtree(wdir, ignore_errors=True)
     os.makedirs(wdir)
     root = os.path.join(wdir, 'root')
-    run([data_tool, root] + params)
+    run([data_tool] + data_options(year) + [root] + params)
     keyfile = os.path.join(wdir, 'keys.txt')
     screenfile = os.path.join(wdir, 'screen.txt')
     with open(keyfile, 'w') as fh:
@@ -194,9 +204,9 @@ def do_run(args, outdir):
             wdir = os.path.join(work, name)
             root = os.path.join(wdir, 'root')
             # The files as the data set is made, to tell what the run wrote.
-            status, screen = run_program(programs, wdir, params, '')
+            status, screen = run_program(programs, wdir, params, '', year)
             before = snapshot(root)
-            status, screen = run_program(programs, wdir, params, keys + LEAVE)
+            status, screen = run_program(programs, wdir, params, keys + LEAVE, year)
             os.makedirs(os.path.join(outdir, 'screens'), exist_ok=True)
             with open(os.path.join(outdir, 'screens', name + '.txt'), 'w') as fh:
                 fh.write(screen)
@@ -246,16 +256,16 @@ def discover(args):
             if keys_of(name, call) is not None and not args.force:
                 continue
             # The main menu as the program shows it before any call.
-            _, screen = run_program(programs, os.path.join(work, name), params, '')
+            _, screen = run_program(programs, os.path.join(work, name), params, '', year)
             menu = last_screen(screen)
             keys = [quick(call)]
             for step in range(600):
-                status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys))
+                status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys), year)
                 rows = last_screen(screen)
                 if rows is None:
                     # Once more: a run cut off by its keys has been seen to
                     # fail on its way out now and then.
-                    status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys))
+                    status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys), year)
                     rows = last_screen(screen)
                 if rows is None:
                     print('%s: the program ended by itself (status %d); keys in %s.failed' % (name, status, name),

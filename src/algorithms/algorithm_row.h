@@ -55,6 +55,31 @@ constexpr bool keyMatches(std::string_view pozycja, std::string_view key) {
 // Year value of a stored year code: 2 is two years back, -1.
 constexpr int yearValue(int code) { return code == 2 ? -1 : code; }
 
+// The calendar year of a year code's year, counted from the working year:
+// 0 the year before it, 1 the working year, 2 two years back; 0 for a code
+// the table does not use (a damaged row).
+constexpr int calendarYear(int yearCode, int workingYear) {
+    return yearCode >= 0 && yearCode <= 2 ? workingYear - 1 + yearValue(yearCode) : 0;
+}
+
+// The calendar years the rows' periods lie in, from the earliest to the
+// latest; empty (first 0) when there is no row.
+struct YearSpan {
+    int first = 0;
+    int last = 0;
+    bool empty() const { return first == 0; }
+    void add(int year) {
+        if (year == 0) return;
+        if (empty() || year < first) first = year;
+        if (empty() || year > last) last = year;
+    }
+    // Both years of a row's period, whichever comes first.
+    void add(const AlgorithmRow& r, int workingYear) {
+        add(calendarYear(r.rokPocz, workingYear));
+        add(calendarYear(r.rokKonc, workingYear));
+    }
+};
+
 // The month position of a month in a year code's year: 12 x value + month,
 // from -11 (January two years back) to 24 (December of the working year).
 constexpr int monthPosition(int yearCode, int month) { return 12 * yearValue(yearCode) + month; }

@@ -91,6 +91,15 @@ AlgorithmRow currentRow() {
     return readRow(t, rowFields.of(t, kRowFields));
 }
 
+YearSpan yearsOfAllRows(int workingYear) {
+    YearSpan span;
+    db::Table* t = db::areas().find("algorytm");
+    if (!t || !t->isOpen()) return span;
+    const auto& f = rowFields.of(*t, kRowFields);
+    for (t->goTop(); !t->eof(); t->skip(1)) span.add(readRow(*t, f), workingYear);
+    return span;
+}
+
 TableArchive::TableArchive() = default;
 TableArchive::~TableArchive() = default;
 

@@ -52,4 +52,10 @@ const Employee& currentEmployee();
 // The current row of `algorytm`.
 AlgorithmRow currentRow();
 
+// The calendar years the periods of every row of `algorytm` lie in, counted
+// from the working year: the years whose payroll the form runs' amounts
+// come from.  Empty when the table has no row or `algorytm` is not open.
+// The table's position is left where the scan ended.
+YearSpan yearsOfAllRows(int workingYear);
+
 }  // namespace algorithms

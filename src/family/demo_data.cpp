@@ -262,8 +262,12 @@ const AlgRow kAlgorithms[] = {
     {"221", "49"}, {"222", "50"}, {"224", "51"},
     // PIT-8C: the kinds of other income.
     {" 91", "29 52 53"},
-    // PIT-4 (monthly): advances from employment and from contracts.
-    {" 114", "17"}, {" 134", "22"},
+    // The limited advances and the amount due from the limitation in the
+    // older keys (the PIT-4, the PIT-4R of editions 05 to 08): over the
+    // items of their current keys "4054" and "4064", which the conversion
+    // of old sets maps them to, so that a month's PIT-4 and its proof
+    // PIT-4 DW (current keys from 2020 on) show the same amounts.
+    {" 114", "19"}, {" 134", "08"},
     // PIT-11 of editions 23 and 24 (the five-character keys): the rows the
     // PIT-40 shares come from its rows above, row F from the PIT-8C's; the
     // boxes of their own over the mandate items, so that every box of those
@@ -567,7 +571,7 @@ std::string nipFor(int seed) {
 
 // ---------------------------------------------------------------------------
 
-void writeIni(const std::string& hostDir) {
+void writeIni(const std::string& hostDir, const std::string& workDate) {
     fs::create_directories(fs::path(hostDir) / "SYS_TOR");
     std::ofstream out(fs::path(hostDir) / "SYS_TOR" / "VOVOR.INI", std::ios::binary | std::ios::trunc);
     out << "; Konfiguracja rodziny programo`w TORVELA\r\n"
@@ -577,7 +581,7 @@ void writeIni(const std::string& hostDir) {
            "[TORVELA]\r\n"
            "PRZEDS=0001\r\n"
            "ZAKLAD=0001\r\n"
-        << "DATA=" << kDemoWorkDate << "\r\n"
+        << "DATA=" << workDate << "\r\n"
         << "KAV_ALFA=N\r\n"
            "ZAGLARCH=24\r\n"
         << "MAIN_CONST=" << kMainConst << "\r\n"
@@ -839,8 +843,11 @@ void writeBanks(const std::string& spec) {
     w.finish();
 }
 
-void writeEnterprise(const std::string& dir, const std::vector<Person>& people, int months, bool mirt) {
+// `shift` years added to every date and year written (the archived year
+// less 2022); the payroll is computed for its own years all the same.
+void writeEnterprise(const std::string& dir, const std::vector<Person>& people, int months, bool mirt, int shift) {
     const int lastY = 2022, lastM = 12;
+    auto moved = [shift](int y, int m, int d) { return rt::Date::fromYmd(y + shift, m, d); };
     const int lastIdx = monthIndex(lastY, lastM);
     const int firstIdx = lastIdx - months + 1;
     TableWriter main("MAIN", dir);
@@ -859,12 +866,12 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
         main.append();
         main.set("NR_PRAC", nrs); main.set("NAZWISKO", p.nazwisko); main.set("IMIE", p.imie);
         main.set("STATUS", p.status); main.set("DATA_UR", birth);
-        main.set("MIES_ARC", archLast % 12 + 1); main.set("ROK_ARC", archLast / 12);
+        main.set("MIES_ARC", archLast % 12 + 1); main.set("ROK_ARC", archLast / 12 + shift);
         char ps[16];
         std::snprintf(ps, sizeof ps, "P%05d", nr);
         main.set("NR_PSEUDO", ps);
-        main.set("DATA_PRZY", rt::Date::fromYmd(hired / 12, hired % 12 + 1, 1));
-        if (p.leftY) main.set("DATA_ZWOL", rt::Date::fromYmd(p.leftY, p.leftM, rt::Date::daysInMonth(p.leftY, p.leftM)));
+        main.set("DATA_PRZY", moved(hired / 12, hired % 12 + 1, 1));
+        if (p.leftY) main.set("DATA_ZWOL", moved(p.leftY, p.leftM, rt::Date::daysInMonth(p.leftY, p.leftM)));
         main.set("STANOWISKO", p.kind == Kind::Employment ? "Specjalista" : "Zleceniobiorca");
         main.set("ZAKLAD", p.plant);
         main.set("DZIAL", p.plant == "0001" ? "ADM" : "PROD");
@@ -897,9 +904,9 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
             // edition 17 prints it); every ninth employee has none entered.
             if (i % 9 != 4) {
                 const int from = std::max(hired, archLast / 12 * 12);
-                main2.set("DATA_R", rt::Date::fromYmd(from / 12, from % 12 + 1, 1));
-                main2.set("DATA_Z", rt::Date::fromYmd(archLast / 12, archLast % 12 + 1,
-                                                      rt::Date::daysInMonth(archLast / 12, archLast % 12 + 1)));
+                main2.set("DATA_R", moved(from / 12, from % 12 + 1, 1));
+                main2.set("DATA_Z", moved(archLast / 12, archLast % 12 + 1,
+                                                 rt::Date::daysInMonth(archLast / 12, archLast % 12 + 1)));
             }
         }
 
@@ -920,7 +927,7 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
         for (const auto& [kod, vec] : byItem) {
             arch.append();
             arch.set("NR_PRAC", nrs); arch.set("KOD", kod);
-            arch.set("ROK", archLast / 12); arch.set("MIES", archLast % 12 + 1);
+            arch.set("ROK", archLast / 12 + shift); arch.set("MIES", archLast % 12 + 1);
             for (int k = 0; k < kArchiveMonths; ++k) {
                 if (vec[static_cast<size_t>(k)].isZero()) continue;
                 char f[8];
@@ -962,20 +969,25 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options) {
         fs::create_directories(fs::path(hostDir) / "VOVOR" / "PRZEDS" / "0001" / "SPEC", ec);
         fs::create_directories(fs::path(hostDir) / "VOVOR" / "PRZEDS" / "0002" / "SPEC", ec);
         if (ec) return "cannot create the directories under " + hostDir + ": " + ec.message();
-        writeIni(hostDir);
+        // The payroll is 2022's; another archived year moves its dates.
+        const int shift = options.archivedYear - 2022;
+        if (shift < -100 || shift > 100) return "the archived year lies too far from 2022";
+        char workDate[16];
+        std::snprintf(workDate, sizeof workDate, "%04d-01-20", options.archivedYear + 1);
+        writeIni(hostDir, workDate);
         setFamilyRoot(fs::absolute(hostDir).string());
 
         const std::string sys = "C:\\VOVOR\\";
         const std::string e1 = sys + "PRZEDS\\0001\\", e2 = sys + "PRZEDS\\0002\\";
         writeSystemTables(sys);
-        writeEnterprise(e1, people, months, true);
+        writeEnterprise(e1, people, months, true, shift);
         writeAlgorithms(e1 + "SPEC\\");
         writeBanks(e1 + "SPEC\\");
-        writeEnterprise(e2, ownerPeople(), months, false);
+        writeEnterprise(e2, ownerPeople(), months, false, shift);
         writeAlgorithms(e2 + "SPEC\\");
 
         WorkingContext ctx;
-        rt::Status loaded = loadContext(ctx, rt::Date::fromYmd(2023, 1, 20));
+        rt::Status loaded = loadContext(ctx, rt::Date::fromYmd(options.archivedYear + 1, 1, 20));
         if (!loaded) return loaded.message();
         applyContext(ctx);
         return "";

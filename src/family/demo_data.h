@@ -19,13 +19,21 @@ struct DemoOptions {
     // cost option, no tax data, contract workers), the rest are ordinary
     // employees for benchmarks.
     int employees = 30;
-    // Months of payroll archive, ending with December 2022 (at most 24).
+    // Months of payroll archive, ending with December of the archived year
+    // (at most 24).
     int months = 24;
+    // The year the archive closes with (December) and the working date
+    // follows (20 January of the next year).  The payroll is 2022's in
+    // every case: another year moves only its dates and the archive's
+    // years, so that an annual form filed for another year can be made
+    // from the same amounts (the algorithm rows count their years from the
+    // working date).
+    int archivedYear = 2022;
 };
 
-// The working date of the demo configuration: the archive is closed up to
-// December 2022, so the annual forms for 2022 are the ones to run.
-inline constexpr const char* kDemoWorkDate = "2023-01-20";
+// The working date of the demo configuration is 20 January 2023 (of the
+// year after the archived year): the archive is closed up to December 2022,
+// so the annual forms for 2022 are the ones to run.
 
 // Builds the data set under the host directory `hostDir` (the root that
 // drive C: maps to): "SYS_TOR\VOVOR.INI", the system directory "VOVOR"

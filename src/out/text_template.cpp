@@ -79,6 +79,21 @@ bool parseLine(std::string_view body, TextTemplate::Line& line, std::string* why
             p.isField = true;
             if (!parseField(body.substr(i + 1, end - i - 1), p.field, why)) return false;
             flush();
+            // A zero-filled field right after the field of the cell before
+            // it is the grosze of a pair of cells: the sign of the amount
+            // belongs in front of its złoty, the grosze keep their two
+            // columns.
+            if (p.field.zeros && p.field.cell > 1) {
+                for (auto it = line.rbegin(); it != line.rend(); ++it) {
+                    if (!it->isField) continue;
+                    TextTemplate::Field& before = it->field;
+                    if (before.cell + 1 == p.field.cell && !before.zeros && !before.tick && !p.field.tick) {
+                        before.groszeCell = p.field.cell;
+                        p.field.pairGrosze = true;
+                    }
+                    break;
+                }
+            }
             line.push_back(std::move(p));
             i = end;
         } else if (c == '}') {
@@ -458,11 +473,35 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
         const TextTemplate::Field& f = step.field;
         // splicedCell's reading with the splice's bounds worked out once
         // (a field's cell is 1 or more).
-        const size_t c = f.cell;
-        const rt::Value& v = c < spliceFrom  ? (c <= cellCount ? cellData[c - 1] : kNil)
-                             : c >= spliceTo ? (c - spliceShift <= cellCount ? cellData[c - spliceShift - 1] : kNil)
-                                             : inserted[c - spliceFrom];
-        if (f.tick) {
+        auto cellAt = [&](size_t c) -> const rt::Value& {
+            return c < spliceFrom  ? (c <= cellCount ? cellData[c - 1] : kNil)
+                   : c >= spliceTo ? (c - spliceShift <= cellCount ? cellData[c - spliceShift - 1] : kNil)
+                                   : inserted[c - spliceFrom];
+        };
+        const rt::Value* vp = &cellAt(f.cell);
+        // A pair's grosze are written without their sign, its złoty with
+        // the sign of the amount even when they are 0 (-0,40 reads -0,40,
+        // never 0,-40); the sign stays where the złoty cell is no number.
+        rt::Value magnitude;
+        bool signBefore = false;
+        if (f.pairGrosze && vp->isNumber() && vp->asNum() < 0 && cellAt(f.cell - 1).isNumber()) {
+            magnitude.setNumber(-vp->asNum());
+            vp = &magnitude;
+        } else if (f.groszeCell && vp->isNumber() && vp->asNum() == 0) {
+            const rt::Value& g = cellAt(f.groszeCell);
+            signBefore = g.isNumber() && g.asNum() < 0;
+        }
+        const rt::Value& v = *vp;
+        if (signBefore) {
+            static thread_local std::string signedZero;
+            const std::string_view s = valueText(v, options, scratch);
+            signedZero.assign(s);
+            const size_t first = signedZero.find_first_not_of(' ');
+            if (first == std::string::npos) signedZero.insert(0, 1, '-');
+            else if (first > 0) signedZero[first - 1] = '-';
+            else signedZero.insert(0, 1, '-');
+            putPlaced(out, signedZero, f, true);
+        } else if (f.tick) {
             // "X" when the cell holds "@<tick>".
             const bool on = v.isText() && v.asText().size() == 2 && v.asText()[0] == '@' &&
                             v.asText()[1] == static_cast<char>('0' + f.tick);

@@ -27,6 +27,13 @@ public:
         char align = 0;    // 'L', 'R', 'C'; 0: numbers right, the rest left
         int tick = 0;      // >0: "X" when the cell holds "@<tick>", else a blank
         bool zeros = false;  // a number filled out with leading zeros ("{39:02}")
+        // A pair of cells (whole złoty, grosze) written as the cell of the
+        // whole złoty followed by the zero-filled cell after it ("{38:12},
+        // {39:02}"): the grosze field is written without its sign and the
+        // złoty field takes the sign of an amount whose złoty are 0.  Set by
+        // parse(); used only where the złoty cell holds a number.
+        bool pairGrosze = false;  // the grosze of such a pair
+        size_t groszeCell = 0;    // the złoty of such a pair: the cell of its grosze
     };
     struct Piece {
         std::string text;  // used when `isField` is false

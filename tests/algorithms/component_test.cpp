@@ -1,6 +1,8 @@
 // Year codes, the open month, the number test and one component's value.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "algorithms/algorithm_row.h"
 #include "algorithms/component_value.h"
 #include "algorithms/open_month.h"
@@ -51,6 +53,34 @@ TEST(AlgorithmRow, YearCodeTwoIsTwoYearsBack) {
     EXPECT_EQ(r.firstPosition(), -11);
     EXPECT_EQ(r.lastPosition(), 24);
     EXPECT_EQ(r.monthCount(), 36);
+}
+
+// The calendar years the rows' periods lie in, counted from the working
+// year (2023): code 0 the year before, 1 the working year, 2 two years
+// back; a reversed period spans the same years; a code the table does not
+// use counts no year.
+TEST(AlgorithmRow, CalendarYearsOfTheRowsFromTheWorkingYear) {
+    EXPECT_EQ(calendarYear(0, 2023), 2022);
+    EXPECT_EQ(calendarYear(1, 2023), 2023);
+    EXPECT_EQ(calendarYear(2, 2023), 2021);
+    EXPECT_EQ(calendarYear(5, 2023), 0);
+    struct Case {
+        std::vector<AlgorithmRow> rows;
+        int first, last;
+    } cases[] = {
+        {{}, 0, 0},
+        {{row("50511", "+", "01", "W", 1, 0, 12, 0)}, 2022, 2022},
+        {{row("50511", "+", "01", "W", 1, 0, 12, 0), row("4014", "+", "02", "X", 1, 1, 12, 1)}, 2022, 2023},
+        {{row("50511", "+", "01", "W", 12, 2, 11, 0)}, 2021, 2022},
+        {{row("50511", "+", "01", "W", 5, 0, 12, 2)}, 2021, 2022},
+        {{row("50511", "+", "01", "W", 1, 7, 12, 0)}, 2022, 2022},
+    };
+    for (const Case& c : cases) {
+        YearSpan span;
+        for (const auto& r : c.rows) span.add(r, 2023);
+        EXPECT_EQ(span.first, c.first) << c.rows.size();
+        EXPECT_EQ(span.last, c.last) << c.rows.size();
+    }
 }
 
 TEST(KeyMatches, TrailingBlanksArePartOfTheKey) {

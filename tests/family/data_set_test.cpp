@@ -19,6 +19,7 @@
 #include "family/text_helpers.h"
 #include "rt/error.h"
 #include "rt/functions.h"
+#include "rt/datefmt.h"
 #include "rt/path.h"
 #include "rt/settings.h"
 #include "rt/text.h"
@@ -533,6 +534,53 @@ TEST_F(DataSet, DirectoriesAndCopiesStayWhereTheyAreSent) {
     EXPECT_TRUE(fs::exists(rt::Path::toHost("C:\\EDEKL\\2022\\x.xml")));
     EXPECT_FALSE(fs::exists(rt::Path::toHost("C:\\x.xml")));
     EXPECT_FALSE(family::longCopy("C:\\EDEKL\\2022\\", "brak.xml", "C:\\EDEKL\\2022\\", "y.xml"));
+}
+
+// Another archived year moves the payroll's dates and the archive's years
+// with the working date, its amounts as they are: the algorithm rows, which
+// count their years from the working date, read the same months.
+TEST(DemoArchivedYear, MovesTheDatesWithTheWorkingDateNotTheAmounts) {
+    auto snapshot = [](int archivedYear) {
+        const fs::path root = fs::temp_directory_path() / ("family_moved_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        family::DemoOptions o;
+        o.employees = 30;
+        o.months = 12;
+        o.archivedYear = archivedYear;
+        EXPECT_EQ(family::makeDemo(root.string(), o), "");
+        family::setFamilyRoot(root.string());
+        EXPECT_TRUE(family::iniFirm());
+        std::map<std::string, std::string> seen;
+        seen["kav_data"] = rt::dtos(rt::vars().get("kav_data").asDate());
+        EXPECT_TRUE(family::openSet("MAIN", "S"));
+        db::Table& main = *db::areas().find("main");
+        main.goTop();
+        seen["main"] = std::to_string(static_cast<int>(main.get("ROK_ARC").asNum())) + " " +
+                       rt::dtos(main.get("DATA_PRZY").asDate());
+        family::closeSet("MAIN");
+        EXPECT_TRUE(family::openSet("ARCHIW", "S"));
+        db::Table& arch = *db::areas().find("archiw");
+        std::string amounts;
+        for (arch.goTop(); !arch.eof(); arch.skip(1)) {
+            seen["rok"] = std::to_string(static_cast<int>(arch.get("ROK").asNum()));
+            const rt::Value m01 = arch.get("M01");
+            amounts += (m01.isNumber() ? std::to_string(m01.asNum()) : std::string()) + "|";
+        }
+        seen["amounts"] = amounts;
+        family::closeSet("ARCHIW");
+        db::areas().closeAll();
+        fs::remove_all(root);
+        return seen;
+    };
+    auto of2022 = snapshot(2022), of2019 = snapshot(2019);
+    EXPECT_EQ(of2022["kav_data"], "20230120");
+    EXPECT_EQ(of2019["kav_data"], "20200120");
+    EXPECT_EQ(of2022["main"], "2022 20220101");
+    EXPECT_EQ(of2019["main"], "2019 20190101");
+    EXPECT_EQ(of2022["rok"], "2022");
+    EXPECT_EQ(of2019["rok"], "2019");
+    EXPECT_FALSE(of2022["amounts"].empty());
+    EXPECT_EQ(of2019["amounts"], of2022["amounts"]);
 }
 
 TEST(Configuration, MissingOrDamagedIsAMessage) {

@@ -104,6 +104,41 @@ TEST_F(Pit11Test, IncomeYearRefusalSaysWhy) {
         EXPECT_EQ(forms::incomeYearRefusal(c.years, c.year, "PIT-4R wzo`r nr (11)"), c.refusal) << c.year;
 }
 
+// The algorithm rows count their years from the working date (20.01.2023
+// in the demo): a year other than the one the amounts come from is refused
+// with that year and the working date that fixes it, also where the
+// edition's years are not known; an edition filed for none of those years
+// is told so at once.  Rows of no year say nothing.
+TEST_F(Pit11Test, IncomeYearRefusalNamesTheAmountsYear) {
+    const forms::AmountYears of2022{2022, 2022, "20.01.2023"}, of2021to2022{2021, 2022, "20.01.2023"};
+    const std::string why2022 = "Kwoty pochodza` z roku 2022: lata algorytmo`w podatkowych\n"
+                                "licza` sie` od daty roboczej (20.01.2023).\n";
+    struct Case {
+        forms::IncomeYears years;
+        forms::AmountYears amounts;
+        int year;
+        std::string refusal;  // stored notation; "" when taken
+    } cases[] = {
+        {{0, 0}, of2022, 2022, ""},
+        {{0, 0}, of2022, 2018, why2022 + "Podaj rok 2022."},
+        {{0, 0}, of2022, 2023, why2022 + "Podaj rok 2022."},
+        {{2020, 0}, of2022, 2020, why2022 + "Podaj rok 2022."},
+        {{2020, 2020}, of2022, 2020, why2022 + "PIT-11 wzo`r nr (26) dotyczy dochodo`w za rok 2020."},
+        {{2020, 2020}, of2022, 2022, "PIT-11 wzo`r nr (26) dotyczy dochodo`w za rok 2020."},
+        {{0, 0}, of2021to2022, 2021, ""},
+        {{0, 0}, of2021to2022, 2020,
+         "Kwoty pochodza` z lat 2021-2022: lata algorytmo`w podatkowych\n"
+         "licza` sie` od daty roboczej (20.01.2023).\nPodaj rok od 2021 do 2022."},
+        {{0, 0}, {}, 2018, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(forms::incomeYearRefusal(c.years, c.year, "PIT-11 wzo`r nr (26)", c.amounts), c.refusal) << c.year;
+    // The year offered is the amounts' year, brought into the edition's.
+    EXPECT_EQ(forms::offeredIncomeYear({0, 0}, of2021to2022), 2022);
+    EXPECT_EQ(forms::offeredIncomeYear({2020, 2020}, of2022), 2020);
+    EXPECT_EQ(forms::offeredIncomeYear({0, 0}, {2023, 2023, "20.01.2023"}), 2023);
+}
+
 // The payer's name and REGON as the runs join them: the REGON follows the
 // last comma, so commas inside the name stay in the name.
 // A run reads a field by its names for every employee; when the alias

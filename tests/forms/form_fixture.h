@@ -175,6 +175,42 @@ inline void archiveRow(FixtureTable& t, const char* nr, const char* kod, const c
     if (amount) t.money("M01", amount);
 }
 
+// The data set's payroll moved to another archived year while it lives, as
+// the demo makes it with DemoOptions::archivedYear: the archive's years
+// (MAIN's ROK_ARC, ARCHIW's ROK) and the working date `kav_data` (20
+// January of the year after) move together, so that the algorithm rows,
+// which count their years from the working date, read the same amounts as
+// the year of that archive's.  A form filed only for an older year is made
+// so from the demo's payroll.
+class ArchivedYear {
+public:
+    explicit ArchivedYear(int year) : by_(year - 2022) {
+        rt::Value& kav = rt::vars().get("kav_data");
+        kav_ = kav;
+        move(by_);
+        kav = rt::Value(rt::Date::fromYmd(year + 1, 1, 20));
+    }
+    ~ArchivedYear() {
+        move(-by_);
+        rt::vars().get("kav_data") = kav_;
+    }
+    ArchivedYear(const ArchivedYear&) = delete;
+    ArchivedYear& operator=(const ArchivedYear&) = delete;
+
+private:
+    static void move(int by) {
+        for (const auto& [table, field] : {std::pair{"MAIN", "ROK_ARC"}, std::pair{"ARCHIW", "ROK"}}) {
+            FixtureTable t(table, false);
+            for (t->goTop(); !t->eof(); t->skip(1)) {
+                const rt::Value y = t->get(field);
+                if (y.isNumber() && y.asNum() != 0) t->put(field, rt::Value(y.asNum() + by));
+            }
+        }
+    }
+    int by_;
+    rt::Value kav_;
+};
+
 // The parameters an employer's declaration run (PIT-4R, PIT-8AR) reads:
 // e-declarations always, no hand entries, no page chooser, the signatory,
 // no month of 2020 marked, all employees, the Windows printer.

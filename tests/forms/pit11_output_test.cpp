@@ -58,6 +58,7 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
 }
 
 TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
+    formtest::ArchivedYear payrollOf2020(2020);  // the edition serves 2020 only
     rt::vars().get("pl_edekl") = 3;
     keys(opening(false, "2020") + "\"N\"");
     run(26, false, true);
@@ -81,6 +82,9 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeInEveryEdition) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
+        // The amounts are of the year typed: the payroll moved to it.
+        std::optional<formtest::ArchivedYear> payroll;
+        if (c.edition != 27) payroll.emplace(std::stoi(c.year));
         keys(opening(false, c.year));
         run(c.edition, false, true);
         EXPECT_EQ(keysLeft(), 0u);
@@ -130,6 +134,8 @@ TEST(Pit11AllZero, AnyAmountOnTheFormKeepsTheEmployee) {
 
 TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
     for (int edition : {26, 27}) {
+        std::optional<formtest::ArchivedYear> payrollOf2020;
+        if (edition == 26) payrollOf2020.emplace(2020);
         // No spooler: the message that tells where the form was kept.
         keys(opening(false, edition == 26 ? "2020" : "2022") + "\"N\" ENTER");
         run(edition, true, true);
@@ -152,6 +158,7 @@ TEST(Pit11Names, EveryEditionIsReachedByName) {
 }
 
 TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
+    formtest::ArchivedYear payrollOf2019(2019);
     rt::vars().get("pl_org_pdf") = true;
     // The continuous-PDF question: "Tak".
     keys("ENTER " + opening(false, "2019") + "\"N\" ENTER");

@@ -93,6 +93,7 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
 }
 
 TEST_F(Pit11Test, WalkOverAllSkipsDismissedUnlessAsked) {
+    formtest::ArchivedYear payrollOf2019(2019);
     rt::vars().get("ky_zakres") = 1;
     keys(opening(false, "2019"));
     Seen without = run(25, false, false);
@@ -113,6 +114,7 @@ TEST_F(Pit11Test, WalkOverKeyList) {
     rt::vars().declarePrivate("lista", rt::Value::array({rt::Value("    3"), rt::Value("99999"), rt::Value("    1")}));
     rt::vars().get("ky_tab") = "lista";
     rt::vars().get("ky_index") = "NR_PRAC";
+    formtest::ArchivedYear payrollOf2020(2020);
     keys(opening(false, "2020"));
     Seen s = run(26, false, false);
     EXPECT_EQ(s.employees, (std::vector<std::string>{"    3", "    1"}));
@@ -122,6 +124,7 @@ TEST_F(Pit11Test, PickerStopsOnPrzerwijAfterAnOriginal) {
     rt::vars().get("ky_zakres") = 4;
     // Two employees marked; after the first original "Przerwij" stops the
     // picker, "Powto`rz" before it repeats the same employee.
+    formtest::ArchivedYear payrollOf2019(2019);
     keys(opening(false, "2019") + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER");
     Seen s = run(25, true, false);
     EXPECT_EQ(keysLeft(), 0u);
@@ -139,6 +142,7 @@ TEST_F(Pit11Test, ThePickersF4SetsTheOriginOfTheFormItPrintsAndItsKeysAreNamed) 
     // F4 in the picker of an official-form run: the origin of edition 25's
     // form, 12.5 mm right and 3 mm up; then the picker is left.
     headless_->setScreenFile(out("picker.txt").string());
+    formtest::ArchivedYear payrollOf2019(2019);
     keys(opening(false, "2019") + "SNAP F4 SNAP \" 12.5\" \" -3.0\" ESC");
     Seen s = run(25, true, false);
     EXPECT_EQ(keysLeft(), 0u);
@@ -238,6 +242,8 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year + " / " + c.afterWarning);
+        // The payroll of the year asked (the editions serve no other).
+        formtest::ArchivedYear payroll(std::stoi(c.year));
         keys("\"" + c.year + "\" ENTER " + c.afterWarning);  // the full year field leaves by itself
         Seen s = run(c.edition, false, false);
         EXPECT_EQ(s.employees.size(), c.employees);
@@ -274,7 +280,7 @@ TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
     } cases[] = {
         {27, "0000", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
         {27, "2020", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
-        {25, "2020", "PIT-11 wzór nr (25) dotyczy dochodów za rok 2019."},
+        {25, "2018", "PIT-11 wzór nr (25) dotyczy dochodów za lata 2019-2020."},
         {26, "2019", "PIT-11 wzór nr (26) dotyczy dochodów za rok 2020."},
         {23, "0000", "Rok 0 nie jest rokiem uzyskania dochodów"},  // years not established: any but 0
     };
@@ -287,6 +293,45 @@ TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
         EXPECT_NE(readFile(screen).find(c.shown), std::string::npos) << readFile(screen);
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+// The demo's algorithm rows read the year before the working date
+// (20.01.2023): any other year is refused at the prompt, naming 2022 and
+// the working date that fixes it, whatever the edition's years (an edition
+// filed for none of them is told so); 2022 is then taken where the edition
+// serves it.
+TEST_F(Pit11Test, IncomeYearOtherThanTheAmountsIsRefused) {
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    const char* amounts = "Kwoty pochodzą z roku 2022: lata algorytmów podatkowych";
+    const char* working = "liczą się od daty roboczej (20.01.2023).";
+    struct Case {
+        int edition;
+        const char* year;
+        const char* last;  // the refusal's last line
+    } cases[] = {
+        {27, "2021", "Podaj rok 2022."},
+        {27, "2023", "Podaj rok 2022."},
+        {23, "2018", "Podaj rok 2022."},  // years not established
+        {26, "2020", "PIT-11 wzór nr (26) dotyczy dochodów za rok 2020."},
+        {25, "2019", "PIT-11 wzór nr (25) dotyczy dochodów za lata 2019-2020."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        fs::remove(screen);
+        keys(std::string("\"") + c.year + "\" SNAP ENTER ESC");  // the message, closed; then Esc
+        Seen s = run(c.edition, false, false);
+        EXPECT_TRUE(s.employees.empty());
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string shown = readFile(screen);
+        for (const char* line : {amounts, working, c.last}) EXPECT_NE(shown.find(line), std::string::npos) << shown;
+    }
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    // Refused, then the amounts' year: the information is made for it.
+    keys("\"2021\" ENTER " + opening());
+    Seen s = run(27, false, false);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(s.employees.size(), 1u);
 }
 
 // An edition without a text print makes only e-declarations: with them

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 
+#include "algorithms/table_sources.h"
 #include "family/screen/print_front.h"
 #include "db/file_handle.h"
 #include "family/table_sets.h"
@@ -197,6 +198,35 @@ TEST_F(Pit4Declaration, EscAtAMonthEndsTheRunAndNoRangeGivesZeros) {
     EXPECT_EQ(cells[58], "12");
 }
 
+// A PFRON amount the form's box cannot hold (nine nines with grosze round
+// to 1 000 000 000 zł) is refused with the reason and read again; Esc
+// after it leaves the amount 0, never the refused one.
+TEST_F(Pit4Declaration, APfronAmountTheBoxCannotHoldIsAskedAgain) {
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    const std::string refused = "DOWN ENTER DOWN ENTER ENTER \"999999999.99\" SNAP ENTER ";  // the full field leaves by itself
+    keys(refused + "\"12\" ENTER " + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    std::map<int, std::string> cells = printedCells();
+    EXPECT_EQ(cells[58], "12");
+    EXPECT_EQ(cells[60], "1169");
+    const std::string shown = readFile(screen);
+    EXPECT_NE(shown.find("Kwota 1 000 000 000 z\xC5\x82 (po zaokr\xC4\x85gleniu do pe\xC5\x82nych z\xC5\x82otych)"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("nie mie\xC5\x9B" "ci si\xC4\x99 w polu 49 formularza: najwy\xC5\xBC" "ej 999 999 999 z\xC5\x82."),
+              std::string::npos)
+        << shown;
+
+    keys(refused + "ESC " + kDiskFile + "ENTER");
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    cells = printedCells();
+    EXPECT_EQ(cells[58], "0");
+    EXPECT_EQ(cells[60], "1181");  // 1169.35 with no PFRON tax taken off
+}
+
 TEST_F(Pit4Declaration, UnderThePickerTheFinalStepPrintsOnADeviceOfItsOwn) {
     rt::vars().get("ky_zakres") = 4;
     // No device before the walk; employee 2 picked (the second row), Esc
@@ -302,6 +332,45 @@ TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
     EXPECT_EQ(printed[0].substr(0, 3), "U6-");
     // The PIT-4 leaves the official-form flag alone.
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
+}
+
+// ---- the demo's own algorithm rows ----------------------------------------------
+
+// The PIT-4 reads the older keys, its proof from 2020 on the current ones:
+// on the demo's rows a box read through both (column 1 and the additional
+// amounts the proof keeps) takes the same items over the same months, so
+// that the two forms of one month agree on them.
+class Pit4OnTheDemo : public formtest::FormRunTest {
+protected:
+    static void SetUpTestSuite() { makeDataSet("pit4demo"); }
+    static void TearDownTestSuite() { removeDataSet(); }
+};
+
+TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
+    family::TableSet set("ALGORYTM", "S");
+    ASSERT_TRUE(set.isOpen());
+    auto rowsOf = [](const char* key) {
+        std::vector<algorithms::AlgorithmRow> rows;
+        algorithms::TableRows().rowsOf(key, rows);
+        std::vector<std::string> items;
+        for (const auto& r : rows)
+            items.push_back(r.znak + r.kod + " " + std::to_string(r.miesPocz) + "/" + std::to_string(r.rokPocz) + "-" +
+                            std::to_string(r.miesKonc) + "/" + std::to_string(r.rokKonc));
+        return items;
+    };
+    const forms::pit4::KeySet& older = forms::pit4::olderKeys();
+    const forms::pit4::KeySet& current = forms::pit4::currentKeys();
+    auto same = [&](const char* o, const char* c) {
+        if (!c) return;  // the proof has no such box from 2020 on
+        SCOPED_TRACE(std::string("\"") + o + "\" / \"" + c + "\"");
+        EXPECT_FALSE(rowsOf(c).empty());
+        EXPECT_EQ(rowsOf(o), rowsOf(c));
+    };
+    for (size_t k = 0; k < 8; ++k) {
+        same(older.income[k], current.income[k]);
+        same(older.advance[k], current.advance[k]);
+    }
+    for (size_t k = 0; k < 6; ++k) same(older.additional[k], current.additional[k]);
 }
 
 // ---- the proof ------------------------------------------------------------------

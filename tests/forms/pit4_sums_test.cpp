@@ -84,4 +84,28 @@ TEST(Pit4Sums, TheTaxCollectedOfEachEdition) {
     EXPECT_EQ(forms::pit4::collectedTax(edition("PIT4_17"), s, pfron), Money());
 }
 
+// The PFRON amount is shown in whole złoty in a box of as many digits as
+// the edition's picture: nine nines with grosze round past it (to
+// 1 000 000 000 on the PIT-4) and are refused with the box and its
+// largest amount; what rounds into it is taken.
+TEST(Pit4Sums, APfronAmountTheBoxCannotHoldIsRefused) {
+    struct Case {
+        const char* edition;
+        const char* amount;
+        bool refused;
+    } cases[] = {
+        {"PIT4_17", "0", false},           {"PIT4_17", "999999999.49", false},
+        {"PIT4_17", "999999999.50", true}, {"PIT4_17", "999999999.99", true},
+        {"PIT4DW_1", "999999999", false},  {"PIT4DW_1", "1000000000", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!forms::pit4::pfronRefusal(edition(c.edition), Money::parse(c.amount)).empty(), c.refused)
+            << c.edition << " " << c.amount;
+    EXPECT_EQ(forms::pit4::pfronRefusal(edition("PIT4_17"), Money::parse("999999999.99")),
+              (std::vector<std::string>{"Kwota 1 000 000 000 zl` (po zaokra`gleniu do pel`nych zl`otych)",
+                                        "nie mies`ci sie` w polu 49 formularza: najwyx`ej 999 999 999 zl`."}));
+    EXPECT_EQ(forms::pit4::pfronRefusal(edition("PIT4DW_1"), Money::parse("1000000000"))[1],
+              "nie mies`ci sie` w polu 43 formularza: najwyx`ej 999 999 999 zl`.");
+}
+
 }  // namespace

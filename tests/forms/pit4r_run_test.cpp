@@ -57,6 +57,9 @@ TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
     } cases[] = {{11, "2022"}, {9, "2019"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
+        // Edition 09 serves 2019 only: the payroll of 2019 for it.
+        std::optional<formtest::ArchivedYear> payroll;
+        if (std::string(c.year) != "2022") payroll.emplace(std::stoi(c.year));
         fs::remove_all(out("EDEKLAR"));
         keys("ENTER ENTER ENTER \"N\" ");
         run(c.edition);
@@ -65,6 +68,22 @@ TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
         ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{file});
         EXPECT_NE(readFile(out("EDEKLAR/" + file)).find("<Rok>" + std::string(c.year) + "</Rok>"), std::string::npos);
     }
+}
+
+// Edition 09 serves 2019 only, the demo's amounts are of 2022: the year
+// offered is refused with both, and Esc then ends the run, which would
+// otherwise carry a year its amounts are not of.
+TEST_F(Pit4rTest, EscAfterARefusedYearOfferedEndsTheRun) {
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    keys("ENTER SNAP ENTER ESC");
+    run(9);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = readFile(screen);
+    EXPECT_NE(shown.find("Kwoty pochodzą z roku 2022"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PIT-4R (wzór 09) dotyczy dochodów za rok 2019."), std::string::npos) << shown;
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_EQ(db::areas().find("main"), nullptr);  // the tables are closed
 }
 
 // The pages of the text print, split at the page ends.
@@ -118,6 +137,8 @@ TEST_F(Pit4rTest, CovidMonthsAndTheKindOfCorrection) {
     } cases[] = {{9, "2019", false, false}, {10, "2022", true, false}, {11, "2022", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
+        std::optional<formtest::ArchivedYear> payroll;
+        if (std::string(c.year) != "2022") payroll.emplace(std::stoi(c.year));
         fs::remove_all(out("EDEKLAR"));
         // A correction of the kind "tax avoidance".
         keys("\"" + std::string(c.year) + "\" DOWN ENTER DOWN ENTER ENTER \"N\" ");

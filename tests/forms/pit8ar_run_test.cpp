@@ -133,11 +133,12 @@ TEST_F(Pit8arTest, Edition10ForAllEmployees) {
 }
 
 TEST_F(Pit8arTest, Edition07ForAllEmployees) {
-    // Edition 07 serves 2018: the year proposed is that.
+    // Edition 07's year (2018) is only inferred: the year proposed is the
+    // one the amounts come from.
     keys(kFiling);
     run(7);
     EXPECT_EQ(keysLeft(), 0u);
-    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2018/KOMPLEKSPIT-8AR.xml"});
+    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
     const std::string doc = declaration();
     EXPECT_TRUE(formtest::wellFormed(doc));
     EXPECT_EQ(doc, expected("kompleks_07.xml"));
@@ -265,11 +266,28 @@ TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
 TEST_F(Pit8arTest, IncomeYearOutsideTheEditionIsRefused) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    keys("\"2022\" SNAP ENTER ESC ENTER ENTER");
-    run(9);
-    EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_NE(readFile(screen).find("Deklaracja PIT-8AR (wzór 09) dotyczy dochodów za rok 2020."), std::string::npos);
-    EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2020/KOMPLEKSPIT-8AR.xml"});
+    // A year before edition 10's; another year than the amounts' (2022,
+    // fixed by the working date), also where the edition's year is only
+    // inferred (07 for 2018, 09 for 2020) and so refuses nothing itself.
+    // Esc then goes on with the year offered, the amounts' year.
+    struct Case {
+        int edition;
+        const char* year;
+        const char* shown;
+    } cases[] = {
+        {10, "2019", "Deklaracja PIT-8AR (wzór 10) dotyczy dochodów od roku 2020."},
+        {9, "2020", "Kwoty pochodzą z roku 2022: lata algorytmów podatkowych"},
+        {7, "2018", "liczą się od daty roboczej (20.01.2023)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
+        fs::remove_all(out("EDEKLAR"));
+        keys(std::string("\"") + c.year + "\" SNAP ENTER ESC ENTER ENTER");
+        run(c.edition);
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_NE(readFile(screen).find(c.shown), std::string::npos);
+        EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
+    }
 }
 
 // The stop message names the row as the edition's form numbers it.

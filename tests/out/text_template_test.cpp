@@ -111,6 +111,8 @@ TEST(TextTemplate, AKeptFormatterWritesEachNumberInTurn) {
 
 // The grosze of an amount kept as a pair of cells are two digits whatever
 // they are, so that 1 000,05 never reads as 1 000,50; a text is not filled.
+// A zero-filled cell right after the cell before it is such a pair's
+// grosze: a negative amount's sign stands before its złoty (cases 3 and 4).
 TEST(TextTemplate, AWidthWithALeadingZeroFillsNumbersWithZeros) {
     auto t = out::TextTemplate::parse("page 1\n|{1} {2:02}|{2:2}|{3:03}|{4:02}|\n");
     ASSERT_TRUE(t) << t.message();
@@ -121,12 +123,66 @@ TEST(TextTemplate, AWidthWithALeadingZeroFillsNumbersWithZeros) {
     } cases[] = {
         {1000, 5, 7, "ab", "1000 05| 5|007|ab|"},
         {1000, 0, 123, "a", "1000 00| 0|123|a |"},
-        {0, -5, -7, "", "0 -5|-5|-07|  |"},
-        {0, -25, 1234, "abc", "0 -25|-25|1234|abc|"},
+        {0, -5, -7, "", "-0 05|-5|007|  |"},
+        {0, -25, 1234, "abc", "-0 25|-25|1234|abc|"},
     };
     for (const auto& c : cases) {
         rt::Array cells{rt::Value(c.zl), rt::Value(c.gr), rt::Value(c.three), rt::Value(std::string(c.text))};
         EXPECT_EQ(*out::fillTextPage(*t, 1, cells, {}), c.printed) << c.printed;
+    }
+}
+
+// A negative amount kept as a pair of cells (the family's split: złoty cut
+// toward zero, grosze with the amount's sign) keeps its two grosze digits in
+// their two columns, with the sign before the złoty, also when the złoty
+// are 0; the rest of the line stays in its columns.  A zero-filled cell
+// whose cell before it holds no number keeps its own sign.
+TEST(TextTemplate, ANegativePairKeepsItsGroszeInTheirColumns) {
+    struct Spaced final : out::NumberFormatter {
+        std::string buf;
+        // As the runs' picture "999 999 999 999" lays numbers out.
+        std::string_view text(double n) override {
+            std::string d = std::to_string(static_cast<long long>(n < 0 ? -n : n));
+            std::string r;
+            for (size_t i = 0; i < d.size(); ++i) {
+                if (i > 0 && (d.size() - i) % 3 == 0) r += ' ';
+                r += d[i];
+            }
+            if (n < 0) r = "- " + r;
+            return buf = std::string(15 - std::min<size_t>(r.size(), 15), ' ') + r;
+        }
+    } spaced;
+    auto t = out::TextTemplate::parse("page 1\n|{1:12},{2:02}|{3:10} {4:02} {5:6}|{6}{7:02}|\n");
+    ASSERT_TRUE(t) << t.message();
+    const struct {
+        double zl, gr;
+        const char* printed;
+    } cases[] = {
+        {-556683, -6, "   - 556 683,06|"},
+        {-1511, -11, "     - 1 511,11|"},
+        {-250, -40, "       - 250,40|"},
+        {0, -40, "          -0,40|"},
+        {12, 5, "          12,05|"},
+        {-5, 0, "         - 5,00|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const rt::Array cells{rt::Value(c.zl), rt::Value(c.gr), rt::Value(c.zl), rt::Value(c.gr), rt::Value(7.0),
+                              rt::Value(std::string("x")), rt::Value(-5.0)};
+        for (out::NumberFormatter* f : {static_cast<out::NumberFormatter*>(&spaced), static_cast<out::NumberFormatter*>(nullptr)}) {
+            out::TextFillOptions o;
+            o.numberFormatter = f;
+            const std::string page = *out::fillTextPage(*t, 1, cells, o);
+            const size_t bar = page.find('|');
+            ASSERT_NE(bar, std::string::npos) << page;
+            // The second amount's grosze and the cell after them keep their
+            // columns: two digits right after the złoty's ten.
+            const int gr = static_cast<int>(c.gr < 0 ? -c.gr : c.gr);
+            EXPECT_EQ(page.substr(bar + 11, 4), " " + std::to_string(gr / 10) + std::to_string(gr % 10) + " ") << page;
+            // The cell before the last holds a text: the last keeps its sign.
+            EXPECT_NE(page.find("|x-"), std::string::npos) << page;
+            if (f) EXPECT_EQ(page.substr(0, bar + 1), c.printed) << page;
+        }
     }
 }
 

@@ -340,17 +340,24 @@ RunResult timePit40(const fs::path& out, int employees, bool pit8c, int edition)
     return r;
 }
 
-// The PIT-11 run's opening answers.  The income year: 2022, or the one
-// year an edition is filed for (25: 2019, 26: 2020); the full field leaves
-// by itself; edition 17 asks none (its period is the employee's).  Then
+// The year a run of an edition is made for: 2022, the demo's, or the last
+// year of an edition filed only for earlier years (PIT-11 25: 2020, 26:
+// 2020; PIT-4R 09: 2019), whose run takes the demo's payroll moved to that
+// year (the algorithm rows read the years the working date gives them).
+int yearServed(const forms::IncomeYears& years) {
+    return years.known() && years.last != 0 && years.last < 2022 ? years.last : 2022;
+}
+
+// The PIT-11 run's opening answers.  The income year: yearServed; the
+// full field leaves by itself; edition 17 asks none (its period is the
+// employee's).  Then
 // Enter to each question before the walk, as far as the edition asks it:
 // the information number (1; from 25 on), no dismissed employees,
 // e-declarations only (19 to 24), no zero forms (unless only
 // e-declarations are made, 19 to 21), a filing; editions 17 and 18 print
 // the text print, on a disk file.
 std::string pit11Opening(const forms::pit11::Pit11Edition& ed) {
-    const forms::IncomeYears years = ed.years();
-    const int year = years.known() && years.last != 0 && years.last < 2022 ? years.last : 2022;
+    const int year = yearServed(ed.years());
     std::string keys = ed.incomePeriod ? "" : "\"" + std::to_string(year) + "\" ";
     int questions = 2;  // no dismissed, a filing
     if (ed.asksInfoNumber) ++questions;
@@ -619,6 +626,8 @@ int main(int argc, char** argv) {
     family::DemoOptions o;
     o.employees = employees;
     o.months = months;
+    if (form == "PIT-11" && edition != 17) o.archivedYear = yearServed(forms::pit11::findEdition(edition)->years());
+    if (ed4r) o.archivedYear = yearServed(ed4r->years);
     auto tDemo = Clock::now();
     std::string err = family::makeDemo(root.string(), o);
     if (!err.empty()) {

@@ -96,8 +96,9 @@ std::vector<Edition> allEditions() {
     for (int n : {23, 24, 27})
         v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] { forms::pit11::runPit11(*forms::pit11::findEdition(n), rt::Value(true)); }});
     for (const auto& e : forms::pit4r::editions())
-        // The year offered: one the edition is filed for.
-        v.push_back({"PIT-4R", e.number, "ENTER ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
+        // The year offered: the amounts' year (2022), which edition 09, filed
+        // for 2019 only, does not serve.
+        if (e.number != 9) v.push_back({"PIT-4R", e.number, "ENTER ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
     for (const auto& e : forms::pit40::editions())
         v.push_back({"PIT-40", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit40::runPit40(e, rt::Value(true)); }});
     for (const auto& e : forms::pit8c::editions())

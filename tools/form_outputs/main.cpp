@@ -1,9 +1,11 @@
 // form_outputs_data: the demo data set for scripts/form_outputs.py, with
 // the printing parameters a run needs saved in the first enterprise.
 //
-//   form_outputs_data DIR [NAME=NUMBER | NAME="TEXT"] ...
+//   form_outputs_data [--archived-year YEAR] DIR [NAME=NUMBER | NAME="TEXT"] ...
 //
 // A value in double quotes is saved as a text, anything else as a number.
+// --archived-year makes the demo's archive close with that year (its
+// working date in January after it), for a form filed for another year.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +16,25 @@
 #include "rt/memfile.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: form_outputs_data DIR [NAME=VALUE] ...\n");
+    family::DemoOptions options;
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--archived-year") {
+        char* end = nullptr;
+        const long year = std::strtol(argv[2], &end, 10);
+        if (!end || *end || year < 1990 || year > 2100) {
+            std::fprintf(stderr, "form_outputs_data: not a year: %s\n", argv[2]);
+            return 2;
+        }
+        options.archivedYear = static_cast<int>(year);
+        first = 3;
+    }
+    if (argc < first + 1) {
+        std::fprintf(stderr, "usage: form_outputs_data [--archived-year YEAR] DIR [NAME=VALUE] ...\n");
         return 2;
     }
-    const std::string dir = argv[1];
+    const std::string dir = argv[first];
     std::vector<rt::SavedVariable> vars;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         std::string a = argv[i];
         size_t eq = a.find('=');
         if (eq == std::string::npos || eq == 0) {
@@ -33,7 +47,7 @@ int main(int argc, char** argv) {
         else
             vars.push_back({a.substr(0, eq), rt::Value(std::strtod(value.c_str(), nullptr))});
     }
-    std::string err = family::makeDemo(dir);
+    std::string err = family::makeDemo(dir, options);
     if (!err.empty()) {
         std::fprintf(stderr, "form_outputs_data: %s\n", err.c_str());
         return 1;

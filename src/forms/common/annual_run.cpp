@@ -90,7 +90,7 @@ void payerCells(bool fizyk, size_t companyNameCell) {
 // The income year: the year the algorithm rows read, brought into the
 // edition's years; -1 after Esc.
 int askYear(const AnnualRun& e) {
-    rt::Value year(offeredIncomeYear(e.years));
+    rt::Value year(offeredIncomeYear(e.years, amountYears()));
     if (!askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return -1;
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }

@@ -184,9 +184,10 @@ Pit11Edition edition(Pit11Edition e) {
     return e;
 }
 
-// Years: edition 25 for the income of 2019, 26 for 2020 (it replaced 25
-// late in 2020), 27 from 2021.  The years of editions 19 to 24 are not
-// established: they take any year but 0.
+// Years: edition 25 for the income of 2019, and of 2020 until 26 replaced
+// it late in 2020 (inferred, so not refused), 26 for 2020, 27 from 2021.
+// The years of editions 19 to 24 are not established (or only inferred):
+// they take any year but 0.
 const Pit11Edition kEditions[] = {
     edition17({17, "PIT11_17", nullptr, nullptr, "M10", "PIT-11 wzo`r nr (17)", "Deklaracja PIT-11 (wzo`r 17)"}),
     edition18({18, "PIT11_18", "EDP11_18", "PIT11_18", "M18", "PIT-11 wzo`r nr (18)", "Deklaracja PIT-11 (wzo`r 18)"}),
@@ -196,7 +197,7 @@ const Pit11Edition kEditions[] = {
     edition22({22, "PIT11_22", "EDP11_22", "PIT11_22", "M22", "PIT-11 wzo`r nr (22)", "Informacja PIT-11 (wzo`r 22)"}),
     edition23({23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", "Informacja PIT-11 (wzo`r 23)"}),
     edition24({24, "PIT11_24", "EDP11_24", "PIT11_24", "M24", "PIT-11 wzo`r nr (24)", "Informacja PIT-11 (wzo`r 24)"}),
-    edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", 2019, 2019}),
+    edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", 2019, 2020}),
     edition({26, "PIT11_26", "EDP11_26", "PIT11_26", "M26", "PIT-11 wzo`r nr (26)", 2020, 2020}),
     edition({27, "PIT11_27", "EDP11_27", "PIT11_27", "M27", "PIT-11 wzo`r nr (27)", 2021, 0, kShifts27}),
 };

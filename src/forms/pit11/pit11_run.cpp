@@ -159,7 +159,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
                              "przy_zwP87", "przy_zwP88", "t_sklad_al"})
         v.declarePrivate(name);
     v.declarePrivate("dane", emptyArray(static_cast<size_t>(edition.cells)));
-    v.declarePrivate("rok_ud", offeredIncomeYear(edition.years()));
+    v.declarePrivate("rok_ud", offeredIncomeYear(edition.years(), amountYears()));
     v.declarePrivate("rodzaj_F", rt::Value::array(3));
     v.declarePrivate("przych_F", rt::Value::array(3));
     v.declarePrivate("nr_info", 1);

@@ -53,14 +53,14 @@ EmployerPayerCells proofPayer() {
 const std::vector<MonthlyEdition>& monthlyEditions() {
     static const std::vector<MonthlyEdition> rows = {
         {"PIT4_17", "U6", "PIT-4 (wzo`r 17)", "PIT-4 (wzo`r nr 17)", "Drukowanie deklaracji PIT-4", 69, MonthlyOutput::Declaration,
-         false, "999 999 999.99",
+         false, "999 999 999.99", 49,
          pit4Payer(),
          17, 49,
          {{{50, false}, {51, false}, {52, true}, {54, true}, {56, true}, {59, false}}}, 58,
          {true, true, false, false, false, true},
          {60, true}, 62, {63, true}, false, 65},
         {"PIT4DW_1", "C1", "PIT-4 DW", "Dowo`d wewne`trzny", "Drukowanie deklaracji PIT-4R", 53, MonthlyOutput::Proof,
-         true, "999 999 999",
+         true, "999 999 999", 43,
          proofPayer(),
          10, 42,
          {{{43, false}, {44, false}, {45, false}, {46, false}, {47, false}, {49, false}}}, 48,

@@ -47,6 +47,10 @@ struct MonthlyEdition {
     MonthlyOutput output;
     bool keysByYear;          // before 2020 the older keys, then the current ones
     const char* pfronPicture;
+    // The form's box of the PFRON amount, in whole złoty: its number for
+    // the refusal of an amount it cannot hold (as many digits as the
+    // picture's whole złoty).
+    int pfronBox;
 
     // The payer's cells (cells 1 to 3 are the NIP, the month and the year).
     EmployerPayerCells payer;

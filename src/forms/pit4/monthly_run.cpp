@@ -50,17 +50,31 @@ bool askMonth(const char* storedCaption, int top, int left, int right, int& peri
     return family::screen::pickPeriod(period);
 }
 
-// The PFRON amount typed in its window.
+// The PFRON amount typed in its window; an amount the form's box cannot
+// hold is refused with the reason and read again (Esc leaves it as it was).
 rt::Money askPfron(const MonthlyEdition& e) {
     ui::SetGuard colours(38);
     family::screen::FamilyWindow window(-1, 5, 10, 9, 70, "", 38);
     tui::screen().say(6, 12, display("Wprowadz` kwote` pobranego podatku przekazanego na PFRON"), ui::boldString(38));
     tui::screen().say(7, 12, display("oraz zakl`. fundusz rehabilitacji oso`b niepel`nosprawnych:"), ui::boldString(38));
     rt::Value& amount = rt::vars().get("kwota_zpchr");
+    // Typed into a copy: the read puts what was typed into its variable
+    // before it is checked, and a refused amount must not stay after Esc.
+    rt::Value typed = amount;
     tui::GetList list;
-    list.add(tui::Get::bind(8, 30, amount, "kwota_zpchr", e.pfronPicture));
+    auto get = tui::Get::bind(8, 30, typed, "kwota_zpchr", e.pfronPicture);
+    get->valid = [&e](tui::Get& g) {
+        const rt::Value value = g.bufferValue();
+        if (!value.isNumber()) return true;
+        const std::vector<std::string> refusal = pfronRefusal(e, rt::Money::fromDouble(value.asNum()));
+        if (refusal.empty()) return true;
+        storedMessage(rt::Value::array(std::vector<rt::Value>(refusal.begin(), refusal.end())));
+        return false;
+    };
+    list.add(get);
     list.display();
     tui::readModal(list);
+    if (typed.isNumber() && pfronRefusal(e, rt::Money::fromDouble(typed.asNum())).empty()) amount = typed;
     return amount.isNumber() ? rt::Money::fromDouble(amount.asNum()) : rt::Money();
 }
 

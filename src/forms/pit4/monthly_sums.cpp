@@ -4,6 +4,7 @@
 
 #include "family/amounts.h"
 #include "forms/common/monthly_rows.h"
+#include "rt/text.h"
 
 namespace forms::pit4 {
 namespace {
@@ -44,6 +45,20 @@ rt::Money collectedTax(const MonthlyEdition& e, const ColumnSums& s, rt::Money p
     auto a = [&](size_t i) { return asShown(e.additional[i - 1], s.dodatkowe[i - 1]); };
     rt::Money t = advancesSum(s) - a(1) + a(2) + a(3) - a(4) - a(5) - family::liczZaokr(pfron, 1) + a(6);
     return std::max(t, rt::Money());
+}
+
+std::vector<std::string> pfronRefusal(const MonthlyEdition& e, rt::Money amount) {
+    const std::string_view picture(e.pfronPicture);
+    int64_t largest = 0;
+    for (char c : picture.substr(0, picture.find('.')))
+        if (c == '9') largest = largest * 10 + 9;
+    const rt::Money shown = family::liczZaokr(amount, 1);
+    if (shown.zloty() <= largest) return {};
+    auto zloty = [](int64_t z) {
+        return rt::trim(family::eTransfor(rt::Value(static_cast<double>(z)), "999 999 999 999 999")) + " zl`";
+    };
+    return {"Kwota " + zloty(shown.zloty()) + " (po zaokra`gleniu do pel`nych zl`otych)",
+            "nie mies`ci sie` w polu " + std::to_string(e.pfronBox) + " formularza: najwyx`ej " + zloty(largest) + "."};
 }
 
 }  // namespace forms::pit4

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/pit4/edition_table.h"
 #include "rt/money.h"
@@ -46,5 +48,11 @@ rt::Money advancesSum(const ColumnSums& sums);
 // additional tax of the annual settlement (3) and the advances of art. 13
 // (6); each amount as the form shows it; never below 0.
 rt::Money collectedTax(const MonthlyEdition& e, const ColumnSums& sums, rt::Money pfron);
+
+// Why the PFRON amount typed cannot be taken, empty when it can: rounded
+// to whole złoty, as the form shows it, it must fit the form's box, whose
+// whole złoty have as many digits as the edition's picture (stored
+// notation, two lines).
+std::vector<std::string> pfronRefusal(const MonthlyEdition& e, rt::Money amount);
 
 }  // namespace forms::pit4

@@ -37,13 +37,11 @@ const char* kModes = "ssssssssss";
 
 
 // The income year: the year the algorithm rows read, brought into the
-// edition's years, unless the user types another the edition serves (Esc
-// keeps the year offered).
-int askYear(const Pit4rEdition& e) {
-    rt::Value year(offeredIncomeYear(e.years));
-    askIncomeYear("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", year, "_ROK_",
-                  family::editionName("PIT-4R", e.number), e.years);
-    return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
+// edition's years, unless the user types another that is taken (Esc keeps
+// the year offered when it is taken, else ends the run).
+std::optional<int> askYear(const Pit4rEdition& e) {
+    return askIncomeYearOrOffered("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "_ROK_",
+                                  family::editionName("PIT-4R", e.number), e.years);
 }
 
 // Cells 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
@@ -110,7 +108,9 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     opening.reset();
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
-    const int year = askYear(e);
+    const std::optional<int> asked = askYear(e);
+    if (!asked) return;
+    const int year = *asked;
     setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
     setCell(cell::kYear, padLeft(std::to_string(year), 4));
 

@@ -53,14 +53,17 @@ std::vector<BoxRun> currentBoxes() {
 }
 
 std::vector<Pit8arEdition> makeEditions() {
-    auto row = [](int n, const char* run, const char* builder, const char* code, const char* title, int year) {
+    // The income years are established only for edition 10 (income from
+    // 2020 on); those of 07 (2018), 08 (2019) and 09 (2020) are only
+    // inferred, and a year is not refused on a guess: they take any year
+    // but 0, as do 03 to 06, whose years are not known.
+    auto row = [](int n, const char* run, const char* builder, const char* code, const char* title) {
         Pit8arEdition e;
         e.number = n;
         e.runName = run;
         e.builderName = builder;
         e.formCode = code;
         e.title = title;
-        e.years = {year, year};
         e.keyCode = "60";
         e.incomeRows = &currentRows();
         return e;
@@ -68,11 +71,9 @@ std::vector<Pit8arEdition> makeEditions() {
     std::vector<Pit8arEdition> v;
     // Editions 03 to 06: thirteen rows of form code 23 (and a fourteenth
     // without a key from 05), the text print, the REGON in the name, the
-    // signatory without a position.  The years they were filed for are not
-    // established: any year but 0.
+    // signatory without a position.
     auto older = [&row](int n, const char* run, const char* builder, const char* code, const char* title) {
-        Pit8arEdition e = row(n, run, builder, code, title, 0);
-        e.years = {};
+        Pit8arEdition e = row(n, run, builder, code, title);
         e.keyCode = "23";
         e.incomeRows = &olderRows();
         e.regonInName = true;
@@ -108,21 +109,21 @@ std::vector<Pit8arEdition> makeEditions() {
     e6.justification = false;
     e6.inclusion = Inclusion::PositiveStatus;
     v.push_back(e6);
-    Pit8arEdition e7 = row(7, "PIT8AR07", "EDP8AR_07", "O7", "Deklaracja PIT-8AR (wzo`r 07)", 2018);
+    Pit8arEdition e7 = row(7, "PIT8AR07", "EDP8AR_07", "O7", "Deklaracja PIT-8AR (wzo`r 07)");
     e7.cells = 451;
     e7.rows = 26;
     e7.keyCode = "26";
     e7.regonInName = true;
     e7.boxes = olderBoxes(0);
     v.push_back(e7);
-    Pit8arEdition e8 = row(8, "PIT8AR08", "EDP8AR_08", "O8", "Deklaracja PIT-8AR (wzo`r 08)", 2019);
+    Pit8arEdition e8 = row(8, "PIT8AR08", "EDP8AR_08", "O8", "Deklaracja PIT-8AR (wzo`r 08)");
     e8.cells = 452;
     e8.rows = 26;
     e8.correctionKind = true;
     e8.boxes = olderBoxes(1);
     v.push_back(e8);
     auto current = [&row](int n, const char* run, const char* builder, const char* code, const char* title) {
-        Pit8arEdition e = row(n, run, builder, code, title, 2020);
+        Pit8arEdition e = row(n, run, builder, code, title);
         e.cells = 531;
         e.rows = 32;
         e.formRowNumbers = true;

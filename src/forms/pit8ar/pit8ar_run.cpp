@@ -30,13 +30,11 @@ const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | 
 const char* kModes = "ssssssssss";
 
 // The income year: the year whose payroll the algorithms read, brought into
-// the years the edition is filed for; a year outside them is refused with
-// the years it serves.  Esc keeps the year offered.
-int askYear(const Pit8arEdition& e) {
-    const int offered = offeredIncomeYear(e.years);
-    rt::Value year(offered);
-    askIncomeYear("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", year, "_ROK_", e.title, e.years);
-    return year.isNumber() ? static_cast<int>(year.asNum()) : offered;
+// the years the edition is filed for; a year outside them, or another than
+// the amounts', is refused with the reason.  Esc keeps the year offered
+// when it is taken, else ends the run.
+std::optional<int> askYear(const Pit8arEdition& e) {
+    return askIncomeYearOrOffered("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "_ROK_", e.title, e.years);
 }
 
 EmployerPayerCells payerCells(const Pit8arEdition& e) {
@@ -97,7 +95,9 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     v.declarePrivate("_mies", 0);
 
-    const int year = askYear(e);
+    const std::optional<int> asked = askYear(e);
+    if (!asked) return;
+    const int year = *asked;
     setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
     setCell(cell::kYear, padLeft(std::to_string(year), 4));
 
