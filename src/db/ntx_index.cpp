@@ -396,10 +396,7 @@ NtxIndex::Page& NtxIndex::page(uint32_t off) {
         hot_ = it->second.get();
         return *hot_;
     }
-    auto bad = [&](const std::string& why) {
-        return rt::damaged("Index", file_.path(), pl("strona ") + std::to_string(off) + " " + why);
-    };
-    if (off < kPage || off % kPage != 0 || off >= fileEnd_) throw bad(pl("lex`y poza plikiem"));
+    checkPageOffset(off);
     unsigned char b[kPage];
     file_.readExact(off, b, kPage);
     std::unique_ptr<Page> p;
@@ -410,28 +407,98 @@ NtxIndex::Page& NtxIndex::page(uint32_t off) {
         spare_.pop_back();
         p->dirty = false;
     }
-    p->off = off;
-    p->count = rd16(b);
-    if (p->count > maxItems_) throw bad(pl("zawiera zbyt wiele kluczy"));
-    const size_t ks = info_.keySize;
-    p->child.resize(p->count + 1u);
-    p->rec.resize(p->count);
-    p->keys.resize(p->count * ks);
-    for (size_t i = 0; i <= p->count; ++i) {
-        uint16_t io = rd16(b + 2 + 2 * i);
-        if (io < 2 || io + ks + 8 > kPage) throw bad(pl("ma pozycje` poza strona`"));
-        uint32_t c = rd32(b + io);
-        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_ || c == off)) throw bad(pl("wskazuje poza plik"));
-        p->child[i] = c;
-        if (i < p->count) {
-            p->rec[i] = rd32(b + io + 4);
-            std::memcpy(&p->keys[i * ks], b + io + 8, ks);
-        }
-    }
+    parsePage(b, off, *p);
     Page& ref = *p;
     cache_[off] = std::move(p);
     hot_ = &ref;
     return ref;
+}
+
+void NtxIndex::checkPageOffset(uint32_t off) const {
+    if (off < kPage || off % kPage != 0 || off >= fileEnd_)
+        throw rt::damaged("Index", file_.path(), pl("strona ") + std::to_string(off) + " " + pl("lex`y poza plikiem"));
+}
+
+void NtxIndex::parsePage(const unsigned char* b, uint32_t off, Page& p) const {
+    auto bad = [&](const std::string& why) {
+        return rt::damaged("Index", file_.path(), pl("strona ") + std::to_string(off) + " " + why);
+    };
+    p.off = off;
+    p.count = rd16(b);
+    if (p.count > maxItems_) throw bad(pl("zawiera zbyt wiele kluczy"));
+    const size_t ks = info_.keySize;
+    p.child.resize(p.count + 1u);
+    p.rec.resize(p.count);
+    p.keys.resize(p.count * ks);
+    for (size_t i = 0; i <= p.count; ++i) {
+        uint16_t io = rd16(b + 2 + 2 * i);
+        if (io < 2 || io + ks + 8 > kPage) throw bad(pl("ma pozycje` poza strona`"));
+        uint32_t c = rd32(b + io);
+        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_ || c == off)) throw bad(pl("wskazuje poza plik"));
+        p.child[i] = c;
+        if (i < p.count) {
+            p.rec[i] = rd32(b + io + 4);
+            std::memcpy(&p.keys[i * ks], b + io + 8, ks);
+        }
+    }
+}
+
+void NtxIndex::walkEntries(const std::function<void(std::string_view key, uint32_t rec)>& fn) {
+    if (!shared_) flush();
+    // The file is read forward in large pieces: a tree built in one go lays
+    // its leaves out in key order, so the walk reads it nearly straight
+    // through; the inner pages on the way down stay parsed on the stack.
+    constexpr uint32_t kChunk = 256 * kPage;
+    std::vector<unsigned char> chunk;
+    uint64_t chunkAt = 0;
+    size_t chunkLen = 0;
+    auto raw = [&](uint32_t off) -> const unsigned char* {
+        checkPageOffset(off);
+        if (off < chunkAt || off + static_cast<uint64_t>(kPage) > chunkAt + chunkLen) {
+            chunkLen = static_cast<size_t>(std::min<uint64_t>(kChunk, fileEnd_ - off));
+            chunk.resize(chunkLen);
+            file_.readExact(off, chunk.data(), chunkLen);
+            chunkAt = off;
+        }
+        return chunk.data() + (off - chunkAt);
+    };
+    // A page met a second time (two parents, or a loop) would give its
+    // entries twice or walk for ever.
+    std::vector<bool> met(fileEnd_ / kPage, false);
+    struct Level {
+        Page page;
+        size_t next = 0;     // the slot whose child, then entry, comes next
+        bool down = false;   // that slot's child has been walked
+    };
+    std::vector<Level> stack;
+    stack.reserve(kMaxDepth);
+    auto enter = [&](uint32_t off) {
+        if (stack.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
+        const unsigned char* b = raw(off);
+        if (met[off / kPage])
+            throw rt::damaged("Index", file_.path(), pl("strona ") + std::to_string(off) + pl(" jest wskazywana wie`cej nix` raz"));
+        met[off / kPage] = true;
+        stack.emplace_back();
+        parsePage(b, off, stack.back().page);
+    };
+    enter(root_);
+    const size_t ks = info_.keySize;
+    while (!stack.empty()) {
+        Level& l = stack.back();
+        const size_t i = l.next;
+        if (i > l.page.count) {
+            stack.pop_back();
+            continue;
+        }
+        if (!l.down && l.page.child[i] != 0) {
+            l.down = true;
+            enter(l.page.child[i]);
+            continue;
+        }
+        if (i < l.page.count) fn(std::string_view(l.page.keys.data() + i * ks, ks), l.page.rec[i]);
+        ++l.next;
+        l.down = false;
+    }
 }
 
 NtxIndex::Page& NtxIndex::newPage() {

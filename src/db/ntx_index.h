@@ -137,6 +137,12 @@ public:
     // uses it to fetch that record early): it moves nothing.
     uint32_t recAhead(size_t k);
 
+    // Every entry of the tree in its order, read from the file as it stands
+    // (past the cache, which it leaves alone): fn(key, record) for each.  In
+    // a table opened shared call it inside a ReadHold.  rt::damaged when a
+    // page does not hold together, or is met twice (two parents, a loop).
+    void walkEntries(const std::function<void(std::string_view key, uint32_t rec)>& fn);
+
     // Entry maintenance.  A remove of an entry that is not there does nothing.
     void insert(std::string_view key, uint32_t rec);
     void remove(std::string_view key, uint32_t rec);
@@ -171,6 +177,11 @@ private:
     }
 
     Page& page(uint32_t off);
+    // rt::damaged unless `off` is a page of the file past the header.
+    void checkPageOffset(uint32_t off) const;
+    // A page's bytes into `p`, checked: rt::damaged when they do not hold
+    // together.
+    void parsePage(const unsigned char* bytes, uint32_t off, Page& p) const;
     Page& newPage();
     void writePage(const Page& p);
     void dropCache();

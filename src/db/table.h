@@ -290,8 +290,12 @@ public:
     // be opened or its key is not allowed (an index file's key may only
     // compute); rt::Error when it is damaged.  An index left marked by a
     // write cut short is rebuilt first, with a warning (a failure for a
-    // table open read-only).
-    rt::Status addIndex(const std::string& path);
+    // table open read-only).  So is an index that does not answer for the
+    // table's records (one entry for each record, with the key the record
+    // gives, in order): a table restored, copied or changed by another tool
+    // beside it; why it was rebuilt goes to `rebuiltBecause` when given (""
+    // when it was not), else to the warning.
+    rt::Status addIndex(const std::string& path, std::string* rebuiltBecause = nullptr);
     void clearIndexes();
     size_t orderCount() const { return orders_.size(); }
     // 0 is record order.  By name: the file's base name, any case.
@@ -386,6 +390,11 @@ private:
     void settle(bool forward);
     void positionCursor(Order& o);
     std::string keyOf(Order& o);
+    // Appends the key of the record whose bytes begin at `rec` when the
+    // order's key is read straight from the bytes (character fields, DTOS,
+    // STR, one numeric field); false, appending nothing, when it goes
+    // through the evaluator.
+    bool appendKeyFromBytes(const Order& o, const char* rec, std::string& out) const;
     void beginChange();
     void requireWritable();
     void refreshCount();
@@ -393,6 +402,13 @@ private:
     uint64_t recOffset(uint32_t rec) const { return hdr_.headerLen + static_cast<uint64_t>(rec - 1) * hdr_.recordLen; }
     void openOrder(std::unique_ptr<Order> o);
     void buildOrder(Order& o, const std::string& hostPath);
+    // The key of every record, 1 to the count, laid end to end (the record
+    // buffer and pointer are left anywhere: the caller puts them back).
+    void collectKeys(Order& o, std::string& keys);
+    // "" when the order answers for the table's records: one entry for each
+    // record, with the key the record gives, in key and record order; else
+    // a sentence naming the index and the table that says why not.
+    std::string outOfStep(Order& o);
     rt::Value evalHere(const Expression& e);
     void rebuildFile(bool keepRecords);
     std::string resolveIndexPath(const std::string& path, bool mustExist) const;

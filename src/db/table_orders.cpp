@@ -24,30 +24,36 @@ static bool canonicalNumber(std::string_view s, int dec);
 static std::string strOf(double v, int width, int dec);
 // ---- keys ----------------------------------------------------------------------
 
-std::string Table::keyOf(Order& o) {
+bool Table::appendKeyFromBytes(const Order& o, const char* rec, std::string& out) const {
     if (!o.fastParts.empty()) {
-        std::string k;
-        k.reserve(o.shape.size);
+        const size_t start = out.size();
         for (const KeyPart& p : o.fastParts) {
             const auto& fd = hdr_.fields[static_cast<size_t>(p.field)];
-            std::string_view raw(rec_.data() + fd.offset, static_cast<size_t>(fd.len));
+            std::string_view raw(rec + fd.offset, static_cast<size_t>(fd.len));
             if (!p.str || (p.width == fd.len && p.dec == fd.dec && canonicalNumber(raw, fd.dec)))
-                k.append(raw);
+                out.append(raw);
             else
-                k.append(strOf(parseNumber(raw), p.width, p.dec));
+                out.append(strOf(parseNumber(raw), p.width, p.dec));
         }
-        k.resize(o.shape.size, ' ');
-        return k;
+        out.resize(start + o.shape.size, ' ');
+        return true;
     }
     if (o.numField >= 0) {
         // Keys are had from any record, a damaged number reading as 0.
         const FieldDef& f = hdr_.fields[static_cast<size_t>(o.numField)];
-        return encodeKey(rt::Value(parseNumber(std::string_view(rec_.data() + f.offset, static_cast<size_t>(f.len)))),
-                         o.shape);
+        out += encodeKey(rt::Value(parseNumber(std::string_view(rec + f.offset, static_cast<size_t>(f.len)))), o.shape);
+        return true;
     }
+    return false;
+}
+
+std::string Table::keyOf(Order& o) {
+    std::string k;
+    if (!o.fastParts.empty()) k.reserve(o.shape.size);
+    if (appendKeyFromBytes(o, rec_.data(), k)) return k;
     rt::Value v = evalHere(o.key);
     if (o.shape.type == 'C' && v.isText()) {
-        std::string k = v.asText();
+        k = v.asText();
         k.resize(o.shape.size, ' ');
         return k;
     }
@@ -169,6 +175,30 @@ static char fastType(const std::vector<KeyPart>& parts, const DbfHeader& h) {
     return 'C';
 }
 
+void Table::collectKeys(Order& o, std::string& keys) {
+    // Straight through the file in large reads: no cache is needed, nor
+    // filled.  (The record buffer is left as it stands by a key read from
+    // the bytes; the callers put it back either way.)
+    const size_t rl = hdr_.recordLen;
+    keys.clear();
+    keys.reserve(static_cast<size_t>(count_) * o.shape.size);
+    const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
+    std::string buf;
+    for (uint32_t first = 1; first <= count_; first += chunk) {
+        uint32_t n = std::min(chunk, count_ - first + 1);
+        buf.resize(static_cast<size_t>(n) * rl);
+        dbf_.readExact(recOffset(first), buf.data(), buf.size());
+        for (uint32_t k = 0; k < n; ++k) {
+            // A key read straight from the bytes needs no record made current.
+            if (appendKeyFromBytes(o, buf.data() + static_cast<size_t>(k) * rl, keys)) continue;
+            rec_.assign(buf, static_cast<size_t>(k) * rl, rl);
+            recno_ = first + k;
+            eof_ = false;
+            keys += keyOf(o);
+        }
+    }
+}
+
 void Table::positionCursor(Order& o) {
     if (o.ix.cursorValid() && o.ix.currentRec() == recno_) return;
     o.ix.seek(keyOf(o), recno_);
@@ -205,26 +235,10 @@ void Table::buildOrder(Order& o, const std::string& host) {
         else
             readRecord(savedRec);
     };
-    // Every record's key, straight through the file in large reads: the
-    // build needs no cache.
     auto collect = [&](NtxEntries& e) {
-        const size_t rl = hdr_.recordLen;
-        e.keys.reserve(static_cast<size_t>(count_) * o.shape.size);
-        e.recs.reserve(count_);
-        const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
-        std::string buf;
-        for (uint32_t first = 1; first <= count_; first += chunk) {
-            uint32_t n = std::min(chunk, count_ - first + 1);
-            buf.resize(static_cast<size_t>(n) * rl);
-            dbf_.readExact(recOffset(first), buf.data(), buf.size());
-            for (uint32_t k = 0; k < n; ++k) {
-                rec_.assign(buf, static_cast<size_t>(k) * rl, rl);
-                recno_ = first + k;
-                eof_ = false;
-                e.keys += keyOf(o);
-                e.recs.push_back(first + k);
-            }
-        }
+        collectKeys(o, e.keys);
+        e.recs.resize(count_);
+        for (uint32_t r = 1; r <= count_; ++r) e.recs[r - 1] = r;
     };
     if (o.ix.isOpen()) {
         // An open order is rebuilt in its own file, as one marked change:
@@ -281,6 +295,64 @@ void Table::buildOrder(Order& o, const std::string& host) {
     if (rt::Status st = o.ix.open(host, mode_ != OpenMode::ReadOnly, shared()); !st) throw rt::Error(st.message());
     o.ix.setBeforeWrite([this] { flushPending(); });
     restore();
+}
+
+std::string Table::outOfStep(Order& o) {
+    flush();
+    flushPending();
+    const uint32_t savedRec = recno_;
+    const bool savedEof = eof_;
+    std::string why;
+    try {
+        // Under the index's lock nobody changes a record or adds one (a
+        // writer holds every open order's lock over its record, the count
+        // and the keys), so the records and the tree are read as one state.
+        std::optional<NtxIndex::ReadHold> hold;
+        if (shared()) hold.emplace(o.ix);
+        refreshCount();
+        const uint32_t n = count_;
+        const size_t ks = o.ix.info().keySize;
+        std::string keys;
+        collectKeys(o, keys);
+        std::vector<bool> met(n, false);
+        uint64_t entries = 0;
+        std::string prevKey(ks, '\0');
+        uint32_t prevRec = 0;
+        auto note = [&why](std::string what) {
+            if (why.empty()) why = std::move(what);
+        };
+        o.ix.walkEntries([&](std::string_view key, uint32_t rec) {
+            ++entries;
+            if (!why.empty()) return;
+            if (entries > 1) {
+                const int c = std::memcmp(prevKey.data(), key.data(), ks);
+                if (c > 0 || (c == 0 && prevRec >= rec)) note(pl("jego klucze nie sa` uporza`dkowane"));
+            }
+            std::memcpy(prevKey.data(), key.data(), ks);
+            prevRec = rec;
+            if (rec < 1 || rec > n) {
+                note(pl("wskazuje rekord ") + std::to_string(rec) + pl(" spoza bazy"));
+            } else if (met[rec - 1]) {
+                note(pl("rekord ") + std::to_string(rec) + pl(" wyste`puje w nim wie`cej nix` raz"));
+            } else {
+                met[rec - 1] = true;
+                if (std::memcmp(keys.data() + static_cast<size_t>(rec - 1) * ks, key.data(), ks) != 0)
+                    note(pl("klucz rekordu ") + std::to_string(rec) + pl(" ro`x`ni sie` od zapisanego w indeksie"));
+            }
+        });
+        // The counts first: they tell a copied or cut table best.
+        if (entries != n)
+            why = pl("liczba kluczy (") + std::to_string(entries) + pl(") ro`x`ni sie` od liczby rekordo`w (") +
+                  std::to_string(n) + ")";
+    } catch (...) {
+        if (savedEof || savedRec < 1 || savedRec > count_) loadPhantom();
+        else readRecord(savedRec);
+        throw;
+    }
+    if (savedEof || savedRec < 1 || savedRec > count_) loadPhantom();
+    else readRecord(savedRec);
+    if (why.empty()) return why;
+    return pl("Indeks ") + dosName(o.path) + pl(" nie odpowiada bazie ") + dosName(path_) + ": " + why;
 }
 
 rt::Status Table::rebuildStale(Order& o) {
@@ -342,8 +414,9 @@ void Table::createIndex(const std::string& path, const Expression& key) {
     goTop();
 }
 
-rt::Status Table::addIndex(const std::string& path) {
+rt::Status Table::addIndex(const std::string& path, std::string* rebuiltBecause) {
     settle();
+    if (rebuiltBecause) rebuiltBecause->clear();
     // Every refusal is a failed status that names the file and says why: a
     // file made by anybody may hold anything, and a caller that meets a
     // damaged index must be able to rebuild it or go on without it.
@@ -400,8 +473,17 @@ rt::Status Table::addIndex(const std::string& path) {
         if (width > 0 && width != info.keySize)
             return refuse(pl("klucz ") + info.keyExpr + pl(" ma ") + std::to_string(width) +
                           pl(" znako`w, a plik indeksu zapisano dla ") + std::to_string(info.keySize));
-        if (o->ix.stale())
+        if (o->ix.stale()) {
             if (rt::Status st = rebuildStale(*o); !st) return st;
+        } else if (std::string why = outOfStep(*o); !why.empty()) {
+            // A table restored, copied or changed by another tool beside an
+            // index of another state: its seeks would miss records without
+            // a word.
+            if (mode_ == OpenMode::ReadOnly) return rt::Status::fail(why);
+            buildOrder(*o, o->path);
+            if (rebuiltBecause) *rebuiltBecause = why;
+            else if (owner_) owner_->warn(why + pl("; zostal` odbudowany"));
+        }
         if (marked_) o->ix.beginChange();
         orders_.push_back(std::move(o));
         if (order_ == 0) order_ = 1;

@@ -68,8 +68,9 @@ struct BadOrder {
 
 // Adds the index file of every order of the definition to the table; gives
 // the orders whose file is missing, refused or holds another key than the
-// definition's.
-std::vector<BadOrder> addOrders(const TableDef& def, db::Table& t) {
+// definition's.  Why the engine rebuilt an index that did not answer for
+// the table's records goes to `rebuilt`.
+std::vector<BadOrder> addOrders(const TableDef& def, db::Table& t, std::vector<std::string>& rebuilt) {
     std::vector<BadOrder> bad;
     for (const auto& o : def.orders) {
         const std::string path = indexPath(def, o);
@@ -86,7 +87,8 @@ std::vector<BadOrder> addOrders(const TableDef& def, db::Table& t) {
             }
             return shown;
         };
-        if (rt::Status st = t.addIndex(path); !st) {
+        std::string rebuiltBecause;
+        if (rt::Status st = t.addIndex(path, &rebuiltBecause); !st) {
             // A file that is not there is told as missing, whatever else
             // the refusal says.
             bool exists = false;
@@ -94,6 +96,7 @@ std::vector<BadOrder> addOrders(const TableDef& def, db::Table& t) {
             bad.push_back({&o, exists ? st.message() : "Brak indeksu " + shown + " bazy " + def.logical});
             continue;
         }
+        if (!rebuiltBecause.empty()) rebuilt.push_back(rebuiltBecause);
         // An index file may hold any key: one with another order's key would
         // put the table in the wrong order without a word.
         std::string held = t.orderKey(static_cast<int>(t.orderCount()));
@@ -167,17 +170,24 @@ rt::Status openFamilyTable(const TableDef& def, db::OpenMode mode, const std::st
     auto& wa = db::areas();
     if (rt::Status st = wa.use(tablePath(def), alias, mode, -1); !st) return st;
     const int area = wa.current();
-    std::vector<BadOrder> bad = addOrders(def, wa.cur());
-    if (!bad.empty()) {
+    // An index out of step with the table is rebuilt where it lies by the
+    // engine (other users may keep the table open meanwhile), and told as a
+    // damaged one is.
+    std::vector<std::string> rebuiltInPlace;
+    std::vector<BadOrder> bad = addOrders(def, wa.cur(), rebuiltInPlace);
+    if (bad.empty() && !rebuiltInPlace.empty()) {
+        rebuiltInPlace.push_back("Indeks odbudowano z definicji bazy " + def.logical + ".");
+        reportMessage(rebuiltInPlace);
+    } else if (!bad.empty()) {
         wa.close(area);
-        std::vector<std::string> lines;
+        std::vector<std::string> lines = rebuiltInPlace;
         for (const BadOrder& b : bad) lines.push_back(b.why);
         std::string why;
         bool rebuilt = rebuildOrders(def, bad, why);
         db::OpenMode again = rebuilt ? mode : db::OpenMode::ReadOnly;
         if (rt::Status st = wa.use(tablePath(def), alias, again, area); !st) return st;
         if (rebuilt) {
-            std::vector<BadOrder> still = addOrders(def, wa.cur());
+            std::vector<BadOrder> still = addOrders(def, wa.cur(), lines);
             if (!still.empty()) {
                 rebuilt = false;
                 why = still.front().why;

@@ -4,10 +4,14 @@
 //
 //   bench_db [rows] [directory]      rows default 1000000
 //   bench_db --kill-loop [rounds]    kill -9 a writer at random moments
+//   bench_db --open DIR [rounds]     times the open of MAIN and ARCHIW with
+//                                    their index files, shared, in a data
+//                                    set made by make_demo (rounds default 20)
 #include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include "db/field_codec.h"
 #include "db/work_areas.h"
 #include "rt/error.h"
+#include "rt/path.h"
 
 namespace {
 
@@ -174,10 +179,52 @@ int killLoop(int rounds) {
     return bad ? 1 : 0;
 }
 
+// The open of a family table as the form runs make it (shared, each of its
+// index files added), timed over a number of rounds: the best and the
+// median, and the table's size.  The first enterprise of a data set made by
+// make_demo (`make_demo --employees 20000 DIR` for the figures in
+// docs/TABLES.md).
+int timeOpens(const std::string& root, int rounds) {
+    rt::paths().mapDrive('C', root);
+    const std::string dir = "C:\\VOVOR\\PRZEDS\\0001\\";
+    struct Case {
+        const char* table;
+        std::vector<const char*> indexes;
+    };
+    const std::vector<Case> cases = {{"MAIN", {"MAIN1", "MAIN2", "NR_PSEUDO"}}, {"MAIN_2", {"MAIN_2"}}, {"ARCHIW", {"ARCHIW"}}};
+    auto& w = db::areas();
+    for (const Case& c : cases) {
+        std::vector<double> ms;
+        uint32_t records = 0;
+        uint64_t bytes = 0;
+        for (int r = 0; r < rounds; ++r) {
+            auto t0 = Clock::now();
+            if (rt::Status st = w.use(dir + c.table + ".DBF", c.table, db::OpenMode::Shared, -1); !st)
+                return std::fprintf(stderr, "%s\n", st.message().c_str()), 1;
+            for (const char* i : c.indexes)
+                if (rt::Status st = w.cur().addIndex(dir + i + ".NTX"); !st)
+                    return std::fprintf(stderr, "%s\n", st.message().c_str()), 1;
+            ms.push_back(since(t0) * 1000);
+            records = w.cur().recCount();
+            w.close(w.current());
+        }
+        bytes = std::filesystem::file_size(rt::Path::toHost(dir + c.table + ".DBF"));
+        uint64_t indexBytes = 0;
+        for (const char* i : c.indexes) indexBytes += std::filesystem::file_size(rt::Path::toHost(dir + i + ".NTX"));
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-7s %8u records, %6.1f MB, %zu index file(s) %5.1f MB: open best %8.2f ms, median %8.2f ms\n",
+                    c.table, records, static_cast<double>(bytes) / 1e6, c.indexes.size(),
+                    static_cast<double>(indexBytes) / 1e6, ms.front(), ms[ms.size() / 2]);
+    }
+    for (const std::string& wmsg : w.takeWarnings()) std::printf("warning: %s\n", wmsg.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--kill-loop") return killLoop(argc > 2 ? std::atoi(argv[2]) : 20);
+    if (argc > 2 && std::string(argv[1]) == "--open") return timeOpens(argv[2], argc > 3 ? std::atoi(argv[3]) : 20);
     size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
     std::string dir = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "bench_db").string();
     std::filesystem::remove_all(dir);
