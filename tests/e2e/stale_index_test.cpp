@@ -118,7 +118,8 @@ TEST(VevevezProgram, AnIndexOutOfStepWithItsTableIsRebuilt) {
         size_t files = 0;
         if (fs::exists(root / "EDEKLAR" / "2022"))
             for (auto& e : fs::directory_iterator(root / "EDEKLAR" / "2022")) files += e.is_regular_file();
-        EXPECT_EQ(files, 20u) << screen;
+        // Every employee paid anything: the 24 of the sound data set.
+        EXPECT_EQ(files, 24u) << screen;
         EXPECT_EQ(outOfStep(root, s.table, s.ntx), "");
     }
 }
