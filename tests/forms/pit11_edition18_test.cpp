@@ -18,8 +18,8 @@ TEST_F(Pit11Test, Edition18TextRunBoxByBoxAndEveryPosition) {
     fs::remove_all(out("EDEKLAR"));
     // Year (its four digits fill the field), no dismissed, no zero forms,
     // filing, the device: a disk file; "N" to the grosze warning; the
-    // placeholder notice.
-    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER \"N\" ENTER");
+    // placeholder notice; the end.
+    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER \"N\" ENTER " + std::string(summary()));
     Seen s = run(18, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -103,8 +103,8 @@ TEST_F(Pit11Test, Edition18ForAllEmployees) {
 TEST_F(Pit11Test, Edition18OriginalWithTheNipsInBoxes) {
     rt::vars().get("pl_edekl") = 3;
     // Year, no dismissed, no zero forms, filing; "N" to the grosze warning;
-    // the message where the form was kept.
-    keys("\"2022\" ENTER ENTER ENTER \"N\" ENTER");
+    // the end, which tells where the form was kept.
+    keys("\"2022\" ENTER ENTER ENTER \"N\" " + std::string(summary()));
     Seen s = run(18, true, true);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.dane.size(), 1u);

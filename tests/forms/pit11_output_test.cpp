@@ -14,7 +14,7 @@ using formtest::wellFormed;
 
 TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughEdition27) {
     rt::vars().get("pl_edekl") = 3;
-    keys(opening() + "\"N\"");
+    keys(opening() + "\"N\" " + summary());
     Seen s = run(27, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -59,7 +59,7 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
 
 TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
     rt::vars().get("pl_edekl") = 3;
-    keys(opening(false, "2020") + "\"N\"");
+    keys(opening(false, "2020") + "\"N\" " + summary());
     run(26, false, true);
     auto files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
@@ -72,11 +72,11 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = "    2";
     for (int edition : {25, 27}) {
-        keys(opening(false, edition == 25 ? "2019" : "2022"));
+        keys(opening(false, edition == 25 ? "2019" : "2022") + summary());
         run(edition, false, true);
         EXPECT_TRUE(filesBelow("EDEKLAR").empty()) << edition;
     }
-    keys(opening(false, "2020"));
+    keys(opening(false, "2020") + summary());
     run(26, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     auto files = filesBelow("EDEKLAR");
@@ -85,15 +85,21 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeOnlyInEdition26) {
 }
 
 TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
+    watchScreen();
     for (int edition : {26, 27}) {
-        // No spooler: the message that tells where the form was kept.
-        keys(opening(false, edition == 26 ? "2020" : "2022") + "\"N\" ENTER");
+        // The grosze warning; no spooler: the run's end tells where the
+        // form was kept (no message of its own after the form).
+        keys(opening(false, edition == 26 ? "2020" : "2022") + "\"N\" SNAP " + summary());
         run(edition, true, true);
         EXPECT_EQ(keysLeft(), 0u);
         auto printed = filesBelow("WYDRUKI");
         ASSERT_EQ(printed.size(), 1u) << edition;
         EXPECT_EQ(printed[0].substr(0, 4), "M" + std::to_string(edition) + "-");
         EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]).substr(0, 5), "%PDF-");
+        const std::string shown = screens();
+        EXPECT_TRUE(has(shown, "Formularze urzędowe (PDF): 1, plik E:\\WYDRUKI\\" + printed[0])) << shown;
+        EXPECT_TRUE(has(shown, "Brak drukarki: formularza nie wydrukowano, jest tylko w pliku.")) << shown;
+        EXPECT_FALSE(has(shown, "nie został wydrukowany (brak drukarki)")) << shown;
         fs::remove_all(out("WYDRUKI"));
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());  // originals make no declaration
@@ -109,8 +115,8 @@ TEST(Pit11Names, EveryEditionIsReachedByName) {
 
 TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     rt::vars().get("pl_org_pdf") = true;
-    // The continuous-PDF question: "Tak".
-    keys("ENTER " + opening(false, "2019") + "\"N\" ENTER");
+    // The continuous-PDF question: "Tak"; the grosze warning; the end.
+    keys("ENTER " + opening(false, "2019") + "\"N\" " + summary());
     Seen s = run(25, true, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);

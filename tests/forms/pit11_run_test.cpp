@@ -16,7 +16,7 @@ std::string txt(const rt::Array& d, size_t i) { return d[i - 1].isText() ? d[i -
 
 TEST_F(Pit11Test, BoxAmountsOfOneEmployee) {
     // The grosze of the E1.1 advance bring the warning: "no" goes on.
-    keys(opening() + "\"N\"");
+    keys(opening() + "\"N\" " + summary());
     Seen s = run(27, false, true);
     ASSERT_EQ(s.employees, std::vector<std::string>{"    1"});
     EXPECT_EQ(keysLeft(), 0u);
@@ -76,7 +76,7 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
         SCOPED_TRACE("pl_sposob " + std::to_string(c.sposob) + ": " + c.keys);
         rt::vars().get("pl_sposob") = c.sposob;
         fs::remove_all(out("EDEKLAR"));  // no declaration of the case before to replace
-        keys(opening() + "\"N\" " + c.keys);
+        keys(opening() + "\"N\" " + c.keys + " " + summary());
         Seen s = run(27, false, true);
         EXPECT_EQ(keysLeft(), 0u);
         ASSERT_EQ(s.dane.size(), 1u);
@@ -92,9 +92,9 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
 
 TEST_F(Pit11Test, WalkOverAllSkipsDismissedUnlessAsked) {
     rt::vars().get("ky_zakres") = 1;
-    keys(opening(false, "2019"));
+    keys(opening(false, "2019") + summary());
     Seen without = run(25, false, false);
-    keys(opening(true, "2019"));
+    keys(opening(true, "2019") + summary());
     Seen with = run(25, false, false);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_LT(without.employees.size(), with.employees.size());
@@ -111,7 +111,7 @@ TEST_F(Pit11Test, WalkOverKeyList) {
     rt::vars().declarePrivate("lista", rt::Value::array({rt::Value("    3"), rt::Value("99999"), rt::Value("    1")}));
     rt::vars().get("ky_tab") = "lista";
     rt::vars().get("ky_index") = "NR_PRAC";
-    keys(opening(false, "2020"));
+    keys(opening(false, "2020") + summary());
     Seen s = run(26, false, false);
     EXPECT_EQ(s.employees, (std::vector<std::string>{"    3", "    1"}));
 }
@@ -120,7 +120,7 @@ TEST_F(Pit11Test, PickerStopsOnPrzerwijAfterAnOriginal) {
     rt::vars().get("ky_zakres") = 4;
     // Two employees marked; after the first original "Przerwij" stops the
     // picker, "Powto`rz" before it repeats the same employee.
-    keys(opening(false, "2019") + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER");
+    keys(opening(false, "2019") + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER " + summary());
     Seen s = run(25, true, false);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.employees.size(), 2u);
@@ -140,7 +140,7 @@ TEST_F(Pit11Test, EscAtTheYearGivesThePdfParameterBack) {
 TEST_F(Pit11Test, ContinuousPdfQuestion) {
     rt::vars().get("pl_org_pdf") = true;
     // Esc is no stop: the run goes on, with PDF copies.
-    keys("ESC " + opening());
+    keys("ESC " + opening() + summary());
     Seen s = run(27, true, false);
     EXPECT_EQ(s.employees, std::vector<std::string>{"    1"});
     EXPECT_EQ(keysLeft(), 0u);
@@ -152,7 +152,7 @@ TEST_F(Pit11Test, ContinuousPdfQuestion) {
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(db::areas().areaOf("main"), 0);
     // Without originals the question is not asked at all.
-    keys(opening());
+    keys(opening() + summary());
     s = run(27, false, false);
     EXPECT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -196,7 +196,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
     ownership(2019, "0001");
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    const std::string rest = "ENTER ENTER ENTER ";  // dismissed, zero forms, purpose
+    const std::string rest = std::string("ENTER ENTER ENTER ") + summary();  // dismissed, zero forms, purpose; the end
     struct Case {
         int edition;
         std::string year;
@@ -229,7 +229,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
 // without the padding of the stored field.
 TEST_F(Pit11Test, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(opening());
+    keys(opening() + summary());
     Seen s = run(27, false, false);
     formtest::setPlantSecondLine("");
     ASSERT_EQ(s.dane.size(), 1u);
@@ -292,7 +292,7 @@ TEST_F(Pit11Test, OriginalsRefusedOnAnLptPrinter) {
 
 TEST_F(Pit11Test, OneEmployeeNotFoundProcessesNobody) {
     rt::vars().get("ky_tab") = "77777";
-    keys(opening());
+    keys(opening() + summary());
     Seen s = run(27, false, false);
     EXPECT_TRUE(s.employees.empty());
     EXPECT_EQ(keysLeft(), 0u);
@@ -314,7 +314,7 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
         family::closeSet("MAIN_2");
         // Zero forms "T"; the check's message is closed with ENTER; one
         // employee: no stop question.
-        keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER");
+        keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER " + std::string(summary()));
         Seen s = run(27, false, true);
         EXPECT_EQ(s.employees.size(), 1u);
         EXPECT_EQ(keysLeft(), 0u);
@@ -345,7 +345,7 @@ TEST_F(Pit11Test, EmployeeWindowRowFitsWithPolishLetters) {
     rt::vars().get("pl_sposob") = 2;
     const fs::path screen = out("window.txt");
     headless_->setScreenFile(screen.string());
-    keys(opening() + "\"N\" SNAP \"N\" ");  // the grosze warning, then the extra-data question
+    keys(opening() + "\"N\" SNAP \"N\" " + summary());  // the grosze warning, the extra-data question, the end
     run(27, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     formtest::renameEmployee("Kowalski", "Jan");

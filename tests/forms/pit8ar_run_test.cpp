@@ -107,7 +107,7 @@ protected:
 const std::string kFiling = "ENTER ENTER ENTER ";
 
 TEST_F(Pit8arTest, Edition10ForAllEmployees) {
-    keys(kFiling);
+    keys(kFiling + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
@@ -134,7 +134,7 @@ TEST_F(Pit8arTest, Edition10ForAllEmployees) {
 
 TEST_F(Pit8arTest, Edition07ForAllEmployees) {
     // Edition 07 serves 2018: the year proposed is that.
-    keys(kFiling);
+    keys(kFiling + summary());
     run(7);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2018/KOMPLEKSPIT-8AR.xml"});
@@ -154,7 +154,7 @@ TEST_F(Pit8arTest, Edition07ForAllEmployees) {
 }
 
 TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
-    keys("ENTER ENTER \"T\"");
+    keys(std::string("ENTER ENTER \"T\" ") + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "2665")));
@@ -165,7 +165,7 @@ TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
 TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    1";
-    keys(kFiling);
+    keys(kFiling + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "500")));
@@ -174,7 +174,7 @@ TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_tab") = "klucze";
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
-    keys(kFiling + "\"T\"");  // the first run's declaration replaced
+    keys(kFiling + "\"T\" " + summary());  // the first run's declaration replaced
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "2330")));
@@ -194,7 +194,7 @@ TEST_F(Pit8arTest, CorrectionWithItsKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
-        keys(c.keys);
+        keys(c.keys + summary());
         run(c.edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
@@ -210,7 +210,7 @@ TEST_F(Pit8arTest, CorrectionWithItsKind) {
 TEST_F(Pit8arTest, RemunerationEnteredByHand) {
     rt::vars().get("pl_sposob") = 3;
     // January 7 in place of 5; the other months as computed.
-    keys(kFiling + "\"7\" ENTER CTRL-W");
+    keys(kFiling + "\"7\" ENTER CTRL-W " + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string doc = declaration();
@@ -222,12 +222,12 @@ TEST_F(Pit8arTest, RemunerationEnteredByHand) {
 TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
     rt::vars().get("pl_sposob") = 3;
     // "T" stops: no declaration at all.
-    keys(kFiling + "ESC \"T\"");
+    keys(kFiling + "ESC \"T\" " + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // "N" goes on with the amounts as they stood.
-    keys(kFiling + "\"9\" ENTER ESC \"N\"");
+    keys(kFiling + "\"9\" ENTER ESC \"N\" " + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(406, "9")));
@@ -236,7 +236,7 @@ TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
 TEST_F(Pit8arTest, NoRemunerationWithoutItsParameter) {
     rt::vars().get("pl_pit8ab") = false;
     rt::vars().get("pl_sposob") = 3;  // no entry is offered either
-    keys(kFiling);
+    keys(kFiling + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string doc = declaration();
@@ -250,7 +250,7 @@ TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
     for (int edition : {9, 10}) {
         SCOPED_TRACE(edition);
         fs::remove_all(out("EDEKLAR"));
-        keys(kFiling);
+        keys(kFiling + summary());
         run(edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
@@ -265,7 +265,7 @@ TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
 TEST_F(Pit8arTest, IncomeYearOutsideTheEditionIsRefused) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    keys("\"2022\" SNAP ENTER ESC ENTER ENTER");
+    keys(std::string("\"2022\" SNAP ENTER ESC ENTER ENTER ") + summary());
     run(9);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_NE(readFile(screen).find("Deklaracja PIT-8AR (wzór 09) dotyczy dochodów za rok 2020."), std::string::npos);
@@ -329,7 +329,7 @@ TEST_F(Pit8arTest, Editions03To06ForAllEmployees) {
         // The year offered, a filing, no dismissed; the disk file as the
         // device; edition 03, whose shape is not established, says before
         // its file that it cannot be filed.
-        keys(kFiling + "DOWN ENTER " + (edition == 3 ? "ENTER " : ""));
+        keys(kFiling + "DOWN ENTER " + (edition == 3 ? "ENTER " : "") + summary());
         run(edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
@@ -358,7 +358,7 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
         fs::remove_all(out("EDEKLAR"));
         fs::remove_all(out("WYDRUKI"));
         keys(std::string("ENTER DOWN ENTER ") + (edition == 5 ? "\"Bledna kwota\" ENTER \"w marcu\" CTRL-W " : "") +
-             "ENTER DOWN ENTER ");
+             "ENTER DOWN ENTER " + summary());
         run(edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
@@ -373,7 +373,7 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
 }
 
 TEST_F(Pit8arTest, Edition03OfficialForm) {
-    keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
+    keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
     run(3, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
@@ -395,7 +395,7 @@ TEST(Pit8arEditions, TheWritersRowsNameTheEditionsBuilders) {
 // and in edition 07 the REGON after it.
 TEST_F(Pit8arTest, PayerNameOfTwoLines) {
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(kFiling);
+    keys(kFiling + summary());
     run(7);
     formtest::setPlantSecondLine("");
     EXPECT_EQ(keysLeft(), 0u);
@@ -411,7 +411,7 @@ TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
     family::WorkingContext ctx = family::currentContext();
     for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
     family::applyContext(ctx);
-    keys(kFiling);
+    keys(kFiling + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-8AR.xml"});
@@ -423,7 +423,7 @@ TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
 }
 
 TEST_F(Pit8arTest, OfficialFormOnly) {
-    keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
+    keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
     run(10, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());

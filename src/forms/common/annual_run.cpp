@@ -144,7 +144,7 @@ void askStopAfterFailedChecks() {
     }
 }
 
-void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& oryginalArg) {
+void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps, const rt::Value& oryginalArg) {
     const EmployeeRoutine& person = steps.person;
     rt::PrivateFrame frame;
     auto& v = rt::vars();
@@ -222,19 +222,22 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
     try {
         openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
+        RunReport& report = context.report();
         RangeWalks walks;
-        walks.all = [&] { walkAll(person, test, korekta); };
-        walks.keyList = [&] { walkKeyList(person, test, korekta); };
-        walks.one = [&] { walkOne(person, test, korekta, false); };
-        walks.pickerStep = [&] { walkOne(person, test, korekta, true); };
+        walks.all = [&] { walkAll(report, person, test, korekta); };
+        walks.keyList = [&] { walkKeyList(report, person, test, korekta); };
+        walks.one = [&] { walkOne(report, person, test, korekta, false); };
+        walks.pickerStep = [&] { walkOne(report, person, test, korekta, true); };
         walks.pickerTitle = e.pickerTitle;
         walkRange(walks, oryginal);
     } catch (const rt::Break&) {
         // A stop below the walk ends the protected block only.
+        context.report().stop();
     }
     putFilesOnDisk(files);
     printDevice.close();
     if (steps.atEnd) steps.atEnd();
+    context.finish();
 }
 
 }  // namespace forms::annual

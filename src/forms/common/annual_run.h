@@ -13,6 +13,7 @@
 #include "forms/common/annual_cells.h"
 #include "forms/common/annual_walks.h"
 #include "forms/common/income_year.h"
+#include "forms/common/run_report.h"
 #include "rt/value.h"
 
 namespace forms::annual {
@@ -41,8 +42,10 @@ struct AnnualSteps {
     std::function<void()> atStart, atEnd;
 };
 
-// The run of one edition: `oryginal` asks for the official form.
-void runAnnual(const AnnualRun& run, const AnnualSteps& steps, const rt::Value& oryginal);
+// The run of one edition: `oryginal` asks for the official form.  The
+// walks ask the next-employee question only after a printed form, and a
+// run that got to its walk ends with the report of `context`.
+void runAnnual(RunContext& context, const AnnualRun& run, const AnnualSteps& steps, const rt::Value& oryginal);
 
 // The questions every annual form asks of a person.
 extern const char* const kStopQuestion;      // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"
