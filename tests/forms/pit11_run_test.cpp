@@ -313,11 +313,15 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
         t->commit();
         family::closeSet("MAIN_2");
         // Zero forms "T"; the check's message is closed with ENTER; one
-        // employee: no stop question.
-        keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER " + std::string(summary()));
+        // employee: no stop question; the run's end names her and why.
+        watchScreen();
+        keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER SNAP " + std::string(summary()));
         Seen s = run(27, false, true);
         EXPECT_EQ(s.employees.size(), 1u);
         EXPECT_EQ(keysLeft(), 0u);
+        const std::string shown = screens();
+        EXPECT_NE(shown.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos) << shown;
+        EXPECT_NE(shown.find("  2 Nowak Anna - brak wymaganych danych"), std::string::npos) << shown;
         family::openSet("MAIN_2", "S");
         t = db::areas().find("main_2");
         t->seek(rt::Value("    2"), false);
@@ -327,6 +331,47 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
         family::closeSet("MAIN_2");
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+// The run's end says what it wrote and whom it passed over: on the
+// fixture only Kowalski and employee 3 have amounts, so theirs are the
+// declarations and every other employee taken is passed over with all
+// amounts zero; the list is longer than the window and scrolls.
+TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
+    rt::vars().get("ky_zakres") = 1;
+    watchScreen();
+    keys(opening() + "\"N\" SNAP PGDN PGDN SNAP " + summary());
+    run(27, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("PIT-11 wzór nr (27) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("E-deklaracje: 2, katalog E:\\EDEKLAR\\2022\\ "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Formularze urzędowe"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Pominięci pracownicy: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  2 Nowak Anna - wszystkie kwoty zerowe"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Kowalski Jan -"), std::string::npos) << shown;
+    // Scrolled to its end: the rows shown and how many there are.
+    EXPECT_NE(shown.find("Strzałki, PgUp, PgDn - przewijanie; Enter - koniec"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  30 Olszewska Natalia - wszystkie kwoty zerowe"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(10-28/28)"), std::string::npos) << shown;
+}
+
+// On the Windows printer the question after an original comes only after
+// a form that was printed, and names its employee: the employees whose
+// amounts are all zero get none, and none is asked about them.
+TEST_F(Pit11Test, TheNextEmployeeQuestionComesOnlyAfterAPrintedForm) {
+    rt::vars().get("ky_zakres") = 1;
+    watchScreen();
+    // Kowalski's grosze warning and the question after his form, "Tak";
+    // the question after employee 3's, "Tak"; the end.
+    keys(opening() + "\"N\" SNAP ENTER SNAP ENTER " + summary());
+    Seen s = run(27, true, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_GT(s.employees.size(), 10u);
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 2u);
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Poprzednio drukowana deklaracja dla pracownika:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Jan Kowalski. Status:"), std::string::npos) << shown;
 }
 
 TEST(Pit11PageStart, ByParameterAndCounter) {

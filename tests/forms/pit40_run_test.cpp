@@ -542,3 +542,87 @@ TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration
 }
 
 }  // namespace
+
+namespace {
+
+// Employee 1 with four months of income at the archive's widest amount:
+// his tax, and so his difference, is wider than DANE_WE's KWOTA holds.
+// Employee 2 as in the suite above.
+class Pit40WideDifference : public Pit40Run {
+protected:
+    static void SetUpTestSuite() {
+        makeDataSet("pit40wide");
+        {
+            FixtureTable alg("ALGORYTM", true);
+            for (const auto& it : kItems) formtest::algorithmRow(alg, it.key, it.kod);
+        }
+        {
+            FixtureTable items("DANEPLAC", false);
+            for (const auto& it : kItems) formtest::payrollItem(items, it.kod, it.kod);
+        }
+        {
+            FixtureTable arch("ARCHIW", false);
+            formtest::archiveRow(arch, "    1", "Q1", "999999999.00");
+            for (const char* month : {"M02", "M03", "M04"}) arch.money(month, "999999999.00");
+            formtest::archiveRow(arch, "    1", "Q2", "3000.00");
+            for (const auto& a : kAmounts)
+                if (std::string(a.nr) == "    2") formtest::archiveRow(arch, a.nr, a.kod, a.amount);
+        }
+    }
+
+    void SetUp() override {
+        Pit40Run::SetUp();
+        rt::vars().assign("ky_zakres", 2);
+        rt::vars().declarePrivate("lista", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
+        rt::vars().assign("ky_tab", "lista");
+        rt::vars().assign("ky_index", "NR_PRAC");
+    }
+};
+
+// The difference DANE_WE cannot hold stops nothing: the clerk is told that
+// it could not be handed to DANE_WE, employee 1 keeps his print and file,
+// employee 2 gets his difference, and the run's end names employee 1.
+TEST_F(Pit40WideDifference, IsToldAndTheRunGoesOnNamingTheEmployeeAtItsEnd) {
+    watchScreen();
+    // The file's notice, employee 1's refused difference; the end.
+    keys(std::string(opening()) + "ENTER SNAP ENTER SNAP " + summary());
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(differences(), std::vector<std::string>{"    2 -2318.00"});
+    const std::vector<std::string> files = filesBelow("EDEKLAR");
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(pages(formtest::readFile(out("WYDRUKI/rozlicz.prn"))).size(), 6u);
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Wystąpił błąd w czasie przekazywania danej do bazy DANE_WE !"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1 Kowalski Jan - różnica nie została zapisana w DANE_WE: kwota nie"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("mieści się w polu KWOTA"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("nie mieści się w polu KWOTA\""), std::string::npos) << shown;  // no error of the run
+}
+
+// Without a payroll item for the difference the run says so once, at its
+// start, with where to connect one; nothing is written into DANE_WE, and
+// its end says so again.
+TEST_F(Pit40WideDifference, WithoutAnItemTheRunSaysAtItsStartThatNoDifferenceIsWritten) {
+    rt::vars().assign("pl_roznica", "  ");
+    rt::vars().assign("ky_zakres", 3);
+    rt::vars().assign("ky_tab", "    2");
+    watchScreen();
+    keys(std::string("SNAP ENTER ") + opening() + "ENTER SNAP " + summary());  // the notice; the file's notice; the end
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(differences().empty());
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Nie podłączono składnika płacowego różnicy rocznego rozliczenia:"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("różnice podatku nie zostaną zapisane w DANE_WE."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("'Algorytmy podatkowe/Składnik różnicy rocznej'."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Różnic nie zapisano w DANE_WE: nie podłączono składnika różnicy rocznej."),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\Nowak_Anna_82110201142_PIT-40.xml"),
+              std::string::npos)
+        << shown;
+}
+
+}  // namespace

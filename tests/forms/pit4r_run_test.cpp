@@ -286,6 +286,31 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
     EXPECT_TRUE(has(doc, "REGON>012345675</"));
 }
 
+// The run's end says what it wrote: the one e-declaration by its file;
+// without the payer's tax office no declaration, and why.
+TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
+    watchScreen();
+    keys(kFiling + "SNAP " + summary());
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string shown = screens();
+    EXPECT_NE(shown.find("Deklaracja PIT-4R (wzór 11) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Pominięci"), std::string::npos) << shown;
+
+    fs::remove_all(out("EDEKLAR"));
+    formtest::setPlantField("SKARBOWY", "");
+    keys(kFiling + "ENTER SNAP " + summary());  // the check's message
+    run(11);
+    formtest::setPlantField("SKARBOWY", "  1");
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    shown = screens();
+    EXPECT_NE(shown.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Deklaracja nie została wykonana: nie przypisano urzędu skarbowego"), std::string::npos)
+        << shown;
+}
+
 TEST_F(Pit4rTest, OfficialFormOnly) {
     rt::vars().get("pl_wyd_org") = false;
     keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
