@@ -55,12 +55,21 @@ extern const char* const kStopAllQuestion;   // "... dla wszystkich pracowniko`w
 // Polish address when `fullAddress`, otherwise country, code, town and
 // house), the tax office, the cost option and, when `identifierRequired`,
 // the identifier the forms show (cell 120: the PESEL or the NIP).  All
-// run, so one person may see every message.
-bool personChecks(bool fullAddress, bool identifierRequired = false);
+// run, so one person may see every message; what failed is told apart
+// for the run's report.
+struct PersonChecks {
+    bool dataMissing = false;   // the address, the tax office or the cost option
+    bool noIdentifier = false;  // neither the PESEL nor the NIP
+    bool passed() const { return !dataMissing && !noIdentifier; }
+};
+PersonChecks personChecks(bool fullAddress, bool identifierRequired = false);
 
 // After failed checks, outside the run of one employee: the question
 // whether to stop for all, and the stop it asks for.
 void askStopAfterFailedChecks();
+
+// The person passed over in `report` for the checks that failed.
+void passOverFailedChecks(RunReport& report, const PersonChecks& checks);
 
 // The declaration's message where the person's tax office has no code.
 extern const char* const kOfficeMissing;  // "Nie wypel`niony KOD urze`du skarbowego pracownika!"

@@ -85,7 +85,9 @@ struct EmployeeJob {
     int area = 0;         // the work area current on entry
     int pozTabRodz = 1;   // 1..7 in the list of identification kinds
     bool saDane = false;
-    bool noIdentifier = false;  // the checks found neither a PESEL nor a NIP
+    // What the checks found missing: the address, the office, the cost
+    // option or the income period; neither a PESEL nor a NIP.
+    bool dataMissing = false, noIdentifier = false;
     std::string idCaption;  // `dopisek_120`: the text print's caption of cell 120
     rt::Money zagrSp, zagrZdr;
     BoxAmounts amounts;

@@ -200,7 +200,8 @@ bool outputStage(EmployeeJob& job) {
             makeDeclaration(job);
         }
     } else {
-        passOver(job, job.noIdentifier ? PassOver::NoIdentifier : PassOver::DataMissing);
+        if (job.dataMissing) passOver(job, PassOver::DataMissing);
+        if (job.noIdentifier) passOver(job, PassOver::NoIdentifier);
         if (runvar::ky_zakres().num() != 3 &&
             askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
             setVar("komunikat", 1);

@@ -325,6 +325,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
                                                 "kraj, kod, miejscowos`c`, nr domu.");
     if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
         job.saDane = false;
+    job.dataMissing = !job.saDane;
     // Neither a PESEL nor a NIP (nor a foreign number): no form names
     // the taxpayer, so none is made.
     if (!hasIdentifier()) {
@@ -335,9 +336,13 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     if (koszty == 0) {
         storedMessage(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
         job.saDane = false;
+        job.dataMissing = true;
     }
     // The income period was told of when the amounts were read.
-    if (!job.periodKnown) job.saDane = false;
+    if (!job.periodKnown) {
+        job.saDane = false;
+        job.dataMissing = true;
+    }
     return true;
 }
 

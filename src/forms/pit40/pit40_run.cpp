@@ -282,7 +282,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
 
 // The employee's checks: a resident living in Poland (or every taxpayer,
 // where the edition says so) gives the whole Polish address.
-bool employeeChecks(const Pit40Edition& e) {
+PersonChecks employeeChecks(const Pit40Edition& e) {
     const int residence = rezydent();
     return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && runvar::pod_kod_kraju().text() == "PL"),
                         e.identifierRequired);
@@ -473,7 +473,8 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
     fillAmountCells(in, r, costOption);
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
-    bool checksPassed = employeeChecks(e);
+    const PersonChecks checks = employeeChecks(e);
+    const bool checksPassed = checks.passed();
     clock.to(&RunStages::taxpayer);
     if (!checksPassed) askStopAfterFailedChecks();
     clock.to(nullptr);
@@ -481,8 +482,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
     // A stop asked for earlier still lets this employee's output be made.
     bool formMade = false;
     if (!checksPassed) {
-        report.passOver(e.identifierRequired && rt::isBlank(cellText(kIdentifier)) ? PassOver::NoIdentifier
-                                                                                   : PassOver::DataMissing);
+        passOverFailedChecks(report, checks);
     } else if (!residenceKnown) {
         report.passOver(PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
     } else if (!r.taxDetermined) {

@@ -151,9 +151,10 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
     taxChainCells(*engine);
     fillCostOption(static_cast<int>(fieldNum("main_2", "koszty")));
 
-    const bool checksPassed = personChecks(true, true);
+    const PersonChecks checks = personChecks(true, true);
+    const bool checksPassed = checks.passed();
     if (!checksPassed) {
-        report.passOver(rt::isBlank(cellText(kIdentifier)) ? PassOver::NoIdentifier : PassOver::DataMissing);
+        passOverFailedChecks(report, checks);
         askStopAfterFailedChecks();
     }
     // A stop asked for earlier still lets the official form be printed.
