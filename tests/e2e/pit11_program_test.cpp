@@ -98,7 +98,7 @@ TEST(VevevezProgram, Edition22DeclarationsFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     int status = p.run("\"PIT11_22(.F.)\" ENTER\n"
                        "\"2022\" ENTER ENTER ENTER ENTER\n"  // year, no dismissed, e-declarations only, no zero forms, filing
-                       "\"N\"*7\n"                           // "no" to, or closing, what the run asks on its way; its end
+                       "\"N\"*7\n"  // "no" to, or closing, what the run asks on its way; its end
                        "SNAP ESC \"T\"\n");                  // leave: yes
     EXPECT_EQ(status, 0) << p.screen();
     std::vector<std::string> files;

@@ -49,7 +49,8 @@ TEST(VevevezProgram, Pit8cEdition09DeclarationFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     int status = p.run("DOWN DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-8C, edition 09, the e-declaration
                        "ENTER ENTER ENTER\n"                      // the year offered, no dismissed, filing
-                       "ENTER*28\n"                              // the 26 others: all amounts zero, go on; the file's notice; the end
+                       // the 26 others: all amounts zero, go on; the file's notice; the end
+                       "ENTER*28\n"
                        "SNAP ESC ESC ESC \"T\"\n");               // back out of the three menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
     std::vector<fs::path> files;

@@ -154,7 +154,8 @@ protected:
             if (real) forms::pit11::employeeInformation(*ed, korekta);
             // The stand-in prints an original as the edition's routine
             // would: the question after it names a printed form.
-            else if (oryginal) out::noteWritten(out::FileKind::OfficialForm, "M" + currentNr() + "-" + std::to_string(++printed));
+            else if (oryginal)
+                out::noteWritten(out::FileKind::OfficialForm, "M" + currentNr() + "-" + std::to_string(++printed));
             seen.dane.push_back(rt::vars().get("dane").asArray());
             seen.komunikat.push_back(rt::vars().get("komunikat").asNum());
             return true;

@@ -355,7 +355,7 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
     headless_->setScreenFile(screen.string());
     std::string snapped;
     // The employees' questions and messages, and the run's end.
-    for (const char* k : {"ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}) snapped += std::string("SNAP ") + k + " ";
+    for (int i = 0; i < 7; ++i) snapped += "SNAP ENTER ";
     keys(std::string(opening()) + snapped);
     run(22);
     formtest::renameEmployee("Kowalski", "Jan");

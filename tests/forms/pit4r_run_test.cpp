@@ -92,7 +92,8 @@ bool has(const std::string& doc, const std::string& what) { return doc.find(what
 TEST_F(Pit4rTest, Edition05CorrectionCarriesItsJustification) {
     // "Korekta informacji", two lines of justification confirmed with
     // Ctrl-W, then the disk file as the device.
-    keys(std::string("\"2022\" DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER \"N\" ") + summary());
+    keys(std::string("\"2022\" DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER \"N\" ") +
+         summary());
     run(5);
     EXPECT_EQ(keysLeft(), 0u);
     std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));

@@ -30,8 +30,8 @@ enum class PassOver {
 class RunReport {
 public:
     struct Entry {
-        std::string who;                  // number, surname, first name (stored notation)
-        std::vector<std::string> why;     // stored notation
+        std::string who;               // number, surname, first name (stored notation)
+        std::vector<std::string> why;  // stored notation
     };
 
     // The employee MAIN stands on passed over; `detail` (stored notation)

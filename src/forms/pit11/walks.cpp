@@ -45,7 +45,8 @@ void walkAllEmployees(RunReport& report, const EmployeeRoutine& routine, bool cz
                 const size_t forms = report.officialForms();
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {
-                    int answer = runvar::pl_org_pdf().flag() && !rules.askUnderPdf ? 1 : askNextIfPrinted(report, forms);
+                    const bool continuous = runvar::pl_org_pdf().flag() && !rules.askUnderPdf;
+                    int answer = continuous ? 1 : askNextIfPrinted(report, forms);
                     if (answer == 0 || answer == 3) return;
                     if (answer == 2) continue;
                 }
