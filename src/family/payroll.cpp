@@ -212,6 +212,19 @@ size_t fieldAt(db::Table& t, const std::array<int, N>& found, const std::array<c
     return found[i] >= 0 ? static_cast<size_t>(found[i]) : static_cast<size_t>(t.fieldIndexOrThrow(names[i]));
 }
 
+// Whether the amount's text fits a numeric field: its sign, whole złoty,
+// and no more decimals than the field has (grosze beyond them must be 0).
+bool amountFits(const db::FieldDef& f, rt::Money amount) {
+    const std::string text = amount.toString();
+    const size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    const size_t dec = static_cast<size_t>(std::max(f.dec, 0));
+    if (fraction.size() > dec && fraction.find_first_not_of('0', dec) != std::string::npos) return false;
+    const size_t width = whole.size() + (dec > 0 ? 1 + dec : 0);
+    return width <= static_cast<size_t>(f.len);
+}
+
 }  // namespace
 
 int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year) {
@@ -264,6 +277,9 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     db::Table* dw = useTable(inputDef, td);
     if (!dw) return 2;
     if (dw->mode() == db::OpenMode::ReadOnly || dw->orderCount() == 0) return 2;  // no writes, or no key to seek by
+    // An amount wider than the field (KWOTA N(12,2): up to 999 999 999,99)
+    // is refused before the row is sought or locked, and nothing is written.
+    if (!amountFits(dw->fields()[fieldAt(*dw, inputFields.find(*dw, kInputFields), kInputFields, 5)], amount)) return 4;
     // NR_PRAC, KOD, ROK, MIES: the five characters, the item's two, the
     // year's four digits, the month right-aligned in two.
     std::string key = nr + padRight(k, 2) + std::to_string(year);

@@ -56,7 +56,7 @@ int danePlac(int n);
 // from MAIN; without MAIN the month of the working date).  A second write
 // of the same item, employee and month replaces the first.  0 when
 // written; 1 bad arguments, 2 DANE_WE cannot be opened, 3 the record
-// cannot be locked.
+// cannot be locked, 4 the amount does not fit the field KWOTA.
 int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year);
 
 // SPOLKA(enterprise, -, year): true when the enterprise's payer is not a

@@ -18,6 +18,7 @@
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
 #include "out/form_template.h"
+#include "out/run_files.h"
 #include "rt/codepage.h"
 #include "rt/path.h"
 #include "rt/wait.h"
@@ -123,10 +124,13 @@ void writeForm(const std::string& pdf, const fs::path& target, const std::option
         return;
     }
     outcome.printed = target;
+    noteWritten(FileKind::OfficialForm, target);
     spool(spooler, target, outcome);
     // The copy is the very file that was printed.
-    if (copy)
+    if (copy) {
         if (rt::Status s = writeFileAtomically(*copy, pdf); !s) copyFailed(s, outcome);
+        else noteWritten(FileKind::PdfCopy, *copy);
+    }
 }
 
 // The files of a form drawn and written on a worker: why it could not be
@@ -302,13 +306,19 @@ private:
         if (!files.drawn || !files.printed) {
             outcome.result = kFormNotWritten;
             outcome.status = !files.drawn ? files.drawn : files.printed;
+            // Noted as written when it was handed over: it was not.
+            noteNotWritten(FileKind::OfficialForm, p.target);
+            if (p.copy) noteNotWritten(FileKind::PdfCopy, *p.copy);
         } else {
             rt::noteCreated(p.target.string());
             outcome.printed = p.target;
             spool(p.spooler, p.target, outcome);
             if (p.copy) {
                 if (files.copied) rt::noteCreated(p.copy->string());
-                else copyFailed(files.copied, outcome);
+                else {
+                    copyFailed(files.copied, outcome);
+                    noteNotWritten(FileKind::PdfCopy, *p.copy);
+                }
             }
         }
         if (outcome.result != kFormPrinted) failures_.push_back({p.code, p.target, outcome.result, outcome.status});
@@ -373,6 +383,10 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
     if (request.deferred) {
         queue().submit(request, *layout, cells, std::move(opt), target);
         outcome.printed = target;
+        // Counted in the run from now: what cannot be written is taken out
+        // again when the run takes the form (finishOfficialForms).
+        noteWritten(FileKind::OfficialForm, target);
+        if (request.pdfCopy) noteWritten(FileKind::PdfCopy, *request.pdfCopy);
         return outcome;
     }
     auto blank = templateFor(*layout, request.originXmm, request.originYmm);

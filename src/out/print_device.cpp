@@ -1,5 +1,7 @@
 #include "out/print_device.h"
 
+#include "out/run_files.h"
+
 namespace out {
 
 namespace fs = std::filesystem;
@@ -41,8 +43,12 @@ PrintDevice::PrintDevice(fs::path path, PrintSettings settings)
     : path_(std::move(path)), settings_(std::move(settings)) {}
 
 rt::Result<std::unique_ptr<PrintDevice>> PrintDevice::open(const fs::path& printDir, std::string_view rapFile,
-                                                           PrintSettings settings) {
+                                                           PrintSettings settings, bool keepExisting) {
     std::unique_ptr<PrintDevice> dev(new PrintDevice(printDir / fileName(rapFile), std::move(settings)));
+    dev->keepExisting_ = keepExisting;
+    // A print that keeps the file there is made all the same (the run's
+    // steps go on as with any device) and dropped at its end: the
+    // temporary file is never renamed over the kept one.
     dev->file_ = std::make_unique<AtomicFile>(dev->path_);
     if (rt::Status s = dev->file_->open(); !s) return s;
     return dev;
@@ -156,8 +162,14 @@ rt::Status PrintDevice::close() {
     if (status_ && settings_.ejectAtClose && row_ > 0) eject();
     flush();
     std::unique_ptr<AtomicFile> f = std::move(file_);
+    if (keepExisting_) {
+        f->discard();
+        noteKept(FileKind::TextPrint, path_);
+        return status_;
+    }
     if (status_) status_ = f->commit();
     else f->discard();
+    if (status_) noteWritten(FileKind::TextPrint, path_);
     if (status_ && settings_.spooler.configured()) status_ = spoolFile(settings_.spooler, path_);
     return status_;
 }

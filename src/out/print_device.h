@@ -50,9 +50,12 @@ public:
     static std::string fileName(std::string_view rapFile);
 
     // Opens the device on printDir/fileName(rapFile); a failure when the
-    // file cannot be made.
+    // file cannot be made.  With `keepExisting` the print goes nowhere: the
+    // file already there under that name stays as it was (the clerk chose
+    // to keep it), and the run's record says so (out::RunFiles).
     static rt::Result<std::unique_ptr<PrintDevice>> open(const std::filesystem::path& printDir,
-                                                         std::string_view rapFile, PrintSettings settings);
+                                                         std::string_view rapFile, PrintSettings settings,
+                                                         bool keepExisting = false);
 
     // Closes the device as close() does when the caller did not.
     ~PrintDevice();
@@ -74,15 +77,19 @@ public:
     // Ends the current page.
     bool eject();
     // Ends the print: the last page as p_eject says, the file in place under
-    // its name, then the spooler when one is configured.  A failure when the
-    // file could not be written or the spooler refused it (the file then
-    // stays in the print directory).  A second call does nothing.
+    // its name (noted in the run's record of files), then the spooler when
+    // one is configured.  A failure when the file could not be written or
+    // the spooler refused it (the file then stays in the print directory).
+    // A print that keeps the existing file is dropped.  A second call does
+    // nothing.
     rt::Status close();
 
     int page() const { return page_; }  // 1-based number of the current page
     int row() const { return row_; }    // lines printed on the current page
     bool isOpen() const { return file_ != nullptr; }
     const std::filesystem::path& path() const { return path_; }
+    // Whether the print goes nowhere, the existing file kept.
+    bool keepsExisting() const { return keepExisting_; }
 
 private:
     PrintDevice(std::filesystem::path path, PrintSettings settings);
@@ -102,6 +109,7 @@ private:
     int page_ = 1;
     int row_ = 0;
     rt::Status status_;  // the first failure of a write
+    bool keepExisting_ = false;
 };
 
 }  // namespace out

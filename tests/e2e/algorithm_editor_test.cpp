@@ -137,8 +137,9 @@ TEST_F(AlgorithmEditor, ComponentAddedChangedAndDeletedReachesThePit11) {
     rt::vars().assign("ky_zakres", rt::Value(3));
     rt::vars().assign("ky_tab", rt::Value("    1"));
     // The year (the editor left input confirmation on, so the full field
-    // waits for Enter), number 1, no dismissed, no zero forms, a filing.
-    keys("\"2022\" ENTER ENTER ENTER ENTER ENTER");
+    // waits for Enter), number 1, no dismissed, no zero forms, a filing;
+    // the window that ends the run.
+    keys("\"2022\" ENTER ENTER ENTER ENTER ENTER ENTER");
     call("PIT11_27", {rt::Value(false)});
     const fs::path xml = root_ / "EDEKLAR" / "2022" / "Kowalski_Jan_75031401078_PIT-11.xml";
     ASSERT_TRUE(fs::exists(xml)) << tui::screen().textUtf8();

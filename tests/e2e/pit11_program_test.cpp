@@ -25,8 +25,8 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
                        // "no" to, or closing, the six questions and messages on the way
                        // (the cost option the form cannot mark, an address, a tax
                        // office, the missing costs, the stop question after an
-                       // employee without tax data)
-                       "\"N\"*6\n"
+                       // employee without tax data), and the window that ends the run
+                       "\"N\"*7\n"
                        "SNAP ESC ESC ESC \"T\"\n");  // back out of the three menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
 
@@ -85,7 +85,7 @@ TEST(VevevezProgram, DeclarationsFromAReadOnlyDataSet) {
 
     int status = p.run("ENTER ENTER DOWN ENTER\n"
                        "\"2022\" ENTER ENTER ENTER ENTER\n"
-                       "\"N\"*6\n"
+                       "\"N\"*7\n"
                        "SNAP ESC ESC ESC \"T\"\n");
     EXPECT_EQ(status, 0) << p.screen();
     size_t files = 0;
@@ -106,7 +106,7 @@ TEST(VevevezProgram, Edition22DeclarationsFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     int status = p.run("\"PIT11_22(.F.)\" ENTER\n"
                        "\"2022\" ENTER ENTER ENTER ENTER\n"  // year, no dismissed, e-declarations only, no zero forms, filing
-                       "\"N\"*6\n"                           // "no" to, or closing, what the run asks on its way
+                       "\"N\"*7\n"  // "no" to, or closing, what the run asks on its way; its end
                        "SNAP ESC \"T\"\n");                  // leave: yes
     EXPECT_EQ(status, 0) << p.screen();
     std::vector<std::string> files;
@@ -132,8 +132,9 @@ TEST(VevevezProgram, Edition17OfficialFormsFromTheMenu) {
     const fs::path root = p.root();
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     // The answers the run asks for, every question at its default, "no"
-    // to the stop questions; then leave.
-    int status = p.run("\"PIT11_17(.T.)\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER\n"
+    // to the stop questions (the next-employee question only after a form
+    // printed); the run's end; then leave.
+    int status = p.run("\"PIT11_17(.T.)\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER\n"
                        "SNAP ESC \"T\"\n");
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path printed = root / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";

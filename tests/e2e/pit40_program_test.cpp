@@ -17,11 +17,12 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     ASSERT_EQ(p.error(), "");
     p.saveParameters({{"pl_tabela", rt::Value("SKALA2022")}});
     int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-40, edition 22, text print / e-declaration
+                       "SNAP ENTER\n"                         // no item for the difference: told at the start
                        "ENTER ENTER ENTER\n"                  // the year 2022, no dismissed, a filing
                        "DOWN ENTER\n"                         // into the disk file
                        "ENTER ENTER ENTER ENTER\n"            // pages 1 to 3, not back to the first
                        "ENTER ESC LEFT ENTER\n"               // the second employee: told, no page, stop
-                       "ENTER\n"                              // his difference is not written: the list
+                       "SNAP ENTER\n"                         // the run's end
                        "SNAP ESC ESC ESC \"T\"\n");           // back out of the menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
 
@@ -33,6 +34,14 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     EXPECT_NE(text.find("Strona 3/3"), std::string::npos) << text;
     // The demo's first employee: 81 166,67 zł of income, 3 000,00 zł costs.
     EXPECT_NE(text.find("81 166 67           3 000 00"), std::string::npos) << text;
+    const std::string screen = p.screen();
+    EXPECT_NE(screen.find("Nie podłączono składnika płacowego różnicy rocznego rozliczenia:"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("'Algorytmy podatkowe/Składnik różnicy rocznej'."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Wydruki tekstowe: 1, plik C:\\VOVOR\\PRZEDS\\0001\\SPEC\\WYDRUKI\\rozlicz.prn"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Wykonanie przerwano."), std::string::npos) << screen;
 }
 
 // A program whose key script runs out in the middle of a text print ends
@@ -41,7 +50,9 @@ TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit40_cut");
     ASSERT_EQ(p.error(), "");
-    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
+    // The notice that no difference is written, the year, no dismissed, a
+    // filing, the disk file, two pages and no more keys.
+    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
     EXPECT_EQ(status, 3) << p.screen();  // the status of a key script run out
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));

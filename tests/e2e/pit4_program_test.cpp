@@ -19,7 +19,7 @@ TEST(VevevezProgram, Pit4ProofWithItsExportFromTheMenu) {
                        "DOWN ENTER DOWN ENTER\n"          // December 2022, its archive month
                        "ENTER ENTER\n"                    // no dismissed, no PFRON tax
                        "\"N\"\n"                          // grosze in the demo's amounts: go on
-                       "ENTER \"T\" ENTER\n"              // the count, the export: yes, where the form is
+                       "ENTER \"T\" ENTER\n"              // the count, the export: yes, the run's end
                        "SNAP ESC \"T\"\n");               // leave: yes
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path folder = enterprise / "EKSPORT" / "2022" / "12";

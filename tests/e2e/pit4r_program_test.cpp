@@ -15,7 +15,7 @@ TEST(VevevezProgram, Pit4rDeclarationFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     int status = p.run("DOWN ENTER ENTER DOWN ENTER\n"  // PIT-4R, edition 11, text print / e-declaration
                        "\"2022\" ENTER ENTER\n"          // year (full: leaves by itself), filing, no dismissed
-                       "\"N\"\n"                         // the grosze in the demo's advances: go on
+                       "\"N\" ENTER\n"                   // the grosze in the demo's advances: go on; the run's end
                        "SNAP ESC ESC ESC \"T\"\n");      // back out of the three menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
 
@@ -40,7 +40,7 @@ TEST(VevevezProgram, Pit4rDeclarationFromAReadOnlyDataSet) {
     if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
     const fs::path mainDbf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF";
     const std::string mainBefore = e2e::readAll(mainDbf);
-    int status = p.run("DOWN ENTER ENTER DOWN ENTER \"2022\" ENTER ENTER \"N\" ESC ESC ESC \"T\"\n");
+    int status = p.run("DOWN ENTER ENTER DOWN ENTER \"2022\" ENTER ENTER \"N\" ENTER ESC ESC ESC \"T\"\n");
     EXPECT_EQ(status, 0) << p.screen();
     EXPECT_TRUE(fs::exists(p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-4R.xml")) << p.screen();
     EXPECT_EQ(e2e::readAll(mainDbf), mainBefore);

@@ -18,6 +18,7 @@ TEST(VevevezProgram, Pit8arDeclarationFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     int status = p.run(std::string(kEdition10) + "DOWN ENTER\n"  // the e-declaration
                        "ENTER ENTER ENTER\n"                      // the year 2022, a filing, no dismissed
+                       "ENTER\n"                                  // the run's end
                        "ESC ESC ESC \"T\"\n");                    // back out of the menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path file = p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-8AR.xml";
@@ -34,8 +35,8 @@ TEST(VevevezProgram, Pit8arOfficialForm) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit8ar_o");
     ASSERT_EQ(p.error(), "");
-    // The official form; the year, a filing, no dismissed; the message
-    // where the form was kept (no spooler).
+    // The official form; the year, a filing, no dismissed; the run's end
+    // (which tells where the form was kept: no spooler).
     int status = p.run(std::string(kEdition10) + "ENTER ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path pdf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "O10-001.pdf";
@@ -52,7 +53,7 @@ TEST(VevevezProgram, Pit8arDeclarationFromAReadOnlyDataSet) {
     if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
     const fs::path mainDbf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF";
     const std::string mainBefore = e2e::readAll(mainDbf);
-    int status = p.run(std::string(kEdition10) + "DOWN ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
+    int status = p.run(std::string(kEdition10) + "DOWN ENTER ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
     EXPECT_EQ(status, 0) << p.screen();
     EXPECT_TRUE(fs::exists(p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-8AR.xml")) << p.screen();
     EXPECT_EQ(e2e::readAll(mainDbf), mainBefore);

@@ -16,14 +16,16 @@ TEST(VevevezProgram, Pit8cOfficialFormFromTheMenuWithEnterToEveryQuestion) {
     ASSERT_EQ(p.error(), "");
     // Grabowski is the one person of the demo with other income.  Each of
     // the 19 walked before him (the dismissed are left out) is asked
-    // whether to stop (his amounts are all zero) and, on the Windows
-    // printer, whether to go on with the next; Grabowski is told where his
-    // form was kept; then the seven after him.
+    // whether to stop (his amounts are all zero); only after Grabowski's
+    // printed form, on the Windows printer, whether to go on with the
+    // next; then the seven after him; the run's end tells where his form
+    // was kept.
     int status = p.run("DOWN DOWN DOWN DOWN ENTER DOWN DOWN ENTER ENTER\n"  // PIT-8C, edition 07, the official form
                        "ENTER ENTER ENTER\n"                          // the year offered, no dismissed, filing
-                       "ENTER*38\n"                                   // the 19 persons before Grabowski
-                       "ENTER ENTER\n"                                // Grabowski: where his form is, go on
-                       "ENTER*14\n"                                   // the seven after him
+                       "ENTER*19\n"                                   // the 19 persons before Grabowski
+                       "ENTER\n"                                      // Grabowski: go on
+                       "ENTER*7\n"                                    // the seven after him
+                       "ENTER\n"                                      // the run's end
                        "SNAP ESC ESC ESC \"T\"\n");                   // back out of the three menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path pdf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "C07-001.pdf";
@@ -47,7 +49,8 @@ TEST(VevevezProgram, Pit8cEdition09DeclarationFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     int status = p.run("DOWN DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-8C, edition 09, the e-declaration
                        "ENTER ENTER ENTER\n"                      // the year offered, no dismissed, filing
-                       "ENTER*27\n"                              // the 26 others: all amounts zero, go on; the file's notice
+                       // the 26 others: all amounts zero, go on; the file's notice; the end
+                       "ENTER*28\n"
                        "SNAP ESC ESC ESC \"T\"\n");               // back out of the three menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
     std::vector<fs::path> files;

@@ -107,7 +107,7 @@ TEST(VevevezProgram, AnIndexOutOfStepWithItsTableIsRebuilt) {
                                  "SNAP ENTER\n"                        // the message of the rebuilt index
                                  "\"2022\" ENTER ENTER ENTER ENTER\n"   // as in the run on the sound data set
                                  "\"N\"*6\n"
-                                 "ESC ESC ESC \"T\"\n");
+                                 "ENTER ESC ESC ESC \"T\"\n");  // the run's end; leave
         EXPECT_EQ(status, 0) << p.screen();
         const std::string screen = p.screen();
         const std::string snap = screen.substr(0, screen.find("=== EXIT"));

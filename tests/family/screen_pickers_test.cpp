@@ -26,6 +26,7 @@
 #include "rt/path.h"
 #include "rt/text.h"
 #include "family/table_sets.h"
+#include "out/run_files.h"
 #include "rt/vars.h"
 #include "tui/keys.h"
 
@@ -245,10 +246,19 @@ TEST_F(ScreenPickers, PayrollItemColumnsAsShown) {
     EXPECT_EQ(a, b);
 }
 
+// The print file of the run's device variables, with none left by a test
+// before.
+fs::path freshPrintFile() {
+    fs::path file = fs::path(rt::Path::toHost(rt::Path::join(rt::varText("_path_spec"), "WYDRUKI"))) / "PIT-4.prn";
+    fs::remove(file);
+    return file;
+}
+
 TEST_F(ScreenPickers, TextPrintGoesToThePrintDirectory) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     declareDeviceVars(true);
+    const fs::path file = freshPrintFile();
     keys("DOWN ENTER");  // the disk file
     EXPECT_TRUE(call("WYB_URZ").asBool());
     EXPECT_EQ(v.get("urzadzenie").asNum(), 3);
@@ -257,8 +267,6 @@ TEST_F(ScreenPickers, TextPrintGoesToThePrintDirectory) {
     call("DEV_EJECT");
     call("DEV_LINIA", {"Druga\nstrona"});
     ASSERT_TRUE(call("DEV_CLOSE").asBool());
-    std::string spec = v.get("_path_spec").asText();
-    fs::path file = fs::path(rt::Path::toHost(rt::Path::join(spec, "WYDRUKI"))) / "PIT-4.prn";
     ASSERT_TRUE(fs::exists(file)) << file;
     std::ifstream in(file, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -276,6 +284,7 @@ TEST_F(ScreenPickers, TextPrintGoesToThePrintDirectory) {
     keys("ENTER");  // the printer
     EXPECT_TRUE(call("WYB_URZ").asBool());
     EXPECT_EQ(v.get("urzadzenie").asNum(), 2);
+    keys("\"T\"");  // the print before replaced
     ASSERT_TRUE(call("DEV_OPEN").asBool());
     call("DEV_LINIA", {"Na drukarke"});
     ASSERT_TRUE(call("DEV_CLOSE").asBool());
@@ -293,8 +302,8 @@ TEST_F(ScreenPickers, TextPrintGoesToThePrintDirectory) {
 // find a device left open (it would print into the old one).
 TEST_F(ScreenPickers, TheRunsDeviceIsClosedOnEveryWayOut) {
     rt::PrivateFrame frame;
-    auto& v = rt::vars();
     declareDeviceVars(false);
+    const fs::path file = freshPrintFile();
     keys("DOWN ENTER");  // the disk file
     ASSERT_TRUE(family::screen::chooseDevice());
     try {
@@ -305,7 +314,6 @@ TEST_F(ScreenPickers, TheRunsDeviceIsClosedOnEveryWayOut) {
     } catch (const rt::Error&) {
     }
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
-    fs::path file = fs::path(rt::Path::toHost(rt::Path::join(v.get("_path_spec").asText(), "WYDRUKI"))) / "PIT-4.prn";
     std::ifstream in(file, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, "Przed bl`e`dem\r\n");
@@ -313,10 +321,62 @@ TEST_F(ScreenPickers, TheRunsDeviceIsClosedOnEveryWayOut) {
     // The normal end closes it once; the scope then has nothing left.
     {
         family::screen::DeviceScope device;
+        keys("\"T\"");  // the print before replaced
         ASSERT_TRUE(device.open());
         device.close();
         EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
     }
+}
+
+// Several forms print under one file name: a print already there is
+// replaced only at the clerk's word, asked once a run (no run: every time)
+// before its first such print.  "Nie" keeps it: the pages go nowhere and
+// the run's record keeps the file; a print the run wrote itself is not
+// asked about again.
+TEST_F(ScreenPickers, AnExistingPrintIsReplacedOnlyWhenTheClerkSaysSo) {
+    rt::PrivateFrame frame;
+    declareDeviceVars(false);
+    const fs::path file = freshPrintFile();
+    fs::create_directories(file.parent_path());
+    auto printWith = [](const char* line) {
+        family::screen::DeviceScope device;
+        ASSERT_TRUE(device.open());
+        family::screen::deviceLine(line);
+        device.close();
+    };
+    auto held = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::ofstream(file, std::ios::binary) << "PIT-4R\r\n";
+    const fs::path snap = fs::path(g_root) / "replace_snap.txt";
+    headless_->setScreenFile(snap.string());
+    keys("DOWN ENTER");  // the disk file
+    ASSERT_TRUE(family::screen::chooseDevice());
+    {
+        out::RunFiles run;
+        keys("SNAP ENTER");  // "Nie", the answer offered
+        printWith("PIT-4 pierwszy");
+        printWith("PIT-4 drugi");  // not asked again: kept again
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(held(), "PIT-4R\r\n");
+        EXPECT_EQ(run.keptFiles(out::FileKind::TextPrint), std::vector<fs::path>{file});
+        EXPECT_TRUE(run.files(out::FileKind::TextPrint).empty());
+    }
+    {
+        out::RunFiles run;
+        keys("\"T\"");
+        printWith("PIT-4 pierwszy");
+        printWith("PIT-4 drugi");  // the run's own print: not asked about
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(held(), "PIT-4 drugi\r\n");
+        EXPECT_EQ(run.files(out::FileKind::TextPrint), std::vector<fs::path>{file});
+    }
+    std::string shown;
+    for (const auto& l : snapLines(snap)) shown += l + "\n";
+    EXPECT_NE(shown.find("Czy zastąpić istniejący wydruk ?"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PIT-4.prn"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Nie: zostawi je, a tych wydruków nie zapisze."), std::string::npos) << shown;
 }
 
 TEST_F(ScreenPickers, PageChooser) {

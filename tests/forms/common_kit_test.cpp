@@ -49,7 +49,7 @@ TEST_F(Pit11Test, KeyListOrderByTagOrKeyExpression) {
 // the XML writer, never in the cells (it would show as "&amp;" on the
 // printed form and be escaped twice in the file).
 TEST_F(Pit11Test, PayerNameKeepsItsAmpersandInTheCells) {
-    keys(opening());
+    keys(opening() + summary());
     Seen s = run(27, false, false);
     ASSERT_EQ(s.dane.size(), 1u);
     const std::string name = s.dane[0][5].asText();

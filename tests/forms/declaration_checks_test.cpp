@@ -240,13 +240,13 @@ protected:
         family::closeSet("MAIN");
     }
     // The run of edition 09 (the year, dismissed, filing, then the
-    // messages); what the screen showed.
+    // messages, the run's end); what the screen showed.
     std::string run(int messages) {
         const auto screen = out("run.txt");
         headless_->setScreenFile(screen.string());
         std::string k = "\"2022\" ENTER ENTER ";
         for (int i = 0; i < messages; ++i) k += "SNAP ENTER ";
-        keys(k);
+        keys(k + summary());
         rt::functions().call("PIT8C_09", {rt::Value(false)});
         EXPECT_EQ(keysLeft(), 0u);
         return formtest::readFile(screen);

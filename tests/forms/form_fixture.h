@@ -294,6 +294,15 @@ protected:
     }
 
     void keys(const std::string& script) { headless_->feed(script); }
+    // The key that closes the window ending every run that got to its walk
+    // (what it wrote, whom it passed over).
+    static const char* summary() { return "ENTER "; }
+    // The screens SNAP writes from now on, and what they are so far.
+    void watchScreen() {
+        screenFile_ = out_ / "screen.txt";
+        headless_->setScreenFile(screenFile_.string());
+    }
+    std::string screens() const { return readFile(screenFile_); }
     size_t keysLeft() const { return headless_->keysLeft(); }
     std::filesystem::path out(const std::string& rel) const { return out_ / rel; }
     // The files below an output folder, relative to it, sorted.
@@ -309,6 +318,7 @@ protected:
     static inline std::filesystem::path root_;
     static inline int outSerial_ = 0;
     std::filesystem::path out_;
+    std::filesystem::path screenFile_;
     tui::Headless* headless_ = nullptr;
     std::optional<rt::PrivateFrame> frame_;
 };

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(Pit8cFourKinds, EveryKindOfGrabowskiIsOnTheInformation) {
     rt::vars().assign("ky_tab", "   23");
-    keys("\"2022\" ENTER ENTER ENTER ");  // the year, dismissed, filing; the file's notice
+    keys("\"2022\" ENTER ENTER ENTER " + std::string(summary()));  // the year, dismissed, filing; the file's notice; the end
     rt::functions().call("PIT8C_09", {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);
     const std::vector<std::string> files = filesBelow("EDEKLAR");
@@ -108,8 +108,8 @@ protected:
 TEST_F(Pit11Edition24FourKinds, TheThirdRowCarriesEveryLaterKind) {
     rt::vars().get("ky_tab") = "    3";
     // The year, dismissed employees, e-declarations only, zero forms, the
-    // purpose: as offered.
-    keys("\"2022\" ENTER ENTER ENTER ENTER ");
+    // purpose: as offered; the run's end.
+    keys("\"2022\" ENTER ENTER ENTER ENTER " + std::string(summary()));
     run(24, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string doc = onlyDeclaration();

@@ -36,7 +36,7 @@ TEST_F(Pit11Edition17Test, TextRunBoxByBoxWithThePeriod) {
     fs::remove_all(out("EDEKLAR"));
     // No year: no dismissed, no zero forms, filing, the device: a disk
     // file; "N" to the grosze warning.
-    keys("ENTER ENTER ENTER DOWN ENTER \"N\" ");
+    keys("ENTER ENTER ENTER DOWN ENTER \"N\" " + std::string(summary()));
     Seen s = run(17, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -76,8 +76,8 @@ TEST_F(Pit11Edition17Test, TextRunBoxByBoxWithThePeriod) {
 TEST_F(Pit11Edition17Test, MissingPeriodStartGivesNoForm) {
     formtest::setTaxData("    1", "DATA_R", rt::Value(rt::Date()));
     // No dismissed, no zero forms, filing, the device; "N" to the grosze
-    // warning; the period message.
-    keys("ENTER ENTER ENTER DOWN ENTER \"N\" ENTER");
+    // warning; the period message; the end.
+    keys("ENTER ENTER ENTER DOWN ENTER \"N\" ENTER " + std::string(summary()));
     Seen s = run(17, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -87,7 +87,7 @@ TEST_F(Pit11Edition17Test, MissingPeriodStartGivesNoForm) {
 
 // An original: the period as eight digits each, in boxes of one digit.
 TEST_F(Pit11Edition17Test, OriginalPrintsThePeriodAsDigits) {
-    keys("ENTER ENTER ENTER \"N\" ENTER");
+    keys("ENTER ENTER ENTER \"N\" " + std::string(summary()));
     Seen s = run(17, true, true);
     EXPECT_EQ(keysLeft(), 0u);
     auto printed = filesBelow("WYDRUKI");

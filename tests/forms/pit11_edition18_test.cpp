@@ -21,8 +21,8 @@ TEST_F(Pit11Test, Edition18TextRunBoxByBoxAndEveryPosition) {
     fs::remove_all(out("EDEKLAR"));
     // No zero forms, the year (its four digits fill the field), no
     // dismissed, filing, the device: a disk file; "N" to the grosze
-    // warning; the placeholder notice.
-    keys("ENTER \"2022\" ENTER ENTER DOWN ENTER \"N\" ENTER");
+    // warning; the placeholder notice; the end.
+    keys("ENTER \"2022\" ENTER ENTER DOWN ENTER \"N\" ENTER " + std::string(summary()));
     Seen s = run(18, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -106,8 +106,8 @@ TEST_F(Pit11Test, Edition18ForAllEmployees) {
 TEST_F(Pit11Test, Edition18OriginalWithTheNipsInBoxes) {
     rt::vars().get("pl_edekl") = 3;
     // No zero forms, the year, no dismissed, filing; "N" to the grosze
-    // warning; the message where the form was kept.
-    keys("ENTER \"2022\" ENTER ENTER \"N\" ENTER");
+    // warning; the end, which tells where the form was kept.
+    keys("ENTER \"2022\" ENTER ENTER \"N\" " + std::string(summary()));
     Seen s = run(18, true, true);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.dane.size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(Pit11Test, Edition18AsksZeroFormsFirstAndChecksTheOwnerOfTheWorkingYear) 
     // A natural person up to 2022: the warning names 2023, before the year
     // is asked (the year 2022 typed is not what it looks at).
     owners.set(2022);
-    keys("SNAP ENTER SNAP ENTER SNAP \"2022\" ENTER ENTER");
+    keys("SNAP ENTER SNAP ENTER SNAP \"2022\" ENTER ENTER " + std::string(summary()));
     run(18, true, false);
     EXPECT_EQ(keysLeft(), 0u);
     std::string shown = readFile(screen);
@@ -199,7 +199,7 @@ TEST_F(Pit11Test, Edition18AsksZeroFormsFirstAndChecksTheOwnerOfTheWorkingYear) 
     // the year before the working date's does not.
     fs::remove(screen);
     owners.set(2020);
-    keys("ENTER \"2022\" ENTER ENTER");
+    keys("ENTER \"2022\" ENTER ENTER " + std::string(summary()));
     run(18, true, false);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(readFile(screen).find("Nie okre\xC5\x9Blono"), std::string::npos);
@@ -222,9 +222,9 @@ TEST_F(Pit11Test, Edition18ExemptIncomeKeepsTheEmployeeAndAZeroOneGetsNoWindow) 
         };
     };
     // No zero forms, the year, no dismissed, filing; officials on the
-    // Windows printer; the message where the form was kept.
+    // Windows printer; the run's end, which tells where the form was kept.
     rt::vars().get("ky_tab") = "    4";
-    keys("ENTER \"2022\" ENTER ENTER ENTER");
+    keys("ENTER \"2022\" ENTER ENTER " + std::string(summary()));
     forms::pit11::runPit11(*ed18, rt::Value(true), routineOf(ed18));
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(windows.size(), 1u);
@@ -233,15 +233,15 @@ TEST_F(Pit11Test, Edition18ExemptIncomeKeepsTheEmployeeAndAZeroOneGetsNoWindow) 
 
     rt::vars().get("ky_tab") = "    5";
     windows.clear();
-    keys("ENTER \"2022\" ENTER ENTER");
+    keys("ENTER \"2022\" ENTER ENTER " + std::string(summary()));
     forms::pit11::runPit11(*ed18, rt::Value(true), routineOf(ed18));
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_TRUE(windows[0].empty());
     // Edition 19: year, no dismissed, no zero forms, filing; the message
-    // of the all-zero skip.
+    // of the all-zero skip; the run's end.
     windows.clear();
-    keys("\"2022\" ENTER ENTER ENTER ENTER");
+    keys("\"2022\" ENTER ENTER ENTER ENTER " + std::string(summary()));
     forms::pit11::runPit11(*ed19, rt::Value(true), routineOf(ed19));
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(windows.size(), 1u);

@@ -47,8 +47,9 @@ TEST_F(Pit11Test, Editions19To21DeclarationBoxByBox) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
         // Year, no dismissed, e-declarations only (no zero-forms question
-        // then), filing; "N" to the grosze warning; the placeholder message.
-        keys(std::string("\"2022\" ENTER ENTER ENTER \"N\"") + (c.edition == 21 ? "" : " ENTER"));
+        // then), filing; "N" to the grosze warning; the placeholder message;
+        // the end.
+        keys(std::string("\"2022\" ENTER ENTER ENTER \"N\"") + (c.edition == 21 ? " " : " ENTER ") + summary());
         Seen s = run(c.edition, false, true);
         ASSERT_EQ(s.employees.size(), 1u);
         EXPECT_EQ(keysLeft(), 0u);
@@ -113,8 +114,8 @@ TEST_F(Pit11Test, Edition20TextPrintOfTwoPagesAndTheJustification) {
     rt::vars().get("pl_edekl") = 1;
     // Year, no dismissed, no zero forms, a correction with one line of
     // justification (Ctrl-W keeps it), the device: a disk file; "N" to the
-    // grosze warning.
-    keys("\"2022\" ENTER ENTER DOWN ENTER \"Zla kwota\" CTRL-W DOWN ENTER \"N\"");
+    // grosze warning; the end.
+    keys("\"2022\" ENTER ENTER DOWN ENTER \"Zla kwota\" CTRL-W DOWN ENTER \"N\" " + std::string(summary()));
     Seen s = run(20, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
@@ -147,9 +148,9 @@ TEST_F(Pit11Test, Edition20GivingUpThePageChooserPassesThePagesOver) {
         // correction with one line of justification, the device: a disk
         // file; "N" to the grosze warning; Esc in the page chooser and, with
         // a list, "N" to the stop question; the notice that the edition's
-        // file cannot be filed.
+        // file cannot be filed; the run's end.
         keys(std::string("\"2022\" ENTER \"N\" ENTER DOWN ENTER \"Zla kwota\" CTRL-W DOWN ENTER \"N\" ESC") +
-             (range == 2 ? " \"N\"" : "") + " ENTER");
+             (range == 2 ? " \"N\"" : "") + " ENTER " + summary());
         Seen s = run(20, false, true);
         EXPECT_EQ(s.employees.size(), 1u);
         EXPECT_EQ(keysLeft(), 0u);
@@ -166,8 +167,8 @@ TEST_F(Pit11Test, Edition20GivingUpThePageChooserPassesThePagesOver) {
 TEST_F(Pit11Test, Edition21OriginalWithoutPdfCopy) {
     rt::vars().get("pl_org_pdf") = true;
     // Year, no dismissed, no zero forms, filing; "N" to the grosze warning;
-    // the message where the form was kept.
-    keys("\"2022\" ENTER ENTER ENTER \"N\" ENTER");
+    // the end, which tells where the form was kept.
+    keys("\"2022\" ENTER ENTER ENTER \"N\" " + std::string(summary()));
     Seen s = run(21, true, true);
     EXPECT_EQ(keysLeft(), 0u);
     auto printed = filesBelow("WYDRUKI");

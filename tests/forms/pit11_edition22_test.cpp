@@ -21,7 +21,7 @@ TEST_F(Pit11Edition22Test, DeclarationOfOneEmployeeBoxByBox) {
     rt::vars().get("pl_edekl") = 3;
     // Year, no dismissed, e-declarations only, no zero forms, filing; "N"
     // to the grosze warning.
-    keys("\"2022\" ENTER ENTER ENTER ENTER \"N\"");
+    keys("\"2022\" ENTER ENTER ENTER ENTER \"N\" " + std::string(summary()));
     Seen s = run(22, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -82,7 +82,8 @@ TEST_F(Pit11Edition22Test, CorrectionWithItsJustification) {
     // Year, no dismissed, not e-declarations only, no zero forms, a
     // correction and two lines of justification (Ctrl-W keeps them), the
     // device: a disk file; "N" to the grosze warning.
-    keys("\"2022\" ENTER \"N\" ENTER DOWN ENTER \"Bledna kwota\" ENTER \"w grudniu\" CTRL-W DOWN ENTER \"N\"");
+    keys("\"2022\" ENTER \"N\" ENTER DOWN ENTER \"Bledna kwota\" ENTER \"w grudniu\" CTRL-W DOWN ENTER \"N\" " +
+         std::string(summary()));
     Seen s = run(22, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.dane.size(), 1u);
@@ -111,8 +112,9 @@ TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
     rt::vars().get("ky_zakres") = 1;
     for (int edition : {22, 27}) {
         SCOPED_TRACE(edition);
-        keys(edition == 22 ? "\"2022\" ENTER ENTER ENTER DOWN ENTER" : "\"2022\" ENTER ENTER ENTER ENTER");
-        headless_->feedKeys(std::vector<int>(200, 'N'));
+        headless_->clear();
+        keys(edition == 22 ? "\"2022\" ENTER ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ENTER ENTER ");
+        headless_->feedKeys(std::vector<int>(200, 'N'));  // the end, and more than the walk asks
         Seen s = run(edition, false, false);
         const bool seen = std::find(s.employees.begin(), s.employees.end(), "    2") != s.employees.end();
         EXPECT_EQ(seen, edition == 22);
@@ -122,7 +124,8 @@ TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    3";
     headless_->clear();  // what the walks above did not need
-    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER SNAP ENTER");
+    // The print of the walk above is there: replaced ("Nie" would keep it).
+    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER \"T\" SNAP ENTER " + std::string(summary()));
     run(22, false, true);
     putEmployeeField("MAIN", "    2", "STATUS", status);
     EXPECT_EQ(keysLeft(), 0u);

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(Pit11Edition23Test, AmountsGoToTheCellsOfEdition23) {
-    keys(opening23(false) + "DOWN ENTER \"N\"");  // the device: a disk file
+    keys(opening23(false) + "DOWN ENTER \"N\" " + summary());  // the device: a disk file
     Seen s = run(23, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     const rt::Array& d = s.dane[0];
@@ -53,7 +53,7 @@ TEST_F(Pit11Edition23Test, AmountsGoToTheCellsOfEdition23) {
 
 TEST_F(Pit11Edition23Test, DeclarationOfOneEmployee) {
     rt::vars().get("pl_edekl") = 3;
-    keys(opening23(true, true) + "\"N\"");
+    keys(opening23(true, true) + "\"N\" " + summary());
     Seen s = run(23, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -68,7 +68,7 @@ TEST_F(Pit11Edition23Test, DeclarationOfOneEmployee) {
 TEST_F(Pit11Edition23Test, TextPrintOfThreePagesThenTheDeclaration) {
     rt::vars().get("pl_edekl") = 3;
     // "N" to the e-declarations-only question; the device: a disk file.
-    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\""));
+    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" ") + summary());
     Seen s = run(23, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
@@ -85,8 +85,9 @@ TEST_F(Pit11Edition23Test, GivingUpThePageChoiceForOneEmployeeStillFiles) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().declarePrivate("pl_pytaj_nr", true);
     // Esc in the page chooser: one employee, so no stop question; his pages
-    // are not printed, and his e-declaration is still made.
-    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" ESC"));
+    // are not printed, his e-declaration is still made, and the run ends,
+    // telling so.
+    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" ESC ") + summary());
     Seen s = run(23, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(pages(readFile(out("WYDRUKI/PIT11.prn"))).empty());
@@ -101,7 +102,7 @@ namespace {
 
 TEST_F(Pit11Edition23Test, Edition24DeclarationWithRowF) {
     rt::vars().get("pl_edekl") = 3;
-    keys(opening23(true) + "\"N\"");
+    keys(opening23(true) + "\"N\" " + summary());
     Seen s = run(24, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -117,7 +118,7 @@ TEST_F(Pit11Edition23Test, Edition24DeclarationWithRowF) {
 }
 
 TEST_F(Pit11Edition23Test, Edition24TextPrintShowsRowFAndThePayerCaption) {
-    keys(opening23(false) + "DOWN ENTER \"N\"");
+    keys(opening23(false) + "DOWN ENTER \"N\" " + summary());
     Seen s = run(24, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
@@ -154,8 +155,8 @@ TEST_F(Pit11Edition23Test, OfficialFormsOfEditions23And24) {
         SCOPED_TRACE(edition);
         rt::vars().get("pl_org_pdf") = edition == 24;
         // [the continuous-PDF question: "Tak"], the opening, "N" to the
-        // grosze warning, Enter to the message where the form was kept.
-        keys(std::string(edition == 24 ? "ENTER " : "") + opening23(false) + "\"N\" ENTER");
+        // grosze warning, the end (which tells where the form was kept).
+        keys(std::string(edition == 24 ? "ENTER " : "") + opening23(false) + "\"N\" " + summary());
         Seen s = run(edition, true, true);
         EXPECT_EQ(keysLeft(), 0u);
         auto printed = filesBelow("WYDRUKI");

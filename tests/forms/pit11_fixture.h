@@ -13,6 +13,7 @@
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
+#include "out/run_files.h"
 
 namespace pit11test {
 
@@ -146,10 +147,15 @@ protected:
     };
     Seen run(int edition, bool oryginal, bool real) {
         Seen seen;
+        int printed = 0;
         const auto* ed = forms::pit11::findEdition(edition);
         forms::pit11::runPit11(*ed, rt::Value(oryginal), [&](bool korekta) {
             seen.employees.push_back(currentNr());
             if (real) forms::pit11::employeeInformation(*ed, korekta);
+            // The stand-in prints an original as the edition's routine
+            // would: the question after it names a printed form.
+            else if (oryginal)
+                out::noteWritten(out::FileKind::OfficialForm, "M" + currentNr() + "-" + std::to_string(++printed));
             seen.dane.push_back(rt::vars().get("dane").asArray());
             seen.komunikat.push_back(rt::vars().get("komunikat").asNum());
             return true;

@@ -20,7 +20,7 @@ TEST_F(Pit11Test, ResidentWithoutPeselIsNamedByHerNip) {
         fs::remove_all(out("EDEKLAR"));
         // Year, info number (27) or no dismissed, no dismissed or
         // e-declarations only, zero forms, filing.
-        keys("\"2022\" ENTER ENTER \"T\" ENTER ");
+        keys("\"2022\" ENTER ENTER \"T\" ENTER " + std::string(summary()));
         Seen s = run(edition, false, true);
         ASSERT_EQ(s.employees.size(), 1u);
         EXPECT_EQ(keysLeft(), 0u);
@@ -40,21 +40,28 @@ TEST_F(Pit11Test, ResidentWithoutPeselIsNamedByHerNip) {
 }
 
 // Neither a PESEL nor a NIP: the official form is refused as the
-// declaration is, with a message that says why.
+// declaration is, with a message that says why: that the form will not be
+// printed (the run of originals writes no file), and the run's end names
+// the employee passed over and why.
 TEST_F(Pit11Test, NeitherPeselNorNipRefusesTheOfficialForm) {
     rt::vars().get("ky_tab") = kNoPesel;
     const rt::Value nip = putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", rt::Value(""));
-    const fs::path screen = out("screen.txt");
-    headless_->setScreenFile(screen.string());
-    // Year, info number, no dismissed, zero forms, filing; the message.
-    keys("\"2022\" ENTER ENTER \"T\" ENTER SNAP ENTER");
+    watchScreen();
+    // Year, info number, no dismissed, zero forms, filing; the message; the
+    // end.
+    keys("\"2022\" ENTER ENTER \"T\" ENTER SNAP ENTER SNAP " + std::string(summary()));
     Seen s = run(27, true, true);
     putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", nip);
     EXPECT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("WYDRUKI").empty());
-    EXPECT_NE(readFile(screen).find("Podatnik. Niewypełniony ani PESEL, ani NIP!"), std::string::npos)
-        << readFile(screen);
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Podatnik. Niewypełniony ani PESEL, ani NIP!"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Wydruk nie zostanie wykonany!"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Plik nie zostanie zapisany!"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("16 Shevchenko Olena - brak identyfikatora podatkowego (PESEL, NIP)"), std::string::npos)
+        << shown;
 }
 
 }  // namespace

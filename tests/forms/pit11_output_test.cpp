@@ -14,7 +14,7 @@ using formtest::wellFormed;
 
 TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughEdition27) {
     rt::vars().get("pl_edekl") = 3;
-    keys(opening() + "\"N\"");
+    keys(opening() + "\"N\" " + summary());
     Seen s = run(27, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -60,7 +60,7 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
 TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
     formtest::ArchivedYear payrollOf2020(2020);  // the edition serves 2020 only
     rt::vars().get("pl_edekl") = 3;
-    keys(opening(false, "2020") + "\"N\"");
+    keys(opening(false, "2020") + "\"N\" " + summary());
     run(26, false, true);
     auto files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
@@ -85,7 +85,7 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeInEveryEdition) {
         // The amounts are of the year typed: the payroll moved to it.
         std::optional<formtest::ArchivedYear> payroll;
         if (c.edition != 27) payroll.emplace(std::stoi(c.year));
-        keys(opening(false, c.year));
+        keys(opening(false, c.year) + summary());
         run(c.edition, false, true);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = onlyDeclaration();
@@ -133,17 +133,23 @@ TEST(Pit11AllZero, AnyAmountOnTheFormKeepsTheEmployee) {
 }
 
 TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
+    watchScreen();
     for (int edition : {26, 27}) {
         std::optional<formtest::ArchivedYear> payrollOf2020;
         if (edition == 26) payrollOf2020.emplace(2020);
-        // No spooler: the message that tells where the form was kept.
-        keys(opening(false, edition == 26 ? "2020" : "2022") + "\"N\" ENTER");
+        // The grosze warning; no spooler: the run's end tells where the
+        // form was kept (no message of its own after the form).
+        keys(opening(false, edition == 26 ? "2020" : "2022") + "\"N\" SNAP " + summary());
         run(edition, true, true);
         EXPECT_EQ(keysLeft(), 0u);
         auto printed = filesBelow("WYDRUKI");
         ASSERT_EQ(printed.size(), 1u) << edition;
         EXPECT_EQ(printed[0].substr(0, 4), "M" + std::to_string(edition) + "-");
         EXPECT_EQ(readFile(out("WYDRUKI") / printed[0]).substr(0, 5), "%PDF-");
+        const std::string shown = screens();
+        EXPECT_TRUE(has(shown, "Formularze urzędowe (PDF): 1, plik E:\\WYDRUKI\\" + printed[0])) << shown;
+        EXPECT_TRUE(has(shown, "Brak drukarki: formularza nie wydrukowano, jest tylko w pliku.")) << shown;
+        EXPECT_FALSE(has(shown, "nie został wydrukowany (brak drukarki)")) << shown;
         fs::remove_all(out("WYDRUKI"));
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());  // originals make no declaration
@@ -160,8 +166,8 @@ TEST(Pit11Names, EveryEditionIsReachedByName) {
 TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     formtest::ArchivedYear payrollOf2019(2019);
     rt::vars().get("pl_org_pdf") = true;
-    // The continuous-PDF question: "Tak".
-    keys("ENTER " + opening(false, "2019") + "\"N\" ENTER");
+    // The continuous-PDF question: "Tak"; the grosze warning; the end.
+    keys("ENTER " + opening(false, "2019") + "\"N\" " + summary());
     Seen s = run(25, true, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);

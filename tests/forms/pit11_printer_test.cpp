@@ -37,7 +37,7 @@ std::string pdfInfo(const fs::path& pdf) { return commandOutput("/usr/bin/pdfinf
 
 TEST_F(Pit11Test, OfficialFormPdfShowsTheBoxValues) {
     if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
-    keys(opening() + "\"N\" ENTER");  // grosze warning "no"; where-kept message
+    keys(opening() + "\"N\" " + summary());  // grosze warning "no"; the end
     run(27, true, true);
     EXPECT_EQ(keysLeft(), 0u);
     auto printed = filesBelow("WYDRUKI");
@@ -69,7 +69,7 @@ TEST_F(Pit11Test, ZeroValuesOnTheOfficialFormFollowTheParameter) {
     for (bool printZeros : {false, true}) {
         SCOPED_TRACE(printZeros);
         rt::vars().declarePrivate("pl_dekl_zero", printZeros);
-        keys(opening() + "\"N\" ENTER");
+        keys(opening() + "\"N\" " + summary());
         run(27, true, true);
         EXPECT_EQ(keysLeft(), 0u);
         auto printed = filesBelow("WYDRUKI");
@@ -125,7 +125,7 @@ TEST_F(Pit11Test, PrinterByNameSpoolsAndCopiesWithoutAWord) {
 
 TEST_F(Pit11Test, RowFTotalIncludesComponentsBeyondTheThird) {
     rt::vars().get("ky_tab") = "    3";
-    keys(opening());
+    keys(opening() + summary());
     Seen s = run(27, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
     const rt::Array& d = s.dane[0];
@@ -148,7 +148,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndPassesTheEmployeeAtHandOver) {
     rt::vars().get("ky_zakres") = 1;
     auto walk = [&](const std::string& answer) {
         std::vector<std::string> seen;
-        keys(opening() + answer);
+        keys(opening() + answer + " " + summary());
         const auto* ed = forms::pit11::findEdition(27);
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             seen.push_back(currentNr());
@@ -158,7 +158,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndPassesTheEmployeeAtHandOver) {
         EXPECT_EQ(keysLeft(), 0u);
         return seen;
     };
-    keys(opening());
+    keys(opening() + summary());
     std::vector<std::string> all;
     {
         const auto* ed = forms::pit11::findEdition(27);
@@ -176,7 +176,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndPassesTheEmployeeAtHandOver) {
 
 TEST_F(Pit11Test, CorrectionRunMarksTheDeclaration) {
     rt::vars().get("pl_edekl") = 3;
-    keys("\"2022\" ENTER ENTER ENTER RIGHT ENTER \"N\"");  // purpose: correction
+    keys("\"2022\" ENTER ENTER ENTER RIGHT ENTER \"N\" " + std::string(summary()));  // purpose: correction
     Seen s = run(27, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);

@@ -18,7 +18,7 @@ std::string txt(const rt::Array& d, size_t i) { return d[i - 1].isText() ? d[i -
 
 TEST_F(Pit11Test, BoxAmountsOfOneEmployee) {
     // The grosze of the E1.1 advance bring the warning: "no" goes on.
-    keys(opening() + "\"N\"");
+    keys(opening() + "\"N\" " + summary());
     Seen s = run(27, false, true);
     ASSERT_EQ(s.employees, std::vector<std::string>{"    1"});
     EXPECT_EQ(keysLeft(), 0u);
@@ -78,7 +78,7 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
         SCOPED_TRACE("pl_sposob " + std::to_string(c.sposob) + ": " + c.keys);
         rt::vars().get("pl_sposob") = c.sposob;
         fs::remove_all(out("EDEKLAR"));  // no declaration of the case before to replace
-        keys(opening() + "\"N\" " + c.keys);
+        keys(opening() + "\"N\" " + c.keys + " " + summary());
         Seen s = run(27, false, true);
         EXPECT_EQ(keysLeft(), 0u);
         ASSERT_EQ(s.dane.size(), 1u);
@@ -95,9 +95,9 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
 TEST_F(Pit11Test, WalkOverAllSkipsDismissedUnlessAsked) {
     formtest::ArchivedYear payrollOf2019(2019);
     rt::vars().get("ky_zakres") = 1;
-    keys(opening(false, "2019"));
+    keys(opening(false, "2019") + summary());
     Seen without = run(25, false, false);
-    keys(opening(true, "2019"));
+    keys(opening(true, "2019") + summary());
     Seen with = run(25, false, false);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_LT(without.employees.size(), with.employees.size());
@@ -115,7 +115,7 @@ TEST_F(Pit11Test, WalkOverKeyList) {
     rt::vars().get("ky_tab") = "lista";
     rt::vars().get("ky_index") = "NR_PRAC";
     formtest::ArchivedYear payrollOf2020(2020);
-    keys(opening(false, "2020"));
+    keys(opening(false, "2020") + summary());
     Seen s = run(26, false, false);
     EXPECT_EQ(s.employees, (std::vector<std::string>{"    3", "    1"}));
 }
@@ -125,7 +125,7 @@ TEST_F(Pit11Test, PickerStopsOnPrzerwijAfterAnOriginal) {
     // Two employees marked; after the first original "Przerwij" stops the
     // picker, "Powto`rz" before it repeats the same employee.
     formtest::ArchivedYear payrollOf2019(2019);
-    keys(opening(false, "2019") + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER");
+    keys(opening(false, "2019") + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER " + summary());
     Seen s = run(25, true, false);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(s.employees.size(), 2u);
@@ -143,7 +143,7 @@ TEST_F(Pit11Test, ThePickersF4SetsTheOriginOfTheFormItPrintsAndItsKeysAreNamed) 
     // form, 12.5 mm right and 3 mm up; then the picker is left.
     headless_->setScreenFile(out("picker.txt").string());
     formtest::ArchivedYear payrollOf2019(2019);
-    keys(opening(false, "2019") + "SNAP F4 SNAP \" 12.5\" \" -3.0\" ESC");
+    keys(opening(false, "2019") + "SNAP F4 SNAP \" 12.5\" \" -3.0\" ESC " + summary());
     Seen s = run(25, true, false);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(s.employees.empty());
@@ -170,7 +170,7 @@ TEST_F(Pit11Test, EscAtTheYearGivesThePdfParameterBack) {
 TEST_F(Pit11Test, ContinuousPdfQuestion) {
     rt::vars().get("pl_org_pdf") = true;
     // Esc is no stop: the run goes on, with PDF copies.
-    keys("ESC " + opening());
+    keys("ESC " + opening() + summary());
     Seen s = run(27, true, false);
     EXPECT_EQ(s.employees, std::vector<std::string>{"    1"});
     EXPECT_EQ(keysLeft(), 0u);
@@ -182,7 +182,7 @@ TEST_F(Pit11Test, ContinuousPdfQuestion) {
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(db::areas().areaOf("main"), 0);
     // Without originals the question is not asked at all.
-    keys(opening());
+    keys(opening() + summary());
     s = run(27, false, false);
     EXPECT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
@@ -226,7 +226,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
     ownership(2019, "0001");
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    const std::string rest = "ENTER ENTER ENTER ";  // dismissed, zero forms, purpose
+    const std::string rest = std::string("ENTER ENTER ENTER ") + summary();  // dismissed, zero forms, purpose; the end
     struct Case {
         int edition;
         std::string year;
@@ -261,7 +261,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
 // without the padding of the stored field.
 TEST_F(Pit11Test, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(opening());
+    keys(opening() + summary());
     Seen s = run(27, false, false);
     formtest::setPlantSecondLine("");
     ASSERT_EQ(s.dane.size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(Pit11Test, IncomeYearOtherThanTheAmountsIsRefused) {
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // Refused, then the amounts' year: the information is made for it.
-    keys("\"2021\" ENTER " + opening());
+    keys("\"2021\" ENTER " + opening() + summary());
     Seen s = run(27, false, false);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(s.employees.size(), 1u);
@@ -363,7 +363,7 @@ TEST_F(Pit11Test, OriginalsRefusedOnAnLptPrinter) {
 
 TEST_F(Pit11Test, OneEmployeeNotFoundProcessesNobody) {
     rt::vars().get("ky_tab") = "77777";
-    keys(opening());
+    keys(opening() + summary());
     Seen s = run(27, false, false);
     EXPECT_TRUE(s.employees.empty());
     EXPECT_EQ(keysLeft(), 0u);
@@ -384,11 +384,15 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
         t->commit();
         family::closeSet("MAIN_2");
         // Zero forms "T"; the check's message is closed with ENTER; one
-        // employee: no stop question.
-        keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER");
+        // employee: no stop question; the run's end names her and why.
+        watchScreen();
+        keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER SNAP " + std::string(summary()));
         Seen s = run(27, false, true);
         EXPECT_EQ(s.employees.size(), 1u);
         EXPECT_EQ(keysLeft(), 0u);
+        const std::string shown = screens();
+        EXPECT_NE(shown.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos) << shown;
+        EXPECT_NE(shown.find("  2 Nowak Anna - brak wymaganych danych"), std::string::npos) << shown;
         family::openSet("MAIN_2", "S");
         t = db::areas().find("main_2");
         t->seek(rt::Value("    2"), false);
@@ -398,6 +402,49 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
         family::closeSet("MAIN_2");
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+}
+
+// The run's end says what it wrote and whom it passed over: on the
+// fixture only Kowalski, Nowak (stipends) and employee 3 have amounts, so
+// theirs are the declarations and every other employee taken is passed
+// over with all amounts zero; the list is longer than the window and
+// scrolls.
+TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
+    rt::vars().get("ky_zakres") = 1;
+    watchScreen();
+    keys(opening() + "\"N\" SNAP PGDN PGDN SNAP " + summary());
+    run(27, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("PIT-11 wzór nr (27) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("E-deklaracje: 3, katalog E:\\EDEKLAR\\2022\\ "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Formularze urzędowe"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Pominięci pracownicy: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  4 Wójcik Piotr - wszystkie kwoty zerowe"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Kowalski Jan -"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Nowak Anna -"), std::string::npos) << shown;
+    // Scrolled to its end: the rows shown and how many there are.
+    EXPECT_NE(shown.find("Strzałki, PgUp, PgDn - przewijanie; Enter - koniec"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  30 Olszewska Natalia - wszystkie kwoty zerowe"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(9-27/27)"), std::string::npos) << shown;
+}
+
+// On the Windows printer the question after an original comes only after
+// a form that was printed, and names its employee: the employees whose
+// amounts are all zero get none, and none is asked about them.
+TEST_F(Pit11Test, TheNextEmployeeQuestionComesOnlyAfterAPrintedForm) {
+    rt::vars().get("ky_zakres") = 1;
+    watchScreen();
+    // Kowalski's grosze warning and the question after his form, "Tak";
+    // the questions after Nowak's and employee 3's, "Tak"; the end.
+    keys(opening() + "\"N\" SNAP ENTER SNAP ENTER SNAP ENTER " + summary());
+    Seen s = run(27, true, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_GT(s.employees.size(), 10u);
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 3u);
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Poprzednio drukowana deklaracja dla pracownika:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Jan Kowalski. Status:"), std::string::npos) << shown;
 }
 
 TEST(Pit11PageStart, ByParameterAndCounter) {
@@ -416,7 +463,7 @@ TEST_F(Pit11Test, EmployeeWindowRowFitsWithPolishLetters) {
     rt::vars().get("pl_sposob") = 2;
     const fs::path screen = out("window.txt");
     headless_->setScreenFile(screen.string());
-    keys(opening() + "\"N\" SNAP \"N\" ");  // the grosze warning, then the extra-data question
+    keys(opening() + "\"N\" SNAP \"N\" " + summary());  // the grosze warning, the extra-data question, the end
     run(27, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     formtest::renameEmployee("Kowalski", "Jan");

@@ -61,7 +61,7 @@ const std::map<int, std::string>* statementOf(const std::vector<std::map<int, st
 }
 
 TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
-    keys(kDate);
+    keys(kDate + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     auto pages = printed();
@@ -127,14 +127,14 @@ TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
 // With the page chooser every employee's page is asked for on the way
 // (the walk then reads his records one at a time): the same statements.
 TEST_F(Pit2Statement, AllEmployeesWithThePageChooser) {
-    keys(kDate);
+    keys(kDate + summary());
     runPit2();
     const auto quiet = printed();
     rt::vars().get("pl_pytaj_nr") = true;
-    std::string answers = kDate;
+    std::string answers = kDate + "\"T\" ";  // the print of the run before replaced
     // The page, then "N" not to go back to it.
     for (int i = 0; i < includedEmployees(); ++i) answers += "ENTER \"N\" ";
-    keys(answers);
+    keys(answers + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(printed(), quiet);
@@ -143,7 +143,7 @@ TEST_F(Pit2Statement, AllEmployeesWithThePageChooser) {
 TEST_F(Pit2Statement, OneEmployeeAndOneThatIsNot) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
-    keys(kDate);
+    keys(kDate + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     auto pages = printed();
@@ -152,7 +152,7 @@ TEST_F(Pit2Statement, OneEmployeeAndOneThatIsNot) {
 
     // A number MAIN does not hold: nothing is printed.
     rt::vars().get("ky_tab") = "  999";
-    keys(kDate);
+    keys(kDate + "\"T\" " + summary());  // the print of the run before replaced
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(printed().empty());
@@ -162,7 +162,7 @@ TEST_F(Pit2Statement, UnderThePickerTheTextPrintHasItsDevice) {
     rt::vars().get("ky_zakres") = 4;
     // The date and the device; employees 1 and 2 picked; Esc ends the
     // picking.
-    keys(kDate + "SPACE SPACE ENTER ESC");
+    keys(kDate + "SPACE SPACE ENTER ESC " + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     auto pages = printed();
@@ -179,15 +179,16 @@ TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
     // Employee 1: Esc at the page, "N" not to stop: no page of his.
     // Employee 2: the page, "T" to print it again, the page, "N".
-    keys(kDate + "ESC \"N\" ENTER \"T\" ENTER \"N\"");
+    keys(kDate + "ESC \"N\" ENTER \"T\" ENTER \"N\" " + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     auto pages = printed();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].at(2), "Nowak");
     EXPECT_EQ(pages[1].at(2), "Nowak");
-    // Esc, then "T": the whole run stops, nobody is printed.
-    keys(kDate + "ESC \"T\"");
+    // Esc, then "T": the whole run stops, nobody is printed (the print of
+    // the run before replaced).
+    keys(kDate + "\"T\" ESC \"T\" " + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(printed().empty());
@@ -222,8 +223,8 @@ TEST_F(Pit2Statement, EscAtTheDatePrintsNothing) {
 TEST_F(Pit2Statement, TheOfficialFormKeepsThePrintingFlag) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    1";
-    // The date; the printer's where-kept notice.
-    keys("\"15.01.2023\" ENTER");
+    // The date; the run's end (which tells where the form was kept).
+    keys("\"15.01.2023\" " + std::string(summary()));
     runPit2(true);
     EXPECT_EQ(keysLeft(), 0u);
     auto files = filesBelow("WYDRUKI");
@@ -248,9 +249,9 @@ TEST_F(Pit2Statement, AfterEachOfficialFormTheNextTheSameAgainOrStop) {
     rt::vars().get("ky_tab") = "klucze";
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
-    // The date; employee 1's form and its notice, "Powtórz": his form again
-    // and its notice, "Przerwij": employee 2 is not printed.
-    keys("\"15.01.2023\" ENTER RIGHT ENTER ENTER RIGHT RIGHT ENTER");
+    // The date; after employee 1's form "Powtórz": his form again;
+    // "Przerwij": employee 2 is not printed; the run's end.
+    keys("\"15.01.2023\" RIGHT ENTER RIGHT RIGHT ENTER " + std::string(summary()));
     runPit2(true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 2u);

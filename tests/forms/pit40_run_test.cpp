@@ -100,20 +100,19 @@ protected:
     static const char* opening() { return "\"2022\" ENTER ENTER DOWN ENTER "; }
     // Kowalski's grosze warning; Kowalczyk's season tickets (cost option
     // 5), none; Jankowski without address, tax office and cost option:
-    // three messages and the stop question, answered no, and that his
-    // difference is not written.
-    static const char* employees() { return "ENTER ENTER ENTER ENTER ENTER ENTER ENTER "; }
-    // The list of the employees whose difference was not written, at the
-    // end of a run that has any.
-    static const char* endList() { return "ENTER "; }
+    // three messages and the stop question, answered no (that his
+    // difference is not written is the run's end's to say).
+    static const char* employees() { return "ENTER ENTER ENTER ENTER ENTER ENTER "; }
 };
 
 TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // Before the first file: the edition's declarations cannot be filed.
     const std::string placeholder = "ENTER ";
-    keys(std::string(opening()) + employees() + placeholder + endList());
+    keys(std::string(opening()) + employees() + placeholder + summary());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
+    const std::string firstPrint = formtest::readFile(out("WYDRUKI/rozlicz.prn"));
+    ASSERT_FALSE(firstPrint.empty());
     std::vector<std::string> first = differences();
     ASSERT_FALSE(first.empty());
     EXPECT_NE(std::find(first.begin(), first.end(), "    1 -2747.00"), first.end());
@@ -133,12 +132,24 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
         EXPECT_NE(kowalski.find(element), std::string::npos) << element;
     EXPECT_EQ(kowalski.find("<P_76>"), std::string::npos);
 
-    // The files of the first run are there: not replaced.
+    // The files of the first run are there: not replaced.  The print is
+    // asked about once, before the walk ("Nie" keeps it), the declarations
+    // once, before the first of them.
+    watchScreen();
+    const std::string replacePrint = "SNAP ENTER ";
     const std::string replace = "ENTER ";
-    keys(std::string(opening()) + employees() + replace + endList());
+    keys(std::string(opening()) + replacePrint + employees() + replace + "SNAP " + summary());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), first);
+    EXPECT_EQ(formtest::readFile(out("WYDRUKI/rozlicz.prn")), firstPrint);
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Czy zastąpić istniejący wydruk ?"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Wydruku nie zapisano, pozostawiono istniejący plik E:\\WYDRUKI\\rozlicz.prn"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("E-deklaracji nie zapisano, pozostawiono istniejące pliki: 26"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Wydruki tekstowe:"), std::string::npos) << shown;
 }
 
 TEST_F(Pit40Run, WithoutATaxTableNoFormAndNoDifferenceIsMadeForATaxedBase) {
@@ -152,15 +163,18 @@ TEST_F(Pit40Run, WithoutATaxTableNoFormAndNoDifferenceIsMadeForATaxedBase) {
     rt::vars().assign("pl_edekl", 1);
     const auto screen = out("notable.txt");
     headless_->setScreenFile(screen.string());
-    keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + endList());
+    keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + summary());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = formtest::readFile(screen);
     EXPECT_NE(shown.find("Nie wskazano tabeli podatku dochodowego"), std::string::npos) << shown;
     EXPECT_NE(shown.find("'Algorytmy podatkowe/Tabela podatku dochodowego'"), std::string::npos) << shown;
-    // The list at the end names them with the reason.
-    EXPECT_NE(shown.find("1 Kowalski Jan - nie wskazano tabeli podatku dochodowego"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("20 Jankowski"), std::string::npos) << shown;
+    // The run's end names them with the reason.
+    EXPECT_NE(shown.find("1 Kowalski Jan - deklaracja nie została wykonana: nie wskazano tabeli"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("20 Jankowski Adam - brak wymaganych danych; różnica nie została zapisana"),
+              std::string::npos)
+        << shown;
     std::vector<std::string> prints = filesBelow("WYDRUKI");
     ASSERT_EQ(prints.size(), 1u);
     const std::string printed = formtest::readFile(out("WYDRUKI/" + prints[0]));
@@ -180,16 +194,17 @@ TEST_F(Pit40Run, ATaxTableThatCannotBePreparedIsToldOnceByItsName) {
     rt::vars().assign("pl_edekl", 1);
     const auto screen = out("unknowntable.txt");
     headless_->setScreenFile(screen.string());
-    keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + endList());
+    keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + summary());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = formtest::readFile(screen);
     EXPECT_NE(shown.find("Nie można przygotować tabeli podatku dochodowego SKALA1999."), std::string::npos) << shown;
-    // Kowalski's taxed base gets no difference, and the list says why.
+    // Kowalski's taxed base gets no difference, and the run's end says why.
     const std::vector<std::string> rows = differences("R3");
     EXPECT_FALSE(rows.empty());
     for (const auto& row : rows) EXPECT_NE(row.substr(0, 5), "    1") << row;
-    EXPECT_NE(shown.find("1 Kowalski Jan - nie wskazano tabeli podatku dochodowego"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1 Kowalski Jan - deklaracja nie została wykonana: nie wskazano tabeli"), std::string::npos)
+        << shown;
 }
 
 TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference) {
@@ -197,7 +212,8 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference)
     // declaration and difference are made, and nobody after him is taken.
     rt::vars().assign("pl_sposob", 2);
     rt::vars().assign("pl_roznica", "R7");
-    keys(std::string(opening()) + "ENTER ESC LEFT ENTER ENTER ");  // the grosze warning, the stop, the file's notice
+    // The grosze warning, the stop, the file's notice, the end.
+    keys(std::string(opening()) + "ENTER ESC LEFT ENTER ENTER " + summary());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R7"), std::vector<std::string>{"    1 -2747.00"});
@@ -213,8 +229,8 @@ TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTh
     const auto screen = out("residence.txt");
     headless_->setScreenFile(screen.string());
     // Kowalski's grosze warning and his file's notice, then Nowak's
-    // message, his difference, the list.
-    keys(std::string(opening()) + "ENTER ENTER SNAP ENTER SNAP ENTER SNAP " + endList());
+    // message, the end.
+    keys(std::string(opening()) + "ENTER ENTER SNAP ENTER SNAP " + summary());
     run(22);
     formtest::setTaxData("    2", "REZYDENT", rt::Value(1));
     EXPECT_EQ(keysLeft(), 0u);
@@ -228,8 +244,10 @@ TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTh
     std::string snapped = formtest::readFile(screen);
     EXPECT_NE(snapped.find("Podatnik. Nie określono czy jest rezydentem!"), std::string::npos);
     EXPECT_NE(snapped.find("Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"), std::string::npos);
-    EXPECT_NE(snapped.find("Różnica podatku pracownika 2 Nowak"), std::string::npos) << snapped;
-    EXPECT_NE(snapped.find("2 Nowak Anna - deklaracja nie została wykonana"), std::string::npos) << snapped;
+    EXPECT_EQ(snapped.find("Różnica podatku pracownika 2 Nowak"), std::string::npos) << snapped;
+    EXPECT_NE(snapped.find("2 Nowak Anna - deklaracja nie została wykonana: nie określono, czy"), std::string::npos)
+        << snapped;
+    EXPECT_NE(snapped.find("Wykonanie przerwano."), std::string::npos) << snapped;
 }
 
 // The additional data of one employee, Kowalski: the foreign contributions,
@@ -256,7 +274,8 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
          "\"Ulga rehabilitacyjna\" ENTER ENTER "  // 60 given; 61 keeps its 300
          "ENTER \"40\" ENTER ENTER "        // 69 blank, 70 typed: told, back at 69
          "\"Darowizna\" ENTER ENTER "     // 69 given; 70 keeps its 40 and ends the entry
-         "ENTER");                        // the notice before the file
+         "ENTER " +                       // the notice before the file
+         summary());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::string xml = declaration();
@@ -280,7 +299,7 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
 TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
     // The grosze warning, the foreign contributions; after the Esc the
     // stop question, answered no.
-    keys(std::string(opening()) + "ENTER ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER ENTER");
+    keys(std::string(opening()) + "ENTER ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER ENTER " + summary());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::string xml = declaration();
@@ -335,7 +354,8 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
     const auto screen = out("window.txt");
     headless_->setScreenFile(screen.string());
     std::string snapped;
-    for (const char* k : {"ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}) snapped += std::string("SNAP ") + k + " ";
+    // The employees' questions and messages, and the run's end.
+    for (int i = 0; i < 7; ++i) snapped += "SNAP ENTER ";
     keys(std::string(opening()) + snapped);
     run(22);
     formtest::renameEmployee("Kowalski", "Jan");
@@ -366,7 +386,7 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
 
 TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     rt::vars().assign("pl_edekl", 1);
-    keys(std::string(opening()) + employees() + endList());
+    keys(std::string(opening()) + employees() + summary());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> files = filesBelow("WYDRUKI");
@@ -391,7 +411,7 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
 TEST_F(Pit40Run, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     rt::vars().assign("pl_roznica", "R5");
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(std::string(opening()) + employees() + "ENTER " + endList());
+    keys(std::string(opening()) + employees() + "ENTER " + summary());
     run(22);
     formtest::setPlantSecondLine("");
     EXPECT_EQ(keysLeft(), 0u);
@@ -404,12 +424,11 @@ TEST_F(Pit40Run, PayerNameOfTwoLinesIsJoinedByOneBlank) {
 
 TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
     // A correction with two justification lines (Ctrl-W keeps them), the
-    // print to a file; edition 21 asks Enter four times more of its
-    // employees (Müller's and Novak's foreign addresses: the message and
-    // that the difference is not written).
+    // print to a file; edition 21 asks Enter twice more of its employees
+    // (Müller's and Novak's foreign addresses: the message).
     rt::vars().assign("pl_edekl", 1);
     keys("\"2022\" ENTER DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER " + std::string(employees()) +
-         " ENTER ENTER ENTER ENTER " + endList());
+         " ENTER ENTER " + summary());
     run(21);
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> files = filesBelow("WYDRUKI");
@@ -435,11 +454,10 @@ TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {
     headless_->setScreenFile(screen.string());
     // Kowalski's grosze warning, then the message after his print; then
     // Kowalczyk's season tickets, Müller's and Novak's foreign addresses
-    // (the message, the stop question and the difference not written
-    // each) and Jankowski's three messages, stop question and difference:
-    // nobody is told again.
-    keys(std::string(opening()) + "ENTER SNAP ENTER " + "ENTER " + "ENTER ENTER ENTER ENTER ENTER ENTER " +
-         "ENTER ENTER ENTER ENTER ENTER " + endList());
+    // (the message and the stop question each) and Jankowski's three
+    // messages and stop question: nobody is told again.
+    keys(std::string(opening()) + "ENTER SNAP ENTER " + "ENTER " + "ENTER ENTER ENTER ENTER " +
+         "ENTER ENTER ENTER ENTER " + summary());
     run(21);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
@@ -453,8 +471,9 @@ TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
     // The official run chooses no device: the year, dismissed no, filing.
     // Not the Windows printer, so no question between the employees.
     rt::vars().assign("p_lpt", 1);
-    // Where each form was kept is shown and waits for a key; Enter also
-    // answers the notices and the stop question (no) of the employees.
+    // Enter answers the notices and the stop question (no) of the
+    // employees, and closes the run's end (which tells where the forms
+    // were kept).
     std::string enters;
     for (int i = 0; i < 40; ++i) enters += "ENTER ";
     keys("\"2022\" " + enters);
@@ -474,15 +493,14 @@ namespace {
 // Editions 19 and 20: one layout without the residence; the address taken
 // as a Polish one, so Müller's and Novak's foreign addresses fail the
 // check as in edition 21, and so does their identifier: they have neither
-// PESEL nor NIP (two messages, the stop question, the difference not
-// written); Jankowski, without his tax data, lacks it as well.  Shevchenko
+// PESEL nor NIP (two messages and the stop question); Jankowski, without his tax data, lacks it as well.  Shevchenko
 // has no PESEL: her forms and edition 20's file name her by her NIP.
 TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration) {
     rt::vars().assign("pl_roznica", "R4");
-    const std::string others = "ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ";  // Müller, Novak
+    const std::string others = "ENTER ENTER ENTER ENTER ENTER ENTER ";  // Müller, Novak
     const std::string placeholder = "ENTER ";  // edition 20's files cannot be filed
     const std::string jankowski = "ENTER ";  // his identifier too
-    keys(std::string(opening()) + employees() + jankowski + others + placeholder + endList());
+    keys(std::string(opening()) + employees() + jankowski + others + placeholder + summary());
     run(20);
     EXPECT_EQ(keysLeft(), 0u);
     const std::vector<std::string> first = differences("R4");
@@ -513,13 +531,98 @@ TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration
     const auto screen = out("edition19.txt");
     headless_->setScreenFile(screen.string());
     std::filesystem::remove_all(out("EDEKLAR"));
-    keys(std::string(opening()) + "ENTER SNAP ENTER " + std::string(employees()).substr(6) + jankowski + others +
-         endList());
+    // Edition 20's print is there: kept ("Nie").
+    keys(std::string(opening()) + "ENTER " + "ENTER SNAP ENTER " + std::string(employees()).substr(6) + jankowski +
+         others + summary());
     run(19);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R4"), first);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_NE(formtest::readFile(screen).find("E-deklaracja: PIT-40 (wzór 19)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Employee 1 with four months of income at the archive's widest amount:
+// his tax, and so his difference, is wider than DANE_WE's KWOTA holds.
+// Employee 2 as in the suite above.
+class Pit40WideDifference : public Pit40Run {
+protected:
+    static void SetUpTestSuite() {
+        makeDataSet("pit40wide");
+        {
+            FixtureTable alg("ALGORYTM", true);
+            for (const auto& it : kItems) formtest::algorithmRow(alg, it.key, it.kod);
+        }
+        {
+            FixtureTable items("DANEPLAC", false);
+            for (const auto& it : kItems) formtest::payrollItem(items, it.kod, it.kod);
+        }
+        {
+            FixtureTable arch("ARCHIW", false);
+            formtest::archiveRow(arch, "    1", "Q1", "999999999.00");
+            for (const char* month : {"M02", "M03", "M04"}) arch.money(month, "999999999.00");
+            formtest::archiveRow(arch, "    1", "Q2", "3000.00");
+            for (const auto& a : kAmounts)
+                if (std::string(a.nr) == "    2") formtest::archiveRow(arch, a.nr, a.kod, a.amount);
+        }
+    }
+
+    void SetUp() override {
+        Pit40Run::SetUp();
+        rt::vars().assign("ky_zakres", 2);
+        rt::vars().declarePrivate("lista", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
+        rt::vars().assign("ky_tab", "lista");
+        rt::vars().assign("ky_index", "NR_PRAC");
+    }
+};
+
+// The difference DANE_WE cannot hold stops nothing: the clerk is told that
+// it could not be handed to DANE_WE, employee 1 keeps his print and file,
+// employee 2 gets his difference, and the run's end names employee 1.
+TEST_F(Pit40WideDifference, IsToldAndTheRunGoesOnNamingTheEmployeeAtItsEnd) {
+    watchScreen();
+    // The file's notice, employee 1's refused difference; the end.
+    keys(std::string(opening()) + "ENTER SNAP ENTER SNAP " + summary());
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(differences(), std::vector<std::string>{"    2 -2318.00"});
+    const std::vector<std::string> files = filesBelow("EDEKLAR");
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(pages(formtest::readFile(out("WYDRUKI/rozlicz.prn"))).size(), 6u);
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Wystąpił błąd w czasie przekazywania danej do bazy DANE_WE !"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1 Kowalski Jan - różnica nie została zapisana w DANE_WE: kwota nie"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("mieści się w polu KWOTA"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("nie mieści się w polu KWOTA\""), std::string::npos) << shown;  // no error of the run
+}
+
+// Without a payroll item for the difference the run says so once, at its
+// start, with where to connect one; nothing is written into DANE_WE, and
+// its end says so again.
+TEST_F(Pit40WideDifference, WithoutAnItemTheRunSaysAtItsStartThatNoDifferenceIsWritten) {
+    rt::vars().assign("pl_roznica", "  ");
+    rt::vars().assign("ky_zakres", 3);
+    rt::vars().assign("ky_tab", "    2");
+    watchScreen();
+    keys(std::string("SNAP ENTER ") + opening() + "ENTER SNAP " + summary());  // the notice; the file's notice; the end
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(differences().empty());
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Nie podłączono składnika płacowego różnicy rocznego rozliczenia:"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("różnice podatku nie zostaną zapisane w DANE_WE."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("'Algorytmy podatkowe/Składnik różnicy rocznej'."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Różnic nie zapisano w DANE_WE: nie podłączono składnika różnicy rocznej."),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\Nowak_Anna_82110201142_PIT-40.xml"),
+              std::string::npos)
+        << shown;
 }
 
 }  // namespace

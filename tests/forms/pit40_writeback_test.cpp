@@ -59,6 +59,32 @@ TEST_F(Pit40WriteBack, NothingWrittenForADifferenceNotKnownToBeRight) {
     EXPECT_TRUE(rows("     ", "R2").empty());
 }
 
+// A difference wider than DANE_WE's KWOTA (N(12,2): 999 999 999,99 at
+// most, -99 999 999,99 below 0) is refused before anything is written,
+// the clerk is told, and the next difference is written as usual.
+TEST_F(Pit40WriteBack, ADifferenceTooWideForTheTableIsToldAndNothingIsWritten) {
+    struct {
+        const char* amount;
+        WriteBack expected;
+    } cases[] = {
+        {"288527345657.00", WriteBack::TooWide}, {"-100000000.00", WriteBack::TooWide},
+        {"999999999.99", WriteBack::Written},    {"-99999999.99", WriteBack::Written},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        if (c.expected == WriteBack::TooWide) keys("ENTER");  // the message
+        EXPECT_EQ(writeDifference({"R4", "    1", rt::Money::parse(c.amount)}), c.expected);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::vector<std::string> written = rows("    1", "R4");
+        if (c.expected == WriteBack::Written) {
+            EXPECT_EQ(written, std::vector<std::string>{c.amount});
+        } else {
+            EXPECT_TRUE(written.empty() || written.front() != c.amount);
+        }
+    }
+    EXPECT_EQ(forms::pit40::notWrittenReason(WriteBack::TooWide), "kwota nie mies`ci sie` w polu KWOTA");
+}
+
 TEST_F(Pit40WriteBack, ARowLockedByAnotherUserIsLeftWholeAndTheUserTold) {
     DifferenceToWrite d{"R3", "    1", rt::Money::parse("120.00")};
     ASSERT_EQ(writeDifference(d), WriteBack::Written);

@@ -91,7 +91,7 @@ const BoxCase kDecemberBoxes[] = {
 };
 
 TEST_F(Pit4Declaration, EveryBoxOfAMonthFromTheArchive) {
-    keys(kOpening + kDiskFile + "ENTER");  // the taxpayers' count as summed
+    keys(kOpening + kDiskFile + "ENTER " + summary());  // the taxpayers' count as summed; the end
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::map<int, std::string> cells = printedCells();
@@ -109,7 +109,7 @@ TEST_F(Pit4Declaration, EveryBoxOfAMonthFromTheArchive) {
 TEST_F(Pit4Declaration, AMonthFromTheAlgorithmsAsksNoArchiveMonth) {
     rt::vars().get("pl_czy_alg") = true;
     // "T": the period from the algorithms; the settlement month only.
-    keys("\"T\" DOWN ENTER ENTER \"12\" ENTER " + kDiskFile + "ENTER");
+    keys("\"T\" DOWN ENTER ENTER \"12\" ENTER " + kDiskFile + "ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::map<int, std::string> cells = printedCells();
@@ -120,7 +120,7 @@ TEST_F(Pit4Declaration, AMonthFromTheAlgorithmsAsksNoArchiveMonth) {
 }
 
 TEST_F(Pit4Declaration, TheCountOfTheFirstColumnAsCorrected) {
-    keys(kOpening + kDiskFile + "\"5\" ENTER");
+    keys(kOpening + kDiskFile + "\"5\" ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::map<int, std::string> cells = printedCells();
@@ -132,7 +132,7 @@ TEST_F(Pit4Declaration, ARemunerationRaisedAboveTheTaxLeavesNothingDue) {
     // The payment data always: the amount to the office kept, the
     // remuneration raised to 2000.
     rt::vars().get("pl_sposob") = 3;
-    keys(kOpening + kDiskFile + "ENTER ENTER \"2000\" ENTER");
+    keys(kOpening + kDiskFile + "ENTER ENTER \"2000\" ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::map<int, std::string> cells = printedCells();
@@ -143,7 +143,7 @@ TEST_F(Pit4Declaration, ARemunerationRaisedAboveTheTaxLeavesNothingDue) {
 
 TEST_F(Pit4Declaration, WithoutTheRemunerationParameterTheAmountDueIsTheTax) {
     rt::vars().get("pl_pit4") = false;
-    keys(kOpening + kDiskFile + "ENTER");
+    keys(kOpening + kDiskFile + "ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::map<int, std::string> cells = printedCells();
@@ -156,7 +156,7 @@ TEST_F(Pit4Declaration, WithoutTheRemunerationParameterTheAmountDueIsTheTax) {
 TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
-    keys(kOpening + kDiskFile + "ENTER");
+    keys(kOpening + kDiskFile + "ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::map<int, std::string> cells = printedCells();
@@ -169,7 +169,8 @@ TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
     rt::vars().get("ky_tab") = "klucze";
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("  999"), rt::Value("    2")}));
-    keys(kOpening + kDiskFile + "ENTER");
+    // The first run's print is there: replaced.
+    keys(kOpening + kDiskFile + "\"T\" ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     cells = printedCells();
@@ -190,7 +191,7 @@ TEST_F(Pit4Declaration, EscAtAMonthEndsTheRunAndNoRangeGivesZeros) {
     // A range that walks nobody: the declaration all the same, every
     // amount 0 and nobody counted.
     rt::vars().get("ky_zakres") = 5;
-    keys(kOpening + kDiskFile + "ENTER");
+    keys(kOpening + kDiskFile + "ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::map<int, std::string> cells = printedCells();
@@ -205,7 +206,7 @@ TEST_F(Pit4Declaration, APfronAmountTheBoxCannotHoldIsAskedAgain) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
     const std::string refused = "DOWN ENTER DOWN ENTER ENTER \"999999999.99\" SNAP ENTER ";  // the full field leaves by itself
-    keys(refused + "\"12\" ENTER " + kDiskFile + "ENTER");
+    keys(refused + "\"12\" ENTER " + kDiskFile + "ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::map<int, std::string> cells = printedCells();
@@ -219,7 +220,8 @@ TEST_F(Pit4Declaration, APfronAmountTheBoxCannotHoldIsAskedAgain) {
               std::string::npos)
         << shown;
 
-    keys(refused + "ESC " + kDiskFile + "ENTER");
+    fs::remove_all(out("WYDRUKI"));  // no question about replacing the first print
+    keys(refused + "ESC " + kDiskFile + "ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     cells = printedCells();
@@ -232,7 +234,7 @@ TEST_F(Pit4Declaration, UnderThePickerTheFinalStepPrintsOnADeviceOfItsOwn) {
     // No device before the walk; employee 2 picked (the second row), Esc
     // ends the picking and "N" goes on; the count; the text print chooses
     // its device (the disk file).
-    keys("DOWN ENTER DOWN ENTER ENTER \"12\" ENTER DOWN SPACE ENTER ESC \"N\" ENTER " + kDiskFile);
+    keys("DOWN ENTER DOWN ENTER ENTER \"12\" ENTER DOWN SPACE ENTER ESC \"N\" ENTER " + kDiskFile + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::map<int, std::string> cells = printedCells();
@@ -259,12 +261,13 @@ struct GroszeAdvance {
 
 TEST_F(Pit4Declaration, AGroszeWarningAnsweredYesPrintsNothing) {
     const GroszeAdvance grosze;
-    keys(kOpening + kDiskFile + "\"T\"");
+    keys(kOpening + kDiskFile + "\"T\" " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_FALSE(fs::exists(out("WYDRUKI/PIT-4.prn")) && !readFile(out("WYDRUKI/PIT-4.prn")).empty());
-    // "N" goes on, and the rounded advance is in column 8.
-    keys(kOpening + kDiskFile + "\"N\" ENTER");
+    // "N" goes on, and the rounded advance is in column 8 (the empty print
+    // of the stopped run replaced).
+    keys(kOpening + kDiskFile + "\"T\" \"N\" ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(printedCells()[48], "10");  // 9.50 rounded
@@ -298,7 +301,7 @@ private:
 TEST_F(Pit4Declaration, TheGroszeQuestionInTheWalkLeavesTheTablesToOtherUsers) {
     const GroszeAdvance grosze;
     WaitingScript script;
-    script.feed(kOpening + kDiskFile + "\"N\" ENTER");
+    script.feed(kOpening + kDiskFile + "\"N\" ENTER " + summary());
     tui::Backend* before = tui::screen().backend();
     tui::screen().setBackend(&script);
     run("PIT4_17");
@@ -312,7 +315,7 @@ TEST_F(Pit4Declaration, TheGroszeQuestionInTheWalkLeavesTheTablesToOtherUsers) {
 }
 
 TEST_F(Pit4Test, TheRealTextPrintHasTwoPages) {
-    keys(kOpening + kDiskFile + "ENTER");
+    keys(kOpening + kDiskFile + "ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
@@ -323,8 +326,9 @@ TEST_F(Pit4Test, TheRealTextPrintHasTwoPages) {
 }
 
 TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
-    // The count, then the printer's where-kept notice; no device question.
-    keys(kOpening + "ENTER ENTER");
+    // The count, then the run's end (which tells where the form was kept);
+    // no device question.
+    keys(kOpening + "ENTER " + summary());
     run("PIT4_17", true);
     EXPECT_EQ(keysLeft(), 0u);
     auto printed = filesBelow("WYDRUKI");
@@ -391,8 +395,8 @@ protected:
 
 TEST_F(Pit4Proof, TheExportFileHoldsEveryCellInOrder) {
     putMarker();
-    // The export answered yes; the printer's where-kept notice.
-    keys(kOpening + "ENTER \"T\" ENTER");
+    // The export answered yes; the run's end.
+    keys(kOpening + "ENTER \"T\" " + summary());
     run("PIT4DW_1", false);
     EXPECT_EQ(keysLeft(), 0u);
     // Every cell of the proof, worked out by hand: the demo's first plant
@@ -420,8 +424,8 @@ TEST_F(Pit4Proof, TheAmountDueAsThePaymentDataLeaveIt) {
     putMarker();
     rt::vars().get("pl_sposob") = 3;
     // The count; the payment data: 900 to the office, the remuneration
-    // kept; the export: yes; the printer's notice.
-    keys(kOpening + "ENTER \"900\" ENTER ENTER \"T\" ENTER");
+    // kept; the export: yes; the run's end.
+    keys(kOpening + "ENTER \"900\" ENTER ENTER \"T\" " + summary());
     run("PIT4DW_1");
     EXPECT_EQ(keysLeft(), 0u);
     const std::string text = ini();
@@ -436,7 +440,7 @@ TEST_F(Pit4Proof, ANaturalPersonsProofNamesTheOwner) {
     family::applyContext(ctx);
     rt::vars().get("ky_zakres") = 5;
     putMarker();
-    keys(kOpening + "ENTER \"T\" ENTER");
+    keys(kOpening + "ENTER \"T\" " + summary());
     run("PIT4DW_1");
     EXPECT_EQ(keysLeft(), 0u);
     const fs::path folder = fs::path(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0002\\EKSPORT\\2022\\12"));
@@ -447,7 +451,7 @@ TEST_F(Pit4Proof, ANaturalPersonsProofNamesTheOwner) {
 }
 
 TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
-    keys(kOpening + "ENTER ENTER");
+    keys(kOpening + "ENTER " + summary());
     run("PIT4DW_1");
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_FALSE(fs::exists(exportFolder()));
@@ -459,7 +463,7 @@ TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
 
 TEST_F(Pit4Proof, TheExportRefusedStillCopiesThePdfIntoAFolderMadeForIt) {
     putMarker();
-    keys(kOpening + "ENTER \"N\" ENTER");
+    keys(kOpening + "ENTER \"N\" " + summary());
     run("PIT4DW_1");
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_FALSE(fs::exists(exportFolder() / "PIT4.ini"));
@@ -473,10 +477,10 @@ TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {
     fs::remove_all(blocker);
     std::ofstream(blocker) << "x";
     // Yes to the export: its message; then the copy's message; then the
-    // printer's notice.
+    // run's end.
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    keys(kOpening + "ENTER \"T\" SNAP ENTER SNAP ENTER ENTER");
+    keys(kOpening + "ENTER \"T\" SNAP ENTER SNAP ENTER " + summary());
     run("PIT4DW_1");
     EXPECT_EQ(keysLeft(), 0u);
     headless_->setScreenFile("");
@@ -490,8 +494,8 @@ TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {
 
 TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
     rt::vars().get("pl_przelp4") = 2;
-    // The printer's notice, then the transfer's device: a disk file.
-    keys(kOpening + "ENTER ENTER " + kDiskFile);
+    // The count, the transfer's device (a disk file), the run's end.
+    keys(kOpening + "ENTER " + kDiskFile + summary());
     run("PIT4DW_1");
     EXPECT_EQ(keysLeft(), 0u);
     std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));

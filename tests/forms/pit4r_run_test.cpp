@@ -25,7 +25,7 @@ const std::string kFiling = "\"2022\" ENTER ENTER \"N\" ";
 using formtest::wellFormed;
 
 TEST_F(Pit4rTest, Edition11ForAllEmployees) {
-    keys(kFiling);
+    keys(kFiling + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
@@ -38,7 +38,7 @@ TEST_F(Pit4rTest, Edition11ForAllEmployees) {
 // joined by one blank, not by the padding of the first.
 TEST_F(Pit4rTest, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(kFiling);
+    keys(kFiling + summary());
     run(11);
     formtest::setPlantSecondLine("");
     EXPECT_EQ(keysLeft(), 0u);
@@ -61,7 +61,7 @@ TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
         std::optional<formtest::ArchivedYear> payroll;
         if (std::string(c.year) != "2022") payroll.emplace(std::stoi(c.year));
         fs::remove_all(out("EDEKLAR"));
-        keys("ENTER ENTER ENTER \"N\" ");
+        keys(std::string("ENTER ENTER ENTER \"N\" ") + summary());
         run(c.edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string file = std::string(c.year) + "/KOMPLEKSPIT-4R.xml";
@@ -91,7 +91,7 @@ const auto pages = formtest::printPages;
 
 TEST_F(Pit4rTest, Edition05PrintsItsPagesThenWritesItsDeclaration) {
     // The device: a disk file.
-    keys("\"2022\" ENTER ENTER DOWN ENTER \"N\" ");
+    keys(std::string("\"2022\" ENTER ENTER DOWN ENTER \"N\" ") + summary());
     run(5);
     EXPECT_EQ(keysLeft(), 0u);
     std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
@@ -111,7 +111,8 @@ bool has(const std::string& doc, const std::string& what) { return doc.find(what
 TEST_F(Pit4rTest, Edition05CorrectionCarriesItsJustification) {
     // "Korekta informacji", two lines of justification confirmed with
     // Ctrl-W, then the disk file as the device.
-    keys("\"2022\" DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER \"N\" ");
+    keys(std::string("\"2022\" DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER \"N\" ") +
+         summary());
     run(5);
     EXPECT_EQ(keysLeft(), 0u);
     std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
@@ -141,7 +142,7 @@ TEST_F(Pit4rTest, CovidMonthsAndTheKindOfCorrection) {
         if (std::string(c.year) != "2022") payroll.emplace(std::stoi(c.year));
         fs::remove_all(out("EDEKLAR"));
         // A correction of the kind "tax avoidance".
-        keys("\"" + std::string(c.year) + "\" DOWN ENTER DOWN ENTER ENTER \"N\" ");
+        keys("\"" + std::string(c.year) + "\" DOWN ENTER DOWN ENTER ENTER \"N\" " + summary());
         run(c.edition);
         EXPECT_EQ(keysLeft(), 0u);
         std::string doc = readFile(out("EDEKLAR/" + std::string(c.year) + "/KOMPLEKSPIT-4R.xml"));
@@ -159,7 +160,7 @@ TEST_F(Pit4rTest, MonthlyValuesEnteredByHand) {
     rt::vars().get("pl_sposob") = 3;
     // PFRON: 100 in January; the counts and the remuneration as computed;
     // the explanations as they are.
-    keys(kFiling + "\"100\" ENTER CTRL-W CTRL-W CTRL-W CTRL-W");
+    keys(kFiling + "\"100\" ENTER CTRL-W CTRL-W CTRL-W CTRL-W " + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     std::string doc = declaration();
@@ -174,7 +175,7 @@ TEST_F(Pit4rTest, AnOlderParameterFilesLogicalAsksForTheExtraData) {
     // pl_sposob true, as an older parameter file keeps it, asks; "N" takes
     // no hand entries and the parameter stays a number.
     rt::vars().get("pl_sposob") = true;
-    keys(kFiling + "\"N\"");
+    keys(kFiling + "\"N\" " + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(rt::vars().get("pl_sposob").identical(rt::Value(2)));
@@ -185,12 +186,12 @@ TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
     rt::vars().get("pl_sposob") = 3;
     rt::vars().get("pl_pit4") = false;
     // Esc leaves the counts' window; "T" stops: no declaration at all.
-    keys(kFiling + "CTRL-W ESC \"T\"");
+    keys(kFiling + "CTRL-W ESC \"T\" " + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // "N" goes on with what was entered.
-    keys(kFiling + "\"7\" CTRL-W ESC \"N\"");
+    keys(kFiling + "\"7\" CTRL-W ESC \"N\" " + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), "<P_110>7</P_110>"));
@@ -202,7 +203,7 @@ TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
     family::WorkingContext ctx = family::currentContext();
     for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
     family::applyContext(ctx);
-    keys(kFiling);
+    keys(kFiling + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     // The file is named after the chosen enterprise; the payer is its owner,
@@ -225,7 +226,7 @@ TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
 TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
-    keys("\"2022\" ENTER ENTER");  // employee 2 has no grosze
+    keys(std::string("\"2022\" ENTER ENTER ") + summary());  // employee 2 has no grosze
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     std::string doc = declaration();
@@ -237,7 +238,7 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_tab") = "klucze";
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
-    keys("\"2022\" ENTER ENTER \"T\"");  // the first run's declaration replaced
+    keys(std::string("\"2022\" ENTER ENTER \"T\" ") + summary());  // the first run's declaration replaced
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     doc = declaration();
@@ -247,7 +248,7 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     // The PIT-4R takes its list as the value of the text evaluated as an
     // expression, not only as the name of a variable.
     rt::vars().get("ky_tab") = "{\"    2\"}";
-    keys("\"2022\" ENTER ENTER \"T\"");
+    keys(std::string("\"2022\" ENTER ENTER \"T\" ") + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), "<P_16>300</P_16>"));
@@ -257,7 +258,7 @@ TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
     rt::vars().get("ky_zakres") = 4;
     // Employee 1 picked; "N" to his grosze question; Esc ends the picking
     // and so asks whether to stop ("N"): the declaration of him alone.
-    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\"");
+    keys(std::string("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" ") + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     std::string doc = declaration();
@@ -266,7 +267,7 @@ TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
     // "T" stops the run: the picker offers nobody more, and no declaration
     // is made from what was summed before the stop.
     fs::remove_all(out("EDEKLAR"));
-    keys("\"2022\" ENTER ENTER SPACE SPACE ENTER \"T\"");
+    keys(std::string("\"2022\" ENTER ENTER SPACE SPACE ENTER \"T\" ") + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
@@ -276,7 +277,7 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     rt::vars().get("ky_zakres") = 4;
     // The run opens no device under the picker; the text print chooses one
     // (the disk file) when it starts.
-    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER");
+    keys(std::string("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER ") + summary());
     run(5);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT-4.prn"))).size(), 4u);
@@ -288,7 +289,7 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     fs::remove_all(out("WYDRUKI"));
     fs::remove_all(out("EDEKLAR"));
     std::ofstream(out("WYDRUKI")) << "x";
-    keys("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER ENTER");
+    keys(std::string("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER ENTER ") + summary());
     run(5);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
@@ -298,7 +299,7 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
 // Editions 05 to 08 put the REGON after the name of two lines.
 TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(kFiling);
+    keys(kFiling + summary());
     run(8);
     formtest::setPlantSecondLine("");
     EXPECT_EQ(keysLeft(), 0u);
@@ -307,9 +308,34 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
     EXPECT_TRUE(has(doc, "REGON>012345675</"));
 }
 
+// The run's end says what it wrote: the one e-declaration by its file;
+// without the payer's tax office no declaration, and why.
+TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
+    watchScreen();
+    keys(kFiling + "SNAP " + summary());
+    run(11);
+    EXPECT_EQ(keysLeft(), 0u);
+    std::string shown = screens();
+    EXPECT_NE(shown.find("Deklaracja PIT-4R (wzór 11) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Pominięci"), std::string::npos) << shown;
+
+    fs::remove_all(out("EDEKLAR"));
+    formtest::setPlantField("SKARBOWY", "");
+    keys(kFiling + "ENTER SNAP " + summary());  // the check's message
+    run(11);
+    formtest::setPlantField("SKARBOWY", "  1");
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    shown = screens();
+    EXPECT_NE(shown.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Deklaracja nie została wykonana: nie przypisano urzędu skarbowego"), std::string::npos)
+        << shown;
+}
+
 TEST_F(Pit4rTest, OfficialFormOnly) {
     rt::vars().get("pl_wyd_org") = false;
-    keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
+    keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
     run(11, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());

@@ -107,7 +107,7 @@ protected:
 const std::string kFiling = "ENTER ENTER ENTER ";
 
 TEST_F(Pit8arTest, Edition10ForAllEmployees) {
-    keys(kFiling);
+    keys(kFiling + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
@@ -135,7 +135,7 @@ TEST_F(Pit8arTest, Edition10ForAllEmployees) {
 TEST_F(Pit8arTest, Edition07ForAllEmployees) {
     // Edition 07's year (2018) is only inferred: the year proposed is the
     // one the amounts come from.
-    keys(kFiling);
+    keys(kFiling + summary());
     run(7);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
@@ -155,7 +155,7 @@ TEST_F(Pit8arTest, Edition07ForAllEmployees) {
 }
 
 TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
-    keys("ENTER ENTER \"T\"");
+    keys(std::string("ENTER ENTER \"T\" ") + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "2665")));
@@ -166,7 +166,7 @@ TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
 TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    1";
-    keys(kFiling);
+    keys(kFiling + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "500")));
@@ -175,7 +175,7 @@ TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_tab") = "klucze";
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
-    keys(kFiling + "\"T\"");  // the first run's declaration replaced
+    keys(kFiling + "\"T\" " + summary());  // the first run's declaration replaced
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "2330")));
@@ -195,7 +195,7 @@ TEST_F(Pit8arTest, CorrectionWithItsKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
-        keys(c.keys);
+        keys(c.keys + summary());
         run(c.edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
@@ -211,7 +211,7 @@ TEST_F(Pit8arTest, CorrectionWithItsKind) {
 TEST_F(Pit8arTest, RemunerationEnteredByHand) {
     rt::vars().get("pl_sposob") = 3;
     // January 7 in place of 5; the other months as computed.
-    keys(kFiling + "\"7\" ENTER CTRL-W");
+    keys(kFiling + "\"7\" ENTER CTRL-W " + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string doc = declaration();
@@ -223,12 +223,12 @@ TEST_F(Pit8arTest, RemunerationEnteredByHand) {
 TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
     rt::vars().get("pl_sposob") = 3;
     // "T" stops: no declaration at all.
-    keys(kFiling + "ESC \"T\"");
+    keys(kFiling + "ESC \"T\" " + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // "N" goes on with the amounts as they stood.
-    keys(kFiling + "\"9\" ENTER ESC \"N\"");
+    keys(kFiling + "\"9\" ENTER ESC \"N\" " + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(406, "9")));
@@ -237,7 +237,7 @@ TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
 TEST_F(Pit8arTest, NoRemunerationWithoutItsParameter) {
     rt::vars().get("pl_pit8ab") = false;
     rt::vars().get("pl_sposob") = 3;  // no entry is offered either
-    keys(kFiling);
+    keys(kFiling + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string doc = declaration();
@@ -251,7 +251,7 @@ TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
     for (int edition : {9, 10}) {
         SCOPED_TRACE(edition);
         fs::remove_all(out("EDEKLAR"));
-        keys(kFiling);
+        keys(kFiling + summary());
         run(edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
@@ -282,7 +282,7 @@ TEST_F(Pit8arTest, IncomeYearOutsideTheEditionIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
-        keys(std::string("\"") + c.year + "\" SNAP ENTER ESC ENTER ENTER");
+        keys(std::string("\"") + c.year + "\" SNAP ENTER ESC ENTER ENTER " + summary());
         run(c.edition);
         EXPECT_EQ(keysLeft(), 0u);
         EXPECT_NE(readFile(screen).find(c.shown), std::string::npos);
@@ -347,7 +347,7 @@ TEST_F(Pit8arTest, Editions03To06ForAllEmployees) {
         // The year offered, a filing, no dismissed; the disk file as the
         // device; edition 03, whose shape is not established, says before
         // its file that it cannot be filed.
-        keys(kFiling + "DOWN ENTER " + (edition == 3 ? "ENTER " : ""));
+        keys(kFiling + "DOWN ENTER " + (edition == 3 ? "ENTER " : "") + summary());
         run(edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
@@ -376,7 +376,7 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
         fs::remove_all(out("EDEKLAR"));
         fs::remove_all(out("WYDRUKI"));
         keys(std::string("ENTER DOWN ENTER ") + (edition == 5 ? "\"Bledna kwota\" ENTER \"w marcu\" CTRL-W " : "") +
-             "ENTER DOWN ENTER ");
+             "ENTER DOWN ENTER " + summary());
         run(edition);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
@@ -391,7 +391,7 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
 }
 
 TEST_F(Pit8arTest, Edition03OfficialForm) {
-    keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
+    keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
     run(3, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
@@ -413,7 +413,7 @@ TEST(Pit8arEditions, TheWritersRowsNameTheEditionsBuilders) {
 // and in edition 07 the REGON after it.
 TEST_F(Pit8arTest, PayerNameOfTwoLines) {
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(kFiling);
+    keys(kFiling + summary());
     run(7);
     formtest::setPlantSecondLine("");
     EXPECT_EQ(keysLeft(), 0u);
@@ -429,7 +429,7 @@ TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
     family::WorkingContext ctx = family::currentContext();
     for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
     family::applyContext(ctx);
-    keys(kFiling);
+    keys(kFiling + summary());
     run(10);
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-8AR.xml"});
@@ -441,7 +441,7 @@ TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
 }
 
 TEST_F(Pit8arTest, OfficialFormOnly) {
-    keys(kFiling + "ENTER");  // the message where the form was kept (no spooler)
+    keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
     run(10, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());

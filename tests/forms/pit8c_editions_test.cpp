@@ -78,7 +78,7 @@ TEST_F(Pit8cEditions, OnePersonWithFourKindsInEditions08And09) {
     // 1200.05 and 800.50 in rows of their own, 99.45 + 10.00 = 109.45 in
     // the third ("inne"), 2110.00 in all.  Before the file the clerk is
     // told that the edition's files cannot be filed.
-    keys(std::string(opening()) + "ENTER ");
+    keys(std::string(opening()) + "ENTER " + summary());
     rt::functions().call("PIT8C_08", {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);
     const std::string file = "EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml";
@@ -90,7 +90,7 @@ TEST_F(Pit8cEditions, OnePersonWithFourKindsInEditions08And09) {
     // Edition 09 of the same person differs in the system code, the
     // variant and the namespace only.
     std::filesystem::remove(out(file));
-    keys(std::string(opening()) + "ENTER ");
+    keys(std::string(opening()) + "ENTER " + summary());
     rt::functions().call("PIT8C_09", {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);
     std::string edition09 = formtest::readFile(out(file));
@@ -132,7 +132,7 @@ TEST_F(Pit8cEditions, AllPersonsOfEdition09) {
 }
 
 TEST_F(Pit8cEditions, OfficialFormOfEdition09) {
-    keys(std::string("\"2022\" ") + "ENTER ENTER ENTER ENTER ");  // the answers, where the form is kept
+    keys(std::string("\"2022\" ") + "ENTER ENTER ENTER " + summary());  // the answers; the end
     rt::functions().call("PIT8C_09", {rt::Value(true)});
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_EQ(files.size(), 1u);
@@ -147,10 +147,10 @@ TEST_F(Pit8cEditions, ANegativeStatusCountsInEdition07OnlyWhenDismissedAreLeftOu
     setStatus(nowak_, -1);
     rt::vars().assign("ky_zakres", 3);
     rt::vars().assign("ky_tab", nowak_);
-    keys(opening());
+    keys(std::string(opening()) + summary());
     rt::functions().call("PIT8C_08", {rt::Value(false)});
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
-    keys(std::string(opening()) + "ENTER ");  // the file's notice
+    keys(std::string(opening()) + "ENTER " + summary());  // the file's notice; the end
     rt::functions().call("PIT8C_07", {rt::Value(false)});
     setStatus(nowak_, 1);
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(Pit8cEditions, APersonWithoutAPeselIsIdentifiedByTheNipAndWithNeitherGets
     formtest::setTaxData(nowak_, "NR_PESEL", rt::Value(std::string()));
     formtest::setTaxData(nowak_, "NR_NIP", rt::Value("5261267041"));
     rt::vars().assign("ky_tab", nowak_);
-    keys(std::string(opening()) + "ENTER ");  // the file's notice
+    keys(std::string(opening()) + "ENTER " + summary());  // the file's notice; the end
     rt::functions().call("PIT8C_09", {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> files = filesBelow("EDEKLAR");
@@ -180,12 +180,18 @@ TEST_F(Pit8cEditions, APersonWithoutAPeselIsIdentifiedByTheNipAndWithNeitherGets
     std::filesystem::remove_all(out("EDEKLAR"));
     const auto screen = out("neither.txt");
     headless_->setScreenFile(screen.string());
-    keys(std::string("\"2022\" ") + "ENTER ENTER SNAP ENTER ");  // the answers, the identifier's message
+    // The answers, the identifier's message, the end.
+    keys(std::string("\"2022\" ") + "ENTER ENTER SNAP ENTER SNAP " + summary());
     rt::functions().call("PIT8C_09", {rt::Value(true)});
     formtest::setTaxData(nowak_, "NR_PESEL", rt::Value("82110201142"));
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("WYDRUKI").empty());
-    EXPECT_NE(formtest::readFile(screen).find("Brak identyfikatora podatkowego podatnika."), std::string::npos);
+    const std::string shown = formtest::readFile(screen);
+    EXPECT_NE(shown.find("Brak identyfikatora podatkowego podatnika."), std::string::npos) << shown;
+    // A run of official forms was to print, not to write a file.
+    EXPECT_NE(shown.find("Wydruk nie zostanie wykonany!"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Plik nie zostanie zapisany!"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Nowak Anna - brak identyfikatora podatkowego (PESEL, NIP)"), std::string::npos) << shown;
 }
 
 }  // namespace

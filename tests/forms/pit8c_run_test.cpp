@@ -46,7 +46,7 @@ TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {
     // the notice that the edition's declarations cannot be filed.
     const auto screen = out("notice.txt");
     headless_->setScreenFile(screen.string());
-    keys("\"2022\" ENTER ENTER SNAP ENTER ");
+    keys("\"2022\" ENTER ENTER SNAP ENTER " + std::string(summary()));
     rt::functions().call("PIT8C_07", {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_NE(formtest::readFile(screen).find("Tego pliku nie można złożyć elektronicznie"), std::string::npos)
@@ -79,7 +79,7 @@ TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
         }
         return builder(a);
     });
-    keys("\"2022\" ENTER ENTER ENTER ");
+    keys("\"2022\" ENTER ENTER ENTER " + std::string(summary()));
     rt::functions().call("PIT8C_07", {rt::Value(false)});
     rt::functions().add("EDP8C_07", builder);
     EXPECT_EQ(keysLeft(), 0u);
@@ -93,18 +93,32 @@ TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
 // number in its column at the right.
 TEST_F(Pit8cRun, OfficialFormAndThePersonWindowRow) {
     formtest::renameEmployee("X`o`l`kiewska-S`cibor", "Grax`yna");
-    const auto screen = out("window.txt");
-    headless_->setScreenFile(screen.string());
-    std::string enters;
-    for (int i = 0; i < 10; ++i) enters += "SNAP ENTER ";
-    keys("\"2022\" " + enters);
+    // The year, dismissed no, filing; the end.
+    keys("\"2022\" ENTER ENTER " + std::string(summary()));
     rt::functions().call("PIT8C_07", {rt::Value(true)});
-    formtest::renameEmployee("Kowalski", "Jan");
+    EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 4), "C07-") << files[0];
     EXPECT_EQ(formtest::readFile(out("WYDRUKI/" + files[0])).substr(0, 5), "%PDF-");
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+
+    // The window under the message of a failed check (on row 12, below
+    // it): the person's tax office taken away for one run.
+    ASSERT_TRUE(family::openSet("MAIN_2", "S"));
+    db::Table* m2 = db::areas().find("main_2");
+    ASSERT_TRUE(m2->seek(rt::Value("    1"), false));
+    const rt::Value office = m2->get(static_cast<size_t>(m2->fieldIndexOrThrow("NR_SKARB")));
+    family::closeSet("MAIN_2");
+    formtest::setTaxData("    1", "NR_SKARB", rt::Value("   "));
+    const auto screen = out("window.txt");
+    headless_->setScreenFile(screen.string());
+    keys("\"2022\" ENTER ENTER SNAP ENTER " + std::string(summary()));
+    rt::functions().call("PIT8C_07", {rt::Value(true)});
+    formtest::setTaxData("    1", "NR_SKARB", office);
+    formtest::renameEmployee("Kowalski", "Jan");
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
 
     // Row 8 of each snap that shows the person, as characters.
     std::istringstream in(formtest::readFile(screen));
@@ -122,7 +136,7 @@ TEST_F(Pit8cRun, OfficialFormAndThePersonWindowRow) {
         EXPECT_EQ(shown, "Grażyna Żółkiewska-Ścibor" + std::string(21, ' ') + "1") << row;
         EXPECT_EQ(chars[65], "│") << row;
     }
-    EXPECT_GT(seen, 0);
+    EXPECT_GT(seen, 0) << formtest::readFile(screen);
 }
 
 // The builder on cells set by hand: the payer's kinds, the kinds of

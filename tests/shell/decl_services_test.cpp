@@ -106,16 +106,27 @@ TEST_F(ServicesTest, DataCheckFindsTheFirstEmptyCell) {
     EXPECT_TRUE(call("SPRDANEDODEKL", {31, 22, dane, numbers({}), "brak"}).asBool());  // reversed range
     EXPECT_TRUE(call("SPRDANEDODEKL", {0, 31, dane, numbers({}), "brak"}).asBool());
 
-    const std::string firstLine[2] = {"Wydruk nie zostanie wykonany!", "Plik nie zostanie zapisany!"};
-    for (bool onlyXml : {false, true}) {
-        rt::vars().get("same_xml") = rt::Value(onlyXml);
+    // "Plik nie zostanie zapisany!" only where the run was to write a file:
+    // one that makes only e-declarations; a run of official forms (of an
+    // edition that makes only files otherwise) was to print.
+    struct {
+        bool onlyXml, originals;
+        const char* firstLine;
+    } cases[] = {{false, false, "Wydruk nie zostanie wykonany!"},
+                 {true, false, "Plik nie zostanie zapisany!"},
+                 {true, true, "Wydruk nie zostanie wykonany!"}};
+    rt::vars().declarePrivate("oryginal", false);
+    for (const auto& c : cases) {
+        rt::vars().get("same_xml") = rt::Value(c.onlyXml);
+        rt::vars().get("oryginal") = rt::Value(c.originals);
         ui::ColourState before = ui::selectSet(35);
         keys("SNAP ENTER");
         std::remove(screenFile_.c_str());
         EXPECT_FALSE(call("SPRDANEDODEKL", {22, 31, dane, numbers({26}), "Brak danych adresowych.", "  kraj, kod. "})
                          .asBool());
         const std::string shown = snaps();
-        EXPECT_NE(shown.find(firstLine[onlyXml]), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.firstLine), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(c.firstLine[0] == 'W' ? "Plik nie" : "Wydruk nie"), std::string::npos) << shown;
         EXPECT_NE(shown.find("Brak danych adresowych."), std::string::npos);
         EXPECT_NE(shown.find("kraj, kod."), std::string::npos);
         EXPECT_EQ(ui::selectSet(0).set, 35) << "the caller's colour set is back";

@@ -9,6 +9,7 @@
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
 #include "out/official_form.h"
+#include "out/run_files.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -93,8 +94,10 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     }
     if (outcome.result != out::kFormPrinted) showFailure(code, outcome.status.message());
     // With no spooler nothing reaches a printer: the user has to know where
-    // the form was kept to print it by hand.
-    if (!req.spooler.configured() && !outcome.printed.empty()) {
+    // the form was kept to print it by hand.  A form run tells it once, at
+    // its end, for all its forms (out::RunFiles); a form printed outside
+    // one says it here.
+    if (!req.spooler.configured() && !outcome.printed.empty() && !out::RunFiles::current()) {
         std::vector<std::string> lines = {disp("Formularz " + layoutName(code) + " nie zostal` wydrukowany (brak drukarki)."),
                                           disp("Zapisano go w pliku:")};
         for (auto& l : wrapPath(outcome.printed.string())) lines.push_back(std::move(l));

@@ -16,6 +16,7 @@
 #include "family/screen/register.h"
 #include "family/screen/text_viewer.h"
 #include "out/print_device.h"
+#include "out/run_files.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
@@ -54,6 +55,26 @@ std::string textVar(const char* name) {
 // Assigns a variable the run declared; creates none of its own.
 void setVisible(const char* name, rt::Value v) {
     if (rt::Value* p = rt::vars().find(name)) *p = std::move(v);
+}
+
+// Several forms print under one file name (the PIT-4R and the PIT-4 both
+// "PIT-4.prn", the PIT-40 and the PIT-2 "rozlicz.prn", every PIT-11 edition
+// "PIT11.prn"): a print already there, not written by this run, is
+// replaced only when the clerk says so.  Asked once a run, before its
+// first such print; "Nie" keeps it (and every other such print of the run).
+bool replacePrint(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return true;
+    out::RunFiles* run = out::RunFiles::current();
+    if (run && run->wrote(file)) return true;
+    if (run && run->printReplace) return *run->printReplace;
+    const bool replace = decide(false, disp("Czy zasta`pic` istnieja`cy wydruk ?"),
+                                {disp("W katalogu wydruko`w jest jux` plik"), file.filename().string(),
+                                 disp("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
+                                 disp("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
+                                 disp("Nie: zostawi je, a tych wydruko`w nie zapisze.")});
+    if (run) run->printReplace = replace;
+    return replace;
 }
 
 }  // namespace
@@ -126,7 +147,7 @@ rt::Status openDevice() {
     std::error_code ec;
     fs::create_directories(host, ec);
     std::string rap = textVar("rap_file");
-    auto dev = out::PrintDevice::open(host, rap, ps);
+    auto dev = out::PrintDevice::open(host, rap, ps, !replacePrint(fs::path(host) / out::PrintDevice::fileName(rap)));
     if (!dev) return dev.status();
     s.dev = std::move(dev).value();
     return {};
@@ -144,8 +165,10 @@ rt::Status closeDevice() {
     rt::Status ok = s.dev->close();
     fs::path file = s.dev->path();
     int kind = s.kind;
+    const bool kept = s.dev->keepsExisting();
     s.dev.reset();
-    if (ok && kind == 1) {
+    // A print that kept the file there has nothing of its own to show.
+    if (ok && kind == 1 && !kept) {
         std::ifstream in(file, std::ios::binary);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         showText(all, disp("Podgla`d wydruku"));

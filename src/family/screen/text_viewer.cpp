@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "family/screen/family_windows.h"
+#include "rt/codepage.h"
 #include "tui/keys.h"
 #include "tui/ui/palette.h"
 #include "tui/ui/screen_port.h"
@@ -52,6 +53,48 @@ void showText(const std::string& bytes, const std::string& title) {
         case key::Left: left = std::max(0, left - 10); break;
         case key::Right: left += 10; break;
         default: break;
+        }
+    }
+}
+
+void showLines(const std::vector<std::string>& lines, const std::string& title, int set) {
+    constexpr int kWidth = 74;         // the text's columns
+    constexpr int kMostRows = 19;      // rows of text on the screen at once
+    const int count = static_cast<int>(lines.size());
+    const bool scrolls = count > kMostRows;
+    const int rows = scrolls ? kMostRows : std::max(count, 1);
+    const int height = rows + (scrolls ? 3 : 2);  // the frame, and the row that says it scrolls
+    const int top = std::max(1, (24 - height) / 2);
+    const int left = (80 - kWidth - 4) / 2;
+    ui::SetGuard colours(set);
+    FamilyWindow win(-2, top, left, top + height - 1, left + kWidth + 3, title, set);
+    const std::string attr = ui::pairString(set, 1);
+    int first = 0;
+    const int last = std::max(0, count - rows);
+    for (;;) {
+        for (int r = 0; r < rows; ++r) {
+            std::string l = first + r < count ? lines[first + r] : std::string();
+            if (static_cast<int>(l.size()) > kWidth) l.resize(kWidth);
+            l.resize(kWidth, ' ');
+            ui::port::put(top + 1 + r, left + 2, l, attr);
+        }
+        if (scrolls) {
+            std::string hint = rt::fromBackquote("Strzal`ki, PgUp, PgDn - przewijanie; Enter - koniec  (") +
+                               std::to_string(first + 1) + "-" + std::to_string(first + rows) + "/" +
+                               std::to_string(count) + ")";
+            hint.resize(kWidth, ' ');
+            ui::port::put(top + rows + 1, left + 2, hint, ui::boldString(set));
+        }
+        const int k = ui::port::waitKey();
+        if (!scrolls) return;
+        switch (k) {
+        case key::Up: first = std::max(0, first - 1); break;
+        case key::Down: first = std::min(last, first + 1); break;
+        case key::PgUp: first = std::max(0, first - rows); break;
+        case key::PgDn: first = std::min(last, first + rows); break;
+        case key::Home: case key::CtrlPgUp: first = 0; break;
+        case key::End: case key::CtrlPgDn: first = last; break;
+        default: return;
         }
     }
 }

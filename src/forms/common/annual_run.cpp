@@ -104,10 +104,10 @@ const family::TaxTable* chosenTaxTable() {
     return rt::isBlank(table) ? nullptr : family::preparedTable(table);
 }
 
-bool personChecks(bool fullAddress, bool identifierRequired) {
+PersonChecks personChecks(bool fullAddress, bool identifierRequired) {
     const rt::Value* found = runvar::dane().find();
     const rt::Value& d = found ? *found : rt::vars().get("dane");
-    bool ok = true;
+    PersonChecks result;
     // The checks' cells and texts, made once for the run's every employee.
     struct Check {
         std::vector<int> exceptions;
@@ -122,19 +122,26 @@ bool personChecks(bool fullAddress, bool identifierRequired) {
     static const Check officeCheck{{}, "Nie przypisano urze`du skarbowego.", ""};
     static const Check identifierCheck{{}, "Brak identyfikatora podatkowego podatnika.", "Wypel`nij PESEL lub NIP."};
     const Check& address = fullAddress ? fullAddressCheck : addressCheck;
-    if (!shell::decl::sprDaneDoDekl(22, 31, d, address.exceptions, address.whose, address.what)) ok = false;
-    if (!shell::decl::sprDaneDoDekl(3, 3, d, officeCheck.exceptions, officeCheck.whose, officeCheck.what)) ok = false;
+    if (!shell::decl::sprDaneDoDekl(22, 31, d, address.exceptions, address.whose, address.what))
+        result.dataMissing = true;
+    if (!shell::decl::sprDaneDoDekl(3, 3, d, officeCheck.exceptions, officeCheck.whose, officeCheck.what))
+        result.dataMissing = true;
     if (identifierRequired &&
         !shell::decl::sprDaneDoDekl(static_cast<int>(cells::kIdentifier), static_cast<int>(cells::kIdentifier), d,
                                     identifierCheck.exceptions, identifierCheck.whose, identifierCheck.what))
-        ok = false;
+        result.noIdentifier = true;
     thread_local TableFields costs("main_2", {"koszty"});
     rt::Value koszty = costs.value(0);
     if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
         storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);
-        ok = false;
+        result.dataMissing = true;
     }
-    return ok;
+    return result;
+}
+
+void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {
+    if (checks.dataMissing) report.passOver(PassOver::DataMissing);
+    if (checks.noIdentifier) report.passOver(PassOver::NoIdentifier);
 }
 
 void askStopAfterFailedChecks() {
@@ -144,7 +151,7 @@ void askStopAfterFailedChecks() {
     }
 }
 
-void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& oryginalArg) {
+void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps, const rt::Value& oryginalArg) {
     const EmployeeRoutine& person = steps.person;
     rt::PrivateFrame frame;
     auto& v = rt::vars();
@@ -222,20 +229,23 @@ void runAnnual(const AnnualRun& e, const AnnualSteps& steps, const rt::Value& or
     try {
         openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
+        RunReport& report = context.report();
         RangeWalks walks;
-        walks.all = [&] { walkAll(person, test, korekta); };
-        walks.keyList = [&] { walkKeyList(person, test, korekta); };
-        walks.one = [&] { walkOne(person, test, korekta, false); };
-        walks.pickerStep = [&] { walkOne(person, test, korekta, true); };
+        walks.all = [&] { walkAll(report, person, test, korekta); };
+        walks.keyList = [&] { walkKeyList(report, person, test, korekta); };
+        walks.one = [&] { walkOne(report, person, test, korekta, false); };
+        walks.pickerStep = [&] { walkOne(report, person, test, korekta, true); };
         walks.pickerTitle = e.pickerTitle;
         walks.layoutCode = e.layoutCode;
         walkRange(walks, oryginal);
     } catch (const rt::Break&) {
         // A stop below the walk ends the protected block only.
+        context.report().stop();
     }
     putFilesOnDisk(files);
     printDevice.close();
     if (steps.atEnd) steps.atEnd();
+    context.finish();
 }
 
 }  // namespace forms::annual

@@ -13,6 +13,7 @@
 #include "forms/common/annual_cells.h"
 #include "forms/common/annual_walks.h"
 #include "forms/common/income_year.h"
+#include "forms/common/run_report.h"
 #include "rt/value.h"
 
 namespace forms::annual {
@@ -42,8 +43,10 @@ struct AnnualSteps {
     std::function<void()> atStart, atEnd;
 };
 
-// The run of one edition: `oryginal` asks for the official form.
-void runAnnual(const AnnualRun& run, const AnnualSteps& steps, const rt::Value& oryginal);
+// The run of one edition: `oryginal` asks for the official form.  The
+// walks ask the next-employee question only after a printed form, and a
+// run that got to its walk ends with the report of `context`.
+void runAnnual(RunContext& context, const AnnualRun& run, const AnnualSteps& steps, const rt::Value& oryginal);
 
 // The questions every annual form asks of a person.
 extern const char* const kStopQuestion;      // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"
@@ -53,12 +56,21 @@ extern const char* const kStopAllQuestion;   // "... dla wszystkich pracowniko`w
 // Polish address when `fullAddress`, otherwise country, code, town and
 // house), the tax office, the cost option and, when `identifierRequired`,
 // the identifier the forms show (cell 120: the PESEL or the NIP).  All
-// run, so one person may see every message.
-bool personChecks(bool fullAddress, bool identifierRequired = false);
+// run, so one person may see every message; what failed is told apart
+// for the run's report.
+struct PersonChecks {
+    bool dataMissing = false;   // the address, the tax office or the cost option
+    bool noIdentifier = false;  // neither the PESEL nor the NIP
+    bool passed() const { return !dataMissing && !noIdentifier; }
+};
+PersonChecks personChecks(bool fullAddress, bool identifierRequired = false);
 
 // After failed checks, outside the run of one employee: the question
 // whether to stop for all, and the stop it asks for.
 void askStopAfterFailedChecks();
+
+// The person passed over in `report` for the checks that failed.
+void passOverFailedChecks(RunReport& report, const PersonChecks& checks);
 
 // The declaration's message where the person's tax office has no code.
 extern const char* const kOfficeMissing;  // "Nie wypel`niony KOD urze`du skarbowego pracownika!"

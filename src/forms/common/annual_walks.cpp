@@ -28,12 +28,13 @@ db::Table& mainTable() {
 
 // The routine and, on the Windows printer, the question after it: false
 // when the walk is to end.  "Powto`rz" runs the same employee again.
-bool processWithQuestion(const EmployeeRoutine& routine, bool czyKorekta) {
+bool processWithQuestion(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta) {
     for (;;) {
+        const size_t forms = report.officialForms();
         routine(czyKorekta);
         db::areas().select("main");
         if (!continueQuestion()) return true;
-        int answer = askNextAgainOrStop();
+        int answer = askNextIfPrinted(report, forms);
         if (answer == 2) continue;
         return answer == 1;
     }
@@ -41,33 +42,34 @@ bool processWithQuestion(const EmployeeRoutine& routine, bool czyKorekta) {
 
 }  // namespace
 
-void walkAll(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
+void walkAll(RunReport& report, const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
     db::Table& main = mainTable();
     db::areas().select("main");
     // The amounts of every employee come from the archive.
     EmployeeBatches batches(main, {"archiw"});
     for (main.goTop(); !main.eof(); main.skip(1)) {
-        if (included(test) && !processWithQuestion(routine, czyKorekta)) return;
+        if (included(test) && !processWithQuestion(report, routine, czyKorekta)) return;
         batches.next();
         db::areas().select("main");
     }
 }
 
-void walkKeyList(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
+void walkKeyList(RunReport& report, const EmployeeRoutine& routine, Inclusion test, bool czyKorekta) {
     walkKeyListOf(mainTable(), [&]() {
-        if (included(test) && !processWithQuestion(routine, czyKorekta)) return KeyListStep::Stop;
+        if (included(test) && !processWithQuestion(report, routine, czyKorekta)) return KeyListStep::Stop;
         return KeyListStep::Next;
     });
 }
 
-void walkOne(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bool generator) {
+void walkOne(RunReport& report, const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bool generator) {
     OneEmployee one(mainTable());
     if (!one.found() || !included(test)) return;
     for (;;) {
+        const size_t forms = report.officialForms();
         routine(czyKorekta);
         db::areas().select("main");
         if (!(generator && continueQuestion())) return;
-        int answer = askNextAgainOrStop();
+        int answer = askNextIfPrinted(report, forms);
         if (answer == 2) continue;
         if (answer != 1 && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
         return;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "forms/common/run_report.h"
 #include "forms/common/walk_support.h"
 
 namespace forms::annual {
@@ -20,10 +21,12 @@ using EmployeeRoutine = std::function<void(bool czyKorekta)>;
 // the answer about dismissed employees.
 using forms::Inclusion;
 
-void walkAll(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta);      // OBL_40_1
-void walkKeyList(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta);  // OBL_40_2
+// On the Windows printer the question after a person comes only after a
+// form printed for him (the run's report counts them).
+void walkAll(RunReport& report, const EmployeeRoutine& routine, Inclusion test, bool czyKorekta);      // OBL_40_1
+void walkKeyList(RunReport& report, const EmployeeRoutine& routine, Inclusion test, bool czyKorekta);  // OBL_40_2
 // OBL_40_3: the employee `ky_tab` names, or under the picker (`generator`)
 // the one it stands on.
-void walkOne(const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bool generator);
+void walkOne(RunReport& report, const EmployeeRoutine& routine, Inclusion test, bool czyKorekta, bool generator);
 
 }  // namespace forms::annual

@@ -7,6 +7,7 @@
 #include "forms/common/employer_payer.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
+#include "out/official_form.h"
 #include "rt/codepage.h"
 #include "rt/vars.h"
 #include "shell/declaration/declaration_writer.h"
@@ -29,17 +30,28 @@ void printPages(const std::string& code, const char* chooserTitle, int pages) {
 
 }  // namespace
 
-void employerOfficialForm(const std::string& code, const std::string& storedTitle, size_t longNameCell) {
+void declarationNotMade(RunReport& report, const std::string& why) {
+    report.note("Deklaracja nie zostal`a wykonana: " + why + ".");
+}
+
+void employerOfficialForm(RunReport& report, const std::string& code, const std::string& storedTitle,
+                          size_t longNameCell) {
     const bool before = varBool("pl_wyd_org");
     setCell(employer_cell::kNip, removeHyphens(cellText(employer_cell::kNip)));
     setVar("pl_wyd_org", true);
-    printForm(code, storedTitle, std::nullopt, {employer_cell::kName, longNameCell});
+    const int printed = printForm(code, storedTitle, std::nullopt, {employer_cell::kName, longNameCell});
     setVar("pl_wyd_org", before);
+    if (printed == out::kFormNoLayout || printed == out::kFormNotWritten)
+        declarationNotMade(report, "formularz nie zostal` zapisany");
 }
 
-void employerTextPrint(const std::string& code, const char* chooserTitle, int pages, bool justification) {
+void employerTextPrint(RunReport& report, const std::string& code, const char* chooserTitle, int pages,
+                       bool justification) {
     family::screen::DeviceScope own;
-    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return;
+    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) {
+        report.note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
+        return;
+    }
     printPages(code, chooserTitle, pages);
     if (justification) {
         rt::Value* tabed1 = rt::vars().find("tabed1");
@@ -49,11 +61,11 @@ void employerTextPrint(const std::string& code, const char* chooserTitle, int pa
     own.close();
 }
 
-void employerEDeclaration(const char* formType, int number) {
+void employerEDeclaration(RunReport& report, const char* formType, int number) {
     if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[employer_cell::kName - 1] = d.back();
-    shell::decl::edekl(formType, number);
+    writeDeclaration(&report, formType, number, false);
 }
 
 }  // namespace forms

@@ -6,24 +6,35 @@
 #include <cstddef>
 #include <string>
 
+#include "forms/common/run_report.h"
+
 namespace forms {
 
 // The official form `code`: the NIP of cell 1 without its hyphens, and
 // `pl_wyd_org` true for the time of the print only.  The name cells shown
 // with "&" are cell 6 and the appended long-name cell `longNameCell`.
-void employerOfficialForm(const std::string& code, const std::string& storedTitle, size_t longNameCell);
+// A form that could not be written is the report's.
+void employerOfficialForm(RunReport& report, const std::string& code, const std::string& storedTitle,
+                          size_t longNameCell);
 
 // The text print: `pages` pages of the text template `code`, with the page
 // chooser (titled `chooserTitle`) and the return to the first page when
 // `pl_pytaj_nr` asks for them, then the correction's justification
 // (`tabed1`) when `justification`.  It goes to the device the run opened;
 // under the family's picker the run opens none, so the print opens its own
-// and closes it however the print ends.
-void employerTextPrint(const std::string& code, const char* chooserTitle, int pages, bool justification);
+// and closes it however the print ends; one that cannot be had is the
+// report's.
+void employerTextPrint(RunReport& report, const std::string& code, const char* chooserTitle, int pages,
+                       bool justification);
 
 // The e-declaration of `formType` in edition `number` when `pl_edekl` says
 // so (3 always, 2 after a question): the appended long name, when there is
-// one, replaces the name of cell 6 first.
-void employerEDeclaration(const char* formType, int number);
+// one, replaces the name of cell 6 first.  One not written is the
+// report's.
+void employerEDeclaration(RunReport& report, const char* formType, int number);
+
+// The run's one declaration not made, and why (stored notation), in the
+// report.
+void declarationNotMade(RunReport& report, const std::string& why);
 
 }  // namespace forms

@@ -34,7 +34,7 @@ void askDismissedEmployees(const char* printFile) {
     askDismissed();
 }
 
-void walkInProtectedBlock(bool device, bool emphasis, const std::function<void()>& walk) {
+void walkInProtectedBlock(RunReport& report, bool device, bool emphasis, const std::function<void()>& walk) {
     // Declared after the run's tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {
@@ -54,6 +54,7 @@ void walkInProtectedBlock(bool device, bool emphasis, const std::function<void()
     } catch (const rt::Break&) {
         // A break below the walk ends the protected block; the device and
         // the tables are closed as on a normal end.
+        report.stop();
     }
     printDevice.close();
 }

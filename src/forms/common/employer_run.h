@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "forms/common/run_report.h"
+
 namespace forms {
 
 // The purpose (filing or correction) into `czy_korekta` and cell 4; for a
@@ -25,6 +27,7 @@ void askDismissedEmployees(const char* printFile);
 // chosen and opened first, and closed however the walk ends.  With
 // `emphasis` the emphasis strings (`u_on`, `u_off`, `s_on`, `s_off`) are
 // set after the choice, from the device's sequences when it prints them.
-void walkInProtectedBlock(bool device, bool emphasis, const std::function<void()>& walk);
+// A break is a stop of the run, the report's.
+void walkInProtectedBlock(RunReport& report, bool device, bool emphasis, const std::function<void()>& walk);
 
 }  // namespace forms

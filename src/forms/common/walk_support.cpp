@@ -128,6 +128,13 @@ int askNextAgainOrStop() {
                             fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko") + ". Status: " + status}));
 }
 
+int askNextIfPrinted(RunReport& report, size_t formsBefore) {
+    if (report.officialForms() == formsBefore || varNum("komunikat") == 1) return 1;
+    const int answer = askNextAgainOrStop();
+    if (answer == 0 || answer == 3) report.stop();
+    return answer;
+}
+
 EmployeeLock::EmployeeLock() {
     // MAIN by the area it was last found in; by its name again only when
     // that area holds another table or none.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/table.h"
+#include "forms/common/run_report.h"
 #include "out/atomic_file.h"
 
 namespace forms {
@@ -96,6 +97,12 @@ private:
 // employee MAIN stands on: 1 "Tak" (next), 2 "Powto`rz" (the same again),
 // 3 "Przerwij", 0 Esc.
 int askNextAgainOrStop();
+// The same question after an employee's routine, asked only when a form
+// was printed for him (the report counts more official forms than
+// `formsBefore`, its count before his routine) and the run goes on (not
+// `komunikat` 1): it names the employee whose form was printed.  1 (next)
+// without it; a stop answered is the report's.
+int askNextIfPrinted(RunReport& report, size_t formsBefore);
 
 // The employee MAIN stands on, for the time of his forms: MAIN made current
 // and his record locked (the family's REC_LOCK), unlocked however the forms

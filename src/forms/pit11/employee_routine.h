@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/common/run_report.h"
 #include "forms/pit11/edition_table.h"
 #include "out/text_template.h"
 #include "rt/money.h"
@@ -45,6 +46,9 @@ bool carriesNoAmount(const BoxAmounts& a);
 // What a run keeps for itself from one employee to the next; nothing
 // reads it by name.
 struct RunState {
+    // The run's report: every employee passed over and why; none for a
+    // routine reached outside a run.
+    RunReport* report = nullptr;
     std::string employeeWindow;  // `okno`: the routine's employee window
     int pdfChoice = 0;           // `wybor_pdf`: the answer to the continuous-PDF question
     bool naturalPayer = false;   // `_fizyk`
@@ -89,6 +93,9 @@ struct EmployeeJob {
     int area = 0;         // the work area current on entry
     int pozTabRodz = 1;   // 1..7 in the list of identification kinds
     bool saDane = false;
+    // What the checks found missing: the address, the office, the cost
+    // option or the income period; neither a PESEL nor a NIP.
+    bool dataMissing = false, noIdentifier = false;
     std::string idCaption;  // `dopisek_120`: the text print's caption of cell 120
     rt::Money zagrSp, zagrZdr;
     BoxAmounts amounts;
@@ -143,6 +150,9 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result);
 bool hasIdentifier();
 // Stage 3: the output; the routine's result.
 bool outputStage(EmployeeJob& job);
+
+// The employee passed over, in the run's report when there is one.
+void passOver(EmployeeJob& job, PassOver why, std::string_view detail = {});
 
 // OLD_DRUKUJ: the whole routine for the employee on whom MAIN stands.
 rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta);

@@ -10,10 +10,12 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
 #include "forms/common/form_output.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/common/run_variables.h"
 #include "forms/pit11/page_start.h"
+#include "out/official_form.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -124,8 +126,9 @@ bool residenceDetermined(const EmployeeJob& job) {
     return r == 0 || r == 1 || r == 2;
 }
 
-void makeDeclaration(const EmployeeJob& job) {
-    if (!declarationWanted()) return;
+// Whether a declaration was written for the employee.
+bool makeDeclaration(EmployeeJob& job) {
+    if (!declarationWanted()) return false;
     rt::Array& d = dane();
     if (job.edition->appendsLongName && !d.empty() && d.back().isText() && !d.back().asText().empty())
         setCell(6, d.back());
@@ -137,7 +140,7 @@ void makeDeclaration(const EmployeeJob& job) {
     }
     // An edition without a builder has no e-declaration: the writer would
     // find none and leave no trace.
-    if (job.edition->builderName) shell::decl::edekl("PIT-11", job.edition->number);
+    return job.edition->builderName && writeDeclaration(job.run().report, "PIT-11", job.edition->number, true);
 }
 
 }  // namespace
@@ -180,11 +183,16 @@ bool outputStage(EmployeeJob& job) {
         if (runvar::komunikat().num() == 1) {
             stopPicker();
             // The editions with a text print still file what was checked.
-            if (hasTextPrint && !runvar::oryginal().flag() && residenceDetermined(job)) makeDeclaration(job);
+            const bool filed =
+                hasTextPrint && !runvar::oryginal().flag() && residenceDetermined(job) && makeDeclaration(job);
+            if (!filed) passOver(job, PassOver::Stopped);
         } else if (runvar::oryginal().flag()) {
             zwrot = printOriginal(job);
+            if (zwrot == out::kFormNoLayout || zwrot == out::kFormNotWritten)
+                passOver(job, PassOver::NoForm, "formularz nie zostal` zapisany");
         } else if (hasTextPrint) {
             if (!textPrint(job)) {
+                passOver(job, PassOver::Stopped);
                 stopPicker();
                 db::areas().select(job.area);
                 throw rt::Break();
@@ -193,14 +201,22 @@ bool outputStage(EmployeeJob& job) {
         } else {
             makeDeclaration(job);
         }
-    } else if (runvar::ky_zakres().num() != 3 &&
-               askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
-        setVar("komunikat", 1);
-        stopPicker();
+    } else {
+        if (job.dataMissing) passOver(job, PassOver::DataMissing);
+        if (job.noIdentifier) passOver(job, PassOver::NoIdentifier);
+        if (runvar::ky_zakres().num() != 3 &&
+            askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
+            setVar("komunikat", 1);
+            stopPicker();
+        }
     }
     db::areas().select(job.area);
     family::screen::closeFamilyWindow(job.run().employeeWindow);
     return zwrot == 0;
+}
+
+void passOver(EmployeeJob& job, PassOver why, std::string_view detail) {
+    if (RunReport* report = job.run().report) report->passOver(why, detail);
 }
 
 rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta) {

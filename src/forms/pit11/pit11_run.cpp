@@ -19,6 +19,7 @@
 #include "family/table_sets.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -139,6 +140,8 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
 
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && edition.textPages == 0 && declarationsSwitchedOff()) return;
+    RunContext context(edition.title);
+    run.report = &context.report();
     shell::decl::WriterRun writer;
     // The tables, their indexes and the payroll data lie in a few
     // directories: each is listed once while they are opened.
@@ -248,20 +251,24 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             // files on disk together at the end.
             rt::CachedListings listings;
             out::SyncBatch files;
+            RunReport& report = context.report();
             try {
                 const WalkRules rules = walkRules(edition);
                 RangeWalks walks;
-                walks.all = [&] { walkAllEmployees(routine, korekta, rules); };
-                walks.keyList = [&] { walkKeyList(routine, korekta, rules); };
-                walks.one = [&] { walkOneEmployee(routine, korekta, false, rules); };
-                walks.pickerStep = [&] { walkOneEmployee(routine, varBool("czy_korekta"), true, rules); };
+                walks.all = [&] { walkAllEmployees(report, routine, korekta, rules); };
+                walks.keyList = [&] { walkKeyList(report, routine, korekta, rules); };
+                walks.one = [&] { walkOneEmployee(report, routine, korekta, false, rules); };
+                walks.pickerStep = [&] { walkOneEmployee(report, routine, varBool("czy_korekta"), true, rules); };
                 walks.pickerTitle = "Drukowanie informacji o dochodach PIT-11";
                 walks.layoutCode = edition.formCode;
                 walkRange(walks, oryginal);
             } catch (const rt::Break&) {
                 // A break below the walk ends the protected block only.
+                report.stop();
             }
             putFilesOnDisk(files);
+            device.close();
+            context.finish();
         }
         device.close();
     }

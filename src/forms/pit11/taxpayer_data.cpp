@@ -45,10 +45,11 @@ void closeWindow(const EmployeeJob& job) {
 
 // The all-zero skip: an employee with no amount on the form, in a run
 // that makes no forms for zero amounts.  The routine then returns true.
-bool skippedAsAllZero(const EmployeeJob& job) {
+bool skippedAsAllZero(EmployeeJob& job) {
     if (runvar::czy_zerowe().flag() || !carriesNoAmount(job.amounts)) return false;
     if (job.edition->zeroFormsMessage && !runvar::same_xml().flag())
         storedMessage(lines({"Wszystkie kwoty zerowe!"}), 0, 0);
+    passOver(job, PassOver::AllZero);
     return true;
 }
 
@@ -236,6 +237,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         std::optional<family::TableSet> countries;
         if (ownCountries) countries.emplace("SL_KRAJ", "s");
         if (countries && !countries->isOpen()) {
+            passOver(job, PassOver::NoForm, "nie mox`na otworzyc` sl`ownika krajo`w");
             closeWindow(job);
             result = rt::Value();
             return false;
@@ -278,8 +280,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
             if (ed.noIdLineAbroad)
                 for (int c : {120, 121, 122}) setCell(static_cast<size_t>(c), std::string());
         } else {
-            storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", "Plik nie zostanie zapisany!"}), 11,
-                          15);
+            storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", shell::decl::notMadeLine()}), 11, 15);
+            passOver(job, PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
             setVar("komunikat", 1);
         }
     } else {
@@ -325,20 +327,24 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
                                                 "kraj, kod, miejscowos`c`, nr domu.");
     if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
         job.saDane = false;
+    job.dataMissing = !job.saDane;
     // Neither a PESEL nor a NIP (nor a foreign number): no form names
     // the taxpayer, so none is made.
     if (!hasIdentifier()) {
-        storedMessage(lines({kNoTaxpayerIdentifier,
-                             runvar::same_xml().flag() ? "Plik nie zostanie zapisany!" : "Wydruk nie zostanie wykonany!"}),
-                      12, 0);
+        storedMessage(lines({kNoTaxpayerIdentifier, shell::decl::notMadeLine()}), 12, 0);
         job.saDane = false;
+        job.noIdentifier = true;
     }
     if (koszty == 0) {
         storedMessage(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
         job.saDane = false;
+        job.dataMissing = true;
     }
     // The income period was told of when the amounts were read.
-    if (!job.periodKnown) job.saDane = false;
+    if (!job.periodKnown) {
+        job.saDane = false;
+        job.dataMissing = true;
+    }
     return true;
 }
 

@@ -24,9 +24,7 @@ db::Table& mainTable() {
 
 }  // namespace
 
-int askRepeatOrStop() { return askNextAgainOrStop(); }
-
-void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
+void walkAllEmployees(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
     if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
     else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
@@ -43,9 +41,11 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const Wal
             if (lastKey() == kEsc) {
                 if (askYesNo(false, kStopAll)) setVar("komunikat", 1);
             } else if (included(rules.inclusion)) {
+                const size_t forms = report.officialForms();
                 routine(czyKorekta);
                 if (originalsOnWindowsPrinter()) {
-                    int answer = runvar::pl_org_pdf().flag() && !rules.askUnderPdf ? 1 : askRepeatOrStop();
+                    const bool continuous = runvar::pl_org_pdf().flag() && !rules.askUnderPdf;
+                    int answer = continuous ? 1 : askNextIfPrinted(report, forms);
                     if (answer == 0 || answer == 3) return;
                     if (answer == 2) continue;
                 }
@@ -60,12 +60,13 @@ void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const Wal
     }
 }
 
-void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
+void walkKeyList(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     walkKeyListOf(mainTable(), [&]() {
         if (included(rules.inclusion)) {
+            const size_t forms = report.officialForms();
             routine(czyKorekta);
             if (originalsOnWindowsPrinter() && (rules.keyListAsksAlways || !runvar::pl_wyd_org().flag())) {
-                int answer = askRepeatOrStop();
+                int answer = askNextIfPrinted(report, forms);
                 if (answer == 0 || answer == 3) return KeyListStep::Stop;
                 if (answer == 2) return KeyListStep::Again;
             }
@@ -74,14 +75,16 @@ void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRule
     });
 }
 
-void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator, const WalkRules& rules) {
+void walkOneEmployee(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, bool generator,
+                     const WalkRules& rules) {
     OneEmployee one(mainTable());
     if (!one.found() || !included(rules.inclusion)) return;
     for (;;) {
+        const size_t forms = report.officialForms();
         routine(czyKorekta);
         db::areas().select("main");
         if (!(generator && originalsOnWindowsPrinter())) return;
-        int answer = askRepeatOrStop();
+        int answer = askNextIfPrinted(report, forms);
         if (answer == 0 || answer == 3) {
             if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
             return;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "forms/common/run_report.h"
 #include "forms/common/walk_support.h"
 
 namespace forms::pit11 {
@@ -27,17 +28,17 @@ struct WalkRules {
     bool keyListAsksAlways = false;
 };
 
+// The repeat/stop question after an original comes only after one that
+// was printed (the run's report counts them) and names its employee.
+
 // INFO_OLD1: every employee in the order of MAIN.
-void walkAllEmployees(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules = {});
+void walkAllEmployees(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules = {});
 // INFO_OLD2: the employees whose keys are in the list `ky_tab` names, in
 // the order `ky_index` names.
-void walkKeyList(const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules = {});
+void walkKeyList(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules = {});
 // INFO_OLD3: one employee, the one `ky_tab` holds the number of, or the
 // one the picker stands on (`generator`, the picker's step).
-void walkOneEmployee(const EmployeeRoutine& routine, bool czyKorekta, bool generator = false,
+void walkOneEmployee(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, bool generator = false,
                      const WalkRules& rules = {});
-
-// The repeat/stop question after an original: 1 next, 2 again, 3 or 0 stop.
-int askRepeatOrStop();
 
 }  // namespace forms::pit11

@@ -15,6 +15,7 @@
 #include "forms/common/monthly_rows.h"
 #include "forms/common/run_support.h"
 #include "forms/pit4/monthly_run.h"
+#include "out/official_form.h"
 #include "rt/path.h"
 #include "shell/declaration/payment_data.h"
 #include "tui/get.h"
@@ -85,11 +86,16 @@ void printTextPages(const MonthlyEdition& e) {
 void declarationOutput(const MonthlyRun& run) {
     const MonthlyEdition& e = run.edition;
     if (run.oryginal) {
-        printForm(e.formCode, e.title, std::nullopt, {e.payer.name});
+        const int printed = printForm(e.formCode, e.title, std::nullopt, {e.payer.name});
+        if (printed == out::kFormNoLayout || printed == out::kFormNotWritten)
+            run.context.report().note("Deklaracja nie zostal`a wykonana: formularz nie zostal` zapisany.");
         return;
     }
     family::screen::DeviceScope own;
-    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return;
+    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) {
+        run.context.report().note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
+        return;
+    }
     printTextPages(e);
     own.close();
 }
@@ -124,8 +130,10 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
     }
     const bool before = varBool("pl_wyd_org");
     setVar("pl_wyd_org", true);
-    printForm(e.formCode, e.title, copy, {e.payer.name});
+    const int printed = printForm(e.formCode, e.title, copy, {e.payer.name});
     setVar("pl_wyd_org", before);
+    if (printed == out::kFormNoLayout || printed == out::kFormNotWritten)
+        run.context.report().note("Dowo`d nie zostal` wykonany: formularz nie zostal` zapisany.");
 
     const double przelew = varNum("pl_przelp4");
     if (due > rt::Money() &&

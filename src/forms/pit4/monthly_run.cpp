@@ -94,7 +94,8 @@ void setRunState(int k) { setVar("komunikat", k); }
 void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
-    MonthlyRun run{e};
+    RunContext context(e.title);
+    MonthlyRun run{e, context};
     run.oryginal = e.output == MonthlyOutput::Proof || (oryginalArg.isLogical() && oryginalArg.asBool());
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("komunikat", 0);
@@ -139,11 +140,12 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     // The text print's device outside the family's picker; DEKL_2 of these
     // runs reads the key list from the variable `ky_tab` names.
     const bool device = !run.oryginal && varNum("ky_zakres") != 4;
-    walkInProtectedBlock(device, false, [&run, &e] {
+    walkInProtectedBlock(context.report(), device, false, [&run, &e] {
         walkRangeThenDeclare([&run] { addCurrentEmployee(run); }, Inclusion::PositiveStatus,
                              KeyListFrom::VariableNamed, e.pickerTitle, run.oryginal, [&run] { finalStep(run); },
                              e.formCode);
     });
+    context.finish();
 }
 
 void addCurrentEmployee(MonthlyRun& run) {

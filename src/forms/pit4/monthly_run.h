@@ -6,6 +6,7 @@
 #include <string>
 
 #include "family/screen/transfer_order.h"
+#include "forms/common/run_report.h"
 #include "forms/pit4/edition_table.h"
 #include "forms/pit4/monthly_sums.h"
 #include "rt/functions.h"
@@ -18,6 +19,7 @@ namespace forms::pit4 {
 // `_mies`, `czy_algorytm`, `zwolniony`).
 struct MonthlyRun {
     const MonthlyEdition& edition;
+    RunContext& context;
     bool oryginal = false;
     int month = 0, year = 0;  // the settlement month (_MIESIAC, _ROK of `_mies_nom`)
     bool fizyk = false;       // the payer is a natural person

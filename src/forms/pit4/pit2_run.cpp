@@ -17,6 +17,7 @@
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
@@ -78,14 +79,19 @@ void selectMain() {
     w.select(area);
 }
 
-// The statement and, when asked, the question after it: false when the
-// walk is to end.  "Powto`rz" makes the same statement again.
-bool statementWithQuestion(const StatementEdition& e, bool ask) {
+// The statement and, when asked, the question after it (only after a
+// statement printed): false when the walk is to end.  "Powto`rz" makes the
+// same statement again.  A statement that did not come out is the
+// report's.
+bool statementWithQuestion(RunReport& report, const StatementEdition& e, bool ask) {
     for (;;) {
-        printStatement(e, runvar::oryginal().flag());
+        const size_t forms = report.officialForms();
+        const bool oryginal = runvar::oryginal().flag();
+        if (!printStatement(e, oryginal))
+            report.passOver(PassOver::NoForm, oryginal ? "formularz nie zostal` zapisany" : "zrezygnowano z wydruku");
         selectMain();
         if (!ask) return true;
-        int answer = askNextAgainOrStop();
+        int answer = askNextIfPrinted(report, forms);
         if (answer == 2) continue;
         return answer == 1;
     }
@@ -99,7 +105,7 @@ bool statementWithQuestion(const StatementEdition& e, bool ask) {
 // at most a batch, a fraction of a millisecond).  A walk that can ask (the
 // page chooser, the question after each statement, an official form) or
 // whose template cannot be had (its message) takes each record alone.
-void walkAll(const StatementEdition& e) {
+void walkAll(RunReport& report, const StatementEdition& e) {
     constexpr int kBatchEmployees = 16;
     db::Table& main = mainTable();
     db::areas().select("main");
@@ -119,7 +125,7 @@ void walkAll(const StatementEdition& e) {
         // A walk that asks nothing was told so before it began, and nothing
         // on its way changes that; a statement leaves MAIN selected.
         if (included()) {
-            if (!statementWithQuestion(e, !quiet && asksAfterEach())) return;
+            if (!statementWithQuestion(report, e, !quiet && asksAfterEach())) return;
         } else {
             selectMain();
         }
@@ -133,9 +139,9 @@ void walkAll(const StatementEdition& e) {
 }
 
 // OBL_2_2: the employees of the key list.
-void walkKeyList(const StatementEdition& e) {
-    walkKeyListOf(mainTable(), [&e]() {
-        if (included() && !statementWithQuestion(e, asksAfterEach())) return KeyListStep::Stop;
+void walkKeyList(RunReport& report, const StatementEdition& e) {
+    walkKeyListOf(mainTable(), [&report, &e]() {
+        if (included() && !statementWithQuestion(report, e, asksAfterEach())) return KeyListStep::Stop;
         return KeyListStep::Next;
     });
 }
@@ -143,10 +149,10 @@ void walkKeyList(const StatementEdition& e) {
 // OBL_2_3: one employee (`ky_tab`), or under the picker the one it stands
 // on; only under the picker the question follows, and its stop stops the
 // picker.
-void walkOne(const StatementEdition& e, bool generator) {
+void walkOne(RunReport& report, const StatementEdition& e, bool generator) {
     OneEmployee one(mainTable());
     if (!one.found() || !included()) return;
-    if (!statementWithQuestion(e, generator && asksAfterEach()) && varIsLogical("___przerwanie"))
+    if (!statementWithQuestion(report, e, generator && asksAfterEach()) && varIsLogical("___przerwanie"))
         setVar("___przerwanie", true);
 }
 
@@ -210,6 +216,8 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     main.clearRelations();
     main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
 
+    RunContext context(e.title);
+    RunReport& report = context.report();
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     declareDeviceVariables("rozlicz ");
     rt::Value& dataWyp = v.declarePrivate("data_wyp", rt::Value(systemDate()));
@@ -236,20 +244,22 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
         // printed there would otherwise go nowhere.
         openWalkDevice(printDevice, !oryginal);
         switch (zakres) {
-            case 1: walkAll(e); break;
-            case 2: walkKeyList(e); break;
-            case 3: walkOne(e, false); break;
+            case 1: walkAll(report, e); break;
+            case 2: walkKeyList(report, e); break;
+            case 3: walkOne(report, e, false); break;
             case 4:
-                family::screen::generateForEmployees(e.pickerTitle, block([&e] { walkOne(e, true); }), rt::Value(),
-                                                     rt::Value("podatki"), oryginal, e.formCode);
+                family::screen::generateForEmployees(e.pickerTitle, block([&report, &e] { walkOne(report, e, true); }),
+                                                     rt::Value(), rt::Value("podatki"), oryginal, e.formCode);
                 break;
             default: break;
         }
     } catch (const rt::Break&) {
         // The stop of the whole run from a statement: the device and the
         // tables are closed as on a normal end.
+        report.stop();
     }
     printDevice.close();
+    context.finish();
 }
 
 }  // namespace forms::pit4

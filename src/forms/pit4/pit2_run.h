@@ -15,8 +15,9 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginal);
 // WYDR_OBL_PIT2: the statement of the employee on whom MAIN stands (his
 // record locked meanwhile): cells 1 to 14 and 17 to 20 filled, then
 // printed.  A stop of the whole run asked at the page chooser leaves by
-// rt::Break.
-void printStatement(const StatementEdition& e, bool oryginal);
+// rt::Break.  false when no statement came out (its official form could
+// not be written, its page was given up).
+bool printStatement(const StatementEdition& e, bool oryginal);
 
 // The identifier part (cells 17 to 20) for the NIP in cell 1 and the PESEL
 // in cell 5: the NIP when cell 1 holds one, else the PESEL.

@@ -11,6 +11,7 @@
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit4/pit2_run.h"
+#include "out/official_form.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -108,7 +109,7 @@ void fillEmployeeCells(bool oryginal) {
 // The text print: one page, the page chooser and the return to the page
 // when the parameters ask for them.  A stop of the whole run leaves by
 // rt::Break; false when this employee's page was given up.
-void printTextPage(const StatementEdition& e) {
+bool printTextPage(const StatementEdition& e) {
     static rt::Variables::Symbol* const askSymbol = rt::vars().symbol("pl_pytaj_nr");
     const rt::Value* asked = rt::vars().find(askSymbol);
     const bool ask = asked && asked->isLogical() && asked->asBool();
@@ -116,12 +117,13 @@ void printTextPage(const StatementEdition& e) {
     while (page < 2) {
         if (ask && family::screen::choosePage(page, display(e.pageTitle), 1) == 0) {
             if (askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) throw rt::Break();
-            return;
+            return false;
         }
         printTemplatePage(e.formCode, page);
         ++page;
         if (page > 1 && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
+    return true;
 }
 
 }  // namespace
@@ -147,7 +149,7 @@ void fillIdentifierCells() {
     }
 }
 
-void printStatement(const StatementEdition& e, bool oryginal) {
+bool printStatement(const StatementEdition& e, bool oryginal) {
     // MAIN current and the employee's record held for his statement; it
     // is made whether or not the lock was granted.  The caller's work area
     // is selected again however the statement ends.
@@ -164,10 +166,10 @@ void printStatement(const StatementEdition& e, bool oryginal) {
             bool v;
             ~Restore() { setVar("pl_wyd_org", v); }
         } restore{before};
-        printForm(e.formCode, e.title, std::nullopt, {15});
-        return;
+        const int printed = printForm(e.formCode, e.title, std::nullopt, {15});
+        return printed != out::kFormNoLayout && printed != out::kFormNotWritten;
     }
-    printTextPage(e);
+    return printTextPage(e);
 }
 
 }  // namespace forms::pit4

@@ -11,10 +11,9 @@
 // and not when the tax on a base above 0 could not be computed (no
 // income-tax table, or the tables could not be prepared), where every
 // advance would come back as a refund.  An employee whose difference is
-// not written is told, and named at the end of the run with the reason.
+// not written is named in the run's report with the reason.
 
 #include <string>
-#include <vector>
 
 #include "rt/money.h"
 
@@ -28,6 +27,7 @@ enum class WriteBack {
     TaxUnknown,    // no income-tax table to tax a base above 0
     FormNotMade,   // the form refused, not printed, or its print stopped
     Failed,        // CHG_SKL refused: DANE_WE not open, or the row locked
+    TooWide,       // the difference does not fit DANE_WE's KWOTA
 };
 
 struct DifferenceToWrite {
@@ -43,30 +43,14 @@ struct DifferenceToWrite {
 WriteBack writeBackDecision(const DifferenceToWrite& d);
 
 // Writes the difference into the employee's open month when the decision
-// allows it; a refused write shows "Wysta`pil` bl`ad w czasie przekazywania
-// danej do bazy DANE_WE !" and nothing is written for the employee.
+// allows it; a refused write (also an amount too wide for the table's
+// field) shows "Wysta`pil` bl`ad w czasie przekazywania danej do bazy
+// DANE_WE !", nothing is written for the employee and the run goes on.
 WriteBack writeDifference(const DifferenceToWrite& d);
 
-// Why a difference was not written, as the clerk reads it (stored
-// notation); "" for a written one and where there is nothing to write
-// (no item chosen, no employee).
+// Why a difference was not written, as the clerk reads it in the run's
+// report (stored notation); "" for a written one and where there is
+// nothing to write (no item chosen, no employee).
 std::string notWrittenReason(WriteBack w);
-
-// The employees of one run whose difference was not written, and why.
-class SkippedDifferences {
-public:
-    // Records the outcome of one employee's write (`who`: his number and
-    // name as the list shows them) and, when `tell`, tells the clerk at
-    // once, unless the reason was told already (a refused write, a missing
-    // table).
-    void note(WriteBack w, const std::string& who, bool tell = true);
-    // The list at the end of the run; nothing when every difference was
-    // written.
-    void show() const;
-    const std::vector<std::string>& entries() const { return lines_; }
-
-private:
-    std::vector<std::string> lines_;  // stored notation
-};
 
 }  // namespace forms::pit40

@@ -19,6 +19,7 @@
 #include "forms/common/annual_cells.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
 #include "forms/common/walk_support.h"
@@ -281,7 +282,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
 
 // The employee's checks: a resident living in Poland (or every taxpayer,
 // where the edition says so) gives the whole Polish address.
-bool employeeChecks(const Pit40Edition& e) {
+PersonChecks employeeChecks(const Pit40Edition& e) {
     const int residence = rezydent();
     return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && runvar::pod_kod_kraju().text() == "PL"),
                         e.identifierRequired);
@@ -346,7 +347,7 @@ bool textPrint(const Pit40Edition& e) {
 
 // The electronic declaration when `pl_edekl` asks for it.  An edition
 // without one tells the user so the first time in the run he asks for it.
-void makeDeclaration(const Pit40Edition& e) {
+void makeDeclaration(const Pit40Edition& e, RunReport& report) {
     if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kPayerName, d.back());
@@ -356,17 +357,12 @@ void makeDeclaration(const Pit40Edition& e) {
         setCell(kIssuingCountry, std::string(residenceFields().trimmed(kIssuer)));
     }
     if (e.declaration()) {
-        shell::decl::edekl("PIT-40", e.number);
+        writeDeclaration(&report, "PIT-40", e.number, true);
     } else if (!varBool("edekl_none_told")) {
         storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r " + std::to_string(e.number) + ")",
                              "Dla tego wzoru e-deklaracja nie jest tworzona."}));
         setVar("edekl_none_told", true);
     }
-}
-
-// The employee as the list of differences not written names him.
-std::string employeeNamed() {
-    return rt::trim(fieldText("main", "nr_prac")) + " " + fieldTrim("main", "nazwisko") + " " + fieldTrim("main", "imie");
 }
 
 // Adds the time from one mark to the next to a stage, when a split is
@@ -391,8 +387,8 @@ private:
 
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& skipped,
-                     Countries& countries, RunStages* stages) {
+void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Countries& countries,
+                     RunStages* stages) {
     db::AreaGuard keepArea;
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
@@ -464,7 +460,11 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     }
     clock.to(nullptr);
 
-    if (!taxpayerCells(e, countries)) return;
+    if (!taxpayerCells(e, countries)) {
+        report.passOver(PassOver::NoForm, "nie mox`na otworzyc` sl`ownika krajo`w");
+        if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
+        return;
+    }
     const bool residenceKnown = !e.residence || !cellText(kResidence).empty();
 
     // Without an income-tax table (told at the start of the run) the tax
@@ -473,41 +473,50 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, SkippedDifferences& sk
     fillAmountCells(in, r, costOption);
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
-    bool checksPassed = employeeChecks(e);
+    const PersonChecks checks = employeeChecks(e);
+    const bool checksPassed = checks.passed();
     clock.to(&RunStages::taxpayer);
     if (!checksPassed) askStopAfterFailedChecks();
     clock.to(nullptr);
 
     // A stop asked for earlier still lets this employee's output be made.
     bool formMade = false;
-    if (checksPassed && residenceKnown && r.taxDetermined) {
-        if (runvar::oryginal().flag()) {
-            formMade = printOfficial(e);
-        } else {
-            try {
-                formMade = textPrint(e);
-            } catch (const rt::Break&) {
-                // The user stopped the run at the page chooser: this
-                // employee's difference is not written, as the list at
-                // the end says.
-                window.reset();
-                skipped.note(WriteBack::FormNotMade, employeeNamed(), false);
-                throw;
-            }
-            makeDeclaration(e);
+    if (!checksPassed) {
+        passOverFailedChecks(report, checks);
+    } else if (!residenceKnown) {
+        report.passOver(PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
+    } else if (!r.taxDetermined) {
+        report.passOver(PassOver::NoForm, "nie wskazano tabeli podatku dochodowego");
+    } else if (runvar::oryginal().flag()) {
+        formMade = printOfficial(e);
+        if (!formMade) report.passOver(PassOver::NoForm, "formularz nie zostal` zapisany");
+    } else {
+        try {
+            formMade = textPrint(e);
+        } catch (const rt::Break&) {
+            // The user stopped the run at the page chooser: this
+            // employee's difference is not written, as the report says.
+            window.reset();
+            report.passOver(PassOver::Stopped);
+            if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
+            throw;
         }
+        if (!formMade) report.passOver(PassOver::NoForm, "brak urza`dzenia wydruku");
+        makeDeclaration(e, report);
     }
     clock.to(&RunStages::output);
 
     // The difference of an employee whose form was made is written even
     // when the run stops after him; one whose checks failed, whose form
-    // was refused or whose tax could not be computed gets none.
-    // The employee is named only where the list of differences not written
-    // takes him.
+    // was refused or whose tax could not be computed gets none (his entry
+    // in the report says why; a write refused says its own).
     const WriteBack written = writeDifference({runvar::kod_r().text(), std::string(mainFields.text(2)), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
     clock.to(&RunStages::writeBack);
-    if (!notWrittenReason(written).empty()) skipped.note(written, employeeNamed());
+    if (written == WriteBack::Failed || written == WriteBack::TooWide)
+        report.passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
+    else if (!notWrittenReason(written).empty())
+        report.passOver(PassOver::DifferenceNotWritten);
 
     if (runvar::komunikat().num() == 1) {
         window.reset();
@@ -530,6 +539,18 @@ void noTableNotice() {
                              "'Algorytmy podatkowe/Tabela podatku dochodowego'.", noForm}));
 }
 
+// Once at the start of a run: without a payroll item for the annual
+// difference no difference is written into DANE_WE (the report says so
+// again at the end).
+void noItemNotice(RunReport& report) {
+    if (!rt::isBlank(runvar::kod_r().text())) return;
+    storedMessage(lines({"Nie podl`a`czono skl`adnika pl`acowego ro`x`nicy rocznego rozliczenia:",
+                         "ro`x`nice podatku nie zostana` zapisane w DANE_WE.",
+                         "Skl`adnik nalex`y podl`a`czyc` za pomoca` funkcji",
+                         "'Algorytmy podatkowe/Skl`adnik ro`x`nicy rocznej'."}));
+    report.note("Ro`x`nic nie zapisano w DANE_WE: nie podl`a`czono skl`adnika ro`x`nicy rocznej.");
+}
+
 }  // namespace
 
 const Pit40Edition& pit40Edition(int number) {
@@ -538,14 +559,16 @@ const Pit40Edition& pit40Edition(int number) {
 }
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
-    SkippedDifferences skipped;
+    RunContext context(e.title);
+    RunReport& report = context.report();
     Countries countries;
-    annual::runAnnual(e.run,
-                      {[&](bool k) { employeeRoutine(e, k, skipped, countries, stages); }, noTableNotice,
+    annual::runAnnual(context, e.run,
+                      {[&](bool k) { employeeRoutine(e, k, report, countries, stages); },
                        [&] {
-                           countries.dictionary.reset();
-                           skipped.show();
-                       }},
+                           noTableNotice();
+                           noItemNotice(report);
+                       },
+                       [&] { countries.dictionary.reset(); }},
                       oryginal);
 }
 

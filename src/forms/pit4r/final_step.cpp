@@ -85,15 +85,18 @@ void finalStep(Pit4rRun& run) {
     rowsIntoCells(m, shape.dueCells, dane());
     for (size_t i = 0; i < 3; ++i) setCell(cell::kExplanations + i, tabed.asArray()[i]);
 
+    RunReport& report = run.context.report();
     if (!shell::decl::sprDaneDoDekl(cell::kOffice, cell::kOffice, rt::vars().get("dane"), {},
-                                    "Nie przypisano urze`du skarbowego pl`atnika.", ""))
-        return;
-    if (run.oryginal) {
-        employerOfficialForm(e.formCode, e.title, static_cast<size_t>(e.cells) + 1);
+                                    "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
+        declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;
     }
-    if (e.textPrint) employerTextPrint(e.formCode, "Deklaracja PIT-4R", 4, e.justification);
-    employerEDeclaration("PIT-4R", e.number);
+    if (run.oryginal) {
+        employerOfficialForm(report, e.formCode, e.title, static_cast<size_t>(e.cells) + 1);
+        return;
+    }
+    if (e.textPrint) employerTextPrint(report, e.formCode, "Deklaracja PIT-4R", 4, e.justification);
+    employerEDeclaration(report, "PIT-4R", e.number);
 }
 
 }  // namespace forms::pit4r

@@ -80,7 +80,8 @@ void setRunState(int k) { setVar("komunikat", k); }
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
-    Pit4rRun run{e, oryginalArg.isLogical() && oryginalArg.asBool()};
+    RunContext context(e.title);
+    Pit4rRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("komunikat", 0);
     v.declarePrivate("czy_algorytm", true);
@@ -118,7 +119,8 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
     askDismissedEmployees("PIT-4  ");
     const bool device = !run.oryginal && varNum("ky_zakres") != 4 && e.textPrint;
-    walkInProtectedBlock(device, false, [&run] { walk(run); });
+    walkInProtectedBlock(context.report(), device, false, [&run] { walk(run); });
+    context.finish();
 }
 
 }  // namespace forms::pit4r

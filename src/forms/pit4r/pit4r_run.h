@@ -2,6 +2,7 @@
 // The PIT-4R runs, editions 05 to 11 (PIT4R_05 ... PIT4R_11): one run
 // skeleton and one final step, the edition chosen by its row.
 
+#include "forms/common/run_report.h"
 #include "forms/pit4r/edition_table.h"
 #include "forms/pit4r/monthly.h"
 #include "rt/functions.h"
@@ -13,6 +14,7 @@ namespace forms::pit4r {
 // name (`dane`, `komunikat`, `same_xml`, `_kod_us`, `tabed1`).
 struct Pit4rRun {
     const Pit4rEdition& edition;
+    RunContext& context;
     bool oryginal = false;
     MonthlyRows months = newRows();
 };

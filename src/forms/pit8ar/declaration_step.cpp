@@ -39,16 +39,19 @@ void declarationStep(Pit8arRun& run) {
     computeRowSum(m, payable());
     rowsIntoCells(m, dueCells(), dane());
 
+    RunReport& report = run.context.report();
     if (!shell::decl::sprDaneDoDekl(static_cast<int>(cell::kOffice), static_cast<int>(cell::kOffice),
-                                    rt::vars().get("dane"), {}, "Nie przypisano urze`du skarbowego pl`atnika.", ""))
-        return;
-    if (varNum("komunikat") == 1) return;
-    if (run.oryginal) {
-        employerOfficialForm(e.formCode, e.title, e.cells + 1);
+                                    rt::vars().get("dane"), {}, "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
+        declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;
     }
-    if (e.textPages > 0) employerTextPrint(e.formCode, "Deklaracja PIT-8AR", e.textPages, e.justification);
-    employerEDeclaration("PIT-8AR", e.number);
+    if (varNum("komunikat") == 1) return;
+    if (run.oryginal) {
+        employerOfficialForm(report, e.formCode, e.title, e.cells + 1);
+        return;
+    }
+    if (e.textPages > 0) employerTextPrint(report, e.formCode, "Deklaracja PIT-8AR", e.textPages, e.justification);
+    employerEDeclaration(report, "PIT-8AR", e.number);
 }
 
 }  // namespace forms::pit8ar

@@ -67,7 +67,8 @@ void walk(Pit8arRun& run) {
 void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
-    Pit8arRun run{e, oryginalArg.isLogical() && oryginalArg.asBool()};
+    RunContext context(e.title);
+    Pit8arRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("_kod_kraju");
     v.declarePrivate("_kod_us");
@@ -107,7 +108,8 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     // The text print goes to a device chosen before the walk (none under
     // the family's picker, nor for the official form).
     const bool device = !run.oryginal && e.textPages > 0 && varNum("ky_zakres") != 4;
-    walkInProtectedBlock(device, true, [&run] { walk(run); });
+    walkInProtectedBlock(context.report(), device, true, [&run] { walk(run); });
+    context.finish();
 }
 
 }  // namespace forms::pit8ar

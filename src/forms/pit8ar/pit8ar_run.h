@@ -5,6 +5,7 @@
 
 #include "forms/common/employer_payer.h"
 #include "forms/common/monthly_rows.h"
+#include "forms/common/run_report.h"
 #include "forms/pit8ar/edition_table.h"
 #include "forms/pit8ar/rows.h"
 #include "rt/functions.h"
@@ -27,6 +28,7 @@ constexpr size_t kCovid = 453;           // 09, 10: the six 2020 months
 // name (`dane`, `komunikat`, `same_xml`, `_kod_us`).
 struct Pit8arRun {
     const Pit8arEdition& edition;
+    RunContext& context;
     bool oryginal = false;
     MonthlyRows months = newRows();
 };

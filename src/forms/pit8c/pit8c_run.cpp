@@ -22,9 +22,11 @@
 #include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
 #include "forms/common/other_income.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit8c/pit8c_run.h"
+#include "out/official_form.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -84,23 +86,28 @@ void taxChainCells(algorithms::RunEngine& engine) {
     fillTaxChainCells(in, calculateAnnual(in, chosenTaxTable()));
 }
 
-void output(const Pit8cEdition& e) {
+void output(const Pit8cEdition& e, RunReport& report) {
     if (varBool("oryginal")) {
         if (e.officialBlankAlways) setVar("pl_wyd_org", true);
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
         setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
-        printForm(e.formCode, e.title, std::nullopt, {kCompanyName});
+        const int printed = printForm(e.formCode, e.title, std::nullopt, {kCompanyName});
+        if (printed == out::kFormNoLayout || printed == out::kFormNotWritten)
+            report.passOver(PassOver::NoForm, "formularz nie zostal` zapisany");
         return;
     }
-    if (varNum("komunikat") == 1) return;
+    if (varNum("komunikat") == 1) {
+        report.passOver(PassOver::Stopped);
+        return;
+    }
     if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kCompanyName, d.back());
-    shell::decl::edekl("PIT-8C", e.number);
+    writeDeclaration(&report, "PIT-8C", e.number, true);
 }
 
 // WYDR_OBL_PIT8C: one person, from the lock of the record to the output.
-void personRoutine(const Pit8cEdition& e, bool korekta) {
+void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
     db::AreaGuard keepArea;
     EmployeeLock person;
     if (!person) return;  // past the last record there is no person
@@ -113,8 +120,10 @@ void personRoutine(const Pit8cEdition& e, bool korekta) {
     const OtherIncome kinds = incomeKinds(*engine);
     if (kinds.total.isZero()) {
         static const std::string question = "Wszystkie kwoty zerowe! Czy przerwac` dla wszystkich?";
-        if (pickerRange() || !askYesNo(false, question))
+        if (pickerRange() || !askYesNo(false, question)) {
+            report.passOver(PassOver::AllZero);
             return;  // skipped: nothing is written for the person
+        }
         setVar("komunikat", 1);
         window.reset();
     }
@@ -130,10 +139,14 @@ void personRoutine(const Pit8cEdition& e, bool korekta) {
     taxChainCells(*engine);
     fillCostOption(static_cast<int>(fieldNum("main_2", "koszty")));
 
-    const bool checksPassed = personChecks(true, true);
-    if (!checksPassed) askStopAfterFailedChecks();
+    const PersonChecks checks = personChecks(true, true);
+    const bool checksPassed = checks.passed();
+    if (!checksPassed) {
+        passOverFailedChecks(report, checks);
+        askStopAfterFailedChecks();
+    }
     // A stop asked for earlier still lets the official form be printed.
-    if (checksPassed) output(e);
+    if (checksPassed) output(e, report);
     if (varNum("komunikat") == 1) {
         window.reset();
         throw rt::Break();
@@ -154,7 +167,10 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
     auto prepareBlank = [&e] {
         if (varBool("oryginal")) family::screen::prepareDeclaration(e.formCode);
     };
-    annual::runAnnual(e.run, {[&e](bool k) { personRoutine(e, k); }, prepareBlank, {}}, oryginal);
+    RunContext context(e.title);
+    RunReport& report = context.report();
+    annual::runAnnual(context, e.run, {[&e, &report](bool k) { personRoutine(e, k, report); }, prepareBlank, {}},
+                      oryginal);
 }
 
 }  // namespace forms::pit8c

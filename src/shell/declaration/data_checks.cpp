@@ -42,16 +42,18 @@ std::vector<int> exceptionList(const rt::Value& v) {
     return out;
 }
 
+const char* notMadeLine() {
+    return rt::varBool("same_xml") && !rt::varBool("oryginal") ? "Plik nie zostanie zapisany!"
+                                                               : "Wydruk nie zostanie wykonany!";
+}
+
 bool sprDaneDoDekl(int from, int to, const rt::Value& dane, const std::vector<int>& exceptions,
                    const std::string& whose, const std::string& whatToCheck) {
     if (from <= 0 || to <= 0) return true;
     for (int cell = from; cell <= to; ++cell) {
         if (filled(dane, cell) || listed(exceptions, cell)) continue;
         ui::SetGuard set(38);
-        family::screen::storedMessage(family::screen::lines({rt::varBool("same_xml") ? "Plik nie zostanie zapisany!"
-                                                                            : "Wydruk nie zostanie wykonany!",
-                                                    whose, rt::trim(whatToCheck)}),
-                             12, 0);
+        family::screen::storedMessage(family::screen::lines({notMadeLine(), whose, rt::trim(whatToCheck)}), 12, 0);
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "family/screen/family_dialogs.h"
 #include "family/text_helpers.h"
 #include "family/xml_tree.h"
+#include "out/run_files.h"
 #include "rt/atomic_file.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -113,6 +114,8 @@ void tellNotMade(const std::string& templateName, const std::string& longName, c
 // name and the template's name, a line each.
 void tellFailedWrites() {
     for (const rt::BackgroundWriteFailure& f : rt::takeBackgroundWriteFailures()) {
+        // Counted in the run when it was handed over: it was not written.
+        out::noteNotWritten(out::FileKind::EDeclaration, f.target);
         std::string parts[3];
         size_t from = 0;
         for (std::string& part : parts) {
@@ -153,6 +156,11 @@ WriterRun::~WriterRun() {
 WriterRun* WriterRun::current() { return g_writerRun; }
 
 const std::string& declarationSubject() { return subjectRef(); }
+
+void tellUnwrittenDeclarations() {
+    rt::waitForBackgroundWrites();
+    tellFailedWrites();
+}
 
 bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     // A pair without an electronic declaration (or whose builder is not in
@@ -257,7 +265,10 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
         yearHost.empty() ? rt::Path::toHost(yearDir + longName) : rt::Path::toHostIn(yearDir, yearHost, longName);
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.
-    if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) return false;
+    if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) {
+        out::noteKept(out::FileKind::EDeclaration, target);
+        return false;
+    }
     std::string templatePath;
     templatePath.reserve(row->templateName.size() + 8);
     templatePath.append("xml\\").append(row->templateName).append(".txt");
@@ -270,6 +281,7 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
             return false;
         }
         rt::writeFileInBackground(target, std::move(*document), type + '\n' + longName + '\n' + row->templateName);
+        out::noteWritten(out::FileKind::EDeclaration, target);
         return true;
     }
     rt::Result<std::string> document = family::IE_RENDER(templatePath);
@@ -282,6 +294,7 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     if (written) written = file.write(*document);
     if (written) written = file.commit();
     if (!written) tellFailedWrite(type, longName, written, file.errorNumber());
+    else out::noteWritten(out::FileKind::EDeclaration, target);
     return static_cast<bool>(written);
 }
 

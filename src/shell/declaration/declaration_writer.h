@@ -36,6 +36,11 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver = true);
 // builder runs under the writer.
 const std::string& declarationSubject();
 
+// Waits for the declarations handed to the writer's threads and tells
+// those that could not be written (they are then not counted as the run's
+// files): a run calls it before it tells the clerk what it wrote.
+void tellUnwrittenDeclarations();
+
 // What the writer asks and tells once per form run: a run keeps one for
 // its time; the innermost one counts.  Without one every declaration asks
 // and tells for itself.  The outermost one, ending, waits for the

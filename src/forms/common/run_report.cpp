@@ -1,0 +1,169 @@
+#include "forms/common/run_report.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "family/screen/family_dialogs.h"
+#include "family/screen/official_form_front.h"
+#include "family/screen/print_front.h"
+#include "family/screen/text_viewer.h"
+#include "forms/common/run_support.h"
+#include "rt/path.h"
+#include "rt/text.h"
+#include "shell/declaration/declaration_writer.h"
+
+namespace forms {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kWidth = 74;
+
+const char* reasonText(PassOver why) {
+    switch (why) {
+        case PassOver::AllZero: return "wszystkie kwoty zerowe";
+        case PassOver::DataMissing: return "brak wymaganych danych";
+        case PassOver::NoIdentifier: return "brak identyfikatora podatkowego (PESEL, NIP)";
+        case PassOver::NoForm: return "deklaracja nie zostal`a wykonana";
+        case PassOver::DifferenceNotWritten: return "ro`x`nica nie zostal`a zapisana w DANE_WE";
+        case PassOver::Stopped: return "wykonanie przerwane";
+    }
+    return "";
+}
+
+// A file or folder as the clerk knows it: its DOS name.
+std::string dosName(const fs::path& p) { return rt::Path::toDos(p.string()); }
+std::string dosFolder(const fs::path& file) {
+    std::string dir = dosName(file.parent_path());
+    if (!dir.empty() && dir.back() != '\\') dir += '\\';
+    return dir;
+}
+
+// `head` (display form) followed by a path: on one line when it fits,
+// otherwise the path on the lines below it, indented.
+void withPath(std::vector<std::string>& out, const std::string& head, const std::string& path) {
+    if (head.size() + 1 + path.size() <= kWidth) {
+        out.push_back(head + " " + path);
+        return;
+    }
+    out.push_back(head);
+    for (const std::string& l : family::screen::wrapPath(path)) out.push_back("  " + l);
+}
+
+// One kind of file: how many, and the file or the folders.
+void kindLines(std::vector<std::string>& out, const char* storedLabel, const std::vector<fs::path>& files) {
+    if (files.empty()) return;
+    const std::string label = display(storedLabel) + ": " + std::to_string(files.size());
+    if (files.size() == 1) {
+        withPath(out, label + ", plik", dosName(files.front()));
+        return;
+    }
+    std::vector<std::string> folders;
+    for (const fs::path& f : files) {
+        std::string dir = dosFolder(f);
+        if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(std::move(dir));
+    }
+    if (folders.size() == 1) {
+        withPath(out, label + ", katalog", folders.front());
+        return;
+    }
+    out.push_back(label + display(", katalogi:"));
+    for (const std::string& dir : folders)
+        for (const std::string& l : family::screen::wrapPath(dir)) out.push_back("  " + l);
+}
+
+// Lines of a text (display form) no wider than the window, the ones after
+// the first indented by `indent` blanks.
+void wrapped(std::vector<std::string>& out, const std::string& text, size_t indent) {
+    std::vector<std::string> parts = family::screen::wrapLines(text);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i == 0 || parts[i].size() + indent > kWidth) {
+            out.push_back(parts[i]);
+            continue;
+        }
+        out.push_back(std::string(indent, ' ') + parts[i]);
+    }
+}
+
+}  // namespace
+
+std::string employeeNamed() {
+    return rt::trim(fieldText("main", "nr_prac")) + " " + fieldTrim("main", "nazwisko") + " " +
+           fieldTrim("main", "imie");
+}
+
+bool writeDeclaration(RunReport* report, std::string_view formType, double edition, bool perEmployee) {
+    if (!report) return shell::decl::edekl(formType, edition);
+    const size_t kept = report->files().keptFiles(out::FileKind::EDeclaration).size();
+    if (shell::decl::edekl(formType, edition)) return true;
+    if (report->files().keptFiles(out::FileKind::EDeclaration).size() != kept) return false;
+    static const char* const kNotWritten = "e-deklaracja nie zostal`a zapisana";
+    if (perEmployee) report->passOver(PassOver::NoForm, kNotWritten);
+    else report->note(std::string("Deklaracja: ") + kNotWritten + ".");
+    return false;
+}
+
+void RunReport::passOver(PassOver why, std::string_view detail) { passOver(employeeNamed(), why, detail); }
+
+void RunReport::passOver(const std::string& who, PassOver why, std::string_view detail) {
+    std::string text = reasonText(why);
+    if (!detail.empty()) text.append(": ").append(detail);
+    if (passedOver_.empty() || passedOver_.back().who != who) passedOver_.push_back({who, {}});
+    std::vector<std::string>& reasons = passedOver_.back().why;
+    if (std::find(reasons.begin(), reasons.end(), text) == reasons.end()) reasons.push_back(std::move(text));
+}
+
+void RunReport::note(std::string storedLine) {
+    if (std::find(notes_.begin(), notes_.end(), storedLine) == notes_.end()) notes_.push_back(std::move(storedLine));
+}
+
+std::vector<std::string> RunReport::lines() const {
+    using out::FileKind;
+    std::vector<std::string> out;
+    kindLines(out, "Formularze urze`dowe (PDF)", files_.files(FileKind::OfficialForm));
+    // Without a spooler nothing reached a printer: the clerk prints the
+    // forms from their files.
+    if (const size_t forms = files_.count(FileKind::OfficialForm);
+        forms > 0 && !family::screen::spoolerConfig().configured())
+        out.push_back(display(forms == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
+                                         : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
+    kindLines(out, "Kopie PDF formularzy", files_.files(FileKind::PdfCopy));
+    kindLines(out, "Wydruki tekstowe", files_.files(FileKind::TextPrint));
+    kindLines(out, "E-deklaracje", files_.files(FileKind::EDeclaration));
+    bool any = !out.empty();
+    for (const fs::path& kept : files_.keptFiles(FileKind::TextPrint)) {
+        withPath(out, display("Wydruku nie zapisano, pozostawiono istnieja`cy plik"), dosName(kept));
+        any = true;
+    }
+    if (const auto& kept = files_.keptFiles(FileKind::EDeclaration); !kept.empty()) {
+        out.push_back(display("E-deklaracji nie zapisano, pozostawiono istnieja`ce pliki: ") +
+                      std::to_string(kept.size()));
+        any = true;
+    }
+    if (!any) out.push_back(display("Nie zapisano x`adnego formularza, wydruku ani e-deklaracji."));
+    for (const std::string& n : notes_) wrapped(out, display(n), 2);
+    if (stopped_) out.push_back(display("Wykonanie przerwano."));
+    if (!passedOver_.empty()) {
+        out.emplace_back();
+        out.push_back(display("Pominie`ci pracownicy: ") + std::to_string(passedOver_.size()));
+        for (const Entry& e : passedOver_) {
+            std::string reasons;
+            for (const std::string& w : e.why) reasons += (reasons.empty() ? "" : "; ") + w;
+            wrapped(out, "  " + display(e.who) + " - " + display(reasons), 4);
+        }
+    }
+    return out;
+}
+
+void RunReport::show(const std::string& storedTitle) const {
+    family::screen::showLines(lines(), storedTitle + " - podsumowanie");
+}
+
+void RunContext::finish() {
+    family::screen::finishOfficialForms();
+    shell::decl::tellUnwrittenDeclarations();
+    if (varNum("komunikat") == 1) report_.stop();
+    report_.show(title_);
+}
+
+}  // namespace forms

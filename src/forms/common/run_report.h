@@ -1,0 +1,99 @@
+#pragma once
+// What a form run did, told once at its end: how many official forms,
+// PDF copies, text prints and e-declarations it wrote and where (the
+// output layer notes each file as it writes it, out::RunFiles), the files
+// it kept as they were at the clerk's word, and every employee it passed
+// over with why.  The per-employee messages that would say the same
+// (a form kept in a file, a difference not written) give way to it.
+//
+// The run owns its RunContext and passes it down to its walks and
+// per-employee routines; the report is the context's.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "out/run_files.h"
+
+namespace forms {
+
+// Why an employee got no form, or not all a run makes for him.
+enum class PassOver {
+    AllZero,               // every amount 0 and zero forms not wanted
+    DataMissing,           // the data checks failed
+    NoIdentifier,          // neither a PESEL nor a NIP
+    NoForm,                // the form (or the file) was not made; the detail says why
+    DifferenceNotWritten,  // the annual difference not written into DANE_WE; the detail says why
+    Stopped,               // the run was stopped at him
+};
+
+class RunReport {
+public:
+    struct Entry {
+        std::string who;               // number, surname, first name (stored notation)
+        std::vector<std::string> why;  // stored notation
+    };
+
+    // The employee MAIN stands on passed over; `detail` (stored notation)
+    // says more.  Reasons of the same employee in a row gather on one entry.
+    void passOver(PassOver why, std::string_view detail = {});
+    void passOver(const std::string& who, PassOver why, std::string_view detail = {});
+    // The run was stopped before its end.
+    void stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+    // A line about the whole run (stored notation): a declaration not made
+    // and why.
+    void note(std::string storedLine);
+
+    const std::vector<Entry>& passedOver() const { return passedOver_; }
+    const out::RunFiles& files() const { return files_; }
+    size_t officialForms() const { return files_.count(out::FileKind::OfficialForm); }
+
+    // The window's lines in display form, at most 74 columns each.
+    std::vector<std::string> lines() const;
+    // The window: `storedTitle` names the form; closes with a key.
+    void show(const std::string& storedTitle) const;
+
+private:
+    out::RunFiles files_;  // from the run's start: every file it writes
+    std::vector<Entry> passedOver_;
+    std::vector<std::string> notes_;
+    bool stopped_ = false;
+};
+
+// The employee MAIN stands on as the report names him: his number, his
+// surname and first name (stored notation).
+std::string employeeNamed();
+
+// EDEKL of the run's box vector.  A declaration not written is the
+// report's: the employee MAIN stands on passed over (`perEmployee`), or a
+// line about the run's one declaration; one the clerk chose to keep as it
+// was is counted with the kept files instead.  Without a report, EDEKL
+// alone.  Whether the file was written.
+bool writeDeclaration(RunReport* report, std::string_view formType, double edition, bool perEmployee);
+
+// What one form run keeps for its whole time, passed down to its walks
+// and routines: its title and its report (a home for what else a run
+// carries from step to step).
+class RunContext {
+public:
+    explicit RunContext(std::string storedTitle) : title_(std::move(storedTitle)) {}
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
+
+    const std::string& title() const { return title_; }
+    RunReport& report() { return report_; }
+    const RunReport& report() const { return report_; }
+
+    // The run's end, after its files are on disk: the forms drawn
+    // meanwhile and the declarations handed to the writer's threads are
+    // taken (what could not be written is told and not counted), the run
+    // state's stop noted, and the report shown.
+    void finish();
+
+private:
+    std::string title_;
+    RunReport report_;
+};
+
+}  // namespace forms
