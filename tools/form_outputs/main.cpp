@@ -13,11 +13,16 @@
 #include "family/demo_data.h"
 #include "rt/memfile.h"
 
+#include "../common/command_line.h"
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: form_outputs_data DIR [NAME=VALUE] ...\n");
-        return 2;
-    }
+    const char* const usage =
+        "usage: form_outputs_data DIR [NAME=NUMBER | NAME=\"TEXT\"] ...\n"
+        "Makes the demo data set in DIR with these printing parameters saved in its first enterprise.\n";
+    if (tools::helpAsked(argc, argv, usage)) return 0;
+    for (int i = 1; i < argc; ++i)
+        if (tools::looksLikeOption(argv[i])) return tools::unknownOption("form_outputs_data", argv[i], usage);
+    if (argc < 2) return tools::badCommandLine("form_outputs_data", "no directory", usage);
     const std::string dir = argv[1];
     std::vector<rt::SavedVariable> vars;
     for (int i = 2; i < argc; ++i) {

@@ -22,6 +22,8 @@
 #include "rt/error.h"
 #include "rt/memfile.h"
 
+#include "../common/command_line.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,10 +73,13 @@ const char* const kScript[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_supplement DIR\n");
-        return 2;
-    }
+    const char* const usage =
+        "usage: make_supplement DIR\n"
+        "Makes a sample installed system (DIR/SYS) and a supplement for it (DIR/SUPP).\n";
+    if (tools::helpAsked(argc, argv, usage)) return 0;
+    for (int i = 1; i < argc; ++i)
+        if (tools::looksLikeOption(argv[i])) return tools::unknownOption("make_supplement", argv[i], usage);
+    if (argc != 2) return tools::badCommandLine("make_supplement", argc < 2 ? "no directory" : "too many arguments", usage);
     try {
         fs::path dir = fs::absolute(argv[1]);
         fs::path sys = dir / "SYS", supp = dir / "SUPP";
