@@ -26,10 +26,17 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # expects to fail fails the run all the same.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELA_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-rm -rf build-asan/sanitizer-reports
-mkdir -p build-asan/sanitizer-reports
+reports_dir=$PWD/build-asan/sanitizer-reports
+rm -rf "$reports_dir"
+mkdir -p "$reports_dir"
+# Every test and every program it starts inherits these.  LeakSanitizer's
+# suppressions: tests/sanitizers/lsan.supp.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$reports_dir/asan"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports_dir/ubsan"
 status=0
 ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 reports=$(find build-asan/sanitizer-reports -type f | sort)
 if [ -n "$reports" ]; then
   echo "sanitizers: $(echo "$reports" | wc -l) reports"
