@@ -14,6 +14,7 @@ form folder includes another form's: what two forms share lives in
 src/forms/common).  Prints each offending
 include and exits 1; exits 0 when there is none.
 """
+import argparse
 import os
 import re
 import sys
@@ -51,7 +52,10 @@ def layer_of(path, dirs):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    options = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    options.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(__file__), ".."),
+                         help="the tree to check (the project)")
+    root = options.parse_args().root
     src = os.path.join(root, "src")
     dirs, allowed = layers(root)
     include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -19,6 +19,7 @@ project (the test of the check runs it on a small fixture).  Exit status 1 when 
 missing (scripts/install-deps.sh installs it).
 """
 
+import argparse
 import bisect
 import os
 import re
@@ -27,7 +28,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The tree to check: the project's, or the one named on the command line.
-ROOT = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.dirname(HERE)
+_options = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+_options.add_argument('root', nargs='?', default=os.path.dirname(HERE), help='the tree to check (the project)')
+ROOT = os.path.abspath(_options.parse_args().root)
 
 # The backquote notation: base letter and backquote (x` is ż, z` is ź).
 BACKQUOTE = {

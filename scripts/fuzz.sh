@@ -2,6 +2,12 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time
 # (seconds per target: the first argument, default 20).
 set -euo pipefail
+usage() { echo "usage: bash scripts/fuzz.sh [SECONDS]   (each fuzz target's time, 20 s)"; }
+case "${1-}" in
+  --help) usage; exit 0 ;;
+  ""|*[!0-9]*) if [ -n "${1-}" ]; then echo "fuzz.sh: not a number of seconds: $1" >&2; usage >&2; exit 2; fi ;;
+esac
+[ $# -le 1 ] || { echo "fuzz.sh: too many arguments" >&2; usage >&2; exit 2; }
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 

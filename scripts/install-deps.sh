@@ -2,6 +2,11 @@
 # Installs the Debian packages that building, running and testing need.
 # Does nothing when all of them are there; works as root or through sudo.
 set -euo pipefail
+case "${1-}" in
+  "") ;;
+  --help) sed -n '2,3s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  *) echo "install-deps.sh: unknown option $1 (it takes none)" >&2; exit 2 ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config

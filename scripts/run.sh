@@ -9,6 +9,17 @@
 # and makes the demo data set in demo/ (kept between runs, so saved
 # parameters stay).  Every argument goes on to vevevez.
 set -euo pipefail
+
+usage() { sed -n '2,10s/^# \{0,1\}//p' "$0"; }
+# vevevez's own options, checked before anything is installed or built.
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[i]}" in
+    --help) usage; exit 0 ;;
+    --root|--keys|--screen) i=$((i + 1)) ;;
+    *) echo "run.sh: unknown option ${args[i]}" >&2; usage >&2; exit 2 ;;
+  esac
+done
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh

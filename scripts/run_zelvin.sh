@@ -6,10 +6,21 @@
 #
 # Builds zelvin and make_supplement into build/, makes a fresh sample in
 # demo-zelvin/ (drive C:; the installed system in SYS, the supplement in
-# SUPP) and runs the supplement build there with -katalog C:\SYS.  Every
-# argument goes on to zelvin; relative key and screen files are taken from
-# the directory you start in.
+# SUPP) and runs the supplement build there with -katalog C:\SYS.  The
+# key and screen options go on to zelvin; relative files are taken from the
+# directory you start in.
 set -euo pipefail
+
+usage() { sed -n '2,11s/^# \{0,1\}//p' "$0"; }
+# zelvin's own options, checked before the sample is made.
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[i]}" in
+    --help) usage; exit 0 ;;
+    --keys|--screen) i=$((i + 1)) ;;
+    *) echo "run_zelvin.sh: unknown option ${args[i]}" >&2; usage >&2; exit 2 ;;
+  esac
+done
 start=$PWD
 cd "$(dirname "$0")/.."
 repo=$PWD

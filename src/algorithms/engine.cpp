@@ -54,11 +54,14 @@ void Engine::switchEmployee(const Employee& e, const OpenMonth* open) {
 void Engine::read(const Employee& e, ItemEntry& entry, const OpenMonth* open) {
     Item& item = entry.second;
     int from = 0, to = kArchiveMonths - 1;
-    if (open) {
+    if (open && item.posLo > item.posHi) {
+        // No month asked yet (the bounds are still their extremes, which
+        // the subtraction below would overflow).
+        from = 0, to = -1;
+    } else if (open) {
         // Element i is the month i months before the open one.
         from = std::max(open->position() - item.posHi, 0);
         to = std::min(open->position() - item.posLo, kArchiveMonths - 1);
-        if (item.posLo > item.posHi) from = 0, to = -1;
     }
     item.found = archive_.vectorOf(e, entry.first, item.v, from, to);
     item.from = from;

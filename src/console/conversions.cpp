@@ -70,7 +70,7 @@ void registerConversions(rt::Functions& f) {
     f.add("DZIES2TAB", [](rt::Args& a) -> rt::Value {
         rt::Value out = rt::Value::array();
         if (a[0].isNumber() && a[1].isNumber())
-            for (double d : digits(a[0].asNum(), a[1].asNum())) out.asArray().push_back(rt::Value(d));
+            for (double d : digits(a[0].asNum(), a[1].asNum())) out.asArray().emplace_back(d);
         return out;
     });
     f.add("BIC_I2UL", [](rt::Args& a) -> rt::Value {

@@ -361,8 +361,10 @@ void Table::putNumberText(size_t i, std::string_view text) {
     out += ip.size();
     if (dec > 0) {
         *out++ = '.';
-        std::memcpy(out, fp.data(), fp.size());
-        std::memset(out + fp.size(), '0', dec - fp.size());
+        // A text without decimals has no decimals' bytes at all (a null
+        // view), which memcpy may not be given even for none.
+        out = std::copy(fp.begin(), fp.end(), out);
+        std::memset(out, '0', dec - fp.size());
     }
 }
 

@@ -286,8 +286,10 @@ private:
                 break;
             case XmlTemplate::PathRule::Kind::Namespace:
                 // A prefix the template does not declare leaves the
-                // element in no namespace.
-                el.prefix = declared(r->prefix) ? r->prefix : std::string();
+                // element in no namespace.  The view is of the rule's own
+                // text, which outlives the element: one of a temporary copy
+                // would be gone before the name is written.
+                el.prefix = declared(r->prefix) ? std::string_view(r->prefix) : std::string_view();
                 break;
             case XmlTemplate::PathRule::Kind::Attribute:
                 if (!setAttr(el, r->name, templateText(r->value))) return false;

@@ -1,5 +1,8 @@
 #include "rt/value.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "rt/codepage.h"
 #include "rt/error.h"
 
@@ -31,6 +34,61 @@ Value Value::array(std::vector<Value> items) {
 }
 
 void Value::mismatch(Type want) const { rt::mismatch(want, type()); }
+
+void releaseArrayCycles(const Value& going) {
+    if (!going.isArray()) return;
+    const ArrayRef& root = going.arrayRef();
+    // Most arrays hold no array: nothing of theirs can be a cycle.
+    if (std::none_of(root->begin(), root->end(), [](const Value& e) { return e.isArray(); })) return;
+
+    // Every array the value reaches, with the number of references to it
+    // from those arrays' own cells.
+    struct Reached {
+        const ArrayRef* ref;  // a reference to it, in a cell reached or the root
+        long inside = 0;
+        bool held = false;
+    };
+    std::vector<Reached> reached{{&root}};
+    std::unordered_map<const Array*, size_t> index{{root.get(), 0}};
+    for (size_t next = 0; next < reached.size(); ++next)
+        for (const Value& cell : **reached[next].ref) {
+            if (!cell.isArray()) continue;
+            const ArrayRef& to = cell.arrayRef();
+            auto [it, added] = index.try_emplace(to.get(), reached.size());
+            if (added) reached.push_back({&to});
+            ++reached[it->second].inside;
+        }
+    // Held from outside: a reference that is none of those cells (nor the
+    // value going); whatever a held array reaches is held too.
+    std::vector<size_t> holders;
+    for (size_t i = 0; i < reached.size(); ++i) {
+        long outside = reached[i].ref->use_count() - reached[i].inside - (i == 0 ? 1 : 0);
+        if (outside > 0) {
+            reached[i].held = true;
+            holders.push_back(i);
+        }
+    }
+    while (!holders.empty()) {
+        const Array& a = **reached[holders.back()].ref;
+        holders.pop_back();
+        for (const Value& cell : a) {
+            if (!cell.isArray()) continue;
+            Reached& r = reached[index.at(cell.arrayRef().get())];
+            if (!r.held) {
+                r.held = true;
+                holders.push_back(static_cast<size_t>(&r - reached.data()));
+            }
+        }
+    }
+    // The rest only hold one another: emptied (while kept here), they free
+    // each other when this ends.
+    std::vector<ArrayRef> unheld;
+    for (const Reached& r : reached)
+        if (!r.held) unheld.push_back(*r.ref);
+    std::vector<Array> cells;
+    cells.reserve(unheld.size());
+    for (const ArrayRef& a : unheld) cells.push_back(std::move(*a)), a->clear();
+}
 
 Array& Value::asArray() const {
     if (auto p = std::get_if<ArrayRef>(&v_)) return **p;

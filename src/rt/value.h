@@ -146,4 +146,13 @@ private:
 // The type name used in error messages ("text", "number", ...).
 const char* typeName(Value::Type t);
 
+// Arrays are shared by reference count, so arrays that hold one another (an
+// array that holds itself: AADD(a, a)) would never be freed; the platform's
+// collector frees them once nothing reaches them.  Called with a value that
+// is about to be dropped (a variable released, or given another value): the
+// arrays it reaches that only it and each other hold are emptied, so that
+// they go with it.  An array held anywhere else (another variable, a C++
+// copy, a code block) is kept with all it reaches.
+void releaseArrayCycles(const Value& going);
+
 }  // namespace rt

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rt/codepage.h"
@@ -20,6 +21,21 @@ std::string upperName(std::string_view s) {
     return r;
 }
 char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A variable's value goes: arrays only it and each other hold go with it.
+void dropValue(std::unique_ptr<Value>& slot) {
+    if (slot) releaseArrayCycles(*slot);
+    slot.reset();
+}
+// A variable is given another value: the same for the one it held.
+void replaceValue(Value& slot, Value v) {
+    if (!slot.isArray()) {
+        slot = std::move(v);
+        return;
+    }
+    Value old = std::exchange(slot, std::move(v));
+    releaseArrayCycles(old);
+}
 }  // namespace
 
 struct Variables::Impl {
@@ -45,7 +61,7 @@ struct Variables::Impl {
         size_t f = frames.size() - 1;
         if (!s->privates.empty() && s->privates.back().frame == f) {
             // Declared again in the same routine: the same variable, reset.
-            *s->privates.back().value = std::move(init);
+            replaceValue(*s->privates.back().value, std::move(init));
             return *s->privates.back().value;
         }
         s->privates.push_back({f, ++seq, std::make_unique<Value>(std::move(init))});
@@ -54,6 +70,7 @@ struct Variables::Impl {
     }
     void dropPrivate(Symbol* s) {
         size_t f = s->privates.back().frame;
+        dropValue(s->privates.back().value);
         s->privates.pop_back();
         auto& fr = frames[f];
         auto it = std::find(fr.begin(), fr.end(), s);
@@ -62,7 +79,16 @@ struct Variables::Impl {
 };
 
 Variables::Variables() : impl_(new Impl) { impl_->frames.emplace_back(); }
-Variables::~Variables() { delete impl_; }
+Variables::~Variables() {
+    for (auto& [name, s] : impl_->symbols) {
+        while (!s->privates.empty()) {
+            dropValue(s->privates.back().value);
+            s->privates.pop_back();
+        }
+        dropValue(s->pub);
+    }
+    delete impl_;
+}
 
 Value* Variables::find(std::string_view name) {
     Symbol* s = impl_->existing(name);
@@ -96,7 +122,7 @@ void Variables::release(std::string_view name) {
     if (!s->privates.empty())
         impl_->dropPrivate(s);
     else
-        s->pub.reset();
+        dropValue(s->pub);
 }
 
 void Variables::releaseMatching(std::string_view pattern, bool like, bool publicsToo) {
@@ -107,7 +133,7 @@ void Variables::releaseMatching(std::string_view pattern, bool like, bool public
     for (Symbol* s : drop) impl_->dropPrivate(s);
     if (publicsToo)
         for (auto& [k, s] : impl_->symbols)
-            if (s->pub && s->privates.empty() && likeMatch(pattern, s->name) == like) s->pub.reset();
+            if (s->pub && s->privates.empty() && likeMatch(pattern, s->name) == like) dropValue(s->pub);
 }
 
 void Variables::forEachVisible(const std::function<void(const std::string&, Value&)>& fn) {
@@ -134,7 +160,10 @@ void Variables::popFrame() {
     auto& fr = impl_->frames.back();
     for (auto it = fr.rbegin(); it != fr.rend(); ++it) {
         Symbol* s = *it;
-        if (!s->privates.empty() && s->privates.back().frame == f) s->privates.pop_back();
+        if (!s->privates.empty() && s->privates.back().frame == f) {
+            dropValue(s->privates.back().value);
+            s->privates.pop_back();
+        }
     }
     impl_->frames.pop_back();
 }
@@ -147,7 +176,7 @@ Value* Variables::find(Symbol* s) { return s->visible(); }
 
 Value& Variables::assign(Symbol* s, Value v) {
     if (Value* cur = s->visible()) {
-        *cur = std::move(v);
+        replaceValue(*cur, std::move(v));
         return *cur;
     }
     return impl_->newPrivate(s, std::move(v));

@@ -154,7 +154,7 @@ TEST_F(Windows, MessageBoxPlacesCutsAndClips) {
     // 21 lines would put the title bar on row -1: it is clipped, the lines
     // stand on rows 1 to 21, and closing leaves the screen as it was.
     rt::Value many = rt::Value::array();
-    for (int i = 1; i <= 21; ++i) many.asArray().push_back(rt::Value("linia " + std::to_string(i)));
+    for (int i = 1; i <= 21; ++i) many.asArray().emplace_back("linia " + std::to_string(i));
     h = call("KOM", {many, 38, false}).asText();
     EXPECT_NE(row(1).find("linia 1 "), std::string::npos);
     EXPECT_NE(row(21).find("linia 21"), std::string::npos);

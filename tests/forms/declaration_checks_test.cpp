@@ -152,7 +152,9 @@ TEST_F(DeclarationChecks, AnIdentifierNoOfficeReadsIsRefusedAWrongCheckDigitTold
             }
             if (*c.written) {
                 EXPECT_TRUE(has(doc, c.written)) << doc;
-                if (*c.shown) EXPECT_TRUE(has(seen, "Plik zostanie zapisany; sprawdź numer."));
+                if (*c.shown) {
+                    EXPECT_TRUE(has(seen, "Plik zostanie zapisany; sprawdź numer."));
+                }
             } else {
                 EXPECT_EQ(doc, "");
                 EXPECT_TRUE(has(seen, "Plik nie zostanie zapisany!"));

@@ -201,7 +201,7 @@ TEST_F(Pit2Statement, TheDateOfferedIsTheComputersAndTheScreenSaysSo) {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    char today[16];
+    char today[48];  // room for any number the fields may hold
     std::snprintf(today, sizeof today, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
     headless_->setScreenFile(out("date.txt").string());
     keys("SNAP ESC");

@@ -259,8 +259,9 @@ TEST(OfficialForm, DeferredFormsComeOutInPrintOrder) {
         EXPECT_EQ(names[static_cast<size_t>(i) - 1], print / name);
         ASSERT_TRUE(fs::exists(print / name));
         EXPECT_EQ(readFile(print / name), readFile(copies / ("kopia" + std::to_string(i) + ".pdf")));
-        if (fs::exists("/usr/bin/pdftotext"))
+        if (fs::exists("/usr/bin/pdftotext")) {
             EXPECT_NE(pdfText(dir.path, readFile(print / name)).find(std::to_string(i) + " 000,00"), std::string::npos);
+        }
     }
     EXPECT_EQ(readFile(log), "T2-001.pdf\nT2-002.pdf\nT2-003.pdf\nT2-004.pdf\nT2-005.pdf\n");
 

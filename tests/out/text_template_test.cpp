@@ -181,7 +181,9 @@ TEST(TextTemplate, ANegativePairKeepsItsGroszeInTheirColumns) {
             EXPECT_EQ(page.substr(bar + 11, 4), " " + std::to_string(gr / 10) + std::to_string(gr % 10) + " ") << page;
             // The cell before the last holds a text: the last keeps its sign.
             EXPECT_NE(page.find("|x-"), std::string::npos) << page;
-            if (f) EXPECT_EQ(page.substr(0, bar + 1), c.printed) << page;
+            if (f) {
+                EXPECT_EQ(page.substr(0, bar + 1), c.printed) << page;
+            }
         }
     }
 }

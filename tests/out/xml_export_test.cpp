@@ -659,6 +659,24 @@ TEST(XmlTemplate, ShapeDirectives) {
               "  <B>\n    <etd:Id>8</etd:Id>\n  </B>\n  <Last>1</Last>\n</D>\n");
 }
 
+// The prefix a rule gives an element is written as the template has it,
+// at the opening and at the end of the element, however long it is.
+TEST(XmlTemplate, PrefixOfANamespaceRuleIsWrittenWhole) {
+    auto tmpl = out::XmlTemplate::parse(
+        "root D\nxmlns urn:f\nxmlns:etdZdefiniowanyTypDanych urn:t\nns etdZdefiniowanyTypDanych */Id\n");
+    ASSERT_TRUE(tmpl);
+    out::XmlTree t;
+    ASSERT_TRUE(t.addNode("D") && t.childNode() && t.addNode("A") && t.childNode());
+    ASSERT_TRUE(blockElem(t, "Id", "7", 1) && t.addElement("Inny", "8", 1));
+    auto doc = out::renderXml(t, *tmpl);
+    ASSERT_TRUE(doc) << doc.message();
+    EXPECT_EQ(*doc,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<D xmlns=\"urn:f\" xmlns:etdZdefiniowanyTypDanych=\"urn:t\">\n"
+              "  <A>\n    <etdZdefiniowanyTypDanych:Id>7</etdZdefiniowanyTypDanych:Id>\n    <Inny>8</Inny>\n  </A>\n"
+              "</D>\n");
+}
+
 // A text is never cut: one longer than its element allows writes nothing.
 TEST(XmlExport, TextLongerThanItsElementWritesNothing) {
     auto tmpl = *out::XmlTemplate::parse("root D\n");

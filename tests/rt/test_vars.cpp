@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "rt/error.h"
@@ -65,6 +67,73 @@ TEST(Variables, ReleaseByNameAndPattern) {
     v.releaseMatching("*", true, true);
     EXPECT_FALSE(v.exists("a"));
     v.popFrame();
+}
+
+// Arrays that hold one another go when the variables that held them go
+// (released, given another value, their frame ended), as the platform's
+// collector frees them; an array still held elsewhere stays whole.
+TEST(Variables, ArraysHoldingOneAnotherGoWithTheirVariables) {
+    auto selfHolding = [] {
+        Value a = Value::array({Value(1)});
+        a.asArray().push_back(a);
+        return a;
+    };
+    Variables v;
+    std::weak_ptr<Array> w;
+    v.pushFrame();
+    w = v.declarePrivate("r", selfHolding()).arrayRef();
+    v.popFrame();
+    EXPECT_TRUE(w.expired()) << "frame ended";
+    w = v.declarePublic("p", selfHolding()).arrayRef();
+    v.release("p");
+    EXPECT_TRUE(w.expired()) << "public released";
+    w = v.declarePublic("p", selfHolding()).arrayRef();
+    v.releaseMatching("P*", true, true);
+    EXPECT_TRUE(w.expired()) << "public released by pattern";
+    w = v.assign("r", selfHolding()).arrayRef();
+    v.assign("r", Value(0));
+    EXPECT_TRUE(w.expired()) << "another value";
+    w = v.declarePrivate("r", selfHolding()).arrayRef();
+    v.declarePrivate("r");
+    EXPECT_TRUE(w.expired()) << "declared again";
+    v.release("r");
+
+    // Two arrays holding each other, each in a variable: both stay while
+    // either variable does.
+    v.pushFrame();
+    std::weak_ptr<Array> wa, wb;
+    {
+        Value a = Value::array();
+        Value b = Value::array({a});
+        a.asArray().push_back(b);
+        wa = v.declarePrivate("a", a).arrayRef();
+        wb = v.declarePrivate("b", b).arrayRef();
+    }
+    v.release("a");
+    ASSERT_FALSE(wa.expired());
+    EXPECT_EQ(wa.lock()->size(), 1u);
+    EXPECT_EQ(wb.lock()->size(), 1u);
+    v.popFrame();
+    EXPECT_TRUE(wa.expired() && wb.expired());
+
+    // A cycle reached only through the array a variable held.
+    v.pushFrame();
+    {
+        Value inner = selfHolding();
+        w = inner.arrayRef();
+        v.declarePrivate("x", Value::array({inner}));
+    }
+    v.popFrame();
+    EXPECT_TRUE(w.expired()) << "reached through another array";
+
+    // Held by C++ code as well: untouched.
+    Value kept = selfHolding();
+    v.pushFrame();
+    v.declarePrivate("r", kept);
+    v.popFrame();
+    ASSERT_EQ(kept.asArray().size(), 2u);
+    EXPECT_TRUE(kept.asArray()[1].identical(kept));
+    kept.asArray().pop_back();
 }
 
 TEST(Variables, VisibleInCreationOrderNewestWins) {

@@ -13,7 +13,13 @@
 #include "rt/functions.h"
 #include "rt/vars.h"
 
+#include "../common/command_line.h"
+
 namespace {
+
+const char* const kUsage =
+    "usage: bench\n"
+    "Prints how much slower compiled key expressions are than the same keys written in C++.\n";
 
 struct Row {
     std::string nr_prac = "000123";
@@ -76,7 +82,11 @@ void report(const char* label, const std::string& text, const std::function<size
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (tools::helpAsked(argc, argv, kUsage)) return 0;
+    if (argc > 1)
+        return tools::looksLikeOption(argv[1]) ? tools::unknownOption("bench", argv[1], kUsage)
+                                               : tools::badCommandLine("bench", "takes no arguments", kUsage);
     std::puts("Key expressions, compiled once; best of 7 rounds of 300000 evaluations:");
     {
         rt::PrivateFrame frame;

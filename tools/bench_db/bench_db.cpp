@@ -29,7 +29,14 @@
 #include "rt/error.h"
 #include "rt/path.h"
 
+#include "../common/command_line.h"
+
 namespace {
+
+const char* const kUsage =
+    "usage: bench_db [ROWS [DIR]]          the table engine against SQLite (ROWS 1000000)\n"
+    "       bench_db --kill-loop [ROUNDS]  kill -9 a writer at random moments (ROUNDS 20)\n"
+    "       bench_db --open DIR [ROUNDS]   the open of MAIN, MAIN_2 and ARCHIW with their indexes in DIR\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -223,8 +230,17 @@ int timeOpens(const std::string& root, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--kill-loop") return killLoop(argc > 2 ? std::atoi(argv[2]) : 20);
-    if (argc > 2 && std::string(argv[1]) == "--open") return timeOpens(argv[2], argc > 3 ? std::atoi(argv[3]) : 20);
+    if (tools::helpAsked(argc, argv, kUsage)) return 0;
+    const bool kill = argc > 1 && std::string(argv[1]) == "--kill-loop";
+    const bool open = argc > 1 && std::string(argv[1]) == "--open";
+    for (int i = kill || open ? 2 : 1; i < argc; ++i)
+        if (tools::looksLikeOption(argv[i])) return tools::unknownOption("bench_db", argv[i], kUsage);
+    if (argc > (open ? 4 : 3)) return tools::badCommandLine("bench_db", "too many arguments", kUsage);
+    if (kill) return killLoop(argc > 2 ? std::atoi(argv[2]) : 20);
+    if (open) {
+        if (argc < 3) return tools::badCommandLine("bench_db", "no directory", kUsage);
+        return timeOpens(argv[2], argc > 3 ? std::atoi(argv[3]) : 20);
+    }
     size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
     std::string dir = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "bench_db").string();
     std::filesystem::remove_all(dir);

@@ -32,6 +32,7 @@
 #include "family/table_sets.h"
 #include "rt/vars.h"
 
+#include "../common/command_line.h"
 #include "../common/pit11_keys.h"
 
 namespace {
@@ -144,16 +145,20 @@ void report(const char* what, const Result& r, size_t keys) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const usage = "usage: bench_engine [--employees N] [--months M] [--dir DIR]\n";
+    if (tools::helpAsked(argc, argv, usage)) return 0;
     int employees = 5000, months = 24;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--months") && i + 1 < argc) months = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: bench_engine [--employees N] [--months M] [--dir DIR]\n");
-            return 2;
-        }
+        else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--months") || !std::strcmp(argv[i], "--dir"))
+            return tools::badCommandLine("bench_engine", std::string(argv[i]) + " needs a value", usage);
+        else if (tools::looksLikeOption(argv[i]))
+            return tools::unknownOption("bench_engine", argv[i], usage);
+        else
+            return tools::badCommandLine("bench_engine", std::string("unexpected argument ") + argv[i], usage);
     }
     bool temporary = dir.empty();
     if (temporary) {

@@ -105,6 +105,7 @@
 #include "tui/start.h"
 #include "tui/ui/palette.h"
 
+#include "../common/command_line.h"
 #include "../common/pit11_keys.h"
 #include "official_forms.h"
 
@@ -534,7 +535,12 @@ std::vector<std::string> pit8arKeys(int edition) {
     return keys;
 }
 
+const char* const kRunUsage =
+    "usage: bench_forms [PIT-11 17..27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9 | "
+    "PIT-4 17 | PIT-4DW 1 | PIT-2 6] [--employees N] [--months M] [--dir DIR]\n";
+
 int main(int argc, char** argv) {
+    if (tools::helpAsked(argc, argv, (std::string(kRunUsage) + kOfficialUsage).c_str())) return 0;
     if (argc > 1 && !std::strcmp(argv[1], "official")) return benchOfficialForms(argc, argv);
     int employees = 5000, months = 24;
     std::string dir, form = "PIT-11";
@@ -544,8 +550,11 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--months") && i + 1 < argc) months = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
-        else if (argv[i][0] != '-') words.push_back(argv[i]);
-        else words = {"?", "?", "?"};
+        else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--months") || !std::strcmp(argv[i], "--dir"))
+            return tools::badCommandLine("bench_forms", std::string(argv[i]) + " needs a value", kRunUsage);
+        else if (tools::looksLikeOption(argv[i]))
+            return tools::unknownOption("bench_forms", argv[i], kRunUsage);
+        else words.push_back(argv[i]);
     }
     if (words.size() == 2) {
         form = words[0];
@@ -558,11 +567,7 @@ int main(int argc, char** argv) {
         (form == "PIT-4" && edition != 17) || (form == "PIT-4DW" && edition != 1) ||
         (form == "PIT-11" && !forms::pit11::findEdition(edition)) ||
         (form == "PIT-40" && !forms::pit40::findEdition(edition)) || (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
-        std::fprintf(stderr,
-                     "usage: bench_forms [PIT-11 17..27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9 | "
-                     "PIT-4 17 | PIT-4DW 1 | PIT-2 6] [--employees N] "
-                     "[--months M] [--dir DIR]\n");
-        return 2;
+        return tools::badCommandLine("bench_forms", "no such form edition", kRunUsage);
     }
     const bool pit8ar = form == "PIT-8AR";
     const bool pit2 = form == "PIT-2";

@@ -74,6 +74,8 @@
 #include "tui/start.h"
 #include "tui/ui/palette.h"
 
+#include "../common/command_line.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,6 +215,10 @@ RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
 
 }  // namespace
 
+const char* const kOfficialUsage =
+    "usage: bench_forms official [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 19..22 | PIT-8C 7..9] "
+    "[--employees N] [--repeat R] [--dir DIR] [--keep]\n";
+
 int benchOfficialForms(int argc, char** argv) {
     int employees = 500, repeat = 3;
     std::string dir, form;
@@ -224,8 +230,11 @@ int benchOfficialForms(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
         else if (!std::strcmp(argv[i], "--keep")) keep = true;
-        else if (argv[i][0] != '-') words.push_back(argv[i]);
-        else words = {"?"};
+        else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--repeat") || !std::strcmp(argv[i], "--dir"))
+            return tools::badCommandLine("bench_forms", std::string(argv[i]) + " needs a value", kOfficialUsage);
+        else if (tools::looksLikeOption(argv[i]))
+            return tools::unknownOption("bench_forms", argv[i], kOfficialUsage);
+        else words.push_back(argv[i]);
     }
     if (words.size() == 2) {
         form = words[0];
@@ -235,9 +244,7 @@ int benchOfficialForms(int argc, char** argv) {
     for (auto& e : allEditions())
         if (form.empty() || (e.form == form && e.number == edition)) chosen.push_back(e);
     if ((words.size() != 0 && words.size() != 2) || chosen.empty() || employees < 1 || repeat < 1) {
-        std::fprintf(stderr, "usage: bench_forms official [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 19..22 | PIT-8C 7..9] "
-                             "[--employees N] [--repeat R] [--dir DIR] [--keep]\n");
-        return 2;
+        return tools::badCommandLine("bench_forms", "no such form edition or count", kOfficialUsage);
     }
     bool temporary = dir.empty();
     if (temporary) {

@@ -4,3 +4,5 @@
 
 // argv[1] is "official"; the rest are the mode's arguments.
 int benchOfficialForms(int argc, char** argv);
+
+extern const char* const kOfficialUsage;

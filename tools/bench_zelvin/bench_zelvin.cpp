@@ -33,6 +33,8 @@
 #include "rt/path.h"
 #include "tui/start.h"
 
+#include "../common/command_line.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -129,6 +131,11 @@ struct Leg {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const usage = "usage: bench_zelvin [ROWS [DIR [ROUNDS]]]   (ROWS 1000000, ROUNDS 3)\n";
+    if (tools::helpAsked(argc, argv, usage)) return 0;
+    for (int i = 1; i < argc; ++i)
+        if (tools::looksLikeOption(argv[i])) return tools::unknownOption("bench_zelvin", argv[i], usage);
+    if (argc > 4) return tools::badCommandLine("bench_zelvin", "too many arguments", usage);
     size_t rows = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
     fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "bench_zelvin";
     int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;

@@ -15,23 +15,28 @@
 #include "family/demo_data.h"
 #include "rt/memfile.h"
 
+#include "../common/command_line.h"
+
 int main(int argc, char** argv) {
+    const char* const usage =
+        "usage: form_outputs_data [--archived-year YEAR] DIR [NAME=NUMBER | NAME=\"TEXT\"] ...\n"
+        "Makes the demo data set in DIR with these printing parameters saved in its first enterprise;\n"
+        "with --archived-year its payroll and working date moved so that its archive closes with YEAR.\n";
+    if (tools::helpAsked(argc, argv, usage)) return 0;
     family::DemoOptions options;
     int first = 1;
-    if (argc > 2 && std::string(argv[1]) == "--archived-year") {
+    if (argc > 1 && std::string(argv[1]) == "--archived-year") {
+        if (argc < 3) return tools::badCommandLine("form_outputs_data", "no year after --archived-year", usage);
         char* end = nullptr;
         const long year = std::strtol(argv[2], &end, 10);
-        if (!end || *end || year < 1990 || year > 2100) {
-            std::fprintf(stderr, "form_outputs_data: not a year: %s\n", argv[2]);
-            return 2;
-        }
+        if (!end || *end || year < 1990 || year > 2100)
+            return tools::badCommandLine("form_outputs_data", std::string("not a year: ") + argv[2], usage);
         options.archivedYear = static_cast<int>(year);
         first = 3;
     }
-    if (argc < first + 1) {
-        std::fprintf(stderr, "usage: form_outputs_data [--archived-year YEAR] DIR [NAME=VALUE] ...\n");
-        return 2;
-    }
+    for (int i = first; i < argc; ++i)
+        if (tools::looksLikeOption(argv[i])) return tools::unknownOption("form_outputs_data", argv[i], usage);
+    if (argc < first + 1) return tools::badCommandLine("form_outputs_data", "no directory", usage);
     const std::string dir = argv[first];
     std::vector<rt::SavedVariable> vars;
     for (int i = first + 1; i < argc; ++i) {

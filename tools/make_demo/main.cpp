@@ -10,12 +10,15 @@
 
 #include "family/demo_data.h"
 
+#include "../common/command_line.h"
+
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: make_demo [--employees N] [--months M] DIR\n");
-    return 2;
-}
+const char* const kUsage =
+    "usage: make_demo [--employees N] [--months M] DIR\n"
+    "Makes the demo family data set in DIR (N employees, M archived months: a large set for benchmarks).\n";
+
+int usage(const std::string& why) { return tools::badCommandLine("make_demo", why, kUsage); }
 
 bool number(const char* s, int lo, int hi, int& out) {
     char* end = nullptr;
@@ -28,21 +31,26 @@ bool number(const char* s, int lo, int hi, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::helpAsked(argc, argv, kUsage)) return 0;
     family::DemoOptions opt;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--employees" && i + 1 < argc) {
-            if (!number(argv[++i], 1, 99999, opt.employees)) return usage();
+            if (!number(argv[++i], 1, 99999, opt.employees)) return usage("--employees takes 1 to 99999");
         } else if (a == "--months" && i + 1 < argc) {
-            if (!number(argv[++i], 1, 24, opt.months)) return usage();
+            if (!number(argv[++i], 1, 24, opt.months)) return usage("--months takes 1 to 24");
+        } else if (a == "--employees" || a == "--months") {
+            return usage(a + " needs a value");
+        } else if (tools::looksLikeOption(argv[i])) {
+            return tools::unknownOption("make_demo", argv[i], kUsage);
         } else if (!a.empty() && a[0] != '-' && dir.empty()) {
             dir = a;
         } else {
-            return usage();
+            return usage("unexpected argument " + a);
         }
     }
-    if (dir.empty()) return usage();
+    if (dir.empty()) return usage("no directory");
     auto t0 = std::chrono::steady_clock::now();
     std::string err = family::makeDemo(dir, opt);
     if (!err.empty()) {

@@ -34,6 +34,8 @@
 #include "rt/error.h"
 #include "rt/memfile.h"
 
+#include "../common/command_line.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,10 +124,13 @@ std::string code(long n) {
     return buf;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: make_supplement DIR [--enterprises N] [--rows N] [--divide-by-zero E:R]\n");
-    return 2;
-}
+const char* const kUsage =
+    "usage: make_supplement DIR [--enterprises N] [--rows N] [--divide-by-zero E:R]\n"
+    "Makes a sample installed system (DIR/SYS) of N enterprises (2) with N rows (2) in OSOBY and a\n"
+    "supplement for it (DIR/SUPP); with --divide-by-zero E:R the supplement's conversion divides by zero\n"
+    "at record R of enterprise E, and DIR/SUPP2 is the corrected supplement.\n";
+
+int usage(const std::string& why) { return tools::badCommandLine("make_supplement", why, kUsage); }
 
 // A whole positive number, or -1.
 long count(const char* text) {
@@ -137,11 +142,16 @@ long count(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (tools::helpAsked(argc, argv, kUsage)) return 0;
+    if (argc < 2) return usage("no directory");
+    if (tools::looksLikeOption(argv[1])) return tools::unknownOption("make_supplement", argv[1], kUsage);
     long enterprises = 2, rows = 2, failEnterprise = 0, failRecord = 0;
     for (int i = 2; i < argc; ++i) {
         std::string opt = argv[i];
-        if (i + 1 >= argc) return usage();
+        if (opt != "--enterprises" && opt != "--rows" && opt != "--divide-by-zero")
+            return tools::looksLikeOption(argv[i]) ? tools::unknownOption("make_supplement", argv[i], kUsage)
+                                                   : usage("too many arguments");
+        if (i + 1 >= argc) return usage("no value for " + opt);
         const char* value = argv[++i];
         if (opt == "--enterprises" && (enterprises = count(value)) > 0 && enterprises <= 99) continue;
         if (opt == "--rows" && (rows = count(value)) > 0) continue;
@@ -152,7 +162,7 @@ int main(int argc, char** argv) {
                 (failRecord = count(v.substr(colon + 1).c_str())) > 0)
                 continue;
         }
-        return usage();
+        return usage("bad value for " + opt + ": " + value);
     }
     const bool dividing = failEnterprise > 0;
     if (dividing && (failEnterprise > enterprises || failRecord > rows)) {

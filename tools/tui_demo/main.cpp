@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -15,7 +16,17 @@
 #include "tui/screen.h"
 #include "tui/start.h"
 
+#include "../common/command_line.h"
+
 int main(int argc, char** argv) {
+    const char* const usage = "usage: tui_demo [--keys FILE --screen FILE] [OUT]\n";
+    if (tools::helpAsked(argc, argv, usage)) return 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--keys" || a == "--screen") ++i;
+        else if (a.rfind("--keys=", 0) != 0 && a.rfind("--screen=", 0) != 0 && tools::looksLikeOption(argv[i]))
+            return tools::unknownOption("tui_demo", argv[i], usage);
+    }
     try {
         auto session = tui::start(argc, argv);
         tui::Screen& s = tui::screen();

@@ -7,7 +7,7 @@ namespace shell::decl {
 namespace {
 
 std::string two(int n) {
-    char buf[8];
+    char buf[12];  // any int
     std::snprintf(buf, sizeof buf, "%02d", n);
     return buf;
 }

@@ -47,14 +47,14 @@ void settleScreenMode() {
 rt::Value paletteValue(const Palette& p) {
     rt::Value out = rt::Value::array();
     rt::Array& a = out.asArray();
-    a.push_back(rt::Value(p.name));
+    a.emplace_back(p.name);
     for (const ColourSet& s : p.sets) {
         rt::Value set = rt::Value::array();
-        for (const std::string& c : s) set.asArray().push_back(rt::Value(c));
+        for (const std::string& c : s) set.asArray().emplace_back(c);
         a.push_back(set);
     }
-    a.push_back(rt::Value(p.shadow));
-    a.push_back(rt::Value(p.frameStyle));
+    a.emplace_back(p.shadow);
+    a.emplace_back(p.frameStyle);
     return out;
 }
 

@@ -1,0 +1,89 @@
+// Every tool and script answers `--help` with its usage on standard output
+// (status 0) and an option it does not know with a message on standard
+// error (status 2), and neither makes anything: a tool that takes a
+// directory once made its data set in one named "--help".
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    bool madeNothing = false;
+};
+
+// Runs `command ARG` in an empty directory of its own.
+Outcome run(const std::string& command, const std::string& arg) {
+    const fs::path dir = fs::temp_directory_path() / ("tools_cmdline_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cwd");
+    const std::string cmd = "cd '" + (dir / "cwd").string() + "' && timeout 60 " + command + " " + arg + " >'" +
+                            (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    Outcome o;
+    const int status = std::system(cmd.c_str());
+    if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
+    o.out = readAll(dir / "out");
+    o.err = readAll(dir / "err");
+    o.madeNothing = fs::is_empty(dir / "cwd");
+    fs::remove_all(dir);
+    return o;
+}
+
+TEST(ToolsCommandLine, HelpAndAnUnknownOption) {
+    const std::string bin = TORVELA_BINARY_DIR, src = TORVELA_SOURCE_DIR;
+    const std::string tools[] = {
+        bin + "/tools/bench/bench",
+        bin + "/tools/bench_db/bench_db",
+        bin + "/tools/bench_engine/bench_engine",
+        bin + "/tools/bench_forms/bench_forms",
+        bin + "/tools/bench_forms/bench_forms official",
+        bin + "/tools/bench_zelvin/bench_zelvin",
+        bin + "/tools/form_outputs/form_outputs_data",
+        bin + "/tools/make_demo/make_demo",
+        bin + "/tools/make_demo/make_demo --employees 3",
+        bin + "/tools/make_supplement/make_supplement",
+        bin + "/tools/tui_demo/tui_demo",
+        "bash " + src + "/scripts/test.sh",
+        "bash " + src + "/scripts/run.sh",
+        "bash " + src + "/scripts/run.sh --root demo",
+        "bash " + src + "/scripts/run_zelvin.sh",
+        "bash " + src + "/scripts/fuzz.sh",
+        "bash " + src + "/scripts/install-deps.sh",
+        "python3 " + src + "/scripts/form_outputs.py",
+        "python3 " + src + "/scripts/check_layers.py",
+        "python3 " + src + "/scripts/check_spelling.py",
+    };
+    for (const std::string& tool : tools) {
+        const Outcome help = run(tool, "--help");
+        EXPECT_EQ(help.status, 0) << tool << " --help\n" << help.err;
+        EXPECT_NE(help.out, "") << tool << " --help";
+        EXPECT_EQ(help.err, "") << tool << " --help";
+        EXPECT_TRUE(help.madeNothing) << tool << " --help";
+
+        const Outcome bogus = run(tool, "--bogus");
+        EXPECT_EQ(bogus.status, 2) << tool << " --bogus\n" << bogus.out << bogus.err;
+        EXPECT_NE(bogus.err, "") << tool << " --bogus";
+        EXPECT_EQ(bogus.out, "") << tool << " --bogus";
+        EXPECT_TRUE(bogus.madeNothing) << tool << " --bogus";
+    }
+}
+
+}  // namespace
