@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
 #include "rt/codepage.h"
 #include "tui/keys.h"
 #include "tui/ui/palette.h"
@@ -67,6 +68,9 @@ void showLines(const std::vector<std::string>& lines, const std::string& title, 
     const int top = std::max(1, (24 - height) / 2);
     const int left = (80 - kWidth - 4) / 2;
     ui::SetGuard colours(set);
+    // The status line names the keys that work here.
+    StatusGuard keys(rt::fromBackquote(scrolls ? "\x18\x19 PgUp PgDn-Przewijanie  Enter-Zamknij"
+                                               : "Enter-Zamknij"));
     FamilyWindow win(-2, top, left, top + height - 1, left + kWidth + 3, title, set);
     const std::string attr = ui::pairString(set, 1);
     int first = 0;
