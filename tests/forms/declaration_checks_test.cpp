@@ -8,6 +8,7 @@
 #include "pit11_fixture.h"
 #include "pit8c_fixture.h"
 
+#include "forms/common/editions.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/xml_steps.h"
 #include "forms/pit11/xml_builder.h"
@@ -27,7 +28,7 @@ struct Builder {
 };
 const Builder kBuilders[] = {
     {"PIT-8C (9)", [] { return forms::pit8c::buildPit8cDeclaration("PIT-8C", 9); }, "xml\\PIT8C_09.txt"},
-    {"PIT-40 (20)", [] { return forms::pit40::buildPit40Declaration(*forms::pit40::findEdition(20), "PIT-40"); },
+    {"PIT-40 (20)", [] { return forms::pit40::buildPit40Declaration(*forms::findEdition(forms::pit40::kEditions, 20), "PIT-40"); },
      "xml\\PIT40_20.txt"},
     {"PIT-11 (18)",
      [] { return forms::pit11::buildDeclaration(*forms::pit11::findEdition(18), "PIT-11", 18); },

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "family/screen/menu_tree.h"
+#include "forms/common/editions.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit40/edition_table.h"
 #include "forms/pit8c/edition_table.h"
@@ -60,7 +61,7 @@ TEST(VevevezRegistration, DispatchRowsNameTheEditionsOwnBuildersAndTemplates) {
         EXPECT_EQ(row->builder, e->builderName);
         EXPECT_EQ(row->templateName, e->templateName);
     }
-    for (const auto& e : forms::pit4r::editions()) {
+    for (const auto& e : forms::pit4r::kEditions) {
         SCOPED_TRACE(e.number);
         auto row = findDeclarationRow("PIT-4R", e.number);
         ASSERT_TRUE(row);
@@ -68,7 +69,7 @@ TEST(VevevezRegistration, DispatchRowsNameTheEditionsOwnBuildersAndTemplates) {
     }
     // The PIT-40 editions whose file the writer makes, and only those,
     // have a row naming their builder; every PIT-8C edition has one.
-    for (const auto& e : forms::pit40::editions()) {
+    for (const auto& e : forms::pit40::kEditions) {
         SCOPED_TRACE(e.number);
         auto row = findDeclarationRow("PIT-40", e.number);
         ASSERT_EQ(row.has_value(), e.declaration());
@@ -76,7 +77,7 @@ TEST(VevevezRegistration, DispatchRowsNameTheEditionsOwnBuildersAndTemplates) {
         EXPECT_EQ(row->builder, e.builderName);
         EXPECT_EQ(row->templateName, e.templateName);
     }
-    for (const auto& e : forms::pit8c::editions()) {
+    for (const auto& e : forms::pit8c::kEditions) {
         SCOPED_TRACE(e.number);
         auto row = findDeclarationRow("PIT-8C", e.number);
         ASSERT_TRUE(row);

@@ -142,7 +142,7 @@ void lookUpCountry(RunState& run, const std::string& code) {
 
 bool hasIdentifier() {
     return !taxpayerWithoutIdentifier() ||
-           (dane().size() >= cells::kForeignId && !rt::isBlank(cellText(cells::kForeignId)));
+           (dane().size() >= cells::kForeignNumber && !rt::isBlank(cellText(cells::kForeignNumber)));
 }
 
 void contributionCells(const EmployeeJob& job) {

@@ -1,6 +1,7 @@
 // The PIT-40 editions by name: the menu's runs and the writer's builders.
 
 #include "family/layout_names.h"
+#include "forms/common/editions.h"
 #include "forms/pit40/pit40_run.h"
 #include "forms/pit40/xml_builder.h"
 #include "rt/functions.h"
@@ -8,7 +9,7 @@
 namespace forms::pit40 {
 
 void registerPit40(rt::Functions& f) {
-    for (const Pit40Edition& edition : editions()) {
+    for (const Pit40Edition& edition : kEditions) {
         const Pit40Edition* e = &edition;
         family::nameLayout(e->formCode, family::editionName("PIT-40", e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {

@@ -2,6 +2,7 @@
 // builders.
 
 #include "family/layout_names.h"
+#include "forms/common/editions.h"
 #include "forms/pit4r/edition_table.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/xml_builder.h"
@@ -9,7 +10,7 @@
 namespace forms::pit4r {
 
 void registerPit4r(rt::Functions& f) {
-    for (const Pit4rEdition& e : editions()) {
+    for (const Pit4rEdition& e : kEditions) {
         const Pit4rEdition* ed = &e;
         family::nameLayout(e.formCode, family::editionName("PIT-4R", e.number));
         f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
@@ -19,7 +20,7 @@ void registerPit4r(rt::Functions& f) {
         // The builder serves the edition the writer names in NrWzoru.
         f.add(e.builderName, [](rt::Args& a) -> rt::Value {
             std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string();
-            const Pit4rEdition* asked = a.passed(1) && a[1].isNumber() ? findEdition(static_cast<int>(a[1].asNum())) : nullptr;
+            const Pit4rEdition* asked = a.passed(1) && a[1].isNumber() ? findEdition(kEditions, static_cast<int>(a[1].asNum())) : nullptr;
             return rt::Value(asked != nullptr && buildDeclaration(*asked, type));
         });
     }

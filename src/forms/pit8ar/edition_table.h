@@ -4,6 +4,7 @@
 // between editions is in the row.
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "forms/common/employer_walks.h"
@@ -45,8 +46,8 @@ struct Pit8arEdition {
     std::vector<BoxRun> boxes;   // in ascending box number
 };
 
-// The row of an edition; nullptr for one this form does not have.
-const Pit8arEdition* findEdition(int number);
-const std::vector<Pit8arEdition>& editions();
+// Every edition, one row each, in ascending number (forms::findEdition
+// finds one).
+extern const std::span<const Pit8arEdition> kEditions;
 
 }  // namespace forms::pit8ar

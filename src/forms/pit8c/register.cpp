@@ -1,6 +1,7 @@
 // The PIT-8C editions by name: the menu's runs and the writer's builders.
 
 #include "family/layout_names.h"
+#include "forms/common/editions.h"
 #include "forms/pit8c/pit8c_run.h"
 #include "forms/pit8c/xml_builder.h"
 #include "rt/functions.h"
@@ -8,7 +9,7 @@
 namespace forms::pit8c {
 
 void registerPit8c(rt::Functions& f) {
-    for (const Pit8cEdition& edition : editions()) {
+    for (const Pit8cEdition& edition : kEditions) {
         const Pit8cEdition* e = &edition;
         family::nameLayout(e->formCode, family::editionName("PIT-8C", e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {
