@@ -23,6 +23,7 @@
 #include "forms/common/monthly_sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "forms/pit8ar/rows.h"
+#include "forms/register_vevevez.h"
 #include "shell/declaration/dispatch_table.h"
 
 namespace {
@@ -399,13 +400,15 @@ TEST_F(Pit8arTest, Edition03OfficialForm) {
     EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"O3-001.pdf"});
 }
 
-// The writer reaches each edition's builder by the names its row gives.
-TEST(Pit8arEditions, TheWritersRowsNameTheEditionsBuilders) {
+// Every edition is registered with the writer, with the template of its
+// run's name.
+TEST(Pit8arEditions, EveryEditionIsRegisteredWithTheWriter) {
+    rt::Functions f;
+    forms::registerVevevez(f);
     for (const auto& e : forms::pit8ar::kEditions) {
         SCOPED_TRACE(e.number);
-        auto row = shell::decl::findDeclarationRow("PIT-8AR", e.number);
-        ASSERT_TRUE(row);
-        EXPECT_EQ(row->builder, e.builderName);
+        const auto* row = shell::decl::registeredDeclaration("PIT-8AR", e.number);
+        ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->templateName, e.runName);
     }
 }

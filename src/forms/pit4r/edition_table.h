@@ -22,7 +22,8 @@ struct ItemRun {
 struct Pit4rEdition {
     int number = 0;              // 5..11: EDEKL("PIT-4R", number)
     const char* runName;         // PIT4R_11
-    const char* builderName;     // EDP4R_11
+    const char* builderName;     // EDP4R_11: the builder's public name
+    const char* templateName;    // PIT4R_11: the e-declaration's template, data/xml/<name>.txt
     const char* formCode;        // R11: the official-form layout and the text template
     const char* title;           // stored notation, the official form's title
     int cells = 0;               // the box vector when created (the long-name cell is appended)

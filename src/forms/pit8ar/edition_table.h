@@ -26,7 +26,8 @@ struct IncomeRow;
 struct Pit8arEdition {
     int number = 0;              // 7..10: EDEKL("PIT-8AR", number)
     const char* runName;         // PIT8AR10
-    const char* builderName;     // EDP8AR_10
+    const char* builderName;     // EDP8AR_10: the builder's public name
+    const char* templateName;    // PIT8AR10: the e-declaration's template, data/xml/<name>.txt
     const char* formCode;        // O10: the official-form layout
     const char* title;           // stored notation, the official form's title
     IncomeYears years;           // the income years the edition is filed for
