@@ -99,6 +99,38 @@ TEST_F(DeclarationChecks, ThePolishAddressCarriesTheCodePL) {
     }
 }
 
+// A correction's justification goes into the attachment (Zalaczniki,
+// P_13) of the editions that file it: its typed lines trimmed, one blank
+// after each; none when no line was typed, nor in an edition without it.
+TEST_F(DeclarationChecks, TheCorrectionsJustificationIsTheAttachmentOfTheEditionsThatFileIt) {
+    const struct {
+        Builder builder;
+        bool files;
+    } cases[] = {
+        {kBuilders[0], false},  // PIT-8C (9)
+        {kBuilders[1], true},   // PIT-40 (20)
+        {kBuilders[2], false},  // PIT-11 (18)
+        {{"PIT-11 (20)", [] { return forms::pit11::buildDeclaration(*forms::pit11::findEdition(20), "PIT-11", 20); },
+          "xml\\PIT11_20.txt"},
+         true},
+        {{"PIT-8C (7)", [] { return forms::pit8c::buildPit8cDeclaration("PIT-8C", 7); }, "xml\\PIT8C_07.txt"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.builder.what);
+        rt::vars().assign("tabed", rt::Value::array({rt::Value(" Korekta  kwoty "), rt::Value("   "), rt::Value("z 2022 ")}));
+        std::string doc = build(c.builder);
+        ASSERT_FALSE(doc.empty());
+        EXPECT_TRUE(formtest::wellFormed(doc));
+        EXPECT_EQ(has(doc, "Zalaczniki"), c.files) << doc;
+        EXPECT_EQ(has(doc, ">Korekta  kwoty z 2022 </"), c.files) << doc;
+        rt::Value blank(std::string(60, ' '));
+        rt::vars().assign("tabed", rt::Value::array({blank, blank, blank}));
+        doc = build(c.builder);
+        ASSERT_FALSE(doc.empty());
+        EXPECT_FALSE(has(doc, "Zalaczniki")) << doc;
+    }
+}
+
 TEST_F(DeclarationChecks, NoFileWithoutTheBirthDate) {
     for (const Builder& b : kBuilders) {
         SCOPED_TRACE(b.what);

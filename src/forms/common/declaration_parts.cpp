@@ -152,6 +152,15 @@ std::string justificationText(const char* var) {
     return text;
 }
 
+void justificationAttachment(XmlSteps& s, const char* var) {
+    if (!s.ok) return;
+    const std::string text = justificationText(var);
+    if (text.empty()) return;
+    s.node("Zalaczniki");
+    s.elem("P_13", text, static_cast<int>(text.size()), true);
+    s.up();
+}
+
 void declarationHeader(XmlSteps& s, const HeaderPart& h) {
     s.node("Deklaracja");
     s.node("Naglowek");

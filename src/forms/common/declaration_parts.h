@@ -63,6 +63,9 @@ std::string plantLongName();
 // The correction's justification kept in the run's array `var`: its
 // non-blank lines, each trimmed and followed by one blank.
 std::string justificationText(const char* var);
+// That justification as the declaration's attachment (Zalaczniki with
+// P_13), after the detailed positions; nothing when none was typed.
+void justificationAttachment(XmlSteps& s, const char* var);
 
 // ---- identifiers ---------------------------------------------------------------------
 // The PESEL and the NIP a declaration names a person or a payer by, as the

@@ -116,12 +116,7 @@ bool buildPit40Declaration(const Pit40Edition& e, const std::string& formType) {
     if (s.ok) boxes(s, e);
     s.up();
     // A correction's justification as the attachment, where the run asks for one.
-    const std::string text = e.run.justification ? justificationText("tabed") : std::string();
-    if (!text.empty()) {
-        s.node("Zalaczniki");
-        s.elem("P_13", text, static_cast<int>(text.size()), kDirect);
-        s.up();
-    }
+    if (e.run.justification) justificationAttachment(s, "tabed");
     s.up();
     return s.ok;
 }

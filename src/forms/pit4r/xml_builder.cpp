@@ -41,14 +41,7 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
         if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, kBlock);
     }
     s.up();
-    if (e.justificationAttachment && s.ok) {
-        const std::string text = justificationText("tabed1");
-        if (!text.empty()) {
-            s.node("Zalaczniki");
-            elem(s, "P_13", text, static_cast<int>(text.size()));
-            s.up();
-        }
-    }
+    if (e.justificationAttachment) justificationAttachment(s, "tabed1");
     s.up();
     return s.ok;
 }

@@ -51,12 +51,7 @@ bool buildDeclaration(const Pit8arEdition& e, const std::string& formType) {
         }
     s.up();
     // The justification of a correction, when one was typed.
-    const std::string text = e.justification ? justificationText("tabed1") : std::string();
-    if (!text.empty() && s.ok) {
-        s.node("Zalaczniki");
-        s.elem("P_13", text, static_cast<int>(text.size()), kPlain);
-        s.up();
-    }
+    if (e.justification) justificationAttachment(s, "tabed1");
     s.up();
     return s.ok;
 }

@@ -48,12 +48,7 @@ bool buildPit8cDeclaration(const std::string& formType, int edition) {
     s.node("PozycjeSzczegolowe");
     if (s.ok) kinds(s);
     s.up();
-    const std::string text = e->justificationAttachment ? justificationText("tabed") : std::string();
-    if (!text.empty()) {
-        s.node("Zalaczniki");
-        s.elem("P_13", text, static_cast<int>(text.size()), true);
-        s.up();
-    }
+    if (e->justificationAttachment) justificationAttachment(s, "tabed");
     s.up();
     return s.ok;
 }
