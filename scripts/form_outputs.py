@@ -16,8 +16,9 @@ the runs go to screens/ and are not compared.
     python3 scripts/form_outputs.py discover            the keys of the runs
 
 Options: --build BUILD_DIR (default build), --only NAME (repeatable, a
-prefix of the run names), --keep (leave the data sets in DIR/work),
---no-build (use the programs as built), --force (discover anew the keys
+prefix of the run names: pit4 takes the PIT-4R's runs too, the PIT-4's
+alone are --only pit4_ --only pit4dw), --keep (leave the data sets in
+DIR/work), --no-build (use the programs as built), --force (discover anew the keys
 that are kept already), --variant (the runs on the variant data set in
 place of the demo's).  compare exits 1 on a difference.
 
@@ -84,6 +85,13 @@ def _demo_runs():
     for e in (7, 8, 9):
         out.append(('pit8c_%02d_org' % e, PIT40, 'PIT8C_%02d(.T.)' % e, DEMO_YEAR))
         out.append(('pit8c_%02d_txt' % e, PIT40, 'PIT8C_%02d(.F.)' % e, DEMO_YEAR))
+    # The monthly declaration, its proof of payment (an official form only,
+    # as the menu calls it) and the employee's statement.
+    out.append(('pit4_17_org', EDEKL, 'PIT4_17(.T.)', DEMO_YEAR))
+    out.append(('pit4_17_txt', EDEKL, 'PIT4_17(.F.)', DEMO_YEAR))
+    out.append(('pit4dw_1_org', EDEKL, 'PIT4DW_1(.T.)', DEMO_YEAR))
+    out.append(('pit2_06_org', EDEKL, 'PIT2_06(.T.)', DEMO_YEAR))
+    out.append(('pit2_06_txt', EDEKL, 'PIT2_06(.F.)', DEMO_YEAR))
     return out
 
 
@@ -114,6 +122,13 @@ ANSWERS = [
     ('Wybierz urządzenie wydruku', 'RIGHT ENTER'),        # the disk file
     ('Czy same E-deklaracje bez wydruku', '"N"'),          # both outputs
     ('Czy przerwać', '"N"'),
+    # The PIT-4's months: the one after the working month (January 2023 on
+    # the demo and the variant) is December 2022, settled from its archive.
+    ('Wybierz miesiąc', 'DOWN ENTER'),
+    # The PIT-2 offers the computer's date: a fixed one (the demo's working
+    # date) keeps its outputs the same from day to day.  Typed whole, the
+    # date leaves its window by itself.
+    ('Data wypełnienia deklaracji', '"20012023"'),
 ]
 
 
