@@ -10,9 +10,13 @@ namespace {
 
 RunFiles* g_current = nullptr;
 
-void addOnce(std::vector<fs::path>& list, const fs::path& file) {
-    if (std::find(list.begin(), list.end(), file) == list.end()) list.push_back(file);
+void removeFrom(std::vector<fs::path>& list, const fs::path& file) {
+    list.erase(std::remove(list.begin(), list.end(), file), list.end());
 }
+
+// Files are noted by their names as written; a name spelt two ways is two
+// files.
+const std::string& key(const fs::path& file) { return file.native(); }
 
 }  // namespace
 
@@ -22,23 +26,25 @@ RunFiles::~RunFiles() { g_current = outer_; }
 RunFiles* RunFiles::current() { return g_current; }
 
 void RunFiles::written(FileKind kind, const fs::path& file) {
-    addOnce(written_[index(kind)], file);
+    const size_t k = index(kind);
+    if (writtenSet_[k].insert(key(file)).second) written_[k].push_back(file);
     // Written after all: no longer the one kept.
-    auto& kept = kept_[index(kind)];
-    kept.erase(std::remove(kept.begin(), kept.end(), file), kept.end());
+    if (keptSet_[k].erase(key(file)) > 0) removeFrom(kept_[k], file);
 }
 
 void RunFiles::notWritten(FileKind kind, const fs::path& file) {
-    auto& list = written_[index(kind)];
-    list.erase(std::remove(list.begin(), list.end(), file), list.end());
+    const size_t k = index(kind);
+    if (writtenSet_[k].erase(key(file)) > 0) removeFrom(written_[k], file);
 }
 
-void RunFiles::kept(FileKind kind, const fs::path& file) { addOnce(kept_[index(kind)], file); }
+void RunFiles::kept(FileKind kind, const fs::path& file) {
+    const size_t k = index(kind);
+    if (keptSet_[k].insert(key(file)).second) kept_[k].push_back(file);
+}
 
 bool RunFiles::wrote(const fs::path& file) const {
-    return std::any_of(written_.begin(), written_.end(), [&file](const std::vector<fs::path>& list) {
-        return std::find(list.begin(), list.end(), file) != list.end();
-    });
+    return std::any_of(writtenSet_.begin(), writtenSet_.end(),
+                       [&file](const std::unordered_set<std::string>& set) { return set.count(key(file)) > 0; });
 }
 
 void noteWritten(FileKind kind, const fs::path& file) {

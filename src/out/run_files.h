@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace out {
@@ -51,7 +53,11 @@ public:
 private:
     static size_t index(FileKind kind) { return static_cast<size_t>(kind); }
 
+    // The lists keep the order the files came in, for the run's end; the
+    // sets beside them answer "already noted?" for a run of tens of
+    // thousands of files without walking the lists.
     std::array<std::vector<std::filesystem::path>, kFileKinds> written_, kept_;
+    std::array<std::unordered_set<std::string>, kFileKinds> writtenSet_, keptSet_;
     RunFiles* outer_;
 };
 
