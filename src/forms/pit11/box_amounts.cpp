@@ -10,6 +10,7 @@
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/other_income.h"
+#include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/common/run_variables.h"
 #include "forms/common/run_support.h"
@@ -243,7 +244,7 @@ void boxAmountsStage(EmployeeJob& job) {
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
     const std::string year = padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4);
-    setCell(2, year);
+    setCell(cells::kYear, year);
 
     job.amounts = computeAmounts();
     const BoxAmounts& a = job.amounts;
@@ -252,56 +253,43 @@ void boxAmountsStage(EmployeeJob& job) {
 
     // Every cell below is of the one vector, found once.
     rt::Array& d = dane();
-    struct Cells {
-        int index;
-        int income, costs, exempt, advance;  // 0: none
-    };
-    const Cells kCells[] = {
-        {1, 34, 36, 44, 46},       {2, 38, 40, 0, 0},      {15, 150, 152, 160, 162}, {16, 154, 156, 0, 0},
-        {4, 52, 0, 56, 58},        {7, 69, 71, 0, 75},     {13, 163, 165, 0, 169},   {14, 170, 172, 0, 176},
-        {9, 123, 0, 0, 89},        {12, 83, 85, 0, 0},     {11, 97, 177, 101, 103},
-    };
-    const int exemptIndex[] = {0, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 11, 0, 0, 0, 3};  // by row index
-    for (const auto& c : kCells) {
-        setPair(d, c.income, a.przychod[c.index]);
-        if (c.costs) setPair(d, c.costs, a.koszty[c.index]);
-        if (c.exempt) setPair(d, c.exempt, a.dochZwol[c.index < 16 ? exemptIndex[c.index] : 0]);
-        if (c.advance) setWhole(d, c.advance, a.zaliczka[c.index]);
+    for (const auto& c : cells::kKeyRows) {
+        setPair(d, c.income, a.przychod[c.row]);
+        if (c.costs) setPair(d, c.costs, a.koszty[c.row]);
+        if (c.exempt) setPair(d, c.exempt, a.dochZwol[c.exemptOf]);
+        if (c.advance) setWhole(d, c.advance, a.zaliczka[c.row]);
     }
     // The rounded advances of rows E1 and E8 stand together: box 33 when row
     // E1 has income, box 68 when it has none.
-    double e1 = cell(34).asNum() + cell(35).asNum() + cell(38).asNum() + cell(39).asNum();
-    double both = cell(46).asNum() + cell(103).asNum();
-    setCell(d, e1 > 0 ? 46 : 103, both);
-    setCell(d, e1 > 0 ? 103 : 46, 0.0);
+    double e1 = cell(cells::kRow1Income).asNum() + cell(cells::kRow1Income + 1).asNum() +
+                cell(cells::kRow2Income).asNum() + cell(cells::kRow2Income + 1).asNum();
+    double both = cell(cells::kRow1Advance).asNum() + cell(cells::kRow11Advance).asNum();
+    setCell(d, e1 > 0 ? cells::kRow1Advance : cells::kRow11Advance, both);
+    setCell(d, e1 > 0 ? cells::kRow11Advance : cells::kRow1Advance, 0.0);
 
-    setCell(d, 133, a.rodzajF[0]);
-    setCell(d, 136, a.rodzajF[1]);
-    setCell(d, 139, a.rodzajF[2]);
-    setPair(d, 131, Money());
-    setPair(d, 134, a.przychF[0]);
-    setPair(d, 137, a.przychF[1]);
-    setPair(d, 140, a.przychF[2]);
-    setPair(d, 142, a.przychF[3]);
+    for (size_t i = 0; i < 3; ++i) setCell(d, cells::kRowFNames[i], a.rodzajF[i]);
+    setPair(d, cells::kRowFBefore, Money());
+    for (size_t i = 0; i < 3; ++i) setPair(d, cells::kRowFAmounts[i], a.przychF[i]);
+    setPair(d, cells::kRowFTotal, a.przychF[3]);
 
-    setCell(d, 117, runvar::pl_imie().text());
-    setCell(d, 118, runvar::pl_nazwisko().text());
-    setCell(d, 146, runvar::pl_stanowisko().text());
-    bool authorised = cell(142).asNum() + cell(143).asNum() > 0;
-    setCell(d, 147, authorised ? runvar::pl_up_imie().text() : std::string());
-    setCell(d, 148, authorised ? runvar::pl_up_nazwisko().text() : std::string());
-    setCell(d, 149, authorised ? runvar::pl_up_stanowisko().text() : std::string());
+    setCell(d, cells::kSignatoryFirstName, runvar::pl_imie().text());
+    setCell(d, cells::kSignatorySurname, runvar::pl_nazwisko().text());
+    setCell(d, cells::kSignatoryPosition, runvar::pl_stanowisko().text());
+    bool authorised = cell(cells::kRowFTotal).asNum() + cell(cells::kRowFTotal + 1).asNum() > 0;
+    setCell(d, cells::kAuthorisedFirstName, authorised ? runvar::pl_up_imie().text() : std::string());
+    setCell(d, cells::kAuthorisedSurname, authorised ? runvar::pl_up_nazwisko().text() : std::string());
+    setCell(d, cells::kAuthorisedPosition, authorised ? runvar::pl_up_stanowisko().text() : std::string());
 
-    setPair(d, 144, a.przyZwSty);
-    setPair(d, 112, Money());
-    setPair(d, 114, a.przyZw);
-    setPair(d, 191, a.przyZwP86);
-    setPair(d, 193, a.przyZwP87);
-    setPair(d, 195, a.przyZwP88);
+    setPair(d, cells::kExemptStipend, a.przyZwSty);
+    setPair(d, cells::kAlwaysZero, Money());
+    setPair(d, cells::kExemptKey, a.przyZw);
+    setPair(d, cells::kExemptIncome, a.przyZwP86);
+    setPair(d, cells::kExemptEmployment, a.przyZwP87);
+    setPair(d, cells::kExemptMandate, a.przyZwP88);
 
-    setCell(d, 3, fieldTrim("skarbowy", "nazwa"));
+    setCell(d, cells::kTaxOffice, fieldTrim("skarbowy", "nazwa"));
     runvar::kod_us().set(fieldText("skarbowy", "kod_urzedu"));
-    setCell(d, 4, std::string(job.czyKorekta ? "@2" : "@1"));
+    setCell(d, cells::kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 
 }  // namespace forms::pit11

@@ -95,20 +95,20 @@ annual::TableFields& main2Fields() {
     return f;
 }
 
-// Cells 23 to 31: the Polish address, or the foreign one (no
+// The address cells: the Polish address, or the foreign one (no
 // voivodeship, county, commune or post office).
 void setAddressCells(bool polish) {
     annual::TableFields& f = main2Fields();
     annual::CellWriter w;
-    w.text(23, polish ? f.trimmed(kWojewodz) : std::string_view());
-    w.text(24, polish ? f.trimmed(kPowiat) : std::string_view());
-    w.text(25, polish ? f.trimmed(kGmina) : std::string_view());
-    w.text(26, f.trimmed(polish ? kUlica : kStreet));
-    w.text(27, f.trimmed(polish ? kNrDomu : kHouseNo));
-    w.text(28, f.trimmed(polish ? kNrMieszk : kFlatNo));
-    w.text(29, f.trimmed(polish ? kMiasto : kCity));
-    w.text(30, f.trimmed(polish ? kKod : kZipcode));
-    w.text(31, polish ? f.trimmed(kPoczta) : std::string_view());
+    w.text(cells::kVoivodeship, polish ? f.trimmed(kWojewodz) : std::string_view());
+    w.text(cells::kCounty, polish ? f.trimmed(kPowiat) : std::string_view());
+    w.text(cells::kCommune, polish ? f.trimmed(kGmina) : std::string_view());
+    w.text(cells::kStreet, f.trimmed(polish ? kUlica : kStreet));
+    w.text(cells::kHouse, f.trimmed(polish ? kNrDomu : kHouseNo));
+    w.text(cells::kFlat, f.trimmed(polish ? kNrMieszk : kFlatNo));
+    w.text(cells::kTown, f.trimmed(polish ? kMiasto : kCity));
+    w.text(cells::kPostcode, f.trimmed(polish ? kKod : kZipcode));
+    w.text(cells::kPostOffice, polish ? f.trimmed(kPoczta) : std::string_view());
 }
 
 // The name of a country code in the run's lookup lists; nullopt when the
@@ -148,18 +148,18 @@ bool hasIdentifier() {
 void contributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
     rt::Array& d = dane();
-    setPair(d, 104, a.spolecz + job.zagrSp);
-    setPair(d, 106, job.zagrSp);
-    setPair(d, 179, a.spolecz + job.zagrSp);
-    setPair(d, 181, a.spolecz26);
-    setPair(d, 183, a.spolP8788);
-    setPair(d, 108, a.zdrPO + job.zagrZdr);
-    setPair(d, 110, job.zagrZdr);
-    setPair(d, 185, a.zdrPO + job.zagrZdr);
-    setPair(d, 187, a.zdrPO26);
-    setPair(d, 189, a.zdrP8788);
-    const std::pair<int, int> net[] = {{42, 1}, {158, 15}, {54, 4}, {73, 7}, {167, 13}, {174, 14}, {87, 9}, {99, 11}};
-    for (auto [c, i] : net) setPair(d, c, a.dochod[i]);
+    setPair(d, cells::kSocial, a.spolecz + job.zagrSp);
+    setPair(d, cells::kForeignSocial, job.zagrSp);
+    setPair(d, cells::kSocialDeducted, a.spolecz + job.zagrSp);
+    setPair(d, cells::kSocialUnder26, a.spolecz26);
+    setPair(d, cells::kSocialExempt, a.spolP8788);
+    setPair(d, cells::kHealth, a.zdrPO + job.zagrZdr);
+    setPair(d, cells::kForeignHealth, job.zagrZdr);
+    setPair(d, cells::kHealthDeducted, a.zdrPO + job.zagrZdr);
+    setPair(d, cells::kHealthUnder26, a.zdrPO26);
+    setPair(d, cells::kHealthExempt, a.zdrP8788);
+    for (const auto& r : cells::kKeyRows)
+        if (r.net) setPair(d, r.net, a.dochod[r.row]);
 }
 
 bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
@@ -206,23 +206,23 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     thread_local annual::TableFields names("main", {"nazwisko", "imie"});
     {
         annual::CellWriter w;
-        w.text(116, f.logical(kPitr) ? "@1" : "@2");
+        w.text(cells::kPitR, f.logical(kPitr) ? "@1" : "@2");
         // 10. Identity.
-        w.text(17, family::dajNip(f.text(kNrNip)));
-        w.text(18, names.trimmed(0));
-        w.text(19, names.trimmed(1));
+        w.text(cells::kTaxpayerNip, family::dajNip(f.text(kNrNip)));
+        w.text(cells::kSurname, names.trimmed(0));
+        w.text(cells::kFirstName, names.trimmed(1));
         rt::Value birth = f.value(kDataUr);
         rt::Date bd = birth.isDate() ? birth.asDate() : rt::Date();
-        if (runvar::oryginal().flag()) w.value(20, bd);
-        else w.text(20, rt::dtoc(bd));
-        w.text(21, f.text(kNrPesel));
+        if (runvar::oryginal().flag()) w.value(cells::kBirthDate, bd);
+        else w.text(cells::kBirthDate, rt::dtoc(bd));
+        w.text(cells::kPesel, f.text(kNrPesel));
     }
     if (job.edition->idLine) {
         const bool byNip = taxpayerIdentifiedByNip();
         job.idCaption = byNip ? "Identyfikator podatkowy NIP          " : "Numer PESEL                  ";
-        setCell(120, byNip ? cell(17) : cell(21));
-        setCell(121, std::string(byNip ? "" : "________________________"));
-        setCell(122, std::string(byNip ? "____________" : ""));
+        setCell(cells::kIdLine, byNip ? cell(cells::kTaxpayerNip) : cell(cells::kPesel));
+        setCell(cells::kIdLinePeselFiller, std::string(byNip ? "" : "________________________"));
+        setCell(cells::kIdLineNipFiller, std::string(byNip ? "____________" : ""));
     }
 
     // 11, 12, 13. Countries, address, residence.
@@ -254,31 +254,31 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // Address.  A code the dictionary lacks leaves the country cell
         // empty, so the address check reports it.
         polish = podKodKraju == "PL";
-        setCell(22, rt::trim(countryName(podKodKraju).value_or("")));
+        setCell(cells::kCountry, rt::trim(countryName(podKodKraju).value_or("")));
         setAddressCells(polish);
 
         // Residence and foreign identification.
         rezydent = fieldNum("main_2", "rezydent");
         if (rezydent == 0 || rezydent == 1) {
-            setCell(125, std::string("@1"));
-            setCell(126, std::string());
-            setCell(127, kNoData);
-            setCell(128, kNoData);
+            setCell(cells::kResidence, std::string("@1"));
+            setCell(cells::kForeignId, std::string());
+            setCell(cells::kForeignIdKind, kNoData);
+            setCell(cells::kForeignIdCountry, kNoData);
         } else if (rezydent == 2) {
-            setCell(125, std::string("@2"));
-            setCell(126, fieldTrim("main_2", "zagrnrid"));
+            setCell(cells::kResidence, std::string("@2"));
+            setCell(cells::kForeignId, fieldTrim("main_2", "zagrnrid"));
             std::optional<std::string> issuer = countryName(krajNrId);
             bool known = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 && issuer;
-            if (!cellText(126).empty() && !rt::isBlank(krajNrId) && known) {
-                setCell(127, display(identificationKinds()[job.pozTabRodz - 1]).substr(2));
-                setCell(128, rt::trim(*issuer));
+            if (!cellText(cells::kForeignId).empty() && !rt::isBlank(krajNrId) && known) {
+                setCell(cells::kForeignIdKind, display(identificationKinds()[job.pozTabRodz - 1]).substr(2));
+                setCell(cells::kForeignIdCountry, rt::trim(*issuer));
             } else {
-                setCell(127, kNoData);
-                setCell(128, kNoData);
+                setCell(cells::kForeignIdKind, kNoData);
+                setCell(cells::kForeignIdCountry, kNoData);
             }
             // Neither a NIP nor a PESEL names a taxpayer abroad on the forms.
             if (ed.noIdLineAbroad)
-                for (int c : {120, 121, 122}) setCell(static_cast<size_t>(c), std::string());
+                for (int c : {cells::kIdLine, cells::kIdLinePeselFiller, cells::kIdLineNipFiller}) setCell(static_cast<size_t>(c), std::string());
         } else {
             storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", shell::decl::notMadeLine()}), 11, 15);
             passOver(job, PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
@@ -290,7 +290,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // The declaration writes this address in the Polish-address
         // element, which takes the code "PL" only.
         runvar::pod_kod_kraju().set(std::string("PL"));
-        annual::CellWriter().text(22, f.trimmed(kKraj));
+        annual::CellWriter().text(cells::kCountry, f.trimmed(kKraj));
         setAddressCells(true);
     }
 
@@ -301,8 +301,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     else if (koszty == 2) c32 = "@2";
     else if (koszty == 3) c33 = "@1";
     else if (koszty == 4) c33 = "@2";
-    setCell(32, c32);
-    setCell(33, c33);
+    setCell(cells::kCostOption, c32);
+    setCell(cells::kCostOptionRaised, c33);
     if (koszty == 5 && runvar::komunikat().num() != 1) {
         bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
@@ -317,15 +317,19 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     const std::string addrHead = "Brak wymaganych danych adresowych podatnika. Sprawdz`:";
     rt::Value& d = rt::vars().get("dane");
     if ((rezydent == 0 || rezydent == 1) && polish && job.edition->postOfficeRequired)
-        job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {26, 28}, addrHead,
+        job.saDane = shell::decl::sprDaneDoDekl(cells::kCountry, cells::kPostOffice, d, {cells::kStreet, cells::kFlat}, addrHead,
                                                 "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu.");
     else if ((rezydent == 0 || rezydent == 1) && polish)
-        job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {26, 28, 31}, addrHead,
+        job.saDane = shell::decl::sprDaneDoDekl(cells::kCountry, cells::kPostOffice, d,
+                                                {cells::kStreet, cells::kFlat, cells::kPostOffice}, addrHead,
                                                 "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu.");
     else
-        job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {23, 24, 25, 26, 28, 31}, addrHead,
+        job.saDane = shell::decl::sprDaneDoDekl(cells::kCountry, cells::kPostOffice, d,
+                                                {cells::kVoivodeship, cells::kCounty, cells::kCommune, cells::kStreet,
+                                                 cells::kFlat, cells::kPostOffice},
+                                                addrHead,
                                                 "kraj, kod, miejscowos`c`, nr domu.");
-    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
+    if (!shell::decl::sprDaneDoDekl(cells::kTaxOffice, cells::kTaxOffice, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
         job.saDane = false;
     job.dataMissing = !job.saDane;
     // Neither a PESEL nor a NIP (nor a foreign number): no form names
