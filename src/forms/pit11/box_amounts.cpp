@@ -1,5 +1,6 @@
-// Stage 1 of the per-employee routine: every amount box from the tax
-// algorithms, the rounded advances, the row F breakdown and row G.
+// The per-employee routine's box amounts for the keys of 25 to 27: every
+// amount box from the tax algorithms, the rounded advances, the row F
+// breakdown and row G.
 
 #include <algorithm>
 #include <array>
@@ -73,27 +74,27 @@ BoxAmounts computeAmounts() {
 
     BoxAmounts a;
     for (const auto& r : kRowKeys) {
-        a.przychod[r.index] = k(r.income);
-        if (r.costs) a.koszty[r.index] = k(r.costs);
-        if (r.advance) a.zaliczka[r.index] = k(r.advance);
+        a.income[r.index] = k(r.income);
+        if (r.costs) a.costs[r.index] = k(r.costs);
+        if (r.advance) a.advances[r.index] = k(r.advance);
     }
-    a.przychod[7] = e4(e4Income);
-    a.koszty[7] = e4(e4Costs);
-    for (const Money& m : e4Advances) a.zaliczka[7] += m;
+    a.income[7] = e4(e4Income);
+    a.costs[7] = e4(e4Costs);
+    for (const Money& m : e4Advances) a.advances[7] += m;
     a.przyZw = k("251  ");
     a.przyZwSty = k("50631  ");
     a.przyZwP87 = k("50641  ");
     a.przyZwP88 = k("50651  ");
     a.przyZwP86 = a.przyZwP87 + a.przyZwP88;
-    a.dochZwol[1] = k("50517  ");
-    a.dochZwol[3] = k("50537  ");
-    a.dochZwol[4] = k("50557  ");
-    a.dochZwol[11] = k("50617  ");
+    a.exemptIncome[1] = k("50517  ");
+    a.exemptIncome[3] = k("50537  ");
+    a.exemptIncome[4] = k("50557  ");
+    a.exemptIncome[11] = k("50617  ");
 
     // Grosze in an advance: the row sums first, then each E4 sub-position
     // on its own, so that halves that add up to whole złoty still show.
     for (int i : {1, 15, 4, 7, 13, 14, 9, 11})
-        if (a.zaliczka[i].groszePart() > 0) a.groszeInAdvances = true;
+        if (a.advances[i].groszePart() > 0) a.groszeInAdvances = true;
     if (!a.groszeInAdvances)
         for (const Money& m : e4Advances)
             if (m.groszePart() > 0) {
@@ -117,25 +118,25 @@ BoxAmounts computeAmounts() {
     a.przychF[3] = other.total;
 
     for (int i = 1; i <= kRows; ++i) {
-        a.pRzychod += a.przychod[i];
-        a.kOszty += a.koszty[i];
-        a.zAliczka += roundedZloty(a.zaliczka[i]);
-        a.dOchzwol += a.dochZwol[i];
+        a.incomeTotal += a.income[i];
+        a.costsTotal += a.costs[i];
+        a.roundedAdvancesTotal += roundedZloty(a.advances[i]);
+        a.exemptIncomeTotal += a.exemptIncome[i];
         Money d;
-        if (i == 1) d = a.przychod[1] + a.przychod[2] - a.koszty[1] - a.koszty[2];
-        else if (i == 15) d = a.przychod[15] + a.przychod[16] - a.koszty[15] - a.koszty[16];
-        else if (i == 9) d = a.przychod[9] + a.przychod[12] - a.koszty[12];
+        if (i == 1) d = a.income[1] + a.income[2] - a.costs[1] - a.costs[2];
+        else if (i == 15) d = a.income[15] + a.income[16] - a.costs[15] - a.costs[16];
+        else if (i == 9) d = a.income[9] + a.income[12] - a.costs[12];
         else if (i == 12) d = Money();
-        else if (i > 2 && i < 17) d = a.przychod[i] - a.koszty[i];
-        a.dochod[i] = d.isNegative() ? Money() : d;
+        else if (i > 2 && i < 17) d = a.income[i] - a.costs[i];
+        a.netIncome[i] = d.isNegative() ? Money() : d;
     }
     return a;
 }
 
 bool carriesNoAmount(const BoxAmounts& a) {
     for (int i = 1; i <= kRows; ++i)
-        if (!a.przychod[i].isZero() || !a.koszty[i].isZero() || !a.dochZwol[i].isZero() ||
-            !roundedZloty(a.zaliczka[i]).isZero())
+        if (!a.income[i].isZero() || !a.costs[i].isZero() || !a.exemptIncome[i].isZero() ||
+            !roundedZloty(a.advances[i]).isZero())
             return false;
     for (const Money& m : {a.spolecz, a.spolecz26, a.spolP8788, a.zdrPO, a.zdrPO26, a.zdrP8788, a.przyZw, a.przyZwSty,
                            a.przyZwP87, a.przyZwP88, a.przyZwP86})
@@ -204,14 +205,14 @@ void publishAmounts(const BoxAmounts& a, int rows) {
     static const RunVariable przychod("przychod"), koszty("koszty"), dochod("dochod"), zaliczka("zaliczka"),
         dochZwol("doch_zwol"), spolecz("spolecz"), spolecz26("spolecz26"), zdrPO("zdr_p_o"), zdrPO26("zdr_p_o26"),
         przyZw("przy_zw"), przyZwSty("przy_zwsty"), przyZwP86("przy_zwP86"), przyZwP87("przy_zwP87"),
-        przyZwP88("przy_zwP88"), pRzychod("p_rzychod"), kOszty("k_oszty"), zAliczka("z_aliczka"),
-        dOchzwol("d_ochzwol"), przychF("przych_F"), rodzajF("rodzaj_F");
+        przyZwP88("przy_zwP88"), incomeTotal("p_rzychod"), costsTotal("k_oszty"), roundedAdvancesTotal("z_aliczka"),
+        exemptIncomeTotal("d_ochzwol"), przychF("przych_F"), rodzajF("rodzaj_F");
     const size_t n = static_cast<size_t>(rows);
-    przychod.setNumbers(a.przychod, 1, n);
-    koszty.setNumbers(a.koszty, 1, n);
-    dochod.setNumbers(a.dochod, 1, n);
-    zaliczka.setNumbers(a.zaliczka, 1, n);
-    dochZwol.setNumbers(a.dochZwol, 1, n);
+    przychod.setNumbers(a.income, 1, n);
+    koszty.setNumbers(a.costs, 1, n);
+    dochod.setNumbers(a.netIncome, 1, n);
+    zaliczka.setNumbers(a.advances, 1, n);
+    dochZwol.setNumbers(a.exemptIncome, 1, n);
     spolecz = a.spolecz;
     spolecz26 = a.spolecz26;
     zdrPO = a.zdrPO;
@@ -221,10 +222,10 @@ void publishAmounts(const BoxAmounts& a, int rows) {
     przyZwP86 = a.przyZwP86;
     przyZwP87 = a.przyZwP87;
     przyZwP88 = a.przyZwP88;
-    pRzychod = a.pRzychod;
-    kOszty = a.kOszty;
-    zAliczka = a.zAliczka;
-    dOchzwol = a.dOchzwol;
+    incomeTotal = a.incomeTotal;
+    costsTotal = a.costsTotal;
+    roundedAdvancesTotal = a.roundedAdvancesTotal;
+    exemptIncomeTotal = a.exemptIncomeTotal;
     przychF.setNumbers(a.przychF, 0, a.przychF.size());
     rodzajF.setTexts(a.rodzajF);
 }
@@ -254,10 +255,10 @@ void boxAmountsStage(EmployeeJob& job) {
     // Every cell below is of the one vector, found once.
     rt::Array& d = dane();
     for (const auto& c : cells::kKeyRows) {
-        setPair(d, c.income, a.przychod[c.row]);
-        if (c.costs) setPair(d, c.costs, a.koszty[c.row]);
-        if (c.exempt) setPair(d, c.exempt, a.dochZwol[c.exemptOf]);
-        if (c.advance) setWhole(d, c.advance, a.zaliczka[c.row]);
+        setPair(d, c.income, a.income[c.row]);
+        if (c.costs) setPair(d, c.costs, a.costs[c.row]);
+        if (c.exempt) setPair(d, c.exempt, a.exemptIncome[c.exemptOf]);
+        if (c.advance) setWhole(d, c.advance, a.advances[c.row]);
     }
     // The rounded advances of rows E1 and E8 stand together: box 33 when row
     // E1 has income, box 68 when it has none.

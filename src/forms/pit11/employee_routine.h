@@ -19,15 +19,21 @@ namespace forms::pit11 {
 inline constexpr int kRows = 19;  // `ile_poz` of editions 25 to 27; older editions use fewer
 
 // The employee's amounts as the engine gives them (złoty with grosze, not
-// rounded); indices 1..19 as the run's row arrays count them.
+// rounded); indices 1..19 as the run's row arrays count them (the run
+// publishes them as `przychod`, `koszty`, `dochod`, `zaliczka`,
+// `doch_zwol` and their totals as `p_rzychod`, `k_oszty`, `z_aliczka`,
+// `d_ochzwol`).
 struct BoxAmounts {
     using Row = std::array<rt::Money, kRows + 1>;  // [0] unused
-    Row przychod{}, koszty{}, dochod{}, zaliczka{}, dochZwol{};
+    // Each row's income, costs, income less costs (never below zero),
+    // advance and exempt income.
+    Row income{}, costs{}, netIncome{}, advances{}, exemptIncome{};
     rt::Money spolecz, spolecz26, spolP8788, zdrPO, zdrPO26, zdrP8788;
     rt::Money przyZw, przyZwSty, przyZwP87, przyZwP88, przyZwP86;
     std::array<rt::Money, 4> przychF{};  // three slots and their total
     std::array<std::string, 3> rodzajF{};
-    rt::Money pRzychod, kOszty, zAliczka, dOchzwol;
+    // The rows' totals; the advances each rounded to whole złoty first.
+    rt::Money incomeTotal, costsTotal, roundedAdvancesTotal, exemptIncomeTotal;
     bool groszeInAdvances = false;
 };
 

@@ -1,5 +1,5 @@
-// Stage 3 of the per-employee routine: the official form with its optional
-// PDF copy (originals), or the text print where the edition has one and
+// The per-employee routine's output, after the taxpayer part: the official
+// form with its optional PDF copy (originals), or the text print where the edition has one and
 // the electronic declaration (no originals).
 
 #include <charconv>

@@ -1,6 +1,7 @@
-// Stage 2 of the per-employee routine: the employee window, the all-zero
-// skip, the foreign contributions, the taxpayer's identity, address,
-// residence and cost option, and the checks before any output.
+// The per-employee routine's taxpayer part, after the box amounts and
+// before the output: the employee window, the all-zero skip, the foreign
+// contributions, the taxpayer's identity, address, residence and cost
+// option, and the checks before any output.
 
 #include <algorithm>
 
@@ -159,7 +160,7 @@ void contributionCells(const EmployeeJob& job) {
     setPair(d, cells::kHealthUnder26, a.zdrPO26);
     setPair(d, cells::kHealthExempt, a.zdrP8788);
     for (const auto& r : cells::kKeyRows)
-        if (r.net) setPair(d, r.net, a.dochod[r.row]);
+        if (r.net) setPair(d, r.net, a.netIncome[r.row]);
 }
 
 bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
@@ -169,7 +170,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         result = true;
         return false;
     }
-    // 1. The employee window stays until the routine ends.
+    // The employee window stays until the routine ends.
     run.employeeWindow = openPersonWindowHandle();
     run.colourSet = ui::selectSet(38).set;
 
@@ -179,19 +180,21 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         stopped = runvar::komunikat().num() == 1;
     }
     if (!stopped) {
-        // 3. All-zero skip.
+        // An employee with no amount gets no form when the run makes none for
+        // zero amounts.
         if (!job.edition->zeroSkipBeforeWindow && skippedAsAllZero(job)) {
             closeWindow(job);
             result = true;
             return false;
         }
-        // 4. Extra data.
+        // Whether to ask for the foreign contributions: always, never, or as
+        // the user answers.
         double plSposob = runvar::pl_sposob().num();
         int sposob = 2;
         if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
             sposob = 1;
         run.extraData = sposob;
-        // 5.
+        // Esc typed ahead asks whether to stop the walk.
         family::screen::takeWaitingKey();
         if (lastKey() == kEsc) askStop();
     }
@@ -199,15 +202,14 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     job.zagrZdr = Money();
     if (run.extraData == 1) extraDataWindow(job);
 
-    // 7, 8. Contributions and income net of costs, where the edition keeps them.
+    // Contributions and income net of costs, where the edition keeps them.
     job.edition->pieces->contributions(job);
-    // 9.
+    // The PIT-R tick and the taxpayer's identity.
     annual::TableFields& f = main2Fields();
     thread_local annual::TableFields names("main", {"nazwisko", "imie"});
     {
         annual::CellWriter w;
         w.text(cells::kPitR, f.logical(kPitr) ? "@1" : "@2");
-        // 10. Identity.
         w.text(cells::kTaxpayerNip, family::dajNip(f.text(kNrNip)));
         w.text(cells::kSurname, names.trimmed(0));
         w.text(cells::kFirstName, names.trimmed(1));
@@ -225,7 +227,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         setCell(cells::kIdLineNipFiller, std::string(byNip ? "____________" : ""));
     }
 
-    // 11, 12, 13. Countries, address, residence.
+    // The countries, the address and the residence.
     const Pit11Edition& ed = *job.edition;
     double rezydent = 1;
     bool polish = true;
@@ -294,7 +296,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         setAddressCells(true);
     }
 
-    // 14. Cost option.
+    // The cost option (MAIN_2 `koszty`).
     double koszty = f.number(kKoszty);
     std::string c32 = "@", c33 = "@";
     if (koszty == 1) c32 = "@1";
@@ -310,10 +312,12 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
                                    "kto`rych nie mox`na zaznaczyc` na PIT-11."}));
         setVar("komunikat", stop ? 1 : 2);
     }
-    // 15.
+    // Esc typed at the cost question asks whether to stop the walk.
     if (lastKey() == kEsc) askStop();
 
-    // 16. Checks, all three, each with its own message.
+    // The checks before any output: the address, the tax office, an
+    // identifier, the cost option and the income period, each with its own
+    // message.
     const std::string addrHead = "Brak wymaganych danych adresowych podatnika. Sprawdz`:";
     rt::Value& d = rt::vars().get("dane");
     if ((rezydent == 0 || rezydent == 1) && polish && job.edition->postOfficeRequired)
