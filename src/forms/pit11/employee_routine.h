@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/common/run_report.h"
+#include "forms/common/taxpayer_residence.h"
 #include "forms/pit11/edition_table.h"
 #include "out/text_template.h"
 #include "rt/money.h"
@@ -60,9 +61,8 @@ struct RunState {
     bool naturalPayer = false;   // `_fizyk`
     int extraData = 0;           // `sposob`: 1 the foreign contributions are asked for, 2 not
     int colourSet = 0;           // `kolor`: the colour set before the employee window's
-    // The country codes found in the dictionary so far: their names are in
-    // `tab_kod_kr` and `tab_kraj` already, so they are not looked up again.
-    std::vector<std::string> countriesFound;
+    // The country dictionary and the names found in it so far.
+    annual::Countries countries{"s"};
     // The text print's income period of an edition that prints one (cells
     // 2 and 3 as PeriodCells numbers them), kept from one employee to the
     // next so that its texts keep their storage.

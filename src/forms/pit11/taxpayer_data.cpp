@@ -14,6 +14,7 @@
 #include "forms/common/annual_cells.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
+#include "forms/common/taxpayer_residence.h"
 #include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/common/run_variables.h"
@@ -84,59 +85,10 @@ void extraDataWindow(EmployeeJob& job) {
 
 // MAIN_2's fields the taxpayer's cells take, found once while the same
 // tables stay open and read in place.
-enum Main2Field : size_t {
-    kWojewodz, kPowiat, kGmina, kUlica, kNrDomu, kNrMieszk, kMiasto, kKod, kPoczta,
-    kStreet, kHouseNo, kFlatNo, kCity, kZipcode,
-    kNrNip, kNrPesel, kDataUr, kPitr, kKraj, kKoszty
-};
+enum Main2Field : size_t { kNrNip, kNrPesel, kDataUr, kPitr, kKoszty };
 annual::TableFields& main2Fields() {
-    thread_local annual::TableFields f("main_2", {"wojewodz", "powiat", "gmina", "ulica", "nr_domu", "nr_mieszk", "miasto",
-                                          "kod", "poczta", "street", "house_no", "flat_no", "city", "zipcode",
-                                          "nr_nip", "nr_pesel", "data_ur", "pitr", "kraj", "koszty"});
+    thread_local annual::TableFields f("main_2", {"nr_nip", "nr_pesel", "data_ur", "pitr", "koszty"});
     return f;
-}
-
-// The address cells: the Polish address, or the foreign one (no
-// voivodeship, county, commune or post office).
-void setAddressCells(bool polish) {
-    annual::TableFields& f = main2Fields();
-    annual::CellWriter w;
-    w.text(cells::kVoivodeship, polish ? f.trimmed(kWojewodz) : std::string_view());
-    w.text(cells::kCounty, polish ? f.trimmed(kPowiat) : std::string_view());
-    w.text(cells::kCommune, polish ? f.trimmed(kGmina) : std::string_view());
-    w.text(cells::kStreet, f.trimmed(polish ? kUlica : kStreet));
-    w.text(cells::kHouse, f.trimmed(polish ? kNrDomu : kHouseNo));
-    w.text(cells::kFlat, f.trimmed(polish ? kNrMieszk : kFlatNo));
-    w.text(cells::kTown, f.trimmed(polish ? kMiasto : kCity));
-    w.text(cells::kPostcode, f.trimmed(polish ? kKod : kZipcode));
-    w.text(cells::kPostOffice, polish ? f.trimmed(kPoczta) : std::string_view());
-}
-
-// The name of a country code in the run's lookup lists; nullopt when the
-// dictionary did not have it.
-std::optional<std::string> countryName(const std::string& code) {
-    rt::Value* codes = rt::vars().find("tab_kod_kr");
-    rt::Value* names = rt::vars().find("tab_kraj");
-    if (!codes || !names || !codes->isArray() || !names->isArray()) return std::nullopt;
-    const rt::Array& c = codes->asArray();
-    const rt::Array& n = names->asArray();
-    for (size_t i = 0; i < c.size() && i < n.size(); ++i)
-        if (c[i].isText() && c[i].asText() == code && n[i].isText()) return n[i].asText();
-    return std::nullopt;
-}
-
-void lookUpCountry(RunState& run, const std::string& code) {
-    // The first name found for a code is the one countryName gives: a code
-    // found once is not looked up again.
-    auto& found = run.countriesFound;
-    if (std::find(found.begin(), found.end(), code) != found.end()) return;
-    if (!family::findRecSl("KRAJ", code, "SL_KRAJ")) return;
-    rt::Value* codes = rt::vars().find("tab_kod_kr");
-    rt::Value* names = rt::vars().find("tab_kraj");
-    if (!codes || !names || !codes->isArray() || !names->isArray()) return;
-    codes->asArray().emplace_back(display(fieldTrim("sl_kraj", "skrot")));
-    names->asArray().emplace_back(display(fieldText("sl_kraj", "nazwa")));
-    found.push_back(code);
 }
 
 }  // namespace
@@ -229,51 +181,42 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
 
     // The countries, the address and the residence.
     const Pit11Edition& ed = *job.edition;
-    double rezydent = 1;
+    annual::Residence residence = annual::Residence::Unlimited;
     bool polish = true;
     if (ed.residence) {
-        // The run opens the dictionary with its tables; it is opened here (and
-        // closed again) only when it is not open already, so a walk does not
-        // open and close it for every employee.
-        const bool ownCountries = db::areas().areaOf("sl_kraj") == 0;
-        std::optional<family::TableSet> countries;
-        if (ownCountries) countries.emplace("SL_KRAJ", "s");
-        if (countries && !countries->isOpen()) {
+        // The run opens the dictionary with its tables; without them it is
+        // opened at the first employee, once for the run.
+        if (!run.countries.open()) {
             passOver(job, PassOver::NoForm, "nie mox`na otworzyc` sl`ownika krajo`w");
             closeWindow(job);
             result = rt::Value();
             return false;
         }
-        std::string kraj = fieldTrim("main_2", "kraj_kod");
-        std::string podKodKraju = kraj.empty() ? "PL" : kraj;
-        runvar::pod_kod_kraju().set(podKodKraju);
-        lookUpCountry(run, podKodKraju);
-        std::string krajNrId = fieldText("main_2", "krajnrid");
-        lookUpCountry(run, krajNrId);
-        countries.reset();
+        const std::string podKodKraju = annual::residenceCountryCode();
+        const std::string krajNrId = fieldText("main_2", "krajnrid");
         db::areas().select(job.area);
 
         // Address.  A code the dictionary lacks leaves the country cell
         // empty, so the address check reports it.
         polish = podKodKraju == "PL";
-        setCell(cells::kCountry, rt::trim(countryName(podKodKraju).value_or("")));
-        setAddressCells(polish);
+        setCell(cells::kCountry, run.countries.name(podKodKraju).value_or(""));
+        annual::fillAddressCells(polish);
 
         // Residence and foreign identification.
-        rezydent = fieldNum("main_2", "rezydent");
-        if (rezydent == 0 || rezydent == 1) {
+        residence = annual::residenceOf();
+        if (residence == annual::Residence::Unlimited) {
             setCell(cells::kResidence, std::string("@1"));
             setCell(cells::kForeignId, std::string());
             setCell(cells::kForeignIdKind, kNoData);
             setCell(cells::kForeignIdCountry, kNoData);
-        } else if (rezydent == 2) {
+        } else if (residence == annual::Residence::Limited) {
             setCell(cells::kResidence, std::string("@2"));
             setCell(cells::kForeignId, fieldTrim("main_2", "zagrnrid"));
-            std::optional<std::string> issuer = countryName(krajNrId);
+            const std::optional<std::string>& issuer = run.countries.name(krajNrId);
             bool known = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 && issuer;
             if (!cellText(cells::kForeignId).empty() && !rt::isBlank(krajNrId) && known) {
                 setCell(cells::kForeignIdKind, display(identificationKinds()[job.pozTabRodz - 1]).substr(2));
-                setCell(cells::kForeignIdCountry, rt::trim(*issuer));
+                setCell(cells::kForeignIdCountry, *issuer);
             } else {
                 setCell(cells::kForeignIdKind, kNoData);
                 setCell(cells::kForeignIdCountry, kNoData);
@@ -292,8 +235,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         // The declaration writes this address in the Polish-address
         // element, which takes the code "PL" only.
         runvar::pod_kod_kraju().set(std::string("PL"));
-        annual::CellWriter().text(cells::kCountry, f.trimmed(kKraj));
-        setAddressCells(true);
+        setCell(cells::kCountry, annual::registeredCountry());
+        annual::fillAddressCells(true);
     }
 
     // The cost option (MAIN_2 `koszty`).
@@ -320,10 +263,11 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // message.
     const std::string addrHead = "Brak wymaganych danych adresowych podatnika. Sprawdz`:";
     rt::Value& d = rt::vars().get("dane");
-    if ((rezydent == 0 || rezydent == 1) && polish && job.edition->postOfficeRequired)
+    const bool unlimited = residence == annual::Residence::Unlimited;
+    if (unlimited && polish && job.edition->postOfficeRequired)
         job.saDane = shell::decl::sprDaneDoDekl(cells::kCountry, cells::kPostOffice, d, {cells::kStreet, cells::kFlat}, addrHead,
                                                 "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu.");
-    else if ((rezydent == 0 || rezydent == 1) && polish)
+    else if (unlimited && polish)
         job.saDane = shell::decl::sprDaneDoDekl(cells::kCountry, cells::kPostOffice, d,
                                                 {cells::kStreet, cells::kFlat, cells::kPostOffice}, addrHead,
                                                 "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu.");
