@@ -105,11 +105,11 @@ TEST(Pit11AllZero, AnyAmountOnTheFormKeepsTheEmployee) {
         bool none;
     } cases[] = {
         {"nothing", [](BoxAmounts&, Money) {}, true},
-        {"income of row E2.1", [](BoxAmounts& a, Money m) { a.przychod[15] = m; }, false},
-        {"costs of row E8", [](BoxAmounts& a, Money m) { a.koszty[11] = m; }, false},
-        {"exempt income of row E3", [](BoxAmounts& a, Money m) { a.dochZwol[4] = m; }, false},
-        {"advance of row E1.1", [](BoxAmounts& a, Money m) { a.zaliczka[1] = m; }, false},
-        {"an advance that rounds to no złoty", [](BoxAmounts& a, Money) { a.zaliczka[1] = Money::parse("0.40"); }, true},
+        {"income of row E2.1", [](BoxAmounts& a, Money m) { a.income[15] = m; }, false},
+        {"costs of row E8", [](BoxAmounts& a, Money m) { a.costs[11] = m; }, false},
+        {"exempt income of row E3", [](BoxAmounts& a, Money m) { a.exemptIncome[4] = m; }, false},
+        {"advance of row E1.1", [](BoxAmounts& a, Money m) { a.advances[1] = m; }, false},
+        {"an advance that rounds to no złoty", [](BoxAmounts& a, Money) { a.advances[1] = Money::parse("0.40"); }, true},
         {"social contributions", [](BoxAmounts& a, Money m) { a.spolecz = m; }, false},
         {"social contributions of rows E2.1 and E6", [](BoxAmounts& a, Money m) { a.spolecz26 = m; }, false},
         {"social contributions on exempt income", [](BoxAmounts& a, Money m) { a.spolP8788 = m; }, false},

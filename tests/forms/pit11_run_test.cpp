@@ -499,8 +499,8 @@ TEST(Pit11PublishedAmounts, EachEmployeeAndAKeptArrayUnchanged) {
     v.declarePrivate("przych_F", rt::Value::array(3));
     auto amountsOf = [](int64_t grosze, const char* kind) {
         forms::pit11::BoxAmounts a;
-        a.przychod[1] = rt::Money::fromGrosze(grosze);
-        a.przychod[12] = rt::Money::fromGrosze(grosze * 2);
+        a.income[1] = rt::Money::fromGrosze(grosze);
+        a.income[12] = rt::Money::fromGrosze(grosze * 2);
         a.przychF[0] = a.przychF[3] = rt::Money::fromGrosze(grosze);
         a.rodzajF[0] = kind;
         return a;

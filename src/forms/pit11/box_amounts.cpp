@@ -1,5 +1,6 @@
-// Stage 1 of the per-employee routine: every amount box from the tax
-// algorithms, the rounded advances, the row F breakdown and row G.
+// The per-employee routine's box amounts for the keys of 25 to 27: every
+// amount box from the tax algorithms, the rounded advances, the row F
+// breakdown and row G.
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/other_income.h"
+#include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/common/run_variables.h"
 #include "forms/common/run_support.h"
@@ -72,27 +74,27 @@ BoxAmounts computeAmounts() {
 
     BoxAmounts a;
     for (const auto& r : kRowKeys) {
-        a.przychod[r.index] = k(r.income);
-        if (r.costs) a.koszty[r.index] = k(r.costs);
-        if (r.advance) a.zaliczka[r.index] = k(r.advance);
+        a.income[r.index] = k(r.income);
+        if (r.costs) a.costs[r.index] = k(r.costs);
+        if (r.advance) a.advances[r.index] = k(r.advance);
     }
-    a.przychod[7] = e4(e4Income);
-    a.koszty[7] = e4(e4Costs);
-    for (const Money& m : e4Advances) a.zaliczka[7] += m;
+    a.income[7] = e4(e4Income);
+    a.costs[7] = e4(e4Costs);
+    for (const Money& m : e4Advances) a.advances[7] += m;
     a.przyZw = k("251  ");
     a.przyZwSty = k("50631  ");
     a.przyZwP87 = k("50641  ");
     a.przyZwP88 = k("50651  ");
     a.przyZwP86 = a.przyZwP87 + a.przyZwP88;
-    a.dochZwol[1] = k("50517  ");
-    a.dochZwol[3] = k("50537  ");
-    a.dochZwol[4] = k("50557  ");
-    a.dochZwol[11] = k("50617  ");
+    a.exemptIncome[1] = k("50517  ");
+    a.exemptIncome[3] = k("50537  ");
+    a.exemptIncome[4] = k("50557  ");
+    a.exemptIncome[11] = k("50617  ");
 
     // Grosze in an advance: the row sums first, then each E4 sub-position
     // on its own, so that halves that add up to whole złoty still show.
     for (int i : {1, 15, 4, 7, 13, 14, 9, 11})
-        if (a.zaliczka[i].groszePart() > 0) a.groszeInAdvances = true;
+        if (a.advances[i].groszePart() > 0) a.groszeInAdvances = true;
     if (!a.groszeInAdvances)
         for (const Money& m : e4Advances)
             if (m.groszePart() > 0) {
@@ -116,25 +118,25 @@ BoxAmounts computeAmounts() {
     a.przychF[3] = other.total;
 
     for (int i = 1; i <= kRows; ++i) {
-        a.pRzychod += a.przychod[i];
-        a.kOszty += a.koszty[i];
-        a.zAliczka += roundedZloty(a.zaliczka[i]);
-        a.dOchzwol += a.dochZwol[i];
+        a.incomeTotal += a.income[i];
+        a.costsTotal += a.costs[i];
+        a.roundedAdvancesTotal += roundedZloty(a.advances[i]);
+        a.exemptIncomeTotal += a.exemptIncome[i];
         Money d;
-        if (i == 1) d = a.przychod[1] + a.przychod[2] - a.koszty[1] - a.koszty[2];
-        else if (i == 15) d = a.przychod[15] + a.przychod[16] - a.koszty[15] - a.koszty[16];
-        else if (i == 9) d = a.przychod[9] + a.przychod[12] - a.koszty[12];
+        if (i == 1) d = a.income[1] + a.income[2] - a.costs[1] - a.costs[2];
+        else if (i == 15) d = a.income[15] + a.income[16] - a.costs[15] - a.costs[16];
+        else if (i == 9) d = a.income[9] + a.income[12] - a.costs[12];
         else if (i == 12) d = Money();
-        else if (i > 2 && i < 17) d = a.przychod[i] - a.koszty[i];
-        a.dochod[i] = d.isNegative() ? Money() : d;
+        else if (i > 2 && i < 17) d = a.income[i] - a.costs[i];
+        a.netIncome[i] = d.isNegative() ? Money() : d;
     }
     return a;
 }
 
 bool carriesNoAmount(const BoxAmounts& a) {
     for (int i = 1; i <= kRows; ++i)
-        if (!a.przychod[i].isZero() || !a.koszty[i].isZero() || !a.dochZwol[i].isZero() ||
-            !roundedZloty(a.zaliczka[i]).isZero())
+        if (!a.income[i].isZero() || !a.costs[i].isZero() || !a.exemptIncome[i].isZero() ||
+            !roundedZloty(a.advances[i]).isZero())
             return false;
     for (const Money& m : {a.spolecz, a.spolecz26, a.spolP8788, a.zdrPO, a.zdrPO26, a.zdrP8788, a.przyZw, a.przyZwSty,
                            a.przyZwP87, a.przyZwP88, a.przyZwP86})
@@ -203,14 +205,14 @@ void publishAmounts(const BoxAmounts& a, int rows) {
     static const RunVariable przychod("przychod"), koszty("koszty"), dochod("dochod"), zaliczka("zaliczka"),
         dochZwol("doch_zwol"), spolecz("spolecz"), spolecz26("spolecz26"), zdrPO("zdr_p_o"), zdrPO26("zdr_p_o26"),
         przyZw("przy_zw"), przyZwSty("przy_zwsty"), przyZwP86("przy_zwP86"), przyZwP87("przy_zwP87"),
-        przyZwP88("przy_zwP88"), pRzychod("p_rzychod"), kOszty("k_oszty"), zAliczka("z_aliczka"),
-        dOchzwol("d_ochzwol"), przychF("przych_F"), rodzajF("rodzaj_F");
+        przyZwP88("przy_zwP88"), incomeTotal("p_rzychod"), costsTotal("k_oszty"), roundedAdvancesTotal("z_aliczka"),
+        exemptIncomeTotal("d_ochzwol"), przychF("przych_F"), rodzajF("rodzaj_F");
     const size_t n = static_cast<size_t>(rows);
-    przychod.setNumbers(a.przychod, 1, n);
-    koszty.setNumbers(a.koszty, 1, n);
-    dochod.setNumbers(a.dochod, 1, n);
-    zaliczka.setNumbers(a.zaliczka, 1, n);
-    dochZwol.setNumbers(a.dochZwol, 1, n);
+    przychod.setNumbers(a.income, 1, n);
+    koszty.setNumbers(a.costs, 1, n);
+    dochod.setNumbers(a.netIncome, 1, n);
+    zaliczka.setNumbers(a.advances, 1, n);
+    dochZwol.setNumbers(a.exemptIncome, 1, n);
     spolecz = a.spolecz;
     spolecz26 = a.spolecz26;
     zdrPO = a.zdrPO;
@@ -220,10 +222,10 @@ void publishAmounts(const BoxAmounts& a, int rows) {
     przyZwP86 = a.przyZwP86;
     przyZwP87 = a.przyZwP87;
     przyZwP88 = a.przyZwP88;
-    pRzychod = a.pRzychod;
-    kOszty = a.kOszty;
-    zAliczka = a.zAliczka;
-    dOchzwol = a.dOchzwol;
+    incomeTotal = a.incomeTotal;
+    costsTotal = a.costsTotal;
+    roundedAdvancesTotal = a.roundedAdvancesTotal;
+    exemptIncomeTotal = a.exemptIncomeTotal;
     przychF.setNumbers(a.przychF, 0, a.przychF.size());
     rodzajF.setTexts(a.rodzajF);
 }
@@ -243,7 +245,7 @@ void boxAmountsStage(EmployeeJob& job) {
     job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
     const std::string year = padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4);
-    setCell(2, year);
+    setCell(cells::kYear, year);
 
     job.amounts = computeAmounts();
     const BoxAmounts& a = job.amounts;
@@ -252,56 +254,43 @@ void boxAmountsStage(EmployeeJob& job) {
 
     // Every cell below is of the one vector, found once.
     rt::Array& d = dane();
-    struct Cells {
-        int index;
-        int income, costs, exempt, advance;  // 0: none
-    };
-    const Cells kCells[] = {
-        {1, 34, 36, 44, 46},       {2, 38, 40, 0, 0},      {15, 150, 152, 160, 162}, {16, 154, 156, 0, 0},
-        {4, 52, 0, 56, 58},        {7, 69, 71, 0, 75},     {13, 163, 165, 0, 169},   {14, 170, 172, 0, 176},
-        {9, 123, 0, 0, 89},        {12, 83, 85, 0, 0},     {11, 97, 177, 101, 103},
-    };
-    const int exemptIndex[] = {0, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 11, 0, 0, 0, 3};  // by row index
-    for (const auto& c : kCells) {
-        setPair(d, c.income, a.przychod[c.index]);
-        if (c.costs) setPair(d, c.costs, a.koszty[c.index]);
-        if (c.exempt) setPair(d, c.exempt, a.dochZwol[c.index < 16 ? exemptIndex[c.index] : 0]);
-        if (c.advance) setWhole(d, c.advance, a.zaliczka[c.index]);
+    for (const auto& c : cells::kKeyRows) {
+        setPair(d, c.income, a.income[c.row]);
+        if (c.costs) setPair(d, c.costs, a.costs[c.row]);
+        if (c.exempt) setPair(d, c.exempt, a.exemptIncome[c.exemptOf]);
+        if (c.advance) setWhole(d, c.advance, a.advances[c.row]);
     }
     // The rounded advances of rows E1 and E8 stand together: box 33 when row
     // E1 has income, box 68 when it has none.
-    double e1 = cell(34).asNum() + cell(35).asNum() + cell(38).asNum() + cell(39).asNum();
-    double both = cell(46).asNum() + cell(103).asNum();
-    setCell(d, e1 > 0 ? 46 : 103, both);
-    setCell(d, e1 > 0 ? 103 : 46, 0.0);
+    double e1 = cell(cells::kRow1Income).asNum() + cell(cells::kRow1Income + 1).asNum() +
+                cell(cells::kRow2Income).asNum() + cell(cells::kRow2Income + 1).asNum();
+    double both = cell(cells::kRow1Advance).asNum() + cell(cells::kRow11Advance).asNum();
+    setCell(d, e1 > 0 ? cells::kRow1Advance : cells::kRow11Advance, both);
+    setCell(d, e1 > 0 ? cells::kRow11Advance : cells::kRow1Advance, 0.0);
 
-    setCell(d, 133, a.rodzajF[0]);
-    setCell(d, 136, a.rodzajF[1]);
-    setCell(d, 139, a.rodzajF[2]);
-    setPair(d, 131, Money());
-    setPair(d, 134, a.przychF[0]);
-    setPair(d, 137, a.przychF[1]);
-    setPair(d, 140, a.przychF[2]);
-    setPair(d, 142, a.przychF[3]);
+    for (size_t i = 0; i < 3; ++i) setCell(d, cells::kRowFNames[i], a.rodzajF[i]);
+    setPair(d, cells::kRowFBefore, Money());
+    for (size_t i = 0; i < 3; ++i) setPair(d, cells::kRowFAmounts[i], a.przychF[i]);
+    setPair(d, cells::kRowFTotal, a.przychF[3]);
 
-    setCell(d, 117, runvar::pl_imie().text());
-    setCell(d, 118, runvar::pl_nazwisko().text());
-    setCell(d, 146, runvar::pl_stanowisko().text());
-    bool authorised = cell(142).asNum() + cell(143).asNum() > 0;
-    setCell(d, 147, authorised ? runvar::pl_up_imie().text() : std::string());
-    setCell(d, 148, authorised ? runvar::pl_up_nazwisko().text() : std::string());
-    setCell(d, 149, authorised ? runvar::pl_up_stanowisko().text() : std::string());
+    setCell(d, cells::kSignatoryFirstName, runvar::pl_imie().text());
+    setCell(d, cells::kSignatorySurname, runvar::pl_nazwisko().text());
+    setCell(d, cells::kSignatoryPosition, runvar::pl_stanowisko().text());
+    bool authorised = cell(cells::kRowFTotal).asNum() + cell(cells::kRowFTotal + 1).asNum() > 0;
+    setCell(d, cells::kAuthorisedFirstName, authorised ? runvar::pl_up_imie().text() : std::string());
+    setCell(d, cells::kAuthorisedSurname, authorised ? runvar::pl_up_nazwisko().text() : std::string());
+    setCell(d, cells::kAuthorisedPosition, authorised ? runvar::pl_up_stanowisko().text() : std::string());
 
-    setPair(d, 144, a.przyZwSty);
-    setPair(d, 112, Money());
-    setPair(d, 114, a.przyZw);
-    setPair(d, 191, a.przyZwP86);
-    setPair(d, 193, a.przyZwP87);
-    setPair(d, 195, a.przyZwP88);
+    setPair(d, cells::kExemptStipend, a.przyZwSty);
+    setPair(d, cells::kAlwaysZero, Money());
+    setPair(d, cells::kExemptKey, a.przyZw);
+    setPair(d, cells::kExemptIncome, a.przyZwP86);
+    setPair(d, cells::kExemptEmployment, a.przyZwP87);
+    setPair(d, cells::kExemptMandate, a.przyZwP88);
 
-    setCell(d, 3, fieldTrim("skarbowy", "nazwa"));
+    setCell(d, cells::kTaxOffice, fieldTrim("skarbowy", "nazwa"));
     runvar::kod_us().set(fieldText("skarbowy", "kod_urzedu"));
-    setCell(d, 4, std::string(job.czyKorekta ? "@2" : "@1"));
+    setCell(d, cells::kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 
 }  // namespace forms::pit11

@@ -9,6 +9,24 @@ namespace forms::pit11::cells {
 
 using namespace forms::cells;
 
+// The payer's address, 7 (the country) to 16 (the post office); the seat
+// the older declarations write starts at the voivodeship (8).
+inline constexpr int kPayerAddress = 7;
+inline constexpr int kPayerSeat = 8;
+inline constexpr int kPayerStreet = 11;
+inline constexpr int kPayerFlat = 13;
+inline constexpr int kPayerPostOffice = 16;
+// The taxpayer's address: the country, then voivodeship .. post office.
+inline constexpr int kCountry = 22;
+inline constexpr int kVoivodeship = 23;
+inline constexpr int kCounty = 24;
+inline constexpr int kCommune = 25;
+inline constexpr int kStreet = 26;
+inline constexpr int kHouse = 27;
+inline constexpr int kFlat = 28;
+inline constexpr int kTown = 29;
+inline constexpr int kPostcode = 30;
+inline constexpr int kPostOffice = 31;
 inline constexpr int kCostOption = 32;      // one or more employments
 inline constexpr int kCostOptionRaised = 33;  // the same raised by 25 %
 inline constexpr int kSocial = 104;         // social contributions (pair)
@@ -21,6 +39,11 @@ inline constexpr int kPitR = 116;           // PIT-R attached
 inline constexpr int kSignatoryFirstName = 117;
 inline constexpr int kSignatorySurname = 118;
 inline constexpr int kOwner = 119;          // a natural-person payer: "surname, first name, dd.mm.yyyy"
+// The identification line's fillers that strike the caption not used:
+// underscores in the first when the PESEL names him, in the second when
+// the NIP does.
+inline constexpr int kIdLinePeselFiller = 121;
+inline constexpr int kIdLineNipFiller = 122;
 inline constexpr int kPayerPeselFiller = 129;
 inline constexpr int kPayerNipFiller = 130;
 // Row F, the other incomes: a zero pair before it, three named slots
@@ -35,6 +58,45 @@ inline constexpr int kSignatoryPosition = 146;
 inline constexpr int kAuthorisedFirstName = 147;
 inline constexpr int kAuthorisedSurname = 148;
 inline constexpr int kAuthorisedPosition = 149;
-inline constexpr int kInfoNumber = 197;     // editions 25 to 27
+
+// The cells of the keys of editions 25 to 27 (198 cells).
+// Each income row: its index in the amounts' rows, the pairs of its
+// income, costs, income less costs and exempt income, and the cell of its
+// rounded advance (0: the row has none).  Row 9's income less costs is
+// that of rows 9 and 12 together; row 15's exempt income is the amounts'
+// third.
+struct KeyRowCells {
+    int row;
+    int income, costs, net, exempt, advance;
+    int exemptOf;  // the amounts' row of the exempt income
+};
+inline constexpr KeyRowCells kKeyRows[] = {
+    {1, 34, 36, 42, 44, 46, 1},        {2, 38, 40, 0, 0, 0, 0},       {15, 150, 152, 158, 160, 162, 3},
+    {16, 154, 156, 0, 0, 0, 0},        {4, 52, 0, 54, 56, 58, 4},     {7, 69, 71, 73, 0, 75, 0},
+    {13, 163, 165, 167, 0, 169, 0},    {14, 170, 172, 174, 0, 176, 0}, {9, 123, 0, 87, 0, 89, 0},
+    {12, 83, 85, 0, 0, 0, 0},          {11, 97, 177, 99, 101, 103, 11},
+};
+inline constexpr int kRow1Income = 34;
+inline constexpr int kRow2Income = 38;
+// The rounded advances of rows 1 and 11, which stand together in one.
+inline constexpr int kRow1Advance = 46;
+inline constexpr int kRow11Advance = 103;
+inline constexpr int kExemptStipend = 144;  // row G: the exempt stipends (the older keys' zero pair after row F)
+// Part G's contributions: social, of the under-26 rows, of the exempt
+// incomes of boxes 87 and 88; the same three of health.
+inline constexpr int kSocialDeducted = 179;
+inline constexpr int kSocialUnder26 = 181;
+inline constexpr int kSocialExempt = 183;
+inline constexpr int kHealthDeducted = 185;
+inline constexpr int kHealthUnder26 = 187;
+inline constexpr int kHealthExempt = 189;
+// Row G's exempt incomes: both kinds, of employment, of mandate contracts.
+inline constexpr int kExemptIncome = 191;
+inline constexpr int kExemptEmployment = 193;
+inline constexpr int kExemptMandate = 195;
+inline constexpr int kInfoNumber = 197;
+// The payer's long name appended after the 198 cells; the official form
+// continues the name cell with it.
+inline constexpr int kLongName = 199;
 
 }  // namespace forms::pit11::cells

@@ -14,7 +14,7 @@ const PositionShift kShifts27[] = {{64, 88, 6}, {89, 91, 7}};
 
 // The amounts of the keys of 25 to 27, and of the five-character keys
 // before them.
-const EditionPieces kPieces25 = {boxAmountsStage, contributionCells};
+const EditionPieces kKeyPieces = {boxAmountsStage, contributionCells};
 const EditionPieces kOldKeyPieces = {oldKeyAmountsStage, oldKeyContributionCells};
 
 // The income rows of the five-character keys and their cells, editions 22
@@ -39,167 +39,251 @@ const OldKeyLayout kLayout19 = {std::span<const OldKeyRow>(kOldKeyRows, 11), fal
 const OldKeyLayout kLayout23 = {kOldKeyRows, false};
 const OldKeyLayout kLayout24 = {kOldKeyRows, true};
 
-// The names of an edition: its run, builder and template, its layout
-// and text template, its titles.
-struct Names {
-    int number;
-    const char *run, *builder, *templ, *form, *title, *textTitle;
-};
-
-Pit11Edition named(Pit11Edition e, const Names& n) {
-    e.number = n.number;
-    e.runName = n.run;
-    e.builderName = n.builder;
-    e.templateName = n.templ;
-    e.formCode = n.form;
-    e.title = n.title;
-    e.textTitle = n.textTitle;
-    return e;
-}
-
-// Edition 23: twelve rows of the five-character keys, the payer named by
-// the plant's NIP with the REGON, the post office, three text pages.
-Pit11Edition edition23(const Names& n) {
-    Pit11Edition e = named({}, n);
-    e.pieces = &kOldKeyPieces;
-    e.oldKeys = &kLayout23;
-    e.rows = 12;
-    e.cells = 129;
-    e.asksInfoNumber = false;
-    e.payerIdLine = false;
-    e.nameWithRegon = true;
-    e.textPages = 3;
-    e.zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?";
-    e.postOfficeRequired = true;
-    e.positions = &positions22and23();
-    e.infoNumberPosition = 0;
-    e.residencePosition = 10;
-    e.closingPosition = 76;
-    e.ownerNipRequired = false;
-    return e;
-}
-
-// Edition 22: the cells, keys and positions of 23; the walks of the
-// older runs, the correction's justification, the message of an all-zero
-// skip, and no identifier line for a taxpayer abroad.
-Pit11Edition edition22(const Names& n) {
-    Pit11Edition e = edition23(n);
-    e.schemaVersion = "1-1E";
-    e.inclusion = Inclusion::NonZeroStatus;
-    e.keyListAsksAlways = true;
-    e.zeroFormsMessage = true;
-    e.justification = true;
-    e.noIdLineAbroad = true;
-    return e;
-}
-
-// Editions 20 and 21 (one layout under two names): 124 cells, no
-// residence, the address as a Polish one, no PDF copies, two text pages,
-// the zero-forms question only in a run that prints, the cost option and
-// the amounts from P_24.
-Pit11Edition edition20(const Names& n) {
-    Pit11Edition e = edition22(n);
-    e.cells = 124;
-    e.residence = false;
-    e.noIdLineAbroad = false;
-    e.polishAddressNode = true;
-    e.pdfCopies = false;
-    e.zeroQuestionWhenPrinting = true;
-    e.textPages = 2;
-    e.schemaVersion = "1-0E";
-    e.positions = &positions20and21();
-    e.residencePosition = 0;
-    e.costOptionPosition = 24;
-    e.closingPosition = 72;
-    return e;
-}
-
-// Edition 19: the cells of 20 and 21 without row 12 (122 cells), the
-// payer's seat in the declaration, the cost option and the amounts from
-// P_34.
-Pit11Edition edition19(const Names& n) {
-    Pit11Edition e = edition20(n);
-    e.oldKeys = &kLayout19;
-    e.rows = 11;
-    e.cells = 122;
-    e.payerSeat = true;
-    e.positions = &positions19();
-    e.costOptionPosition = 34;
-    e.closingPosition = 81;
-    return e;
-}
-
-// Edition 18: the cells, keys and positions of 19 in 118 cells: no
-// identification line and no long-name cell, a natural-person payer
-// named with the PESEL in cell 6, the payer's address checked by the run,
-// no stop questions before the walk, no e-declarations alone, no
-// justification; the declaration names the persons by NIP and PESEL and
-// writes every position.  The zero-forms question and the owner check (of
-// the working date's year) come before the year; an employee with no
-// amount is passed over before his window opens.
-Pit11Edition edition18(const Names& n) {
-    Pit11Edition e = edition19(n);
-    e.cells = 118;
-    e.idLine = false;
-    e.payerPeselInName = true;
-    e.appendsLongName = false;
-    e.payerAddressCheck = true;
-    e.stopQuestions = false;
-    e.asksXmlOnly = false;
-    e.justification = false;
-    e.zeroFormsMessage = false;
-    e.xmlEveryPosition = true;
-    e.zeroQuestionFirst = true;
-    e.ownerCheckOfWorkingYear = true;
-    e.zeroSkipBeforeWindow = true;
-    return e;
-}
-
-// Edition 17: the cells, keys and walks of 18 with the employee's income
-// period in cells 2 and 3 in place of the year, and no e-declaration.
-Pit11Edition edition17(const Names& n) {
-    Pit11Edition e = edition18(n);
-    e.incomePeriod = true;
-    e.positions = nullptr;
-    return e;
-}
-
-// Edition 24: the rows of 23 with row F and the authorised person, the
-// payer named by NIP or, a natural person without one, by PESEL.
-Pit11Edition edition24(const Names& n) {
-    Pit11Edition e = edition23(n);
-    e.oldKeys = &kLayout24;
-    e.positions = &positions24();
-    e.closingPosition = 85;
-    e.ownerNipRequired = true;
-    e.cells = 150;
-    e.payerIdLine = true;
-    e.payerCaptionCell = 150;
-    return e;
-}
-
-Pit11Edition edition(Pit11Edition e) {
-    e.pieces = &kPieces25;
-    e.positions = &positions25to27();
-    return e;
-}
-
 // Years: edition 25 for the income of 2019, and of 2020 until 26 replaced
 // it late in 2020 (inferred, so not refused), 26 for 2020, 27 from 2021.
-// The years of editions 19 to 24 are not established (or only inferred):
+// The years of editions 17 to 24 are not established (or only inferred):
 // they take any year but 0.
+//
+// The layouts: 17 and 18 are 19's cells in 118 cells (no identification
+// line, no long-name cell), 17 with the income period in cells 2 and 3
+// and no e-declaration; 19 has no row 12 (cell 123 holds the payer's long
+// name) and the payer's seat in the declaration; 20 and 21 are one layout
+// under two names (124 cells, no residence); 22 and 23 have twelve rows,
+// the residence and the post office; 24 adds row F and the authorised
+// person; 25 to 27 have the keys of 25 (198 cells), and 27 renumbers the
+// declaration's boxes from 64 on.
 const Pit11Edition kEditions[] = {
-    edition17({17, "PIT11_17", nullptr, nullptr, "M10", "PIT-11 wzo`r nr (17)", "Deklaracja PIT-11 (wzo`r 17)"}),
-    edition18({18, "PIT11_18", "EDP11_18", "PIT11_18", "M18", "PIT-11 wzo`r nr (18)", "Deklaracja PIT-11 (wzo`r 18)"}),
-    edition19({19, "PIT11_19", "EDP11_19", "PIT11_19", "M19", "PIT-11 wzo`r nr (19)", "Informacja PIT-11 (wzo`r 19)"}),
-    edition20({20, "PIT11_20", "EDP11_20", "PIT11_20", "M20", "PIT-11 wzo`r nr (20)", "Informacja PIT-11 (wzo`r 20)"}),
-    edition20({21, "PIT11_21", "EDP11_21", "PIT11_21", "M21", "PIT-11 wzo`r nr (21)", "Informacja PIT-11 (wzo`r 21)"}),
-    edition22({22, "PIT11_22", "EDP11_22", "PIT11_22", "M22", "PIT-11 wzo`r nr (22)", "Informacja PIT-11 (wzo`r 22)"}),
-    edition23({23, "PIT11_23", "EDP11_23", "PIT11_23", "M23", "PIT-11 wzo`r nr (23)", "Informacja PIT-11 (wzo`r 23)"}),
-    edition24({24, "PIT11_24", "EDP11_24", "PIT11_24", "M24", "PIT-11 wzo`r nr (24)", "Informacja PIT-11 (wzo`r 24)"}),
-    edition({25, "PIT11_25", "EDP11_25", "PIT11_25", "M25", "PIT-11 wzo`r nr (25)", 2019, 2020}),
-    edition({26, "PIT11_26", "EDP11_26", "PIT11_26", "M26", "PIT-11 wzo`r nr (26)", 2020, 2020}),
-    edition({27, "PIT11_27", "EDP11_27", "PIT11_27", "M27", "PIT-11 wzo`r nr (27)", 2021, 0, kShifts27}),
+    {
+        .number = 17, .runName = "PIT11_17", .builderName = nullptr, .templateName = nullptr,
+        .formCode = "M10", .title = "PIT-11 wzo`r nr (17)", .firstYear = 0, .lastYear = 0,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout19, .rows = 11, .cells = 118,
+        .incomePeriod = true, .asksInfoNumber = false,
+        .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
+        .payerPeselInName = true, .appendsLongName = false,
+        .idLine = false, .residence = false, .noIdLineAbroad = false, .postOfficeRequired = true,
+        .inclusion = Inclusion::NonZeroStatus, .pdfCopies = false, .keyListAsksAlways = true,
+        .zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = true, .zeroQuestionWhenPrinting = true, .zeroFormsMessage = false,
+        .zeroSkipBeforeWindow = true,
+        .stopQuestions = false, .asksXmlOnly = false, .justification = false,
+        .ownerCheckOfWorkingYear = true, .payerAddressCheck = true,
+        .textPages = 2, .textTitle = "Deklaracja PIT-11 (wzo`r 17)",
+        .positions = nullptr, .xmlShifts = {}, .schemaVersion = nullptr,
+        .infoNumberPosition = 0, .residencePosition = 0, .costOptionPosition = 0,
+        .closingPosition = 0,
+        .ownerNipRequired = false, .polishAddressNode = false, .payerSeat = false,
+        .xmlEveryPosition = false,
+    },
+    {
+        .number = 18, .runName = "PIT11_18", .builderName = "EDP11_18", .templateName = "PIT11_18",
+        .formCode = "M18", .title = "PIT-11 wzo`r nr (18)", .firstYear = 0, .lastYear = 0,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout19, .rows = 11, .cells = 118,
+        .incomePeriod = false, .asksInfoNumber = false,
+        .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
+        .payerPeselInName = true, .appendsLongName = false,
+        .idLine = false, .residence = false, .noIdLineAbroad = false, .postOfficeRequired = true,
+        .inclusion = Inclusion::NonZeroStatus, .pdfCopies = false, .keyListAsksAlways = true,
+        .zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = true, .zeroQuestionWhenPrinting = true, .zeroFormsMessage = false,
+        .zeroSkipBeforeWindow = true,
+        .stopQuestions = false, .asksXmlOnly = false, .justification = false,
+        .ownerCheckOfWorkingYear = true, .payerAddressCheck = true,
+        .textPages = 2, .textTitle = "Deklaracja PIT-11 (wzo`r 18)",
+        .positions = &positions19(), .xmlShifts = {}, .schemaVersion = "1-0E",
+        .infoNumberPosition = 0, .residencePosition = 0, .costOptionPosition = 34,
+        .closingPosition = 81,
+        .ownerNipRequired = false, .polishAddressNode = true, .payerSeat = true,
+        .xmlEveryPosition = true,
+    },
+    {
+        .number = 19, .runName = "PIT11_19", .builderName = "EDP11_19", .templateName = "PIT11_19",
+        .formCode = "M19", .title = "PIT-11 wzo`r nr (19)", .firstYear = 0, .lastYear = 0,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout19, .rows = 11, .cells = 122,
+        .incomePeriod = false, .asksInfoNumber = false,
+        .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
+        .payerPeselInName = false, .appendsLongName = true,
+        .idLine = true, .residence = false, .noIdLineAbroad = false, .postOfficeRequired = true,
+        .inclusion = Inclusion::NonZeroStatus, .pdfCopies = false, .keyListAsksAlways = true,
+        .zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = false, .zeroQuestionWhenPrinting = true, .zeroFormsMessage = true,
+        .zeroSkipBeforeWindow = false,
+        .stopQuestions = true, .asksXmlOnly = true, .justification = true,
+        .ownerCheckOfWorkingYear = false, .payerAddressCheck = false,
+        .textPages = 2, .textTitle = "Informacja PIT-11 (wzo`r 19)",
+        .positions = &positions19(), .xmlShifts = {}, .schemaVersion = "1-0E",
+        .infoNumberPosition = 0, .residencePosition = 0, .costOptionPosition = 34,
+        .closingPosition = 81,
+        .ownerNipRequired = false, .polishAddressNode = true, .payerSeat = true,
+        .xmlEveryPosition = false,
+    },
+    {
+        .number = 20, .runName = "PIT11_20", .builderName = "EDP11_20", .templateName = "PIT11_20",
+        .formCode = "M20", .title = "PIT-11 wzo`r nr (20)", .firstYear = 0, .lastYear = 0,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .rows = 12, .cells = 124,
+        .incomePeriod = false, .asksInfoNumber = false,
+        .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
+        .payerPeselInName = false, .appendsLongName = true,
+        .idLine = true, .residence = false, .noIdLineAbroad = false, .postOfficeRequired = true,
+        .inclusion = Inclusion::NonZeroStatus, .pdfCopies = false, .keyListAsksAlways = true,
+        .zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = false, .zeroQuestionWhenPrinting = true, .zeroFormsMessage = true,
+        .zeroSkipBeforeWindow = false,
+        .stopQuestions = true, .asksXmlOnly = true, .justification = true,
+        .ownerCheckOfWorkingYear = false, .payerAddressCheck = false,
+        .textPages = 2, .textTitle = "Informacja PIT-11 (wzo`r 20)",
+        .positions = &positions20and21(), .xmlShifts = {}, .schemaVersion = "1-0E",
+        .infoNumberPosition = 0, .residencePosition = 0, .costOptionPosition = 24,
+        .closingPosition = 72,
+        .ownerNipRequired = false, .polishAddressNode = true, .payerSeat = false,
+        .xmlEveryPosition = false,
+    },
+    {
+        .number = 21, .runName = "PIT11_21", .builderName = "EDP11_21", .templateName = "PIT11_21",
+        .formCode = "M21", .title = "PIT-11 wzo`r nr (21)", .firstYear = 0, .lastYear = 0,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .rows = 12, .cells = 124,
+        .incomePeriod = false, .asksInfoNumber = false,
+        .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
+        .payerPeselInName = false, .appendsLongName = true,
+        .idLine = true, .residence = false, .noIdLineAbroad = false, .postOfficeRequired = true,
+        .inclusion = Inclusion::NonZeroStatus, .pdfCopies = false, .keyListAsksAlways = true,
+        .zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = false, .zeroQuestionWhenPrinting = true, .zeroFormsMessage = true,
+        .zeroSkipBeforeWindow = false,
+        .stopQuestions = true, .asksXmlOnly = true, .justification = true,
+        .ownerCheckOfWorkingYear = false, .payerAddressCheck = false,
+        .textPages = 2, .textTitle = "Informacja PIT-11 (wzo`r 21)",
+        .positions = &positions20and21(), .xmlShifts = {}, .schemaVersion = "1-0E",
+        .infoNumberPosition = 0, .residencePosition = 0, .costOptionPosition = 24,
+        .closingPosition = 72,
+        .ownerNipRequired = false, .polishAddressNode = true, .payerSeat = false,
+        .xmlEveryPosition = false,
+    },
+    {
+        .number = 22, .runName = "PIT11_22", .builderName = "EDP11_22", .templateName = "PIT11_22",
+        .formCode = "M22", .title = "PIT-11 wzo`r nr (22)", .firstYear = 0, .lastYear = 0,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .rows = 12, .cells = 129,
+        .incomePeriod = false, .asksInfoNumber = false,
+        .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
+        .payerPeselInName = false, .appendsLongName = true,
+        .idLine = true, .residence = true, .noIdLineAbroad = true, .postOfficeRequired = true,
+        .inclusion = Inclusion::NonZeroStatus, .pdfCopies = true, .keyListAsksAlways = true,
+        .zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = false, .zeroQuestionWhenPrinting = false, .zeroFormsMessage = true,
+        .zeroSkipBeforeWindow = false,
+        .stopQuestions = true, .asksXmlOnly = true, .justification = true,
+        .ownerCheckOfWorkingYear = false, .payerAddressCheck = false,
+        .textPages = 3, .textTitle = "Informacja PIT-11 (wzo`r 22)",
+        .positions = &positions22and23(), .xmlShifts = {}, .schemaVersion = "1-1E",
+        .infoNumberPosition = 0, .residencePosition = 10, .costOptionPosition = 28,
+        .closingPosition = 76,
+        .ownerNipRequired = false, .polishAddressNode = false, .payerSeat = false,
+        .xmlEveryPosition = false,
+    },
+    {
+        .number = 23, .runName = "PIT11_23", .builderName = "EDP11_23", .templateName = "PIT11_23",
+        .formCode = "M23", .title = "PIT-11 wzo`r nr (23)", .firstYear = 0, .lastYear = 0,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .rows = 12, .cells = 129,
+        .incomePeriod = false, .asksInfoNumber = false,
+        .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
+        .payerPeselInName = false, .appendsLongName = true,
+        .idLine = true, .residence = true, .noIdLineAbroad = false, .postOfficeRequired = true,
+        .inclusion = Inclusion::PositiveStatus, .pdfCopies = true, .keyListAsksAlways = false,
+        .zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = false, .zeroQuestionWhenPrinting = false, .zeroFormsMessage = false,
+        .zeroSkipBeforeWindow = false,
+        .stopQuestions = true, .asksXmlOnly = true, .justification = false,
+        .ownerCheckOfWorkingYear = false, .payerAddressCheck = false,
+        .textPages = 3, .textTitle = "Informacja PIT-11 (wzo`r 23)",
+        .positions = &positions22and23(), .xmlShifts = {}, .schemaVersion = "1-0E",
+        .infoNumberPosition = 0, .residencePosition = 10, .costOptionPosition = 28,
+        .closingPosition = 76,
+        .ownerNipRequired = false, .polishAddressNode = false, .payerSeat = false,
+        .xmlEveryPosition = false,
+    },
+    {
+        .number = 24, .runName = "PIT11_24", .builderName = "EDP11_24", .templateName = "PIT11_24",
+        .formCode = "M24", .title = "PIT-11 wzo`r nr (24)", .firstYear = 0, .lastYear = 0,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout24, .rows = 12, .cells = 150,
+        .incomePeriod = false, .asksInfoNumber = false,
+        .payerIdLine = true, .payerCaptionCell = 150, .nameWithRegon = true,
+        .payerPeselInName = false, .appendsLongName = true,
+        .idLine = true, .residence = true, .noIdLineAbroad = false, .postOfficeRequired = true,
+        .inclusion = Inclusion::PositiveStatus, .pdfCopies = true, .keyListAsksAlways = false,
+        .zeroQuestion = "Czy drukowac` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = false, .zeroQuestionWhenPrinting = false, .zeroFormsMessage = false,
+        .zeroSkipBeforeWindow = false,
+        .stopQuestions = true, .asksXmlOnly = true, .justification = false,
+        .ownerCheckOfWorkingYear = false, .payerAddressCheck = false,
+        .textPages = 3, .textTitle = "Informacja PIT-11 (wzo`r 24)",
+        .positions = &positions24(), .xmlShifts = {}, .schemaVersion = "1-0E",
+        .infoNumberPosition = 0, .residencePosition = 10, .costOptionPosition = 28,
+        .closingPosition = 85,
+        .ownerNipRequired = true, .polishAddressNode = false, .payerSeat = false,
+        .xmlEveryPosition = false,
+    },
+    {
+        .number = 25, .runName = "PIT11_25", .builderName = "EDP11_25", .templateName = "PIT11_25",
+        .formCode = "M25", .title = "PIT-11 wzo`r nr (25)", .firstYear = 2019, .lastYear = 2020,
+        .pieces = &kKeyPieces, .oldKeys = nullptr, .rows = 19, .cells = 198, .incomePeriod = false,
+        .asksInfoNumber = true,
+        .payerIdLine = true, .payerCaptionCell = 0, .nameWithRegon = false,
+        .payerPeselInName = false, .appendsLongName = true,
+        .idLine = true, .residence = true, .noIdLineAbroad = false, .postOfficeRequired = false,
+        .inclusion = Inclusion::PositiveStatus, .pdfCopies = true, .keyListAsksAlways = false,
+        .zeroQuestion = "Czy tworzyc` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = false, .zeroQuestionWhenPrinting = false, .zeroFormsMessage = false,
+        .zeroSkipBeforeWindow = false,
+        .stopQuestions = true, .asksXmlOnly = true, .justification = false,
+        .ownerCheckOfWorkingYear = false, .payerAddressCheck = false,
+        .textPages = 0, .textTitle = "",
+        .positions = &positions25to27(), .xmlShifts = {}, .schemaVersion = "1-0E",
+        .infoNumberPosition = 5, .residencePosition = 11, .costOptionPosition = 28,
+        .closingPosition = 89,
+        .ownerNipRequired = true, .polishAddressNode = false, .payerSeat = false,
+        .xmlEveryPosition = false,
+    },
+    {
+        .number = 26, .runName = "PIT11_26", .builderName = "EDP11_26", .templateName = "PIT11_26",
+        .formCode = "M26", .title = "PIT-11 wzo`r nr (26)", .firstYear = 2020, .lastYear = 2020,
+        .pieces = &kKeyPieces, .oldKeys = nullptr, .rows = 19, .cells = 198, .incomePeriod = false,
+        .asksInfoNumber = true,
+        .payerIdLine = true, .payerCaptionCell = 0, .nameWithRegon = false,
+        .payerPeselInName = false, .appendsLongName = true,
+        .idLine = true, .residence = true, .noIdLineAbroad = false, .postOfficeRequired = false,
+        .inclusion = Inclusion::PositiveStatus, .pdfCopies = true, .keyListAsksAlways = false,
+        .zeroQuestion = "Czy tworzyc` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = false, .zeroQuestionWhenPrinting = false, .zeroFormsMessage = false,
+        .zeroSkipBeforeWindow = false,
+        .stopQuestions = true, .asksXmlOnly = true, .justification = false,
+        .ownerCheckOfWorkingYear = false, .payerAddressCheck = false,
+        .textPages = 0, .textTitle = "",
+        .positions = &positions25to27(), .xmlShifts = {}, .schemaVersion = "1-0E",
+        .infoNumberPosition = 5, .residencePosition = 11, .costOptionPosition = 28,
+        .closingPosition = 89,
+        .ownerNipRequired = true, .polishAddressNode = false, .payerSeat = false,
+        .xmlEveryPosition = false,
+    },
+    {
+        .number = 27, .runName = "PIT11_27", .builderName = "EDP11_27", .templateName = "PIT11_27",
+        .formCode = "M27", .title = "PIT-11 wzo`r nr (27)", .firstYear = 2021, .lastYear = 0,
+        .pieces = &kKeyPieces, .oldKeys = nullptr, .rows = 19, .cells = 198, .incomePeriod = false,
+        .asksInfoNumber = true,
+        .payerIdLine = true, .payerCaptionCell = 0, .nameWithRegon = false,
+        .payerPeselInName = false, .appendsLongName = true,
+        .idLine = true, .residence = true, .noIdLineAbroad = false, .postOfficeRequired = false,
+        .inclusion = Inclusion::PositiveStatus, .pdfCopies = true, .keyListAsksAlways = false,
+        .zeroQuestion = "Czy tworzyc` deklaracje dla zerowych kwot ?",
+        .zeroQuestionFirst = false, .zeroQuestionWhenPrinting = false, .zeroFormsMessage = false,
+        .zeroSkipBeforeWindow = false,
+        .stopQuestions = true, .asksXmlOnly = true, .justification = false,
+        .ownerCheckOfWorkingYear = false, .payerAddressCheck = false,
+        .textPages = 0, .textTitle = "",
+        .positions = &positions25to27(), .xmlShifts = kShifts27, .schemaVersion = "1-0E",
+        .infoNumberPosition = 5, .residencePosition = 11, .costOptionPosition = 28,
+        .closingPosition = 89,
+        .ownerNipRequired = true, .polishAddressNode = false, .payerSeat = false,
+        .xmlEveryPosition = false,
+    },
 };
 
 }  // namespace

@@ -74,128 +74,132 @@ struct EditionPieces {
     void (*contributions)(const EmployeeJob& job);
 };
 
+// One edition of the PIT-11.  Every row of the table gives every column,
+// so an edition reads whole in its row; a column that only one or a few
+// editions switch on says by its name what it does.
 struct Pit11Edition {
-    int number = 0;             // 25, 26, 27: EDEKL("PIT-11", number)
-    const char* runName;        // PIT11_25: the menu's name of the run
-    const char* builderName;    // EDP11_25: the XML builder the writer calls back (nullptr: none)
-    const char* templateName;   // PIT11_25: data/xml/<name>.txt
-    const char* formCode;       // M25: the official-form layout (and the text template)
-    const char* title;          // stored notation, the official form's title
+    // Its names.
+    int number;                // 25, 26, 27: EDEKL("PIT-11", number)
+    const char* runName;       // PIT11_25: the menu's name of the run
+    const char* builderName;   // EDP11_25: the XML builder the writer calls back (nullptr: none)
+    const char* templateName;  // PIT11_25: data/xml/<name>.txt
+    const char* formCode;      // M25: the official-form layout (and the text template)
+    const char* title;         // stored notation, the official form's title
     // The income years the edition is filed for; lastYear 0: every later
     // year (the newest edition of the program); firstYear 0: not known.
-    int firstYear = 0, lastYear = 0;
-    // The declaration's numbering of the detailed positions where it is not
-    // the run's (edition 27 renumbers from P_64 on).
-    std::span<const PositionShift> xmlShifts{};
+    int firstYear, lastYear;
 
-    // Where the layouts differ.
-    const EditionPieces* pieces = nullptr;
-    int rows = 19;              // `ile_poz`: income rows of the form
-    int cells = 198;            // the box vector before its appended long-name cell
-    bool asksInfoNumber = true; // the information number (box 5, cell 197)
-    bool payerIdLine = true;    // cells 129/130: the payer's NIP-or-PESEL fillers
-    bool nameWithRegon = false; // cell 6 and the long name end in ", " and the REGON
-    // The text print (pages of the template `formCode`) for runs without
-    // originals; the run then asks whether to make the e-declarations only.
-    int textPages = 0;
-    const char* textTitle = "";  // stored notation, the page chooser's title
-    // The text print's caption of the payer's identifier ("NIP" or "PESEL"
-    // by the fillers of cells 129/130) goes into this cell; 0: none.
-    int payerCaptionCell = 0;
-    const char* zeroQuestion = "Czy tworzyc` deklaracje dla zerowych kwot ?";
-    // A Polish address needs its post office (cell 31), in the checks and
-    // in the declaration.
-    bool postOfficeRequired = false;
-
-    // The declaration (EDP11_nn): its detailed positions in order, the
-    // positions of the information number (0: none), of the residence and
-    // of the closing PIT-R tick; whether the payer's long name carries the
-    // REGON (`nameWithRegon`) and whether a natural-person payer needs the
-    // owner's NIP.
-    const XmlPositions* positions = nullptr;
-    int infoNumberPosition = 5;
-    int residencePosition = 11;
-    int costOptionPosition = 28;
-    int closingPosition = 89;
-    bool ownerNipRequired = true;
+    // The box vector and its amounts.
+    // The amount mapper: the keys of 25 to 27, or the five-character keys.
+    const EditionPieces* pieces;
     // The five-character keys, the rows and their cells of the editions
     // before 25 (nullptr for 25 to 27).
-    const OldKeyLayout* oldKeys = nullptr;
-    // The schema version of the declaration's form code.
-    const char* schemaVersion = "1-0E";
-    // The address as the Polish-address element of the common types
-    // (AdresPol) inside AdresZamieszkania, its country always "PL".
-    bool polishAddressNode = false;
-    // The payer's seat address in the declaration (cells 8 to 16).
-    bool payerSeat = false;
-
-    // Where the editions before 23 differ.
-    // The employees the walks take: the status above 0, or not 0.
-    Inclusion inclusion = Inclusion::PositiveStatus;
-    // Official forms may go to PDF copies (the continuous-PDF question; the
-    // walk of all employees then asks nothing between them).
-    bool pdfCopies = true;
-    // The key-list walk asks the next-employee question after every
-    // original, not only while `pl_wyd_org` is false.
-    bool keyListAsksAlways = false;
-    // The all-zero skip says "Wszystkie kwoty zerowe!" (not in a run
-    // without printing).
-    bool zeroFormsMessage = false;
-    // The zero-forms question comes only in a run that prints.
-    bool zeroQuestionWhenPrinting = false;
-    // A correction asks for its justification (`tabed`), printed after the
-    // text pages and written into the declaration.
-    bool justification = false;
-    // The residence, the foreign identification and the country dictionary
-    // (cells 125 to 129); without them cell 22 is MAIN_2 `kraj` and the
-    // address is the Polish one whatever the country.
-    bool residence = true;
-    // A taxpayer of limited tax obligation has no NIP or PESEL line on the
-    // forms (cells 120 to 122 empty).
-    bool noIdLineAbroad = false;
-
-    // Where edition 18 differs.
-    // The identification line (cells 120 to 122: the NIP or the PESEL
-    // and the fillers that strike the other caption) is on the forms.
-    bool idLine = true;
-    // A natural-person payer is named in the name cell (6) as "surname,
-    // first name, birth date, PESEL"; without it in cell 119 without the
-    // PESEL.
-    bool payerPeselInName = false;
-    // The company's long name (NAZWA and NAZWA2) is appended to the box
-    // vector for the official form and the declaration.
-    bool appendsLongName = true;
-    // The run checks the payer's address (cells 7 to 16, the street and the
-    // flat number excepted) and makes no form without it.
-    bool payerAddressCheck = false;
-    // Esc after the payer's part, at the purpose or at the justification
-    // asks whether to stop the whole run.
-    bool stopQuestions = true;
-    // A text run may make the e-declarations alone ("Czy same E-deklaracje
-    // bez wydruku?").
-    bool asksXmlOnly = true;
-    // The declaration names the taxpayer (and a natural-person payer) by
-    // the NIP and the PESEL both (each one he has), tests no birth date of
-    // a natural-person payer, and writes every
-    // detailed position, a missing or zero amount as 0, the cost option
-    // as 0 where none is ticked.
-    bool xmlEveryPosition = false;
-    // The zero-forms question comes right after the plant is found, before
-    // the owner check and the year.
-    bool zeroQuestionFirst = false;
-    // The owner check looks at the year before the working date's (not at
-    // the two years before the income year) and comes before the year is
-    // asked; its message names the working date's year.
-    bool ownerCheckOfWorkingYear = false;
-    // The all-zero skip comes before the employee window: a skipped
-    // employee gets none.
-    bool zeroSkipBeforeWindow = false;
-
-    // Where edition 17 differs.
+    const OldKeyLayout* oldKeys;
+    int rows;                  // `ile_poz`: income rows of the form
+    int cells;                 // the box vector before its appended long-name cell
     // Cells 2 and 3 hold the employee's income period (MAIN_2 `data_r` to
     // `data_z`) in place of the year, and every later cell of the forms
     // sits one place further on; the run asks for no year.
-    bool incomePeriod = false;
+    bool incomePeriod;
+    bool asksInfoNumber;       // the information number (box 5, cell 197)
+
+    // The payer's cells.
+    bool payerIdLine;          // cells 129/130: the payer's NIP-or-PESEL fillers
+    // The text print's caption of the payer's identifier ("NIP" or "PESEL"
+    // by the fillers of cells 129/130) goes into this cell; 0: none.
+    int payerCaptionCell;
+    bool nameWithRegon;        // cell 6 and the long name end in ", " and the REGON
+    // A natural-person payer is named in the name cell (6) as "surname,
+    // first name, birth date, PESEL"; without it in cell 119 without the
+    // PESEL.
+    bool payerPeselInName;
+    // The company's long name (NAZWA and NAZWA2) is appended to the box
+    // vector for the official form and the declaration.
+    bool appendsLongName;
+
+    // The taxpayer's cells.
+    // The identification line (cells 120 to 122: the NIP or the PESEL
+    // and the fillers that strike the other caption) is on the forms.
+    bool idLine;
+    // The residence, the foreign identification and the country dictionary
+    // (cells 125 to 128); without them cell 22 is MAIN_2 `kraj` and the
+    // address is the Polish one whatever the country.
+    bool residence;
+    // A taxpayer of limited tax obligation has no NIP or PESEL line on the
+    // forms (cells 120 to 122 empty).
+    bool noIdLineAbroad;
+    // A Polish address needs its post office (cell 31), in the checks and
+    // in the declaration.
+    bool postOfficeRequired;
+
+    // The run's walks and questions.
+    // The employees the walks take: the status above 0, or not 0.
+    Inclusion inclusion;
+    // Official forms may go to PDF copies (the continuous-PDF question; the
+    // walk of all employees then asks nothing between them).
+    bool pdfCopies;
+    // The key-list walk asks the next-employee question after every
+    // original, not only while `pl_wyd_org` is false.
+    bool keyListAsksAlways;
+    const char* zeroQuestion;  // stored notation, the zero-forms question
+    // The zero-forms question comes right after the plant is found, before
+    // the owner check and the year.
+    bool zeroQuestionFirst;
+    // The zero-forms question comes only in a run that prints.
+    bool zeroQuestionWhenPrinting;
+    // The all-zero skip says "Wszystkie kwoty zerowe!" (not in a run
+    // without printing).
+    bool zeroFormsMessage;
+    // The all-zero skip comes before the employee window: a skipped
+    // employee gets none.
+    bool zeroSkipBeforeWindow;
+    // Esc after the payer's part, at the purpose or at the justification
+    // asks whether to stop the whole run.
+    bool stopQuestions;
+    // A text run may make the e-declarations alone ("Czy same E-deklaracje
+    // bez wydruku?").
+    bool asksXmlOnly;
+    // A correction asks for its justification (`tabed`), printed after the
+    // text pages and written into the declaration.
+    bool justification;
+    // The owner check looks at the year before the working date's (not at
+    // the two years before the income year) and comes before the year is
+    // asked; its message names the working date's year.
+    bool ownerCheckOfWorkingYear;
+    // The run checks the payer's address (cells 7 to 16, the street and the
+    // flat number excepted) and makes no form without it.
+    bool payerAddressCheck;
+
+    // The text print (pages of the template `formCode`) for runs without
+    // originals; the run then asks whether to make the e-declarations only.
+    int textPages;
+    const char* textTitle;     // stored notation, the page chooser's title
+
+    // The declaration (EDP11_nn): its detailed positions in order (nullptr:
+    // no declaration), and their numbering where it is not the run's
+    // (edition 27 renumbers from P_64 on).
+    const XmlPositions* positions;
+    std::span<const PositionShift> xmlShifts;
+    const char* schemaVersion;  // of the declaration's form code
+    // The positions of the information number (0: none), of the residence
+    // (0: none), of the cost option and of the closing PIT-R tick.
+    int infoNumberPosition;
+    int residencePosition;
+    int costOptionPosition;
+    int closingPosition;
+    // A natural-person payer needs the owner's NIP.
+    bool ownerNipRequired;
+    // The address as the Polish-address element of the common types
+    // (AdresPol) inside AdresZamieszkania, its country always "PL".
+    bool polishAddressNode;
+    // The payer's seat address in the declaration (cells 8 to 16).
+    bool payerSeat;
+    // The declaration names the taxpayer (and a natural-person payer) by
+    // the NIP and the PESEL both (each one he has), tests no birth date of
+    // a natural-person payer, and writes every detailed position, a
+    // missing or zero amount as 0, the cost option as 0 where none is
+    // ticked.
+    bool xmlEveryPosition;
 
     IncomeYears years() const { return {firstYear, lastYear}; }
     // The name of detailed position `number` in this edition's declaration.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/common/run_report.h"
+#include "forms/common/taxpayer_residence.h"
 #include "forms/pit11/edition_table.h"
 #include "out/text_template.h"
 #include "rt/money.h"
@@ -19,15 +20,21 @@ namespace forms::pit11 {
 inline constexpr int kRows = 19;  // `ile_poz` of editions 25 to 27; older editions use fewer
 
 // The employee's amounts as the engine gives them (złoty with grosze, not
-// rounded); indices 1..19 as the run's row arrays count them.
+// rounded); indices 1..19 as the run's row arrays count them (the run
+// publishes them as `przychod`, `koszty`, `dochod`, `zaliczka`,
+// `doch_zwol` and their totals as `p_rzychod`, `k_oszty`, `z_aliczka`,
+// `d_ochzwol`).
 struct BoxAmounts {
     using Row = std::array<rt::Money, kRows + 1>;  // [0] unused
-    Row przychod{}, koszty{}, dochod{}, zaliczka{}, dochZwol{};
+    // Each row's income, costs, income less costs (never below zero),
+    // advance and exempt income.
+    Row income{}, costs{}, netIncome{}, advances{}, exemptIncome{};
     rt::Money spolecz, spolecz26, spolP8788, zdrPO, zdrPO26, zdrP8788;
     rt::Money przyZw, przyZwSty, przyZwP87, przyZwP88, przyZwP86;
     std::array<rt::Money, 4> przychF{};  // three slots and their total
     std::array<std::string, 3> rodzajF{};
-    rt::Money pRzychod, kOszty, zAliczka, dOchzwol;
+    // The rows' totals; the advances each rounded to whole złoty first.
+    rt::Money incomeTotal, costsTotal, roundedAdvancesTotal, exemptIncomeTotal;
     bool groszeInAdvances = false;
 };
 
@@ -54,9 +61,8 @@ struct RunState {
     bool naturalPayer = false;   // `_fizyk`
     int extraData = 0;           // `sposob`: 1 the foreign contributions are asked for, 2 not
     int colourSet = 0;           // `kolor`: the colour set before the employee window's
-    // The country codes found in the dictionary so far: their names are in
-    // `tab_kod_kr` and `tab_kraj` already, so they are not looked up again.
-    std::vector<std::string> countriesFound;
+    // The country dictionary and the names found in it so far.
+    annual::Countries countries{"s"};
     // The text print's income period of an edition that prints one (cells
     // 2 and 3 as PeriodCells numbers them), kept from one employee to the
     // next so that its texts keep their storage.

@@ -1,5 +1,5 @@
-// Stage 3 of the per-employee routine: the official form with its optional
-// PDF copy (originals), or the text print where the edition has one and
+// The per-employee routine's output, after the taxpayer part: the official
+// form with its optional PDF copy (originals), or the text print where the edition has one and
 // the electronic declaration (no originals).
 
 #include <charconv>
@@ -12,6 +12,7 @@
 #include "forms/common/form_output.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
+#include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/common/run_variables.h"
 #include "forms/pit11/page_start.h"
@@ -27,7 +28,7 @@ namespace forms::pit11 {
 namespace {
 
 // The payer's name and its continuation: "&" as the form shows it.
-constexpr std::initializer_list<size_t> kNameCells = {6, 199};
+constexpr std::initializer_list<size_t> kNameCells = {cells::kPayerName, cells::kLongName};
 
 void stopPicker() {
     if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
@@ -38,14 +39,16 @@ int printOriginal(const EmployeeJob& job) {
     const Pit11Edition& ed = *job.edition;
     // The NIPs go into boxes of one digit each: the payer's, and the
     // employee's where the form has no identification line.
-    setCell(1, removeHyphens(cellText(1)));
-    if (!ed.idLine) setCell(17, removeHyphens(cellText(17)));
-    if (ed.idLine && cell(120).isText()) setCell(120, removeHyphens(cellText(120)));
+    setCell(cells::kPayerNip, removeHyphens(cellText(cells::kPayerNip)));
+    if (!ed.idLine) setCell(cells::kTaxpayerNip, removeHyphens(cellText(cells::kTaxpayerNip)));
+    if (ed.idLine && cell(cells::kIdentifier).isText())
+        setCell(cells::kIdentifier, removeHyphens(cellText(cells::kIdentifier)));
     const PeriodCells period(job, true);
     if (!ed.pdfCopies || !runvar::pl_org_pdf().flag()) return printForm(ed.formCode, ed.title, std::nullopt, kNameCells);
 
-    CopyOwner owner{cellText(18), cellText(19), cellText(21), cellText(17)};
-    return printForm(ed.formCode, ed.title, pdfCopyPath("PIT-11", std::atoi(cellText(2).c_str()), owner), kNameCells);
+    CopyOwner owner{cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
+                    cellText(cells::kTaxpayerNip)};
+    return printForm(ed.formCode, ed.title, pdfCopyPath("PIT-11", std::atoi(cellText(cells::kYear).c_str()), owner), kNameCells);
 }
 
 // The period as the official form's eight digits (day, month, year) or
@@ -80,10 +83,10 @@ std::string periodCell(rt::Date d, int year, bool original) {
 // and the run is to stop: the caller leaves the walk.
 bool textPrint(EmployeeJob& job) {
     const Pit11Edition& ed = *job.edition;
-    if (ed.idLine) setCell(120, job.idCaption + cellText(120) + "         .");
+    if (ed.idLine) setCell(cells::kIdentifier, job.idCaption + cellText(cells::kIdentifier) + "         .");
     if (ed.payerCaptionCell)
         setCell(static_cast<size_t>(ed.payerCaptionCell),
-                std::string(rt::isBlank(cellText(129)) ? "Identyfikator podatkowy NIP 1)       "
+                std::string(rt::isBlank(cellText(cells::kPayerPeselFiller)) ? "Identyfikator podatkowy NIP 1)       "
                                                        : "Numer PESEL skl`adaja`cego             "));
     int page = firstPage(runvar::pl_strony().num(), 0);
     if (runvar::same_xml().flag()) return true;
@@ -116,7 +119,8 @@ bool textPrint(EmployeeJob& job) {
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
     // A correction's justification, on a page of its own after the form.
-    if (ed.justification) shell::decl::uzasKor(cellText(18), cellText(19), cellText(21), rt::vars().get("tabed"));
+    if (ed.justification) shell::decl::uzasKor(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
+                             rt::vars().get("tabed"));
     return true;
 }
 
@@ -131,12 +135,12 @@ bool makeDeclaration(EmployeeJob& job) {
     if (!declarationWanted()) return false;
     rt::Array& d = dane();
     if (job.edition->appendsLongName && !d.empty() && d.back().isText() && !d.back().asText().empty())
-        setCell(6, d.back());
+        setCell(cells::kPayerName, d.back());
     if (job.edition->residence) {
         // A stored kind outside the list has no code; it goes as "0" (none).
         int pos = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 ? job.pozTabRodz : 1;
-        setCell(127, std::string(1, identificationKinds()[pos - 1][0]));
-        setCell(128, fieldText("main_2", "krajnrid"));
+        setCell(cells::kIdentificationKind, std::string(1, identificationKinds()[pos - 1][0]));
+        setCell(cells::kIssuingCountry, fieldText("main_2", "krajnrid"));
     }
     // An edition without a builder has no e-declaration: the writer would
     // find none and leave no trace.

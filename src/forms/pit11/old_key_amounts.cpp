@@ -1,4 +1,4 @@
-// Stage 1 of the per-employee routine of the editions before 25: the
+// The per-employee routine's box amounts of the editions before 25: the
 // twelve income rows from the five-character box keys, their cells as the
 // edition's layout gives them, and (where the form has row F) the other
 // incomes with the signatories.
@@ -74,19 +74,19 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
 
     BoxAmounts a;
     for (const auto& r : layout.rows) {
-        a.przychod[r.row] = k(r.income);
-        a.koszty[r.row] = k(r.costs);
-        a.dochZwol[r.row] = k(r.exempt);
-        a.zaliczka[r.row] = k(r.advance);
+        a.income[r.row] = k(r.income);
+        a.costs[r.row] = k(r.costs);
+        a.exemptIncome[r.row] = k(r.exempt);
+        a.advances[r.row] = k(r.advance);
     }
-    a.przychod[7] = row7(row7Income);
-    a.koszty[7] = row7(row7Costs);
-    for (const Money& m : row7Advances) a.zaliczka[7] += m;
+    a.income[7] = row7(row7Income);
+    a.costs[7] = row7(row7Costs);
+    for (const Money& m : row7Advances) a.advances[7] += m;
 
     // Grosze in an advance: the rows first, then each activity of row 7 on
     // its own, so that halves that add up to whole złoty still show.
     for (int i : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11})
-        if (a.zaliczka[i].groszePart() > 0) a.groszeInAdvances = true;
+        if (a.advances[i].groszePart() > 0) a.groszeInAdvances = true;
     if (!a.groszeInAdvances)
         for (const Money& m : row7Advances)
             if (m.groszePart() > 0) {
@@ -112,16 +112,16 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     }
 
     for (int i = 1; i <= kOldRows; ++i) {
-        a.pRzychod += a.przychod[i];
-        a.kOszty += a.koszty[i];
-        a.zAliczka += roundedZloty(a.zaliczka[i]);
-        a.dOchzwol += a.dochZwol[i];
+        a.incomeTotal += a.income[i];
+        a.costsTotal += a.costs[i];
+        a.roundedAdvancesTotal += roundedZloty(a.advances[i]);
+        a.exemptIncomeTotal += a.exemptIncome[i];
         Money d;
         // Row 2 has no cell of its own: row 1 shows both; row 12 goes with 9.
-        if (i == 1) d = a.przychod[1] + a.przychod[2] - a.koszty[1] - a.koszty[2];
-        else if (i == 9) d = a.przychod[9] + a.przychod[12] - a.koszty[9];
-        else if (i != 2 && i != 12) d = a.przychod[i] - a.koszty[i];
-        a.dochod[i] = d.isNegative() ? Money() : d;
+        if (i == 1) d = a.income[1] + a.income[2] - a.costs[1] - a.costs[2];
+        else if (i == 9) d = a.income[9] + a.income[12] - a.costs[9];
+        else if (i != 2 && i != 12) d = a.income[i] - a.costs[i];
+        a.netIncome[i] = d.isNegative() ? Money() : d;
     }
     return a;
 }
@@ -167,10 +167,10 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     // Every cell below is of the one vector, found once.
     rt::Array& d = dane();
     for (const auto& r : layout.rows) {
-        setPair(d, r.incomeCell, a.przychod[r.row]);
-        if (r.costsCell) setPair(d, r.costsCell, a.koszty[r.row]);
-        if (r.exemptCell) setPair(d, r.exemptCell, a.dochZwol[r.row]);
-        if (r.advanceCell) setWhole(d, r.advanceCell, a.zaliczka[r.row]);
+        setPair(d, r.incomeCell, a.income[r.row]);
+        if (r.costsCell) setPair(d, r.costsCell, a.costs[r.row]);
+        if (r.exemptCell) setPair(d, r.exemptCell, a.exemptIncome[r.row]);
+        if (r.advanceCell) setWhole(d, r.advanceCell, a.advances[r.row]);
     }
     setPair(d, kAlwaysZero, Money());
     setPair(d, kExemptKey, a.przyZw);
@@ -211,7 +211,7 @@ void oldKeyContributionCells(const EmployeeJob& job) {
     setPair(d, kHealth, a.zdrPO + job.zagrZdr);
     setPair(d, kForeignHealth, job.zagrZdr);
     for (const auto& r : job.edition->oldKeys->rows)
-        if (r.netCell) setPair(d, r.netCell, a.dochod[r.row]);
+        if (r.netCell) setPair(d, r.netCell, a.netIncome[r.row]);
 }
 
 }  // namespace forms::pit11

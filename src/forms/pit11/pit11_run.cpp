@@ -23,6 +23,7 @@
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
+#include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
 #include "out/atomic_file.h"
 #include "rt/codepage.h"
@@ -70,8 +71,9 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
     // An edition whose owner check came before the year warns no more.
     bool fizyk = edition.ownerCheckOfWorkingYear ? !payerIsCompany(rok) : payerIsNaturalPerson(rok);
     run.naturalPayer = fizyk;
-    setCell(2, padLeft(std::to_string(rok), 4));
-    if (edition.asksInfoNumber) setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
+    setCell(cells::kYear, padLeft(std::to_string(rok), 4));
+    if (edition.asksInfoNumber)
+        setCell(cells::kInfoNumber, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
     PayerCells cells;
     if (!edition.payerIdLine) cells.peselLine = cells.nipLine = 0;
     if (edition.payerPeselInName) cells.personName = cells.name;
@@ -81,16 +83,17 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
     if (!edition.payerIdLine) {
         // Without the fillers the form names the payer by the plant's NIP,
         // a natural person's too.
-        setCell(1, family::dajNip(fieldText("zaklad", "nip")));
+        setCell(cells::kPayerNip, family::dajNip(fieldText("zaklad", "nip")));
     }
     if (edition.nameWithRegon && !fizyk) {
         const std::string regon = ", " + fieldTrim("zaklad", "regon");
-        setCell(6, cellText(6) + regon);
+        setCell(cells::kPayerName, cellText(cells::kPayerName) + regon);
         if (!full.empty()) full += regon;
     }
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     if (edition.payerAddressCheck &&
-        !shell::decl::sprDaneDoDekl(7, 16, rt::vars().get("dane"), {11, 13},
+        !shell::decl::sprDaneDoDekl(cells::kPayerAddress, cells::kPayerPostOffice, rt::vars().get("dane"),
+                                    {cells::kPayerStreet, cells::kPayerFlat},
                                     "Brak wymaganych danych adresowych pl`atnika.", "")) {
         setVar("komunikat", 1);
         return;

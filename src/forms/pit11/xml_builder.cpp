@@ -143,7 +143,7 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     payer.birthDateRequired = !edition.xmlEveryPosition;
     payer.personCell = edition.payerPeselInName ? kPayerName : kOwner;
     payer.personPesel = edition.payerPeselInName;
-    if (edition.payerSeat) payer.seatCell = 8;
+    if (edition.payerSeat) payer.seatCell = kPayerSeat;
     payerPart(b, payer);
     taxpayer(b, edition);
 

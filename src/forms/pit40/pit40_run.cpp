@@ -23,6 +23,7 @@
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
+#include "forms/common/taxpayer_residence.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit40/difference_write.h"
 #include "out/official_form.h"
@@ -142,24 +143,13 @@ OtherDeductions askOtherDeductions() {
     return OtherDeductions{pad(kind1), pad(kind2), amountOf(amount1), amountOf(amount2)};
 }
 
-// MAIN_2's fields of the taxpayer's residence, his address abroad and his
-// foreign identification, and of his costs.
-enum ResidenceField : size_t {
-    kCountryCode,
-    kCountryName,
-    kAbroad,  // street, house, flat, town, postcode: cells 26 to 30 of an address abroad
-    kKindField = kAbroad + 5,
-    kIssuer,
-    kRezydent,
-    kForeignNo,
-    kCosts
-};
+// MAIN_2's fields of the taxpayer's foreign identification and of his
+// costs.
+enum ResidenceField : size_t { kKindField, kIssuer, kForeignNo, kCosts };
 TableFields& residenceFields() {
-    thread_local TableFields f("main_2", {"kraj_kod", "kraj", "street", "house_no", "flat_no", "city", "zipcode",
-                                          "rodznrid", "krajnrid", "rezydent", "zagrnrid", "koszty"});
+    thread_local TableFields f("main_2", {"rodznrid", "krajnrid", "zagrnrid", "koszty"});
     return f;
 }
-int rezydent() { return static_cast<int>(residenceFields().number(kRezydent)); }
 
 // The position of the taxpayer's kind of foreign identification in
 // identificationKinds(): MAIN_2 `rodznrid`, 0 counting as 1; a stored value
@@ -185,33 +175,13 @@ const std::string& kindShown(bool asDigit) {
     return shown[asDigit ? 1 : 0][static_cast<size_t>(kindPosition() - 1)];
 }
 
-// The country dictionary of a run: SL_KRAJ as the run opened it for its
-// employees when its tables do not hold it (from the first employee that
-// needs it to the run's end), and the names it gave, each code looked up
-// once a run.
-struct Countries {
-    std::optional<family::TableSet> dictionary;
-    std::unordered_map<std::string, std::string> names;
-};
-
-// The name of a country in the dictionary SL_KRAJ (which must be open); ""
-// when it has no entry for the code.
-std::string countryName(Countries& countries, const std::string& code) {
-    if (auto known = countries.names.find(code); known != countries.names.end()) return known->second;
-    std::string name = family::findRecSl("KRAJ", code, "sl_kraj") ? display(fieldTrim("sl_kraj", "nazwa")) : std::string();
-    countries.names.emplace(code, name);
-    return name;
-}
-
 // The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
     TableFields& m2 = residenceFields();
     fillIdentificationCells();
-    std::string code(m2.trimmed(kCountryCode));
-    if (code.empty()) code = "PL";
-    runvar::pod_kod_kraju().set(rt::Value(code));
+    const std::string code = residenceCountryCode();
     if (!e.residence) {
         // The address as a Polish one whatever the country; no residence.
         fillPolishAddressCells();
@@ -223,46 +193,32 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
     // the first employee, once for the run (not again for every one), and
     // the work area of before is current again.
     db::AreaGuard keepArea;
-    if (!db::areas().find("sl_kraj")) {
-        countries.dictionary.reset();
-        countries.dictionary.emplace("SL_KRAJ", "S");
-        if (!countries.dictionary->isOpen()) {
-            countries.dictionary.reset();
-            return false;
-        }
-    }
+    if (!countries.open()) return false;
     const bool polish = code == "PL";
     CellWriter w;
-    std::string country(m2.trimmed(kCountryName));
+    std::string country = registeredCountry();
     if (e.countryFromDictionary)
-        if (std::string name = countryName(countries, code); !name.empty()) country = std::move(name);
+        if (const auto& name = countries.name(code); name && !name->empty()) country = *name;
     w.text(kCountry, country);
-    if (polish) {
-        fillPolishRegionCells();
-    } else {
-        // Abroad: no voivodeship, county, commune or post office.
-        for (size_t c : {kCountry + 1, kCountry + 2, kCountry + 3, kCountry + 9}) w.text(c, {});
-        for (size_t i = 0; i < 5; ++i) w.text(kCountry + 4 + i, m2.trimmed(kAbroad + i));
-    }
+    fillAddressCells(polish);
 
     // Residence and the foreign identification: the kind as its digit or
     // its description, the issuing country by its name.
     const std::string& shown = kindShown(e.identificationKindAsDigit);
-    int residence = rezydent();
-    if (residence == 0) residence = 1;
-    if (residence == 1) {
+    const Residence residence = residenceOf();
+    if (residence == Residence::Unlimited) {
         w.tick(kResidence, 1);
         w.text(kForeignNumber, {});
         w.text(kIdentificationKind, e.residentShowsIdentificationKind ? std::string_view(shown) : std::string_view());
         w.text(kIssuingCountry, {});
-    } else if (residence == 2) {
+    } else if (residence == Residence::Limited) {
         w.tick(kResidence, 2);
         const std::string number(m2.trimmed(kForeignNo));
         const std::string issuer(m2.trimmed(kIssuer));
         w.text(kForeignNumber, number);
         const bool identified = !number.empty() && !issuer.empty();
         w.text(kIdentificationKind, identified ? std::string_view(shown) : std::string_view());
-        w.text(kIssuingCountry, identified ? countryName(countries, issuer) : std::string());
+        w.text(kIssuingCountry, identified ? countries.name(issuer).value_or("") : std::string());
         if (e.limitedResidentWithoutPolishId)
             for (size_t c = kIdentifier; c <= kIdentifier + 2; ++c) w.text(c, {});
     } else {
@@ -284,8 +240,8 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
 // The employee's checks: a resident living in Poland (or every taxpayer,
 // where the edition says so) gives the whole Polish address.
 PersonChecks employeeChecks(const Pit40Edition& e) {
-    const int residence = rezydent();
-    return personChecks(e.fullAddressAlways || ((residence == 0 || residence == 1) && runvar::pod_kod_kraju().text() == "PL"),
+    return personChecks(e.fullAddressAlways ||
+                            (residenceOf() == Residence::Unlimited && runvar::pod_kod_kraju().text() == "PL"),
                         e.identifierRequired);
 }
 
@@ -304,7 +260,7 @@ bool printOfficial(const Pit40Edition& e) {
 // is drawn when the NIP identifies him); none where no identifier is
 // printed.
 std::string identifierLabel(const Pit40Edition& e) {
-    const bool limited = rezydent() == 2;
+    const bool limited = residenceOf() == Residence::Limited;
     if (limited && e.limitedResidentWithoutPolishId) return std::string();
     return cellText(kIdentifier + 2).empty() ? "Numer PESEL                  " : "Identyfikator podatkowy NIP          ";
 }
@@ -569,7 +525,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stage
                            noTableNotice();
                            noItemNotice(report);
                        },
-                       [&] { countries.dictionary.reset(); }},
+                       [&] { countries.close(); }},
                       oryginal);
 }
 
