@@ -31,7 +31,7 @@ const Builder kBuilders[] = {
     {"PIT-40 (20)", [] { return forms::pit40::buildPit40Declaration(*forms::findEdition(forms::pit40::kEditions, 20), "PIT-40"); },
      "xml\\PIT40_20.txt"},
     {"PIT-11 (18)",
-     [] { return forms::pit11::buildDeclaration(*forms::pit11::findEdition(18), "PIT-11", 18); },
+     [] { return forms::pit11::buildDeclaration(*forms::findEdition(forms::pit11::kEditions, 18), "PIT-11", 18); },
      "xml\\PIT11_18.txt"},
 };
 
@@ -110,7 +110,7 @@ TEST_F(DeclarationChecks, TheCorrectionsJustificationIsTheAttachmentOfTheEdition
         {kBuilders[0], false},  // PIT-8C (9)
         {kBuilders[1], true},   // PIT-40 (20)
         {kBuilders[2], false},  // PIT-11 (18)
-        {{"PIT-11 (20)", [] { return forms::pit11::buildDeclaration(*forms::pit11::findEdition(20), "PIT-11", 20); },
+        {{"PIT-11 (20)", [] { return forms::pit11::buildDeclaration(*forms::findEdition(forms::pit11::kEditions, 20), "PIT-11", 20); },
           "xml\\PIT11_20.txt"},
          true},
         {{"PIT-8C (7)", [] { return forms::pit8c::buildPit8cDeclaration("PIT-8C", 7); }, "xml\\PIT8C_07.txt"}, true},

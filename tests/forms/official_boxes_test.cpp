@@ -270,7 +270,7 @@ DeclaredBoxes pit11Boxes(const forms::pit11::Pit11Edition& e) {
 // boxes that declaration fills from the box vector.
 std::map<std::string, DeclaredBoxes> declaredBoxes() {
     std::map<std::string, DeclaredBoxes> all;
-    for (auto e = forms::pit11::editionsBegin(); e != forms::pit11::editionsEnd(); ++e)
+    for (const auto* e = forms::pit11::kEditions.data(); e != forms::pit11::kEditions.data() + forms::pit11::kEditions.size(); ++e)
         if (e->positions) all[e->formCode] = pit11Boxes(*e);
     for (const auto& e : forms::pit4r::kEditions) {
         DeclaredBoxes& d = all[e.formCode];

@@ -37,7 +37,7 @@ protected:
     // Builds and exports; "" when the builder refused.
     std::string build(int edition = 27) {
         family::IE_INIT(30);
-        bool ok = forms::pit11::buildDeclaration(*forms::pit11::findEdition(edition), "PIT-11", edition);
+        bool ok = forms::pit11::buildDeclaration(*forms::findEdition(forms::pit11::kEditions, edition), "PIT-11", edition);
         std::string doc;
         if (ok && family::IE_EXPORT("xml\\PIT11_" + std::to_string(edition) + ".txt", "E:\\doc.xml", "1-0E"))
             doc = readFile(out("doc.xml"));

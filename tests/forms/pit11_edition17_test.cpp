@@ -103,7 +103,7 @@ TEST_F(Pit11Edition17Test, OriginalPrintsThePeriodAsDigits) {
 TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
     rt::PrivateFrame frame;
     forms::pit11::RunScope scope;
-    const auto* ed = forms::pit11::findEdition(17);
+    const auto* ed = forms::findEdition(forms::pit11::kEditions, 17);
     ASSERT_NE(ed, nullptr);
     // Cell i of each employee's vector, by the employee's number.
     auto cellOf = [](int employee, size_t i) -> rt::Value {

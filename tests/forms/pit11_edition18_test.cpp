@@ -211,8 +211,8 @@ TEST_F(Pit11Test, Edition18AsksZeroFormsFirstAndChecksTheOwnerOfTheWorkingYear) 
 // opens, while edition 19 opens it first.
 TEST_F(Pit11Test, Edition18ExemptIncomeKeepsTheEmployeeAndAZeroOneGetsNoWindow) {
     rt::vars().get("pl_edekl") = 1;
-    const auto* ed18 = forms::pit11::findEdition(18);
-    const auto* ed19 = forms::pit11::findEdition(19);
+    const auto* ed18 = forms::findEdition(forms::pit11::kEditions, 18);
+    const auto* ed19 = forms::findEdition(forms::pit11::kEditions, 19);
     std::vector<std::string> windows;
     auto routineOf = [&](const forms::pit11::Pit11Edition* ed) {
         return [&windows, ed](bool korekta) {

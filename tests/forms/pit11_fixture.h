@@ -10,6 +10,7 @@
 
 #include "form_fixture.h"
 #include "forms/common/form_output.h"
+#include "forms/common/editions.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
@@ -148,7 +149,7 @@ protected:
     Seen run(int edition, bool oryginal, bool real) {
         Seen seen;
         int printed = 0;
-        const auto* ed = forms::pit11::findEdition(edition);
+        const auto* ed = forms::findEdition(forms::pit11::kEditions, edition);
         forms::pit11::runPit11(*ed, rt::Value(oryginal), [&](bool korekta) {
             seen.employees.push_back(currentNr());
             if (real) forms::pit11::employeeInformation(*ed, korekta);

@@ -149,7 +149,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndPassesTheEmployeeAtHandOver) {
     auto walk = [&](const std::string& answer) {
         std::vector<std::string> seen;
         keys(opening() + answer + " " + summary());
-        const auto* ed = forms::pit11::findEdition(27);
+        const auto* ed = forms::findEdition(forms::pit11::kEditions, 27);
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             seen.push_back(currentNr());
             if (seen.size() == 1) tui::setLastKey(27);  // Esc pressed while the first one ran
@@ -161,7 +161,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndPassesTheEmployeeAtHandOver) {
     keys(opening() + summary());
     std::vector<std::string> all;
     {
-        const auto* ed = forms::pit11::findEdition(27);
+        const auto* ed = forms::findEdition(forms::pit11::kEditions, 27);
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             all.push_back(currentNr());
             return true;

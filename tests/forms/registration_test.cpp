@@ -92,7 +92,7 @@ TEST(VevevezRegistration, EveryEditionWithAFileRegistersItsBuilderAndTemplateWit
         EXPECT_EQ(shell::decl::registeredDeclaration(type, edition), nullptr) << type << " " << edition;
 
     // The rows name the same templates as the editions' own tables.
-    for (const auto* e = forms::pit11::editionsBegin(); e != forms::pit11::editionsEnd(); ++e) {
+    for (const auto* e = forms::pit11::kEditions.data(); e != forms::pit11::kEditions.data() + forms::pit11::kEditions.size(); ++e) {
         SCOPED_TRACE(e->number);
         const auto* row = shell::decl::registeredDeclaration("PIT-11", e->number);
         ASSERT_EQ(row != nullptr, e->builderName != nullptr);

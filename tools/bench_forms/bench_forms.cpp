@@ -375,7 +375,7 @@ RunResult timeRun(const fs::path& out, int employees, int edition) {
     RunResult r;
     tui::Headless& headless = tui::useHeadless();
     headless.clear();
-    const forms::pit11::Pit11Edition* ed = forms::pit11::findEdition(edition);
+    const forms::pit11::Pit11Edition* ed = forms::findEdition(forms::pit11::kEditions, edition);
     if (!ed) {
         std::fprintf(stderr, "edition %d not found\n", edition);
         return r;
@@ -566,7 +566,7 @@ int main(int argc, char** argv) {
          form != "PIT-4" && form != "PIT-4DW" && form != "PIT-2") ||
         (form == "PIT-2" && edition != 6) ||
         (form == "PIT-4" && edition != 17) || (form == "PIT-4DW" && edition != 1) ||
-        (form == "PIT-11" && !forms::pit11::findEdition(edition)) ||
+        (form == "PIT-11" && !forms::findEdition(forms::pit11::kEditions, edition)) ||
         (form == "PIT-40" && !forms::findEdition(forms::pit40::kEditions, edition)) || (form == "PIT-8C" && !forms::findEdition(forms::pit8c::kEditions, edition))) {
         return tools::badCommandLine("bench_forms", "no such form edition", kRunUsage);
     }
@@ -632,7 +632,7 @@ int main(int argc, char** argv) {
     family::DemoOptions o;
     o.employees = employees;
     o.months = months;
-    if (form == "PIT-11" && edition != 17) o.archivedYear = yearServed(forms::pit11::findEdition(edition)->years());
+    if (form == "PIT-11" && edition != 17) o.archivedYear = yearServed(forms::findEdition(forms::pit11::kEditions, edition)->years());
     if (ed4r) o.archivedYear = yearServed(ed4r->years);
     auto tDemo = Clock::now();
     std::string err = family::makeDemo(root.string(), o);

@@ -97,7 +97,7 @@ std::vector<Edition> allEditions() {
     // Editions 25 and 26 serve only the years 2019 and 2020, which the demo
     // data set has no payroll of.
     for (int n : {23, 24, 27})
-        v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] { forms::pit11::runPit11(*forms::pit11::findEdition(n), rt::Value(true)); }});
+        v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] { forms::pit11::runPit11(*forms::findEdition(forms::pit11::kEditions, n), rt::Value(true)); }});
     for (const auto& e : forms::pit4r::kEditions)
         // The year offered: the amounts' year (2022), which edition 09, filed
         // for 2019 only, does not serve.

@@ -52,7 +52,7 @@ const OldKeyLayout kLayout24 = {kOldKeyRows, true};
 // the residence and the post office; 24 adds row F and the authorised
 // person; 25 to 27 have the keys of 25 (198 cells), and 27 renumbers the
 // declaration's boxes from 64 on.
-const Pit11Edition kEditions[] = {
+const Pit11Edition kEditionRows[] = {
     {
         .number = 17, .runName = "PIT11_17", .builderName = nullptr, .templateName = nullptr,
         .formCode = "M10", .title = "PIT-11 wzo`r nr (17)", .firstYear = 0, .lastYear = 0,
@@ -294,12 +294,6 @@ std::string Pit11Edition::positionName(int number) const {
     return "P_" + std::to_string(number);
 }
 
-const Pit11Edition* findEdition(int number) {
-    for (const auto& e : kEditions)
-        if (e.number == number) return &e;
-    return nullptr;
-}
-const Pit11Edition* editionsBegin() { return std::begin(kEditions); }
-const Pit11Edition* editionsEnd() { return std::end(kEditions); }
+const std::span<const Pit11Edition> kEditions{kEditionRows};
 
 }  // namespace forms::pit11

@@ -206,10 +206,7 @@ struct Pit11Edition {
     std::string positionName(int number) const;
 };
 
-// The row of an edition; nullptr for one this layout does not serve.
-const Pit11Edition* findEdition(int number);
-// Every row, oldest first.
-const Pit11Edition* editionsBegin();
-const Pit11Edition* editionsEnd();
+// Every row, oldest first (forms::findEdition finds one by its number).
+extern const std::span<const Pit11Edition> kEditions;
 
 }  // namespace forms::pit11

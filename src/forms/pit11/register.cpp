@@ -14,7 +14,8 @@
 namespace forms::pit11 {
 
 void registerPit11(rt::Functions& f) {
-    for (const Pit11Edition* e = editionsBegin(); e != editionsEnd(); ++e) {
+    for (const Pit11Edition& row : kEditions) {
+        const Pit11Edition* e = &row;
         family::nameLayout(e->formCode, family::editionName("PIT-11", e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {
             runPit11(*e, a[0]);

@@ -223,7 +223,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
             }
             // Neither a NIP nor a PESEL names a taxpayer abroad on the forms.
             if (ed.noIdLineAbroad)
-                for (int c : {cells::kIdentifier, cells::kIdLinePeselFiller, cells::kIdLineNipFiller}) setCell(static_cast<size_t>(c), std::string());
+                for (size_t c : {cells::kIdentifier, size_t{cells::kIdLinePeselFiller}, size_t{cells::kIdLineNipFiller}})
+                    setCell(c, std::string());
         } else {
             storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", shell::decl::notMadeLine()}), 11, 15);
             passOver(job, PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");

@@ -40,10 +40,11 @@ PositionNames namesOf(const Pit11Edition& e) {
 const PositionNames& positionNames(const Pit11Edition& e) {
     static const std::vector<PositionNames> known = [] {
         std::vector<PositionNames> all;
-        for (const Pit11Edition* i = editionsBegin(); i != editionsEnd(); ++i) all.push_back(namesOf(*i));
+        for (const Pit11Edition& row : kEditions) all.push_back(namesOf(row));
         return all;
     }();
-    if (&e >= editionsBegin() && &e < editionsEnd()) return known[static_cast<size_t>(&e - editionsBegin())];
+    if (&e >= kEditions.data() && &e < kEditions.data() + kEditions.size())
+        return known[static_cast<size_t>(&e - kEditions.data())];
     // A row made elsewhere (a test's): its names as it stands.
     thread_local PositionNames own;
     own = namesOf(e);
