@@ -1,6 +1,7 @@
 #include "forms/common/annual_walks.h"
 
 #include "db/work_areas.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "rt/codepage.h"
@@ -18,12 +19,6 @@ bool continueQuestion() {
     if (!printer || !printer->isNumber() || printer->asNum() != 10) return false;
     const rt::Value* originals = rt::vars().find(oryginal);
     return originals && originals->isLogical() && originals->asBool();
-}
-
-db::Table& mainTable() {
-    db::Table* t = db::areas().find("main");
-    if (!t) throw rt::Error(rt::fromBackquote("baza pracowniko`w nie jest otwarta"));
-    return *t;
 }
 
 // The routine and, on the Windows printer, the question after it: false

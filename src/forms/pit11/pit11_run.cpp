@@ -20,6 +20,7 @@
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_report.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -40,11 +41,6 @@ namespace forms::pit11 {
 namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
-const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ";
-// The run writes no table and locks no record: every table is opened shared
-// for reading only (the family's lower-case letter), so that a clerk can
-// print from a read-only copy of the data (a mounted backup).
-const char* kModes = "ssssssssssss";
 
 WalkRules walkRules(const Pit11Edition& e) { return {e.inclusion, !e.pdfCopies, e.keyListAsksAlways}; }
 
@@ -122,7 +118,10 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const EmployeeRoutine& routine) {
     RunScope scope;
     RunState& run = scope.state();
-    rt::PrivateFrame frame;
+    // The screen under the run's windows, put back after its tables close.
+    ScreenRegion screen;
+    FormRun form(edition.title);
+    RunContext& context = form.context();
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
     v.declarePrivate("oryginal", oryginal);
@@ -136,22 +135,13 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     // The three lines of a correction's justification.
     const rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
-    ScreenRegion screen;
 
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && edition.textPages == 0 && declarationsSwitchedOff()) return;
-    RunContext context(edition.title);
+    context.original = oryginal;
     run.report = &context.report();
-    shell::decl::WriterRun writer;
-    // The tables, their indexes and the payroll data lie in a few
-    // directories: each is listed once while they are opened.
-    std::optional<rt::CachedListings> opening(std::in_place);
-    family::TableSet tables(kTables, kModes);
-    if (!tables.isOpen()) return;
-    if (!plantFound()) return;
+    if (!form.openRun(kInformationTables, {.declarations = true})) return;
     if (edition.zeroQuestionFirst) v.declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
-    family::danePlac(1);
-    opening.reset();
     relateEmployees();
 
     v.declarePrivate("ile_poz", edition.rows);
@@ -178,7 +168,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         if (answer == 1) setVar("pl_org_pdf", true);
         else if (answer == 2) setVar("pl_org_pdf", false);
         else if (answer == 3) {
-            tables.close();
+            form.closeTables();
             family::relFunTabl();
             return;
         }
@@ -199,7 +189,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
              return false;
          }))) {
         givePdfBack(run);
-        tables.close();
+        form.closeTables();
         family::relFunTabl();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "db/work_areas.h"
 #include "family/payroll.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/common/run_variables.h"
@@ -15,12 +16,6 @@ namespace {
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 
 bool originalsOnWindowsPrinter() { return runvar::p_lpt().num() == 10 && runvar::oryginal().flag(); }
-
-db::Table& mainTable() {
-    db::Table* t = db::areas().find("main");
-    if (!t) throw rt::Error(rt::fromBackquote("PIT-11: baza pracowniko`w nie jest otwarta"));
-    return *t;
-}
 
 }  // namespace
 
