@@ -191,7 +191,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
         shell::decl::edParDekl(e.justificationTitle, labels, v.get("tabed"));
     }
 
-    const Inclusion test = e.inclusion;
+    const WalkRules rules{.inclusion = e.inclusion};
     const int zakres = static_cast<int>(varNum("ky_zakres"));
     const bool device = !oryginal && zakres != 4 && !e.sameXml;
     context.device = device;
@@ -208,10 +208,10 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
         algorithms::RunEngine engine;
         RunReport& report = context.report();
         RangeWalks walks;
-        walks.all = [&] { walkAll(report, person, test, korekta); };
-        walks.keyList = [&] { walkKeyList(report, person, test, korekta); };
-        walks.one = [&] { walkOne(report, person, test, korekta, false); };
-        walks.pickerStep = [&] { walkOne(report, person, test, korekta, true); };
+        walks.all = [&] { walkAll(report, person, korekta, rules); };
+        walks.keyList = [&] { walkKeyList(report, person, korekta, rules); };
+        walks.one = [&] { walkOne(report, person, korekta, false, rules); };
+        walks.pickerStep = [&] { walkOne(report, person, korekta, true, rules); };
         walks.pickerTitle = e.pickerTitle;
         walks.layoutCode = e.layoutCode;
         walkRange(walks, oryginal);

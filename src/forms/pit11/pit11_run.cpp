@@ -42,7 +42,20 @@ namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 
-WalkRules walkRules(const Pit11Edition& e) { return {e.inclusion, !e.pdfCopies, e.keyListAsksAlways}; }
+annual::WalkRules walkRules(const Pit11Edition& e) {
+    return {.inclusion = e.inclusion,
+            .continuousUnderPdf = e.pdfCopies,
+            .keyListAsksAlways = e.keyListAsksAlways,
+            .escAsksStop = true};
+}
+
+// The walk of all employees reads `pl_org_pdf` as a logical: one that
+// holds anything else counts as false, and one not there is made false.
+void pdfSwitchAsLogical() {
+    rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
+    if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
+    else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
+}
 
 rt::Value emptyArray(size_t n) {
     std::vector<rt::Value> v(n, rt::Value(std::string()));
@@ -109,13 +122,10 @@ void givePdfBack(const RunState& run) {
 
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
     // The walks use no result of the routine.
-    runPit11(edition, oryginalArg, [&edition](bool k) {
-        employeeInformation(edition, k);
-        return true;
-    });
+    runPit11(edition, oryginalArg, [&edition](bool k) { employeeInformation(edition, k); });
 }
 
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const EmployeeRoutine& routine) {
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const annual::EmployeeRoutine& routine) {
     RunScope scope;
     RunState& run = scope.state();
     // The screen under the run's windows, put back after its tables close.
@@ -243,12 +253,15 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             out::SyncBatch files;
             RunReport& report = context.report();
             try {
-                const WalkRules rules = walkRules(edition);
+                const annual::WalkRules rules = walkRules(edition);
                 RangeWalks walks;
-                walks.all = [&] { walkAllEmployees(report, routine, korekta, rules); };
-                walks.keyList = [&] { walkKeyList(report, routine, korekta, rules); };
-                walks.one = [&] { walkOneEmployee(report, routine, korekta, false, rules); };
-                walks.pickerStep = [&] { walkOneEmployee(report, routine, varBool("czy_korekta"), true, rules); };
+                walks.all = [&] {
+                    pdfSwitchAsLogical();
+                    annual::walkAll(report, routine, korekta, rules);
+                };
+                walks.keyList = [&] { annual::walkKeyList(report, routine, korekta, rules); };
+                walks.one = [&] { annual::walkOne(report, routine, korekta, false, rules); };
+                walks.pickerStep = [&] { annual::walkOne(report, routine, varBool("czy_korekta"), true, rules); };
                 walks.pickerTitle = "Drukowanie informacji o dochodach PIT-11";
                 walks.layoutCode = edition.formCode;
                 walkRange(walks, oryginal);
