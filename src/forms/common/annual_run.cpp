@@ -125,11 +125,8 @@ void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {
     if (checks.noIdentifier) report.passOver(PassOver::NoIdentifier);
 }
 
-void askStopAfterFailedChecks() {
-    if (varNum("ky_zakres") != 3 && askYesNo(false, kStopAllQuestion)) {
-        setVar("komunikat", 1);
-        if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
-    }
+void askStopAfterFailedChecks(RunContext& context) {
+    if (varNum("ky_zakres") != 3 && askYesNo(false, kStopAllQuestion)) context.stop();
 }
 
 void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& steps,
@@ -145,7 +142,6 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     context.original = oryginal;
     v.declarePrivate("oryginal", oryginal);
     for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
-    v.declarePrivate("komunikat", 0);
     rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
     v.declarePrivate("same_xml", e.sameXml);
@@ -206,18 +202,18 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     try {
         openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
-        RunReport& report = context.report();
         RangeWalks walks;
-        walks.all = [&] { walkAll(report, person, korekta, rules); };
-        walks.keyList = [&] { walkKeyList(report, person, korekta, rules); };
-        walks.one = [&] { walkOne(report, person, korekta, false, rules); };
-        walks.pickerStep = [&] { walkOne(report, person, korekta, true, rules); };
+        walks.all = [&] { walkAll(context, person, korekta, rules); };
+        walks.keyList = [&] { walkKeyList(context, person, korekta, rules); };
+        walks.one = [&] { walkOne(context, person, korekta, false, rules); };
+        walks.pickerStep = [&] { walkOne(context, person, korekta, true, rules); };
         walks.pickerTitle = e.pickerTitle;
         walks.layoutCode = e.layoutCode;
         walkRange(walks, oryginal);
     } catch (const rt::Break&) {
-        // A stop below the walk ends the protected block only.
-        context.report().stop();
+        // A routine left midway: the run stops, its files are still put
+        // on disk.
+        context.stop();
     }
     putFilesOnDisk(files);
     printDevice.close();

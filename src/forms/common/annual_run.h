@@ -67,8 +67,8 @@ struct PersonChecks {
 PersonChecks personChecks(bool fullAddress, bool identifierRequired = false);
 
 // After failed checks, outside the run of one employee: the question
-// whether to stop for all, and the stop it asks for.
-void askStopAfterFailedChecks();
+// whether to stop for all, and the run's stop it asks for.
+void askStopAfterFailedChecks(RunContext& context);
 
 // The person passed over in `report` for the checks that failed.
 void passOverFailedChecks(RunReport& report, const PersonChecks& checks);

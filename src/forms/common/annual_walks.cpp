@@ -14,13 +14,12 @@ const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracownik
 
 bool originalsOnWindowsPrinter() { return runvar::p_lpt().num() == 10 && runvar::oryginal().flag(); }
 
-bool runStopped() { return runvar::komunikat().num() == 1; }
-
 // The routine for the employee, then the question after an original on
 // the Windows printer where `asks` says it comes: false when the walk is
 // to end.  "Powto`rz" runs the same employee again.
 template <class Asks>
-bool processWithQuestion(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, Asks asks) {
+bool processWithQuestion(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, Asks asks) {
+    RunReport& report = context.report();
     for (;;) {
         const size_t forms = report.officialForms();
         routine(czyKorekta);
@@ -34,7 +33,7 @@ bool processWithQuestion(RunReport& report, const EmployeeRoutine& routine, bool
 
 }  // namespace
 
-void walkAll(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
+void walkAll(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     db::Table& main = mainTable();
     db::areas().select("main");
     // The amounts of every employee come from the archive.
@@ -42,34 +41,33 @@ void walkAll(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta,
     const auto asks = [&rules] { return !(rules.continuousUnderPdf && runvar::pl_org_pdf().flag()); };
     for (main.goTop(); !main.eof(); main.skip(1)) {
         if (rules.escAsksStop && lastKey() == kEsc) {
-            if (askYesNo(false, kStopAll)) setVar("komunikat", 1);
-        } else if (included(rules.inclusion) && !processWithQuestion(report, routine, czyKorekta, asks)) {
+            if (askYesNo(false, kStopAll)) context.stop();
+        } else if (included(rules.inclusion) && !processWithQuestion(context, routine, czyKorekta, asks)) {
             return;
         }
-        if (runStopped()) return;
+        if (context.stopped()) return;
         batches.next();
         db::areas().select("main");
     }
 }
 
-void walkKeyList(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
+void walkKeyList(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     const auto asks = [&rules] { return rules.keyListAsksAlways || !runvar::pl_wyd_org().flag(); };
     walkKeyListOf(mainTable(), [&]() {
-        if (included(rules.inclusion) && !processWithQuestion(report, routine, czyKorekta, asks))
+        if (included(rules.inclusion) && !processWithQuestion(context, routine, czyKorekta, asks))
             return KeyListStep::Stop;
-        return runStopped() ? KeyListStep::NextThenStop : KeyListStep::Next;
+        return context.stopped() ? KeyListStep::NextThenStop : KeyListStep::Next;
     });
 }
 
-void walkOne(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, bool generator,
+void walkOne(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, bool generator,
              const WalkRules& rules) {
     OneEmployee one(mainTable());
     if (!one.found() || !included(rules.inclusion)) return;
-    // Only under the picker the question follows, and its stop stops the
-    // picker.
-    if (!processWithQuestion(report, routine, czyKorekta, [generator] { return generator; }) &&
-        varIsLogical("___przerwanie"))
-        setVar("___przerwanie", true);
+    // Only under the picker the question follows; its stop, and the run's,
+    // stop the picker.
+    const bool goesOn = processWithQuestion(context, routine, czyKorekta, [generator] { return generator; });
+    if ((!goesOn || context.stopped()) && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
 }
 
 }  // namespace forms::annual

@@ -1,11 +1,13 @@
 #pragma once
 // The employee walks of the annual per-person forms (the PIT-11, the
 // PIT-40 and the PIT-8C): all employees, a list of keys, one employee.
-// They read the run's variables by name (`zwolniony`, `oryginal`,
-// `komunikat`, `ky_tab`, `ky_index`, `ky_zakres`, `p_lpt`, `pl_org_pdf`,
-// `pl_wyd_org`, `___przerwanie`) and hand each employee that qualifies to
-// the form's per-employee routine; where the forms' walks differ is a
-// column of WalkRules.
+// They read the family's variables by name (`zwolniony`, `oryginal`,
+// `ky_tab`, `ky_index`, `ky_zakres`, `p_lpt`, `pl_org_pdf`, `pl_wyd_org`)
+// and hand each employee that qualifies to the form's per-employee
+// routine; the run's stop (its context's) ends them after the employee at
+// hand, and under the family's picker stops the picker too
+// (`___przerwanie`).  Where the forms' walks differ is a column of
+// WalkRules.
 
 #include <functional>
 
@@ -16,9 +18,10 @@ namespace forms::annual {
 
 // The per-employee routine: MAIN selected and positioned on the employee;
 // it returns with MAIN selected on the same employee.  `czyKorekta`: the
-// form corrects one filed before.  A stop of the whole run, asked for in
-// the routine, ends the walk after it (the run's stop), or leaves the
-// routine at once by rt::Break.
+// form corrects one filed before.  A stop of the whole run asked for in
+// the routine is the run context's (RunContext::stop); a routine that
+// cannot finish its employee leaves by rt::Break, which the run catches as
+// a stop.
 using EmployeeRoutine = std::function<void(bool czyKorekta)>;
 
 using forms::Inclusion;
@@ -45,13 +48,13 @@ struct WalkRules {
 // a form printed for him (the run's report counts them) and names him.
 
 // Every employee in the order of MAIN (INFO_OLD1, OBL_40_1).
-void walkAll(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules);
+void walkAll(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules);
 // The employees whose keys are in the list `ky_tab` names, in the order
 // `ky_index` names (INFO_OLD2, OBL_40_2).
-void walkKeyList(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules);
+void walkKeyList(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules);
 // One employee: the one `ky_tab` holds the number of, or under the
 // family's picker (`generator`) the one it stands on (INFO_OLD3, OBL_40_3).
-void walkOne(RunReport& report, const EmployeeRoutine& routine, bool czyKorekta, bool generator,
+void walkOne(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, bool generator,
              const WalkRules& rules);
 
 }  // namespace forms::annual

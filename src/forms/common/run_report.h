@@ -101,6 +101,11 @@ public:
         report_.stop();
     }
     bool stopped() const { return stopped_; }
+    // A warning the clerk let pass with the run going on (grosze in the
+    // advances, costs the form cannot show): the grosze warning is not
+    // given again in the run.
+    void passWarning() { warningPassed_ = true; }
+    bool warningPassed() const { return warningPassed_; }
 
     // The run's end, after its files are on disk: the forms drawn
     // meanwhile and the declarations handed to the writer's threads are
@@ -112,6 +117,7 @@ private:
     std::string title_;
     RunReport report_;
     bool stopped_ = false;
+    bool warningPassed_ = false;
 };
 
 }  // namespace forms

@@ -228,14 +228,15 @@ void publishAmounts(const BoxAmounts& a, int rows) {
     rodzajF.setTexts(a.rodzajF);
 }
 
-void warnAboutGrosze(const BoxAmounts& a) {
-    if (!a.groszeInAdvances || runvar::komunikat().num() >= 2) return;
+void warnAboutGrosze(RunState& run, const BoxAmounts& a) {
+    if (!a.groszeInAdvances || run.warningPassed()) return;
     bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                          lines({"U pracownika: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                 "wykryto w archiwum grosze w zaliczkach na podatek.",
                                 "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                                 "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
-    setVar("komunikat", stop ? 1 : 2);
+    if (stop) run.stop();
+    else run.passWarning();
 }
 
 void boxAmountsStage(EmployeeJob& job) {
@@ -248,7 +249,7 @@ void boxAmountsStage(EmployeeJob& job) {
     job.amounts = computeAmounts();
     const BoxAmounts& a = job.amounts;
     publishAmounts(a, kRows);
-    warnAboutGrosze(a);
+    warnAboutGrosze(job.run(), a);
 
     // Every cell below is of the one vector, found once.
     rt::Array& d = dane();

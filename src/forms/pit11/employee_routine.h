@@ -46,9 +46,22 @@ bool carriesNoAmount(const BoxAmounts& a);
 // What a run keeps for itself from one employee to the next; nothing
 // reads it by name.
 struct RunState {
-    // The run's report: every employee passed over and why; none for a
-    // routine reached outside a run.
+    // The run's context and its report (every employee passed over and
+    // why); none for a routine reached outside a run.
+    RunContext* context = nullptr;
     RunReport* report = nullptr;
+    // The run's stop and the warnings let pass: the context's; outside a
+    // run the routine keeps its own.
+    void stop() {
+        if (context) context->stop();
+        else ownStop_ = true;
+    }
+    bool stopped() const { return context ? context->stopped() : ownStop_; }
+    void passWarning() {
+        if (context) context->passWarning();
+        else ownWarning_ = true;
+    }
+    bool warningPassed() const { return context ? context->warningPassed() : ownWarning_; }
     std::string employeeWindow;  // `okno`: the routine's employee window
     int pdfChoice = 0;           // `wybor_pdf`: the answer to the continuous-PDF question
     bool naturalPayer = false;   // `_fizyk`
@@ -64,6 +77,9 @@ struct RunState {
 
     // The state of the run in progress; nullptr outside a run.
     static RunState* current();
+
+private:
+    bool ownStop_ = false, ownWarning_ = false;
 };
 
 // The run's state for the life of the scope (a run inside a run keeps its
@@ -139,7 +155,7 @@ void oldKeyContributionCells(const EmployeeJob& job);
 
 // What the box amounts of every edition share: the grosze warning, and the
 // run's by-name view of the amounts (`rows` income rows).
-void warnAboutGrosze(const BoxAmounts& a);
+void warnAboutGrosze(RunState& run, const BoxAmounts& a);
 void publishAmounts(const BoxAmounts& a, int rows);
 // The taxpayer's data, after the box amounts: the employee window, the
 // all-zero skip, taxpayer data, checks.

@@ -180,7 +180,7 @@ bool outputStage(EmployeeJob& job) {
     int zwrot = 0;
     const bool hasTextPrint = job.edition->textPages > 0;
     if (job.saDane) {
-        if (runvar::komunikat().num() == 1) {
+        if (job.run().stopped()) {
             stopPicker();
             // The editions with a text print still file what was checked.
             const bool filed =
@@ -206,7 +206,7 @@ bool outputStage(EmployeeJob& job) {
         if (job.noIdentifier) passOver(job, PassOver::NoIdentifier);
         if (runvar::ky_zakres().num() != 3 &&
             askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
-            setVar("komunikat", 1);
+            job.run().stop();
             stopPicker();
         }
     }

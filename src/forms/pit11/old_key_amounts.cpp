@@ -162,7 +162,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;
     publishAmounts(a, static_cast<int>(layout.rows.size()));
-    warnAboutGrosze(a);
+    warnAboutGrosze(job.run(), a);
 
     // Every cell below is of the one vector, found once.
     rt::Array& d = dane();

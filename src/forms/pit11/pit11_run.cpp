@@ -101,11 +101,11 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
     if (edition.payerAddressCheck &&
         !shell::decl::sprDaneDoDekl(7, 16, rt::vars().get("dane"), {11, 13},
                                     "Brak wymaganych danych adresowych pl`atnika.", "")) {
-        setVar("komunikat", 1);
+        run.stop();
         return;
     }
     if (edition.appendsLongName) dane().emplace_back(full);
-    if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
+    if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) run.stop();
 }
 
 void relateEmployees() {
@@ -135,7 +135,6 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
     v.declarePrivate("oryginal", oryginal);
-    v.declarePrivate("komunikat", 0);
     v.declarePrivate("czy_korekta", false);
     v.declarePrivate("_kod_us");
     v.declarePrivate("pla_kod_kraju");
@@ -149,6 +148,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && edition.textPages == 0 && declarationsSwitchedOff()) return;
     context.original = oryginal;
+    run.context = &context;
     run.report = &context.report();
     if (!form.openRun(kInformationTables, {.declarations = true})) return;
     if (edition.zeroQuestionFirst) v.declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
@@ -206,7 +206,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
 
     payerPart(run, edition);
 
-    if (varNum("komunikat") != 1) {
+    if (!context.stopped()) {
         v.declarePrivate("czy_algorytm", true);
         declareDeviceVariables("PIT11");
         shell::params::iniZnaki(varBool("p_graf"));
@@ -226,7 +226,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
                                    rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")}),
                                    v.get("tabed"));
         // Esc at the purpose or at the justification: the stop question.
-        if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
+        if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) context.stop();
         setVar("czy_korekta", korekta);
 
         // The text print goes to one device for the whole walk; under the
@@ -236,9 +236,8 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
         // Chosen (WYB_URZ) and opened (DEV_OPEN) with the run's device
         // variables; closed however the walk ends, a failure told.
         family::screen::DeviceScope device;
-        if (varNum("komunikat") != 1 && textPrint && !(family::screen::chooseDevice() && device.open()))
-            setVar("komunikat", 1);
-        if (varNum("komunikat") != 1) {
+        if (!context.stopped() && textPrint && !(family::screen::chooseDevice() && device.open())) context.stop();
+        if (!context.stopped()) {
             const double kind = varNum("urzadzenie");
             for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) {
                 rt::Value* dev = v.find(std::string("dev_") + name);
@@ -251,23 +250,23 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
             // files on disk together at the end.
             rt::CachedListings listings;
             out::SyncBatch files;
-            RunReport& report = context.report();
             try {
                 const annual::WalkRules rules = walkRules(edition);
                 RangeWalks walks;
                 walks.all = [&] {
                     pdfSwitchAsLogical();
-                    annual::walkAll(report, routine, korekta, rules);
+                    annual::walkAll(context, routine, korekta, rules);
                 };
-                walks.keyList = [&] { annual::walkKeyList(report, routine, korekta, rules); };
-                walks.one = [&] { annual::walkOne(report, routine, korekta, false, rules); };
-                walks.pickerStep = [&] { annual::walkOne(report, routine, varBool("czy_korekta"), true, rules); };
+                walks.keyList = [&] { annual::walkKeyList(context, routine, korekta, rules); };
+                walks.one = [&] { annual::walkOne(context, routine, korekta, false, rules); };
+                walks.pickerStep = [&] { annual::walkOne(context, routine, varBool("czy_korekta"), true, rules); };
                 walks.pickerTitle = "Drukowanie informacji o dochodach PIT-11";
                 walks.layoutCode = edition.formCode;
                 walkRange(walks, oryginal);
             } catch (const rt::Break&) {
-                // A break below the walk ends the protected block only.
-                report.stop();
+                // A routine left midway: the run stops, its files are
+                // still put on disk.
+                context.stop();
             }
             putFilesOnDisk(files);
             device.close();

@@ -34,8 +34,8 @@ using rt::Money;
 const char* kStopEmployees = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
 const std::string kNoData = std::string(49, ' ') + ".";
 
-void askStop() {
-    if (askYesNo(false, kStopEmployees)) setVar("komunikat", 1);
+void askStop(RunState& run) {
+    if (askYesNo(false, kStopEmployees)) run.stop();
 }
 
 void closeWindow(const EmployeeJob& job) {
@@ -175,8 +175,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
 
     bool stopped = false;
     if (lastKey() == kEsc) {
-        askStop();
-        stopped = runvar::komunikat().num() == 1;
+        askStop(run);
+        stopped = run.stopped();
     }
     if (!stopped) {
         // 3. All-zero skip.
@@ -193,7 +193,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         run.extraData = sposob;
         // 5.
         family::screen::takeWaitingKey();
-        if (lastKey() == kEsc) askStop();
+        if (lastKey() == kEsc) askStop(run);
     }
     job.zagrSp = Money();
     job.zagrZdr = Money();
@@ -282,7 +282,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         } else {
             storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", shell::decl::notMadeLine()}), 11, 15);
             passOver(job, PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
-            setVar("komunikat", 1);
+            run.stop();
         }
     } else {
         // No residence in these editions: the country as the register
@@ -303,15 +303,16 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     else if (koszty == 4) c33 = "@2";
     setCell(32, c32);
     setCell(33, c33);
-    if (koszty == 5 && runvar::komunikat().num() != 1) {
+    if (koszty == 5 && !run.stopped()) {
         bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                    "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
                                    "kto`rych nie mox`na zaznaczyc` na PIT-11."}));
-        setVar("komunikat", stop ? 1 : 2);
+        if (stop) run.stop();
+        else run.passWarning();
     }
     // 15.
-    if (lastKey() == kEsc) askStop();
+    if (lastKey() == kEsc) askStop(run);
 
     // 16. Checks, all three, each with its own message.
     const std::string addrHead = "Brak wymaganych danych adresowych podatnika. Sprawdz`:";

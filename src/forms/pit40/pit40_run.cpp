@@ -205,7 +205,7 @@ std::string countryName(Countries& countries, const std::string& code) {
 // The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
-bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
+bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& context) {
     TableFields& m2 = residenceFields();
     fillIdentificationCells();
     std::string code(m2.trimmed(kCountryCode));
@@ -273,7 +273,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
                              varBool("oryginal") ? "Wydruk nie zostanie wykonany!"
                                                  : "Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"}),
                       11, 15);
-        setVar("komunikat", 1);
+        context.stop();
     }
 
     fillTaxpayerMarks();
@@ -387,8 +387,9 @@ private:
 
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Countries& countries,
+void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, Countries& countries,
                      RunStages* stages) {
+    RunReport& report = context.report();
     db::AreaGuard keepArea;
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
@@ -442,7 +443,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
     int plSposob = static_cast<int>(runvar::pl_sposob().num());
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
     if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
-        setVar("komunikat", 1);
+        context.stop();
         window.reset();
     }
     if (sposob == 1) {
@@ -460,7 +461,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
     }
     clock.to(nullptr);
 
-    if (!taxpayerCells(e, countries)) {
+    if (!taxpayerCells(e, countries, context)) {
         report.passOver(PassOver::NoForm, "nie mox`na otworzyc` sl`ownika krajo`w");
         if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
         return;
@@ -472,11 +473,11 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
     AnnualResult r = calculateAnnual(in, chosenTaxTable());
     fillAmountCells(in, r, costOption);
 
-    if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
+    if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) context.stop();
     const PersonChecks checks = employeeChecks(e);
     const bool checksPassed = checks.passed();
     clock.to(&RunStages::taxpayer);
-    if (!checksPassed) askStopAfterFailedChecks();
+    if (!checksPassed) askStopAfterFailedChecks(context);
     clock.to(nullptr);
 
     // A stop asked for earlier still lets this employee's output be made.
@@ -517,11 +518,8 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
         report.passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty())
         report.passOver(PassOver::DifferenceNotWritten);
-
-    if (runvar::komunikat().num() == 1) {
-        window.reset();
-        throw rt::Break();
-    }
+    // A stop asked for at him ends the walk after him (the walk reads the
+    // run's stop).
 }
 
 // Once at the start of a run: without an income-tax table no employee
@@ -561,7 +559,7 @@ const Pit40Edition& pit40Edition(int number) {
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     Countries countries;
     annual::runAnnual(e.title, e.run,
-                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context.report(), countries, stages); },
+                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, countries, stages); },
                        [&](RunContext& context) {
                            noTableNotice();
                            noItemNotice(context.report());

@@ -86,7 +86,8 @@ void taxChainCells(algorithms::RunEngine& engine) {
     fillTaxChainCells(in, calculateAnnual(in, chosenTaxTable()));
 }
 
-void output(const Pit8cEdition& e, RunReport& report) {
+void output(const Pit8cEdition& e, RunContext& context) {
+    RunReport& report = context.report();
     if (varBool("oryginal")) {
         if (e.officialBlankAlways) setVar("pl_wyd_org", true);
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
@@ -96,7 +97,7 @@ void output(const Pit8cEdition& e, RunReport& report) {
             report.passOver(PassOver::NoForm, "formularz nie zostal` zapisany");
         return;
     }
-    if (varNum("komunikat") == 1) {
+    if (context.stopped()) {
         report.passOver(PassOver::Stopped);
         return;
     }
@@ -107,7 +108,8 @@ void output(const Pit8cEdition& e, RunReport& report) {
 }
 
 // WYDR_OBL_PIT8C: one person, from the lock of the record to the output.
-void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
+void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
+    RunReport& report = context.report();
     db::AreaGuard keepArea;
     EmployeeLock person;
     if (!person) return;  // past the last record there is no person
@@ -124,7 +126,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
             report.passOver(PassOver::AllZero);
             return;  // skipped: nothing is written for the person
         }
-        setVar("komunikat", 1);
+        context.stop();
         window.reset();
     }
     kindCells(kinds);
@@ -132,7 +134,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
     setCell(kPurpose, tick(korekta ? 2 : 1));
     if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
-        setVar("komunikat", 1);
+        context.stop();
         window.reset();
     }
     taxpayerCells();
@@ -143,14 +145,12 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
     const bool checksPassed = checks.passed();
     if (!checksPassed) {
         passOverFailedChecks(report, checks);
-        askStopAfterFailedChecks();
+        askStopAfterFailedChecks(context);
     }
     // A stop asked for earlier still lets the official form be printed.
-    if (checksPassed) output(e, report);
-    if (varNum("komunikat") == 1) {
-        window.reset();
-        throw rt::Break();
-    }
+    if (checksPassed) output(e, context);
+    // A stop asked for at him ends the walk after him (the walk reads the
+    // run's stop).
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
         if (context.original) family::screen::prepareDeclaration(e.formCode);
     };
     annual::runAnnual(e.title, e.run,
-                      {[&e](RunContext& context, bool k) { personRoutine(e, k, context.report()); }, prepareBlank, {}},
+                      {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}},
                       oryginal);
 }
 
