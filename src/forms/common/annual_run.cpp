@@ -85,39 +85,58 @@ const family::TaxTable* chosenTaxTable() {
     return rt::isBlank(table) ? nullptr : family::preparedTable(table);
 }
 
-PersonChecks personChecks(bool fullAddress, bool identifierRequired) {
+PersonChecks personChecks(const PersonCheckRules& rules) {
     const rt::Value* found = runvar::dane().find();
     const rt::Value& d = found ? *found : rt::vars().get("dane");
     PersonChecks result;
-    // The checks' cells and texts, made once for the run's every employee.
+    // The address checks' cells and texts, made once for the run's every
+    // employee.
     struct Check {
         std::vector<int> exceptions;
-        std::string whose, what;
+        std::string what;
     };
-    static const Check fullAddressCheck{{26, 28},
-                                        "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
-                                        "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."};
-    static const Check addressCheck{{23, 24, 25, 26, 28, 31},
-                                    "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
-                                    "kraj, kod, miejscowos`c`, nr domu."};
-    static const Check officeCheck{{}, "Nie przypisano urze`du skarbowego.", ""};
-    static const Check identifierCheck{{}, "Brak identyfikatora podatkowego podatnika.", "Wypel`nij PESEL lub NIP."};
-    const Check& address = fullAddress ? fullAddressCheck : addressCheck;
-    if (!shell::decl::sprDaneDoDekl(22, 31, d, address.exceptions, address.whose, address.what))
+    static const Check fullAddress{{26, 28}, "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."};
+    static const Check fullButPostOffice{{26, 28, 31}, "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu."};
+    static const Check shortAddress{{23, 24, 25, 26, 28, 31}, "kraj, kod, miejscowos`c`, nr domu."};
+    const Check& address = rules.address == AddressRule::Full                ? fullAddress
+                           : rules.address == AddressRule::FullButPostOffice ? fullButPostOffice
+                                                                             : shortAddress;
+    if (!shell::decl::sprDaneDoDekl(22, 31, d, address.exceptions,
+                                    "Brak wymaganych danych adresowych podatnika. Sprawdz`:", address.what))
         result.dataMissing = true;
-    if (!shell::decl::sprDaneDoDekl(3, 3, d, officeCheck.exceptions, officeCheck.whose, officeCheck.what))
-        result.dataMissing = true;
-    if (identifierRequired &&
-        !shell::decl::sprDaneDoDekl(static_cast<int>(cells::kIdentifier), static_cast<int>(cells::kIdentifier), d,
-                                    identifierCheck.exceptions, identifierCheck.whose, identifierCheck.what))
-        result.noIdentifier = true;
+    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, rules.officeMissing, "")) result.dataMissing = true;
+    switch (rules.identifier) {
+        case IdentifierRule::None: break;
+        case IdentifierRule::PeselOrNip: {
+            const int cell = static_cast<int>(cells::kIdentifier);
+            if (!shell::decl::sprDaneDoDekl(cell, cell, d, {}, "Brak identyfikatora podatkowego podatnika.",
+                                            "Wypel`nij PESEL lub NIP."))
+                result.noIdentifier = true;
+            break;
+        }
+        case IdentifierRule::AnyNumber: {
+            const bool foreignNumber = rules.foreignIdCell > 0 && dane().size() >= rules.foreignIdCell &&
+                                       !rt::isBlank(cellText(rules.foreignIdCell));
+            if (taxpayerWithoutIdentifier() && !foreignNumber) {
+                storedMessage(lines({kNoTaxpayerIdentifier, shell::decl::notMadeLine()}), 12, 0);
+                result.noIdentifier = true;
+            }
+            break;
+        }
+    }
     thread_local TableFields costs("main_2", {"koszty"});
     rt::Value koszty = costs.value(0);
     if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
-        storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);
+        const char* told = "Brak informacji o kosztach uzyskania przychodu !";
+        storedMessage(rules.costsToldAsList ? lines({told}) : rt::Value(told), 12, 0);
         result.dataMissing = true;
     }
     return result;
+}
+
+PersonChecks personChecks(bool fullAddress, bool identifierRequired) {
+    return personChecks({.address = fullAddress ? AddressRule::Full : AddressRule::Short,
+                         .identifier = identifierRequired ? IdentifierRule::PeselOrNip : IdentifierRule::None});
 }
 
 void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {

@@ -163,8 +163,6 @@ void publishAmounts(const BoxAmounts& a, int rows);
 // returns: true after the all-zero skip, nil when the countries table could
 // not be opened).
 bool taxpayerStage(EmployeeJob& job, rt::Value& result);
-// Whether the taxpayer is named by a PESEL, a NIP or a foreign number.
-bool hasIdentifier();
 // The output, after the taxpayer's data passed: the routine's result.
 bool outputStage(EmployeeJob& job);
 

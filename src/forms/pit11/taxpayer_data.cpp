@@ -11,6 +11,7 @@
 #include "family/screen/family_windows.h"
 #include "family/table_sets.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/annual_run.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/cells.h"
@@ -139,11 +140,6 @@ void lookUpCountry(RunState& run, const std::string& code) {
 }
 
 }  // namespace
-
-bool hasIdentifier() {
-    return !taxpayerWithoutIdentifier() ||
-           (dane().size() >= cells::kForeignId && !rt::isBlank(cellText(cells::kForeignId)));
-}
 
 void contributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
@@ -315,32 +311,21 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     if (lastKey() == kEsc) askStop(run);
 
     // 16. Checks, all three, each with its own message.
-    const std::string addrHead = "Brak wymaganych danych adresowych podatnika. Sprawdz`:";
-    rt::Value& d = rt::vars().get("dane");
-    if ((rezydent == 0 || rezydent == 1) && polish && job.edition->postOfficeRequired)
-        job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {26, 28}, addrHead,
-                                                "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu.");
-    else if ((rezydent == 0 || rezydent == 1) && polish)
-        job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {26, 28, 31}, addrHead,
-                                                "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu.");
-    else
-        job.saDane = shell::decl::sprDaneDoDekl(22, 31, d, {23, 24, 25, 26, 28, 31}, addrHead,
-                                                "kraj, kod, miejscowos`c`, nr domu.");
-    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
-        job.saDane = false;
-    job.dataMissing = !job.saDane;
-    // Neither a PESEL nor a NIP (nor a foreign number): no form names
-    // the taxpayer, so none is made.
-    if (!hasIdentifier()) {
-        storedMessage(lines({kNoTaxpayerIdentifier, shell::decl::notMadeLine()}), 12, 0);
-        job.saDane = false;
-        job.noIdentifier = true;
-    }
-    if (koszty == 0) {
-        storedMessage(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
-        job.saDane = false;
-        job.dataMissing = true;
-    }
+    const bool polishResident = (rezydent == 0 || rezydent == 1) && polish;
+    annual::PersonCheckRules rules;
+    rules.address = !polishResident                     ? annual::AddressRule::Short
+                    : job.edition->postOfficeRequired ? annual::AddressRule::Full
+                                                        : annual::AddressRule::FullButPostOffice;
+    // Neither a PESEL nor a NIP (nor a foreign number): no form names the
+    // taxpayer, so none is made.
+    rules.identifier = annual::IdentifierRule::AnyNumber;
+    rules.foreignIdCell = cells::kForeignId;
+    rules.officeMissing = "Nie przypisano urze`du skarbowego podatnika.";
+    rules.costsToldAsList = true;
+    const annual::PersonChecks checks = annual::personChecks(rules);
+    job.dataMissing = checks.dataMissing;
+    job.noIdentifier = checks.noIdentifier;
+    job.saDane = checks.passed();
     // The income period was told of when the amounts were read.
     if (!job.periodKnown) {
         job.saDane = false;
