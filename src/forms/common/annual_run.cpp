@@ -175,7 +175,6 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     relateEmployeesToTaxData();
     v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
     v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("czy_korekta", false);
     declareDeviceVariables("rozlicz ");
     if (steps.atStart) steps.atStart(context);
 
@@ -199,7 +198,6 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     askDismissed();
     const bool korekta =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
-    setVar("czy_korekta", korekta);
     context.correction = korekta;
     if (korekta && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});

@@ -12,7 +12,7 @@ namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 
-bool originalsOnWindowsPrinter() { return runvar::p_lpt().num() == 10 && runvar::oryginal().flag(); }
+bool originalsOnWindowsPrinter(const RunContext& context) { return runvar::p_lpt().num() == 10 && context.original; }
 
 // The routine for the employee, then the question after an original on
 // the Windows printer where `asks` says it comes: false when the walk is
@@ -24,7 +24,7 @@ bool processWithQuestion(RunContext& context, const EmployeeRoutine& routine, bo
         const size_t forms = report.officialForms();
         routine(czyKorekta);
         db::areas().select("main");
-        if (!originalsOnWindowsPrinter() || !asks()) return true;
+        if (!originalsOnWindowsPrinter(context) || !asks()) return true;
         const int answer = askNextIfPrinted(report, forms);
         if (answer == 2) continue;
         return answer == 1;

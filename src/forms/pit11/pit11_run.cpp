@@ -135,7 +135,6 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
     v.declarePrivate("oryginal", oryginal);
-    v.declarePrivate("czy_korekta", false);
     v.declarePrivate("_kod_us");
     v.declarePrivate("pla_kod_kraju");
     v.declarePrivate("pod_kod_kraju");
@@ -227,7 +226,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
                                    v.get("tabed"));
         // Esc at the purpose or at the justification: the stop question.
         if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) context.stop();
-        setVar("czy_korekta", korekta);
+        context.correction = korekta;
 
         // The text print goes to one device for the whole walk; under the
         // family's picker the print of each employee opens its own.
@@ -259,7 +258,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
                 };
                 walks.keyList = [&] { annual::walkKeyList(context, routine, korekta, rules); };
                 walks.one = [&] { annual::walkOne(context, routine, korekta, false, rules); };
-                walks.pickerStep = [&] { annual::walkOne(context, routine, varBool("czy_korekta"), true, rules); };
+                walks.pickerStep = [&] { annual::walkOne(context, routine, context.correction, true, rules); };
                 walks.pickerTitle = "Drukowanie informacji o dochodach PIT-11";
                 walks.layoutCode = edition.formCode;
                 walkRange(walks, oryginal);

@@ -270,7 +270,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& cont
         // after him.
         for (size_t c = kResidence; c <= kIssuingCountry; ++c) w.text(c, {});
         storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!",
-                             varBool("oryginal") ? "Wydruk nie zostanie wykonany!"
+                             context.original ? "Wydruk nie zostanie wykonany!"
                                                  : "Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"}),
                       11, 15);
         context.stop();
@@ -488,7 +488,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
         report.passOver(PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
     } else if (!r.taxDetermined) {
         report.passOver(PassOver::NoForm, "nie wskazano tabeli podatku dochodowego");
-    } else if (runvar::oryginal().flag()) {
+    } else if (context.original) {
         formMade = printOfficial(e);
         if (!formMade) report.passOver(PassOver::NoForm, "formularz nie zostal` zapisany");
     } else {

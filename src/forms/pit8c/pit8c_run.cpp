@@ -88,7 +88,7 @@ void taxChainCells(algorithms::RunEngine& engine) {
 
 void output(const Pit8cEdition& e, RunContext& context) {
     RunReport& report = context.report();
-    if (varBool("oryginal")) {
+    if (context.original) {
         if (e.officialBlankAlways) setVar("pl_wyd_org", true);
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
         setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
