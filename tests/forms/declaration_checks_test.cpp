@@ -8,6 +8,7 @@
 #include "pit11_fixture.h"
 #include "pit8c_fixture.h"
 
+#include "forms/common/editions.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/xml_steps.h"
 #include "forms/pit11/xml_builder.h"
@@ -27,7 +28,7 @@ struct Builder {
 };
 const Builder kBuilders[] = {
     {"PIT-8C (9)", [] { return forms::pit8c::buildPit8cDeclaration("PIT-8C", 9); }, "xml\\PIT8C_09.txt"},
-    {"PIT-40 (20)", [] { return forms::pit40::buildPit40Declaration(*forms::pit40::findEdition(20), "PIT-40"); },
+    {"PIT-40 (20)", [] { return forms::pit40::buildPit40Declaration(*forms::findEdition(forms::pit40::kEditions, 20), "PIT-40"); },
      "xml\\PIT40_20.txt"},
     {"PIT-11 (18)",
      [] { return forms::pit11::buildDeclaration(*forms::pit11::findEdition(18), "PIT-11", 18); },
@@ -95,6 +96,38 @@ TEST_F(DeclarationChecks, ThePolishAddressCarriesTheCodePL) {
             EXPECT_TRUE(formtest::wellFormed(doc));
             EXPECT_TRUE(has(doc, "<AdresPol>\n        <KodKraju>PL</KodKraju>")) << code << "\n" << doc;
         }
+    }
+}
+
+// A correction's justification goes into the attachment (Zalaczniki,
+// P_13) of the editions that file it: its typed lines trimmed, one blank
+// after each; none when no line was typed, nor in an edition without it.
+TEST_F(DeclarationChecks, TheCorrectionsJustificationIsTheAttachmentOfTheEditionsThatFileIt) {
+    const struct {
+        Builder builder;
+        bool files;
+    } cases[] = {
+        {kBuilders[0], false},  // PIT-8C (9)
+        {kBuilders[1], true},   // PIT-40 (20)
+        {kBuilders[2], false},  // PIT-11 (18)
+        {{"PIT-11 (20)", [] { return forms::pit11::buildDeclaration(*forms::pit11::findEdition(20), "PIT-11", 20); },
+          "xml\\PIT11_20.txt"},
+         true},
+        {{"PIT-8C (7)", [] { return forms::pit8c::buildPit8cDeclaration("PIT-8C", 7); }, "xml\\PIT8C_07.txt"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.builder.what);
+        rt::vars().assign("tabed", rt::Value::array({rt::Value(" Korekta  kwoty "), rt::Value("   "), rt::Value("z 2022 ")}));
+        std::string doc = build(c.builder);
+        ASSERT_FALSE(doc.empty());
+        EXPECT_TRUE(formtest::wellFormed(doc));
+        EXPECT_EQ(has(doc, "Zalaczniki"), c.files) << doc;
+        EXPECT_EQ(has(doc, ">Korekta  kwoty z 2022 </"), c.files) << doc;
+        rt::Value blank(std::string(60, ' '));
+        rt::vars().assign("tabed", rt::Value::array({blank, blank, blank}));
+        doc = build(c.builder);
+        ASSERT_FALSE(doc.empty());
+        EXPECT_FALSE(has(doc, "Zalaczniki")) << doc;
     }
 }
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/common/editions.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit4r/edition_table.h"
 #include "forms/pit8ar/edition_table.h"
@@ -271,12 +272,12 @@ std::map<std::string, DeclaredBoxes> declaredBoxes() {
     std::map<std::string, DeclaredBoxes> all;
     for (auto e = forms::pit11::editionsBegin(); e != forms::pit11::editionsEnd(); ++e)
         if (e->positions) all[e->formCode] = pit11Boxes(*e);
-    for (const auto& e : forms::pit4r::editions()) {
+    for (const auto& e : forms::pit4r::kEditions) {
         DeclaredBoxes& d = all[e.formCode];
         for (const auto& run : e.items)
             for (int n = run.first; n <= run.last; ++n) d[n] = std::to_string(n + run.offset);
     }
-    for (const auto& e : forms::pit8ar::editions()) {
+    for (const auto& e : forms::pit8ar::kEditions) {
         DeclaredBoxes& d = all[e.formCode];
         for (const auto& run : e.boxes)
             for (int n = run.first; n <= run.last; ++n) {

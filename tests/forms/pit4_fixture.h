@@ -6,6 +6,7 @@
 // parameters.
 
 #include "form_fixture.h"
+#include "forms/common/editions.h"
 #include "forms/pit4/monthly_run.h"
 #include "forms/pit4/pit2_run.h"
 
@@ -36,7 +37,7 @@ protected:
 
     // The monthly runs by their menu names.
     void run(const char* name, bool oryginal = false) {
-        forms::pit4::runMonthly(*forms::pit4::findMonthlyEdition(name), rt::Value(oryginal));
+        forms::pit4::runMonthly(*forms::findEditionBy(forms::pit4::kMonthlyEditions, name, &forms::pit4::MonthlyEdition::runName), rt::Value(oryginal));
     }
     void runPit2(bool oryginal = false) { forms::pit4::runPit2(forms::pit4::pit2Edition(), rt::Value(oryginal)); }
 

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "forms/common/editions.h"
 #include "forms/pit4/edition_table.h"
 #include "out/form_layout.h"
 
@@ -29,8 +30,8 @@ TEST(Pit4Layouts, EveryFilledCellIsOnTheForm) {
         size_t cells;
         std::set<int> elsewhere;  // shown through other cells
     } cases[] = {
-        {"U6", forms::pit4::findMonthlyEdition("PIT4_17")->cells, {}},
-        {"C1", forms::pit4::findMonthlyEdition("PIT4DW_1")->cells, {}},
+        {"U6", forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4_17", &forms::pit4::MonthlyEdition::runName)->cells, {}},
+        {"C1", forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4DW_1", &forms::pit4::MonthlyEdition::runName)->cells, {}},
         // The PIT-2 shows the identifier (18) in box 1, struck as cells 19
         // and 20 say, in place of the NIP (1), the PESEL (5) and the label
         // (17) the text print writes.

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "forms/common/editions.h"
 #include "forms/pit4/edition_table.h"
 #include "forms/pit4/monthly_sums.h"
 
@@ -22,7 +23,7 @@ forms::pit4::AmountOf amounts(std::map<std::string, const char*> byKey) {
     };
 }
 
-const forms::pit4::MonthlyEdition& edition(const char* name) { return *forms::pit4::findMonthlyEdition(name); }
+const forms::pit4::MonthlyEdition& edition(const char* name) { return *forms::findEditionBy(forms::pit4::kMonthlyEditions, name, &forms::pit4::MonthlyEdition::runName); }
 
 TEST(Pit4Sums, CountsAndTheGroszeTest) {
     struct Case {

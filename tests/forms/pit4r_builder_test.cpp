@@ -4,6 +4,7 @@
 
 #include "pit4r_fixture.h"
 
+#include "forms/common/editions.h"
 #include "forms/pit4r/xml_builder.h"
 
 namespace pit4rtest {
@@ -38,7 +39,7 @@ protected:
     // tested here is the content.
     std::string build(int edition) {
         family::IE_INIT(30);
-        const auto* e = forms::pit4r::findEdition(edition);
+        const auto* e = forms::findEdition(forms::pit4r::kEditions, edition);
         bool ok = forms::pit4r::buildDeclaration(*e, "PIT-4R");
         std::string doc;
         char name[16];
@@ -72,7 +73,7 @@ TEST_F(Pit4rBuilderTest, ItemMapsOfTheEditions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
-        fill(forms::pit4r::findEdition(c.edition)->cells);
+        fill(forms::findEdition(forms::pit4r::kEditions, c.edition)->cells);
         std::string doc = build(c.edition);
         ASSERT_FALSE(doc.empty());
         EXPECT_EQ(items(doc), c.items);

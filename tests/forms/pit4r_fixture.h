@@ -5,6 +5,7 @@
 // by hand; the run's parameters.
 
 #include "form_fixture.h"
+#include "forms/common/editions.h"
 #include "forms/pit4r/pit4r_run.h"
 
 namespace pit4rtest {
@@ -32,7 +33,7 @@ protected:
     }
 
     void run(int edition, bool oryginal = false) {
-        forms::pit4r::runPit4r(*forms::pit4r::findEdition(edition), rt::Value(oryginal));
+        forms::pit4r::runPit4r(*forms::findEdition(forms::pit4r::kEditions, edition), rt::Value(oryginal));
     }
     // The declaration of the demo's first enterprise for 2022.
     std::string declaration() const { return readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml")); }

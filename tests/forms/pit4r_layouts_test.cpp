@@ -6,13 +6,14 @@
 
 #include <set>
 
+#include "forms/common/editions.h"
 #include "forms/pit4r/edition_table.h"
 #include "out/form_layout.h"
 
 namespace {
 
 TEST(Pit4rLayouts, EveryDeclaredCellIsOnTheForm) {
-    for (const auto& e : forms::pit4r::editions()) {
+    for (const auto& e : forms::pit4r::kEditions) {
         SCOPED_TRACE(e.formCode);
         auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt");
         ASSERT_TRUE(layout) << layout.message();

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "forms/common/editions.h"
 #include "forms/pit8ar/edition_table.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "out/form_layout.h"
@@ -15,7 +16,7 @@ namespace {
 
 TEST(Pit8arLayouts, EveryDeclaredCellIsOnTheForm) {
     namespace cell = forms::pit8ar::cell;
-    for (const auto& e : forms::pit8ar::editions()) {
+    for (const auto& e : forms::pit8ar::kEditions) {
         SCOPED_TRACE(e.formCode);
         auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt");
         ASSERT_TRUE(layout) << layout.message();

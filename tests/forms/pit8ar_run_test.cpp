@@ -19,9 +19,11 @@
 
 #include "form_fixture.h"
 
+#include "forms/common/editions.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "forms/pit8ar/rows.h"
+#include "forms/register_vevevez.h"
 #include "shell/declaration/dispatch_table.h"
 
 namespace {
@@ -86,7 +88,7 @@ protected:
     }
 
     void run(int edition, bool oryginal = false) {
-        forms::pit8ar::runPit8ar(*forms::pit8ar::findEdition(edition), rt::Value(oryginal));
+        forms::pit8ar::runPit8ar(*forms::findEdition(forms::pit8ar::kEditions, edition), rt::Value(oryginal));
     }
     // The one declaration written below E:\EDEKLAR; "" when none.
     std::string declaration() const {
@@ -299,7 +301,7 @@ TEST(Pit8arSums, APeriodLongerThanAYearNamesTheRow) {
     } cases[] = {{10, 24, 31}, {10, 26, 25}, {10, 27, 26}, {9, 0, 1}, {7, 24, 25}, {8, 7, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
-        const auto& e = *forms::pit8ar::findEdition(c.edition);
+        const auto& e = *forms::findEdition(forms::pit8ar::kEditions, c.edition);
         const std::string longKey = forms::pit8ar::boxKey(e, c.row);
         forms::MonthlyRows m = forms::pit8ar::newRows();
         std::vector<std::string> asked;
@@ -315,8 +317,8 @@ TEST(Pit8arSums, APeriodLongerThanAYearNamesTheRow) {
     EXPECT_EQ(forms::tooLongMessage(forms::pit8ar::kRowWord, 8, "(podatek)")[1], " dla rubryki 8 przekracza 12 miesie`cy.");
     // The key of a one-digit box ends in a blank, so that it does not take
     // the rows of a two-digit box.
-    EXPECT_EQ(forms::pit8ar::boxKey(*forms::pit8ar::findEdition(10), 0), "6015 ");
-    EXPECT_EQ(forms::pit8ar::boxKey(*forms::pit8ar::findEdition(7), 11), "26155");
+    EXPECT_EQ(forms::pit8ar::boxKey(*forms::findEdition(forms::pit8ar::kEditions, 10), 0), "6015 ");
+    EXPECT_EQ(forms::pit8ar::boxKey(*forms::findEdition(forms::pit8ar::kEditions, 7), 11), "26155");
 }
 
 using formtest::printPages;
@@ -398,13 +400,15 @@ TEST_F(Pit8arTest, Edition03OfficialForm) {
     EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"O3-001.pdf"});
 }
 
-// The writer reaches each edition's builder by the names its row gives.
-TEST(Pit8arEditions, TheWritersRowsNameTheEditionsBuilders) {
-    for (const auto& e : forms::pit8ar::editions()) {
+// Every edition is registered with the writer, with the template of its
+// run's name.
+TEST(Pit8arEditions, EveryEditionIsRegisteredWithTheWriter) {
+    rt::Functions f;
+    forms::registerVevevez(f);
+    for (const auto& e : forms::pit8ar::kEditions) {
         SCOPED_TRACE(e.number);
-        auto row = shell::decl::findDeclarationRow("PIT-8AR", e.number);
-        ASSERT_TRUE(row);
-        EXPECT_EQ(row->builder, e.builderName);
+        const auto* row = shell::decl::registeredDeclaration("PIT-8AR", e.number);
+        ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->templateName, e.runName);
     }
 }

@@ -7,6 +7,7 @@
 #include "pit8c_fixture.h"
 #include "forms/pit8c/xml_builder.h"
 #include "rt/text.h"
+#include "shell/declaration/dispatch_table.h"
 
 namespace {
 
@@ -65,9 +66,10 @@ TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {
 TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
     // Another user tries the person's MAIN record while the declaration is
     // built: the run holds it.
-    const rt::Function builder = *rt::functions().find("EDP8C_07");
+    const shell::decl::DeclarationEdition registered = *shell::decl::registeredDeclaration("PIT-8C", 7);
     std::optional<bool> otherGotIt;
-    rt::functions().add("EDP8C_07", [&](rt::Args& a) -> rt::Value {
+    shell::decl::DeclarationEdition probing = registered;
+    probing.build = [&](const std::string& type) {
         db::AreaGuard keep;
         auto& wa = db::areas();
         const uint32_t rec = wa.find("main")->recNo();
@@ -77,11 +79,12 @@ TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
             if (*otherGotIt) wa.cur().unlockRecord(rec);
             wa.close(area);
         }
-        return builder(a);
-    });
+        return registered.build(type);
+    };
+    shell::decl::registerDeclaration(probing);
     keys("\"2022\" ENTER ENTER ENTER " + std::string(summary()));
     rt::functions().call("PIT8C_07", {rt::Value(false)});
-    rt::functions().add("EDP8C_07", builder);
+    shell::decl::registerDeclaration(registered);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
     ASSERT_TRUE(otherGotIt.has_value());

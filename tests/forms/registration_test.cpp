@@ -11,10 +11,12 @@
 #include <filesystem>
 
 #include "family/screen/menu_tree.h"
+#include "forms/common/editions.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit40/edition_table.h"
 #include "forms/pit8c/edition_table.h"
 #include "forms/pit4r/edition_table.h"
+#include "forms/pit8ar/edition_table.h"
 #include "forms/register_vevevez.h"
 #include "rt/functions.h"
 #include "shell/declaration/dispatch_table.h"
@@ -46,51 +48,86 @@ TEST(VevevezRegistration, EveryBuiltMenuFunctionIsRegistered) {
     }
 }
 
-// The writer reaches an edition's builder and template by the names in its
-// dispatch row; the forms keep the same names in their edition rows.  A
-// name changed in one place only would leave the edition without a file.
-TEST(VevevezRegistration, DispatchRowsNameTheEditionsOwnBuildersAndTemplates) {
-    using shell::decl::findDeclarationRow;
-    for (const auto* e = forms::pit11::editionsBegin(); e != forms::pit11::editionsEnd(); ++e) {
-        SCOPED_TRACE(e->number);
-        // Edition 17 has no e-declaration: no row, no builder.
-        auto row = findDeclarationRow("PIT-11", e->number);
-        ASSERT_EQ(row.has_value(), e->builderName != nullptr);
-        if (!row) continue;
-        EXPECT_EQ(row->builder, e->builderName);
-        EXPECT_EQ(row->templateName, e->templateName);
-    }
-    for (const auto& e : forms::pit4r::editions()) {
-        SCOPED_TRACE(e.number);
-        auto row = findDeclarationRow("PIT-4R", e.number);
-        ASSERT_TRUE(row);
-        EXPECT_EQ(row->builder, e.builderName);
-    }
-    // The PIT-40 editions whose file the writer makes, and only those,
-    // have a row naming their builder; every PIT-8C edition has one.
-    for (const auto& e : forms::pit40::editions()) {
-        SCOPED_TRACE(e.number);
-        auto row = findDeclarationRow("PIT-40", e.number);
-        ASSERT_EQ(row.has_value(), e.declaration());
-        if (!row) continue;
-        EXPECT_EQ(row->builder, e.builderName);
-        EXPECT_EQ(row->templateName, e.templateName);
-    }
-    for (const auto& e : forms::pit8c::editions()) {
-        SCOPED_TRACE(e.number);
-        auto row = findDeclarationRow("PIT-8C", e.number);
-        ASSERT_TRUE(row);
-        EXPECT_EQ(row->builder, e.builderName);
-        EXPECT_EQ(row->templateName, e.templateName);
-    }
-    // Every builder the program registers has its template.
+// Each form registers with the writer every edition whose file it makes,
+// with the template the edition's row names (installed), whose taxpayer
+// the file is named after and where a foreign number names it; an
+// edition without an e-declaration is not registered.
+TEST(VevevezRegistration, EveryEditionWithAFileRegistersItsBuilderAndTemplateWithTheWriter) {
     rt::Functions f;
     forms::registerVevevez(f);
-    for (const auto& row : shell::decl::declarationRows()) {
-        if (!f.exists(row.builder)) continue;
-        EXPECT_TRUE(std::filesystem::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + row.templateName + ".txt"))
-            << row.templateName;
+    using shell::decl::ForeignNumberInName;
+    struct Case {
+        const char* type;
+        int edition;
+        const char* tmpl;
+        bool perPerson;
+        ForeignNumberInName foreign;
+    } cases[] = {
+        {"PIT-4R", 5, "PIT4R_05", false, ForeignNumberInName::Never},
+        {"PIT-4R", 11, "PIT4R_11", false, ForeignNumberInName::Never},
+        {"PIT-8AR", 3, "PIT8AR03", false, ForeignNumberInName::Never},
+        {"PIT-8AR", 6, "PIT8AR06", false, ForeignNumberInName::Never},
+        {"PIT-8AR", 7, "PIT8AR07", false, ForeignNumberInName::Never},
+        {"PIT-8AR", 10, "PIT8AR10", false, ForeignNumberInName::Never},
+        {"PIT-11", 18, "PIT11_18", true, ForeignNumberInName::Never},
+        {"PIT-11", 21, "PIT11_21", true, ForeignNumberInName::Never},
+        {"PIT-11", 22, "PIT11_22", true, ForeignNumberInName::BeforePesel},
+        {"PIT-11", 24, "PIT11_24", true, ForeignNumberInName::BeforePesel},
+        {"PIT-11", 27, "PIT11_27", true, ForeignNumberInName::BeforePesel},
+        {"PIT-40", 20, "PIT40_20", true, ForeignNumberInName::Never},
+        {"PIT-40", 22, "PIT40_22", true, ForeignNumberInName::WhenNoOther},
+        {"PIT-8C", 7, "PIT8C_07", true, ForeignNumberInName::Never},
+        {"PIT-8C", 9, "PIT8C_09", true, ForeignNumberInName::Never},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.edition));
+        const auto* row = shell::decl::registeredDeclaration(c.type, c.edition);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->templateName, c.tmpl);
+        EXPECT_EQ(row->foreignNumber, c.foreign);
+        ASSERT_TRUE(row->identity && row->build);
+        EXPECT_EQ(row->identity().person.has_value(), c.perPerson);
     }
+    for (auto [type, edition] : {std::pair{"PIT-11", 17}, {"PIT-40", 19}, {"PIT-40", 21}})
+        EXPECT_EQ(shell::decl::registeredDeclaration(type, edition), nullptr) << type << " " << edition;
+
+    // The rows name the same templates as the editions' own tables.
+    for (const auto* e = forms::pit11::editionsBegin(); e != forms::pit11::editionsEnd(); ++e) {
+        SCOPED_TRACE(e->number);
+        const auto* row = shell::decl::registeredDeclaration("PIT-11", e->number);
+        ASSERT_EQ(row != nullptr, e->builderName != nullptr);
+        if (row) {
+            EXPECT_EQ(row->templateName, e->templateName);
+        }
+    }
+    for (const auto& e : forms::pit4r::kEditions) {
+        const auto* row = shell::decl::registeredDeclaration("PIT-4R", e.number);
+        ASSERT_NE(row, nullptr) << e.number;
+        EXPECT_EQ(row->templateName, e.templateName);
+    }
+    for (const auto& e : forms::pit8ar::kEditions) {
+        const auto* row = shell::decl::registeredDeclaration("PIT-8AR", e.number);
+        ASSERT_NE(row, nullptr) << e.number;
+        EXPECT_EQ(row->templateName, e.templateName);
+    }
+    for (const auto& e : forms::pit40::kEditions) {
+        const auto* row = shell::decl::registeredDeclaration("PIT-40", e.number);
+        ASSERT_EQ(row != nullptr, e.declaration()) << e.number;
+        if (row) {
+            EXPECT_EQ(row->templateName, e.templateName);
+        }
+    }
+    for (const auto& e : forms::pit8c::kEditions) {
+        const auto* row = shell::decl::registeredDeclaration("PIT-8C", e.number);
+        ASSERT_NE(row, nullptr) << e.number;
+        EXPECT_EQ(row->templateName, e.templateName);
+    }
+    // Every registered template is installed; 30 pairs have a file.
+    const auto rows = shell::decl::registeredDeclarations();
+    EXPECT_EQ(rows.size(), 30u);
+    for (const auto* row : rows)
+        EXPECT_TRUE(std::filesystem::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + row->templateName + ".txt"))
+            << row->templateName;
 }
 
 }  // namespace

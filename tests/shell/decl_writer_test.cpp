@@ -13,7 +13,8 @@
 namespace decltest {
 namespace {
 
-using shell::decl::findDeclarationRow;
+using shell::decl::DeclarationIdentity;
+using shell::decl::ForeignNumberInName;
 using shell::decl::longFileName;
 
 // A builder as the form editions write them: only the VA_ helpers, each
@@ -45,11 +46,47 @@ rt::Value testBuilder(rt::Args& a) {
     return ok;
 }
 
+// The builder above, registered with the writer for a form edition as a
+// form registers its own; `template` defaults to the form's naming.
+void registerTestEdition(const std::string& type, int edition, ForeignNumberInName foreign, bool perPerson = true,
+                         std::string templateName = {}) {
+    if (templateName.empty()) {
+        std::string code = type.substr(4);  // "11", "40", "4R"
+        templateName = "PIT" + code + "_" + (edition < 10 ? "0" : "") + std::to_string(edition);
+    }
+    shell::decl::registerDeclaration(
+        {.formType = type,
+         .edition = edition,
+         .templateName = templateName,
+         .foreignNumber = foreign,
+         .identity =
+             [perPerson] {
+                 const rt::Array& dane = rt::vars().get("dane").asArray();
+                 auto text = [&dane](size_t i) {
+                     return i <= dane.size() && dane[i - 1].isText() ? dane[i - 1].asText() : std::string();
+                 };
+                 DeclarationIdentity who;
+                 who.year = text(2);
+                 if (perPerson) who.person = DeclarationIdentity::Person{text(18), text(19), text(21), text(17), text(126)};
+                 return who;
+             },
+         .build =
+             [edition](const std::string& formType) {
+                 rt::Args args{rt::Value(formType), rt::Value(edition)};
+                 const rt::Value built = testBuilder(args);
+                 return built.isLogical() && built.asBool();
+             }});
+}
+
 class WriterTest : public DeclTest {
 protected:
     void SetUp() override {
         DeclTest::SetUp();
-        for (const char* name : {"EDP11_25", "EDP40_22", "EDP4R_05"}) rt::functions().add(name, testBuilder);
+        // The editions as their forms register them (their identity from
+        // the cells the per-person forms fill: 2, 18, 19, 21, 17, 126).
+        registerTestEdition("PIT-11", 25, ForeignNumberInName::BeforePesel);
+        registerTestEdition("PIT-40", 22, ForeignNumberInName::WhenNoOther);
+        registerTestEdition("PIT-4R", 5, ForeignNumberInName::Never, false);
         cell(2, "2024");
         cell(6, "Kowalski & Syn <sp. j.>");
         employee("Kowalski", "Jan", "85010112345");
@@ -66,42 +103,11 @@ protected:
     }
 };
 
-TEST(DeclDispatch, EveryEditionHasItsBuilderAndTemplate) {
-    struct Case {
-        const char* type;
-        int edition;
-        const char* builder;
-        const char* tmpl;
-        bool perEmployee, foreignId;
-    } cases[] = {
-        {"PIT-4R", 5, "EDP4R_05", "PIT4R_05", false, false},   {"PIT-4R", 11, "EDP4R_11", "PIT4R_11", false, false},
-        {"PIT-8AR", 3, "EDP8AR_03", "PIT8AR03", false, false}, {"PIT-8AR", 6, "EDP8AR_06", "PIT8AR06", false, false},
-        {"PIT-8AR", 7, "EDP8AR_07", "PIT8AR07", false, false}, {"PIT-8AR", 10, "EDP8AR_10", "PIT8AR10", false, false},
-        {"PIT-11", 18, "EDP11_18", "PIT11_18", true, false},   {"PIT-11", 21, "EDP11_21", "PIT11_21", true, false},
-        {"PIT-11", 22, "EDP11_22", "PIT11_22", true, true},    {"PIT-11", 24, "EDP11_24", "PIT11_24", true, true},
-        {"PIT-11", 27, "EDP11_27", "PIT11_27", true, true},    {"PIT-40", 20, "EDP40_20", "PIT40_20", true, false},
-        {"PIT-40", 22, "EDP40_22", "PIT40_22", true, false},   {"PIT-8C", 7, "EDP8C_07", "PIT8C_07", true, false},
-        {"PIT-8C", 9, "EDP8C_09", "PIT8C_09", true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.edition));
-        auto row = findDeclarationRow(c.type, c.edition);
-        ASSERT_TRUE(row);
-        EXPECT_EQ(row->builder, c.builder);
-        EXPECT_EQ(row->templateName, c.tmpl);
-        EXPECT_EQ(row->perEmployee, c.perEmployee);
-        EXPECT_EQ(row->foreignId, c.foreignId);
-        // Every template the table names is installed.
-        EXPECT_TRUE(fs::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + c.tmpl + ".txt"));
-    }
-    EXPECT_EQ(shell::decl::declarationRows().size(), 30u);
-}
-
 TEST_F(WriterTest, PairsWithoutARowLeaveNoTrace) {
     const std::pair<const char*, double> pairs[] = {{"PIT-11", 17}, {"PIT-40", 19}, {"PIT-40", 21}, {"PIT-4R", 4},
                                                     {"PIT-4R", 12}, {"pit-11", 25}, {"PIT-11 ", 25}, {"PIT-4", 17},
                                                     {"PIT-11", 25.5},
-                                                    // a row whose builder this program does not hold (yet)
+                                                    // an edition no form registered (in this program)
                                                     {"PIT-8C", 8}};
     for (auto [type, edition] : pairs) {
         SCOPED_TRACE(std::string(type) + " " + std::to_string(edition));
@@ -267,7 +273,7 @@ TEST_F(WriterTest, BuilderFailureWritesNothing) {
 
 TEST_F(WriterTest, ExportFailureIsShownAndWritesNothing) {
     // The edition's template is not installed where the exporter looks.
-    rt::functions().add("EDP11_26", testBuilder);
+    registerTestEdition("PIT-11", 26, ForeignNumberInName::BeforePesel);
     keys("SNAP ENTER");
     EXPECT_FALSE(edekl("PIT-11", 26));
     EXPECT_NE(snaps().find("XML dla wzorca: PIT11_26"), std::string::npos) << snaps();

@@ -80,6 +80,7 @@
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "family/xml_tree.h"
+#include "forms/common/editions.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_run.h"
@@ -247,7 +248,7 @@ RunResult timeEmployerRun(const fs::path& out, int employees, const std::string&
 // come from, within the edition's years), a filing, no dismissed
 // employees; the editions with a text print print it into a disk file.
 RunResult timePit4r(const fs::path& out, int employees, int edition) {
-    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
+    const forms::pit4r::Pit4rEdition* ed = forms::findEdition(forms::pit4r::kEditions, edition);
     if (!ed) {
         std::fprintf(stderr, "PIT-4R has no edition %d\n", edition);
         return {};
@@ -259,7 +260,7 @@ RunResult timePit4r(const fs::path& out, int employees, int edition) {
 // The PIT-8AR of an edition: the year offered, a filing, no dismissed
 // employees; the editions with a text print print it into a disk file.
 RunResult timePit8ar(const fs::path& out, int employees, int edition) {
-    const forms::pit8ar::Pit8arEdition* ed = forms::pit8ar::findEdition(edition);
+    const forms::pit8ar::Pit8arEdition* ed = forms::findEdition(forms::pit8ar::kEditions, edition);
     if (!ed) {
         std::fprintf(stderr, "PIT-8AR has no edition %d\n", edition);
         return {};
@@ -520,7 +521,7 @@ EngineResult timePit2Walk() {
 // of its summing, in order, each as often as the run asks it.
 std::vector<std::string> pit4rKeys(int edition) {
     std::vector<std::string> keys;
-    const forms::pit4r::Pit4rEdition* ed = forms::pit4r::findEdition(edition);
+    const forms::pit4r::Pit4rEdition* ed = forms::findEdition(forms::pit4r::kEditions, edition);
     if (!ed) return keys;
     for (const auto& step : forms::pit4r::sumSteps(ed->keys)) keys.insert(keys.end(), step.keys.begin(), step.keys.end());
     return keys;
@@ -529,7 +530,7 @@ std::vector<std::string> pit4rKeys(int edition) {
 // The keys one employee of the PIT-8AR edition costs the engine: one per row.
 std::vector<std::string> pit8arKeys(int edition) {
     std::vector<std::string> keys;
-    const forms::pit8ar::Pit8arEdition* ed = forms::pit8ar::findEdition(edition);
+    const forms::pit8ar::Pit8arEdition* ed = forms::findEdition(forms::pit8ar::kEditions, edition);
     if (!ed) return keys;
     for (const auto& step : forms::pit8ar::sumSteps(*ed)) keys.insert(keys.end(), step.keys.begin(), step.keys.end());
     return keys;
@@ -566,24 +567,24 @@ int main(int argc, char** argv) {
         (form == "PIT-2" && edition != 6) ||
         (form == "PIT-4" && edition != 17) || (form == "PIT-4DW" && edition != 1) ||
         (form == "PIT-11" && !forms::pit11::findEdition(edition)) ||
-        (form == "PIT-40" && !forms::pit40::findEdition(edition)) || (form == "PIT-8C" && !forms::pit8c::findEdition(edition))) {
+        (form == "PIT-40" && !forms::findEdition(forms::pit40::kEditions, edition)) || (form == "PIT-8C" && !forms::findEdition(forms::pit8c::kEditions, edition))) {
         return tools::badCommandLine("bench_forms", "no such form edition", kRunUsage);
     }
     const bool pit8ar = form == "PIT-8AR";
     const bool pit2 = form == "PIT-2";
     // The employer's declarations sum every employee month by month.
     const bool pit4r = form == "PIT-4R" || pit8ar;
-    const forms::pit4::MonthlyEdition* monthly = form == "PIT-4"     ? forms::pit4::findMonthlyEdition("PIT4_17")
-                                                 : form == "PIT-4DW" ? forms::pit4::findMonthlyEdition("PIT4DW_1")
+    const forms::pit4::MonthlyEdition* monthly = form == "PIT-4"     ? forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4_17", &forms::pit4::MonthlyEdition::runName)
+                                                 : form == "PIT-4DW" ? forms::findEditionBy(forms::pit4::kMonthlyEditions, "PIT4DW_1", &forms::pit4::MonthlyEdition::runName)
                                                                      : nullptr;
     const bool pit8c = form == "PIT-8C";
     const bool pit40 = form == "PIT-40" || pit8c;
-    const forms::pit4r::Pit4rEdition* ed4r = pit4r && !pit8ar ? forms::pit4r::findEdition(edition) : nullptr;
+    const forms::pit4r::Pit4rEdition* ed4r = pit4r && !pit8ar ? forms::findEdition(forms::pit4r::kEditions, edition) : nullptr;
     const char* writes = pit2      ? "the text print of every employee's statement to a disk file (no amounts read)"
                          : monthly ? (form == "PIT-4" ? "one declaration for all, the text print to a disk file"
                                                     : "one proof for all, its official form")
                          : pit8c ? "one e-declaration per person with other income"
-                         : pit40 ? (forms::pit40::findEdition(edition)->declaration()
+                         : pit40 ? (forms::findEdition(forms::pit40::kEditions, edition)->declaration()
                                       ? "one e-declaration per employee, the text print to a disk file, the "
                                         "difference written back to DANE_WE"
                                       : "no e-declaration (the edition has none): the text print to a disk file, "

@@ -57,6 +57,7 @@
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "family/xml_tree.h"
+#include "forms/common/editions.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit40/pit40_run.h"
@@ -97,13 +98,13 @@ std::vector<Edition> allEditions() {
     // data set has no payroll of.
     for (int n : {23, 24, 27})
         v.push_back({"PIT-11", n, "ENTER \"2022\" ENTER ENTER ENTER ENTER ", 'N', [n] { forms::pit11::runPit11(*forms::pit11::findEdition(n), rt::Value(true)); }});
-    for (const auto& e : forms::pit4r::editions())
+    for (const auto& e : forms::pit4r::kEditions)
         // The year offered: the amounts' year (2022), which edition 09, filed
         // for 2019 only, does not serve.
         if (e.number != 9) v.push_back({"PIT-4R", e.number, "ENTER ENTER ENTER ", 'N', [&e] { forms::pit4r::runPit4r(e, rt::Value(true)); }});
-    for (const auto& e : forms::pit40::editions())
+    for (const auto& e : forms::pit40::kEditions)
         v.push_back({"PIT-40", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit40::runPit40(e, rt::Value(true)); }});
-    for (const auto& e : forms::pit8c::editions())
+    for (const auto& e : forms::pit8c::kEditions)
         v.push_back({"PIT-8C", e.number, "\"2022\" ENTER ENTER ", 13, [&e] { forms::pit8c::runPit8c(e, rt::Value(true)); }});
     return v;
 }

@@ -14,6 +14,7 @@
 #include "db/work_areas.h"
 #include "family/box_vector.h"
 #include "forms/common/annual_calculation.h"
+#include "forms/common/cells.h"
 #include "forms/common/run_support.h"
 #include "rt/money.h"
 #include "rt/text.h"
@@ -22,23 +23,13 @@
 namespace forms::annual {
 
 // The box-vector cells the skeleton and the per-person routines of every
-// annual form fill alike.
+// annual form fill alike: those of every per-person form (forms/common/
+// cells.h) and the address and the ticks of the annual forms.
 namespace cells {
-constexpr size_t kPayerNip = 1;
-constexpr size_t kYear = 2;
-constexpr size_t kTaxOffice = 3;
-constexpr size_t kPurpose = 4;
-constexpr size_t kPayerKind = 5;
-constexpr size_t kPayerName = 6;  // a natural person's name, or the company's where companyNameCell says so
-constexpr size_t kTaxpayerNip = 17;
-constexpr size_t kSurname = 18;
-constexpr size_t kFirstName = 19;
-constexpr size_t kBirthDate = 20;
-constexpr size_t kPesel = 21;
+using namespace forms::cells;
 constexpr size_t kCountry = 22;  // the taxpayer's address follows in 23 to 31
 constexpr size_t kNip3 = 32;
 constexpr size_t kPitR = 33;
-constexpr size_t kIdentifier = 120;  // the identifier the printed forms show
 }  // namespace cells
 
 // The box vector's cells of one step written in place: `dane` found once

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "family/box_vector.h"
 #include "family/identifiers.h"
+#include "forms/common/cells.h"
+#include "forms/common/employer_payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
 #include "rt/money.h"
@@ -147,6 +150,15 @@ std::string justificationText(const char* var) {
     for (const rt::Value& line : lines->asArray())
         if (line.isText() && !rt::isBlank(line.asText())) text += rt::trim(line.asText()) + " ";
     return text;
+}
+
+void justificationAttachment(XmlSteps& s, const char* var) {
+    if (!s.ok) return;
+    const std::string text = justificationText(var);
+    if (text.empty()) return;
+    s.node("Zalaczniki");
+    s.elem("P_13", text, static_cast<int>(text.size()), true);
+    s.up();
 }
 
 void declarationHeader(XmlSteps& s, const HeaderPart& h) {
@@ -321,6 +333,25 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     if (t.address != Address::Flat) s.up();
     s.up();
     s.up();
+}
+
+shell::decl::DeclarationIdentity personIdentity(bool foreignNumber) {
+    const family::BoxCells d;
+    shell::decl::DeclarationIdentity who;
+    who.year = d.text(cells::kYear);
+    auto& p = who.person.emplace();
+    p.surname = d.text(cells::kSurname);
+    p.firstName = d.text(cells::kFirstName);
+    p.pesel = d.text(cells::kPesel);
+    p.nip = d.text(cells::kTaxpayerNip);
+    if (foreignNumber) p.foreignNumber = d.text(cells::kForeignNumber);
+    return who;
+}
+
+shell::decl::DeclarationIdentity employerIdentity() {
+    shell::decl::DeclarationIdentity who;
+    who.year = family::BoxCells().text(employer_cell::kYear);
+    return who;
 }
 
 }  // namespace forms

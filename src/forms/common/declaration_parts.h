@@ -14,6 +14,7 @@
 #include "forms/common/xml_steps.h"
 #include "rt/money.h"
 #include "rt/value.h"
+#include "shell/declaration/dispatch_table.h"
 
 namespace forms {
 
@@ -62,6 +63,9 @@ std::string plantLongName();
 // The correction's justification kept in the run's array `var`: its
 // non-blank lines, each trimmed and followed by one blank.
 std::string justificationText(const char* var);
+// That justification as the declaration's attachment (Zalaczniki with
+// P_13), after the detailed positions; nothing when none was typed.
+void justificationAttachment(XmlSteps& s, const char* var);
 
 // ---- identifiers ---------------------------------------------------------------------
 // The PESEL and the NIP a declaration names a person or a payer by, as the
@@ -167,5 +171,13 @@ extern const char* const kNoTaxpayerIdentifier;
 // address element (AdresPol) carries the code "PL", whatever code the
 // register keeps for a person abroad whose Polish address is given.
 void taxpayerPart(XmlSteps& s, const TaxpayerPart& t);
+
+// ---- whose declaration it is (for the writer) ---------------------------------------
+// The year (cell 2), and the taxpayer's names, PESEL, NIP and, with
+// `foreignNumber`, the foreign identification number, from the cells every
+// per-person form fills alike (cells.h).
+shell::decl::DeclarationIdentity personIdentity(bool foreignNumber);
+// The year of an employer's declaration (cell 2); it names no person.
+shell::decl::DeclarationIdentity employerIdentity();
 
 }  // namespace forms

@@ -1,20 +1,14 @@
 #pragma once
 // The cells of the PIT-11 box vector `dane` that code names outside the
-// editions' tables (1-based, as the layouts and text templates count them).
+// editions' tables (1-based, as the layouts and text templates count them),
+// with those of every per-person form (forms/common/cells.h).
+
+#include "forms/common/cells.h"
 
 namespace forms::pit11::cells {
 
-inline constexpr int kPayerId = 1;          // the payer's NIP (or an owner's PESEL)
-inline constexpr int kYear = 2;             // the income year, four characters
-inline constexpr int kTaxOffice = 3;        // the employee's tax office
-inline constexpr int kPurpose = 4;          // "@1" filing, "@2" correction
-inline constexpr int kPayerKind = 5;        // "@1" legal person, "@2" natural person
-inline constexpr int kPayerName = 6;        // the payer's name (with the REGON where the edition has it)
-inline constexpr int kTaxpayerNip = 17;
-inline constexpr int kSurname = 18;
-inline constexpr int kFirstName = 19;
-inline constexpr int kBirthDate = 20;
-inline constexpr int kPesel = 21;
+using namespace forms::cells;
+
 inline constexpr int kCostOption = 32;      // one or more employments
 inline constexpr int kCostOptionRaised = 33;  // the same raised by 25 %
 inline constexpr int kSocial = 104;         // social contributions (pair)
@@ -27,11 +21,6 @@ inline constexpr int kPitR = 116;           // PIT-R attached
 inline constexpr int kSignatoryFirstName = 117;
 inline constexpr int kSignatorySurname = 118;
 inline constexpr int kOwner = 119;          // a natural-person payer: "surname, first name, dd.mm.yyyy"
-inline constexpr int kIdLine = 120;         // the text print's identification line
-inline constexpr int kResidence = 125;      // "@1" unlimited, "@2" limited tax obligation
-inline constexpr int kForeignId = 126;
-inline constexpr int kForeignIdKind = 127;
-inline constexpr int kForeignIdCountry = 128;
 inline constexpr int kPayerPeselFiller = 129;
 inline constexpr int kPayerNipFiller = 130;
 // Row F, the other incomes: a zero pair before it, three named slots

@@ -2,12 +2,14 @@
 // builders, and the routines the older editions' modules reach.
 
 #include "family/layout_names.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/page_start.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit11/xml_builder.h"
 #include "rt/vars.h"
+#include "shell/declaration/dispatch_table.h"
 
 namespace forms::pit11 {
 
@@ -26,6 +28,16 @@ void registerPit11(rt::Functions& f) {
             int edition = a[1].isNumber() ? static_cast<int>(a[1].asNum()) : 0;
             return buildDeclaration(*e, type, edition);
         });
+        // The foreign number names the file in place of the PESEL where the
+        // edition has the residence and the foreign identification.
+        const bool foreign = e->residence;
+        shell::decl::registerDeclaration(
+            {.formType = "PIT-11",
+             .edition = e->number,
+             .templateName = e->templateName,
+             .foreignNumber = foreign ? shell::decl::ForeignNumberInName::BeforePesel : shell::decl::ForeignNumberInName::Never,
+             .identity = [foreign] { return personIdentity(foreign); },
+             .build = [e](const std::string& type) { return buildDeclaration(*e, type, e->number); }});
     }
     f.add("USTAW_NR_STRONY", [](rt::Args& a) -> rt::Value {
         rt::Value* p = rt::vars().find("pl_strony");

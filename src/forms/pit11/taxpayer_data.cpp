@@ -319,7 +319,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // Neither a PESEL nor a NIP (nor a foreign number): no form names the
     // taxpayer, so none is made.
     rules.identifier = annual::IdentifierRule::AnyNumber;
-    rules.foreignIdCell = cells::kForeignId;
+    rules.foreignIdCell = cells::kForeignNumber;
     rules.officeMissing = "Nie przypisano urze`du skarbowego podatnika.";
     rules.costsToldAsList = true;
     const annual::PersonChecks checks = annual::personChecks(rules);

@@ -167,11 +167,7 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     int pitR = tickDigit(kPitR);
     b.number(names.closing, pitR >= 0 ? pitR : 2, 1, true);
     b.up();
-    if (const std::string text = edition.justification ? justificationText("tabed") : std::string(); !text.empty()) {
-        b.node("Zalaczniki");
-        b.elem("P_13", text, static_cast<int>(text.size()), true);
-        b.up();
-    }
+    if (edition.justification) justificationAttachment(b, "tabed");
     b.up();
     return b.ok;
 }

@@ -50,31 +50,28 @@ EmployerPayerCells proofPayer() {
 
 }  // namespace
 
-const std::vector<MonthlyEdition>& monthlyEditions() {
-    static const std::vector<MonthlyEdition> rows = {
-        {"PIT4_17", "U6", "PIT-4 (wzo`r 17)", "PIT-4 (wzo`r nr 17)", "Drukowanie deklaracji PIT-4", 69, MonthlyOutput::Declaration,
-         false, "999 999 999.99", 49,
-         pit4Payer(),
-         17, 49,
-         {{{50, false}, {51, false}, {52, true}, {54, true}, {56, true}, {59, false}}}, 58,
-         {true, true, false, false, false, true},
-         {60, true}, 62, {63, true}, false, 65},
-        {"PIT4DW_1", "C1", "PIT-4 DW", "Dowo`d wewne`trzny", "Drukowanie deklaracji PIT-4R", 53, MonthlyOutput::Proof,
-         true, "999 999 999", 43,
-         proofPayer(),
-         10, 42,
-         {{{43, false}, {44, false}, {45, false}, {46, false}, {47, false}, {49, false}}}, 48,
-         {true, true, true, true, true, true},
-         {50, false}, 51, {52, false}, true, 0},
-    };
-    return rows;
-}
+namespace {
 
-const MonthlyEdition* findMonthlyEdition(const std::string& runName) {
-    for (const auto& e : monthlyEditions())
-        if (runName == e.runName) return &e;
-    return nullptr;
-}
+const MonthlyEdition kRows[] = {
+    {.runName = "PIT4_17", .formCode = "U6", .clerkName = "PIT-4 (wzo`r 17)", .title = "PIT-4 (wzo`r nr 17)",
+     .pickerTitle = "Drukowanie deklaracji PIT-4", .cells = 69, .output = MonthlyOutput::Declaration,
+     .keysByYear = false, .pfronPicture = "999 999 999.99", .pfronBox = 49, .payer = pit4Payer(),
+     .firstColumn = 17, .sumCell = 49,
+     .additional = {{{50, false}, {51, false}, {52, true}, {54, true}, {56, true}, {59, false}}}, .pfronCell = 58,
+     .groszeWatched = {true, true, false, false, false, true}, .collected = {60, true}, .remunerationCell = 62,
+     .due = {63, true}, .dueAsEntered = false, .noteCell = 65},
+    {.runName = "PIT4DW_1", .formCode = "C1", .clerkName = "PIT-4 DW", .title = "Dowo`d wewne`trzny",
+     .pickerTitle = "Drukowanie deklaracji PIT-4R", .cells = 53, .output = MonthlyOutput::Proof,
+     .keysByYear = true, .pfronPicture = "999 999 999", .pfronBox = 43, .payer = proofPayer(),
+     .firstColumn = 10, .sumCell = 42,
+     .additional = {{{43, false}, {44, false}, {45, false}, {46, false}, {47, false}, {49, false}}}, .pfronCell = 48,
+     .groszeWatched = {true, true, true, true, true, true}, .collected = {50, false}, .remunerationCell = 51,
+     .due = {52, false}, .dueAsEntered = true, .noteCell = 0},
+};
+
+}  // namespace
+
+const std::span<const MonthlyEdition> kMonthlyEditions{kRows};
 
 const StatementEdition& pit2Edition() {
     static const StatementEdition e{"PIT2_06", "B6", "PIT-2 (wzo`r 06)", "Os`wiadczenie PIT-2 (wzo`r6)", "Os`wiadczenie PIT-2",

@@ -5,8 +5,7 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
-#include <vector>
+#include <span>
 
 #include "forms/common/employer_payer.h"
 
@@ -72,8 +71,9 @@ struct MonthlyEdition {
     size_t noteCell;                          // the three explanation lines; 0: none
 };
 
-const std::vector<MonthlyEdition>& monthlyEditions();
-const MonthlyEdition* findMonthlyEdition(const std::string& runName);
+// The PIT-4 (17) and the PIT-4 DW (1), one row each (forms::findEditionBy
+// finds one by its run name).
+extern const std::span<const MonthlyEdition> kMonthlyEditions;
 
 // The PIT-2 statement.
 struct StatementEdition {

@@ -11,7 +11,7 @@
 namespace forms::pit4 {
 
 void registerPit4(rt::Functions& f) {
-    for (const MonthlyEdition& e : monthlyEditions()) {
+    for (const MonthlyEdition& e : kMonthlyEditions) {
         const MonthlyEdition* ed = &e;
         family::nameLayout(e.formCode, e.clerkName);
         f.add(e.runName, [ed](rt::Args& a) -> rt::Value {

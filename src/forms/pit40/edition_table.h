@@ -4,21 +4,18 @@
 // (src/forms/common); the per-employee routine is one, and what differs
 // between editions is in the row.
 
-#include <vector>
+#include <span>
 
 #include "forms/common/annual_run.h"
 
 namespace forms::pit40 {
 
 // The cells of the box vector the employee routine names (besides those of
-// every annual form, annual::cells, and the amount cells, annual_cells.h).
+// every annual form, annual::cells, with the residence and the foreign
+// identification, and the amount cells, annual_cells.h).
 namespace cells {
 constexpr size_t kIncomeDeductionKind = 96;
 constexpr size_t kTaxDeductionKind = 112;
-constexpr size_t kResidence = 125;
-constexpr size_t kForeignNumber = 126;
-constexpr size_t kIdentificationKind = 127;
-constexpr size_t kIssuingCountry = 128;
 }  // namespace cells
 
 struct Pit40Edition {
@@ -70,8 +67,8 @@ struct Pit40Edition {
     bool declaration() const { return templateName != nullptr; }
 };
 
-// The row of an edition; nullptr for one this form does not have.
-const Pit40Edition* findEdition(int number);
-const std::vector<Pit40Edition>& editions();
+// Every edition, one row each, in ascending number (forms::findEdition
+// finds one).
+extern const std::span<const Pit40Edition> kEditions;
 
 }  // namespace forms::pit40

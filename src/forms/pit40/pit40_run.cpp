@@ -17,6 +17,7 @@
 #include "family/table_sets.h"
 #include "forms/common/annual_calculation.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/editions.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_report.h"
@@ -552,7 +553,7 @@ void noItemNotice(RunReport& report) {
 }  // namespace
 
 const Pit40Edition& pit40Edition(int number) {
-    if (const Pit40Edition* e = findEdition(number)) return *e;
+    if (const Pit40Edition* e = findEdition(kEditions, number)) return *e;
     throw rt::Error("PIT-40: no edition " + std::to_string(number));
 }
 

@@ -1,14 +1,17 @@
 // The PIT-40 editions by name: the menu's runs and the writer's builders.
 
 #include "family/layout_names.h"
+#include "forms/common/declaration_parts.h"
+#include "forms/common/editions.h"
 #include "forms/pit40/pit40_run.h"
 #include "forms/pit40/xml_builder.h"
 #include "rt/functions.h"
+#include "shell/declaration/dispatch_table.h"
 
 namespace forms::pit40 {
 
 void registerPit40(rt::Functions& f) {
-    for (const Pit40Edition& edition : editions()) {
+    for (const Pit40Edition& edition : kEditions) {
         const Pit40Edition* e = &edition;
         family::nameLayout(e->formCode, family::editionName("PIT-40", e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {
@@ -20,6 +23,17 @@ void registerPit40(rt::Functions& f) {
             std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string("PIT-40");
             return rt::Value(buildPit40Declaration(*e, type));
         });
+        // The writer makes a file only of an edition with a template; its
+        // name carries the foreign number only where the edition has one.
+        if (!e->declaration()) continue;
+        const bool foreign = e->residence;
+        shell::decl::registerDeclaration(
+            {.formType = "PIT-40",
+             .edition = e->number,
+             .templateName = e->templateName,
+             .foreignNumber = foreign ? shell::decl::ForeignNumberInName::WhenNoOther : shell::decl::ForeignNumberInName::Never,
+             .identity = [foreign] { return personIdentity(foreign); },
+             .build = [e](const std::string& type) { return buildPit40Declaration(*e, type); }});
     }
 }
 

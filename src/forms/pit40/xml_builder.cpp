@@ -45,7 +45,7 @@ void boxes(XmlSteps& s, const Pit40Edition& e) {
     const rt::Array& d = dane();
     auto whole = [&d](size_t c) { return pit40::whole(d, c); };
     auto pairAmount = [&d](size_t c) { return forms::pairAmount(d, c); };
-    if (e.residence) s.number(positionName(9), std::atoi(tickText(cells::kResidence).c_str()), 1, kDirect);
+    if (e.residence) s.number(positionName(9), std::atoi(tickText(annual::cells::kResidence).c_str()), 1, kDirect);
     if (!rt::isBlank(tickText(annual::cells::kPitR)))
         s.number(box(23), std::atoi(tickText(annual::cells::kPitR).c_str()), 1, kOwnNode);
     int costs = 0;
@@ -116,12 +116,7 @@ bool buildPit40Declaration(const Pit40Edition& e, const std::string& formType) {
     if (s.ok) boxes(s, e);
     s.up();
     // A correction's justification as the attachment, where the run asks for one.
-    const std::string text = e.run.justification ? justificationText("tabed") : std::string();
-    if (!text.empty()) {
-        s.node("Zalaczniki");
-        s.elem("P_13", text, static_cast<int>(text.size()), kDirect);
-        s.up();
-    }
+    if (e.run.justification) justificationAttachment(s, "tabed");
     s.up();
     return s.ok;
 }

@@ -3,91 +3,58 @@
 namespace forms::pit4r {
 namespace {
 
-Pit4rEdition named(int n, const char* run, const char* builder, const char* code, const char* title) {
-    Pit4rEdition e;
-    e.number = n;
-    e.runName = run;
-    e.builderName = builder;
-    e.formCode = code;
-    e.title = title;
-    return e;
-}
-
 // The income years where they are established: edition 09 for 2019, 11
 // from 2020.  Those of the others are only inferred (05 for 2014, 08 for
 // 2018, 10 for 2020) or not known: their prompt refuses only a year 0.
-std::vector<Pit4rEdition> makeEditions() {
-    std::vector<Pit4rEdition> v;
-    auto older = [](int n, const char* run, const char* builder, const char* code, const char* title) {
-        Pit4rEdition e = named(n, run, builder, code, title);
-        e.cells = 181;
-        e.regonInName = true;
-        e.signerPosition = false;
-        e.monthly = &firstTwoShape();
-        e.keys = KeySet::Editions05to07;
-        e.items = {{9, 168, 8}};
-        e.explanationsItem = 169;
-        return e;
-    };
-    Pit4rEdition e5 = older(5, "PIT4R_05", "EDP4R_05", "R5", "Deklaracja PIT-4R (wzo`r 05)");
-    e5.textPrint = true;
-    e5.justification = true;
-    e5.attachment = true;
-    e5.inclusion = Inclusion::NonZeroStatus;
-    v.push_back(e5);
-    Pit4rEdition e6 = older(6, "PIT4R_06", "EDP4R_06", "R6", "Deklaracja PIT-4R (wzo`r 06)");
-    e6.textPrint = true;
-    e6.inclusion = Inclusion::NonZeroStatus;
-    v.push_back(e6);
-    Pit4rEdition e7 = older(7, "PIT4R_07", "EDP4R_07", "R7", "Deklaracja PIT-4R (wzo`r 07)");
-    e7.items = {{9, 80, 8}, {81, 152, 24}};
-    e7.explanationsItem = 153;
-    v.push_back(e7);
-    Pit4rEdition e8 = older(8, "PIT4R_08", "EDP4R_08", "R8", "Deklaracja PIT-4R (wzo`r 08)");
-    e8.cells = 182;
-    e8.signerPosition = true;
-    e8.monthly = &allRowsShape();
-    e8.keys = KeySet::Edition08;
-    e8.items = {{9, 44, 8}, {45, 68, 72}, {69, 132, -16}, {133, 168, 8}};
-    v.push_back(e8);
-
-    auto current = [](int n, const char* run, const char* builder, const char* code, const char* title) {
-        Pit4rEdition e = named(n, run, builder, code, title);
-        e.cells = 189;
-        e.correctionKind = true;
-        e.covidCells = 6;
-        e.items = {{10, 45, 7}, {46, 69, 71}, {70, 109, -17}, {110, 121, -5}, {122, 157, 19}};
-        e.explanationsItem = 158;
-        return e;
-    };
-    Pit4rEdition e9 = current(9, "PIT4R_09", "EDP4R_09", "R9", "Deklaracja PIT-4R (wzo`r 09)");
-    e9.cells = 183;
-    e9.covidCells = 0;
-    e9.items = {{10, 45, 7}, {46, 69, 71}, {70, 133, -17}, {134, 169, 7}};
-    e9.explanationsItem = 170;
-    e9.years = {2019, 2019};
-    v.push_back(e9);
-    Pit4rEdition e10 = current(10, "PIT4R_10", "EDP4R_10", "R10", "Deklaracja PIT-4R (wzo`r 10)");
-    e10.covidItems = 3;
-    v.push_back(e10);
-    Pit4rEdition e11 = current(11, "PIT4R_11", "EDP4R_11", "R11", "Deklaracja PIT-4R (wzo`r 11)");
-    e11.covidItems = 6;
-    e11.years = {2020, 0};
-    v.push_back(e11);
-    return v;
-}
+//
+// Editions 05 to 07 have 181 cells, the REGON in the payer's name, no
+// signer's position, the sum row of rows 1 and 2 and the keys of 05 to 07;
+// 08 adds the signer's position (cell 182), 09 the kind of correction
+// (cell 183), 10 and 11 the six 2020 months (cells 184 to 189).
+const Pit4rEdition kRows[] = {
+    {.number = 5, .runName = "PIT4R_05", .builderName = "EDP4R_05", .templateName = "PIT4R_05", .formCode = "R5",
+     .title = "Deklaracja PIT-4R (wzo`r 05)", .cells = 181, .textPrint = true, .justification = true,
+     .correctionKind = false, .covidCells = 0, .covidItems = 0, .regonInName = true, .signerPosition = false,
+     .inclusion = Inclusion::NonZeroStatus, .monthly = &firstTwoShape(), .keys = KeySet::Editions05to07,
+     .items = {{9, 168, 8}}, .explanationsItem = 169, .justificationAttachment = true, .years = {}},
+    {.number = 6, .runName = "PIT4R_06", .builderName = "EDP4R_06", .templateName = "PIT4R_06", .formCode = "R6",
+     .title = "Deklaracja PIT-4R (wzo`r 06)", .cells = 181, .textPrint = true, .justification = false,
+     .correctionKind = false, .covidCells = 0, .covidItems = 0, .regonInName = true, .signerPosition = false,
+     .inclusion = Inclusion::NonZeroStatus, .monthly = &firstTwoShape(), .keys = KeySet::Editions05to07,
+     .items = {{9, 168, 8}}, .explanationsItem = 169, .justificationAttachment = false, .years = {}},
+    {.number = 7, .runName = "PIT4R_07", .builderName = "EDP4R_07", .templateName = "PIT4R_07", .formCode = "R7",
+     .title = "Deklaracja PIT-4R (wzo`r 07)", .cells = 181, .textPrint = false, .justification = false,
+     .correctionKind = false, .covidCells = 0, .covidItems = 0, .regonInName = true, .signerPosition = false,
+     .inclusion = Inclusion::PositiveStatus, .monthly = &firstTwoShape(), .keys = KeySet::Editions05to07,
+     .items = {{9, 80, 8}, {81, 152, 24}}, .explanationsItem = 153, .justificationAttachment = false, .years = {}},
+    {.number = 8, .runName = "PIT4R_08", .builderName = "EDP4R_08", .templateName = "PIT4R_08", .formCode = "R8",
+     .title = "Deklaracja PIT-4R (wzo`r 08)", .cells = 182, .textPrint = false, .justification = false,
+     .correctionKind = false, .covidCells = 0, .covidItems = 0, .regonInName = true, .signerPosition = true,
+     .inclusion = Inclusion::PositiveStatus, .monthly = &allRowsShape(), .keys = KeySet::Edition08,
+     .items = {{9, 44, 8}, {45, 68, 72}, {69, 132, -16}, {133, 168, 8}}, .explanationsItem = 169,
+     .justificationAttachment = false, .years = {}},
+    {.number = 9, .runName = "PIT4R_09", .builderName = "EDP4R_09", .templateName = "PIT4R_09", .formCode = "R9",
+     .title = "Deklaracja PIT-4R (wzo`r 09)", .cells = 183, .textPrint = false, .justification = false,
+     .correctionKind = true, .covidCells = 0, .covidItems = 0, .regonInName = false, .signerPosition = true,
+     .inclusion = Inclusion::PositiveStatus, .monthly = &allRowsShape(), .keys = KeySet::Editions09to11,
+     .items = {{10, 45, 7}, {46, 69, 71}, {70, 133, -17}, {134, 169, 7}}, .explanationsItem = 170,
+     .justificationAttachment = false, .years = {2019, 2019}},
+    {.number = 10, .runName = "PIT4R_10", .builderName = "EDP4R_10", .templateName = "PIT4R_10", .formCode = "R10",
+     .title = "Deklaracja PIT-4R (wzo`r 10)", .cells = 189, .textPrint = false, .justification = false,
+     .correctionKind = true, .covidCells = 6, .covidItems = 3, .regonInName = false, .signerPosition = true,
+     .inclusion = Inclusion::PositiveStatus, .monthly = &allRowsShape(), .keys = KeySet::Editions09to11,
+     .items = {{10, 45, 7}, {46, 69, 71}, {70, 109, -17}, {110, 121, -5}, {122, 157, 19}}, .explanationsItem = 158,
+     .justificationAttachment = false, .years = {}},
+    {.number = 11, .runName = "PIT4R_11", .builderName = "EDP4R_11", .templateName = "PIT4R_11", .formCode = "R11",
+     .title = "Deklaracja PIT-4R (wzo`r 11)", .cells = 189, .textPrint = false, .justification = false,
+     .correctionKind = true, .covidCells = 6, .covidItems = 6, .regonInName = false, .signerPosition = true,
+     .inclusion = Inclusion::PositiveStatus, .monthly = &allRowsShape(), .keys = KeySet::Editions09to11,
+     .items = {{10, 45, 7}, {46, 69, 71}, {70, 109, -17}, {110, 121, -5}, {122, 157, 19}}, .explanationsItem = 158,
+     .justificationAttachment = false, .years = {2020, 0}},
+};
 
 }  // namespace
 
-const std::vector<Pit4rEdition>& editions() {
-    static const std::vector<Pit4rEdition> v = makeEditions();
-    return v;
-}
-
-const Pit4rEdition* findEdition(int number) {
-    for (const auto& e : editions())
-        if (e.number == number) return &e;
-    return nullptr;
-}
+const std::span<const Pit4rEdition> kEditions{kRows};
 
 }  // namespace forms::pit4r

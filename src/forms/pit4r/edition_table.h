@@ -3,6 +3,7 @@
 // summing, the final step and the XML builder are one each; what differs
 // between editions is in the row.
 
+#include <span>
 #include <vector>
 
 #include "forms/common/employer_walks.h"
@@ -21,7 +22,8 @@ struct ItemRun {
 struct Pit4rEdition {
     int number = 0;              // 5..11: EDEKL("PIT-4R", number)
     const char* runName;         // PIT4R_11
-    const char* builderName;     // EDP4R_11
+    const char* builderName;     // EDP4R_11: the builder's public name
+    const char* templateName;    // PIT4R_11: the e-declaration's template, data/xml/<name>.txt
     const char* formCode;        // R11: the official-form layout and the text template
     const char* title;           // stored notation, the official form's title
     int cells = 0;               // the box vector when created (the long-name cell is appended)
@@ -37,12 +39,14 @@ struct Pit4rEdition {
     KeySet keys = KeySet::Editions09to11;
     std::vector<ItemRun> items;  // monthly items, in ascending number
     int explanationsItem = 0;    // P_170, P_158, P_169, P_153
-    bool attachment = false;     // 05: Zalaczniki with P_13 from the justification
+    // 05: the correction's justification goes into the declaration's
+    // attachment (Zalaczniki, P_13).
+    bool justificationAttachment = false;
     IncomeYears years;           // the income years the edition is filed for
 };
 
-// The row of an edition; nullptr for one this form does not have.
-const Pit4rEdition* findEdition(int number);
-const std::vector<Pit4rEdition>& editions();
+// Every edition, one row each, in ascending number (forms::findEdition
+// finds one).
+extern const std::span<const Pit4rEdition> kEditions;
 
 }  // namespace forms::pit4r

@@ -16,27 +16,23 @@ constexpr bool kBlock = false;
 
 std::string secondChar(const std::string& s) { return s.size() >= 2 ? s.substr(1, 1) : std::string(); }
 
-const rt::Value& cellAt(size_t i) {
-    static const rt::Value kNil;
-    rt::Array& d = dane();
-    return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
-}
 void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLength) { s.elem(name, v, maxLength, kPlain); }
 
 }  // namespace
 
 bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     XmlSteps s;
-    declarationHeader(s, {formType, formType, e.number, 'P', 100, cellAt(cell::kYear), "Nie wypel`niony KOD urze`du skarbowego!"});
+    declarationHeader(s, {formType, formType, e.number, 'P', 100, cellIn(dane(), cell::kYear), "Nie wypel`niony KOD urze`du skarbowego!"});
     PayerPart payer;
     payer.regon = e.regonInName;
     payerPart(s, payer);
     s.node("PozycjeSzczegolowe");
     if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
         s.elem("P_7", secondChar(cellText(cell::kCorrectionKind)), 1, kBlock);
+    const rt::Array& d = dane();
     for (const auto& run : e.items)
         for (int n = run.first; n <= run.last && s.ok; ++n)
-            elem(s, "P_" + std::to_string(n), cellAt(static_cast<size_t>(n + run.offset)), 15);
+            elem(s, "P_" + std::to_string(n), cellIn(d, static_cast<size_t>(n + run.offset)), 15);
     const std::string explanations =
         cellText(cell::kExplanations) + cellText(cell::kExplanations + 1) + cellText(cell::kExplanations + 2);
     if (!rt::isBlank(explanations)) s.elem("P_" + std::to_string(e.explanationsItem), explanations, 210, kBlock);
@@ -45,14 +41,7 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
         if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, kBlock);
     }
     s.up();
-    if (e.attachment && s.ok) {
-        const std::string text = justificationText("tabed1");
-        if (!text.empty()) {
-            s.node("Zalaczniki");
-            elem(s, "P_13", text, static_cast<int>(text.size()));
-            s.up();
-        }
-    }
+    if (e.justificationAttachment) justificationAttachment(s, "tabed1");
     s.up();
     return s.ok;
 }

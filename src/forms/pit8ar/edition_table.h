@@ -4,6 +4,7 @@
 // between editions is in the row.
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "forms/common/employer_walks.h"
@@ -25,7 +26,8 @@ struct IncomeRow;
 struct Pit8arEdition {
     int number = 0;              // 7..10: EDEKL("PIT-8AR", number)
     const char* runName;         // PIT8AR10
-    const char* builderName;     // EDP8AR_10
+    const char* builderName;     // EDP8AR_10: the builder's public name
+    const char* templateName;    // PIT8AR10: the e-declaration's template, data/xml/<name>.txt
     const char* formCode;        // O10: the official-form layout
     const char* title;           // stored notation, the official form's title
     IncomeYears years;           // the income years the edition is filed for
@@ -45,8 +47,8 @@ struct Pit8arEdition {
     std::vector<BoxRun> boxes;   // in ascending box number
 };
 
-// The row of an edition; nullptr for one this form does not have.
-const Pit8arEdition* findEdition(int number);
-const std::vector<Pit8arEdition>& editions();
+// Every edition, one row each, in ascending number (forms::findEdition
+// finds one).
+extern const std::span<const Pit8arEdition> kEditions;
 
 }  // namespace forms::pit8ar

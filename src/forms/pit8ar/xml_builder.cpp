@@ -14,19 +14,15 @@ constexpr bool kPlain = true;
 constexpr bool kBlock = false;
 constexpr int kBoxLength = 10;
 
-const rt::Value& cellAt(size_t i) {
-    static const rt::Value kNil;
-    rt::Array& d = dane();
-    return i >= 1 && i <= d.size() ? d[i - 1] : kNil;
-}
 // A box of one cell is written when the cell holds a number (0 included);
 // a box of two cells always, the whole złoty and the grosze joined.
 void boxes(XmlSteps& s, const BoxRun& r) {
+    const rt::Array& d = dane();
     for (int n = r.first; n <= r.last && s.ok; ++n) {
         const std::string name = "P_" + std::to_string(n);
         const size_t k = static_cast<size_t>(n - r.first);
         if (!r.pair) {
-            const rt::Value& v = cellAt(r.firstCell + k);
+            const rt::Value& v = cellIn(d, r.firstCell + k);
             if (v.isNumber()) s.elem(name, v, kBoxLength, kPlain);
             continue;
         }
@@ -38,7 +34,7 @@ void boxes(XmlSteps& s, const BoxRun& r) {
 
 bool buildDeclaration(const Pit8arEdition& e, const std::string& formType) {
     XmlSteps s;
-    HeaderPart h{"PT-8AR", formType, e.number, 'P', 95, cellAt(cell::kYear), "Nie wypel`niony kod urze`du skarbowego!"};
+    HeaderPart h{"PT-8AR", formType, e.number, 'P', 95, cellIn(dane(), cell::kYear), "Nie wypel`niony kod urze`du skarbowego!"};
     h.taxCode = "PPR";
     declarationHeader(s, h);
     PayerPart payer;
@@ -55,12 +51,7 @@ bool buildDeclaration(const Pit8arEdition& e, const std::string& formType) {
         }
     s.up();
     // The justification of a correction, when one was typed.
-    const std::string text = e.justification ? justificationText("tabed1") : std::string();
-    if (!text.empty() && s.ok) {
-        s.node("Zalaczniki");
-        s.elem("P_13", text, static_cast<int>(text.size()), kPlain);
-        s.up();
-    }
+    if (e.justification) justificationAttachment(s, "tabed1");
     s.up();
     return s.ok;
 }

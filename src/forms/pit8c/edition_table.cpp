@@ -1,58 +1,41 @@
 #include "forms/pit8c/edition_table.h"
 
-#include <tuple>
-
 namespace forms::pit8c {
-
 namespace {
 
-// What every edition's run does alike: the e-declaration or the official
-// form only, the payer's address checked.
-annual::AnnualRun pit8cRun() {
-    annual::AnnualRun r;
-    r.boxes = 136;
-    r.companyNameCell = cells::kCompanyName;
-    r.sameXml = true;
-    r.payerAddressCheck = true;
-    r.pickerTitle = "Wydruk rozliczenia PIT - 8c";
-    return r;
-}
+constexpr const char* kPickerTitle = "Wydruk rozliczenia PIT - 8c";
 
-std::vector<Pit8cEdition> makeEditions() {
-    std::vector<Pit8cEdition> v;
-    {
-        // A negative status is taken whatever the answer about dismissed
-        // persons; a correction asks for its justification.
-        Pit8cEdition e{7, "PIT8C_07", "EDP8C_07", "PIT8C_07", "C07", "Deklaracja PIT-8C (wzo`r 07)", pit8cRun()};
-        e.run.yearsTitle = "PIT-8C (wzo`r 07)";
-        e.run.inclusion = Inclusion::NonZeroStatus;
-        e.run.justification = true;
-        e.justificationAttachment = true;
-        v.push_back(e);
-    }
-    for (const auto& [number, run, builder, xml, code, title, yearsTitle] :
-         {std::tuple{8, "PIT8C_08", "EDP8C_08", "PIT8C_08", "C08", "Deklaracja PIT-8C (wzo`r 08)", "PIT-8C (wzo`r 08)"},
-          std::tuple{9, "PIT8C_09", "EDP8C_09", "PIT8C_09", "C09", "Deklaracja PIT-8C (wzo`r 09)", "PIT-8C (wzo`r 09)"}}) {
-        Pit8cEdition e{number, run, builder, xml, code, title, pit8cRun()};
-        e.run.yearsTitle = yearsTitle;
-        e.officialBlankAlways = true;
-        v.push_back(e);
-    }
-    for (Pit8cEdition& e : v) e.run.layoutCode = e.formCode;
-    return v;
-}
+// Every edition makes the e-declaration or the official form only and
+// checks the payer's address.  07 takes a negative status whatever the
+// answer about dismissed persons and asks a correction's justification,
+// which goes into the declaration's attachment; 08 and 09 print the
+// official form on the blank.
+const Pit8cEdition kRows[] = {
+    {.number = 7, .runName = "PIT8C_07", .builderName = "EDP8C_07", .templateName = "PIT8C_07", .formCode = "C07",
+     .title = "Deklaracja PIT-8C (wzo`r 07)",
+     .run = {.years = {}, .yearsTitle = "PIT-8C (wzo`r 07)", .boxes = 136, .companyNameCell = cells::kCompanyName,
+             .sameXml = true, .inclusion = Inclusion::NonZeroStatus, .payerAddressCheck = true,
+             .justification = true, .justificationTitle = "", .countryDictionary = false,
+             .pickerTitle = kPickerTitle, .layoutCode = "C07"},
+     .officialBlankAlways = false, .justificationAttachment = true},
+    {.number = 8, .runName = "PIT8C_08", .builderName = "EDP8C_08", .templateName = "PIT8C_08", .formCode = "C08",
+     .title = "Deklaracja PIT-8C (wzo`r 08)",
+     .run = {.years = {}, .yearsTitle = "PIT-8C (wzo`r 08)", .boxes = 136, .companyNameCell = cells::kCompanyName,
+             .sameXml = true, .inclusion = Inclusion::PositiveStatus, .payerAddressCheck = true,
+             .justification = false, .justificationTitle = "", .countryDictionary = false,
+             .pickerTitle = kPickerTitle, .layoutCode = "C08"},
+     .officialBlankAlways = true, .justificationAttachment = false},
+    {.number = 9, .runName = "PIT8C_09", .builderName = "EDP8C_09", .templateName = "PIT8C_09", .formCode = "C09",
+     .title = "Deklaracja PIT-8C (wzo`r 09)",
+     .run = {.years = {}, .yearsTitle = "PIT-8C (wzo`r 09)", .boxes = 136, .companyNameCell = cells::kCompanyName,
+             .sameXml = true, .inclusion = Inclusion::PositiveStatus, .payerAddressCheck = true,
+             .justification = false, .justificationTitle = "", .countryDictionary = false,
+             .pickerTitle = kPickerTitle, .layoutCode = "C09"},
+     .officialBlankAlways = true, .justificationAttachment = false},
+};
 
 }  // namespace
 
-const std::vector<Pit8cEdition>& editions() {
-    static const std::vector<Pit8cEdition> v = makeEditions();
-    return v;
-}
-
-const Pit8cEdition* findEdition(int number) {
-    for (const auto& e : editions())
-        if (e.number == number) return &e;
-    return nullptr;
-}
+const std::span<const Pit8cEdition> kEditions{kRows};
 
 }  // namespace forms::pit8c

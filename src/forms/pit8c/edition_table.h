@@ -4,7 +4,7 @@
 // the PIT-40 (src/forms/common); what differs between editions is in the
 // row.
 
-#include <vector>
+#include <span>
 
 #include "forms/common/annual_run.h"
 
@@ -35,8 +35,8 @@ struct Pit8cEdition {
     bool justificationAttachment = false;
 };
 
-// The row of an edition; nullptr for one this form does not have.
-const Pit8cEdition* findEdition(int number);
-const std::vector<Pit8cEdition>& editions();
+// Every edition, one row each, in ascending number (forms::findEdition
+// finds one).
+extern const std::span<const Pit8cEdition> kEditions;
 
 }  // namespace forms::pit8c

@@ -19,6 +19,7 @@
 #include "family/screen/official_form_front.h"
 #include "forms/common/annual_calculation.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/editions.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
 #include "forms/common/other_income.h"
@@ -156,7 +157,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
 }  // namespace
 
 const Pit8cEdition& pit8cEdition(int number) {
-    if (const Pit8cEdition* e = findEdition(number)) return *e;
+    if (const Pit8cEdition* e = findEdition(kEditions, number)) return *e;
     throw rt::Error("PIT-8C: no edition " + std::to_string(number));
 }
 

@@ -6,6 +6,7 @@
 
 #include "forms/common/annual_run.h"
 #include "forms/common/declaration_parts.h"
+#include "forms/common/editions.h"
 #include "forms/common/run_support.h"
 #include "forms/pit8c/edition_table.h"
 #include "rt/text.h"
@@ -34,7 +35,7 @@ void kinds(XmlSteps& s) {
 }  // namespace
 
 bool buildPit8cDeclaration(const std::string& formType, int edition) {
-    const Pit8cEdition* e = findEdition(edition);
+    const Pit8cEdition* e = findEdition(kEditions, edition);
     if (!e) return false;
     XmlSteps s;
     declarationHeader(s, {"PIT-8C", formType, edition, 'Z', 100, rt::Value(cellText(annual::cells::kYear)),
@@ -47,12 +48,7 @@ bool buildPit8cDeclaration(const std::string& formType, int edition) {
     s.node("PozycjeSzczegolowe");
     if (s.ok) kinds(s);
     s.up();
-    const std::string text = e->justificationAttachment ? justificationText("tabed") : std::string();
-    if (!text.empty()) {
-        s.node("Zalaczniki");
-        s.elem("P_13", text, static_cast<int>(text.size()), true);
-        s.up();
-    }
+    if (e->justificationAttachment) justificationAttachment(s, "tabed");
     s.up();
     return s.ok;
 }

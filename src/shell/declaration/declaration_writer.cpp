@@ -5,7 +5,6 @@
 #include <exception>
 #include <string>
 
-#include "family/box_vector.h"
 #include "family/layout_names.h"
 #include "family/screen/family_dialogs.h"
 #include "family/text_helpers.h"
@@ -50,12 +49,9 @@ std::string& subjectRef() {
 // runs.
 class BuildingSubject {
 public:
-    BuildingSubject(const std::string& type, bool perEmployee) {
+    BuildingSubject(const std::string& type, const DeclarationIdentity& who) {
         std::string s = "E-deklaracja " + type;
-        if (perEmployee) {
-            const family::BoxCells cells;
-            s += ": " + rt::trim(cells.text(18)) + " " + rt::trim(cells.text(19));
-        }
+        if (who.person) s += ": " + rt::trim(who.person->surname) + " " + rt::trim(who.person->firstName);
         // A control character in a name would move the message's text.
         for (char& c : s)
             if (static_cast<unsigned char>(c) < 0x20) c = '?';
@@ -65,6 +61,16 @@ public:
     BuildingSubject(const BuildingSubject&) = delete;
     BuildingSubject& operator=(const BuildingSubject&) = delete;
 };
+
+// The identification the file's long name carries: the PESEL, or the
+// foreign number where the edition names it, else the NIP's digits.
+std::string identifierInName(const DeclarationIdentity::Person& p, ForeignNumberInName foreign) {
+    std::string identifier = p.pesel;
+    if (foreign == ForeignNumberInName::BeforePesel && !rt::isBlank(p.foreignNumber)) identifier = p.foreignNumber;
+    identifier = nameIdentifier(identifier, p.nip);
+    if (foreign == ForeignNumberInName::WhenNoOther && rt::isBlank(identifier)) identifier = rt::trim(p.foreignNumber);
+    return identifier;
+}
 
 // The clerk's answer to replacing a declaration already there: asked once
 // per run, before the first such file.
@@ -163,24 +169,18 @@ void tellUnwrittenDeclarations() {
 }
 
 bool edekl(std::string_view formType, double edition, bool mayHandOver) {
-    // A pair without an electronic declaration (or whose builder is not in
-    // this program) leaves no trace: no directory is made first.
+    // A pair without an electronic declaration (no form registered one)
+    // leaves no trace: no directory is made first.
     WriterRun* kept = WriterRun::current();
-    const DeclarationRow* row = nullptr;
-    const rt::Function* builder = nullptr;
-    if (kept && kept->lastRow && static_cast<double>(kept->lastRow->edition) == edition &&
-        kept->lastRow->formType == formType) {
-        row = kept->lastRow;
-        builder = kept->lastBuilder;
+    const DeclarationEdition* row = nullptr;
+    if (kept && kept->lastEdition && static_cast<double>(kept->lastEdition->edition) == edition &&
+        kept->lastEdition->formType == formType) {
+        row = kept->lastEdition;
     } else {
-        row = declarationRow(formType, edition);
-        builder = row ? rt::functions().find(row->builder) : nullptr;
-        if (kept && builder) {
-            kept->lastRow = row;
-            kept->lastBuilder = builder;
-        }
+        row = registeredDeclaration(formType, edition);
+        if (kept && row) kept->lastEdition = row;
     }
-    if (!builder) return false;
+    if (!row || !row->build) return false;
 
     const std::string type(formType);
     static const rt::VarRef edkat("pl_edkat");
@@ -210,27 +210,23 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
         return false;
     }
 
-    rt::Args args{rt::Value(type), rt::Value(edition)};
-    rt::Value built;
+    // The builder does not change the cells: whose declaration it is stands
+    // for its messages and for the file's name.
+    const DeclarationIdentity who = row->identity ? row->identity() : DeclarationIdentity{};
+    bool built = false;
     {
-        BuildingSubject subject(type, row->perEmployee);
-        built = (*builder)(args);
+        BuildingSubject subject(type, who);
+        built = row->build(type);
     }
-    if (!built.isLogical() || !built.asBool()) return false;
+    if (!built) return false;
 
-    // The cells are read in place: nothing below changes them before the
-    // file's name is made.
-    const family::BoxCells cells;
-    const std::string year(cells.text(2));
+    const std::string& year = who.year;
     std::string_view surname = "Nazwisko", firstName = "Imie";
     std::string identifier = "PESEL";
-    if (row->perEmployee) {
-        surname = cells.text(18);
-        firstName = cells.text(19);
-        identifier = cells.text(21);
-        if (row->foreignId && !rt::isBlank(cells.text(126))) identifier = cells.text(126);
-        if (row->nipCell > 0) identifier = nameIdentifier(identifier, cells.text(static_cast<size_t>(row->nipCell)));
-        if (row->foreignIdLast && rt::isBlank(identifier)) identifier = rt::trim(cells.text(126));
+    if (who.person) {
+        surname = who.person->surname;
+        firstName = who.person->firstName;
+        identifier = identifierInName(*who.person, row->foreignNumber);
     }
 
     // The year directory's DOS and host paths: the run's kept ones (not

@@ -5,13 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "rt/functions.h"
 #include "shell/declaration/dispatch_table.h"
 
 namespace shell::decl {
 
-// Opens a tree, lets the edition's builder (named in the dispatch table,
-// reached through the function registry) fill it from the run's `dane`,
+// Opens a tree, lets the edition's builder (registered by its form,
+// dispatch_table.h) fill it from the run's `dane`,
 // writes it through the edition's template once, under its long name in
 // the year directory.  True when the file is written; in a run
 // (WriterRun) that puts its files on disk together (rt::SyncBatch) and
@@ -19,8 +18,8 @@ namespace shell::decl {
 // writer's threads (rt::writeFileInBackground): a file they cannot write
 // is told by the next declaration of the run or at the run's end, and
 // leaves no file.  A failed write is told with the file's name and why.
-// A pair without a row, or whose builder is not registered, gives false
-// with no directory, no file and no message.
+// A pair that no form registered gives false with no directory, no file
+// and no message.
 //
 // Once per run (see WriterRun): before the first file that would replace
 // one already there, the clerk is asked whether to replace it and every
@@ -68,10 +67,9 @@ public:
     };
     YearDirectory yearDirectory;
 
-    // The row and the builder of the run's last declaration: a run makes
+    // The registered edition of the run's last declaration: a run makes
     // the same form's declaration for every employee.
-    const DeclarationRow* lastRow = nullptr;
-    const rt::Function* lastBuilder = nullptr;
+    const DeclarationEdition* lastEdition = nullptr;
 
 private:
     WriterRun* outer_;

@@ -1,0 +1,29 @@
+#pragma once
+// The cells of the box vector `dane` that every per-person form (PIT-11,
+// PIT-40, PIT-8C) fills alike (1-based, as the layouts and text templates
+// count them).  A form's own cells are in its folder.
+
+#include <cstddef>
+
+namespace forms::cells {
+
+constexpr size_t kPayerNip = 1;     // the payer's NIP (or an owner's PESEL)
+constexpr size_t kYear = 2;         // the income year, four characters
+constexpr size_t kTaxOffice = 3;    // the taxpayer's tax office
+constexpr size_t kPurpose = 4;      // "@1" filing, "@2" correction
+constexpr size_t kPayerKind = 5;    // "@1" legal person, "@2" natural person
+constexpr size_t kPayerName = 6;    // a natural person's name, or the company's where the form says so
+constexpr size_t kTaxpayerNip = 17;
+constexpr size_t kSurname = 18;
+constexpr size_t kFirstName = 19;
+constexpr size_t kBirthDate = 20;
+constexpr size_t kPesel = 21;
+constexpr size_t kIdentifier = 120;  // the identifier the printed forms show (the PESEL or the NIP)
+// The taxpayer's residence and foreign identification, where the edition
+// has them (PIT-11 from 22, PIT-40 from 21).
+constexpr size_t kResidence = 125;           // "@1" unlimited, "@2" limited tax obligation
+constexpr size_t kForeignNumber = 126;
+constexpr size_t kIdentificationKind = 127;  // the kind of the foreign number
+constexpr size_t kIssuingCountry = 128;      // the country that issued it
+
+}  // namespace forms::cells
