@@ -158,7 +158,9 @@ protected:
             else if (oryginal)
                 out::noteWritten(out::FileKind::OfficialForm, "M" + currentNr() + "-" + std::to_string(++printed));
             seen.dane.push_back(rt::vars().get("dane").asArray());
-            seen.komunikat.push_back(rt::vars().get("komunikat").asNum());
+            // The run's stop as a number: 1 stopped, 2 a warning let pass.
+            const forms::pit11::RunState& state = *forms::pit11::RunState::current();
+            seen.komunikat.push_back(state.stopped() ? 1 : state.warningPassed() ? 2 : 0);
             return true;
         });
         return seen;

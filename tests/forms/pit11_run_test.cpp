@@ -120,6 +120,31 @@ TEST_F(Pit11Test, WalkOverKeyList) {
     EXPECT_EQ(s.employees, (std::vector<std::string>{"    3", "    1"}));
 }
 
+// A stop of the run asked for at an employee ends each walk after him: the
+// walk of all, the key list and the family's picker (two employees marked).
+TEST_F(Pit11Test, AStopAtTheFirstEmployeeEndsEveryWalkAfterHim) {
+    formtest::ArchivedYear payrollOf2019(2019);
+    rt::vars().declarePrivate("lista", rt::Value::array({rt::Value("    3"), rt::Value("    1")}));
+    rt::vars().get("ky_tab") = "lista";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    const struct {
+        int range;
+        std::string walkKeys;
+    } cases[] = {{1, ""}, {2, ""}, {4, "SPACE SPACE ENTER "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("ky_zakres " + std::to_string(c.range));
+        rt::vars().get("ky_zakres") = c.range;
+        keys(opening(false, "2019") + c.walkKeys + summary());
+        std::vector<std::string> seen;
+        forms::pit11::runPit11(*forms::findEdition(forms::pit11::kEditions, 25), rt::Value(false), [&](bool) {
+            seen.push_back(currentNr());
+            forms::pit11::RunState::current()->stop();
+        });
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_EQ(keysLeft(), 0u);
+    }
+}
+
 TEST_F(Pit11Test, PickerStopsOnPrzerwijAfterAnOriginal) {
     rt::vars().get("ky_zakres") = 4;
     // Two employees marked; after the first original "Przerwij" stops the

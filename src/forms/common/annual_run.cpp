@@ -17,6 +17,7 @@
 #include "forms/common/annual_walks.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
@@ -41,26 +42,6 @@ const char* const kOfficeMissing = "Nie wypel`niony KOD urze`du skarbowego praco
 namespace {
 
 const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-
-// The function tables for the run; released on every way out.
-class FunctionTables {
-public:
-    FunctionTables() : ok_(family::initFunTabl()) {
-        if (!ok_) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
-    }
-    ~FunctionTables() { family::relFunTabl(); }
-    FunctionTables(const FunctionTables&) = delete;
-    FunctionTables& operator=(const FunctionTables&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
-
-bool findPlant() {
-    db::AreaGuard keep;
-    return plantFound();
-}
 
 void payerCells(bool fizyk, size_t companyNameCell) {
     const char* from = fizyk ? "podatnik" : "zaklad";
@@ -104,39 +85,58 @@ const family::TaxTable* chosenTaxTable() {
     return rt::isBlank(table) ? nullptr : family::preparedTable(table);
 }
 
-PersonChecks personChecks(bool fullAddress, bool identifierRequired) {
+PersonChecks personChecks(const PersonCheckRules& rules) {
     const rt::Value* found = runvar::dane().find();
     const rt::Value& d = found ? *found : rt::vars().get("dane");
     PersonChecks result;
-    // The checks' cells and texts, made once for the run's every employee.
+    // The address checks' cells and texts, made once for the run's every
+    // employee.
     struct Check {
         std::vector<int> exceptions;
-        std::string whose, what;
+        std::string what;
     };
-    static const Check fullAddressCheck{{26, 28},
-                                        "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
-                                        "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."};
-    static const Check addressCheck{{23, 24, 25, 26, 28, 31},
-                                    "Brak wymaganych danych adresowych podatnika. Sprawdz`:",
-                                    "kraj, kod, miejscowos`c`, nr domu."};
-    static const Check officeCheck{{}, "Nie przypisano urze`du skarbowego.", ""};
-    static const Check identifierCheck{{}, "Brak identyfikatora podatkowego podatnika.", "Wypel`nij PESEL lub NIP."};
-    const Check& address = fullAddress ? fullAddressCheck : addressCheck;
-    if (!shell::decl::sprDaneDoDekl(22, 31, d, address.exceptions, address.whose, address.what))
+    static const Check fullAddress{{26, 28}, "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."};
+    static const Check fullButPostOffice{{26, 28, 31}, "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu."};
+    static const Check shortAddress{{23, 24, 25, 26, 28, 31}, "kraj, kod, miejscowos`c`, nr domu."};
+    const Check& address = rules.address == AddressRule::Full                ? fullAddress
+                           : rules.address == AddressRule::FullButPostOffice ? fullButPostOffice
+                                                                             : shortAddress;
+    if (!shell::decl::sprDaneDoDekl(22, 31, d, address.exceptions,
+                                    "Brak wymaganych danych adresowych podatnika. Sprawdz`:", address.what))
         result.dataMissing = true;
-    if (!shell::decl::sprDaneDoDekl(3, 3, d, officeCheck.exceptions, officeCheck.whose, officeCheck.what))
-        result.dataMissing = true;
-    if (identifierRequired &&
-        !shell::decl::sprDaneDoDekl(static_cast<int>(cells::kIdentifier), static_cast<int>(cells::kIdentifier), d,
-                                    identifierCheck.exceptions, identifierCheck.whose, identifierCheck.what))
-        result.noIdentifier = true;
+    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, rules.officeMissing, "")) result.dataMissing = true;
+    switch (rules.identifier) {
+        case IdentifierRule::None: break;
+        case IdentifierRule::PeselOrNip: {
+            const int cell = static_cast<int>(cells::kIdentifier);
+            if (!shell::decl::sprDaneDoDekl(cell, cell, d, {}, "Brak identyfikatora podatkowego podatnika.",
+                                            "Wypel`nij PESEL lub NIP."))
+                result.noIdentifier = true;
+            break;
+        }
+        case IdentifierRule::AnyNumber: {
+            const bool foreignNumber = rules.foreignIdCell > 0 && dane().size() >= rules.foreignIdCell &&
+                                       !rt::isBlank(cellText(rules.foreignIdCell));
+            if (taxpayerWithoutIdentifier() && !foreignNumber) {
+                storedMessage(lines({kNoTaxpayerIdentifier, shell::decl::notMadeLine()}), 12, 0);
+                result.noIdentifier = true;
+            }
+            break;
+        }
+    }
     thread_local TableFields costs("main_2", {"koszty"});
     rt::Value koszty = costs.value(0);
     if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
-        storedMessage(rt::Value("Brak informacji o kosztach uzyskania przychodu !"), 12, 0);
+        const char* told = "Brak informacji o kosztach uzyskania przychodu !";
+        storedMessage(rules.costsToldAsList ? lines({told}) : rt::Value(told), 12, 0);
         result.dataMissing = true;
     }
     return result;
+}
+
+PersonChecks personChecks(bool fullAddress, bool identifierRequired) {
+    return personChecks({.address = fullAddress ? AddressRule::Full : AddressRule::Short,
+                         .identifier = identifierRequired ? IdentifierRule::PeselOrNip : IdentifierRule::None});
 }
 
 void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {
@@ -144,55 +144,44 @@ void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {
     if (checks.noIdentifier) report.passOver(PassOver::NoIdentifier);
 }
 
-void askStopAfterFailedChecks() {
-    if (varNum("ky_zakres") != 3 && askYesNo(false, kStopAllQuestion)) {
-        setVar("komunikat", 1);
-        if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
-    }
+void askStopAfterFailedChecks(RunContext& context) {
+    if (varNum("ky_zakres") != 3 && askYesNo(false, kStopAllQuestion)) context.stop();
 }
 
-void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps, const rt::Value& oryginalArg) {
-    const EmployeeRoutine& person = steps.person;
-    rt::PrivateFrame frame;
+void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& steps,
+               const rt::Value& oryginalArg) {
+    if (family::screen::blokada(2)) return;
+    // The screen under the run's windows, put back after its tables close.
+    ScreenRegion screen;
+    FormRun form(title);
+    RunContext& context = form.context();
+    const EmployeeRoutine person = [&steps, &context](bool k) { steps.person(context, k); };
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
+    context.original = oryginal;
     v.declarePrivate("oryginal", oryginal);
     for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
-    v.declarePrivate("komunikat", 0);
     rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
     v.declarePrivate("same_xml", e.sameXml);
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
     v.declarePrivate("edekl_none_told", false);
-    if (family::screen::blokada(2)) return;
-    ScreenRegion screen;
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
-    shell::decl::WriterRun writer;
-    // The tables, their indexes and the payroll data lie in a few
-    // directories: each is listed once while they are opened.
-    std::optional<rt::CachedListings> opening(std::in_place);
-    FunctionTables functionTables;
-    const bool withCountries = e.countryDictionary;
-    family::TableSet tables(withCountries
-                                ? "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ"
-                                : "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ",
-                            withCountries ? "SSSSsSSSSSSSS" : "SSSSsSSSSSSS");
-    if (!tables.isOpen()) return;
-    if (!findPlant()) return;
-    family::danePlac(1);
-    opening.reset();
+    if (!form.openRun(e.countryDictionary ? kAnnualTablesWithCountries : kAnnualTables,
+                      {.functionTables = true, .declarations = true}))
+        return;
     relateEmployeesToTaxData();
     v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
     v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("czy_korekta", false);
     declareDeviceVariables("rozlicz ");
-    if (steps.atStart) steps.atStart();
+    if (steps.atStart) steps.atStart(context);
 
     int year = askYear(e);
     if (year < 0) return;
     v.declarePrivate("rok_ud", year);
+    context.year = year;
     const bool fizyk = payerIsNaturalPerson(year);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
     setCell(cells::kYear, padLeft(std::to_string(year), 4));
@@ -209,15 +198,16 @@ void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps
     askDismissed();
     const bool korekta =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
-    setVar("czy_korekta", korekta);
+    context.correction = korekta;
     if (korekta && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         shell::decl::edParDekl(e.justificationTitle, labels, v.get("tabed"));
     }
 
-    const Inclusion test = e.inclusion;
+    const WalkRules rules{.inclusion = e.inclusion};
     const int zakres = static_cast<int>(varNum("ky_zakres"));
     const bool device = !oryginal && zakres != 4 && !e.sameXml;
+    context.device = device;
     // A declaration per employee into one year directory: list it once,
     // and put the files on disk together at the end.
     rt::CachedListings listings;
@@ -229,22 +219,22 @@ void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps
     try {
         openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
-        RunReport& report = context.report();
         RangeWalks walks;
-        walks.all = [&] { walkAll(report, person, test, korekta); };
-        walks.keyList = [&] { walkKeyList(report, person, test, korekta); };
-        walks.one = [&] { walkOne(report, person, test, korekta, false); };
-        walks.pickerStep = [&] { walkOne(report, person, test, korekta, true); };
+        walks.all = [&] { walkAll(context, person, korekta, rules); };
+        walks.keyList = [&] { walkKeyList(context, person, korekta, rules); };
+        walks.one = [&] { walkOne(context, person, korekta, false, rules); };
+        walks.pickerStep = [&] { walkOne(context, person, korekta, true, rules); };
         walks.pickerTitle = e.pickerTitle;
         walks.layoutCode = e.layoutCode;
         walkRange(walks, oryginal);
     } catch (const rt::Break&) {
-        // A stop below the walk ends the protected block only.
-        context.report().stop();
+        // A routine left midway: the run stops, its files are still put
+        // on disk.
+        context.stop();
     }
     putFilesOnDisk(files);
     printDevice.close();
-    if (steps.atEnd) steps.atEnd();
+    if (steps.atEnd) steps.atEnd(context);
     context.finish();
 }
 

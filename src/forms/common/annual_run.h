@@ -39,35 +39,60 @@ struct AnnualRun {
 // questions (the run's tables open, the plant found) and once after the
 // walk (its files on disk).
 struct AnnualSteps {
-    EmployeeRoutine person;
-    std::function<void()> atStart, atEnd;
+    std::function<void(RunContext&, bool czyKorekta)> person;
+    std::function<void(RunContext&)> atStart, atEnd;
 };
 
-// The run of one edition: `oryginal` asks for the official form.  The
-// walks ask the next-employee question only after a printed form, and a
-// run that got to its walk ends with the report of `context`.
-void runAnnual(RunContext& context, const AnnualRun& run, const AnnualSteps& steps, const rt::Value& oryginal);
+// The run of one edition named `storedTitle`: `oryginal` asks for the
+// official form.  The walks ask the next-employee question only after a
+// printed form, and a run that got to its walk ends with its report.
+void runAnnual(const std::string& storedTitle, const AnnualRun& run, const AnnualSteps& steps,
+               const rt::Value& oryginal);
 
 // The questions every annual form asks of a person.
 extern const char* const kStopQuestion;      // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"
 extern const char* const kStopAllQuestion;   // "... dla wszystkich pracowniko`w ?"
 
-// The person's checks: the taxpayer's address (cells 22 to 31: the whole
-// Polish address when `fullAddress`, otherwise country, code, town and
-// house), the tax office, the cost option and, when `identifierRequired`,
-// the identifier the forms show (cell 120: the PESEL or the NIP).  All
-// run, so one person may see every message; what failed is told apart
-// for the run's report.
+// The person's checks of every annual per-person form (the PIT-11, the
+// PIT-40, the PIT-8C): the taxpayer's address (cells 22 to 31), the tax
+// office (cell 3), the identifier as the form's rule wants it and the cost
+// option.  All run, so one person may see every message; what failed is
+// told apart for the run's report.  Where the forms differ is a column of
+// PersonCheckRules.
+enum class AddressRule {
+    Full,               // the whole Polish address
+    FullButPostOffice,  // the whole Polish address but the post office
+    Short,              // country, code, town and house
+};
+enum class IdentifierRule {
+    None,
+    PeselOrNip,  // the identifier the forms show (cell 120: the PESEL or the NIP)
+    AnyNumber,   // a PESEL, a NIP or the foreign number in `foreignIdCell`: no form names him otherwise
+};
+struct PersonCheckRules {
+    AddressRule address = AddressRule::Short;
+    IdentifierRule identifier = IdentifierRule::None;
+    size_t foreignIdCell = 0;
+    // What the clerk is told where the office is missing (stored notation).
+    const char* officeMissing = "Nie przypisano urze`du skarbowego.";
+    // The missing cost option told as a list of lines (the PIT-11's box),
+    // not as one message.
+    bool costsToldAsList = false;
+};
 struct PersonChecks {
     bool dataMissing = false;   // the address, the tax office or the cost option
-    bool noIdentifier = false;  // neither the PESEL nor the NIP
+    bool noIdentifier = false;  // no identifier the rule wants
     bool passed() const { return !dataMissing && !noIdentifier; }
 };
+PersonChecks personChecks(const PersonCheckRules& rules);
+// The PIT-40's and PIT-8C's rules: the whole Polish address when
+// `fullAddress`, otherwise country, code, town and house; cell 120 when
+// `identifierRequired`.
 PersonChecks personChecks(bool fullAddress, bool identifierRequired = false);
 
 // After failed checks, outside the run of one employee: the question
-// whether to stop for all, and the stop it asks for.
-void askStopAfterFailedChecks();
+// whether to stop for all, and the run's stop it asks for.
+void askStopAfterFailedChecks(RunContext& context);
 
 // The person passed over in `report` for the checks that failed.
 void passOverFailedChecks(RunReport& report, const PersonChecks& checks);

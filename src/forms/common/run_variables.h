@@ -8,7 +8,6 @@
 
 namespace forms::runvar {
 
-inline const rt::VarRef& komunikat() { static const rt::VarRef v("komunikat"); return v; }
 inline const rt::VarRef& oryginal() { static const rt::VarRef v("oryginal"); return v; }
 inline const rt::VarRef& same_xml() { static const rt::VarRef v("same_xml"); return v; }
 inline const rt::VarRef& pl_strony() { static const rt::VarRef v("pl_strony"); return v; }

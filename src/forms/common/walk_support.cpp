@@ -129,7 +129,7 @@ int askNextAgainOrStop() {
 }
 
 int askNextIfPrinted(RunReport& report, size_t formsBefore) {
-    if (report.officialForms() == formsBefore || varNum("komunikat") == 1) return 1;
+    if (report.officialForms() == formsBefore || report.stopped() || varNum("komunikat") == 1) return 1;
     const int answer = askNextAgainOrStop();
     if (answer == 0 || answer == 3) report.stop();
     return answer;

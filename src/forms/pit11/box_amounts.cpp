@@ -1,6 +1,5 @@
-// The per-employee routine's box amounts for the keys of 25 to 27: every
-// amount box from the tax algorithms, the rounded advances, the row F
-// breakdown and row G.
+// The box amounts of the per-employee routine: every amount box from the tax
+// algorithms, the rounded advances, the row F breakdown and row G.
 
 #include <algorithm>
 #include <array>
@@ -230,14 +229,15 @@ void publishAmounts(const BoxAmounts& a, int rows) {
     rodzajF.setTexts(a.rodzajF);
 }
 
-void warnAboutGrosze(const BoxAmounts& a) {
-    if (!a.groszeInAdvances || runvar::komunikat().num() >= 2) return;
+void warnAboutGrosze(RunState& run, const BoxAmounts& a) {
+    if (!a.groszeInAdvances || run.warningPassed()) return;
     bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                          lines({"U pracownika: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                 "wykryto w archiwum grosze w zaliczkach na podatek.",
                                 "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                                 "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
-    setVar("komunikat", stop ? 1 : 2);
+    if (stop) run.stop();
+    else run.passWarning();
 }
 
 void boxAmountsStage(EmployeeJob& job) {
@@ -250,7 +250,7 @@ void boxAmountsStage(EmployeeJob& job) {
     job.amounts = computeAmounts();
     const BoxAmounts& a = job.amounts;
     publishAmounts(a, kRows);
-    warnAboutGrosze(a);
+    warnAboutGrosze(job.run(), a);
 
     // Every cell below is of the one vector, found once.
     rt::Array& d = dane();

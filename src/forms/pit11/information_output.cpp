@@ -1,5 +1,5 @@
-// The per-employee routine's output, after the taxpayer part: the official
-// form with its optional PDF copy (originals), or the text print where the edition has one and
+// The output of the per-employee routine: the official form with its optional
+// PDF copy (originals), or the text print where the edition has one and
 // the electronic declaration (no originals).
 
 #include <charconv>
@@ -184,7 +184,7 @@ bool outputStage(EmployeeJob& job) {
     int zwrot = 0;
     const bool hasTextPrint = job.edition->textPages > 0;
     if (job.saDane) {
-        if (runvar::komunikat().num() == 1) {
+        if (job.run().stopped()) {
             stopPicker();
             // The editions with a text print still file what was checked.
             const bool filed =
@@ -210,7 +210,7 @@ bool outputStage(EmployeeJob& job) {
         if (job.noIdentifier) passOver(job, PassOver::NoIdentifier);
         if (runvar::ky_zakres().num() != 3 &&
             askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
-            setVar("komunikat", 1);
+            job.run().stop();
             stopPicker();
         }
     }

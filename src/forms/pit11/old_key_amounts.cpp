@@ -1,4 +1,4 @@
-// The per-employee routine's box amounts of the editions before 25: the
+// The box amounts of the per-employee routine of the editions before 25: the
 // twelve income rows from the five-character box keys, their cells as the
 // edition's layout gives them, and (where the form has row F) the other
 // incomes with the signatories.
@@ -162,7 +162,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;
     publishAmounts(a, static_cast<int>(layout.rows.size()));
-    warnAboutGrosze(a);
+    warnAboutGrosze(job.run(), a);
 
     // Every cell below is of the one vector, found once.
     rt::Array& d = dane();

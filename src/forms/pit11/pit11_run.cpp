@@ -20,6 +20,7 @@
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_report.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -41,13 +42,21 @@ namespace forms::pit11 {
 namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
-const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ";
-// The run writes no table and locks no record: every table is opened shared
-// for reading only (the family's lower-case letter), so that a clerk can
-// print from a read-only copy of the data (a mounted backup).
-const char* kModes = "ssssssssssss";
 
-WalkRules walkRules(const Pit11Edition& e) { return {e.inclusion, !e.pdfCopies, e.keyListAsksAlways}; }
+annual::WalkRules walkRules(const Pit11Edition& e) {
+    return {.inclusion = e.inclusion,
+            .continuousUnderPdf = e.pdfCopies,
+            .keyListAsksAlways = e.keyListAsksAlways,
+            .escAsksStop = true};
+}
+
+// The walk of all employees reads `pl_org_pdf` as a logical: one that
+// holds anything else counts as false, and one not there is made false.
+void pdfSwitchAsLogical() {
+    rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
+    if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
+    else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
+}
 
 rt::Value emptyArray(size_t n) {
     std::vector<rt::Value> v(n, rt::Value(std::string()));
@@ -95,11 +104,11 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
         !shell::decl::sprDaneDoDekl(cells::kPayerAddress, cells::kPayerPostOffice, rt::vars().get("dane"),
                                     {cells::kPayerStreet, cells::kPayerFlat},
                                     "Brak wymaganych danych adresowych pl`atnika.", "")) {
-        setVar("komunikat", 1);
+        run.stop();
         return;
     }
     if (edition.appendsLongName) dane().emplace_back(full);
-    if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
+    if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) run.stop();
 }
 
 void relateEmployees() {
@@ -116,21 +125,19 @@ void givePdfBack(const RunState& run) {
 
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
     // The walks use no result of the routine.
-    runPit11(edition, oryginalArg, [&edition](bool k) {
-        employeeInformation(edition, k);
-        return true;
-    });
+    runPit11(edition, oryginalArg, [&edition](bool k) { employeeInformation(edition, k); });
 }
 
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const EmployeeRoutine& routine) {
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const annual::EmployeeRoutine& routine) {
     RunScope scope;
     RunState& run = scope.state();
-    rt::PrivateFrame frame;
+    // The screen under the run's windows, put back after its tables close.
+    ScreenRegion screen;
+    FormRun form(edition.title);
+    RunContext& context = form.context();
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
     v.declarePrivate("oryginal", oryginal);
-    v.declarePrivate("komunikat", 0);
-    v.declarePrivate("czy_korekta", false);
     v.declarePrivate("_kod_us");
     v.declarePrivate("pla_kod_kraju");
     v.declarePrivate("pod_kod_kraju");
@@ -139,22 +146,14 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     // The three lines of a correction's justification.
     const rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
-    ScreenRegion screen;
 
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && edition.textPages == 0 && declarationsSwitchedOff()) return;
-    RunContext context(edition.title);
+    context.original = oryginal;
+    run.context = &context;
     run.report = &context.report();
-    shell::decl::WriterRun writer;
-    // The tables, their indexes and the payroll data lie in a few
-    // directories: each is listed once while they are opened.
-    std::optional<rt::CachedListings> opening(std::in_place);
-    family::TableSet tables(kTables, kModes);
-    if (!tables.isOpen()) return;
-    if (!plantFound()) return;
+    if (!form.openRun(kInformationTables, {.declarations = true})) return;
     if (edition.zeroQuestionFirst) v.declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
-    family::danePlac(1);
-    opening.reset();
     relateEmployees();
 
     v.declarePrivate("ile_poz", edition.rows);
@@ -181,7 +180,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         if (answer == 1) setVar("pl_org_pdf", true);
         else if (answer == 2) setVar("pl_org_pdf", false);
         else if (answer == 3) {
-            tables.close();
+            form.closeTables();
             family::relFunTabl();
             return;
         }
@@ -202,14 +201,14 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
              return false;
          }))) {
         givePdfBack(run);
-        tables.close();
+        form.closeTables();
         family::relFunTabl();
         return;
     }
 
     payerPart(run, edition);
 
-    if (varNum("komunikat") != 1) {
+    if (!context.stopped()) {
         v.declarePrivate("czy_algorytm", true);
         declareDeviceVariables("PIT11");
         shell::params::iniZnaki(varBool("p_graf"));
@@ -229,8 +228,8 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
                                    rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")}),
                                    v.get("tabed"));
         // Esc at the purpose or at the justification: the stop question.
-        if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) setVar("komunikat", 1);
-        setVar("czy_korekta", korekta);
+        if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, kStopAll)) context.stop();
+        context.correction = korekta;
 
         // The text print goes to one device for the whole walk; under the
         // family's picker the print of each employee opens its own.
@@ -239,9 +238,8 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         // Chosen (WYB_URZ) and opened (DEV_OPEN) with the run's device
         // variables; closed however the walk ends, a failure told.
         family::screen::DeviceScope device;
-        if (varNum("komunikat") != 1 && textPrint && !(family::screen::chooseDevice() && device.open()))
-            setVar("komunikat", 1);
-        if (varNum("komunikat") != 1) {
+        if (!context.stopped() && textPrint && !(family::screen::chooseDevice() && device.open())) context.stop();
+        if (!context.stopped()) {
             const double kind = varNum("urzadzenie");
             for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) {
                 rt::Value* dev = v.find(std::string("dev_") + name);
@@ -254,20 +252,23 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             // files on disk together at the end.
             rt::CachedListings listings;
             out::SyncBatch files;
-            RunReport& report = context.report();
             try {
-                const WalkRules rules = walkRules(edition);
+                const annual::WalkRules rules = walkRules(edition);
                 RangeWalks walks;
-                walks.all = [&] { walkAllEmployees(report, routine, korekta, rules); };
-                walks.keyList = [&] { walkKeyList(report, routine, korekta, rules); };
-                walks.one = [&] { walkOneEmployee(report, routine, korekta, false, rules); };
-                walks.pickerStep = [&] { walkOneEmployee(report, routine, varBool("czy_korekta"), true, rules); };
+                walks.all = [&] {
+                    pdfSwitchAsLogical();
+                    annual::walkAll(context, routine, korekta, rules);
+                };
+                walks.keyList = [&] { annual::walkKeyList(context, routine, korekta, rules); };
+                walks.one = [&] { annual::walkOne(context, routine, korekta, false, rules); };
+                walks.pickerStep = [&] { annual::walkOne(context, routine, context.correction, true, rules); };
                 walks.pickerTitle = "Drukowanie informacji o dochodach PIT-11";
                 walks.layoutCode = edition.formCode;
                 walkRange(walks, oryginal);
             } catch (const rt::Break&) {
-                // A break below the walk ends the protected block only.
-                report.stop();
+                // A routine left midway: the run stops, its files are
+                // still put on disk.
+                context.stop();
             }
             putFilesOnDisk(files);
             device.close();

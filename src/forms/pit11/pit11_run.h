@@ -3,7 +3,7 @@
 // run skeleton, the edition chosen by the row it is given.
 
 #include "forms/pit11/edition_table.h"
-#include "forms/pit11/walks.h"
+#include "forms/common/annual_walks.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 
@@ -13,7 +13,7 @@ namespace forms::pit11 {
 // counts as false).  The employees go through the edition's walks to
 // `routine` (by default the edition's OLD_DRUKUJ).
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginal);
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const EmployeeRoutine& routine);
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const annual::EmployeeRoutine& routine);
 
 // PIT11_25..27 (the menu's runs), EDP11_25..27 (the writer's builders)
 // and USTAW_NR_STRONY by name.

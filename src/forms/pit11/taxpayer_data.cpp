@@ -1,7 +1,6 @@
-// The per-employee routine's taxpayer part, after the box amounts and
-// before the output: the employee window, the all-zero skip, the foreign
-// contributions, the taxpayer's identity, address, residence and cost
-// option, and the checks before any output.
+// The taxpayer's data of the per-employee routine: the employee window, the all-zero
+// skip, the foreign contributions, the taxpayer's identity, address,
+// residence and cost option, and the checks before any output.
 
 #include <algorithm>
 
@@ -12,6 +11,7 @@
 #include "family/screen/family_windows.h"
 #include "family/table_sets.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/annual_run.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "forms/common/taxpayer_residence.h"
@@ -36,8 +36,8 @@ using rt::Money;
 const char* kStopEmployees = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
 const std::string kNoData = std::string(49, ' ') + ".";
 
-void askStop() {
-    if (askYesNo(false, kStopEmployees)) setVar("komunikat", 1);
+void askStop(RunState& run) {
+    if (askYesNo(false, kStopEmployees)) run.stop();
 }
 
 void closeWindow(const EmployeeJob& job) {
@@ -93,11 +93,6 @@ annual::TableFields& main2Fields() {
 
 }  // namespace
 
-bool hasIdentifier() {
-    return !taxpayerWithoutIdentifier() ||
-           (dane().size() >= cells::kForeignNumber && !rt::isBlank(cellText(cells::kForeignNumber)));
-}
-
 void contributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
     rt::Array& d = dane();
@@ -128,8 +123,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
 
     bool stopped = false;
     if (lastKey() == kEsc) {
-        askStop();
-        stopped = runvar::komunikat().num() == 1;
+        askStop(run);
+        stopped = run.stopped();
     }
     if (!stopped) {
         // An employee with no amount gets no form when the run makes none for
@@ -148,7 +143,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         run.extraData = sposob;
         // Esc typed ahead asks whether to stop the walk.
         family::screen::takeWaitingKey();
-        if (lastKey() == kEsc) askStop();
+        if (lastKey() == kEsc) askStop(run);
     }
     job.zagrSp = Money();
     job.zagrZdr = Money();
@@ -228,7 +223,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         } else {
             storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", shell::decl::notMadeLine()}), 11, 15);
             passOver(job, PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
-            setVar("komunikat", 1);
+            run.stop();
         }
     } else {
         // No residence in these editions: the country as the register
@@ -249,50 +244,34 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     else if (koszty == 4) c33 = "@2";
     setCell(cells::kCostOption, c32);
     setCell(cells::kCostOptionRaised, c33);
-    if (koszty == 5 && runvar::komunikat().num() != 1) {
+    if (koszty == 5 && !run.stopped()) {
         bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                             lines({"Pracownikowi: " + fieldTrim("main", "imie") + " " + fieldTrim("main", "nazwisko"),
                                    "przypisano koszty uzyskania na podstawie", "wydatko`w faktycznie poniesionych,",
                                    "kto`rych nie mox`na zaznaczyc` na PIT-11."}));
-        setVar("komunikat", stop ? 1 : 2);
+        if (stop) run.stop();
+        else run.passWarning();
     }
     // Esc typed at the cost question asks whether to stop the walk.
-    if (lastKey() == kEsc) askStop();
+    if (lastKey() == kEsc) askStop(run);
 
     // The checks before any output: the address, the tax office, an
-    // identifier, the cost option and the income period, each with its own
-    // message.
-    const std::string addrHead = "Brak wymaganych danych adresowych podatnika. Sprawdz`:";
-    rt::Value& d = rt::vars().get("dane");
-    const bool unlimited = residence == annual::Residence::Unlimited;
-    if (unlimited && polish && job.edition->postOfficeRequired)
-        job.saDane = shell::decl::sprDaneDoDekl(cells::kCountry, cells::kPostOffice, d, {cells::kStreet, cells::kFlat}, addrHead,
-                                                "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu.");
-    else if (unlimited && polish)
-        job.saDane = shell::decl::sprDaneDoDekl(cells::kCountry, cells::kPostOffice, d,
-                                                {cells::kStreet, cells::kFlat, cells::kPostOffice}, addrHead,
-                                                "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu.");
-    else
-        job.saDane = shell::decl::sprDaneDoDekl(cells::kCountry, cells::kPostOffice, d,
-                                                {cells::kVoivodeship, cells::kCounty, cells::kCommune, cells::kStreet,
-                                                 cells::kFlat, cells::kPostOffice},
-                                                addrHead,
-                                                "kraj, kod, miejscowos`c`, nr domu.");
-    if (!shell::decl::sprDaneDoDekl(cells::kTaxOffice, cells::kTaxOffice, d, {}, "Nie przypisano urze`du skarbowego podatnika.", ""))
-        job.saDane = false;
-    job.dataMissing = !job.saDane;
-    // Neither a PESEL nor a NIP (nor a foreign number): no form names
-    // the taxpayer, so none is made.
-    if (!hasIdentifier()) {
-        storedMessage(lines({kNoTaxpayerIdentifier, shell::decl::notMadeLine()}), 12, 0);
-        job.saDane = false;
-        job.noIdentifier = true;
-    }
-    if (koszty == 0) {
-        storedMessage(lines({"Brak informacji o kosztach uzyskania przychodu !"}), 12, 0);
-        job.saDane = false;
-        job.dataMissing = true;
-    }
+    // identifier and the cost option, each with its own message.
+    const bool polishResident = residence == annual::Residence::Unlimited && polish;
+    annual::PersonCheckRules rules;
+    rules.address = !polishResident                     ? annual::AddressRule::Short
+                    : job.edition->postOfficeRequired ? annual::AddressRule::Full
+                                                        : annual::AddressRule::FullButPostOffice;
+    // Neither a PESEL nor a NIP (nor a foreign number): no form names the
+    // taxpayer, so none is made.
+    rules.identifier = annual::IdentifierRule::AnyNumber;
+    rules.foreignIdCell = cells::kForeignNumber;
+    rules.officeMissing = "Nie przypisano urze`du skarbowego podatnika.";
+    rules.costsToldAsList = true;
+    const annual::PersonChecks checks = annual::personChecks(rules);
+    job.dataMissing = checks.dataMissing;
+    job.noIdentifier = checks.noIdentifier;
+    job.saDane = checks.passed();
     // The income period was told of when the amounts were read.
     if (!job.periodKnown) {
         job.saDane = false;

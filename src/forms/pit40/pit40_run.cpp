@@ -178,7 +178,7 @@ const std::string& kindShown(bool asDigit) {
 // The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
-bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
+bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& context) {
     TableFields& m2 = residenceFields();
     fillIdentificationCells();
     const std::string code = residenceCountryCode();
@@ -227,10 +227,10 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries) {
         // after him.
         for (size_t c = kResidence; c <= kIssuingCountry; ++c) w.text(c, {});
         storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!",
-                             varBool("oryginal") ? "Wydruk nie zostanie wykonany!"
+                             context.original ? "Wydruk nie zostanie wykonany!"
                                                  : "Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"}),
                       11, 15);
-        setVar("komunikat", 1);
+        context.stop();
     }
 
     fillTaxpayerMarks();
@@ -344,8 +344,9 @@ private:
 
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Countries& countries,
+void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, Countries& countries,
                      RunStages* stages) {
+    RunReport& report = context.report();
     db::AreaGuard keepArea;
     EmployeeLock employee;
     if (!employee) return;  // past the last record: nothing computed or written
@@ -399,7 +400,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
     int plSposob = static_cast<int>(runvar::pl_sposob().num());
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
     if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
-        setVar("komunikat", 1);
+        context.stop();
         window.reset();
     }
     if (sposob == 1) {
@@ -417,7 +418,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
     }
     clock.to(nullptr);
 
-    if (!taxpayerCells(e, countries)) {
+    if (!taxpayerCells(e, countries, context)) {
         report.passOver(PassOver::NoForm, "nie mox`na otworzyc` sl`ownika krajo`w");
         if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
         return;
@@ -429,11 +430,11 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
     AnnualResult r = calculateAnnual(in, chosenTaxTable());
     fillAmountCells(in, r, costOption);
 
-    if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) setVar("komunikat", 1);
+    if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) context.stop();
     const PersonChecks checks = employeeChecks(e);
     const bool checksPassed = checks.passed();
     clock.to(&RunStages::taxpayer);
-    if (!checksPassed) askStopAfterFailedChecks();
+    if (!checksPassed) askStopAfterFailedChecks(context);
     clock.to(nullptr);
 
     // A stop asked for earlier still lets this employee's output be made.
@@ -444,7 +445,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
         report.passOver(PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
     } else if (!r.taxDetermined) {
         report.passOver(PassOver::NoForm, "nie wskazano tabeli podatku dochodowego");
-    } else if (runvar::oryginal().flag()) {
+    } else if (context.original) {
         formMade = printOfficial(e);
         if (!formMade) report.passOver(PassOver::NoForm, "formularz nie zostal` zapisany");
     } else {
@@ -474,11 +475,8 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunReport& report, Cou
         report.passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty())
         report.passOver(PassOver::DifferenceNotWritten);
-
-    if (runvar::komunikat().num() == 1) {
-        window.reset();
-        throw rt::Break();
-    }
+    // A stop asked for at him ends the walk after him (the walk reads the
+    // run's stop).
 }
 
 // Once at the start of a run: without an income-tax table no employee
@@ -516,16 +514,14 @@ const Pit40Edition& pit40Edition(int number) {
 }
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
-    RunContext context(e.title);
-    RunReport& report = context.report();
     Countries countries;
-    annual::runAnnual(context, e.run,
-                      {[&](bool k) { employeeRoutine(e, k, report, countries, stages); },
-                       [&] {
+    annual::runAnnual(e.title, e.run,
+                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, countries, stages); },
+                       [&](RunContext& context) {
                            noTableNotice();
-                           noItemNotice(report);
+                           noItemNotice(context.report());
                        },
-                       [&] { countries.close(); }},
+                       [&](RunContext&) { countries.close(); }},
                       oryginal);
 }
 

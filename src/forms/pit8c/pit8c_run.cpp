@@ -87,8 +87,9 @@ void taxChainCells(algorithms::RunEngine& engine) {
     fillTaxChainCells(in, calculateAnnual(in, chosenTaxTable()));
 }
 
-void output(const Pit8cEdition& e, RunReport& report) {
-    if (varBool("oryginal")) {
+void output(const Pit8cEdition& e, RunContext& context) {
+    RunReport& report = context.report();
+    if (context.original) {
         if (e.officialBlankAlways) setVar("pl_wyd_org", true);
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
         setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
@@ -97,7 +98,7 @@ void output(const Pit8cEdition& e, RunReport& report) {
             report.passOver(PassOver::NoForm, "formularz nie zostal` zapisany");
         return;
     }
-    if (varNum("komunikat") == 1) {
+    if (context.stopped()) {
         report.passOver(PassOver::Stopped);
         return;
     }
@@ -108,7 +109,8 @@ void output(const Pit8cEdition& e, RunReport& report) {
 }
 
 // WYDR_OBL_PIT8C: one person, from the lock of the record to the output.
-void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
+void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
+    RunReport& report = context.report();
     db::AreaGuard keepArea;
     EmployeeLock person;
     if (!person) return;  // past the last record there is no person
@@ -125,7 +127,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
             report.passOver(PassOver::AllZero);
             return;  // skipped: nothing is written for the person
         }
-        setVar("komunikat", 1);
+        context.stop();
         window.reset();
     }
     kindCells(kinds);
@@ -133,7 +135,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
     setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
     setCell(kPurpose, tick(korekta ? 2 : 1));
     if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
-        setVar("komunikat", 1);
+        context.stop();
         window.reset();
     }
     taxpayerCells();
@@ -144,14 +146,12 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunReport& report) {
     const bool checksPassed = checks.passed();
     if (!checksPassed) {
         passOverFailedChecks(report, checks);
-        askStopAfterFailedChecks();
+        askStopAfterFailedChecks(context);
     }
     // A stop asked for earlier still lets the official form be printed.
-    if (checksPassed) output(e, report);
-    if (varNum("komunikat") == 1) {
-        window.reset();
-        throw rt::Break();
-    }
+    if (checksPassed) output(e, context);
+    // A stop asked for at him ends the walk after him (the walk reads the
+    // run's stop).
 }
 
 }  // namespace
@@ -165,12 +165,11 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
     // The official form is printed person after person: its blank is drawn
     // meanwhile, from the start of the run, so that the first print finds
     // it ready.
-    auto prepareBlank = [&e] {
-        if (varBool("oryginal")) family::screen::prepareDeclaration(e.formCode);
+    auto prepareBlank = [&e](RunContext& context) {
+        if (context.original) family::screen::prepareDeclaration(e.formCode);
     };
-    RunContext context(e.title);
-    RunReport& report = context.report();
-    annual::runAnnual(context, e.run, {[&e, &report](bool k) { personRoutine(e, k, report); }, prepareBlank, {}},
+    annual::runAnnual(e.title, e.run,
+                      {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}},
                       oryginal);
 }
 
