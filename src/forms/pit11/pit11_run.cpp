@@ -73,21 +73,18 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
     setCell(2, padLeft(std::to_string(rok), 4));
     if (edition.asksInfoNumber) setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
     PayerCells cells;
-    if (!edition.payerIdLine) cells.peselLine = cells.nipLine = 0;
-    if (edition.payerPeselInName) cells.personName = cells.name;
+    cells.personName = edition.payerPeselInName ? cells.name : 119;
+    cells.regonInName = edition.nameWithRegon;
+    // Without the NIP-or-PESEL fillers the form names the payer by the
+    // plant's NIP, a natural person's too.
+    if (edition.payerIdLine) {
+        cells.ownersNip = true;
+        cells.peselLine = 129;
+        cells.nipLine = 130;
+    }
     std::string full = fillPayerCells(cells, fizyk);
     if (edition.payerPeselInName && fizyk)
         setCell(cells.name, cellText(cells.name) + ", " + fieldTrim("podatnik", "pesel"));
-    if (!edition.payerIdLine) {
-        // Without the fillers the form names the payer by the plant's NIP,
-        // a natural person's too.
-        setCell(1, family::dajNip(fieldText("zaklad", "nip")));
-    }
-    if (edition.nameWithRegon && !fizyk) {
-        const std::string regon = ", " + fieldTrim("zaklad", "regon");
-        setCell(6, cellText(6) + regon);
-        if (!full.empty()) full += regon;
-    }
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     if (edition.payerAddressCheck &&
         !shell::decl::sprDaneDoDekl(7, 16, rt::vars().get("dane"), {11, 13},

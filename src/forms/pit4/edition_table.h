@@ -53,7 +53,7 @@ struct MonthlyEdition {
     int pfronBox;
 
     // The payer's cells (cells 1 to 3 are the NIP, the month and the year).
-    EmployerPayerCells payer;
+    PayerCells payer;
 
     // The amounts' cells.  Column c (1 to 8) takes four cells from
     // firstColumn + 4 (c - 1): taxpayers, income whole złoty and grosze,

@@ -78,12 +78,11 @@ rt::Money askPfron(const MonthlyEdition& e) {
     return amount.isNumber() ? rt::Money::fromDouble(amount.asNum()) : rt::Money();
 }
 
-// Cells 1 to 3, then the payer's cells of the kit.
+// Cells 2 and 3, then the payer's cells of the kit (the NIP in cell 1).
 void headerCells(const MonthlyRun& run) {
-    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
     setCell(2, family::strZer(run.month, 2));
     setCell(3, padLeft(std::to_string(run.year), 4));
-    fillEmployerPayer(run.edition.payer, run.fizyk);
+    fillPayerCells(run.edition.payer, run.fizyk);
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ std::optional<int> askYear(const Pit4rEdition& e) {
                                   family::editionName("PIT-4R", e.number), e.years);
 }
 
-// Cells 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
+// Cells 1, 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
 // office code, from the plant or the owner; the long-name cell appended.
-EmployerPayerCells payerCells(const Pit4rEdition& e) {
-    EmployerPayerCells c;
+PayerCells payerCells(const Pit4rEdition& e) {
+    PayerCells c = employerPayerCells();
     c.signerFirst = cell::kSigner;
     c.signerSurname = cell::kSigner + 1;
     c.signerPosition = e.signerPosition ? cell::kSigner + 2 : 0;
@@ -112,11 +112,10 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     const std::optional<int> asked = askYear(e);
     if (!asked) return;
     const int year = *asked;
-    setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
     setCell(cell::kYear, padLeft(std::to_string(year), 4));
 
     if (!askEmployerPurpose(e.justification, e.correctionKind ? cell::kCorrectionKind : 0)) return;
-    fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
+    fillPayerCells(payerCells(e), payerIsNaturalPerson(year));
     askDismissedEmployees("PIT-4  ");
     const bool device = !run.oryginal && varNum("ky_zakres") != 4 && e.textPrint;
     walkInProtectedBlock(context.report(), device, false, [&run] { walk(run); });

@@ -37,8 +37,8 @@ std::optional<int> askYear(const Pit8arEdition& e) {
     return askIncomeYearOrOffered("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "_ROK_", e.title, e.years);
 }
 
-EmployerPayerCells payerCells(const Pit8arEdition& e) {
-    EmployerPayerCells c;
+PayerCells payerCells(const Pit8arEdition& e) {
+    PayerCells c = employerPayerCells();
     c.signerFirst = cell::kSignerFirst;
     c.signerSurname = cell::kSignerSurname;
     c.signerPosition = e.signerPosition ? cell::kSignerPosition : 0;
@@ -99,11 +99,10 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     const std::optional<int> asked = askYear(e);
     if (!asked) return;
     const int year = *asked;
-    setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
     setCell(cell::kYear, padLeft(std::to_string(year), 4));
 
     if (!askEmployerPurpose(e.justification, e.correctionKind ? cell::kCorrectionKind : 0)) return;
-    fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
+    fillPayerCells(payerCells(e), payerIsNaturalPerson(year));
     askDismissedEmployees("PIT-8AR ");
     // The text print goes to a device chosen before the walk (none under
     // the family's picker, nor for the official form).
