@@ -60,19 +60,6 @@ bool findPlant() {
     return plantFound();
 }
 
-void payerCells(bool fizyk, size_t companyNameCell) {
-    PayerCells c;
-    c.nip = cells::kPayerNip;
-    c.kind = cells::kPayerKind;
-    c.personName = cells::kPayerName;
-    c.name = companyNameCell;
-    c.regonInName = true;
-    c.signerFirst = 118;  // the signatory's first name and surname
-    c.signerSurname = 119;
-    c.appendLongName = true;
-    fillPayerCells(c, fizyk);
-}
-
 // The income year: the year the algorithm rows read, brought into the
 // edition's years; -1 after Esc.
 int askYear(const AnnualRun& e) {
@@ -82,6 +69,19 @@ int askYear(const AnnualRun& e) {
 }
 
 }  // namespace
+
+PayerCells payerCells(const AnnualRun& e) {
+    PayerCells c;
+    c.nip = cells::kPayerNip;
+    c.kind = cells::kPayerKind;
+    c.personName = cells::kPayerName;
+    c.name = e.companyNameCell;
+    c.regonInName = true;
+    c.signerFirst = 118;  // the signatory's first name and surname
+    c.signerSurname = 119;
+    c.appendLongName = true;
+    return c;
+}
 
 const family::TaxTable* chosenTaxTable() {
     const rt::Value* v = runvar::pl_tabela().find();
@@ -182,7 +182,7 @@ void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps
     const bool fizyk = payerIsNaturalPerson(year);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
     setCell(cells::kYear, padLeft(std::to_string(year), 4));
-    payerCells(fizyk, e.companyNameCell);
+    fillPayerCells(payerCells(e), fizyk);
     v.declarePrivate("rok_b", padLeft(std::to_string(year + 1), 4) + " r.");
     v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
 

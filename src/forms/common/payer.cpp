@@ -4,7 +4,6 @@
 #include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
-#include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
 #include "rt/datefmt.h"
 #include "rt/text.h"
@@ -79,6 +78,13 @@ void warnOfOwnerBefore(int workingYear) {
         ownerWarning(workingYear, "dane osoby fizycznej wykonaj kopiowanie wl`as`ciciela:");
 }
 
+std::string plantLongName(BlankSecondLine blank) {
+    std::string first = fieldTrim("zaklad", "nazwa");
+    std::string second = fieldTrim("zaklad", "nazwa2");
+    if (second.empty()) return blank == BlankSecondLine::FirstLineAlone ? first : std::string();
+    return first.empty() ? second : first + " " + second;
+}
+
 std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     const char* from = naturalPerson ? "podatnik" : "zaklad";
     std::string kraj = fieldTrim(from, "kod_kraju");
@@ -111,7 +117,7 @@ std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     signerCell(c.signerFirst, "pl_imie");
     signerCell(c.signerSurname, "pl_nazwisko");
     signerCell(c.signerPosition, "pl_stanowisko");
-    std::string longName = naturalPerson ? std::string() : plantLongName();
+    std::string longName = naturalPerson ? std::string() : plantLongName(c.blankSecondLine);
     if (!longName.empty()) longName += regon;
     if (c.appendLongName) dane().emplace_back(longName);
     return longName;

@@ -10,6 +10,17 @@
 
 namespace forms {
 
+// What a form's long name of the plant is when the plant's second name
+// line (NAZWA2) is blank: the forms that keep the long name in a cell of
+// its own beside the name leave that cell empty; the PIT-2 statement,
+// which has the one name cell, takes the first line alone.
+enum class BlankSecondLine { NoLongName, FirstLineAlone };
+
+// The plant's long name: its two name lines joined by one blank (the
+// padding of the first is no part of the name), trimmed; with a blank
+// second line as `blank` says.
+std::string plantLongName(BlankSecondLine blank);
+
 // Where a form keeps the payer's data in its box vector, and what it puts
 // there: the one description every form's payer part is filled from.  A
 // cell of 0 is one the form does not have.
@@ -38,8 +49,10 @@ struct PayerCells {
     // The variable that takes the payer's country code (PL when the record
     // has none).
     const char* countryVar = "pla_kod_kraju";
-    // The long name appended as the box vector's last cell.
+    // The long name appended as the box vector's last cell, and what it is
+    // when the second name line is blank.
     bool appendLongName = false;
+    BlankSecondLine blankSecondLine = BlankSecondLine::NoLongName;
 };
 
 // Positions PRZEDS and ZAKLAD on the chosen enterprise and plant

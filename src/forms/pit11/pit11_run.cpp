@@ -62,16 +62,9 @@ bool askNumber(const char* storedPrompt, const char* var, const char* picture,
     return true;
 }
 
-// The payer part: cells 1, 2, 5 to 16, 119, the NIP-or-PESEL fillers
-// 129 and 130 and the information number 197 where the edition has them,
-// and the appended long-name cell.
-void payerPart(RunState& run, const Pit11Edition& edition) {
-    const int rok = static_cast<int>(varNum("rok_ud"));
-    // An edition whose owner check came before the year warns no more.
-    bool fizyk = edition.ownerCheckOfWorkingYear ? !payerIsCompany(rok) : payerIsNaturalPerson(rok);
-    run.naturalPayer = fizyk;
-    setCell(2, padLeft(std::to_string(rok), 4));
-    if (edition.asksInfoNumber) setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
+}  // namespace
+
+PayerCells payerCells(const Pit11Edition& edition) {
     PayerCells cells;
     cells.personName = edition.payerPeselInName ? cells.name : 119;
     cells.regonInName = edition.nameWithRegon;
@@ -82,6 +75,22 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
         cells.peselLine = 129;
         cells.nipLine = 130;
     }
+    return cells;
+}
+
+namespace {
+
+// The payer part: cells 1, 2, 5 to 16, 119, the NIP-or-PESEL fillers
+// 129 and 130 and the information number 197 where the edition has them,
+// and the appended long-name cell.
+void payerPart(RunState& run, const Pit11Edition& edition) {
+    const int rok = static_cast<int>(varNum("rok_ud"));
+    // An edition whose owner check came before the year warns no more.
+    bool fizyk = edition.ownerCheckOfWorkingYear ? !payerIsCompany(rok) : payerIsNaturalPerson(rok);
+    run.naturalPayer = fizyk;
+    setCell(2, padLeft(std::to_string(rok), 4));
+    if (edition.asksInfoNumber) setCell(197, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
+    const PayerCells cells = payerCells(edition);
     std::string full = fillPayerCells(cells, fizyk);
     if (edition.payerPeselInName && fizyk)
         setCell(cells.name, cellText(cells.name) + ", " + fieldTrim("podatnik", "pesel"));

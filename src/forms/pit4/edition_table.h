@@ -84,6 +84,8 @@ struct StatementEdition {
     const char* pageTitle;    // the page chooser's
     const char* pickerTitle;
     size_t cells;
+    // The plant's name cell (15) under a blank second name line.
+    BlankSecondLine blankSecondLine;
 };
 const StatementEdition& pit2Edition();
 

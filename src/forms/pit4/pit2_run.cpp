@@ -17,6 +17,7 @@
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
+#include "forms/common/payer.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
@@ -156,12 +157,6 @@ void walkOne(RunReport& report, const StatementEdition& e, bool generator) {
         setVar("___przerwanie", true);
 }
 
-// The plant's name for cell 15: its two lines joined by one blank.
-std::string plantName() {
-    std::string nazwa2 = fieldTrim("zaklad", "nazwa2");
-    return fieldTrim("zaklad", "nazwa") + (nazwa2.empty() ? "" : " " + nazwa2);
-}
-
 // The computer's date, not the family's working date: the statement is
 // filled in today.
 rt::Date systemDate() {
@@ -226,7 +221,7 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     for (size_t i = 1; i <= e.cells; ++i) setCell(i, std::string());
     // The name as the table holds it: the printers show "&" for a stored
     // "&amp;".
-    setCell(15, plantName());
+    setCell(15, plantLongName(e.blankSecondLine));
     rt::Date filled = dataWyp.isDate() ? dataWyp.asDate() : rt::Date();
     setCell(16, oryginal ? rt::Value(filled) : rt::Value(rt::dtoc(filled)));
 

@@ -44,8 +44,8 @@ std::optional<int> askYear(const Pit4rEdition& e) {
                                   family::editionName("PIT-4R", e.number), e.years);
 }
 
-// Cells 1, 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
-// office code, from the plant or the owner; the long-name cell appended.
+}  // namespace
+
 PayerCells payerCells(const Pit4rEdition& e) {
     PayerCells c = employerPayerCells();
     c.signerFirst = cell::kSigner;
@@ -56,6 +56,8 @@ PayerCells payerCells(const Pit4rEdition& e) {
     c.regonInName = e.regonInName;
     return c;
 }
+
+namespace {
 
 // The walk of the chosen employees, each summed into the run's rows, and
 // the final step from the sums.

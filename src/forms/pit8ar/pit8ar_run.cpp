@@ -37,6 +37,8 @@ std::optional<int> askYear(const Pit8arEdition& e) {
     return askIncomeYearOrOffered("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "_ROK_", e.title, e.years);
 }
 
+}  // namespace
+
 PayerCells payerCells(const Pit8arEdition& e) {
     PayerCells c = employerPayerCells();
     c.signerFirst = cell::kSignerFirst;
@@ -47,6 +49,8 @@ PayerCells payerCells(const Pit8arEdition& e) {
     c.regonInName = e.regonInName;
     return c;
 }
+
+namespace {
 
 // The walk of the chosen employees, each summed into the run's rows, and
 // the declaration step from the sums.
