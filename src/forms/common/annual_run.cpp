@@ -17,6 +17,7 @@
 #include "forms/common/annual_walks.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
@@ -39,26 +40,6 @@ const char* const kStopAllQuestion = "Czy przerwac` wydruk deklaracji dla wszyst
 const char* const kOfficeMissing = "Nie wypel`niony KOD urze`du skarbowego pracownika!";
 
 namespace {
-
-// The function tables for the run; released on every way out.
-class FunctionTables {
-public:
-    FunctionTables() : ok_(family::initFunTabl()) {
-        if (!ok_) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
-    }
-    ~FunctionTables() { family::relFunTabl(); }
-    FunctionTables(const FunctionTables&) = delete;
-    FunctionTables& operator=(const FunctionTables&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
-
-bool findPlant() {
-    db::AreaGuard keep;
-    return plantFound();
-}
 
 // The income year: the year the algorithm rows read, brought into the
 // edition's years; -1 after Esc.
@@ -137,11 +118,17 @@ void askStopAfterFailedChecks() {
     }
 }
 
-void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps, const rt::Value& oryginalArg) {
-    const EmployeeRoutine& person = steps.person;
-    rt::PrivateFrame frame;
+void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& steps,
+               const rt::Value& oryginalArg) {
+    if (family::screen::blokada(2)) return;
+    // The screen under the run's windows, put back after its tables close.
+    ScreenRegion screen;
+    FormRun form(title);
+    RunContext& context = form.context();
+    const EmployeeRoutine person = [&steps, &context](bool k) { steps.person(context, k); };
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
+    context.original = oryginal;
     v.declarePrivate("oryginal", oryginal);
     for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
     v.declarePrivate("komunikat", 0);
@@ -151,34 +138,22 @@ void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps
     v.declarePrivate("tab_kraj", rt::Value::array(0));
     v.declarePrivate("tab_kod_kr", rt::Value::array(0));
     v.declarePrivate("edekl_none_told", false);
-    if (family::screen::blokada(2)) return;
-    ScreenRegion screen;
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
-    shell::decl::WriterRun writer;
-    // The tables, their indexes and the payroll data lie in a few
-    // directories: each is listed once while they are opened.
-    std::optional<rt::CachedListings> opening(std::in_place);
-    FunctionTables functionTables;
-    const bool withCountries = e.countryDictionary;
-    family::TableSet tables(withCountries
-                                ? "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ"
-                                : "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ",
-                            withCountries ? "SSSSsSSSSSSSS" : "SSSSsSSSSSSS");
-    if (!tables.isOpen()) return;
-    if (!findPlant()) return;
-    family::danePlac(1);
-    opening.reset();
+    if (!form.openRun(e.countryDictionary ? kAnnualTablesWithCountries : kAnnualTables,
+                      {.functionTables = true, .declarations = true}))
+        return;
     relateEmployeesToTaxData();
     v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
     v.declarePrivate("czy_algorytm", true);
     v.declarePrivate("czy_korekta", false);
     declareDeviceVariables("rozlicz ");
-    if (steps.atStart) steps.atStart();
+    if (steps.atStart) steps.atStart(context);
 
     int year = askYear(e);
     if (year < 0) return;
     v.declarePrivate("rok_ud", year);
+    context.year = year;
     const bool fizyk = payerIsNaturalPerson(year);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
     setCell(cells::kYear, padLeft(std::to_string(year), 4));
@@ -196,14 +171,16 @@ void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps
     const bool korekta =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
     setVar("czy_korekta", korekta);
+    context.correction = korekta;
     if (korekta && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         shell::decl::edParDekl(e.justificationTitle, labels, v.get("tabed"));
     }
 
-    const Inclusion test = e.inclusion;
+    const WalkRules rules{.inclusion = e.inclusion};
     const int zakres = static_cast<int>(varNum("ky_zakres"));
     const bool device = !oryginal && zakres != 4 && !e.sameXml;
+    context.device = device;
     // A declaration per employee into one year directory: list it once,
     // and put the files on disk together at the end.
     rt::CachedListings listings;
@@ -217,10 +194,10 @@ void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps
         algorithms::RunEngine engine;
         RunReport& report = context.report();
         RangeWalks walks;
-        walks.all = [&] { walkAll(report, person, test, korekta); };
-        walks.keyList = [&] { walkKeyList(report, person, test, korekta); };
-        walks.one = [&] { walkOne(report, person, test, korekta, false); };
-        walks.pickerStep = [&] { walkOne(report, person, test, korekta, true); };
+        walks.all = [&] { walkAll(report, person, korekta, rules); };
+        walks.keyList = [&] { walkKeyList(report, person, korekta, rules); };
+        walks.one = [&] { walkOne(report, person, korekta, false, rules); };
+        walks.pickerStep = [&] { walkOne(report, person, korekta, true, rules); };
         walks.pickerTitle = e.pickerTitle;
         walks.layoutCode = e.layoutCode;
         walkRange(walks, oryginal);
@@ -230,7 +207,7 @@ void runAnnual(RunContext& context, const AnnualRun& e, const AnnualSteps& steps
     }
     putFilesOnDisk(files);
     printDevice.close();
-    if (steps.atEnd) steps.atEnd();
+    if (steps.atEnd) steps.atEnd(context);
     context.finish();
 }
 

@@ -40,14 +40,15 @@ struct AnnualRun {
 // questions (the run's tables open, the plant found) and once after the
 // walk (its files on disk).
 struct AnnualSteps {
-    EmployeeRoutine person;
-    std::function<void()> atStart, atEnd;
+    std::function<void(RunContext&, bool czyKorekta)> person;
+    std::function<void(RunContext&)> atStart, atEnd;
 };
 
-// The run of one edition: `oryginal` asks for the official form.  The
-// walks ask the next-employee question only after a printed form, and a
-// run that got to its walk ends with the report of `context`.
-void runAnnual(RunContext& context, const AnnualRun& run, const AnnualSteps& steps, const rt::Value& oryginal);
+// The run of one edition named `storedTitle`: `oryginal` asks for the
+// official form.  The walks ask the next-employee question only after a
+// printed form, and a run that got to its walk ends with its report.
+void runAnnual(const std::string& storedTitle, const AnnualRun& run, const AnnualSteps& steps,
+               const rt::Value& oryginal);
 
 // The payer's cells of the forms: the plant's NIP for either kind of payer,
 // the company's name and the long name with the REGON, the signatory in

@@ -2,6 +2,7 @@
 
 #include "db/work_areas.h"
 #include "family/screen/family_dialogs.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "rt/codepage.h"
@@ -10,12 +11,6 @@
 
 namespace forms {
 namespace {
-
-db::Table& mainTable() {
-    db::Table* t = db::areas().find("main");
-    if (!t) throw rt::Error(rt::fromBackquote("baza pracowniko`w nie jest otwarta"));
-    return *t;
-}
 
 bool stopped() { return varNum("komunikat") == 1; }
 // The walk's stop test after each record: the user's request first, the

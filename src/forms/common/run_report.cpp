@@ -162,7 +162,7 @@ void RunReport::show(const std::string& storedTitle) const {
 void RunContext::finish() {
     family::screen::finishOfficialForms();
     shell::decl::tellUnwrittenDeclarations();
-    if (varNum("komunikat") == 1) report_.stop();
+    if (stopped_ || varNum("komunikat") == 1) report_.stop();
     report_.show(title_);
 }
 

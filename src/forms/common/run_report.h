@@ -73,8 +73,10 @@ std::string employeeNamed();
 bool writeDeclaration(RunReport* report, std::string_view formType, double edition, bool perEmployee);
 
 // What one form run keeps for its whole time, passed down to its walks
-// and routines: its title and its report (a home for what else a run
-// carries from step to step).
+// and routines: its title, its report, what its questions settled and its
+// stop.  Below the run these are read here, not from the family's
+// variables of the same meaning (which stay only for the family's routines,
+// the algorithms and the templates that read them).
 class RunContext {
 public:
     explicit RunContext(std::string storedTitle) : title_(std::move(storedTitle)) {}
@@ -85,6 +87,21 @@ public:
     RunReport& report() { return report_; }
     const RunReport& report() const { return report_; }
 
+    // Set by the run as its questions settle them.
+    bool original = false;    // official forms are printed
+    bool correction = false;  // the forms correct those filed before
+    int year = 0;             // the income year (0 before it is known)
+    bool device = false;      // the walk's text print goes to a device opened before it
+
+    // The stop of the run, asked for by the clerk or forced by what cannot
+    // go on: the walk ends before its next employee, and the report says
+    // the run was stopped.
+    void stop() {
+        stopped_ = true;
+        report_.stop();
+    }
+    bool stopped() const { return stopped_; }
+
     // The run's end, after its files are on disk: the forms drawn
     // meanwhile and the declarations handed to the writer's threads are
     // taken (what could not be written is told and not counted), the run
@@ -94,6 +111,7 @@ public:
 private:
     std::string title_;
     RunReport report_;
+    bool stopped_ = false;
 };
 
 }  // namespace forms

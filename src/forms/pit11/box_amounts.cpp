@@ -1,4 +1,4 @@
-// Stage 1 of the per-employee routine: every amount box from the tax
+// The box amounts of the per-employee routine: every amount box from the tax
 // algorithms, the rounded advances, the row F breakdown and row G.
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
-// One employee's information of the PIT-11 (OLD_DRUKUJ), in three stages
-// sharing one job record: the box amounts (the edition's own mapper), the
-// taxpayer's data with the checks, and the output (official form, text
-// print or e-declaration).
+// One employee's information of the PIT-11 (OLD_DRUKUJ): the box amounts
+// (the edition's own mapper), then the taxpayer's data with the checks,
+// then the output (official form, text print or e-declaration), all
+// sharing one job record.
 
 #include <array>
 #include <string>
@@ -127,8 +127,8 @@ private:
 // is neither copied nor changed.
 out::CellSplice periodPrintSplice(EmployeeJob& job);
 
-// Stage 1: amounts into the cells, the grosze warning, the signatories,
-// the tax office and the purpose (editions 25 to 27; before them the
+// The box amounts: amounts into the cells, the grosze warning, the
+// signatories, the tax office and the purpose (editions 25 to 27; before them the
 // five-character keys by the edition's layout).
 void boxAmountsStage(EmployeeJob& job);
 void oldKeyAmountsStage(EmployeeJob& job);
@@ -137,18 +137,19 @@ void oldKeyAmountsStage(EmployeeJob& job);
 void contributionCells(const EmployeeJob& job);
 void oldKeyContributionCells(const EmployeeJob& job);
 
-// What stage 1 of every edition shares: the grosze warning, and the
+// What the box amounts of every edition share: the grosze warning, and the
 // run's by-name view of the amounts (`rows` income rows).
 void warnAboutGrosze(const BoxAmounts& a);
 void publishAmounts(const BoxAmounts& a, int rows);
-// Stage 2: the employee window, the all-zero skip, taxpayer data, checks.
+// The taxpayer's data, after the box amounts: the employee window, the
+// all-zero skip, taxpayer data, checks.
 // Returns false when the routine leaves early (`result` then holds what it
 // returns: true after the all-zero skip, nil when the countries table could
 // not be opened).
 bool taxpayerStage(EmployeeJob& job, rt::Value& result);
 // Whether the taxpayer is named by a PESEL, a NIP or a foreign number.
 bool hasIdentifier();
-// Stage 3: the output; the routine's result.
+// The output, after the taxpayer's data passed: the routine's result.
 bool outputStage(EmployeeJob& job);
 
 // The employee passed over, in the run's report when there is one.

@@ -1,4 +1,4 @@
-// Stage 3 of the per-employee routine: the official form with its optional
+// The output of the per-employee routine: the official form with its optional
 // PDF copy (originals), or the text print where the edition has one and
 // the electronic declaration (no originals).
 

@@ -1,4 +1,4 @@
-// Stage 1 of the per-employee routine of the editions before 25: the
+// The box amounts of the per-employee routine of the editions before 25: the
 // twelve income rows from the five-character box keys, their cells as the
 // edition's layout gives them, and (where the form has row F) the other
 // incomes with the signatories.

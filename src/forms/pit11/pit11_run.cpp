@@ -20,6 +20,7 @@
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_report.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
@@ -40,13 +41,21 @@ namespace forms::pit11 {
 namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
-const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ";
-// The run writes no table and locks no record: every table is opened shared
-// for reading only (the family's lower-case letter), so that a clerk can
-// print from a read-only copy of the data (a mounted backup).
-const char* kModes = "ssssssssssss";
 
-WalkRules walkRules(const Pit11Edition& e) { return {e.inclusion, !e.pdfCopies, e.keyListAsksAlways}; }
+annual::WalkRules walkRules(const Pit11Edition& e) {
+    return {.inclusion = e.inclusion,
+            .continuousUnderPdf = e.pdfCopies,
+            .keyListAsksAlways = e.keyListAsksAlways,
+            .escAsksStop = true};
+}
+
+// The walk of all employees reads `pl_org_pdf` as a logical: one that
+// holds anything else counts as false, and one not there is made false.
+void pdfSwitchAsLogical() {
+    rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
+    if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
+    else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
+}
 
 rt::Value emptyArray(size_t n) {
     std::vector<rt::Value> v(n, rt::Value(std::string()));
@@ -119,16 +128,16 @@ void givePdfBack(const RunState& run) {
 
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
     // The walks use no result of the routine.
-    runPit11(edition, oryginalArg, [&edition](bool k) {
-        employeeInformation(edition, k);
-        return true;
-    });
+    runPit11(edition, oryginalArg, [&edition](bool k) { employeeInformation(edition, k); });
 }
 
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const EmployeeRoutine& routine) {
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const annual::EmployeeRoutine& routine) {
     RunScope scope;
     RunState& run = scope.state();
-    rt::PrivateFrame frame;
+    // The screen under the run's windows, put back after its tables close.
+    ScreenRegion screen;
+    FormRun form(edition.title);
+    RunContext& context = form.context();
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
     v.declarePrivate("oryginal", oryginal);
@@ -142,22 +151,13 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
     // The three lines of a correction's justification.
     const rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
-    ScreenRegion screen;
 
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && edition.textPages == 0 && declarationsSwitchedOff()) return;
-    RunContext context(edition.title);
+    context.original = oryginal;
     run.report = &context.report();
-    shell::decl::WriterRun writer;
-    // The tables, their indexes and the payroll data lie in a few
-    // directories: each is listed once while they are opened.
-    std::optional<rt::CachedListings> opening(std::in_place);
-    family::TableSet tables(kTables, kModes);
-    if (!tables.isOpen()) return;
-    if (!plantFound()) return;
+    if (!form.openRun(kInformationTables, {.declarations = true})) return;
     if (edition.zeroQuestionFirst) v.declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
-    family::danePlac(1);
-    opening.reset();
     relateEmployees();
 
     v.declarePrivate("ile_poz", edition.rows);
@@ -184,7 +184,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
         if (answer == 1) setVar("pl_org_pdf", true);
         else if (answer == 2) setVar("pl_org_pdf", false);
         else if (answer == 3) {
-            tables.close();
+            form.closeTables();
             family::relFunTabl();
             return;
         }
@@ -205,7 +205,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
              return false;
          }))) {
         givePdfBack(run);
-        tables.close();
+        form.closeTables();
         family::relFunTabl();
         return;
     }
@@ -259,12 +259,15 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const E
             out::SyncBatch files;
             RunReport& report = context.report();
             try {
-                const WalkRules rules = walkRules(edition);
+                const annual::WalkRules rules = walkRules(edition);
                 RangeWalks walks;
-                walks.all = [&] { walkAllEmployees(report, routine, korekta, rules); };
-                walks.keyList = [&] { walkKeyList(report, routine, korekta, rules); };
-                walks.one = [&] { walkOneEmployee(report, routine, korekta, false, rules); };
-                walks.pickerStep = [&] { walkOneEmployee(report, routine, varBool("czy_korekta"), true, rules); };
+                walks.all = [&] {
+                    pdfSwitchAsLogical();
+                    annual::walkAll(report, routine, korekta, rules);
+                };
+                walks.keyList = [&] { annual::walkKeyList(report, routine, korekta, rules); };
+                walks.one = [&] { annual::walkOne(report, routine, korekta, false, rules); };
+                walks.pickerStep = [&] { annual::walkOne(report, routine, varBool("czy_korekta"), true, rules); };
                 walks.pickerTitle = "Drukowanie informacji o dochodach PIT-11";
                 walks.layoutCode = edition.formCode;
                 walkRange(walks, oryginal);

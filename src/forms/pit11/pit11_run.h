@@ -4,7 +4,7 @@
 
 #include "forms/common/payer.h"
 #include "forms/pit11/edition_table.h"
-#include "forms/pit11/walks.h"
+#include "forms/common/annual_walks.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 
@@ -14,7 +14,7 @@ namespace forms::pit11 {
 // counts as false).  The employees go through the edition's walks to
 // `routine` (by default the edition's OLD_DRUKUJ).
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginal);
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const EmployeeRoutine& routine);
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const annual::EmployeeRoutine& routine);
 
 // Where the edition keeps the payer's cells: 1, 5 to 16, the person's
 // name in 119 (or in 6 with the PESEL), the NIP-or-PESEL fillers 129 and

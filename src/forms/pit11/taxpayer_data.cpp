@@ -1,4 +1,4 @@
-// Stage 2 of the per-employee routine: the employee window, the all-zero
+// The taxpayer's data of the per-employee routine: the employee window, the all-zero
 // skip, the foreign contributions, the taxpayer's identity, address,
 // residence and cost option, and the checks before any output.
 

@@ -21,6 +21,7 @@
 #include "forms/common/engine_in_use.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "rt/path.h"
@@ -34,12 +35,6 @@
 
 namespace forms::pit4 {
 namespace {
-
-const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
-// The runs write no table and lock no record: every table is opened for
-// reading only, so that a clerk can make the declaration from a read-only
-// copy of the data.
-const char* kModes = "ssssssssss";
 
 // A month from the family's period picker under a caption; false when the
 // user gave it up.
@@ -91,9 +86,9 @@ int runState() { return static_cast<int>(varNum("komunikat")); }
 void setRunState(int k) { setVar("komunikat", k); }
 
 void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
-    rt::PrivateFrame frame;
+    FormRun form(e.title);
+    RunContext& context = form.context();
     auto& v = rt::vars();
-    RunContext context(e.title);
     MonthlyRun run{e, context};
     run.oryginal = e.output == MonthlyOutput::Proof || (oryginalArg.isLogical() && oryginalArg.asBool());
     v.declarePrivate("oryginal", run.oryginal);
@@ -106,14 +101,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     // The official form is printed once, after the walk: its blank is
     // drawn meanwhile, from the start of the run.
     if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
-    // The tables, their indexes and the payroll data lie in a few
-    // directories: each is listed once while they are opened.
-    std::optional<rt::CachedListings> opening(std::in_place);
-    family::TableSet tables(kTables, kModes);
-    if (!tables.isOpen()) return;
-    if (!plantFound()) return;
-    family::danePlac(1);
-    opening.reset();
+    if (!form.openRun(kEmployerTables)) return;
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
 
     const bool fromAlgorithms =

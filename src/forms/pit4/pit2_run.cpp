@@ -19,6 +19,7 @@
 #include "family/table_sets.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_report.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
@@ -35,28 +36,6 @@
 
 namespace forms::pit4 {
 namespace {
-
-const char* kTables = "MAIN | SLOWNIK | STATUS | PODATNIK | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC";
-// The run writes no table: every table is opened for reading only, so that
-// a clerk can print the statements from a read-only copy of the data.  The
-// employee's record is still locked while his statement is made.
-const char* kModes = "ssssssss";
-
-// The family's income-tax function tables, prepared for the run and
-// released on every way out (also when the preparation failed).
-struct FunctionTables {
-    FunctionTables() {
-        if (!family::initFunTabl())
-            storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
-    }
-    ~FunctionTables() { family::relFunTabl(); }
-};
-
-db::Table& mainTable() {
-    db::Table* t = db::areas().find("main");
-    if (!t) throw rt::Error("PIT-2: the employee table is not open");
-    return *t;
-}
 
 // The PIT-2 takes every employee whose status is not 0: it declares no
 // `zwolniony`, so the kit's rule leaves the dismissed out.
@@ -186,7 +165,7 @@ bool askFillingDate(rt::Value& date) {
 }  // namespace
 
 void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
-    rt::PrivateFrame frame;
+    FormRun form(e.title);
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
     v.declarePrivate("oryginal", oryginal);
@@ -196,22 +175,14 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
                              "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
         return;
     }
-    // The tables and their indexes lie in a few directories: each is
-    // listed once while they are opened, not looked up name by name for
-    // every path (the walk keeps its own listings).
-    std::optional<rt::CachedListings> opening(std::in_place);
-    FunctionTables functionTables;
-    family::TableSet tables(kTables, kModes);
-    if (!tables.isOpen()) return;
-    if (!plantFound()) return;
-    family::danePlac(1);
-    opening.reset();
+    // The walk keeps listings of its own.
+    if (!form.openRun(kStatementTables, {.functionTables = true})) return;
     db::Table& main = mainTable();
     db::areas().select("main");
     main.clearRelations();
     main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
 
-    RunContext context(e.title);
+    RunContext& context = form.context();
     RunReport& report = context.report();
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     declareDeviceVariables("rozlicz ");

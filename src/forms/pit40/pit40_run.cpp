@@ -559,16 +559,14 @@ const Pit40Edition& pit40Edition(int number) {
 }
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
-    RunContext context(e.title);
-    RunReport& report = context.report();
     Countries countries;
-    annual::runAnnual(context, e.run,
-                      {[&](bool k) { employeeRoutine(e, k, report, countries, stages); },
-                       [&] {
+    annual::runAnnual(e.title, e.run,
+                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context.report(), countries, stages); },
+                       [&](RunContext& context) {
                            noTableNotice();
-                           noItemNotice(report);
+                           noItemNotice(context.report());
                        },
-                       [&] { countries.dictionary.reset(); }},
+                       [&](RunContext&) { countries.dictionary.reset(); }},
                       oryginal);
 }
 

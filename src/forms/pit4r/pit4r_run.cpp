@@ -14,6 +14,7 @@
 #include "family/table_sets.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/employer_payer.h"
@@ -28,12 +29,6 @@
 
 namespace forms::pit4r {
 namespace {
-
-const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
-// The run writes no table and locks no record: every table is opened shared
-// for reading only, so that a clerk can make the declaration from a
-// read-only copy of the data (a mounted backup), as the PIT-11.
-const char* kModes = "ssssssssss";
 
 
 // The income year: the year the algorithm rows read, brought into the
@@ -80,9 +75,9 @@ int runState() { return static_cast<int>(varNum("komunikat")); }
 void setRunState(int k) { setVar("komunikat", k); }
 
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
-    rt::PrivateFrame frame;
+    FormRun form(e.title);
+    RunContext& context = form.context();
     auto& v = rt::vars();
-    RunContext context(e.title);
     Pit4rRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("komunikat", 0);
@@ -100,15 +95,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     // The official form is printed once, after the walk: its blank is
     // drawn meanwhile, from the start of the run.
     if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
-    shell::decl::WriterRun writer;
-    // The tables, their indexes and the payroll data lie in a few
-    // directories: each is listed once while they are opened.
-    std::optional<rt::CachedListings> opening(std::in_place);
-    family::TableSet tables(kTables, kModes);
-    if (!tables.isOpen()) return;
-    if (!plantFound()) return;
-    family::danePlac(1);
-    opening.reset();
+    if (!form.openRun(kEmployerTables, {.declarations = true})) return;
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
 
     const std::optional<int> asked = askYear(e);

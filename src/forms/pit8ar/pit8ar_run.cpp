@@ -14,6 +14,7 @@
 #include "forms/common/employer_walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "rt/path.h"
@@ -22,12 +23,6 @@
 
 namespace forms::pit8ar {
 namespace {
-
-const char* kTables = "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ";
-// The run writes no table and locks no record: every table is opened shared
-// for reading only, so that a clerk can make the declaration from a
-// read-only copy of the data (a mounted backup).
-const char* kModes = "ssssssssss";
 
 // The income year: the year whose payroll the algorithms read, brought into
 // the years the edition is filed for; a year outside them, or another than
@@ -69,9 +64,9 @@ void walk(Pit8arRun& run) {
 }  // namespace
 
 void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
-    rt::PrivateFrame frame;
+    FormRun form(e.title);
+    RunContext& context = form.context();
     auto& v = rt::vars();
-    RunContext context(e.title);
     Pit8arRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("_kod_kraju");
@@ -88,15 +83,7 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     // The official form is printed once, after the walk: its blank is
     // drawn meanwhile, from the start of the run.
     if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
-    shell::decl::WriterRun writer;
-    // The tables, their indexes and the payroll data lie in a few
-    // directories: each is listed once while they are opened.
-    std::optional<rt::CachedListings> opening(std::in_place);
-    family::TableSet tables(kTables, kModes);
-    if (!tables.isOpen()) return;
-    if (!plantFound()) return;
-    family::danePlac(1);
-    opening.reset();
+    if (!form.openRun(kEmployerTables, {.declarations = true})) return;
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     v.declarePrivate("_mies", 0);
 

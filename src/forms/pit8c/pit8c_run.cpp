@@ -164,12 +164,11 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
     // The official form is printed person after person: its blank is drawn
     // meanwhile, from the start of the run, so that the first print finds
     // it ready.
-    auto prepareBlank = [&e] {
-        if (varBool("oryginal")) family::screen::prepareDeclaration(e.formCode);
+    auto prepareBlank = [&e](RunContext& context) {
+        if (context.original) family::screen::prepareDeclaration(e.formCode);
     };
-    RunContext context(e.title);
-    RunReport& report = context.report();
-    annual::runAnnual(context, e.run, {[&e, &report](bool k) { personRoutine(e, k, report); }, prepareBlank, {}},
+    annual::runAnnual(e.title, e.run,
+                      {[&e](RunContext& context, bool k) { personRoutine(e, k, context.report()); }, prepareBlank, {}},
                       oryginal);
 }
 

@@ -1,0 +1,63 @@
+#include "forms/common/run_opening.h"
+
+#include "db/work_areas.h"
+#include "family/fun_tables.h"
+#include "family/payroll.h"
+#include "forms/common/run_skeleton.h"
+#include "forms/common/run_support.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/path.h"
+
+namespace forms {
+
+const RunTables kEmployerTables{
+    "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS |ZAKLAD | WLASNOSC | SKARBOWY ", "ssssssssss"};
+const RunTables kInformationTables{
+    "MAIN | SLOWNIK | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | SL_KRAJ",
+    "ssssssssssss"};
+// The annual runs write the differences into DANE_WE: it and the rest are
+// opened shared for writing, the archive for reading only.
+const RunTables kAnnualTables{
+    "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY ",
+    "SSSSsSSSSSSS"};
+const RunTables kAnnualTablesWithCountries{
+    "MAIN | SLOWNIK | DANE_WE | ARCHIW | STATUS | PODATNIK | ALGORYTM | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC | SKARBOWY | "
+    "SL_KRAJ",
+    "SSSSsSSSSSSSS"};
+// The employee's record is still locked while his statement is made.
+const RunTables kStatementTables{"MAIN | SLOWNIK | STATUS | PODATNIK | PRZEDS | ZAKLAD | MAIN_2 | WLASNOSC",
+                                 "ssssssss"};
+
+FormRun::FunctionTables::FunctionTables() {
+    if (!family::initFunTabl()) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
+}
+
+FormRun::FunctionTables::~FunctionTables() { family::relFunTabl(); }
+
+FormRun::FormRun(std::string storedTitle) : context_(std::move(storedTitle)) {}
+
+bool FormRun::openRun(const RunTables& tables, RunNeeds needs) {
+    if (needs.declarations) writer_.emplace();
+    // The tables, their indexes and the payroll data lie in a few
+    // directories: each is listed once while they are opened.
+    std::optional<rt::CachedListings> opening(std::in_place);
+    if (needs.functionTables) functionTables_.emplace();
+    tables_.emplace(tables.list, tables.modes);
+    if (!tables_->isOpen()) return false;
+    if (!plantFound()) return false;
+    family::danePlac(1);
+    return true;
+}
+
+void FormRun::closeTables() {
+    if (tables_) tables_->close();
+}
+
+db::Table& mainTable() {
+    db::Table* t = db::areas().find("main");
+    if (!t) throw rt::Error(rt::fromBackquote("baza pracowniko`w nie jest otwarta"));
+    return *t;
+}
+
+}  // namespace forms
