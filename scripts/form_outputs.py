@@ -13,11 +13,21 @@ the runs go to screens/ and are not compared.
     python3 scripts/form_outputs.py compare DIR         a fresh run against DIR
     python3 scripts/form_outputs.py compare DIR1 DIR2   two kept runs
     python3 scripts/form_outputs.py list                the runs by name
+    python3 scripts/form_outputs.py discover            the keys of the runs
 
 Options: --build BUILD_DIR (default build), --only NAME (repeatable, a
 prefix of the run names), --keep (leave the data sets in DIR/work),
 --no-build (use the programs as built), --force (discover anew the keys
-that are kept already).  compare exits 1 on a difference.
+that are kept already), --variant (the runs on the variant data set in
+place of the demo's).  compare exits 1 on a difference.
+
+The variant (form_outputs_data --variant) has the plants' names in two
+lines, the first enterprise a natural person's business and two more
+taxpayers abroad.  A natural-person payer leaves the company's long name
+unmade, so every form runs on it twice: NAME with the natural-person
+payer, NAME_company on the same data set with the enterprise a company
+(form_outputs_data --variant-company).  Its keys are kept apart, in
+tools/form_outputs/keys_variant/, as its runs may ask other questions.
 """
 
 import argparse
@@ -35,13 +45,15 @@ EDEKL = ['pl_edekl=3', 'pl_edkat="C:\\EDEKLAR"']
 # The PIT-40 writes its difference into DANE_WE only with an item chosen,
 # and computes a tax only with a table.
 PIT40 = EDEKL + ['pl_roznica="40"', 'pl_tabela="SKALA2022"']
-KEYS_DIR = os.path.join(ROOT, 'tools', 'form_outputs', 'keys')
+KEYS_DIRS = {False: os.path.join(ROOT, 'tools', 'form_outputs', 'keys'),
+             True: os.path.join(ROOT, 'tools', 'form_outputs', 'keys_variant')}
 # Back in the main menu after the run: leave the program.
 LEAVE = ' SNAP ESC "T"'
 
 
-# name, saved parameters, the menu call, the income year typed.  The keys
-# of each run are kept in tools/form_outputs/keys/NAME.keys, made by
+# name, saved parameters, the menu call, the income year typed, the data
+# tool's variant options.  The keys of each run are kept in
+# tools/form_outputs/keys/NAME.keys (keys_variant/ for the variant), made by
 # `discover` from the answers below; a run that asks more than its keys
 # answer ends with the key script run out and is reported.  The algorithm
 # rows count their years from the working date, so the year typed is the
@@ -55,7 +67,7 @@ PIT8AR_YEARS = {10: 2022, 9: 2022, 8: 2022, 7: 2022, 6: 2022, 5: 2022, 4: 2022, 
 DEMO_YEAR = 2022
 
 
-def _runs():
+def _demo_runs():
     out = []
     for e, year in PIT11_YEARS.items():
         out.append(('pit11_%d_org' % e, EDEKL, 'PIT11_%d(.T.)' % e, year))
@@ -75,12 +87,23 @@ def _runs():
     return out
 
 
-def data_options(year):
-    """The data tool's options for a run whose year is not the demo's."""
-    return [] if year == DEMO_YEAR else ['--archived-year', str(year)]
+def _runs(variant):
+    if not variant:
+        return [run + ([],) for run in _demo_runs()]
+    out = []
+    for name, params, call, year in _demo_runs():
+        out.append((name, params, call, year, ['--variant']))
+        out.append((name + '_company', params, call, year, ['--variant-company']))
+    return out
 
 
-RUNS = _runs()
+def data_options(year, variant):
+    """The data tool's options: the variant's, and the archived year of a
+    run whose year is not the demo's."""
+    return variant + ([] if year == DEMO_YEAR else ['--archived-year', str(year)])
+
+
+RUNS = {False: _runs(False), True: _runs(True)}
 
 # The answers `discover` gives, by what the screen asks: the first rule
 # whose text is on the screen gives the keys ({year}: the run's year).
@@ -99,8 +122,8 @@ def quick(call):
     return '"%s" ENTER' % call
 
 
-def keys_of(name, call):
-    path = os.path.join(KEYS_DIR, name + '.keys')
+def keys_of(keys_dir, name):
+    path = os.path.join(keys_dir, name + '.keys')
     if not os.path.exists(path):
         return None
     return open(path).read().strip()
@@ -165,15 +188,15 @@ def tools(args):
             os.path.join(build_dir, 'tools', 'form_outputs', 'form_outputs_data'))
 
 
-def run_program(programs, wdir, params, keys, year=DEMO_YEAR):
+def run_program(programs, wdir, params, keys, year=DEMO_YEAR, variant=()):
     """The program on a fresh demo data set (its archive closing with the
-    run's year) in wdir with the key script; its exit status and its screen
-    file's text."""
+    run's year; the variant's options given) in wdir with the key script;
+    its exit status and its screen file's text."""
     program, data_tool = programs
     shutil.rmtree(wdir, ignore_errors=True)
     os.makedirs(wdir)
     root = os.path.join(wdir, 'root')
-    run([data_tool] + data_options(year) + [root] + params)
+    run([data_tool] + data_options(year, list(variant)) + [root] + params)
     keyfile = os.path.join(wdir, 'keys.txt')
     screenfile = os.path.join(wdir, 'screen.txt')
     with open(keyfile, 'w') as fh:
@@ -187,7 +210,7 @@ def run_program(programs, wdir, params, keys, year=DEMO_YEAR):
 
 
 def selected(args):
-    return [r for r in RUNS if not args.only or any(r[0].startswith(o) for o in args.only)]
+    return [r for r in RUNS[args.variant] if not args.only or any(r[0].startswith(o) for o in args.only)]
 
 
 def do_run(args, outdir):
@@ -196,17 +219,17 @@ def do_run(args, outdir):
     work = os.path.join(outdir, 'work') if args.keep else tempfile.mkdtemp(prefix='form_outputs_')
     failures = []
     try:
-        for name, params, call, year in selected(args):
-            keys = keys_of(name, call)
+        for name, params, call, year, variant in selected(args):
+            keys = keys_of(KEYS_DIRS[args.variant], name)
             if keys is None:
                 failures.append('%s: no keys (run discover)' % name)
                 continue
             wdir = os.path.join(work, name)
             root = os.path.join(wdir, 'root')
             # The files as the data set is made, to tell what the run wrote.
-            status, screen = run_program(programs, wdir, params, '', year)
+            status, screen = run_program(programs, wdir, params, '', year, variant)
             before = snapshot(root)
-            status, screen = run_program(programs, wdir, params, keys + LEAVE, year)
+            status, screen = run_program(programs, wdir, params, keys + LEAVE, year, variant)
             os.makedirs(os.path.join(outdir, 'screens'), exist_ok=True)
             with open(os.path.join(outdir, 'screens', name + '.txt'), 'w') as fh:
                 fh.write(screen)
@@ -249,28 +272,30 @@ def discover(args):
     and again, each time one answer further, until the run is back in the
     menu."""
     programs = tools(args)
-    os.makedirs(KEYS_DIR, exist_ok=True)
+    keys_dir = KEYS_DIRS[args.variant]
+    os.makedirs(keys_dir, exist_ok=True)
     work = tempfile.mkdtemp(prefix='form_outputs_discover_')
     try:
-        for name, params, call, year in selected(args):
-            if keys_of(name, call) is not None and not args.force:
+        for name, params, call, year, variant in selected(args):
+            if keys_of(keys_dir, name) is not None and not args.force:
                 continue
             # The main menu as the program shows it before any call.
-            _, screen = run_program(programs, os.path.join(work, name), params, '', year)
+            _, screen = run_program(programs, os.path.join(work, name), params, '', year, variant)
             menu = last_screen(screen)
             keys = [quick(call)]
             for step in range(600):
-                status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys), year)
+                status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys), year, variant)
                 rows = last_screen(screen)
                 if rows is None:
                     # Once more: a run cut off by its keys has been seen to
                     # fail on its way out now and then.
-                    status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys), year)
+                    status, screen = run_program(programs, os.path.join(work, name), params, ' '.join(keys), year,
+                                                 variant)
                     rows = last_screen(screen)
                 if rows is None:
                     print('%s: the program ended by itself (status %d); keys in %s.failed' % (name, status, name),
                           file=sys.stderr)
-                    with open(os.path.join(KEYS_DIR, name + '.failed'), 'w') as fh:
+                    with open(os.path.join(keys_dir, name + '.failed'), 'w') as fh:
                         fh.write(' '.join(keys) + '\n')
                     return 1
                 if len(keys) > 1 and rows == menu:
@@ -283,7 +308,7 @@ def discover(args):
             else:
                 print('%s: no way back to the menu in 600 answers' % name, file=sys.stderr)
                 return 1
-            with open(os.path.join(KEYS_DIR, name + '.keys'), 'w') as fh:
+            with open(os.path.join(keys_dir, name + '.keys'), 'w') as fh:
                 fh.write(' '.join(keys) + '\n')
             print('%-24s %3d answers' % (name, len(keys) - 1))
     finally:
@@ -325,10 +350,12 @@ def main():
     p.add_argument('--no-build', action='store_true')
     p.add_argument('--verbose', action='store_true')
     p.add_argument('--force', action='store_true', help='discover keys that are kept already')
+    p.add_argument('--variant', action='store_true',
+                   help='the runs on the variant data set (form_outputs_data --variant and --variant-company)')
     args = p.parse_args()
     if args.mode == 'list':
-        for name, _, _, _ in RUNS:
-            print(name)
+        for run_ in RUNS[args.variant]:
+            print(run_[0])
         return 0
     if args.mode == 'discover':
         return discover(args)

@@ -303,6 +303,7 @@ struct Person {
     std::string zagrnrid, krajnrid, street, city, zipcode;
     int rodznrid = 0;
     bool noPesel = false;
+    bool polishAddressKept = false; // living abroad, the Polish address of before still in MAIN_2
     bool nip = false;               // identified by NIP
     int office = 1;
     std::string plant = "0001";
@@ -363,6 +364,19 @@ std::vector<Person> casePeople() {
     p = {}; p.nazwisko = "Majewski"; p.imie = "Grzegorz"; p.by = 1981; p.bm = 2; p.bd = 2; p.pay = zl(10500).grosze(); p.office = 2; p.otherSources = true; add(p);
     p = {}; p.nazwisko = "Olszewska"; p.imie = "Natalia"; p.by = 1998; p.bm = 12; p.bd = 24; p.pay = zl(3900).grosze(); p.plant = "0002"; add(p);
     return v;
+}
+
+// The variant's taxpayers abroad, made of two of the cases (their
+// payroll as it is).
+void sendAbroad(std::vector<Person>& people) {
+    for (Person& p : people) {
+        if (p.nazwisko == "Shevchenko") {
+            p.kraj = "Ukraina"; p.krajKod = "UA"; p.rezydent = 2; p.polishAddressKept = true;
+            p.street = "Khreshchatyk"; p.city = "Kyiv"; p.zipcode = "01001";
+        } else if (p.nazwisko == "Kovalenko") {
+            p.rezydent = 2;
+        }
+    }
 }
 
 const char* const kSurnames[] = {"Adamczyk", "Baran", "Czarnecki", "Duda", "Go`rski", "Kubiak", "Lis", "Makowski",
@@ -598,12 +612,12 @@ void writeIni(const std::string& hostDir, const std::string& workDate) {
     if (!out) throw rt::Error("cannot write the configuration");
 }
 
-void writeSystemTables(const std::string& sys) {
+void writeSystemTables(const std::string& sys, const DemoOptions& options) {
     {
         TableWriter w("PRZEDS", sys);
         w.append();
         w.set("PRZEDS", "0001"); w.set("SKROT", "KOMPLEKS"); w.set("NAZWA", "Kompleks & Partnerzy Sp. z o.o.");
-        w.set("NIP", "5260250274"); w.set("REGON", "012345675"); w.set("FORMA", 1);
+        w.set("NIP", "5260250274"); w.set("REGON", "012345675"); w.set("FORMA", options.naturalPersonPayer ? 2 : 1);
         w.append();
         w.set("PRZEDS", "0002"); w.set("SKROT", "PIEKARNIA"); w.set("NAZWA", "Piekarnia \"Pod Kl`osem\" Ryszard Sl`owik");
         w.set("NIP", "7770000005"); w.set("REGON", "300000019"); w.set("FORMA", 2);
@@ -612,17 +626,23 @@ void writeSystemTables(const std::string& sys) {
     {
         TableWriter w("ZAKLAD", sys);
         auto plant = [&](const char* prz, const char* zak, const char* nazwa, const char* nip, int office,
-                         const char* ulica, const char* nr, const char* miasto, const char* kod, const char* woj) {
+                         const char* ulica, const char* nr, const char* miasto, const char* kod, const char* woj,
+                         const char* nazwa2 = "") {
             w.append();
             w.set("PRZEDS", prz); w.set("ZAKLAD", zak); w.set("NAZWA", nazwa); w.set("NIP", nip);
+            if (*nazwa2) w.set("NAZWA2", nazwa2);
             w.set("REGON", "012345675"); w.set("SKARBOWY", code3(office)); w.set("KOD_KRAJU", "PL");
             w.set("KRAJ", "Polska"); w.set("WOJEWODZ", woj); w.set("POWIAT", miasto); w.set("GMINA", miasto);
             w.set("ULICA", ulica); w.set("NR_D", nr); w.set("MIASTO", miasto); w.set("KOD", kod); w.set("POCZTA", miasto);
         };
+        // The second lines, where asked for, with an "&" and Polish letters
+        // of their own; the first lines do not fill their field, so a join
+        // shows whether it keeps the field's padding.
+        const bool second = options.secondNameLines;
         plant("0001", "0001", "Kompleks & Partnerzy Sp. z o.o. - Centrala", "5260250274", 1, "X`elazna", "12",
-              "Warszawa", "00806", "MAZOWIECKIE");
+              "Warszawa", "00806", "MAZOWIECKIE", second ? "Biuro Kadr & Pl`ac, Oddzial` Wola" : "");
         plant("0001", "0002", "Kompleks & Partnerzy Sp. z o.o. - Zakl`ad w Krakowie", "5260250274", 4,
-              "Wielicka", "40A", "Krako`w", "30552", "MAL`OPOLSKIE");
+              "Wielicka", "40A", "Krako`w", "30552", "MAL`OPOLSKIE", second ? "Oddzial` Mal`opolski" : "");
         plant("0002", "0001", "Piekarnia \"Pod Kl`osem\" Ryszard Sl`owik", "7770000005", 5, "Gl`ogowska", "7",
               "Poznan`", "60702", "WIELKOPOLSKIE");
         w.finish();
@@ -635,12 +655,25 @@ void writeSystemTables(const std::string& sys) {
         w.set("SKARBOWY", code3(5)); w.set("KOD_KRAJU", "PL"); w.set("KRAJ", "Polska"); w.set("WOJEWODZ", "WIELKOPOLSKIE");
         w.set("POWIAT", "Poznan`"); w.set("GMINA", "Poznan`"); w.set("ULICA", "Kos`ciuszki"); w.set("NR_D", "3");
         w.set("NR_M", "5"); w.set("MIASTO", "Poznan`"); w.set("KOD", "61716"); w.set("POCZTA", "Poznan`");
+        if (options.naturalPersonPayer) {
+            // The first enterprise's owner: a post town other than the
+            // town, a second first name and a NIP of his own.
+            w.append();
+            w.set("NR_PODAT", pad5(2)); w.set("NAZWISKO", "Ke`dzierski-X`o`l`kiewski"); w.set("IMIE1", "Bartl`omiej");
+            w.set("IMIE2", "Stefan"); w.set("D_UR", rt::Date::fromYmd(1968, 11, 7)); w.set("PESEL", "68110703570");
+            w.set("NIP", "5272525995"); w.set("SKARBOWY", code3(2)); w.set("KOD_KRAJU", "PL"); w.set("KRAJ", "Polska");
+            w.set("WOJEWODZ", "MAZOWIECKIE"); w.set("POWIAT", "piaseczyn`ski"); w.set("GMINA", "Lesznowola");
+            w.set("ULICA", "Szkolna"); w.set("NR_D", "14B"); w.set("NR_M", "2"); w.set("MIASTO", "Mysiadl`o");
+            w.set("KOD", "05500"); w.set("POCZTA", "Piaseczno");
+        }
         w.finish();
     }
     {
         TableWriter w("WLASNOSC", sys);
         w.append();
-        w.set("PRZEDS", "0001"); w.set("ROK_OD", 2000); w.set("ROK_DO", 0); w.set("FIZYCZNA", false);
+        w.set("PRZEDS", "0001"); w.set("ROK_OD", 2000); w.set("ROK_DO", 0);
+        w.set("FIZYCZNA", options.naturalPersonPayer);
+        if (options.naturalPersonPayer) w.set("NR_PODAT", pad5(2));
         w.append();
         w.set("PRZEDS", "0002"); w.set("ROK_OD", 2010); w.set("ROK_DO", 0); w.set("FIZYCZNA", true); w.set("NR_PODAT", pad5(1));
         w.finish();
@@ -883,12 +916,13 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
             if (p.nip || i % 5 == 0) main2.set("NR_NIP", nipFor(nr));
             main2.set("DRUK_NIP", p.nip);
             main2.set("KRAJ", p.kraj); main2.set("KRAJ_KOD", p.krajKod);
-            if (p.krajKod == "PL") {
+            if (p.krajKod == "PL" || p.polishAddressKept) {
                 main2.set("WOJEWODZ", p.wojewodz); main2.set("POWIAT", p.powiat); main2.set("GMINA", p.gmina);
                 main2.set("ULICA", p.ulica); main2.set("NR_DOMU", std::to_string(1 + nr % 90));
                 if (nr % 3) main2.set("NR_MIESZK", std::to_string(1 + nr % 40));
                 main2.set("KOD", p.kod); main2.set("MIASTO", p.miasto); main2.set("POCZTA", p.miasto);
-            } else {
+            }
+            if (p.krajKod != "PL") {
                 main2.set("STREET", p.street); main2.set("HOUSE_NO", std::to_string(1 + nr % 90));
                 main2.set("CITY", p.city); main2.set("ZIPCODE", p.zipcode);
             }
@@ -964,6 +998,7 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options) {
         if (options.employees < static_cast<int>(people.size()))
             people.resize(static_cast<size_t>(std::max(options.employees, 1)));
         for (int i = static_cast<int>(people.size()); i < options.employees; ++i) people.push_back(syntheticPerson(i));
+        if (options.moreTaxpayersAbroad) sendAbroad(people);
 
         std::error_code ec;
         fs::create_directories(fs::path(hostDir) / "VOVOR" / "PRZEDS" / "0001" / "SPEC", ec);
@@ -979,7 +1014,7 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options) {
 
         const std::string sys = "C:\\VOVOR\\";
         const std::string e1 = sys + "PRZEDS\\0001\\", e2 = sys + "PRZEDS\\0002\\";
-        writeSystemTables(sys);
+        writeSystemTables(sys, options);
         writeEnterprise(e1, people, months, true, shift);
         writeAlgorithms(e1 + "SPEC\\");
         writeBanks(e1 + "SPEC\\");

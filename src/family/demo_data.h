@@ -29,6 +29,20 @@ struct DemoOptions {
     // from the same amounts (the algorithm rows count their years from the
     // working date).
     int archivedYear = 2022;
+    // The variant of the form-output compares (form_outputs_data --variant)
+    // meets what the demo leaves untried, each part its own switch:
+    // the first enterprise's plants have a second name line (NAZWA2), so
+    // that a company's long name is made;
+    bool secondNameLines = false;
+    // the first enterprise is a natural person's business in every year
+    // (WLASNOSC), its owner in PODATNIK with all the forms read of him (NIP,
+    // PESEL, names, birth date, tax office, address);
+    bool naturalPersonPayer = false;
+    // two more of the cases live abroad: Shevchenko has gone home to
+    // Ukraine (a Ukrainian address, her Polish one still in her tax data)
+    // and Kovalenko is taxed as a non-resident at his Polish address, each
+    // with the Ukrainian passport's number.
+    bool moreTaxpayersAbroad = false;
 };
 
 // The working date of the demo configuration is 20 January 2023 (of the

@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "db/work_areas.h"
 #include "family/context.h"
@@ -581,6 +585,120 @@ TEST(DemoArchivedYear, MovesTheDatesWithTheWorkingDateNotTheAmounts) {
     EXPECT_EQ(of2019["rok"], "2019");
     EXPECT_FALSE(of2022["amounts"].empty());
     EXPECT_EQ(of2019["amounts"], of2022["amounts"]);
+}
+
+// The variant of the form-output compares differs from the demo only in
+// what it is made for: the plants' second name lines, the first
+// enterprise's natural-person owner (complete, as the forms read him) and
+// the two more taxpayers abroad; the company variant keeps the owner
+// table.  Read from the files' bytes, so that nothing else moves unseen
+// (the payroll, the PESELs, the indexes of the unchanged tables).
+TEST(DemoVariant, DiffersFromTheDemoOnlyWhereMeant) {
+    using Files = std::map<std::string, std::string>;
+    // A table's file: its own, or a saved algorithm set (a copy of one).
+    auto isTable = [](const std::string& file) {
+        std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return ext == ".dbf" || ext == ".alg";
+    };
+    auto make = [&isTable](const char* name, bool variant, bool naturalPerson) {
+        const fs::path root = fs::temp_directory_path() / (std::string("family_") + name + std::to_string(getpid()));
+        fs::remove_all(root);
+        family::DemoOptions o;
+        o.secondNameLines = o.moreTaxpayersAbroad = variant;
+        o.naturalPersonPayer = naturalPerson;
+        EXPECT_EQ(family::makeDemo(root.string(), o), "");
+        db::areas().closeAll();
+        Files files;
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string file = fs::relative(e.path(), root).generic_string();
+            if (isTable(file) && bytes.size() > 4) bytes.replace(1, 3, 3, '\0');  // its date of last update
+            files[file] = bytes;
+        }
+        fs::remove_all(root);
+        return files;
+    };
+    // The fields of a table's records, "FILE#record FIELD=text" (an added
+    // record, whole), where the two tables differ.
+    auto fieldChanges = [](const std::string& file, const std::string& a, const std::string& b,
+                           std::vector<std::string>& out) {
+        auto u16 = [](const std::string& t, size_t at) {
+            return static_cast<size_t>(static_cast<unsigned char>(t[at])) |
+                   static_cast<size_t>(static_cast<unsigned char>(t[at + 1])) << 8;
+        };
+        struct F { std::string name; size_t offset, len; };
+        std::vector<F> fields;
+        for (size_t at = 32, offset = 1; at + 32 <= b.size() && b[at] != 0x0d; at += 32) {
+            const size_t len = static_cast<unsigned char>(b[at + 16]);
+            fields.push_back({std::string(b.c_str() + at), offset, len});
+            offset += len;
+        }
+        const size_t head = u16(b, 8), size = u16(b, 10);
+        for (size_t r = 0; head + (r + 1) * size <= b.size(); ++r) {
+            const size_t at = head + r * size;
+            const bool added = head + (r + 1) * size > a.size();
+            for (const F& f : fields) {
+                const std::string now = rt::trimRight(b.substr(at + f.offset, f.len));
+                if (added || now != rt::trimRight(a.substr(at + f.offset, f.len)))
+                    out.push_back(file + "#" + std::to_string(r + 1) + " " + f.name + "=" + now);
+            }
+        }
+    };
+    auto changes = [&](const Files& demo, const Files& variant) {
+        std::vector<std::string> out;
+        EXPECT_EQ(demo.size(), variant.size());
+        for (const auto& [file, bytes] : variant) {
+            auto before = demo.find(file);
+            if (before == demo.end() || before->second == bytes) continue;
+            if (isTable(file)) fieldChanges(file, before->second, bytes, out);
+            else out.push_back(file);
+        }
+        return out;
+    };
+    const Files demo = make("demo", false, false);
+    const std::vector<std::string> plants = {
+        "VOVOR/ZAKLAD.DBF#1 NAZWA2=Biuro Kadr & Pl`ac, Oddzial` Wola",
+        "VOVOR/ZAKLAD.DBF#2 NAZWA2=Oddzial` Mal`opolski",
+    };
+    const std::vector<std::string> abroad = {
+        // Shevchenko has gone home, her Polish address kept; Kovalenko is
+        // taxed as a non-resident at his.
+        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 KRAJ=Ukraina", "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 KRAJ_KOD=UA",
+        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 STREET=Khreshchatyk", "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 HOUSE_NO=17",
+        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 CITY=Kyiv", "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 ZIPCODE=01001",
+        "VOVOR/PRZEDS/0001/MAIN_2.DBF#16 REZYDENT=2", "VOVOR/PRZEDS/0001/MAIN_2.DBF#17 REZYDENT=2",
+    };
+    std::vector<std::string> company = plants;
+    company.insert(company.end(), abroad.begin(), abroad.end());
+    std::vector<std::string> owner = {
+        "VOVOR/PRZEDS.DBF#1 FORMA=2",
+        "VOVOR/WLASNOSC.DBF#1 FIZYCZNA=T", "VOVOR/WLASNOSC.DBF#1 NR_PODAT=    2",
+    };
+    std::vector<std::string> person = company;
+    person.insert(person.end(), owner.begin(), owner.end());
+    person.push_back("VOVOR/PODATNIK.NTX");
+
+    std::vector<std::string> seen = changes(demo, make("variant", true, true));
+    std::vector<std::string> ownerRecord;
+    for (const std::string& c : seen)
+        if (c.rfind("VOVOR/PODATNIK.DBF#2 ", 0) == 0) ownerRecord.push_back(c);
+    std::erase_if(seen, [](const std::string& c) { return c.rfind("VOVOR/PODATNIK.DBF#2 ", 0) == 0; });
+    std::sort(seen.begin(), seen.end());
+    std::sort(person.begin(), person.end());
+    EXPECT_EQ(seen, person);
+    // The owner, every field filled (the owner table names him "    2").
+    ASSERT_EQ(ownerRecord.size(), 19u);
+    for (const std::string& field : ownerRecord) EXPECT_NE(field.back(), '=') << field;
+    EXPECT_NE(std::find(ownerRecord.begin(), ownerRecord.end(), "VOVOR/PODATNIK.DBF#2 NR_PODAT=    2"),
+              ownerRecord.end());
+
+    seen = changes(demo, make("company", true, false));
+    std::sort(seen.begin(), seen.end());
+    std::sort(company.begin(), company.end());
+    EXPECT_EQ(seen, company);
 }
 
 TEST(Configuration, MissingOrDamagedIsAMessage) {

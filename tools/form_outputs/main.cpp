@@ -1,11 +1,16 @@
 // form_outputs_data: the demo data set for scripts/form_outputs.py, with
 // the printing parameters a run needs saved in the first enterprise.
 //
-//   form_outputs_data [--archived-year YEAR] DIR [NAME=NUMBER | NAME="TEXT"] ...
+//   form_outputs_data [--archived-year YEAR] [--variant | --variant-company] DIR
+//                     [NAME=NUMBER | NAME="TEXT"] ...
 //
 // A value in double quotes is saved as a text, anything else as a number.
 // --archived-year makes the demo's archive close with that year (its
 // working date in January after it), for a form filed for another year.
+// --variant makes the variant of the compares: the plants' second name
+// lines, the first enterprise a natural person's business and two more
+// taxpayers abroad; --variant-company the same with the enterprise left a
+// company, whose long name the forms then make.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,20 +24,36 @@
 
 int main(int argc, char** argv) {
     const char* const usage =
-        "usage: form_outputs_data [--archived-year YEAR] DIR [NAME=NUMBER | NAME=\"TEXT\"] ...\n"
+        "usage: form_outputs_data [--archived-year YEAR] [--variant | --variant-company] DIR\n"
+        "                         [NAME=NUMBER | NAME=\"TEXT\"] ...\n"
         "Makes the demo data set in DIR with these printing parameters saved in its first enterprise;\n"
-        "with --archived-year its payroll and working date moved so that its archive closes with YEAR.\n";
+        "with --archived-year its payroll and working date moved so that its archive closes with YEAR;\n"
+        "with --variant the variant data set: the plants' names in two lines, the first enterprise\n"
+        "a natural person's business and two more taxpayers abroad; with --variant-company the same\n"
+        "with the first enterprise a company.\n";
     if (tools::helpAsked(argc, argv, usage)) return 0;
     family::DemoOptions options;
+    bool variantGiven = false;
     int first = 1;
-    if (argc > 1 && std::string(argv[1]) == "--archived-year") {
-        if (argc < 3) return tools::badCommandLine("form_outputs_data", "no year after --archived-year", usage);
-        char* end = nullptr;
-        const long year = std::strtol(argv[2], &end, 10);
-        if (!end || *end || year < 1990 || year > 2100)
-            return tools::badCommandLine("form_outputs_data", std::string("not a year: ") + argv[2], usage);
-        options.archivedYear = static_cast<int>(year);
-        first = 3;
+    for (; first < argc && tools::looksLikeOption(argv[first]); ++first) {
+        const std::string option = argv[first];
+        if (option == "--archived-year") {
+            if (first + 1 >= argc) return tools::badCommandLine("form_outputs_data", "no year after --archived-year", usage);
+            char* end = nullptr;
+            const char* text = argv[++first];
+            const long year = std::strtol(text, &end, 10);
+            if (!end || *end || year < 1990 || year > 2100)
+                return tools::badCommandLine("form_outputs_data", std::string("not a year: ") + text, usage);
+            options.archivedYear = static_cast<int>(year);
+        } else if (option == "--variant" || option == "--variant-company") {
+            if (variantGiven) return tools::badCommandLine("form_outputs_data", "one variant only", usage);
+            variantGiven = true;
+            options.secondNameLines = true;
+            options.moreTaxpayersAbroad = true;
+            options.naturalPersonPayer = option == "--variant";
+        } else {
+            return tools::unknownOption("form_outputs_data", argv[first], usage);
+        }
     }
     for (int i = first; i < argc; ++i)
         if (tools::looksLikeOption(argv[i])) return tools::unknownOption("form_outputs_data", argv[i], usage);
