@@ -53,19 +53,6 @@ PayerCells payerCells(const Pit4rEdition& e) {
     return c;
 }
 
-namespace {
-
-// Each employee summed into the run's rows.
-EmployeeStep sumStep(Pit4rRun& run) {
-    return [&run, &steps = sumSteps(run.edition.keys)] {
-        int k = runState();
-        sumCurrentEmployee(steps, kRowWord, run.months, k);
-        setRunState(k);
-    };
-}
-
-}  // namespace
-
 int runState() { return static_cast<int>(varNum("komunikat")); }
 void setRunState(int k) { setVar("komunikat", k); }
 
@@ -102,7 +89,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     steps.askPeriod = [&e](RunContext& c) {
         return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
     };
-    steps.employee = sumStep(run);
+    steps.employee = summingStep(sumSteps(e.keys), kRowWord, run.months);
     steps.declare = [&run] { finalStep(run); };
     runEmployer(form, skeleton, steps);
 }

@@ -46,19 +46,6 @@ PayerCells payerCells(const Pit8arEdition& e) {
     return c;
 }
 
-namespace {
-
-// Each employee summed into the run's rows.
-EmployeeStep sumStep(Pit8arRun& run) {
-    return [&run, &steps = sumSteps(run.edition)] {
-        int k = static_cast<int>(varNum("komunikat"));
-        sumCurrentEmployee(steps, kRowWord, run.months, k);
-        setVar("komunikat", k);
-    };
-}
-
-}  // namespace
-
 void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.title);
     RunContext& context = form.context();
@@ -92,7 +79,7 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     steps.askPeriod = [&e](RunContext& c) {
         return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
     };
-    steps.employee = sumStep(run);
+    steps.employee = summingStep(sumSteps(e), kRowWord, run.months);
     steps.declare = [&run] { declarationStep(run); };
     runEmployer(form, skeleton, steps);
 }
