@@ -3,11 +3,20 @@
 // hold it.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "forms/common/annual_cells.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
+#include "forms/common/annual_run.h"
+#include "forms/common/payer.h"
+#include "forms/pit11/pit11_run.h"
+#include "forms/pit40/edition_table.h"
+#include "forms/pit4/edition_table.h"
+#include "forms/pit4r/pit4r_run.h"
+#include "forms/pit8ar/pit8ar_run.h"
+#include "forms/pit8c/edition_table.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
 #include "forms/common/run_support.h"
@@ -314,6 +323,85 @@ TEST_F(Pit11Test, PersonRowShowsPolishLettersInItsColumns) {
         want.resize(41, ' ');
         EXPECT_EQ(forms::employeeRow(), want + " " + nr);
     }
+}
+
+// The plant's long name on every form that prints it, when the second name
+// line is blank (blanks only): the forms with a long-name cell beside the
+// name leave it empty and keep the name, alone or with the REGON, in their
+// name cell; the PIT-2 statement's one name cell takes the first line.
+TEST_F(Pit11Test, LongNameUnderABlankSecondLineOnEveryForm) {
+    const std::string first = "Kompleks & Partnerzy Sp. z o.o. - Centrala";
+    formtest::setPlantSecondLine("   ");
+    std::optional<family::TableSet> tables(std::in_place, "PRZEDS | ZAKLAD | PODATNIK | SKARBOWY", "ssss");
+    ASSERT_TRUE(tables->isOpen());
+    ASSERT_TRUE(forms::findChosenPlant());
+    const std::string withRegon = first + ", " + forms::fieldTrim("zaklad", "regon");
+    struct Case {
+        std::string form;
+        forms::PayerCells cells;
+    };
+    std::vector<Case> cases;
+    for (const auto& e : forms::pit11::kEditions)
+        cases.push_back({"PIT-11 " + std::to_string(e.number), forms::pit11::payerCells(e)});
+    for (const auto& e : forms::pit4r::kEditions)
+        cases.push_back({"PIT-4R " + std::to_string(e.number), forms::pit4r::payerCells(e)});
+    for (const auto& e : forms::pit8ar::kEditions)
+        cases.push_back({"PIT-8AR " + std::to_string(e.number), forms::pit8ar::payerCells(e)});
+    for (const auto& e : forms::pit40::kEditions)
+        cases.push_back({"PIT-40 " + std::to_string(e.number), forms::annual::payerCells(e.run)});
+    for (const auto& e : forms::pit8c::kEditions)
+        cases.push_back({"PIT-8C " + std::to_string(e.number), forms::annual::payerCells(e.run)});
+    for (const auto& e : forms::pit4::kMonthlyEditions) cases.push_back({e.runName, e.payer});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        constexpr size_t kCells = 500;
+        rt::vars().declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(kCells, rt::Value(std::string()))));
+        EXPECT_EQ(forms::fillPayerCells(c.cells, false), "");
+        const rt::Array& dane = rt::vars().get("dane").asArray();
+        if (c.cells.appendLongName) {
+            ASSERT_EQ(dane.size(), kCells + 1);
+            EXPECT_EQ(dane.back().asText(), "");
+        } else {
+            EXPECT_EQ(dane.size(), kCells);
+        }
+        EXPECT_EQ(dane[c.cells.name - 1].asText(), c.cells.regonInName ? withRegon : first);
+    }
+    {
+        SCOPED_TRACE("PIT-2");
+        EXPECT_EQ(forms::plantLongName(forms::pit4::pit2Edition().blankSecondLine), first);
+    }
+    tables.reset();
+    formtest::setPlantSecondLine("");
+}
+
+// The two name lines joined by one blank and trimmed at both ends, also
+// when the first line is blank: no blank leads the name.
+TEST_F(Pit11Test, LongNameJoinsTheTwoLines) {
+    using forms::BlankSecondLine;
+    const std::string first = "Kompleks & Partnerzy Sp. z o.o. - Centrala";
+    struct Case {
+        const char *nazwa, *nazwa2;
+        BlankSecondLine blank;
+        std::string want;
+    } cases[] = {
+        {first.c_str(), "Oddzial Polnocny", BlankSecondLine::NoLongName, first + " Oddzial Polnocny"},
+        {first.c_str(), "Oddzial Polnocny", BlankSecondLine::FirstLineAlone, first + " Oddzial Polnocny"},
+        {first.c_str(), "", BlankSecondLine::NoLongName, ""},
+        {first.c_str(), "", BlankSecondLine::FirstLineAlone, first},
+        {"", "Oddzial Polnocny", BlankSecondLine::NoLongName, "Oddzial Polnocny"},
+        {"", "Oddzial Polnocny", BlankSecondLine::FirstLineAlone, "Oddzial Polnocny"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.nazwa) + "|" + c.nazwa2);
+        formtest::setPlantField("NAZWA", c.nazwa);
+        formtest::setPlantSecondLine(c.nazwa2);
+        family::TableSet tables("PRZEDS | ZAKLAD", "ss");
+        ASSERT_TRUE(tables.isOpen());
+        ASSERT_TRUE(forms::findChosenPlant());
+        EXPECT_EQ(forms::plantLongName(c.blank), c.want);
+    }
+    formtest::setPlantField("NAZWA", first.c_str());
+    formtest::setPlantSecondLine("");
 }
 
 TEST(DeclarationParts, NameAndRegonSplitAtTheLastComma) {

@@ -41,33 +41,6 @@ const char* const kOfficeMissing = "Nie wypel`niony KOD urze`du skarbowego praco
 
 namespace {
 
-const char* kAddress[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
-
-void payerCells(bool fizyk, size_t companyNameCell) {
-    const char* from = fizyk ? "podatnik" : "zaklad";
-    setCell(cells::kPayerNip, family::dajNip(fieldText("zaklad", "nip")));
-    setCell(cells::kPayerKind, tick(fizyk ? 2 : 1));
-    if (fizyk) {
-        rt::Value dur = field("podatnik", "d_ur");
-        setCell(cells::kPayerName, fieldTrim("podatnik", "nazwisko") + ", " + fieldTrim("podatnik", "imie1") + ", " +
-                                       rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
-    } else {
-        setCell(companyNameCell, fieldTrim("zaklad", "nazwa") + ", " + fieldTrim("zaklad", "regon"));
-    }
-    std::string kraj = fieldTrim(from, "kod_kraju");
-    setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    for (size_t i = 0; i < 8; ++i) setCell(7 + i, fieldTrim(from, kAddress[i]));
-    setCell(15, family::eTransfor(rt::Value(fieldText(from, "kod")), "@R 99-999"));
-    setCell(16, fieldTrim(from, "poczta"));
-    rt::Value* imie = rt::vars().find("pl_imie");
-    rt::Value* nazwisko = rt::vars().find("pl_nazwisko");
-    setCell(118, imie ? *imie : rt::Value(std::string()));
-    setCell(119, nazwisko ? *nazwisko : rt::Value(std::string()));
-    std::string longName = fizyk ? std::string() : plantLongName();
-    if (!longName.empty()) longName += ", " + fieldTrim("zaklad", "regon");
-    dane().emplace_back(longName);
-}
-
 // The income year: the year the algorithm rows read, brought into the
 // edition's years; -1 after Esc.
 int askYear(const AnnualRun& e) {
@@ -77,6 +50,19 @@ int askYear(const AnnualRun& e) {
 }
 
 }  // namespace
+
+PayerCells payerCells(const AnnualRun& e) {
+    PayerCells c;
+    c.nip = cells::kPayerNip;
+    c.kind = cells::kPayerKind;
+    c.personName = cells::kPayerName;
+    c.name = e.companyNameCell;
+    c.regonInName = true;
+    c.signerFirst = 118;  // the signatory's first name and surname
+    c.signerSurname = 119;
+    c.appendLongName = true;
+    return c;
+}
 
 const family::TaxTable* chosenTaxTable() {
     const rt::Value* v = runvar::pl_tabela().find();
@@ -185,7 +171,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     const bool fizyk = payerIsNaturalPerson(year);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
     setCell(cells::kYear, padLeft(std::to_string(year), 4));
-    payerCells(fizyk, e.companyNameCell);
+    fillPayerCells(payerCells(e), fizyk);
     v.declarePrivate("rok_b", padLeft(std::to_string(year + 1), 4) + " r.");
     v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
 

@@ -13,6 +13,7 @@
 #include "forms/common/annual_cells.h"
 #include "forms/common/annual_walks.h"
 #include "forms/common/income_year.h"
+#include "forms/common/payer.h"
 #include "forms/common/run_report.h"
 #include "rt/value.h"
 
@@ -48,6 +49,11 @@ struct AnnualSteps {
 // printed form, and a run that got to its walk ends with its report.
 void runAnnual(const std::string& storedTitle, const AnnualRun& run, const AnnualSteps& steps,
                const rt::Value& oryginal);
+
+// The payer's cells of the forms: the plant's NIP for either kind of payer,
+// the company's name and the long name with the REGON, the signatory in
+// cells 118 and 119; the long name appended.
+PayerCells payerCells(const AnnualRun& run);
 
 // The questions every annual form asks of a person.
 extern const char* const kStopQuestion;      // "Czy przerwac` wydruk deklaracji dla pracowniko`w ?"

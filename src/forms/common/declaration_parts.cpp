@@ -137,12 +137,6 @@ NameAndRegon splitRegon(const std::string& joined) {
     return {rt::trim(joined.substr(0, comma)), rt::trim(joined.substr(comma + 1))};
 }
 
-std::string plantLongName() {
-    std::string nazwa2 = fieldText("zaklad", "nazwa2");
-    if (rt::isBlank(nazwa2)) return {};
-    return rt::trim(fieldText("zaklad", "nazwa")) + " " + rt::trim(nazwa2);
-}
-
 std::string justificationText(const char* var) {
     std::string text;
     const rt::Value* lines = rt::vars().find(var);

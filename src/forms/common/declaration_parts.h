@@ -55,11 +55,6 @@ struct NameAndRegon {
 };
 NameAndRegon splitRegon(const std::string& joined);
 
-// The long name of a plant whose name goes on in its second line: the two
-// lines joined by one blank (the padding of the first is no part of the
-// name); empty when the second line is blank.
-std::string plantLongName();
-
 // The correction's justification kept in the run's array `var`: its
 // non-blank lines, each trimmed and followed by one blank.
 std::string justificationText(const char* var);

@@ -1,14 +1,11 @@
 #pragma once
-// The payer's part of an employer's annual declaration (PIT-4R, PIT-8AR):
-// the kind of payer, its name (a company's from ZAKLAD, a natural person's
-// surname, first name and birth date from PODATNIK), the tax office's name
-// and code, the address, the signatory and the months marked for COVID-19,
-// and the long name appended as the box vector's last cell.  The tables
-// are those the run opened, ZAKLAD on the chosen plant and PODATNIK on the
-// owner when the payer is a natural person.
+// The first cells of an employer's annual declaration (PIT-4R, PIT-8AR)
+// and the payer's part of the employer's declarations as the kit's payer
+// filler (payer.h) takes it.
 
 #include <cstddef>
-#include <string>
+
+#include "forms/common/payer.h"
 
 namespace forms {
 
@@ -25,27 +22,10 @@ constexpr size_t kPostCode = 15;
 constexpr size_t kPost = 16;
 }  // namespace employer_cell
 
-struct EmployerPayerCells {
-    size_t office = employer_cell::kOffice;  // the tax office's name; `_kod_us` its code
-    size_t kind = employer_cell::kPayerKind;
-    size_t name = employer_cell::kName;
-    size_t address = employer_cell::kAddress;
-    size_t postCode = employer_cell::kPostCode;
-    size_t post = employer_cell::kPost;
-    size_t signerFirst = 0, signerSurname = 0, signerPosition = 0;  // 0: none
-    size_t covid = 0;       // the first of `covidCount` ticks of the 2020 months
-    int covidCount = 0;
-    bool regonInName = false;  // the company's name cells end in ", " and the REGON
-    // Only the town, street, house and flat from `address` on (the PIT-4
-    // DW proof), instead of the eight fields from the country; a postCode
-    // or post of 0 is not filled.
-    bool townAndStreetOnly = false;
-    bool longNameCell = true;  // the long name appended as the box vector's last cell
-};
-
-// Fills the cells and `_kod_us`, `_kod_kraju` (PL when the payer's record
-// has none), and appends the long-name cell (a company's long name, empty
-// otherwise).
-void fillEmployerPayer(const EmployerPayerCells& c, bool naturalPerson);
+// The payer's part of an employer's declaration as the kit fills it: the
+// cells above, the tax office and `_kod_kraju`, the long name appended; a
+// natural person's name in the company's name cell.  Each form adds its
+// signatory, its 2020 months and what else it has.
+PayerCells employerPayerCells();
 
 }  // namespace forms

@@ -2,7 +2,9 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "family/screen/official_form_front.h"
 #include "family/screen/print_front.h"
+#include "forms/common/employer_payer.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "rt/error.h"
@@ -26,6 +28,13 @@ bool askEmployerPurpose(bool justification, size_t correctionKindCell) {
         setCell(correctionKindCell, kind == 1 || kind == 2 ? tick(kind) : std::string());
     }
     return true;
+}
+
+bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justification, size_t correctionKindCell) {
+    if (!year) return false;
+    context.year = *year;
+    setCell(employer_cell::kYear, padLeft(std::to_string(*year), 4));
+    return askEmployerPurpose(justification, correctionKindCell);
 }
 
 void askDismissedEmployees(const char* printFile) {
@@ -57,6 +66,28 @@ void walkInProtectedBlock(RunReport& report, bool device, bool emphasis, const s
         report.stop();
     }
     printDevice.close();
+}
+
+void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& steps) {
+    RunContext& context = form.context();
+    if (!context.original && !run.textPrint && declarationsSwitchedOff()) return;
+    // The official form is printed once, after the walk: its blank is
+    // drawn meanwhile, from the start of the run.
+    if (context.original) family::screen::prepareDeclaration(run.formCode);
+    if (!form.openRun(kEmployerTables, {.declarations = run.declarations})) return;
+    rt::vars().declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(run.cells, rt::Value(std::string()))));
+    if (!steps.askPeriod(context)) return;
+    fillPayerCells(run.payer, payerIsNaturalPerson(context.year));
+    askDismissedEmployees(run.printFile);
+    if (steps.beforeWalk) steps.beforeWalk();
+    // The text print goes to a device chosen before the walk (none under
+    // the family's picker, nor for the official form).
+    context.device = !context.original && run.textPrint && varNum("ky_zakres") != 4;
+    walkInProtectedBlock(context.report(), context.device, run.emphasis, [&] {
+        walkRangeThenDeclare(steps.employee, run.inclusion, run.keyListFrom, run.pickerTitle, context.original,
+                             steps.declare, run.formCode);
+    });
+    context.finish();
 }
 
 }  // namespace forms

@@ -6,7 +6,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
+#include "forms/common/employer_walks.h"
+#include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_report.h"
 
 namespace forms {
@@ -16,6 +20,10 @@ namespace forms {
 // kind of correction (`rodz_korekty`) into `correctionKindCell` when that
 // is not 0.  false when no purpose was chosen (Esc).
 bool askEmployerPurpose(bool justification, size_t correctionKindCell);
+
+// The period of the annual declarations: the income year asked (none after
+// Esc: false) into `context.year` and cell 2, then the purpose as above.
+bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justification, size_t correctionKindCell);
 
 // MAIN selected; the printing device's variables (`rap_file` the print
 // file's base name); status line 0 and the question whether dismissed
@@ -29,5 +37,38 @@ void askDismissedEmployees(const char* printFile);
 // set after the choice, from the device's sequences when it prints them.
 // A break is a stop of the run, the report's.
 void walkInProtectedBlock(RunReport& report, bool device, bool emphasis, const std::function<void()>& walk);
+
+// The skeleton of every employer's declaration run (PIT-4R, PIT-8AR, PIT-4,
+// PIT-4 DW): the declarations switched off, the official form's blank, the
+// opening, the box vector, the form's period questions, the payer's
+// cells, the dismissed question, the walk with the form's step per
+// employee and its declaration after the walk, the run's report.  What a
+// form does differently is a column here or one of its steps.
+struct EmployerRun {
+    const char* formCode = "";     // official-form layout and text template
+    size_t cells = 0;              // the box vector before the long name
+    bool textPrint = true;         // a text print on a device (else files only, `same_xml`)
+    bool declarations = true;      // e-declarations: the writer's run is opened
+    PayerCells payer;
+    const char* printFile = "";    // `rap_file`, the text print's file
+    bool emphasis = false;         // the device's emphasis strings (walkInProtectedBlock)
+    Inclusion inclusion = Inclusion::PositiveStatus;
+    KeyListFrom keyListFrom = KeyListFrom::Expression;
+    const char* pickerTitle = "";  // the family's picker (stored notation)
+};
+
+struct EmployerSteps {
+    // The form's questions of the period and the purpose, the cells they
+    // give and `context.year`; false ends the run (Esc).
+    std::function<bool(RunContext&)> askPeriod;
+    // After the payer's cells: what the form asks before the walk.
+    std::function<void()> beforeWalk;
+    EmployeeStep employee;
+    std::function<void()> declare;
+};
+
+// The run of `form`, its variables declared and `form.context().original`
+// set by the form.
+void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& steps);
 
 }  // namespace forms

@@ -100,4 +100,12 @@ void askGroszeStop(int& komunikat) {
     komunikat = stop ? 1 : 2;
 }
 
+std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows) {
+    return [&steps, rowWord, &rows] {
+        int k = static_cast<int>(varNum("komunikat"));
+        sumCurrentEmployee(steps, rowWord, rows, k);
+        setVar("komunikat", k);
+    };
+}
+
 }  // namespace forms

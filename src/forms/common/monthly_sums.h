@@ -60,5 +60,8 @@ void askGroszeStop(int& komunikat);
 // state (0, 1 stop, 2 grosze passed).  The caller's work area is selected
 // again on every way out.
 void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows, int& komunikat);
+// The same as the walk's step per employee, the run state read from and
+// written back to `komunikat`; `steps` and `rows` outlive the walk.
+std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows);
 
 }  // namespace forms

@@ -12,13 +12,37 @@ namespace forms {
 namespace {
 
 const char* const kAddressFields[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
+const char* const kTownAndStreet[] = {"miasto", "ulica", "nr_d", "nr_m"};
+const char* const kCovid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
 
 void fillAddress(const PayerCells& c, const char* alias) {
-    std::string kraj = fieldTrim(alias, "kod_kraju");
-    setVar("pla_kod_kraju", kraj.empty() ? std::string("PL") : kraj);
-    for (size_t i = 0; i < 8; ++i) setCell(c.address + i, fieldTrim(alias, kAddressFields[i]));
-    setCell(c.postCode, family::eTransfor(fieldText(alias, "kod"), "@R 99-999"));
-    setCell(c.post, fieldTrim(alias, "poczta"));
+    if (c.townAndStreetOnly) {
+        for (size_t i = 0; i < 4; ++i) setCell(c.address + i, fieldTrim(alias, kTownAndStreet[i]));
+    } else {
+        for (size_t i = 0; i < 8; ++i) setCell(c.address + i, fieldTrim(alias, kAddressFields[i]));
+    }
+    if (c.postCode) setCell(c.postCode, family::eTransfor(fieldText(alias, "kod"), "@R 99-999"));
+    if (c.post) setCell(c.post, fieldTrim(alias, "poczta"));
+}
+
+// The tax office of the payer's record, its name into `cell` and its code
+// into `_kod_us` (both empty when SKARBOWY has no such office).
+void fillOffice(size_t cell, const char* alias) {
+    db::Table* office = db::areas().find("skarbowy");
+    bool found = false;
+    if (office) {
+        db::AreaGuard keep;
+        db::areas().select("skarbowy");
+        found = office->seek(field(alias, "skarbowy"), false);
+    }
+    setCell(cell, found ? fieldTrim("skarbowy", "nazwa") : std::string());
+    setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
+}
+
+void signerCell(size_t cell, const char* var) {
+    if (cell == 0) return;
+    rt::Value* v = rt::vars().find(var);
+    setCell(cell, v ? *v : rt::Value(std::string()));
 }
 
 std::string enterpriseCode() {
@@ -54,30 +78,49 @@ void warnOfOwnerBefore(int workingYear) {
         ownerWarning(workingYear, "dane osoby fizycznej wykonaj kopiowanie wl`as`ciciela:");
 }
 
+std::string plantLongName(BlankSecondLine blank) {
+    std::string first = fieldTrim("zaklad", "nazwa");
+    std::string second = fieldTrim("zaklad", "nazwa2");
+    if (second.empty()) return blank == BlankSecondLine::FirstLineAlone ? first : std::string();
+    return first.empty() ? second : first + " " + second;
+}
+
 std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
+    const char* from = naturalPerson ? "podatnik" : "zaklad";
+    std::string kraj = fieldTrim(from, "kod_kraju");
+    setVar(c.countryVar, kraj.empty() ? std::string("PL") : kraj);
     setCell(c.kind, tick(naturalPerson ? 2 : 1));
+    const std::string regon = c.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
     if (naturalPerson) {
-        const char* p = "podatnik";
-        std::string nip = fieldText(p, "nip");
-        bool hasNip = !rt::isBlank(nip);
-        setCell(c.nip, hasNip ? family::dajNip(nip) : fieldText(p, "pesel"));
-        if (c.peselLine) setCell(c.peselLine, std::string(hasNip ? "" : "________________________"));
-        if (c.nipLine) setCell(c.nipLine, std::string(hasNip ? "____________" : ""));
-        rt::Value dur = field(p, "d_ur");
-        setCell(c.personName, fieldTrim(p, "nazwisko") + ", " + fieldTrim(p, "imie1") + ", " +
+        if (c.ownersNip) {
+            std::string nip = fieldText(from, "nip");
+            bool hasNip = !rt::isBlank(nip);
+            setCell(c.nip, hasNip ? family::dajNip(nip) : fieldText(from, "pesel"));
+            if (c.peselLine) setCell(c.peselLine, std::string(hasNip ? "" : "________________________"));
+            if (c.nipLine) setCell(c.nipLine, std::string(hasNip ? "____________" : ""));
+        } else {
+            setCell(c.nip, family::dajNip(fieldText("zaklad", "nip")));
+        }
+        rt::Value dur = field(from, "d_ur");
+        setCell(c.personName, fieldTrim(from, "nazwisko") + ", " + fieldTrim(from, "imie1") + ", " +
                                   rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
-        fillAddress(c, p);
-        return {};
+    } else {
+        setCell(c.nip, family::dajNip(fieldText("zaklad", "nip")));
+        if (c.nipLine) setCell(c.nipLine, std::string(12, '_'));
+        if (c.peselLine) setCell(c.peselLine, std::string());
+        setCell(c.name, fieldTrim("zaklad", "nazwa") + regon);
     }
-    const char* z = "zaklad";
-    setCell(c.nip, family::dajNip(fieldText(z, "nip")));
-    if (c.nipLine) setCell(c.nipLine, std::string(12, '_'));
-    if (c.peselLine) setCell(c.peselLine, std::string());
-    setCell(c.name, fieldTrim(z, "nazwa"));
-    fillAddress(c, z);
-    std::string nazwa2 = fieldText(z, "nazwa2");
-    // The name lines joined by one blank, not by the padding of the field.
-    return rt::isBlank(nazwa2) ? std::string() : rt::trim(fieldText(z, "nazwa")) + " " + rt::trim(nazwa2);
+    if (c.office) fillOffice(c.office, from);
+    fillAddress(c, from);
+    for (int i = 0; i < c.covidCount && i < 6; ++i)
+        setCell(c.covid + static_cast<size_t>(i), varNum(kCovid[i]) == 1 ? tick(1) : std::string());
+    signerCell(c.signerFirst, "pl_imie");
+    signerCell(c.signerSurname, "pl_nazwisko");
+    signerCell(c.signerPosition, "pl_stanowisko");
+    std::string longName = naturalPerson ? std::string() : plantLongName(c.blankSecondLine);
+    if (!longName.empty()) longName += regon;
+    if (c.appendLongName) dane().emplace_back(longName);
+    return longName;
 }
 
 bool findChosenPlant() {

@@ -10,17 +10,49 @@
 
 namespace forms {
 
-// Where a form keeps the payer's data in its box vector.
+// What a form's long name of the plant is when the plant's second name
+// line (NAZWA2) is blank: the forms that keep the long name in a cell of
+// its own beside the name leave that cell empty; the PIT-2 statement,
+// which has the one name cell, takes the first line alone.
+enum class BlankSecondLine { NoLongName, FirstLineAlone };
+
+// The plant's long name: its two name lines joined by one blank (the
+// padding of the first is no part of the name), trimmed; with a blank
+// second line as `blank` says.
+std::string plantLongName(BlankSecondLine blank);
+
+// Where a form keeps the payer's data in its box vector, and what it puts
+// there: the one description every form's payer part is filled from.  A
+// cell of 0 is one the form does not have.
 struct PayerCells {
-    size_t nip = 1;          // the NIP (a natural person without one: the PESEL)
-    size_t kind = 5;         // tick: "@1" a company, "@2" a natural person
-    size_t name = 6;         // the company's name
-    size_t address = 7;      // eight cells: country .. town
+    size_t nip = 1;
+    // A natural person is named by the owner's own NIP (the PESEL without
+    // one); otherwise by the plant's NIP, as a company is.
+    bool ownersNip = false;
+    size_t kind = 5;          // tick: "@1" a company, "@2" a natural person
+    size_t name = 6;          // the company's name
+    size_t personName = 6;    // "surname, first name, birth date"
+    // The company's name, and its long name, end in ", " and the REGON.
+    bool regonInName = false;
+    size_t address = 7;       // eight cells: country .. town
+    // Only the town, street, house and flat from `address` on (the PIT-4
+    // DW proof), instead of the eight fields from the country.
+    bool townAndStreetOnly = false;
     size_t postCode = 15;
     size_t post = 16;
-    size_t personName = 119;  // "surname, first name, birth date"
-    size_t peselLine = 129;   // the form's filler where the PESEL is not given (0: none)
-    size_t nipLine = 130;     // ... where the NIP is not given (0: none)
+    size_t peselLine = 0;     // the form's filler where the PESEL is not given
+    size_t nipLine = 0;       // ... where the NIP is not given
+    size_t office = 0;        // the tax office's name; `_kod_us` its code
+    size_t signerFirst = 0, signerSurname = 0, signerPosition = 0;
+    size_t covid = 0;         // the first of `covidCount` ticks of the 2020 months
+    int covidCount = 0;
+    // The variable that takes the payer's country code (PL when the record
+    // has none).
+    const char* countryVar = "pla_kod_kraju";
+    // The long name appended as the box vector's last cell, and what it is
+    // when the second name line is blank.
+    bool appendLongName = false;
+    BlankSecondLine blankSecondLine = BlankSecondLine::NoLongName;
 };
 
 // Positions PRZEDS and ZAKLAD on the chosen enterprise and plant
@@ -42,9 +74,10 @@ bool payerIsNaturalPerson(int year);
 // working date's year whose shares are missing for the year before.
 void warnOfOwnerBefore(int workingYear);
 
-// Fills the payer's cells; sets `pla_kod_kraju` (PL when the table has
-// none).  Returns the full name of a company whose name goes on in NAZWA2
-// (empty otherwise), which a form keeps in a cell of its own.
+// Fills the payer's cells from ZAKLAD (a company) or PODATNIK (the owner),
+// and the country code's variable.  Returns the long name of a company
+// whose name goes on in NAZWA2 (with the REGON where the name carries it;
+// empty otherwise), which `appendLongName` appends as the last cell.
 std::string fillPayerCells(const PayerCells& cells, bool naturalPerson);
 
 }  // namespace forms

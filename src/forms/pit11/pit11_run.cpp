@@ -72,6 +72,24 @@ bool askNumber(const char* storedPrompt, const char* var, const char* picture,
     return true;
 }
 
+}  // namespace
+
+PayerCells payerCells(const Pit11Edition& edition) {
+    PayerCells cells;
+    cells.personName = edition.payerPeselInName ? cells.name : cells::kOwner;
+    cells.regonInName = edition.nameWithRegon;
+    // Without the NIP-or-PESEL fillers the form names the payer by the
+    // plant's NIP, a natural person's too.
+    if (edition.payerIdLine) {
+        cells.ownersNip = true;
+        cells.peselLine = cells::kPayerPeselFiller;
+        cells.nipLine = cells::kPayerNipFiller;
+    }
+    return cells;
+}
+
+namespace {
+
 // The payer part: cells 1, 2, 5 to 16, 119, the NIP-or-PESEL fillers
 // 129 and 130 and the information number 197 where the edition has them,
 // and the appended long-name cell.
@@ -83,22 +101,10 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
     setCell(cells::kYear, padLeft(std::to_string(rok), 4));
     if (edition.asksInfoNumber)
         setCell(cells::kInfoNumber, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
-    PayerCells cells;
-    if (!edition.payerIdLine) cells.peselLine = cells.nipLine = 0;
-    if (edition.payerPeselInName) cells.personName = cells.name;
+    const PayerCells cells = payerCells(edition);
     std::string full = fillPayerCells(cells, fizyk);
     if (edition.payerPeselInName && fizyk)
         setCell(cells.name, cellText(cells.name) + ", " + fieldTrim("podatnik", "pesel"));
-    if (!edition.payerIdLine) {
-        // Without the fillers the form names the payer by the plant's NIP,
-        // a natural person's too.
-        setCell(cells::kPayerNip, family::dajNip(fieldText("zaklad", "nip")));
-    }
-    if (edition.nameWithRegon && !fizyk) {
-        const std::string regon = ", " + fieldTrim("zaklad", "regon");
-        setCell(cells::kPayerName, cellText(cells::kPayerName) + regon);
-        if (!full.empty()) full += regon;
-    }
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     if (edition.payerAddressCheck &&
         !shell::decl::sprDaneDoDekl(cells::kPayerAddress, cells::kPayerPostOffice, rt::vars().get("dane"),

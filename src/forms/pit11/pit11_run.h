@@ -2,6 +2,7 @@
 // The PIT-11 run of editions 25 to 27 (PIT11_25, PIT11_26, PIT11_27): one
 // run skeleton, the edition chosen by the row it is given.
 
+#include "forms/common/payer.h"
 #include "forms/pit11/edition_table.h"
 #include "forms/common/annual_walks.h"
 #include "rt/functions.h"
@@ -14,6 +15,11 @@ namespace forms::pit11 {
 // `routine` (by default the edition's OLD_DRUKUJ).
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginal);
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const annual::EmployeeRoutine& routine);
+
+// Where the edition keeps the payer's cells: 1, 5 to 16, the person's
+// name in 119 (or in 6 with the PESEL), the NIP-or-PESEL fillers 129 and
+// 130; the long name the run appends itself.
+PayerCells payerCells(const Pit11Edition& edition);
 
 // PIT11_25..27 (the menu's runs), EDP11_25..27 (the writer's builders)
 // and USTAW_NR_STRONY by name.

@@ -20,31 +20,31 @@ const KeySet& currentKeys() {
 
 namespace {
 
-EmployerPayerCells pit4Payer() {
-    EmployerPayerCells c;
+PayerCells pit4Payer() {
+    PayerCells c = employerPayerCells();
     c.office = 4;
     c.kind = 5;
-    c.name = 6;
+    c.name = c.personName = 6;
     c.address = 7;  // country .. town, then 15 the postcode and 16 the post office
     c.postCode = 15;
     c.post = 16;
     c.signerFirst = 68;
     c.signerSurname = 69;
-    c.longNameCell = false;
+    c.appendLongName = false;
     return c;
 }
 
-EmployerPayerCells proofPayer() {
-    EmployerPayerCells c;
+PayerCells proofPayer() {
+    PayerCells c = employerPayerCells();
     c.office = 53;
     c.kind = 4;
-    c.name = 5;
+    c.name = c.personName = 5;
     c.regonInName = true;
     c.address = 6;  // town, street, house, flat
     c.townAndStreetOnly = true;
     c.postCode = 0;
     c.post = 0;
-    c.longNameCell = false;
+    c.appendLongName = false;
     return c;
 }
 
@@ -75,7 +75,8 @@ const std::span<const MonthlyEdition> kMonthlyEditions{kRows};
 
 const StatementEdition& pit2Edition() {
     static const StatementEdition e{"PIT2_06", "B6", "PIT-2 (wzo`r 06)", "Os`wiadczenie PIT-2 (wzo`r6)", "Os`wiadczenie PIT-2",
-                                    "Wydruk os`wiadczenia PIT - 2", 20};
+                                    "Wydruk os`wiadczenia PIT - 2", 20,
+                                    BlankSecondLine::FirstLineAlone};
     return e;
 }
 

@@ -52,7 +52,7 @@ struct MonthlyEdition {
     int pfronBox;
 
     // The payer's cells (cells 1 to 3 are the NIP, the month and the year).
-    EmployerPayerCells payer;
+    PayerCells payer;
 
     // The amounts' cells.  Column c (1 to 8) takes four cells from
     // firstColumn + 4 (c - 1): taxpayers, income whole złoty and grosze,
@@ -84,6 +84,8 @@ struct StatementEdition {
     const char* pageTitle;    // the page chooser's
     const char* pickerTitle;
     size_t cells;
+    // The plant's name cell (15) under a blank second name line.
+    BlankSecondLine blankSecondLine;
 };
 const StatementEdition& pit2Edition();
 

@@ -1,6 +1,6 @@
-// The run skeleton of the PIT-4 and the PIT-4 DW: the settlement month and
-// the archive month, the payer's cells, the dismissed employees, the PFRON
-// amount, the walk of the employees and the final step.
+// The runs of the PIT-4 and the PIT-4 DW on the kit's employer skeleton
+// (runEmployer): the settlement month and the archive month, the PFRON
+// amount, the step per employee and the final step.
 
 #include "forms/pit4/monthly_run.h"
 
@@ -73,14 +73,6 @@ rt::Money askPfron(const MonthlyEdition& e) {
     return amount.isNumber() ? rt::Money::fromDouble(amount.asNum()) : rt::Money();
 }
 
-// Cells 1 to 3, then the payer's cells of the kit.
-void headerCells(const MonthlyRun& run) {
-    setCell(1, family::dajNip(fieldText("zaklad", "nip")));
-    setCell(2, family::strZer(run.month, 2));
-    setCell(3, padLeft(std::to_string(run.year), 4));
-    fillEmployerPayer(run.edition.payer, run.fizyk);
-}
-
 }  // namespace
 
 int runState() { return static_cast<int>(varNum("komunikat")); }
@@ -92,6 +84,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     auto& v = rt::vars();
     MonthlyRun run{e, context};
     run.oryginal = e.output == MonthlyOutput::Proof || (oryginalArg.isLogical() && oryginalArg.asBool());
+    context.original = run.oryginal;
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("komunikat", 0);
     v.declarePrivate("kwota_zpchr", 0);
@@ -99,41 +92,44 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("_mies", 0);
     v.declarePrivate("czy_algorytm", false);
 
-    // The official form is printed once, after the walk: its blank is
-    // drawn meanwhile, from the start of the run.
-    if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
-    if (!form.openRun(kEmployerTables)) return;
-    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
-
-    const bool fromAlgorithms =
-        varBool("pl_czy_alg") && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
-    setVar("czy_algorytm", fromAlgorithms);
-    int settlement = 0;
-    if (!askMonth("Wybierz miesia`c rozliczeniowy", 5, 23, 55, settlement)) return;
-    setVar("_mies_nom", settlement);
-    if (!fromAlgorithms) {
-        int archive = 0;
-        if (!askMonth("Wybierz miesia`c archiwum danych pl`acowych", 5, 17, 61, archive)) return;
-        setVar("_mies", archive);
-    }
-    family::screen::periodMonthYear(settlement, run.month, run.year);
-
-    run.fizyk = payerIsNaturalPerson(run.year);
-    headerCells(run);
-
-    askDismissedEmployees("PIT-4  ");
-    run.pfron = askPfron(e);
-    db::areas().select("main");
-
-    // The text print's device outside the family's picker; DEKL_2 of these
-    // runs reads the key list from the variable `ky_tab` names.
-    const bool device = !run.oryginal && varNum("ky_zakres") != 4;
-    walkInProtectedBlock(context.report(), device, false, [&run, &e] {
-        walkRangeThenDeclare([&run] { addCurrentEmployee(run); }, Inclusion::PositiveStatus,
-                             KeyListFrom::VariableNamed, e.pickerTitle, run.oryginal, [&run] { finalStep(run); },
-                             e.formCode);
-    });
-    context.finish();
+    EmployerRun skeleton{.formCode = e.formCode,
+                         .cells = e.cells,
+                         .declarations = false,
+                         .payer = e.payer,
+                         .printFile = "PIT-4  ",
+                         .inclusion = Inclusion::PositiveStatus,
+                         // DEKL_2 of these runs reads the key list from the
+                         // variable `ky_tab` names.
+                         .keyListFrom = KeyListFrom::VariableNamed,
+                         .pickerTitle = e.pickerTitle};
+    EmployerSteps steps;
+    // The settlement month and, unless the algorithms give the period, the
+    // archive month; cells 2 and 3 the month and the year.
+    steps.askPeriod = [&run](RunContext& c) {
+        const bool fromAlgorithms =
+            varBool("pl_czy_alg") && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
+        setVar("czy_algorytm", fromAlgorithms);
+        int settlement = 0;
+        if (!askMonth("Wybierz miesia`c rozliczeniowy", 5, 23, 55, settlement)) return false;
+        setVar("_mies_nom", settlement);
+        if (!fromAlgorithms) {
+            int archive = 0;
+            if (!askMonth("Wybierz miesia`c archiwum danych pl`acowych", 5, 17, 61, archive)) return false;
+            setVar("_mies", archive);
+        }
+        family::screen::periodMonthYear(settlement, run.month, run.year);
+        c.year = run.year;
+        setCell(2, family::strZer(run.month, 2));
+        setCell(3, padLeft(std::to_string(run.year), 4));
+        return true;
+    };
+    steps.beforeWalk = [&run, &e] {
+        run.pfron = askPfron(e);
+        db::areas().select("main");
+    };
+    steps.employee = [&run] { addCurrentEmployee(run); };
+    steps.declare = [&run] { finalStep(run); };
+    runEmployer(form, skeleton, steps);
 }
 
 void addCurrentEmployee(MonthlyRun& run) {

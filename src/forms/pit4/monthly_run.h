@@ -22,7 +22,6 @@ struct MonthlyRun {
     RunContext& context;
     bool oryginal = false;
     int month = 0, year = 0;  // the settlement month (_MIESIAC, _ROK of `_mies_nom`)
-    bool fizyk = false;       // the payer is a natural person
     rt::Money pfron{};        // kwota_zpchr
     ColumnSums sums{};
 };

@@ -17,6 +17,7 @@
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
+#include "forms/common/payer.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
@@ -76,44 +77,23 @@ bool statementWithQuestion(RunReport& report, const StatementEdition& e, bool as
     }
 }
 
-// OBL_2_1: every employee in MAIN's order as the set opened it.
-//
-// A text print that asks nothing on its way reads MAIN and MAIN_2 in
-// batches of employees: each table's order is locked for reading and
-// checked once a batch, not once a record (other users' changes wait for
-// at most a batch, a fraction of a millisecond).  A walk that can ask (the
-// page chooser, the question after each statement, an official form) or
-// whose template cannot be had (its message) takes each record alone.
+// OBL_2_1: every employee in MAIN's order as the set opened it, MAIN and
+// MAIN_2 read in batches of a few employees as every walk of all
+// employees (their locks are given back before anything waits).
 void walkAll(RunReport& report, const StatementEdition& e) {
-    constexpr int kBatchEmployees = 16;
     db::Table& main = mainTable();
     db::areas().select("main");
-    const bool quiet = !runvar::oryginal().flag() && !runvar::pl_pytaj_nr().flag() && !asksAfterEach() &&
-                       family::screen::openPrintDevice() != nullptr &&
-                       family::screen::textTemplateReady(e.formCode);
-    db::Table* main2 = db::areas().find("main_2");
-    std::optional<db::ReadBatch> mainBatch, main2Batch;
-    int batched = 0;
+    EmployeeBatches batches(main);
     main.goTop();
-    for (;;) {
-        if (quiet && !mainBatch) {
-            mainBatch.emplace(main);
-            if (main2) main2Batch.emplace(*main2);
-        }
-        if (main.eof()) return;
-        // A walk that asks nothing was told so before it began, and nothing
-        // on its way changes that; a statement leaves MAIN selected.
+    while (!main.eof()) {
+        // A statement leaves MAIN selected.
         if (included()) {
-            if (!statementWithQuestion(report, e, !quiet && asksAfterEach())) return;
+            if (!statementWithQuestion(report, e, asksAfterEach())) return;
         } else {
             selectMain();
         }
+        batches.next();
         main.skip(1);
-        if (++batched == kBatchEmployees) {
-            batched = 0;
-            main2Batch.reset();
-            mainBatch.reset();
-        }
     }
 }
 
@@ -133,12 +113,6 @@ void walkOne(RunReport& report, const StatementEdition& e, bool generator) {
     if (!one.found() || !included()) return;
     if (!statementWithQuestion(report, e, generator && asksAfterEach()) && varIsLogical("___przerwanie"))
         setVar("___przerwanie", true);
-}
-
-// The plant's name for cell 15: its two lines joined by one blank.
-std::string plantName() {
-    std::string nazwa2 = fieldTrim("zaklad", "nazwa2");
-    return fieldTrim("zaklad", "nazwa") + (nazwa2.empty() ? "" : " " + nazwa2);
 }
 
 // The computer's date, not the family's working date: the statement is
@@ -197,11 +171,10 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     for (size_t i = 1; i <= e.cells; ++i) setCell(i, std::string());
     // The name as the table holds it: the printers show "&" for a stored
     // "&amp;".
-    setCell(15, plantName());
+    setCell(15, plantLongName(e.blankSecondLine));
     rt::Date filled = dataWyp.isDate() ? dataWyp.asDate() : rt::Date();
     setCell(16, oryginal ? rt::Value(filled) : rt::Value(rt::dtoc(filled)));
 
-    const int zakres = static_cast<int>(varNum("ky_zakres"));
     // Every statement's text print comes from the same template: it is
     // looked at once in the run, not once per employee.  (The official
     // forms are each wanted on paper before the next question, so their
@@ -214,16 +187,14 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
         // family's picker too: the picker opens none, and the statements
         // printed there would otherwise go nowhere.
         openWalkDevice(printDevice, !oryginal);
-        switch (zakres) {
-            case 1: walkAll(report, e); break;
-            case 2: walkKeyList(report, e); break;
-            case 3: walkOne(report, e, false); break;
-            case 4:
-                family::screen::generateForEmployees(e.pickerTitle, block([&report, &e] { walkOne(report, e, true); }),
-                                                     rt::Value(), rt::Value("podatki"), oryginal, e.formCode);
-                break;
-            default: break;
-        }
+        RangeWalks walks;
+        walks.all = [&report, &e] { walkAll(report, e); };
+        walks.keyList = [&report, &e] { walkKeyList(report, e); };
+        walks.one = [&report, &e] { walkOne(report, e, false); };
+        walks.pickerStep = [&report, &e] { walkOne(report, e, true); };
+        walks.pickerTitle = e.pickerTitle;
+        walks.layoutCode = e.formCode;
+        walkRange(walks, oryginal);
     } catch (const rt::Break&) {
         // The stop of the whole run from a statement: the device and the
         // tables are closed as on a normal end.

@@ -1,5 +1,6 @@
-// The run skeleton of the PIT-4R, editions 05 to 11: its questions, the
-// payer's cells, the walk of the employees and the final step.
+// The run of the PIT-4R, editions 05 to 11, on the kit's employer skeleton
+// (runEmployer): its year, its payer's cells, its summing step per employee
+// and its final step.
 
 #include "forms/pit4r/pit4r_run.h"
 
@@ -39,10 +40,10 @@ std::optional<int> askYear(const Pit4rEdition& e) {
                                   family::editionName("PIT-4R", e.number), e.years);
 }
 
-// Cells 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
-// office code, from the plant or the owner; the long-name cell appended.
-EmployerPayerCells payerCells(const Pit4rEdition& e) {
-    EmployerPayerCells c;
+}  // namespace
+
+PayerCells payerCells(const Pit4rEdition& e) {
+    PayerCells c = employerPayerCells();
     c.signerFirst = cell::kSigner;
     c.signerSurname = cell::kSigner + 1;
     c.signerPosition = e.signerPosition ? cell::kSigner + 2 : 0;
@@ -52,23 +53,6 @@ EmployerPayerCells payerCells(const Pit4rEdition& e) {
     return c;
 }
 
-// The walk of the chosen employees, each summed into the run's rows, and
-// the final step from the sums.
-void walk(Pit4rRun& run) {
-    const std::vector<SumStep>& steps = sumSteps(run.edition.keys);
-    auto step = [&run, &steps] {
-        int k = runState();
-        sumCurrentEmployee(steps, kRowWord, run.months, k);
-        setRunState(k);
-    };
-    // The key list is `ky_tab` evaluated as an expression (the picker puts
-    // the name of its variable there).
-    walkRangeThenDeclare(step, run.edition.inclusion, KeyListFrom::Expression, "Drukowanie deklaracji PIT-4R",
-                         run.oryginal, [&run] { finalStep(run); }, run.edition.formCode);
-}
-
-}  // namespace
-
 int runState() { return static_cast<int>(varNum("komunikat")); }
 void setRunState(int k) { setVar("komunikat", k); }
 
@@ -77,6 +61,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     RunContext& context = form.context();
     auto& v = rt::vars();
     Pit4rRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
+    context.original = run.oryginal;
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("komunikat", 0);
     v.declarePrivate("czy_algorytm", true);
@@ -89,25 +74,24 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     rt::Value blankLine(std::string(60, ' '));
     if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
 
-    if (!run.oryginal && !e.textPrint && declarationsSwitchedOff()) return;
-    // The official form is printed once, after the walk: its blank is
-    // drawn meanwhile, from the start of the run.
-    if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
-    if (!form.openRun(kEmployerTables, {.declarations = true})) return;
-    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(static_cast<size_t>(e.cells), rt::Value(std::string()))));
-
-    const std::optional<int> asked = askYear(e);
-    if (!asked) return;
-    const int year = *asked;
-    setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
-    setCell(cell::kYear, padLeft(std::to_string(year), 4));
-
-    if (!askEmployerPurpose(e.justification, e.correctionKind ? cell::kCorrectionKind : 0)) return;
-    fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
-    askDismissedEmployees("PIT-4  ");
-    const bool device = !run.oryginal && varNum("ky_zakres") != 4 && e.textPrint;
-    walkInProtectedBlock(context.report(), device, false, [&run] { walk(run); });
-    context.finish();
+    EmployerRun skeleton{.formCode = e.formCode,
+                         .cells = static_cast<size_t>(e.cells),
+                         .textPrint = e.textPrint,
+                         .payer = payerCells(e),
+                         .printFile = "PIT-4  ",
+                         .inclusion = e.inclusion,
+                         // The key list is `ky_tab` evaluated as an
+                         // expression (the picker puts the name of its
+                         // variable there).
+                         .keyListFrom = KeyListFrom::Expression,
+                         .pickerTitle = "Drukowanie deklaracji PIT-4R"};
+    EmployerSteps steps;
+    steps.askPeriod = [&e](RunContext& c) {
+        return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
+    };
+    steps.employee = summingStep(sumSteps(e.keys), kRowWord, run.months);
+    steps.declare = [&run] { finalStep(run); };
+    runEmployer(form, skeleton, steps);
 }
 
 }  // namespace forms::pit4r

@@ -2,6 +2,7 @@
 // The PIT-4R runs, editions 05 to 11 (PIT4R_05 ... PIT4R_11): one run
 // skeleton and one final step, the edition chosen by its row.
 
+#include "forms/common/payer.h"
 #include "forms/common/run_report.h"
 #include "forms/pit4r/edition_table.h"
 #include "forms/pit4r/monthly.h"
@@ -22,6 +23,10 @@ struct Pit4rRun {
 // The run for `oryginal` as the menu passed it (anything but a logical
 // counts as false).
 void runPit4r(const Pit4rEdition& edition, const rt::Value& oryginal);
+
+// Cells 1, 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
+// office code, from the plant or the owner; the long-name cell appended.
+PayerCells payerCells(const Pit4rEdition& edition);
 
 // DRUK_WLASC: after the walk, the box vector from the monthly arrays, the
 // hand entries, the amounts due, and the outputs.

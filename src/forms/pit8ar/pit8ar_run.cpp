@@ -1,5 +1,6 @@
-// The run skeleton of the PIT-8AR, editions 07 to 10: its questions, the
-// payer's cells, the walk of the employees and the declaration step.
+// The run of the PIT-8AR, editions 07 to 10, on the kit's employer skeleton
+// (runEmployer): its year, its payer's cells, its summing step per employee
+// and its declaration step.
 
 #include "forms/pit8ar/pit8ar_run.h"
 
@@ -32,8 +33,10 @@ std::optional<int> askYear(const Pit8arEdition& e) {
     return askIncomeYearOrOffered("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "_ROK_", e.title, e.years);
 }
 
-EmployerPayerCells payerCells(const Pit8arEdition& e) {
-    EmployerPayerCells c;
+}  // namespace
+
+PayerCells payerCells(const Pit8arEdition& e) {
+    PayerCells c = employerPayerCells();
     c.signerFirst = cell::kSignerFirst;
     c.signerSurname = cell::kSignerSurname;
     c.signerPosition = e.signerPosition ? cell::kSignerPosition : 0;
@@ -43,27 +46,12 @@ EmployerPayerCells payerCells(const Pit8arEdition& e) {
     return c;
 }
 
-// The walk of the chosen employees, each summed into the run's rows, and
-// the declaration step from the sums.
-void walk(Pit8arRun& run) {
-    const std::vector<SumStep>& steps = sumSteps(run.edition);
-    EmployeeStep step = [&run, &steps] {
-        int k = static_cast<int>(varNum("komunikat"));
-        sumCurrentEmployee(steps, kRowWord, run.months, k);
-        setVar("komunikat", k);
-    };
-    // The key list is the variable whose name `ky_tab` holds.
-    walkRangeThenDeclare(step, run.edition.inclusion, KeyListFrom::VariableNamed, "Wydruk deklaracji PIT-8AR",
-                         run.oryginal, [&run] { declarationStep(run); }, run.edition.formCode);
-}
-
-}  // namespace
-
 void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.title);
     RunContext& context = form.context();
     auto& v = rt::vars();
     Pit8arRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
+    context.original = run.oryginal;
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("_kod_kraju");
     v.declarePrivate("_kod_us");
@@ -74,29 +62,26 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
     v.declarePrivate("same_xml", e.textPages == 0);
     if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
-
-    if (!run.oryginal && e.textPages == 0 && declarationsSwitchedOff()) return;
-    // The official form is printed once, after the walk: its blank is
-    // drawn meanwhile, from the start of the run.
-    if (run.oryginal) family::screen::prepareDeclaration(e.formCode);
-    if (!form.openRun(kEmployerTables, {.declarations = true})) return;
-    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     v.declarePrivate("_mies", 0);
 
-    const std::optional<int> asked = askYear(e);
-    if (!asked) return;
-    const int year = *asked;
-    setCell(cell::kNip, family::dajNip(fieldText("zaklad", "nip")));
-    setCell(cell::kYear, padLeft(std::to_string(year), 4));
-
-    if (!askEmployerPurpose(e.justification, e.correctionKind ? cell::kCorrectionKind : 0)) return;
-    fillEmployerPayer(payerCells(e), payerIsNaturalPerson(year));
-    askDismissedEmployees("PIT-8AR ");
-    // The text print goes to a device chosen before the walk (none under
-    // the family's picker, nor for the official form).
-    const bool device = !run.oryginal && e.textPages > 0 && varNum("ky_zakres") != 4;
-    walkInProtectedBlock(context.report(), device, true, [&run] { walk(run); });
-    context.finish();
+    EmployerRun skeleton{.formCode = e.formCode,
+                         .cells = e.cells,
+                         .textPrint = e.textPages > 0,
+                         .payer = payerCells(e),
+                         .printFile = "PIT-8AR ",
+                         .emphasis = true,
+                         .inclusion = e.inclusion,
+                         // The key list is the variable whose name `ky_tab`
+                         // holds.
+                         .keyListFrom = KeyListFrom::VariableNamed,
+                         .pickerTitle = "Wydruk deklaracji PIT-8AR"};
+    EmployerSteps steps;
+    steps.askPeriod = [&e](RunContext& c) {
+        return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
+    };
+    steps.employee = summingStep(sumSteps(e), kRowWord, run.months);
+    steps.declare = [&run] { declarationStep(run); };
+    runEmployer(form, skeleton, steps);
 }
 
 }  // namespace forms::pit8ar

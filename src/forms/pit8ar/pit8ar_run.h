@@ -33,6 +33,10 @@ struct Pit8arRun {
     MonthlyRows months = newRows();
 };
 
+// Cells 1, 3, 5, 6 and 7 to 16, the signatory and the 2020 months, and the
+// office code, from the plant or the owner; the long-name cell appended.
+PayerCells payerCells(const Pit8arEdition& edition);
+
 // The run for `oryginal` as the menu passed it (anything but a logical
 // counts as false).
 void runPit8ar(const Pit8arEdition& edition, const rt::Value& oryginal);
