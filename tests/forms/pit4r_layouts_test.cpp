@@ -6,8 +6,9 @@
 
 #include <set>
 
-#include "support/layout_cells.h"
 #include "forms/pit4r/edition_table.h"
+#include "out/form_layout.h"
+#include "support/layout_cells.h"
 
 namespace {
 
