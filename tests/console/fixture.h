@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/headless.h"
 #include "console/console.h"
 #include "db/work_areas.h"
 #include "rt/codepage.h"
@@ -27,8 +28,7 @@
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless_ = &tui::useHeadless();
-        ui::resetPaletteState();
+        headless_ = &support::startHeadless();
         console::registerConsole(rt::functions());
         char tmpl[] = "/tmp/consoleXXXXXX";
         dir_ = mkdtemp(tmpl);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "support/files.h"
 #include "db/db_text.h"
 #include "db_fixture.h"
 #include "rt/codepage.h"
@@ -19,10 +20,7 @@ using db::OpenMode;
 
 namespace {
 
-std::string readFile(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using support::readFile;
 void writeFile(const std::string& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "support/files.h"
 #include "db/field_codec.h"
 #include "db/dbf_structure.h"
 #include "db_fixture.h"
@@ -16,10 +17,7 @@ using db::OpenMode;
 
 namespace {
 
-std::string readFile(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using support::readFile;
 void writeFile(const std::string& p, const std::string& s) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << s;

@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/family_headless.h"
 #include "db/work_areas.h"
 #include "family/context.h"
 #include "family/demo_data.h"
@@ -47,10 +48,7 @@ protected:
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
         ASSERT_EQ(family::makeDemo(root_.string()), "");
-        headless_ = &tui::useHeadless();
-        ui::resetPaletteState();
-        family::screen::resetFamilyWindows();
-        family::screen::resetStatus();
+        headless_ = &support::startFamilyHeadless();
         forms::registerVevevez(rt::functions());
         family::screen::setProgramEndHook([] {});
         // Started on 5 January 2021: the default period is the year 2020.

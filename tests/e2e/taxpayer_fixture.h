@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "support/files.h"
 #include "db/work_areas.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
@@ -103,12 +104,7 @@ protected:
     }
 };
 
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::readFile;
 
 inline rt::Date ymd(int y, int m, int d) { return rt::Date::fromYmd(y, m, d); }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/family_headless.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/register.h"
 #include "family/screen/status_line.h"
@@ -19,10 +20,7 @@
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless_ = &tui::useHeadless();
-        ui::resetPaletteState();
-        family::screen::resetFamilyWindows();
-        family::screen::resetStatus();
+        headless_ = &support::startFamilyHeadless();
         family::registerFamilyScreen(rt::functions());
         ui::loadPalette("KOLOR0");
     }

@@ -20,6 +20,8 @@
 
 #include <libxml/parser.h>
 
+#include "support/family_headless.h"
+#include "support/files.h"
 #include "db/work_areas.h"
 #include "family/context.h"
 #include "family/data_model.h"
@@ -43,12 +45,7 @@
 
 namespace formtest {
 
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::readFile;
 
 inline bool wellFormed(const std::string& doc) {
     xmlDocPtr d = xmlReadMemory(doc.data(), static_cast<int>(doc.size()), "form.xml", nullptr,
@@ -264,11 +261,8 @@ protected:
     // The run's surroundings; the outputs go below E:, a fresh folder per
     // test: declarations to E:\EDEKLAR, prints to E:\WYDRUKI.
     void SetUp() override {
-        headless_ = &tui::useHeadless();
+        headless_ = &support::startFamilyHeadless();
         headless_->clear();
-        ui::resetPaletteState();
-        family::screen::resetFamilyWindows();
-        family::screen::resetStatus();
         forms::registerVevevez(rt::functions());
         ui::loadPalette("KOLOR0");
         family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/layout_cells.h"
 #include "db/work_areas.h"
 #include "form_fixture.h"
 #include "forms/pit40/pit40_run.h"
@@ -333,13 +334,8 @@ TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
         {"C07", &pit8c},      {"C08", &pit8c},      {"C09", &pit8c}};
     for (const auto& [code, expected] : forms) {
         SCOPED_TRACE(code);
-        auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
-        ASSERT_TRUE(layout) << layout.message();
-        std::set<int> placed;
-        for (const auto& p : layout->pages)
-            for (const auto& f : p.fields)
-                for (int c : {f.cell, f.groszeCell, f.firstCell})
-                    if (c) placed.insert(c);
+        const std::set<int> placed = support::cellsPlacedOn(code);
+        ASSERT_FALSE(placed.empty());
         for (int c : *expected) EXPECT_TRUE(placed.count(c)) << "cell " << c;
         for (int c : placed) EXPECT_TRUE(expected->count(c)) << "cell " << c;
     }

@@ -9,20 +9,9 @@
 #include "forms/common/editions.h"
 #include "forms/pit4/edition_table.h"
 #include "out/form_layout.h"
+#include "support/layout_cells.h"
 
 namespace {
-
-std::set<int> placedCells(const std::string& code) {
-    auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
-    EXPECT_TRUE(layout) << layout.message();
-    std::set<int> placed;
-    if (!layout) return placed;
-    for (const auto& p : layout->pages)
-        for (const auto& f : p.fields)
-            for (int c : {f.cell, f.groszeCell, f.firstCell})
-                if (c) placed.insert(c);
-    return placed;
-}
 
 TEST(Pit4Layouts, EveryFilledCellIsOnTheForm) {
     struct Case {
@@ -39,7 +28,7 @@ TEST(Pit4Layouts, EveryFilledCellIsOnTheForm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const std::set<int> placed = placedCells(c.code);
+        const std::set<int> placed = support::cellsPlacedOn(c.code);
         for (int cell = 1; cell <= static_cast<int>(c.cells); ++cell)
             EXPECT_EQ(placed.count(cell), c.elsewhere.count(cell) ? 0u : 1u) << "cell " << cell;
         for (int cell : placed) EXPECT_LE(cell, static_cast<int>(c.cells)) << "cell " << cell;

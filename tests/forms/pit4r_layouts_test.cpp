@@ -9,19 +9,15 @@
 #include "forms/common/editions.h"
 #include "forms/pit4r/edition_table.h"
 #include "out/form_layout.h"
+#include "support/layout_cells.h"
 
 namespace {
 
 TEST(Pit4rLayouts, EveryDeclaredCellIsOnTheForm) {
     for (const auto& e : forms::pit4r::kEditions) {
         SCOPED_TRACE(e.formCode);
-        auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt");
-        ASSERT_TRUE(layout) << layout.message();
-        std::set<int> placed;
-        for (const auto& p : layout->pages)
-            for (const auto& f : p.fields)
-                for (int c : {f.cell, f.firstCell})
-                    if (c) placed.insert(c);
+        const std::set<int> placed = support::cellsPlacedOn(e.formCode);
+        ASSERT_FALSE(placed.empty());
         std::set<int> wanted = {1, 2, 3, 4, 5, 6, 177, 178, 179, 180, 181, e.cells + 1};
         for (const auto& run : e.items)
             for (int n = run.first; n <= run.last; ++n) wanted.insert(n + run.offset);

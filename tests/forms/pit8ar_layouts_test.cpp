@@ -11,6 +11,7 @@
 #include "forms/pit8ar/edition_table.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "out/form_layout.h"
+#include "support/layout_cells.h"
 
 namespace {
 
@@ -18,13 +19,9 @@ TEST(Pit8arLayouts, EveryDeclaredCellIsOnTheForm) {
     namespace cell = forms::pit8ar::cell;
     for (const auto& e : forms::pit8ar::kEditions) {
         SCOPED_TRACE(e.formCode);
-        auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt");
-        ASSERT_TRUE(layout) << layout.message();
-        std::set<size_t> placed;
-        for (const auto& p : layout->pages)
-            for (const auto& f : p.fields)
-                for (int c : {f.cell, f.firstCell, f.groszeCell})
-                    if (c > 0) placed.insert(static_cast<size_t>(c));
+        const std::set<int> shown = support::cellsPlacedOn(e.formCode);
+        ASSERT_FALSE(shown.empty());
+        const std::set<size_t> placed(shown.begin(), shown.end());
         std::set<size_t> wanted = {1, 2, 3, 4, 5, 6, cell::kSignerFirst, cell::kSignerSurname, e.cells + 1};
         for (const auto& r : e.boxes)
             for (int n = r.first; n <= r.last; ++n) {

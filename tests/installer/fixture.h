@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/headless.h"
 #include "db/work_areas.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
@@ -35,8 +36,7 @@ namespace fs = std::filesystem;
 class InstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless_ = &tui::useHeadless();
-        ui::resetPaletteState();
+        headless_ = &support::startHeadless();
         installer::registerInstaller(rt::functions());
         char tmpl[] = "/tmp/zelvinXXXXXX";
         root_ = mkdtemp(tmpl);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/files.h"
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
 #include "out/official_form.h"
@@ -19,24 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using support::readFile;
 
 fs::path dataDir() { return fs::path(TORVELA_SOURCE_DIR) / "tests" / "out" / "data"; }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("out_pdf_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using support::TempDir;
 
 out::FormLayout testLayout() {
     auto l = out::FormLayout::load(dataDir() / "form_test.txt");

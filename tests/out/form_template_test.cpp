@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/files.h"
 #include "official_layouts.h"
 #include "out/form_layout.h"
 #include "out/form_renderer.h"
@@ -30,22 +31,8 @@ using layouttest::layoutFiles;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("form_template_" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, ec);
-        fs::remove_all(path, ec);
-    }
-};
+using support::readFile;
+using support::TempDir;
 
 // The text of a PDF as pdftotext reads it, in reading order and, with
 // `laidOut`, also laid out (a column there is a fraction of a point wide:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
+#include "support/files.h"
 #include "out/xml_export.h"
 #include "out/xml_names.h"
 #include "out/xml_template.h"
@@ -16,12 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using support::readFile;
 
 fs::path dataDir() { return fs::path(TORVELA_SOURCE_DIR) / "tests" / "out" / "data"; }
 
@@ -38,18 +34,7 @@ bool readsBack(const std::string& text) {
     return ok;
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("out_test_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    size_t entries() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(path), fs::directory_iterator()));
-    }
-};
+using support::TempDir;
 
 out::XmlTemplate testTemplate() {
     auto t = out::XmlTemplate::load(dataDir() / "decl_template.txt");

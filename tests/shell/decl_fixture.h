@@ -14,6 +14,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/family_headless.h"
+#include "support/files.h"
 #include "db/work_areas.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/register.h"
@@ -35,21 +37,13 @@ namespace fs = std::filesystem;
 
 inline std::string dataDir() { return std::string(TORVELA_SOURCE_DIR) + "/tests/shell/data/decl"; }
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::readFile;
 
 class DeclTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless_ = &tui::useHeadless();
+        headless_ = &support::startFamilyHeadless();
         headless_->clear();
-        ui::resetPaletteState();
-        family::screen::resetFamilyWindows();
-        family::screen::resetStatus();
         family::registerFamilyScreen(rt::functions());
         family::registerXmlTree(rt::functions());
         shell::registerDeclarationServices(rt::functions());

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/family_headless.h"
 #include "family/register_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/register.h"
@@ -79,10 +80,7 @@ TEST(StartupFallbacks, StoringCopiesWritesNumbersAndLogicalsBack) {
 class ShellFunctions : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless_ = &tui::useHeadless();
-        ui::resetPaletteState();
-        family::screen::resetFamilyWindows();
-        family::screen::resetStatus();
+        headless_ = &support::startFamilyHeadless();
         family::registerFamilyScreen(rt::functions());
         shell::registerShell(rt::functions());
     }
