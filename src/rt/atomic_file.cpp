@@ -514,8 +514,9 @@ public:
         return out;
     }
 
-private:
     static constexpr unsigned kWorkers = 4;
+
+private:
     static constexpr size_t kMaxQueued = 64;
     static constexpr size_t kMaxQueuedBytes = 16u << 20;
     static constexpr size_t kWakeEvery = 16;
@@ -663,6 +664,8 @@ void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument>
     noteCreated(path);
     BackgroundWriter::get().submit(std::move(path), std::string(), std::move(document), std::move(tag));
 }
+
+unsigned fileWriterThreads() { return BackgroundWriter::kWorkers; }
 
 bool backgroundWritePending(const std::string& path) { return BackgroundWriter::get().pending(path); }
 

@@ -110,6 +110,8 @@ void writeFileInBackground(std::string path, std::string data, std::string tag =
 // The same with the bytes made on the writer's thread; a document that
 // cannot be made is a failure (made false) and leaves no file.
 void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument> document, std::string tag = {});
+// How many threads at most write the files handed over.
+unsigned fileWriterThreads();
 // Whether a file handed over for this path is not yet written (or failed).
 bool backgroundWritePending(const std::string& path);
 // Waits until every file handed over so far is written or failed.
