@@ -1,4 +1,4 @@
-// bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
+// bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR] [--mark]
 //
 // FORM EDITION: "PIT-11 27" (the default), "PIT-11 17" ... "PIT-11 27",
 // "PIT-4R 5" ... "PIT-4R 11", "PIT-8AR 3" ... "PIT-8AR 10", "PIT-40 19" ...
@@ -58,7 +58,10 @@
 // PIT-11 run is split into its three stages, the PIT-40 run into its four
 // (amounts, taxpayer, output, the difference written back).  Exit status 0
 // whatever the ratios: it reports, it does not judge; 2 when the data set
-// or the run could not be made to work.
+// or the run could not be made to work.  --mark prints when each run began
+// and ended on the monotonic clock, so that a profile of the program
+// (`perf record -k CLOCK_MONOTONIC`) can be looked at for the runs alone
+// (`perf report --time FROM,TO`).
 
 #include <algorithm>
 #include <optional>
@@ -128,6 +131,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// The system's monotonic clock, in seconds: what `perf record -k
+// CLOCK_MONOTONIC` stamps its samples with.
+double monotonicSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 // The CPU time of every thread of the process so far, user and system.
 struct CpuTime {
@@ -606,12 +617,14 @@ int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "official")) return benchOfficialForms(argc, argv);
     int employees = 5000, months = 24;
     std::string dir, form = "PIT-11";
+    bool mark = false;
     int edition = 27;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--months") && i + 1 < argc) months = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
+        else if (!std::strcmp(argv[i], "--mark")) mark = true;
         else if (argv[i][0] != '-') words.push_back(argv[i]);
         else words = {"?", "?", "?"};
     }
@@ -629,7 +642,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: bench_forms [PIT-11 17..27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9 | "
                      "PIT-4 17 | PIT-4DW 1 | PIT-2 6] [--employees N] "
-                     "[--months M] [--dir DIR]\n");
+                     "[--months M] [--dir DIR] [--mark]\n");
         return 2;
     }
     const bool pit8ar = form == "PIT-8AR";
@@ -746,6 +759,7 @@ int main(int argc, char** argv) {
         declareRunParameters();
         const double waitedBefore = rt::syncWaitSeconds();
         const CpuTime cpuBefore = CpuTime::now();
+        const double startedAt = monotonicSeconds();
         RunResult once = pit2     ? timePit2(out, employees)
                          : monthly  ? timePit4(out, employees, *monthly)
                          : pit40  ? timePit40(out, employees, pit8c, edition)
@@ -754,6 +768,7 @@ int main(int argc, char** argv) {
                                   : timeRun(out, employees, edition);
         if (!once.ok) return 2;
         once.cpu = CpuTime::now() - cpuBefore;
+        if (mark) std::printf("run %d: from %.6f to %.6f\n", attempt + 1, startedAt, monotonicSeconds());
         once.flushWait = rt::syncWaitSeconds() - waitedBefore;
         if (attempt == 0 || once.seconds < run.seconds) run = once;
         family::IE_DESTROY();
