@@ -569,7 +569,19 @@ void NtxIndex::setMarker(bool on) {
 
 void NtxIndex::beginChange(bool evenIfStale, bool mark) {
     if (!writable_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(" jest otwarty tylko do odczytu"));
-    if (changeDepth_++ > 0) return;
+    if (changeDepth_++ > 0) {
+        // Inside a change begun unmarked (a writer's kept batches): the
+        // marker goes out before anything of this one does.
+        if (mark && !markedOnDisk_ && !stale_) {
+            try {
+                setMarker(true);
+            } catch (...) {
+                --changeDepth_;
+                throw;
+            }
+        }
+        return;
+    }
     try {
         syncShared(true, evenIfStale);
     } catch (...) {

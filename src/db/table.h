@@ -133,10 +133,14 @@ private:
 // ends, and the next WriteBatch of the same table goes on under them: a
 // writer of one record after another (a walk writing back a row per
 // employee) takes the locks and checks the orders' headers once for
-// several.  Each change inside still goes out whole as it would alone
-// (record, count, the orders' pages and headers), so a crash between or
-// inside them leaves what a crash of single batches leaves.  Other users
-// wait meanwhile, so the kept holds are given back:
+// several.  The orders' changes of the kept batches are one change of each
+// index: their pages and header are written once, when the holds are given
+// back, and the index is marked as being changed from before the first
+// record written under them until then, so a crash anywhere in between
+// leaves it marked, and it is rebuilt at the next open (each record and
+// the count still go out as each change is made).  An index whose pages
+// cannot be written then stays marked, and is told of at its next use.
+// Other users wait meanwhile, so the kept holds are given back:
 // - before the program waits on anything outside its own work
 //   (rt::beforeWait, as the batches of reads; this takes in the wait for a
 //   lock another holder keeps, so two such writers never wait on each
@@ -525,6 +529,9 @@ private:
     bool appendHeld_ = false;
     bool inWriteBatch_ = false;    // the holds are taken (by a batch going on, or kept)
     bool writeBatchOpen_ = false;  // a WriteBatch is going on under them
+    // The orders' change the kept batches share (KeptWriteBatches), ended
+    // with their holds.
+    std::vector<NtxIndex*> changesKept_;
     void releaseWriteBatch();
     friend class KeptWriteBatches;
 };
