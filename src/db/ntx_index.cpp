@@ -826,6 +826,15 @@ uint32_t NtxIndex::recAhead(size_t k) {
     return p.rec[i];
 }
 
+size_t NtxIndex::recsAhead(uint32_t* out, size_t k) {
+    if ((shared_ && lockDepth_ == 0) || stack_.empty()) return 0;
+    const Page& p = page(stack_.back().page);
+    if (p.child[0] != 0) return 0;
+    size_t n = 0;
+    for (size_t i = stack_.back().idx + 1; i < p.count && n < k; ++i) out[n++] = p.rec[i];
+    return n;
+}
+
 void NtxIndex::insert(std::string_view key, uint32_t rec) {
     if (!writable_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(" jest otwarty tylko do odczytu"));
     SharedOp op(*this, true);

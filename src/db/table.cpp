@@ -349,8 +349,8 @@ bool Table::stepForward() {
         throw rt::damaged("Index", o.path, pl("wskazuje rekord ") + std::to_string(r) + pl("; trzeba go odbudowac`"));
     // A walk forward under a batch's hold that lands on the record after
     // the one last read takes the next few with it, as a move along a
-    // relation does.
-    readRecord(r, true);
+    // relation does; else those the order names next, where they lie near.
+    readRecord(r, true, &o.ix);
     // Records come in the order of the keys, scattered over the file: the one
     // a few steps ahead is fetched now so that it is at hand when reached.
     if (mode_ == OpenMode::Exclusive) {
@@ -767,7 +767,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
             syncRelations();
             return false;
         }
-        readRecord(r, movingAlong_);
+        readRecord(r, movingAlong_, &o.ix);
         while (!eof_ && !visible()) stepForward();
     } else {
         loadPhantom();

@@ -382,7 +382,10 @@ private:
     // `ahead`: the read of a step forward or of a seek moving this table
     // along a relation, which under a batch's hold may take the next few
     // records with it when the moves go from one record to the next.
-    void readRecord(uint32_t rec, bool ahead = false);
+    // `along`: the order the record was found by, whose next entries name
+    // the records a walk or the next seeks will want: under a batch's hold
+    // those lying near it in the file come in the same read.
+    void readRecord(uint32_t rec, bool ahead = false, NtxIndex* along = nullptr);
     bool movingAlong_ = false;  // a seek of moveAlongRelation is going on
     // The bytes of a numeric field, checked to hold a number.
     std::string_view numberBytes(const FieldDef& f) const;
@@ -493,8 +496,10 @@ private:
     std::string aheadBuffer_;
     // Reads record `rec` into the buffer under the batch's hold; after a
     // read of the record before it, `ahead` reads the records after it too
-    // (up to the count the hold stands on), in one read.
-    void readHeldRecord(uint32_t rec, bool ahead);
+    // (up to the count the hold stands on), in one read; else the records
+    // the order `along` names next that lie within a short stretch of the
+    // file around it.
+    void readHeldRecord(uint32_t rec, bool ahead, NtxIndex* along);
     // The handle a KeyLock locks its key through, kept while the table is
     // open shared (nobody can rebuild the file under a shared open), so
     // that a writer of one key after another opens the file once.
