@@ -569,7 +569,19 @@ void NtxIndex::setMarker(bool on) {
 
 void NtxIndex::beginChange(bool evenIfStale, bool mark) {
     if (!writable_) throw rt::Error(pl("Indeks ") + dosName(file_.path()) + pl(" jest otwarty tylko do odczytu"));
-    if (changeDepth_++ > 0) return;
+    if (changeDepth_++ > 0) {
+        // Inside a change begun unmarked (a writer's kept batches): the
+        // marker goes out before anything of this one does.
+        if (mark && !markedOnDisk_ && !stale_) {
+            try {
+                setMarker(true);
+            } catch (...) {
+                --changeDepth_;
+                throw;
+            }
+        }
+        return;
+    }
     try {
         syncShared(true, evenIfStale);
     } catch (...) {
@@ -812,6 +824,15 @@ uint32_t NtxIndex::recAhead(size_t k) {
     const size_t i = stack_.back().idx + k;
     if (i >= p.count || p.child[0] != 0) return 0;
     return p.rec[i];
+}
+
+size_t NtxIndex::recsAhead(uint32_t* out, size_t k) {
+    if ((shared_ && lockDepth_ == 0) || stack_.empty()) return 0;
+    const Page& p = page(stack_.back().page);
+    if (p.child[0] != 0) return 0;
+    size_t n = 0;
+    for (size_t i = stack_.back().idx + 1; i < p.count && n < k; ++i) out[n++] = p.rec[i];
+    return n;
 }
 
 void NtxIndex::insert(std::string_view key, uint32_t rec) {

@@ -136,6 +136,11 @@ public:
     // and nobody else changes the tree; 0 otherwise.  Only a hint (a scan
     // uses it to fetch that record early): it moves nothing.
     uint32_t recAhead(size_t k);
+    // The records of up to `k` entries after the cursor that lie in the
+    // cursor's leaf, into `out`; how many.  Inside a hold of the index's
+    // lock (or unshared), where the leaf stands as read: a hint for a read
+    // ahead, it moves nothing.
+    size_t recsAhead(uint32_t* out, size_t k);
 
     // Every entry of the tree in its order, read from the file as it stands
     // (past the cache, which it leaves alone): fn(key, record) for each.  In

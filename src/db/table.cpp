@@ -12,6 +12,7 @@
 #include <ctime>
 #include <pthread.h>
 #include <unistd.h>
+#include <utility>
 
 #include "db/field_codec.h"
 #include "db/key_lock.h"
@@ -348,8 +349,8 @@ bool Table::stepForward() {
         throw rt::damaged("Index", o.path, pl("wskazuje rekord ") + std::to_string(r) + pl("; trzeba go odbudowac`"));
     // A walk forward under a batch's hold that lands on the record after
     // the one last read takes the next few with it, as a move along a
-    // relation does.
-    readRecord(r, true);
+    // relation does; else those the order names next, where they lie near.
+    readRecord(r, true, &o.ix);
     // Records come in the order of the keys, scattered over the file: the one
     // a few steps ahead is fetched now so that it is at hand when reached.
     if (mode_ == OpenMode::Exclusive) {
@@ -672,6 +673,13 @@ WriteBatch::WriteBatch(Table& t) : t_(nullptr) {
         for (auto& o : t.orders_) orders.push_back(&o->ix);
         std::sort(orders.begin(), orders.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
         for (NtxIndex* ix : orders) t.writeHolds_.push_back(std::make_unique<NtxIndex::WriteHold>(*ix));
+        // Batches to be kept: their changes of the orders are one change,
+        // begun unmarked (the first change that writes a key marks it).
+        if (t_keepWrites > 0)
+            for (NtxIndex* ix : orders) {
+                ix->beginChange(false, false);
+                t.changesKept_.push_back(ix);
+            }
     } catch (...) {
         t.releaseWriteBatch();
         throw;
@@ -697,6 +705,17 @@ WriteBatch::~WriteBatch() {
 
 void Table::releaseWriteBatch() {
     if (inWriteBatch_) countHeld_ = false;
+    // The shared change's pages and headers, its markers cleared.  A failure
+    // leaves the index marked (abandoned by endChange), to be rebuilt: the
+    // records are all in the table.  It cannot be thrown from here (a
+    // batch's end, a wait, a close), and the next use of the index tells it.
+    for (NtxIndex* ix : std::exchange(changesKept_, {})) {
+        try {
+            ix->endChange();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+    }
     writeHolds_.clear();
     if (appendHeld_) dbf_.unlock(lockbase::kAppend, 1);
     appendHeld_ = false;
@@ -748,7 +767,7 @@ bool Table::seek(const rt::Value& key, bool soft) {
             syncRelations();
             return false;
         }
-        readRecord(r, movingAlong_);
+        readRecord(r, movingAlong_, &o.ix);
         while (!eof_ && !visible()) stepForward();
     } else {
         loadPhantom();

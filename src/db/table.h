@@ -133,10 +133,14 @@ private:
 // ends, and the next WriteBatch of the same table goes on under them: a
 // writer of one record after another (a walk writing back a row per
 // employee) takes the locks and checks the orders' headers once for
-// several.  Each change inside still goes out whole as it would alone
-// (record, count, the orders' pages and headers), so a crash between or
-// inside them leaves what a crash of single batches leaves.  Other users
-// wait meanwhile, so the kept holds are given back:
+// several.  The orders' changes of the kept batches are one change of each
+// index: their pages and header are written once, when the holds are given
+// back, and the index is marked as being changed from before the first
+// record written under them until then, so a crash anywhere in between
+// leaves it marked, and it is rebuilt at the next open (each record and
+// the count still go out as each change is made).  An index whose pages
+// cannot be written then stays marked, and is told of at its next use.
+// Other users wait meanwhile, so the kept holds are given back:
 // - before the program waits on anything outside its own work
 //   (rt::beforeWait, as the batches of reads; this takes in the wait for a
 //   lock another holder keeps, so two such writers never wait on each
@@ -378,7 +382,10 @@ private:
     // `ahead`: the read of a step forward or of a seek moving this table
     // along a relation, which under a batch's hold may take the next few
     // records with it when the moves go from one record to the next.
-    void readRecord(uint32_t rec, bool ahead = false);
+    // `along`: the order the record was found by, whose next entries name
+    // the records a walk or the next seeks will want: under a batch's hold
+    // those lying near it in the file come in the same read.
+    void readRecord(uint32_t rec, bool ahead = false, NtxIndex* along = nullptr);
     bool movingAlong_ = false;  // a seek of moveAlongRelation is going on
     // The bytes of a numeric field, checked to hold a number.
     std::string_view numberBytes(const FieldDef& f) const;
@@ -489,8 +496,10 @@ private:
     std::string aheadBuffer_;
     // Reads record `rec` into the buffer under the batch's hold; after a
     // read of the record before it, `ahead` reads the records after it too
-    // (up to the count the hold stands on), in one read.
-    void readHeldRecord(uint32_t rec, bool ahead);
+    // (up to the count the hold stands on), in one read; else the records
+    // the order `along` names next that lie within a short stretch of the
+    // file around it.
+    void readHeldRecord(uint32_t rec, bool ahead, NtxIndex* along);
     // The handle a KeyLock locks its key through, kept while the table is
     // open shared (nobody can rebuild the file under a shared open), so
     // that a writer of one key after another opens the file once.
@@ -525,6 +534,9 @@ private:
     bool appendHeld_ = false;
     bool inWriteBatch_ = false;    // the holds are taken (by a batch going on, or kept)
     bool writeBatchOpen_ = false;  // a WriteBatch is going on under them
+    // The orders' change the kept batches share (KeptWriteBatches), ended
+    // with their holds.
+    std::vector<NtxIndex*> changesKept_;
     void releaseWriteBatch();
     friend class KeptWriteBatches;
 };

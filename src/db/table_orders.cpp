@@ -205,7 +205,9 @@ void Table::positionCursor(Order& o) {
 }
 void Table::settleIndexes() {
     flushPending();
-    for (auto& o : orders_) o->ix.flush();
+    // The pages of a change kept across batches go out at its end.
+    if (changesKept_.empty())
+        for (auto& o : orders_) o->ix.flush();
     if (headerDirty_ && mode_ != OpenMode::ReadOnly) writeHeaderCount();
     // Records, index pages and the count are all out: the orders match the
     // table again.

@@ -90,7 +90,7 @@ void Table::writeHeaderCount() {
     headerDirty_ = false;
 }
 
-void Table::readRecord(uint32_t rec, bool ahead) {
+void Table::readRecord(uint32_t rec, bool ahead, NtxIndex* along) {
     if (rec < 1 || rec > count_) throw rt::Error(pl("Rekord ") + std::to_string(rec) + pl(" lex`y poza baza` ") + alias_);
     const size_t rl = hdr_.recordLen;
     if (!pend_.empty()) flushPending();
@@ -101,7 +101,7 @@ void Table::readRecord(uint32_t rec, bool ahead) {
         } else if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
             throw rt::damaged("File", path_, pl("kon`czy sie` wewna`trz rekordu ") + std::to_string(rec));
     } else if (batchHold_) {
-        readHeldRecord(rec, ahead);
+        readHeldRecord(rec, ahead, along);
     } else {
         dbf_.readExact(recOffset(rec), rec_.data(), rl);
     }
@@ -109,7 +109,7 @@ void Table::readRecord(uint32_t rec, bool ahead) {
     eof_ = false;
 }
 
-void Table::readHeldRecord(uint32_t rec, bool ahead) {
+void Table::readHeldRecord(uint32_t rec, bool ahead, NtxIndex* along) {
     const size_t rl = hdr_.recordLen;
     const bool next = heldCopyCount_ > 0 && lastHeldRead_ + 1 == rec;
     lastHeldRead_ = rec;
@@ -130,6 +130,37 @@ void Table::readHeldRecord(uint32_t rec, bool ahead) {
     // Records past the count are not read ahead: an appender adds them
     // under the locks the hold keeps out, but the count may be older.
     const uint32_t n = ahead && next ? std::min<uint32_t>(kHeldCopies / 2, count_ - rec + 1) : 1;
+    if (n <= 1 && along) {
+        // The records the order names next, where they lie within a short
+        // stretch around this one (records written in about the order of
+        // their keys: an employee's archive after the one before): one read
+        // for them all, not one each.
+        constexpr uint64_t kStretch = 16 * 1024;
+        uint32_t wanted[kHeldCopies];
+        const size_t named = along->recsAhead(wanted, kHeldCopies - 1);
+        uint32_t lo = rec, hi = rec;
+        size_t taken = 0;
+        for (size_t i = 0; i < named; ++i) {
+            const uint32_t r = wanted[i];
+            if (r < 1 || r > count_ || r == rec) continue;
+            const uint32_t newLo = std::min(lo, r), newHi = std::max(hi, r);
+            if (static_cast<uint64_t>(newHi - newLo + 1) * rl > kStretch) continue;
+            lo = newLo;
+            hi = newHi;
+            wanted[taken++] = r;
+        }
+        if (taken > 0) {
+            aheadBuffer_.resize(static_cast<size_t>(hi - lo + 1) * rl);
+            dbf_.readExact(recOffset(lo), aheadBuffer_.data(), aheadBuffer_.size());
+            auto at = [&](uint32_t r) { return aheadBuffer_.data() + static_cast<size_t>(r - lo) * rl; };
+            std::memcpy(rec_.data(), at(rec), rl);
+            // The record read first, so that the copies of those named
+            // next outlive it only where the ring is full.
+            keep(rec, at(rec));
+            for (size_t i = 0; i < taken; ++i) keep(wanted[i], at(wanted[i]));
+            return;
+        }
+    }
     if (n <= 1) {
         dbf_.readExact(recOffset(rec), rec_.data(), rl);
         keep(rec, rec_.data());

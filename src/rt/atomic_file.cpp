@@ -27,6 +27,7 @@
 #include <pthread.h>
 #include <unordered_set>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -41,8 +42,9 @@ Status failure(const std::string& what, int err) { return Status::fail(what + ":
 
 // The open batches, and the files committed and the directories renamed
 // into since the last flush (by the writer's threads too, under the
-// guard): each file with the number of its commit, each directory with
-// the number of the last commit renamed into it.
+// guard): each file with the number of its commit and the file system it
+// is on, each directory with the number of the last commit renamed into
+// it.
 // Usable until the process ends: files handed over are still written by
 // then.
 std::atomic<int> batchDepth{0};
@@ -50,9 +52,11 @@ std::mutex& pendingGuard() {
     static auto* m = new std::mutex;
     return *m;
 }
+constexpr int kNoFileSystem = -1;
 struct PendingFile {
     std::string path;
     unsigned long long commit = 0;
+    int fileSystem = kNoFileSystem;  // in pendingFileSystems(); none: flushed alone
 };
 std::vector<PendingFile>& pendingFiles() {
     static auto* files = new std::vector<PendingFile>;
@@ -63,6 +67,50 @@ std::map<std::string, unsigned long long>& pendingDirs() {
     return *dirs;
 }
 unsigned long long lastCommit = 0;  // the number of the last commit in a batch, under the guard
+
+// The file systems the files of the batch are written on, each with a
+// directory of it held open from before the first of those files was
+// written: a flush of the whole file system through it reports every
+// write-back that failed on it since it was opened (Linux 5.8 and later),
+// which a handle opened only at the flush would not be sure to.
+struct PendingFileSystem {
+    dev_t device = 0;
+    int fd = -1;
+    bool failed = false;  // a flush of it in a round reported a failed write-back
+};
+std::vector<PendingFileSystem>& pendingFileSystems() {
+    static auto* systems = new std::vector<PendingFileSystem>;
+    return *systems;
+}
+// Each directory written into since the last flush, with its file system.
+std::map<std::string, int>& fileSystemOfDirectory() {
+    static auto* known = new std::map<std::string, int>;
+    return *known;
+}
+
+// The file system of `dir` in pendingFileSystems(), opened on the first
+// file written into it since the last flush; kNoFileSystem when it cannot
+// be opened (its files are then flushed one by one, which tells why).
+// Under the guard.
+int fileSystemOf(const std::string& dir) {
+    auto [at, fresh] = fileSystemOfDirectory().try_emplace(dir, kNoFileSystem);
+    if (!fresh) return at->second;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) return kNoFileSystem;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return kNoFileSystem;
+    }
+    auto& systems = pendingFileSystems();
+    for (size_t i = 0; i < systems.size(); ++i)
+        if (systems[i].device == st.st_dev) {
+            ::close(fd);
+            return at->second = static_cast<int>(i);
+        }
+    systems.push_back({st.st_dev, fd});
+    return at->second = static_cast<int>(systems.size() - 1);
+}
 
 // The directory a committed file was renamed into, as pendingDirs names it.
 std::string directoryOf(const fs::path& file) {
@@ -82,6 +130,15 @@ Status flushDirectory(const std::string& dir, bool* gone = nullptr) {
     if (::fsync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + dir, errno);
     ::close(fd);
     return s;
+}
+
+// A directory whose entries a flush of its whole file system has put on the
+// disk: only whether it is still there, told as flushDirectory tells it.
+Status directoryStillThere(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failure(fromBackquote("nie mox`na otworzyc` ") + dir, errno);
+    ::close(fd);
+    return {};
 }
 
 // Flushes one file's data; a file gone since (removed by its user) has
@@ -111,21 +168,187 @@ void noteFailedAhead(const Status& s) {
 // The time callers waited in flushPending (syncWaitSeconds).
 std::atomic<long long> syncWaitNanoseconds{0};
 
+// Whether a flush of a whole file system reports the write-backs that
+// failed on it (Linux 5.8 on); before that it told nothing, and every file
+// is flushed by itself.
+bool fileSystemFlushTellsFailures() {
+    static const bool tells = [] {
+        utsname u{};
+        int major = 0, minor = 0;
+        return ::uname(&u) == 0 && std::sscanf(u.release, "%d.%d", &major, &minor) == 2 &&
+               (major > 5 || (major == 5 && minor >= 8));
+    }();
+    return tells;
+}
+
+std::atomic<int> fileSystemFlushesToFail{0};  // failFileSystemFlushesForTests
+
+int flushFileSystem(int fd) {
+    for (int n = fileSystemFlushesToFail.load(); n > 0;)
+        if (fileSystemFlushesToFail.compare_exchange_weak(n, n - 1)) {
+            errno = EIO;
+            return -1;
+        }
+    return ::syncfs(fd);
+}
+
+// Flushes each file by itself, on up to as many threads as there are cores
+// (each flush mostly waits for the disk, which answers their waits
+// together); the first failure is the one told.
+Status flushEach(const std::vector<std::string>& files) {
+    Status status;
+    if (files.empty()) return status;
+    std::atomic<size_t> next{0};
+    std::mutex failed;
+    auto flushSome = [&] {
+        for (size_t i; (i = next++) < files.size();) {
+            Status s = flushFile(files[i]);
+            if (!s) {
+                std::lock_guard<std::mutex> g(failed);
+                if (status) status = s;
+            }
+        }
+    };
+    // Small stacks: a flush needs little, and making a thread costs the
+    // more the larger its stack.  One that cannot be made leaves its share
+    // to the others.
+    const size_t helpers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), files.size()) - 1;
+    std::vector<pthread_t> threads;
+    pthread_attr_t small;
+    const bool smallStacks = helpers > 0 && ::pthread_attr_init(&small) == 0;
+    if (smallStacks) ::pthread_attr_setstacksize(&small, 256 * 1024);
+    auto run = [](void* f) -> void* {
+        (*static_cast<decltype(flushSome)*>(f))();
+        return nullptr;
+    };
+    for (pthread_t t; threads.size() < helpers; threads.push_back(t))
+        if (::pthread_create(&t, smallStacks ? &small : nullptr, run, &flushSome) != 0) break;
+    flushSome();
+    for (pthread_t t : threads) ::pthread_join(t, nullptr);
+    if (smallStacks) ::pthread_attr_destroy(&small);
+    return status;
+}
+
+// The rounds: while a run writes its files, the file systems they are on
+// are flushed again and again by a thread of the batch's, so that the
+// disk writes them beside the run (the kernel writing many files at once,
+// as a flush of the whole makes it) and the run's end waits only for the
+// last of them.  A round begins once enough has been written since the
+// last one began; the thread waits for the disk and computes next to
+// nothing.  A round that reports a failed write-back marks its file
+// system, whose files the batch's flush then flushes one by one to name
+// the one that failed.  Under the guard.
+struct Rounds {
+    std::condition_variable wake;   // enough written, or stop
+    std::condition_variable ended;  // the thread is gone
+    bool running = false;           // the thread is there
+    bool stop = false;
+    size_t files = 0;               // committed since the last round began
+    uint64_t bytes = 0;
+};
+Rounds& rounds() {
+    static auto* r = new Rounds;
+    return *r;
+}
+// A round's worth: a few MB, or many small files (each costs the disk
+// its own blocks and inode).
+constexpr size_t kRoundFiles = 512;
+constexpr uint64_t kRoundBytes = 4u << 20;
+bool roundDue(const Rounds& r) { return r.files >= kRoundFiles || r.bytes >= kRoundBytes; }
+
+int flushFileSystem(int fd);
+
+void flushInRounds() {
+    std::unique_lock<std::mutex> lock(pendingGuard());
+    Rounds& r = rounds();
+    for (;;) {
+        r.wake.wait(lock, [&] { return r.stop || roundDue(r); });
+        if (r.stop) break;
+        r.files = 0;
+        r.bytes = 0;
+        // The handles stay open while the thread runs: the batch's flush
+        // stops it before it closes them.
+        std::vector<std::pair<size_t, int>> systems;
+        for (size_t i = 0; i < pendingFileSystems().size(); ++i) systems.emplace_back(i, pendingFileSystems()[i].fd);
+        lock.unlock();
+        std::vector<size_t> failed;
+        for (const auto& [i, fd] : systems)
+            if (flushFileSystem(fd) != 0) failed.push_back(i);
+        lock.lock();
+        for (size_t i : failed) pendingFileSystems()[i].failed = true;
+    }
+    r.running = false;
+    r.ended.notify_all();
+}
+
+// Counts a file committed in a batch, and starts a round when it is due.
+// Under the guard.
+void noteForRounds(uint64_t bytes) {
+    Rounds& r = rounds();
+    ++r.files;
+    r.bytes += bytes;
+    if (!roundDue(r)) return;
+    if (r.running) {
+        r.wake.notify_one();
+        return;
+    }
+    // A small stack: it only waits.  Without a thread the end flushes all.
+    pthread_attr_t small;
+    if (::pthread_attr_init(&small) != 0) return;
+    ::pthread_attr_setstacksize(&small, 128 * 1024);
+    ::pthread_attr_setdetachstate(&small, PTHREAD_CREATE_DETACHED);
+    pthread_t t;
+    r.stop = false;
+    if (::pthread_create(&t, &small, [](void*) -> void* {
+            flushInRounds();
+            return nullptr;
+        }, nullptr) == 0)
+        r.running = true;
+    ::pthread_attr_destroy(&small);
+}
+
+// Stops the rounds before the batch's flush takes their file systems.
+void stopRounds(std::unique_lock<std::mutex>& lock) {
+    Rounds& r = rounds();
+    r.files = 0;
+    r.bytes = 0;
+    if (!r.running) return;
+    r.stop = true;
+    r.wake.notify_one();
+    r.ended.wait(lock, [&] { return !r.running; });
+}
+
+// A child made by fork has no thread of its parent's: the guard is free
+// in it (taken around the fork) and it has no rounds running.
+const bool roundsForkSafe = [] {
+    ::pthread_atfork([] { pendingGuard().lock(); }, [] { pendingGuard().unlock(); },
+                     [] {
+                         pendingGuard().unlock();
+                         rounds().running = false;
+                         rounds().stop = false;
+                     });
+    return true;
+}();
+
+// Up to this many files are flushed by themselves: their own flushes wait
+// for them alone, where the file system's flush would also wait for what
+// anybody else wrote on it.
+constexpr size_t kFlushedAlone = 4;
+
 // Every pending file's data, then every pending directory (so that the
-// renames themselves are on disk), and nothing else of the file system:
-// what other programs or this one wrote outside the batch is theirs to
-// flush.  The files' writing began when each was committed; each flush
-// still waits for the disk to confirm it (on ext4 mostly a flush of the
-// disk's cache of its own), so on such a disk a run's thousands of files
-// are flushed by many threads at once, whose waits the disk answers
-// together.  Those threads wait, they hardly compute: their number follows
-// the disk, not the processor's cores (sixty-four flushed 1,900
-// declarations in about two thirds of the time sixteen took, and a quarter
-// of what four took).  Where a flush costs no wait (a disk that confirms at
-// once, a file system in memory) the threads would only cost their own
-// making, several times what they flush: three helpers start, and the
-// many only when those flush slower than memory alone would.
-// The first failure is the one told.
+// renames themselves are on disk).  A run's many files are flushed by one
+// flush of each file system they are on: their writing began as each was
+// committed, and the one flush waits for the disk once, not once per file
+// (the file system commits them together and asks the disk once to keep
+// what it holds), with no thread beside the caller's; it also flushes what
+// other programs wrote there meanwhile, which on a machine of many users
+// is little beside a run.  Only when such a flush reports a failed
+// write-back are the files on that file system flushed one by one, each
+// on its own, to name the one that failed (a failure of another program's
+// file leaves every one of ours flushed, and nothing to tell).  A few
+// files, and every file on a system that tells no failures by the flush
+// of the whole (before Linux 5.8), are flushed one by one, with their
+// directories.  The first failure is the one told.
 Status flushPending() {
     struct Clocked {
         const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -139,60 +362,33 @@ Status flushPending() {
     Status status;
     std::vector<PendingFile> files;
     std::map<std::string, unsigned long long> dirs;
+    std::vector<PendingFileSystem> systems;
+    std::map<std::string, int> systemOf;
     {
-        std::lock_guard<std::mutex> g(pendingGuard());
+        std::unique_lock<std::mutex> g(pendingGuard());
+        stopRounds(g);
         status = std::exchange(failedAhead(), Status());
         files.swap(pendingFiles());
         dirs.swap(pendingDirs());
+        systems.swap(pendingFileSystems());
+        systemOf.swap(fileSystemOfDirectory());
     }
-    constexpr size_t kFlushers = 64, kQuickFlushers = 4;
-    // A flush of memory alone takes a few microseconds; one that waits for
-    // the disk, a millisecond or more.  Three helpers that each flush eight
-    // files within the moment below flush the lot about as soon as sixty
-    // more threads would, made as they must be.
-    constexpr auto kMoment = std::chrono::microseconds(200);
-    constexpr size_t kQuickFlushesEach = 8;
-    const size_t flushers = std::min(kFlushers, (files.size() + 7) / 8);
-    std::atomic<size_t> next{0}, done{0};
-    std::mutex failed;
-    auto flushSome = [&] {
-        for (size_t i; (i = next++) < files.size(); ++done) {
-            Status s = flushFile(files[i].path);
-            if (!s) {
-                std::lock_guard<std::mutex> g(failed);
-                if (status) status = s;
-            }
-        }
-    };
-    // The helpers are made with small stacks: a flush needs little, and
-    // making a thread costs the more the larger its stack (sixty-three
-    // with the usual 8 MiB took about four times as long as with 256 KiB).
-    // One that cannot be made leaves its share to the others.
-    std::vector<pthread_t> threads;
-    pthread_attr_t small;
-    const bool smallStacks = ::pthread_attr_init(&small) == 0;
-    if (smallStacks) ::pthread_attr_setstacksize(&small, 256 * 1024);
-    auto startHelpers = [&](size_t upTo) {
-        auto run = [](void* f) -> void* {
-            (*static_cast<decltype(flushSome)*>(f))();
-            return nullptr;
-        };
-        for (pthread_t t; threads.size() + 1 < upTo; threads.push_back(t))
-            if (::pthread_create(&t, smallStacks ? &small : nullptr, run, &flushSome) != 0) break;
-    };
-    startHelpers(std::min(flushers, kQuickFlushers));
-    if (flushers > kQuickFlushers) {
-        // The few helpers' first flushes tell the disk.
-        const auto until = std::chrono::steady_clock::now() + kMoment;
-        auto slow = [&] { return done < threads.size() * kQuickFlushesEach && next < files.size(); };
-        while (slow() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kMoment / 8);
-        if (slow()) startHelpers(flushers);
+    const bool whole = fileSystemFlushTellsFailures() && files.size() > kFlushedAlone;
+    std::vector<bool> flushed(systems.size(), false);
+    if (whole)
+        for (size_t i = 0; i < systems.size(); ++i)
+            flushed[i] = flushFileSystem(systems[i].fd) == 0 && !systems[i].failed;
+    for (const PendingFileSystem& system : systems) ::close(system.fd);
+    auto flushedWhole = [&](int system) { return system != kNoFileSystem && flushed[static_cast<size_t>(system)]; };
+    std::vector<std::string> alone;
+    for (const PendingFile& f : files)
+        if (!flushedWhole(f.fileSystem)) alone.push_back(f.path);
+    if (Status s = flushEach(alone); !s && status) status = s;
+    for (const auto& [dir, commit] : dirs) {
+        const auto at = systemOf.find(dir);
+        const bool onDisk = at != systemOf.end() && flushedWhole(at->second);
+        if (Status s = onDisk ? directoryStillThere(dir) : flushDirectory(dir); !s && status) status = s;
     }
-    flushSome();
-    for (pthread_t t : threads) ::pthread_join(t, nullptr);
-    if (smallStacks) ::pthread_attr_destroy(&small);
-    for (const auto& [dir, commit] : dirs)
-        if (Status s = flushDirectory(dir); !s && status) status = s;
     return status;
 }
 
@@ -300,20 +496,81 @@ AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
 
 AtomicFile::~AtomicFile() { discard(); }
 
+namespace {
+
+// Whether files without a name (O_TMPFILE) can be given one here: through
+// /proc/self/fd, the only way open to a process without privileges.
+bool unnamedFilesLinkable() {
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
+
+// Directories whose file system makes no file without a name (a network
+// share, an older file system): the named temporary file is used there
+// from the first refusal on, without asking again.
+std::mutex& unnamedRefusedGuard() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::set<std::string>& unnamedRefused() {
+    static auto* dirs = new std::set<std::string>;
+    return *dirs;
+}
+
+// A fresh name for a temporary file beside the target; its writer's pid
+// in it tells a dead writer's file (removeStaleAtomicTemps).
+fs::path temporaryName(const fs::path& dir, const fs::path& target) {
+    // One per thread: the writer's threads make names at once.
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%d.%08llx.tmp", static_cast<int>(getpid()),
+                  static_cast<unsigned long long>(rng() & 0xffffffffULL));
+    return dir / ("." + target.filename().string() + suffix);
+}
+
+}  // namespace
+
 Status AtomicFile::open() {
     if (fd_ >= 0) return {};
     fs::path dir = target_.parent_path();
     if (dir.empty()) dir = ".";
     removeStaleAtomicTemps(dir.string());
-    // One per thread: the writer's threads make names at once.
-    thread_local std::mt19937_64 rng{std::random_device{}()};
+    if (batchDepth > 0) {
+        // The batch's flush is to hear of a failure of the writing of the
+        // file to the disk: its file system is watched from before the
+        // writing can begin.
+        std::lock_guard<std::mutex> g(pendingGuard());
+        fileSystemOf(directoryOf(target_));
+    }
+    // A file without a name in the target's directory, given the target's
+    // name only when it is whole: nothing is made in the directory until
+    // then (one change of the directory per file, not a creation and a
+    // rename, which is most of what a run writing thousands of files into
+    // one directory makes its writers wait for each other over), and a
+    // writer that dies leaves nothing behind.  The mode leaves the final
+    // file to the user's umask like any other file.
+    if (unnamedFilesLinkable()) {
+        bool refused;
+        {
+            std::lock_guard<std::mutex> g(unnamedRefusedGuard());
+            refused = unnamedRefused().count(dir.string()) > 0;
+        }
+        if (!refused) {
+            const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                fd_ = fd;
+                unnamed_ = true;
+                return {};
+            }
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return failure(fromBackquote("nie mox`na utworzyc` ") + target_.string(), errno_ = errno);
+            std::lock_guard<std::mutex> g(unnamedRefusedGuard());
+            unnamedRefused().insert(dir.string());
+        }
+    }
     for (int attempt = 0; attempt < 20; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%d.%08llx.tmp", static_cast<int>(getpid()),
-                      static_cast<unsigned long long>(rng() & 0xffffffffULL));
-        fs::path candidate = dir / ("." + target_.filename().string() + suffix);
-        // O_EXCL: never write through a name someone else prepared; the mode
-        // leaves the final file to the user's umask like any other file.
+        fs::path candidate = temporaryName(dir, target_);
+        // O_EXCL: never write through a name someone else prepared.
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             fd_ = fd;
@@ -331,6 +588,10 @@ namespace {
 constexpr size_t kGatherBytes = 64 * 1024;
 }  // namespace
 
+// The file being written, as a failure names it: its temporary name, or
+// the target's when it has none.
+const fs::path& AtomicFile::written() const { return unnamed_ ? target_ : temp_; }
+
 Status AtomicFile::writeOut(std::string_view data) {
     for (std::string_view part : {std::string_view(pending_), data}) {
         while (!part.empty()) {
@@ -338,7 +599,7 @@ Status AtomicFile::writeOut(std::string_view data) {
             if (n < 0) {
                 if (errno == EINTR) continue;
                 pending_.clear();
-                failed_ = failure(fromBackquote("nie mox`na zapisac` ") + temp_.string(), errno_ = errno);
+                failed_ = failure(fromBackquote("nie mox`na zapisac` ") + written().string(), errno_ = errno);
                 return failed_;
             }
             part.remove_prefix(static_cast<size_t>(n));
@@ -351,6 +612,7 @@ Status AtomicFile::writeOut(std::string_view data) {
 Status AtomicFile::write(std::string_view data) {
     if (fd_ < 0) return Status::fail("file not open");
     if (!failed_) return failed_;
+    size_ += data.size();
     // Gathered only while that saves system calls: a whole file given in
     // one piece (a declaration) goes straight to the file, uncopied.
     const bool large = pending_.empty() && data.size() >= kGatherBytes / 16;
@@ -369,43 +631,106 @@ Status AtomicFile::commitFile(bool noteTarget) {
         discard();
         return s;
     }
-    // In a batch the data reaches the disk when the batch is flushed; its
-    // writing starts now, beside the rest of the run.
-    if (batchDepth > 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // In a batch the data reaches the disk in the batch's rounds or at
+    // its flush; alone, before the file takes its name.
     if (batchDepth == 0 && ::fsync(fd_) != 0) {
-        Status s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + temp_.string(), errno_ = errno);
+        Status s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + written().string(), errno_ = errno);
         discard();
         return s;
     }
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        Status s = failure(fromBackquote("nie mox`na zamkna`c` ") + temp_.string(), errno_ = errno);
-        ::unlink(temp_.c_str());
+    if (unnamed_) {
+        if (Status s = nameUnnamed(); !s) {
+            discard();
+            return s;
+        }
+        // Closing a file of a local file system (the only kind that makes
+        // one without a name) tells nothing the flush does not.
+        ::close(std::exchange(fd_, -1));
+        unnamed_ = false;
+    } else {
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            Status s = failure(fromBackquote("nie mox`na zamkna`c` ") + temp_.string(), errno_ = errno);
+            ::unlink(temp_.c_str());
+            temp_.clear();
+            return s;
+        }
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+            Status s = failure(fromBackquote("nie mox`na zasta`pic` pliku ") + target_.string(), errno_ = errno);
+            ::unlink(temp_.c_str());
+            temp_.clear();
+            return s;
+        }
         temp_.clear();
-        return s;
     }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        Status s = failure(fromBackquote("nie mox`na zasta`pic` pliku ") + target_.string(), errno_ = errno);
-        ::unlink(temp_.c_str());
-        temp_.clear();
-        return s;
-    }
-    temp_.clear();
     if (batchDepth > 0) {
-        std::string dir = directoryOf(target_);
+        const std::string dir = directoryOf(target_);
         std::lock_guard<std::mutex> g(pendingGuard());
-        pendingDirs()[std::move(dir)] = ++lastCommit;
-        pendingFiles().push_back({target_.string(), lastCommit});
+        pendingDirs()[dir] = ++lastCommit;
+        pendingFiles().push_back({target_.string(), lastCommit, fileSystemOf(dir)});
+        noteForRounds(size_);
     }
     if (noteTarget) noteCreated(target_.string());
     return {};
+}
+
+namespace {
+// Whether a file without a name is given one by its handle alone (Linux
+// 6.10 on lets its opener do so), not by its /proc/self/fd link (one more
+// look-up of a path on every file).
+std::atomic<bool> linkByHandle{true};
+}  // namespace
+
+// Gives the open file `fd` without a name the name `to`; errno set when not.
+static int linkUnnamed(int fd, const char* to) {
+    if (linkByHandle.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0) return 0;
+        // Refused (ENOENT before 6.10 without the privilege, which is also
+        // what a missing directory of `to` gives): the link through /proc
+        // tells which.
+        if (errno != ENOENT && errno != EPERM) return -1;
+        char self[40];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        if (::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW) != 0) return -1;
+        linkByHandle = false;
+        return 0;
+    }
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
+Status AtomicFile::nameUnnamed() {
+    // A new file takes its name in one step.
+    if (linkUnnamed(fd_, target_.c_str()) == 0) return {};
+    if (errno != EEXIST) return failure(fromBackquote("nie mox`na utworzyc` ") + target_.string(), errno_ = errno);
+    // One there already is replaced as a named temporary file replaces it:
+    // a name of its own first, then renamed over the old one in one step.
+    fs::path dir = target_.parent_path();
+    if (dir.empty()) dir = ".";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const fs::path candidate = temporaryName(dir, target_);
+        if (linkUnnamed(fd_, candidate.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            return failure(fromBackquote("nie mox`na utworzyc` ") + candidate.string(), errno_ = errno);
+        }
+        if (::rename(candidate.c_str(), target_.c_str()) != 0) {
+            Status s = failure(fromBackquote("nie mox`na zasta`pic` pliku ") + target_.string(), errno_ = errno);
+            ::unlink(candidate.c_str());
+            return s;
+        }
+        return {};
+    }
+    return Status::fail(fromBackquote("nie mox`na utworzyc` pliku tymczasowego w ") + dir.string());
 }
 
 void AtomicFile::discard() {
     pending_.clear();
     pending_.shrink_to_fit();
     failed_ = {};
+    unnamed_ = false;
+    size_ = 0;
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -514,8 +839,11 @@ public:
         return out;
     }
 
+    // A few, and never as many as the cores: the run's own thread works
+    // beside them.
+    static inline const unsigned kWorkers = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+
 private:
-    static constexpr unsigned kWorkers = 4;
     static constexpr size_t kMaxQueued = 64;
     static constexpr size_t kMaxQueuedBytes = 16u << 20;
     static constexpr size_t kWakeEvery = 16;
@@ -663,6 +991,10 @@ void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument>
     noteCreated(path);
     BackgroundWriter::get().submit(std::move(path), std::string(), std::move(document), std::move(tag));
 }
+
+unsigned fileWriterThreads() { return BackgroundWriter::kWorkers; }
+
+void failFileSystemFlushesForTests(int n) { fileSystemFlushesToFail = n; }
 
 bool backgroundWritePending(const std::string& path) { return BackgroundWriter::get().pending(path); }
 

@@ -2,18 +2,26 @@
 // Writing a file so that it is either wholly there or not changed at all.
 //
 // Declarations, PDF copies and print files are written to a fresh temporary
-// file in the target's directory and renamed over the target only once every
-// byte is on disk, so a full disk or a crash never leaves a torn file under
-// the name the user or the tax office will open.
+// file in the target's directory (one without a name where the file system
+// makes them, a hidden named one elsewhere) and given the target's name only
+// once every byte is written, so a full disk or a crash never leaves a torn
+// file under the name the user or the tax office will open.
 //
 // A run that writes thousands of files cannot wait for the disk after each
-// one: while a SyncBatch is alive, a file is renamed into place as soon as
-// it is written (and its writing to the disk begun), and the batch makes
-// them all durable when it is flushed or ends: a flush of each of its files
-// and of each directory renamed into, nothing else of the file system.  A file is still never seen half written by
-// anybody while the system runs; only a power cut or a crash of the whole
-// machine in the middle of such a run can leave a file of that run short
-// or empty, and the run, being unfinished, is made again.
+// one: while a SyncBatch is alive, a file is given its name as soon as it
+// is written, and the batch makes them all durable when it is flushed or
+// ends.  While the run writes, a thread of the batch's flushes the file
+// systems written on in rounds (the disk writes the files beside the run),
+// and the batch's flush is one more flush of each file system (which also
+// puts the renames on the disk); only when such a flush reports a failed
+// write-back, and for a batch of a few files, is each file flushed by
+// itself, to name the one that failed.  A file is still never seen half
+// written by anybody while the system runs; only a power cut or a crash of
+// the whole machine in the middle of such a run can leave a file of that
+// run short or empty, and the run, being unfinished, is made again.  A
+// file written alone (no batch) is flushed before it takes its name, but
+// its directory is not: after a power cut it is there whole, or the old
+// file (or none) is.  docs/PERFORMANCE.md says it for the clerk's side.
 
 #include <filesystem>
 #include <memory>
@@ -59,6 +67,11 @@ public:
 // then spent beside the run, not at its end.  A failure leaves them to the
 // batch's flush, which tells it at its moment.
 void flushFilesNow(const std::vector<std::string>& files);
+
+// For the tests: the next `n` flushes of a whole file system report a
+// failed write-back (EIO), as the system does after a disk error, so that
+// how the batch's flush then finds and names the file can be seen.
+void failFileSystemFlushesForTests(int n);
 
 // writeFileAtomically for a thread other than the one that keeps the cached
 // listings (path.h): they are not told of the file; the caller notes it
@@ -110,6 +123,8 @@ void writeFileInBackground(std::string path, std::string data, std::string tag =
 // The same with the bytes made on the writer's thread; a document that
 // cannot be made is a failure (made false) and leaves no file.
 void writeFileInBackground(std::string path, std::unique_ptr<BackgroundDocument> document, std::string tag = {});
+// How many threads at most write the files handed over.
+unsigned fileWriterThreads();
 // Whether a file handed over for this path is not yet written (or failed).
 bool backgroundWritePending(const std::string& path);
 // Waits until every file handed over so far is written or failed.
@@ -146,6 +161,8 @@ public:
     void discard();
 
     const std::filesystem::path& target() const { return target_; }
+    // The temporary file's name; empty while the file has none (it is
+    // given the target's at commit).
     const std::filesystem::path& tempPath() const { return temp_; }
     // The system's error number of the last failure (0 when none), for
     // callers that answer with it.
@@ -156,13 +173,18 @@ private:
     friend Status writeFileAtomicallyUnnoted(const std::filesystem::path& path, std::string_view data);
     // Writes the gathered bytes and then data to the temporary file.
     Status writeOut(std::string_view data);
+    // Gives the file without a name the target's.
+    Status nameUnnamed();
+    const std::filesystem::path& written() const;
     // commit(); `noteTarget` tells the cached listings of the new file,
     // which only the thread that keeps them may do.
     Status commitFile(bool noteTarget);
 
     std::filesystem::path target_;
-    std::filesystem::path temp_;
+    std::filesystem::path temp_;  // empty while the file has no name
     int fd_ = -1;
+    bool unnamed_ = false;  // made without a name (O_TMPFILE), named at commit
+    uint64_t size_ = 0;     // bytes written
     int errno_ = 0;
     std::string pending_;  // written but not yet in the temporary file
     Status failed_;        // the first failed write, kept for commit

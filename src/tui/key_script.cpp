@@ -168,8 +168,14 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
             ++i;
             size_t start = i;
             while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-            if (start == i || i - start > 4) fail(rt::fromBackquote("po \"*\" musi stac` liczba powto`rzen`"));
-            repeat = std::atoi(std::string(text.substr(start, i - start)).c_str());
+            if (start == i) fail(rt::fromBackquote("po \"*\" musi stac` liczba powto`rzen`"));
+            // A run over tens of thousands of employees answers each one: a
+            // bound only so that a slip of the finger does not fill memory.
+            constexpr long kMaxRepeat = 1000000;
+            const std::string digits(text.substr(start, i - start));
+            repeat = digits.size() > 7 ? kMaxRepeat + 1 : std::atoi(digits.c_str());
+            if (repeat > kMaxRepeat)
+                fail(rt::fromBackquote("liczba powto`rzen` wie`ksza nix` ") + std::to_string(kMaxRepeat));
         }
         for (int r = 0; r < repeat; ++r)
             for (auto item : unit) {

@@ -591,6 +591,53 @@ TEST_F(DbTest, KeptWriteBatchesHoldFromOneBatchToTheNext) {
     }
 }
 
+// Under kept holds the orders' pages are written once, when the holds are
+// given back: the index stays marked as being changed from the first row
+// written until then (a crash in between leaves it to be rebuilt), and a
+// change that writes no key (a value written again) marks nothing.
+TEST_F(DbTest, KeptWriteBatchesWriteTheOrdersOnceWhenGivenBack) {
+    auto& w = keyedShared("ko");
+    ASSERT_TRUE(w.isOpen());
+    db::FileHandle index;
+    ASSERT_TRUE(index.open(path("ko.ntx"), db::FileHandle::Mode::ReadOnly));
+    auto marked = [&] {
+        unsigned char b = 0;
+        index.readAt(1023, &b, 1);
+        return b != 0;
+    };
+    auto write = [&](const char* key) {
+        db::WriteBatch batch(w);
+        if (!w.seek(rt::Value(key), false)) {
+            EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value(key)); }, false)) << key;
+        } else {
+            EXPECT_TRUE(w.rlock()) << key;
+            w.put("K", rt::Value(key));
+        }
+        w.commit();
+        w.unlock();
+    };
+    {
+        db::KeptWriteBatches kept;
+        write("aaaa");  // there already: no key moves
+        EXPECT_FALSE(marked());
+        write("cccc");
+        EXPECT_TRUE(marked());
+        write("bbbb");
+        EXPECT_TRUE(marked());
+        kept.giveBack();
+        EXPECT_FALSE(marked());
+        write("dddd");
+        EXPECT_TRUE(marked());
+    }
+    EXPECT_FALSE(marked());
+    ASSERT_TRUE(openIn(path("ko"), "R", OpenMode::Shared));
+    auto& r = db::areas().cur();
+    ASSERT_TRUE(r.addIndex(path("ko.ntx")));
+    const char* keys[] = {"aaaa", "bbbb", "cccc", "dddd"};
+    for (const char* key : keys) EXPECT_TRUE(r.seek(rt::Value(key), false)) << key;
+    EXPECT_EQ(r.recCount(), 4u);
+}
+
 // Two writers never wait on each other through kept holds: we keep the
 // table's holds and wait for a key another user holds, while he, holding
 // it, waits for our holds to write his row.  Our wait gives them back

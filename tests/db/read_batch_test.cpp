@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -333,4 +335,53 @@ TEST_F(ReadBatchTest, ARecordReadAgainInsideTheHoldIsTheFilesAndAfterItAnotherUs
         db::giveBackReadBatches();
         otherWrites(11, "110 ");
     }
+}
+
+// Seeks one key after another under a batch's hold (the amounts of one
+// employee after another, each seeking his archive records) read the
+// records the order names next with the one found, where they lie near it
+// in the file: a read of the file for several seeks, not one for each, and
+// every seek still lands on its own record's bytes.
+TEST_F(ReadBatchTest, SeeksAlongTheOrderReadTheNextRecordsTogether) {
+    constexpr int kRecords = 120;
+    auto keyOf = [](int i) {
+        char k[8];
+        std::snprintf(k, sizeof k, "k%03d", i);
+        return std::string(k);
+    };
+    {
+        auto& t = make("seq", {F("K", 'C', 4), F("V", 'C', 4)});
+        // Pairs written the other way round: the file is near the order's
+        // way, not in it.
+        for (int i = 0; i < kRecords; ++i) {
+            const int key = i % 2 == 0 ? i + 1 : i - 1;
+            t.appendBlank();
+            t.put("K", rt::Value(keyOf(key)));
+            t.put("V", rt::Value(std::to_string(1000 + key)));
+        }
+        t.createIndex(path("seq"), "K");
+        db::areas().closeAll();
+    }
+    ASSERT_TRUE(db::areas().use(path("seq.dbf"), "S", OpenMode::Shared, -1));
+    db::Table& s = db::areas().cur();
+    ASSERT_TRUE(s.addIndex(path("seq.ntx")));
+    // The process's read calls so far, as the system counts them.
+    auto readCalls = [] {
+        std::ifstream io("/proc/self/io");
+        std::string name;
+        long long n = -1;
+        while (io >> name)
+            if (name == "syscr:") io >> n;
+        return n;
+    };
+    if (readCalls() < 0) GTEST_SKIP() << "the system does not count a process's reads here";
+    db::ReadBatch batch(s);
+    ASSERT_TRUE(s.seek(rt::Value(keyOf(0)), false));  // the order's pages read
+    const long long before = readCalls();
+    for (int i = 1; i < kRecords; ++i) {
+        ASSERT_TRUE(s.seek(rt::Value(keyOf(i)), false)) << i;
+        EXPECT_EQ(s.get("K").asText(), keyOf(i));
+        EXPECT_EQ(s.get("V").asText(), std::to_string(1000 + i));
+    }
+    EXPECT_LT(readCalls() - before, kRecords / 3);
 }

@@ -90,7 +90,10 @@ TEST_F(ScreenDialogs, APrintFileThatCannotBeMadeIsNamed) {
     seen << std::ifstream(screen).rdbuf();
     fs::remove_all(root.parent_path());
     EXPECT_NE(seen.str().find("Nie można otworzyć urządzenia wydruku."), std::string::npos) << seen.str();
-    EXPECT_NE(seen.str().find("nie można utworzyć .../WYDRUKI/.rozlicz.prn."), std::string::npos) << seen.str();
+    // The print file by the name the clerk knows (a file without a name is
+    // what is made first, and given it only when whole).
+    EXPECT_NE(seen.str().find("nie można utworzyć .../"), std::string::npos) << seen.str();
+    EXPECT_NE(seen.str().find("/WYDRUKI/rozlicz.prn "), std::string::npos) << seen.str();
     EXPECT_NE(seen.str().find("część ścieżki nie jest katalogiem"), std::string::npos) << seen.str();
 }
 

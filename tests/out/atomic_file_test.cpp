@@ -74,9 +74,11 @@ TEST_F(AtomicFileTest, BatchFlushReportsADirectoryThatIsGone) {
     EXPECT_NE(s.message().find("gone"), std::string::npos) << s.message();
 }
 
-// Many files are flushed by several threads: a file among them that cannot
-// be flushed (a link in its place) is named whichever thread met it, and
-// every other file is flushed and kept.
+// Many files are flushed by one flush of their file system; when that
+// reports a failed write-back, each file is flushed by itself, on several
+// threads: a file among them that cannot be flushed (a link in its place)
+// is named whichever thread met it, and every other file is flushed and
+// kept.  Without the failure, the flush of the whole is all.
 TEST_F(AtomicFileTest, AFileThatCannotBeFlushedAmongManyIsNamed) {
     constexpr int kFiles = 200, kBad = 137;
     out::SyncBatch batch;
@@ -86,6 +88,7 @@ TEST_F(AtomicFileTest, AFileThatCannotBeFlushedAmongManyIsNamed) {
     const fs::path bad = dir_ / (std::to_string(kBad) + ".xml"), aside = dir_ / "aside";
     fs::rename(bad, aside);
     fs::create_symlink(aside, bad);
+    rt::failFileSystemFlushesForTests(1);
     rt::Status s = batch.flush();
     EXPECT_FALSE(s);
     EXPECT_NE(s.message().find(bad.filename().string()), std::string::npos) << s.message();
@@ -95,6 +98,33 @@ TEST_F(AtomicFileTest, AFileThatCannotBeFlushedAmongManyIsNamed) {
         }
     }
     EXPECT_TRUE(batch.flush());  // told once
+    for (int i = 0; i < kFiles; ++i) {
+        ASSERT_TRUE(out::writeFileAtomically(dir_ / (std::to_string(i) + ".xml"), std::to_string(i)));
+    }
+    fs::remove(bad);
+    fs::create_symlink(aside, bad);
+    EXPECT_TRUE(batch.flush());  // no file was looked at by itself
+}
+
+// A run of many files has its file system flushed in rounds while it
+// writes: a failed write-back that a round met (and so the end's flush no
+// longer reports) still has the end flush each file by itself and name
+// the one that failed.
+TEST_F(AtomicFileTest, AFailureMetWhileTheRunWritesIsToldAtItsEnd) {
+    constexpr int kFiles = 1500, kBad = 1234;
+    out::SyncBatch batch;
+    rt::failFileSystemFlushesForTests(1);
+    for (int i = 0; i < kFiles; ++i) {
+        ASSERT_TRUE(out::writeFileAtomically(dir_ / (std::to_string(i) + ".xml"), std::to_string(i)));
+    }
+    const fs::path bad = dir_ / (std::to_string(kBad) + ".xml"), aside = dir_ / "aside";
+    fs::rename(bad, aside);
+    fs::create_symlink(aside, bad);
+    rt::Status s = batch.flush();
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find(bad.filename().string()), std::string::npos) << s.message();
+    EXPECT_EQ(readAll(dir_ / "7.xml"), "7");
+    EXPECT_TRUE(batch.flush());
 }
 
 // A file flushed ahead of its batch (a lone form of a walk): the batch has

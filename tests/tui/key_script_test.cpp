@@ -30,6 +30,8 @@ TEST(KeyScript, NamesTextNumbersAndRepeats) {
     EXPECT_EQ(keysOf("ALT-A ALT-Z ALT-1 SHIFT-F1 CTRL-F10 ALT-F2"), (std::vector<int>{286, 300, 376, -10, -29, -31}));
     EXPECT_EQ(keysOf("\"ab\" 13 -8 # a comment ENTER\n DOWN*3 \"x\"*2"),
               (std::vector<int>{'a', 'b', 13, -8, 24, 24, 24, 'x', 'x'}));
+    // A run over many employees answers each of them.
+    EXPECT_EQ(keysOf("ENTER*20000 ESC").size(), 20001u);
     // Typed UTF-8 arrives as code page 852.
     EXPECT_EQ(keysOf("\"ąŁ\\\"\""), (std::vector<int>{0xA5, 0x9D, '"'}));
 }
@@ -44,6 +46,8 @@ TEST(KeyScript, BadTokensAreNamed) {
     }
     EXPECT_THROW(tui::parseKeyScript("\"open"), rt::Error);
     EXPECT_THROW(tui::parseKeyScript("DOWN*"), rt::Error);
+    EXPECT_THROW(tui::parseKeyScript("DOWN*1000001"), rt::Error);
+    EXPECT_THROW(tui::parseKeyScript("DOWN*99999999999999999999"), rt::Error);
     EXPECT_THROW(tui::parseKeyScript("\"€\""), rt::Error);  // not in code page 852
 }
 

@@ -1,6 +1,6 @@
 // Reports how much slower a compiled key expression is than the same key
 // written in C++, for variables and for fields served by a resolver.  Not a
-// test: it prints ratios (the goal is 3x or better).
+// test: it prints ratios (the goal: at most 2x).
 
 #include <algorithm>
 #include <chrono>
@@ -77,7 +77,7 @@ void report(const char* label, const std::string& text, const std::function<size
         tn = std::min(tn, timeIt(n, native));
         te = std::min(te, timeIt(n, [&] { return e.eval().asText().size(); }));
     }
-    std::printf("%-10s %-28s native %7.1f ns  expr %7.1f ns  ratio %5.2fx\n", label, text.c_str(), tn, te, te / tn);
+    std::printf("%-10s %-28s native %7.1f ns  expr %7.1f ns  ratio %5.2fx (goal <= 2)\n", label, text.c_str(), tn, te, te / tn);
 }
 
 }  // namespace

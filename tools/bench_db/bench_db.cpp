@@ -414,9 +414,9 @@ int main(int argc, char** argv) {
     std::printf("\n%-28s %10.3f\n", "raw read of the DBF", tRaw);
     std::printf("%-28s %10.2f   (goal <= 2)\n", "index scan / raw read", tScanIdx / tRaw);
     std::printf("%-28s %10.2f   (goal <= 2)\n", "record scan / raw read", tScanRec / tRaw);
-    std::printf("%-28s %10.2f   (goal <= 1)\n", "seeks / sqlite lookups", tSeek / sSeek);
+    std::printf("%-28s %10.2f   (goal <= 0.5)\n", "seeks / sqlite lookups", tSeek / sSeek);
     std::printf("%-28s %10.2f   (goal <= 1)\n", "index scan / sqlite ORDER BY", tScanIdx / sScanIdx);
-    std::printf("%-28s %10.2f   (goal <= 1.5)\n", "index build / sqlite", tIndex / sIndex);
+    std::printf("%-28s %10.2f   (goal <= 0.5)\n", "index build / sqlite", tIndex / sIndex);
     std::printf("(checksums %.2f %.2f)\n", sumIdx, sumRec);
     std::filesystem::remove_all(dir);
     return 0;

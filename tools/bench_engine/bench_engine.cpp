@@ -138,7 +138,7 @@ void report(const char* what, const Result& r, size_t keys) {
     double perEngine = r.engineSeconds / r.employees * 1e6;
     double perSeek = r.seekSeconds / r.employees * 1e6;
     std::printf("%-6s %6d employees, %zu keys, %zu items: engine %8.1f us/employee, seeks %8.1f us/employee, "
-                "ratio %.2f  (checksum %lld)\n",
+                "ratio %.2f (goal <= 2)  (checksum %lld)\n",
                 what, r.employees, keys, r.items, perEngine, perSeek, r.engineSeconds / r.seekSeconds, r.checksum);
 }
 

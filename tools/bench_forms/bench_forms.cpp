@@ -1,4 +1,4 @@
-// bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR]
+// bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR] [--mark]
 //
 // FORM EDITION: "PIT-11 27" (the default), "PIT-11 17" ... "PIT-11 27",
 // "PIT-4R 5" ... "PIT-4R 11", "PIT-8AR 3" ... "PIT-8AR 10", "PIT-40 19" ...
@@ -27,29 +27,41 @@
 //     with other income, the PIT-4R one declaration for all (and in the
 //     editions with one, its text print to a disk file), the PIT-40 one
 //     declaration per employee, its text print to a disk file and the
-//     difference written back to DANE_WE;
+//     difference written back to DANE_WE.  The run's CPU time (user and
+//     system, every thread of the process) is taken beside its wall time;
 //  2. asks the amount engine alone, on the same data, for the keys that the
-//     run asks per employee (one engine for the walk, every key per MAIN
-//     record: KWOTA and the row F breakdown for the PIT-11 (the
-//     five-character keys up to edition 24; each key once and the employee
-//     read once per record, as its routine asks them), KWOTA2 for the
-//     PIT-4R, the breakdown of box 91 for the PIT-8C, naming only its
-//     non-zero components as the run does), twice, keeping the
-//     better pass;
-//  3. writes the files the run wrote again, each atomically, with nothing
-//     else (a bare atomic write: a temporary file, a rename, one flush of
-//     them all at the end), into a directory beside them.
+//     run asks per employee, as the run asks them (one engine for the walk,
+//     every key per MAIN record, the employee read once per record for all
+//     his keys: KWOTA and the row F breakdown for the PIT-11 (the
+//     five-character keys up to edition 24), the annual boxes for the
+//     PIT-40, KWOTA2 for the employer's declarations, each employee only
+//     when the archive holds a record of his, as their runs sum only such
+//     employees; the breakdown of box 91 for the PIT-8C, naming only its
+//     non-zero components as the run does), twice, keeping the better pass;
+//  3. writes as many files of the same names and sizes as the run wrote
+//     (their bytes are not read: the disk's work is the same) the best
+//     durable way known: under their final names into a new directory, on
+//     as many threads as the run writes its files on, each file's writing
+//     begun as it is written, one flush of the file system at the end and
+//     one rename of the directory: the floor of putting those files on the
+//     disk, which no run that also keeps every other file of the
+//     directory whole can go below.
 //
-// Prints the time per employee of each (with the part of the run's spent
-// waiting for the disk at its flushes) and: the ratio of the run to the
-// engine (the aim: 2 for the PIT-11, 3 for the others), the run's time per
-// employee less the engine's (what the form costs above its amounts, which
-// a faster engine does not make look worse), and the ratio of the run to
-// the engine plus the bare write (the limit a run can reach; the aim: 1.5).
-// The PIT-11 run is split into its three stages, the PIT-40 run into its
-// four (amounts, taxpayer, output, the difference written back).  Exit status 0 whatever the
-// ratios: it reports, it does not judge; 2 when the data set or the run
-// could not be made to work.
+// Prints the time per employee of each, the run's time above the engine
+// (what the form costs above its amounts, which a faster engine does not
+// make look worse), what the run waited for the disk at its end, and the
+// ratios against their goals: the run to the engine (at most 1.5 for the
+// PIT-11, 2.5 for the PIT-40 and the PIT-2, 2 for the others), the run to
+// the engine plus the floor (at most 1.2), the run's CPU time to its wall
+// time (at most 1.5), the end's wait (at most 100 ms at 20,000 employees),
+// the PIT-40's difference written back (at most 5 us an employee).  The
+// PIT-11 run is split into its three stages, the PIT-40 run into its four
+// (amounts, taxpayer, output, the difference written back).  Exit status 0
+// whatever the ratios: it reports, it does not judge; 2 when the data set
+// or the run could not be made to work.  --mark prints when each run began
+// and ended on the monotonic clock, so that a profile of the program
+// (`perf record -k CLOCK_MONOTONIC`) can be looked at for the runs alone
+// (`perf report --time FROM,TO`).
 
 #include <algorithm>
 #include <optional>
@@ -57,7 +69,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +101,7 @@
 #include "forms/pit11/pit11_run.h"
 #include "forms/common/annual_cells.h"
 #include "forms/common/income_year.h"
+#include "forms/common/walk_support.h"
 #include "forms/pit40/pit40_run.h"
 #include "forms/pit8c/pit8c_run.h"
 #include "forms/pit4/edition_table.h"
@@ -117,6 +133,27 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// The system's monotonic clock, in seconds: what `perf record -k
+// CLOCK_MONOTONIC` stamps its samples with.
+double monotonicSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The CPU time of every thread of the process so far, user and system.
+struct CpuTime {
+    double user = 0, system = 0;
+    static CpuTime now() {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        return {seconds(u.ru_utime), seconds(u.ru_stime)};
+    }
+    CpuTime operator-(const CpuTime& o) const { return {user - o.user, system - o.system}; }
+    double total() const { return user + system; }
+};
 
 
 // The services a run finds by name, registered as the program does.
@@ -155,6 +192,7 @@ struct RunResult {
     double amounts = 0, taxpayer = 0, output = 0;  // the routine's stages
     double writeBack = 0;                          // the PIT-40's difference written back
     double flushWait = 0;                          // waited for the disk at the batches' flushes
+    CpuTime cpu;                                   // of the run, every thread
     int employees = 0;                             // handed to the routine
     int declarations = 0;                          // XML files written
     size_t keysUsed = 0;
@@ -177,40 +215,70 @@ void flushToDisk(const fs::path& dir) {
     ::close(fd);
 }
 
-// Every file below a directory with its bytes.
-std::vector<std::pair<fs::path, std::string>> filesBelow(const fs::path& dir) {
-    std::vector<std::pair<fs::path, std::string>> files;
+// Every file below a directory, by its path below it, with its size: the
+// files are not read (at 50,000 employees they hold hundreds of MB).
+struct OutputFile {
+    fs::path relative;
+    uintmax_t size = 0;
+};
+std::vector<OutputFile> filesBelow(const fs::path& dir) {
+    std::vector<OutputFile> files;
     if (!fs::exists(dir)) return files;
-    for (auto& e : fs::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        files.emplace_back(fs::relative(e.path(), dir), bytes.str());
-    }
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files.push_back({fs::relative(e.path(), dir), e.file_size()});
     return files;
 }
 
-// The bare atomic write of the same files into `to`: one at a time
-// through a temporary file and a rename, flushed together at the end, as a
-// run's files are.  Seconds; the bytes written are given back.
-double timeBareWrite(const std::vector<std::pair<fs::path, std::string>>& files, const fs::path& to, size_t& bytes) {
-    bytes = 0;
-    for (const auto& f : files) fs::create_directories((to / f.first).parent_path());
+// The floor of putting `files` on the disk: files of the same names and
+// sizes written under their final names into a new directory below `to`
+// by `threads` threads, each file's writing begun as it is closed, then one
+// flush of the file system (syncfs) and one rename of the new directory
+// into its place, itself flushed.  No temporary file and no rename of a
+// file, no flush of a file alone: nothing a run that keeps the other files
+// of its directories whole could leave out.  Seconds.
+double timeFloor(const std::vector<OutputFile>& files, const fs::path& to, unsigned threads) {
+    const fs::path fresh = to / "new", placed = to / "placed";
+    for (const auto& f : files) fs::create_directories((fresh / f.relative).parent_path());
     flushToDisk(to);
-    auto t0 = Clock::now();
-    {
-        rt::SyncBatch batch;
-        for (const auto& f : files) {
-            if (rt::Status s = rt::writeFileAtomically(to / f.first, f.second); !s) {
-                std::fprintf(stderr, "bare write: %s\n", s.message().c_str());
-                std::exit(2);
+    static const std::string filler(1 << 20, 'x');
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto write = [&] {
+        for (size_t i; (i = next++) < files.size();) {
+            const int fd = ::open((fresh / files[i].relative).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                failed = true;
+                continue;
             }
-            bytes += f.second.size();
+            for (uintmax_t left = files[i].size; left > 0;) {
+                const ssize_t n = ::write(fd, filler.data(), static_cast<size_t>(std::min<uintmax_t>(left, filler.size())));
+                if (n <= 0) {
+                    failed = true;
+                    break;
+                }
+                left -= static_cast<uintmax_t>(n);
+            }
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
         }
-        if (rt::Status s = batch.flush(); !s) std::fprintf(stderr, "bare write: %s\n", s.message().c_str());
+    };
+    auto t0 = Clock::now();
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(write);
+    write();
+    for (auto& t : helpers) t.join();
+    flushToDisk(to);
+    fs::rename(fresh, placed);
+    if (const int fd = ::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    return since(t0);
+    const double seconds = since(t0);
+    if (failed) {
+        std::fprintf(stderr, "floor: a file could not be written\n");
+        std::exit(2);
+    }
+    return seconds;
 }
 
 // Answers "N" to whatever a run asks on its way, far more than it can use,
@@ -425,10 +493,13 @@ struct EngineResult {
     long long checksum = 0;
 };
 
-// bench_engine's pass: one engine for the walk, as the run keeps one; the
-// PIT-11's keys as sums with its row F, the PIT-4R's month by month.
+// The runs' amounts alone: one engine for the walk, as the run keeps one, MAIN
+// and ARCHIW read in the batches of sixteen employees the walks read them in; the
+// PIT-11's keys as sums with its row F, the employer's declarations' month
+// by month (the employee read once, as their summing reads him).
 // `employeeOnce`: the employee is read once per record and every key asked
-// of him, as the PIT-11's routine does; otherwise each key reads him.
+// of him, as the PIT-11's and the PIT-40's routines do; otherwise each key
+// reads him.
 EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, const char* breakdownKey,
                         algorithms::Naming naming, bool employeeOnce = false) {
     EngineResult r;
@@ -438,6 +509,8 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
     }
     family::danePlac(1);
     db::Table& main = *db::areas().find("main");
+    db::Table& archiw = *db::areas().find("archiw");
+    const size_t nrPrac = static_cast<size_t>(main.fieldIndex("nr_prac"));
     r.employees = static_cast<int>(main.recCount());
     for (int pass = 0; pass < 2; ++pass) {
         db::areas().select("main");
@@ -446,10 +519,16 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
         algorithms::RunEngine run;
         algorithms::CallContext ctx = algorithms::CallContext::fromVariables();
         ctx.czyAlgorytm = true;
-        for (main.goTop(); !main.eof(); main.skip(1)) {
+        // MAIN and ARCHIW read in the batches the runs' walks read them in.
+        forms::EmployeeBatches batches(main, {"archiw"});
+        for (main.goTop(); !main.eof(); main.skip(1), batches.next()) {
             if (monthly) {
+                // As the employer's runs sum: an employee the archive
+                // holds no record of adds nothing; the employee read once.
+                if (!archiw.seek(main.get(nrPrac), false)) continue;
+                const algorithms::Employee employee = run.employee();
                 for (const std::string& k : keys)
-                    for (const auto& m : run.kwota2(ctx, k).months) sum += m.grosze();
+                    for (const auto& m : run.kwota2(employee, k).months) sum += m.grosze();
                 continue;
             }
             if (employeeOnce) {
@@ -538,13 +617,14 @@ std::vector<std::string> pit8arKeys(int edition) {
 
 const char* const kRunUsage =
     "usage: bench_forms [PIT-11 17..27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9 | "
-    "PIT-4 17 | PIT-4DW 1 | PIT-2 6] [--employees N] [--months M] [--dir DIR]\n";
+    "PIT-4 17 | PIT-4DW 1 | PIT-2 6] [--employees N] [--months M] [--dir DIR] [--mark]\n";
 
 int main(int argc, char** argv) {
     if (tools::helpAsked(argc, argv, (std::string(kRunUsage) + kOfficialUsage).c_str())) return 0;
     if (argc > 1 && !std::strcmp(argv[1], "official")) return benchOfficialForms(argc, argv);
     int employees = 5000, months = 24;
     std::string dir, form = "PIT-11";
+    bool mark = false;
     int edition = 27;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
@@ -553,6 +633,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
         else if (!std::strcmp(argv[i], "--employees") || !std::strcmp(argv[i], "--months") || !std::strcmp(argv[i], "--dir"))
             return tools::badCommandLine("bench_forms", std::string(argv[i]) + " needs a value", kRunUsage);
+        else if (!std::strcmp(argv[i], "--mark")) mark = true;
         else if (tools::looksLikeOption(argv[i]))
             return tools::unknownOption("bench_forms", argv[i], kRunUsage);
         else words.push_back(argv[i]);
@@ -683,6 +764,8 @@ int main(int argc, char** argv) {
         rt::PrivateFrame frame;
         declareRunParameters();
         const double waitedBefore = rt::syncWaitSeconds();
+        const CpuTime cpuBefore = CpuTime::now();
+        const double startedAt = monotonicSeconds();
         RunResult once = pit2     ? timePit2(out, employees)
                          : monthly  ? timePit4(out, employees, *monthly)
                          : pit40  ? timePit40(out, employees, pit8c, edition)
@@ -690,6 +773,8 @@ int main(int argc, char** argv) {
                          : pit4r  ? timePit4r(out, employees, edition)
                                   : timeRun(out, employees, edition);
         if (!once.ok) return 2;
+        once.cpu = CpuTime::now() - cpuBefore;
+        if (mark) std::printf("run %d: from %.6f to %.6f\n", attempt + 1, startedAt, monotonicSeconds());
         once.flushWait = rt::syncWaitSeconds() - waitedBefore;
         if (attempt == 0 || once.seconds < run.seconds) run = once;
         family::IE_DESTROY();
@@ -702,40 +787,52 @@ int main(int argc, char** argv) {
         // The PIT-8C names only the kinds of income it takes, the non-zero ones.
         engine = pit2 ? timePit2Walk()
                       : timeEngine(keysOf(), pit4r, breakdownKey,
-                                   pit8c ? algorithms::Naming::NonZero : algorithms::Naming::All, form == "PIT-11");
+                                   pit8c ? algorithms::Naming::NonZero : algorithms::Naming::All,
+                                   form == "PIT-11" || form == "PIT-40");
     }
     const std::vector<std::string> keys = keysOf();
-    // The files the run wrote, written again bare beside them.
+    // The files the run wrote, their floor written beside them: on the
+    // threads the run writes its files on (one file: the run's own).
     const auto files = filesBelow(out);
-    size_t bytes = 0;
-    const double bareSeconds = timeBareWrite(files, fs::path(dir) / "bare", bytes);
+    uintmax_t bytes = 0;
+    for (const auto& f : files) bytes += f.size;
+    const unsigned floorThreads = files.size() > 1 ? rt::fileWriterThreads() : 1;
+    const double floorSeconds = timeFloor(files, fs::path(dir) / "floor", floorThreads);
 
     auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };
-    double perRun = per(run.seconds, run.employees);
-    double perEngine = per(engine.seconds, engine.employees);
-    const double perBare = per(bareSeconds, run.employees);
+    const double perRun = per(run.seconds, run.employees);
+    const double perEngine = per(engine.seconds, engine.employees);
+    const double perFloor = per(floorSeconds, run.employees);
+    const double runGoal = form == "PIT-11" ? 1.5 : form == "PIT-40" || pit2 ? 2.5 : 2;
     std::printf("run    %s %d: %6d employees, %d declarations, %zu keys read: %9.1f us/employee (%.2f s, the better of two runs)\n",
                 form.c_str(), edition, run.employees, run.declarations, run.keysUsed, perRun, run.seconds);
-    std::printf("         writes %s: %zu files, %zu bytes; waited for the disk at the flushes %.1f us/employee\n",
-                writes, files.size(), bytes, per(run.flushWait, run.employees));
+    std::printf("         writes %s: %zu files, %ju bytes\n", writes, files.size(), bytes);
+    std::printf("         CPU %.2f s (user %.2f, system %.2f) for %.2f s of wall time: %.2f (goal: at most 1.5)\n",
+                run.cpu.total(), run.cpu.user, run.cpu.system, run.seconds,
+                run.seconds > 0 ? run.cpu.total() / run.seconds : 0.0);
+    std::printf("         waited for the disk at its end: %.0f ms, %.1f us/employee (goal: at most 100 ms at 20,000 "
+                "employees)\n",
+                run.flushWait * 1e3, per(run.flushWait, run.employees));
     if (!pit4r && !pit40 && !monthly && !pit2)
         std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, outside the routine %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output, run.employees));
     if (form == "PIT-40")
-        std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, write-back %.1f, the rest (walk, lock, "
-                    "windows, questions, end of run) %.1f us/employee\n",
+        std::printf("         stages: amounts %.1f, taxpayer %.1f, output %.1f, write-back %.1f (goal: at most 5), the "
+                    "rest (walk, lock, windows, questions, end of run) %.1f us/employee\n",
                     per(run.amounts, run.employees), per(run.taxpayer, run.employees), per(run.output, run.employees),
                     per(run.writeBack, run.employees),
                     per(run.seconds - run.amounts - run.taxpayer - run.output - run.writeBack, run.employees));
     std::printf("engine alone:    %6d employees, %zu keys%s: %9.1f us/employee (%.2f s, checksum %lld)\n",
                 engine.employees, keys.size(), pit2 ? " (the run's walk: MAIN, MAIN_2 by its relation)" : pit4r ? " month by month" : breakdownKey ? " + row F" : "", perEngine, engine.seconds,
                 engine.checksum);
-    std::printf("bare atomic write of the same files: %9.1f us/employee (%.2f s)\n", perBare, bareSeconds);
-    std::printf("ratio run / engine: %.2f (aim: at most %d); run less engine: %.1f us/employee; "
-                "run / (engine + bare write): %.2f (aim: at most 1.5)\n",
-                perEngine > 0 ? perRun / perEngine : 0.0, form == "PIT-11" ? 2 : 3, perRun - perEngine,
-                perEngine + perBare > 0 ? perRun / (perEngine + perBare) : 0.0);
+    std::printf("floor: the same %zu files written durably under their final names into a new directory on %u "
+                "thread(s), one flush, one rename: %9.1f us/employee (%.2f s)\n",
+                files.size(), floorThreads, perFloor, floorSeconds);
+    std::printf("run above the engine: %.1f us/employee\n", perRun - perEngine);
+    std::printf("ratio run / engine: %.2f (goal: at most %.1f); run / (engine + floor): %.2f (goal: at most 1.2)\n",
+                perEngine > 0 ? perRun / perEngine : 0.0, runGoal,
+                perEngine + perFloor > 0 ? perRun / (perEngine + perFloor) : 0.0);
     if (temporary) std::filesystem::remove_all(dir);
     return 0;
 }
