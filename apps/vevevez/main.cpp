@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "declaration/declaration_tree.h"
 #include "family/context.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/text_page_front.h"
-#include "family/xml_tree.h"
 #include "forms/register_vevevez.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         tui::Session ui = tui::start(rc, rest.data());
         forms::registerVevevez(rt::functions());
         family::screen::installMessageHooks();
-        family::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
+        declaration::setXmlTemplateDir(VEVEVEZ_DATA_DIR);
         family::screen::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
         family::screen::setTextTemplateDir(VEVEVEZ_DATA_DIR "/text");
         family::setFamilyRoot(root);

@@ -6,7 +6,7 @@
 
 namespace algorithms {
 
-bool czyLiczba(std::string_view text) {
+bool isDigitsText(std::string_view text) {
     std::string_view t = rt::trimView(text);
     if (t.empty()) return false;
     for (char c : t)
@@ -14,7 +14,7 @@ bool czyLiczba(std::string_view text) {
     return true;
 }
 
-bool AlgorithmRow::isNumber() const { return czyLiczba(sLubL); }
+bool AlgorithmRow::isNumber() const { return isDigitsText(sLubL); }
 
 rt::Money AlgorithmRow::number() const {
     // s_lub_l is 11 characters wide, so the number stays far inside the

@@ -42,7 +42,7 @@ struct AlgorithmRow {
 };
 
 // The number test of the table: trimmed, non-empty, digits "0".."9" only.
-bool czyLiczba(std::string_view text);
+bool isDigitsText(std::string_view text);
 
 // Whether a stored key belongs to a requested key: the requested text is a
 // prefix of pozycja, byte for byte.  Its trailing blanks count like any other

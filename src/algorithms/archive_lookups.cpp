@@ -17,7 +17,7 @@ int areaOf(std::string_view alias) {
 }
 }  // namespace
 
-rt::Money dajZArch(std::string_view nrPrac, std::string_view kod, double mies, rt::Date kavData) {
+rt::Money archiveAmount(std::string_view nrPrac, std::string_view kod, double mies, rt::Date kavData) {
     if (kod.find_first_not_of(' ') == std::string_view::npos) return {};
     db::AreaGuard keep(areaOf("archiw"));
     db::Table& t = db::areas().cur();
@@ -28,7 +28,7 @@ rt::Money dajZArch(std::string_view nrPrac, std::string_view kod, double mies, r
     return family::archiveValueBack(t, kavData, static_cast<int>(mies));
 }
 
-rt::Value dajZSl(const rt::Value& kod, bool skrot) {
+rt::Value dictionaryEntryText(const rt::Value& kod, bool skrot) {
     db::AreaGuard keep(areaOf("sl"));
     db::Table& t = db::areas().cur();
     if (!t.seek(kod, false)) return rt::Value("");

@@ -14,10 +14,10 @@ namespace algorithms {
 // months back from the month of the working date `kavData`, as the payroll
 // library's POB_AR gives it: no sign and no rounding; 0 when `kod` is blank
 // (the archive is then not moved) or there is no such record.
-rt::Money dajZArch(std::string_view nrPrac, std::string_view kod, double mies, rt::Date kavData);
+rt::Money archiveAmount(std::string_view nrPrac, std::string_view kod, double mies, rt::Date kavData);
 
 // DAJ_Z_SL: the abbreviation (skrot true) or the name of the dictionary entry
 // `kod` in `sl`, as stored with its trailing blanks; "" when not found.
-rt::Value dajZSl(const rt::Value& kod, bool skrot);
+rt::Value dictionaryEntryText(const rt::Value& kod, bool skrot);
 
 }  // namespace algorithms

@@ -16,8 +16,8 @@ bool isBenefitItem(std::string_view kod, std::initializer_list<int> numbers);
 // The groups: care, maternity and child-raising benefits; sickness benefit
 // paid by the insurer (also in hospital and after dismissal); sick pay (also
 // in hospital).
-inline bool czyObl(std::string_view kod) { return isBenefitItem(kod, {2, 4, 5}); }
-inline bool czyChZus(std::string_view kod) { return isBenefitItem(kod, {1, 15, 16}); }
-inline bool czyChZk(std::string_view kod) { return isBenefitItem(kod, {10, 14}); }
+inline bool isCareBenefit(std::string_view kod) { return isBenefitItem(kod, {2, 4, 5}); }
+inline bool isInsurerSickBenefit(std::string_view kod) { return isBenefitItem(kod, {1, 15, 16}); }
+inline bool isSickPay(std::string_view kod) { return isBenefitItem(kod, {10, 14}); }
 
 }  // namespace algorithms

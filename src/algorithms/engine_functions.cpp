@@ -101,17 +101,17 @@ void registerEngine(rt::Functions& f) {
     f.add("SKLADNIK", skladnikByName);
     f.add("MOJ_SKLADNIK", mojSkladnikByName);
     f.add("SKLADNIK2", skladnik2ByName);
-    f.add("CZY_LICZBA", [](rt::Args& a) { return rt::Value(a[0].isText() && czyLiczba(a[0].asText())); });
+    f.add("CZY_LICZBA", [](rt::Args& a) { return rt::Value(a[0].isText() && isDigitsText(a[0].asText())); });
     f.add("DAJ_Z_ARCH", [](rt::Args& a) {
         // An absent or non-text item code counts as empty: 0.
         if (!a[1].isText()) return rt::Value(0.0);
         CallContext ctx = CallContext::fromVariables();
-        return number(dajZArch(a[0].asText(), a[1].asText(), ctx.mies, ctx.kavData));
+        return number(archiveAmount(a[0].asText(), a[1].asText(), ctx.mies, ctx.kavData));
     });
-    f.add("DAJ_Z_SL", [](rt::Args& a) { return dajZSl(a[0], a[1].isLogical() && a[1].asBool()); });
-    f.add("CZY_OBL", [](rt::Args& a) { return rt::Value(a[0].isText() && czyObl(a[0].asText())); });
-    f.add("CZY_CH_ZUS", [](rt::Args& a) { return rt::Value(a[0].isText() && czyChZus(a[0].asText())); });
-    f.add("CZY_CH_ZK", [](rt::Args& a) { return rt::Value(a[0].isText() && czyChZk(a[0].asText())); });
+    f.add("DAJ_Z_SL", [](rt::Args& a) { return dictionaryEntryText(a[0], a[1].isLogical() && a[1].asBool()); });
+    f.add("CZY_OBL", [](rt::Args& a) { return rt::Value(a[0].isText() && isCareBenefit(a[0].asText())); });
+    f.add("CZY_CH_ZUS", [](rt::Args& a) { return rt::Value(a[0].isText() && isInsurerSickBenefit(a[0].asText())); });
+    f.add("CZY_CH_ZK", [](rt::Args& a) { return rt::Value(a[0].isText() && isSickPay(a[0].asText())); });
 }
 
 void registerAlgorithms(rt::Functions& f) {

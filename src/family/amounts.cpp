@@ -148,7 +148,7 @@ void NumberPicture::formatInto(double v, std::string& out) const {
     }
 }
 
-std::string eTransfor(const rt::Value& value, std::string_view picture) {
+std::string formatByPicture(const rt::Value& value, std::string_view picture) {
     if (value.isNumber()) return NumberPicture(picture).format(value.asNum());
     std::string funcs, tmpl;
     splitPicture(picture, funcs, tmpl);

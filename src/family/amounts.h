@@ -17,23 +17,23 @@ namespace family {
 // E_INT: the whole złoty of an amount, cut toward zero (-1.25 gives -1).
 inline rt::Money eInt(rt::Money amount) { return amount.truncToZloty(); }
 // DAJ_GROSZE: the grosze that remain, with the amount's sign (-1.25 gives
-// -25), so that eInt(a) + dajGrosze(a)/100 is a again for every amount.
+// -25), so that eInt(a) + groszePartOf(a)/100 is a again for every amount.
 // For amounts of zero and above this is the 0..99 the forms print.
-inline int dajGrosze(rt::Money amount) { return amount.groszePart(); }
+inline int groszePartOf(rt::Money amount) { return amount.groszePart(); }
 
 // LICZ_ZAOKR(amount, kind): kind 1 rounds to whole złoty, below 50 grosze
 // down and from 50 up (mirrored for negative amounts); any other kind keeps
 // the amount to the grosz.
-inline rt::Money liczZaokr(rt::Money amount, int kind = 1) { return kind == 1 ? amount.roundToZloty() : amount; }
+inline rt::Money roundForForm(rt::Money amount, int kind = 1) { return kind == 1 ? amount.roundToZloty() : amount; }
 
 // E_TRANSFOR(value, picture): the value laid out with a picture, the
 // platform's way: numeric pictures ("999 999 999.99"), text templates
 // ("99-999", with "@R" the template's other characters are inserted rather
 // than laid over), "!" to upper case.  A value that does not fit a numeric
 // picture shows as asterisks.
-std::string eTransfor(const rt::Value& value, std::string_view picture);
+std::string formatByPicture(const rt::Value& value, std::string_view picture);
 
-// A picture read once for laying out many numbers, as eTransfor lays out a
+// A picture read once for laying out many numbers, as formatByPicture lays out a
 // number with it: a text print formats every amount of every employee with
 // the same picture.
 class NumberPicture {

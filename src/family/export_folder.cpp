@@ -22,7 +22,7 @@ std::string intExportPath(rt::Date date) {
     return base + "EKSPORT\\" + month;
 }
 
-bool makePath(std::string_view dosPath) { return sprawdzKat(dosPath); }
+bool makePath(std::string_view dosPath) { return ensureDirectory(dosPath); }
 
 void registerExportFolder(rt::Functions& f) {
     f.add("INTEXPORTPATH", [](rt::Args& a) -> rt::Value {

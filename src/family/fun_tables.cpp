@@ -74,11 +74,11 @@ bool storeFunTable(const TaxTable& table) {
         ok = false;
     }
     wa.close(area);
-    if (ok && g_prepared) initFunTabl();
+    if (ok && g_prepared) prepareFunctionTables();
     return ok;
 }
 
-bool initFunTabl() {
+bool prepareFunctionTables() {
     const TableDef* def = findTable("FUN_TABL");
     if (locationDir(def->location).empty()) return false;
     auto& wa = db::areas();
@@ -127,7 +127,7 @@ bool initFunTabl() {
     return true;
 }
 
-void relFunTabl() {
+void releaseFunctionTables() {
     g_tables.clear();
     g_prepared = false;
 }
@@ -143,15 +143,15 @@ std::vector<std::pair<std::string, std::string>> preparedTableNames() {
     return v;
 }
 
-std::optional<rt::Money> obliczFt(std::string_view table, rt::Money amount) {
+std::optional<rt::Money> taxByFunctionTable(std::string_view table, rt::Money amount) {
     bool temporary = false;
     if (!g_prepared) {
-        if (!initFunTabl()) return std::nullopt;
+        if (!prepareFunctionTables()) return std::nullopt;
         temporary = true;
     }
     std::optional<rt::Money> r;
     if (const TaxTable* t = preparedTable(table)) r = taxOn(*t, amount);
-    if (temporary) relFunTabl();
+    if (temporary) releaseFunctionTables();
     return r;
 }
 

@@ -23,9 +23,9 @@ bool storeFunTable(const TaxTable& table);
 
 // INIT_FUN_TABL: reads every table of FUN_TABL into memory; false when the
 // table cannot be opened or holds no table.
-bool initFunTabl();
+bool prepareFunctionTables();
 // REL_FUN_TABL: releases them; harmless when none were prepared.
-void relFunTabl();
+void releaseFunctionTables();
 // The prepared table of a name (any case, blanks around ignored).
 const TaxTable* preparedTable(std::string_view name);
 // The names and descriptions of the prepared tables, in name order.
@@ -34,6 +34,6 @@ std::vector<std::pair<std::string, std::string>> preparedTableNames();
 // OBLICZ_FT(table, amount): the tax on the amount by the named table, to
 // the grosz; nullopt when no table of that name is prepared (tables not
 // prepared yet are prepared for the call).
-std::optional<rt::Money> obliczFt(std::string_view table, rt::Money amount);
+std::optional<rt::Money> taxByFunctionTable(std::string_view table, rt::Money amount);
 
 }  // namespace family

@@ -80,9 +80,9 @@ bool nipValid(std::string_view nip) {
 }
 
 bool vpesel(std::string_view pesel) { return rt::trimLineView(pesel).empty() || peselValid(pesel); }
-bool vnip(std::string_view nip) { return rt::trimLineView(nip).empty() || nipValid(nip); }
+bool validNip(std::string_view nip) { return rt::trimLineView(nip).empty() || nipValid(nip); }
 
-std::string_view dajNip(std::string_view nip, char (&room)[13]) {
+std::string_view formatNip(std::string_view nip, char (&room)[13]) {
     const std::string_view n = trimmedNip(nip);
     char d[10];
     if (!nipDigits(n, d)) return n;
@@ -95,9 +95,9 @@ std::string_view dajNip(std::string_view nip, char (&room)[13]) {
     return std::string_view(room, 13);
 }
 
-std::string dajNip(std::string_view nip) {
+std::string formatNip(std::string_view nip) {
     char room[13];
-    return std::string(dajNip(nip, room));
+    return std::string(formatNip(nip, room));
 }
 
 }  // namespace family

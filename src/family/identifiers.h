@@ -19,13 +19,13 @@ bool nipValid(std::string_view nip);
 // VPESEL(value, mode) / VNIP(value, mode): what an input field accepts: a
 // blank field (no number kept) or a valid number.
 bool vpesel(std::string_view pesel);
-bool vnip(std::string_view nip);
+bool validNip(std::string_view nip);
 
 // DAJ_NIP: a valid NIP as "123-456-78-90"; anything else trimmed as stored.
-std::string dajNip(std::string_view nip);
+std::string formatNip(std::string_view nip);
 // The same text without a copy: a valid NIP written into `room`, anything
 // else a view of `nip` trimmed.
-std::string_view dajNip(std::string_view nip, char (&room)[13]);
+std::string_view formatNip(std::string_view nip, char (&room)[13]);
 
 // The digits of a text, in order (hyphens and blanks dropped).
 std::string digitsOf(std::string_view text);

@@ -149,7 +149,7 @@ rt::Money archiveValueBack(db::Table& archiw, rt::Date workDate, int period) {
     return archiveValue(archiw, m / 12, m % 12 + 1);
 }
 
-int danePlac(int n) {
+int loadPayrollCatalogue(int n) {
     const TableDef* def = findTable("DANEPLAC");
     auto& wa = db::areas();
     db::Table* t = wa.find(def->alias);

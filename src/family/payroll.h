@@ -49,7 +49,7 @@ struct PayrollItem {
 // order "SKROT" and fills `dplac_kod`, `dplac_skrot`, `dplac_nazwa` (item
 // code order): every item for 1, the items that take payroll input for
 // 15.  The number of items loaded; -1 when the catalogue cannot be opened.
-int danePlac(int n);
+int loadPayrollCatalogue(int n);
 
 // CHG_SKL: writes `amount` as the payroll input item `kod` of employee
 // `nrPrac` for the month `month`/`year` (0, 0: the employee's open month,

@@ -71,7 +71,7 @@ void registerFamilyData(rt::Functions& f) {
     });
 
     // ---- payroll ------------------------------------------------------------
-    f.add("DANEPLAC", [](rt::Args& a) -> rt::Value { return danePlac(num(a[0], 1)); });
+    f.add("DANEPLAC", [](rt::Args& a) -> rt::Value { return loadPayrollCatalogue(num(a[0], 1)); });
     f.add("POB_RC_AR", [](rt::Args& a) -> rt::Value {
         rt::Value* var = rt::vars().find(text(a[0]));
         if (!var || !var->isArray()) return rt::Value();
@@ -107,32 +107,32 @@ void registerFamilyData(rt::Functions& f) {
     });
 
     // ---- income-tax function tables ----------------------------------------
-    f.add("INIT_FUN_TABL", [](rt::Args&) -> rt::Value { return initFunTabl(); });
+    f.add("INIT_FUN_TABL", [](rt::Args&) -> rt::Value { return prepareFunctionTables(); });
     f.add("REL_FUN_TABL", [](rt::Args&) -> rt::Value {
-        relFunTabl();
+        releaseFunctionTables();
         return rt::Value();
     });
     f.add("OBLICZ_FT", [](rt::Args& a) -> rt::Value {
-        auto r = obliczFt(text(a[0]), amount(a[1]));
+        auto r = taxByFunctionTable(text(a[0]), amount(a[1]));
         return r ? money(*r) : rt::Value(0);
     });
 
     // ---- identifiers, amounts, texts -----------------------------------------
-    f.add("DAJ_NIP", [](rt::Args& a) -> rt::Value { return dajNip(text(a[0])); });
+    f.add("DAJ_NIP", [](rt::Args& a) -> rt::Value { return formatNip(text(a[0])); });
     f.add("VPESEL", [](rt::Args& a) -> rt::Value { return vpesel(text(a[0])); });
-    f.add("VNIP", [](rt::Args& a) -> rt::Value { return vnip(text(a[0])); });
+    f.add("VNIP", [](rt::Args& a) -> rt::Value { return validNip(text(a[0])); });
     f.add("E_INT", [](rt::Args& a) -> rt::Value { return money(eInt(amount(a[0]))); });
-    f.add("DAJ_GROSZE", [](rt::Args& a) -> rt::Value { return dajGrosze(amount(a[0])); });
-    f.add("LICZ_ZAOKR", [](rt::Args& a) -> rt::Value { return money(liczZaokr(amount(a[0]), num(a[1], 1))); });
-    f.add("E_TRANSFOR", [](rt::Args& a) -> rt::Value { return eTransfor(a[0], text(a[1])); });
+    f.add("DAJ_GROSZE", [](rt::Args& a) -> rt::Value { return groszePartOf(amount(a[0])); });
+    f.add("LICZ_ZAOKR", [](rt::Args& a) -> rt::Value { return money(roundForForm(amount(a[0]), num(a[1], 1))); });
+    f.add("E_TRANSFOR", [](rt::Args& a) -> rt::Value { return formatByPicture(a[0], text(a[1])); });
     f.add("_PRZESUN", [](rt::Args& a) -> rt::Value { return przesun(text(a[0]), num(a[1]), text(a[2])); });
     f.add("ROWNAJ_L", [](rt::Args& a) -> rt::Value { return rownajL(text(a[0]), num(a[1])); });
     f.add("CENTR", [](rt::Args& a) -> rt::Value { return centr(text(a[0]), num(a[1])); });
     f.add("STRZER", [](rt::Args& a) -> rt::Value {
         return strZer(a[0].isNumber() ? a[0].asNum() : 0, num(a[1], 2));
     });
-    f.add("CZYSC_TEXT", [](rt::Args& a) -> rt::Value { return czyscText(text(a[0])); });
-    f.add("SPRAWDZ_KAT", [](rt::Args& a) -> rt::Value { return sprawdzKat(text(a[0])); });
+    f.add("CZYSC_TEXT", [](rt::Args& a) -> rt::Value { return cleanFileName(text(a[0])); });
+    f.add("SPRAWDZ_KAT", [](rt::Args& a) -> rt::Value { return ensureDirectory(text(a[0])); });
     f.add("LONG_COPY", [](rt::Args& a) -> rt::Value {
         return longCopy(text(a[0]), text(a[1]), text(a[2]), text(a[3]));
     });

@@ -40,7 +40,7 @@ std::string centr(std::string_view text, int width) {
     return s;
 }
 
-std::string czyscText(std::string_view name) {
+std::string cleanFileName(std::string_view name) {
     // Kept characters written into room made once (a file name per
     // employee goes through here).
     std::string out(name.size(), '\0');
@@ -65,7 +65,7 @@ std::string czyscText(std::string_view name) {
     return std::string(t);
 }
 
-bool sprawdzKat(std::string_view dosDir) {
+bool ensureDirectory(std::string_view dosDir) {
     std::string_view d = rt::trimView(dosDir);
     if (d.empty()) return false;
     std::string host;
@@ -86,8 +86,8 @@ bool longCopy(std::string_view dir1, std::string_view name1, std::string_view di
               std::string_view name2) {
     std::string src, dst;
     try {
-        src = rt::Path::toHost(rt::Path::join(rt::trimView(dir1), czyscText(name1)));
-        dst = rt::Path::toHost(rt::Path::join(rt::trimView(dir2), czyscText(name2)));
+        src = rt::Path::toHost(rt::Path::join(rt::trimView(dir1), cleanFileName(name1)));
+        dst = rt::Path::toHost(rt::Path::join(rt::trimView(dir2), cleanFileName(name2)));
     } catch (const rt::Error&) {
         return false;
     }

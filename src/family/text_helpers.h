@@ -24,17 +24,17 @@ std::string strZer(double n, int width);
 // bytes and the characters no file name may hold (* ? " < > |) are dropped,
 // runs of dots become one dot and leading dots go, so "." and ".." can
 // never come out.  Blanks at both ends go; an empty result is "_".
-std::string czyscText(std::string_view name);
+std::string cleanFileName(std::string_view name);
 
 // SPRAWDZ_KAT(dir): true when the directory exists or could be made
 // (parents included).  A blank directory is refused.  `dir` is a DOS path
 // (mapped through rt::Path).
-bool sprawdzKat(std::string_view dosDir);
+bool ensureDirectory(std::string_view dosDir);
 
 // LONG_COPY(dir1, name1, dir2, name2): copies dir1+name1 to dir2+name2,
 // replacing an earlier file of that name (through a temporary file and a
 // rename, so a failed copy never leaves half a file); true on success.
-// Both names go through czyscText first, so neither can leave its
+// Both names go through cleanFileName first, so neither can leave its
 // directory.
 bool longCopy(std::string_view dir1, std::string_view name1, std::string_view dir2,
               std::string_view name2);

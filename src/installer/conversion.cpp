@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "console/console.h"
+#include "installer/conversion.h"
 #include "db/file_handle.h"
 #include "db/work_areas.h"
-#include "installer/conversion.h"
 #include "installer/enterprises.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -225,7 +225,7 @@ void Run::stageFinalCopies(const std::string& folder) {
         ensureUnit();
         journal_.addToUnit({pair});
         db::crashpoint::reach();
-        if (console::copyFile(from, staged, true) != 0) {
+        if (script_library::copyFile(from, staged, true) != 0) {
             journal_.removeFromUnit(pair);
             message({"Bl`a`d kopiowania pliku:", from, "do:", to}, 37);
             zwrot_ = false;

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "console/console.h"
 #include "db/work_areas.h"
 #include "installer/enterprises.h"
 #include "installer/installer.h"
@@ -12,6 +11,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
+#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -88,7 +88,7 @@ bool isStatus(const std::string& t, char sign) {
 // One copy with its date and attributes.  A copy that fails is reported and
 // stops the section: the supplement is not in place.
 bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) {
-    if (int rc = console::copyFile(from, to, true); rc != 0) {
+    if (int rc = script_library::copyFile(from, to, true); rc != 0) {
         message({"Bl`a`d kopiowania pliku:", from, "do:", to}, 37);
         return false;
     }

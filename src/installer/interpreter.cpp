@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "console/console.h"
 #include "installer/conversion.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "rt/error.h"
 #include "rt/text.h"
+#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -180,7 +180,7 @@ private:
 };
 
 // The values a conversion could not carry, or cut, as lines of a message.
-std::vector<std::string> lossLines(const std::vector<console::ConversionLoss>& losses) {
+std::vector<std::string> lossLines(const std::vector<script_library::ConversionLoss>& losses) {
     std::vector<std::string> lines{"Instalacja zakon`czona z ostrzex`eniami.",
                                    "Nie wszystkie wartos`ci przeniesiono do nowej struktury baz:"};
     const size_t shown = 14;
@@ -203,7 +203,7 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
     dst = withBackslash(std::move(dst));
     std::vector<std::string> texts;
     for (const ScriptLine& l : lines) texts.push_back(l.text);
-    console::takeConversionLosses();
+    script_library::takeConversionLosses();
     // The script's error block lives for its installation.
     struct ErrorBlockScope {
         rt::Value outer = errorBlock();
@@ -233,7 +233,7 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
         run.abandon();
         return Outcome::Failed;
     }
-    std::vector<console::ConversionLoss> losses = console::takeConversionLosses();
+    std::vector<script_library::ConversionLoss> losses = script_library::takeConversionLosses();
     // Not a clean success: the clerk must see what did not come across.
     if (!losses.empty()) message(lossLines(losses), 37);
     return losses.empty() && !in.closingFailed() ? Outcome::Installed : Outcome::Warnings;

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "console/byte_codec.h"
 #include "rt/path.h"
 #include "rt/text.h"
+#include "script_library/byte_codec.h"
 
 namespace installer {
 
@@ -44,7 +44,7 @@ size_t ScriptReader::fill() {
     size_t n = file_ ? std::fread(chunk, 1, kChunk, file_) : 0;
     if (n < kChunk) exhausted_ = true;  // a failing read counts as the end
     std::string_view got(chunk, n);
-    buffer_ += plain_ ? std::string(got) : console::complementBytes(got);
+    buffer_ += plain_ ? std::string(got) : script_library::complementBytes(got);
     return n;
 }
 
@@ -108,7 +108,7 @@ bool scrambleFile(const std::string& from, const std::string& to) {
     char chunk[ScriptReader::kChunk];
     for (;;) {
         size_t n = std::fread(chunk, 1, sizeof chunk, in.get());
-        std::string scrambled = console::complementBytes(std::string_view(chunk, n));
+        std::string scrambled = script_library::complementBytes(std::string_view(chunk, n));
         if (std::fwrite(scrambled.data(), 1, n, out.get()) < n) {
             std::puts("Brak miejsca na dysku");
             return false;

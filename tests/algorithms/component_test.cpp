@@ -23,7 +23,7 @@ TEST(CzyLiczba, DigitsOnlyAfterTrimming) {
         {" 007 ", true}, {"0", true},   {"12345678901", true}, {"", false},   {"   ", false},
         {"-5", false},   {"1.5", false}, {"1 2", false},        {"W01", false}, {"+5", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(czyLiczba(c.text), c.number) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(isDigitsText(c.text), c.number) << '"' << c.text << '"';
 }
 
 TEST(OpenMonth, FollowsTheLastArchivedMonth) {

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "db/work_areas.h"
+#include "declaration/declaration_tree.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
-#include "family/xml_tree.h"
 #include "forms/register_vevevez.h"
 #include "rt/text.h"
 
@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         StartedProgram::SetUp();
         forms::registerVevevez(rt::functions());
-        family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+        declaration::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
     }
 
     // The rows of a key in ALGORYTM (deleted ones too, marked), and the

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "family/demo_data.h"
+#include "demo_data/demo_data.h"
 #include "rt/memfile.h"
 
 namespace e2e {

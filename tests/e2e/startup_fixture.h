@@ -12,13 +12,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/family_headless.h"
 #include "db/work_areas.h"
+#include "demo_data/demo_data.h"
 #include "family/context.h"
-#include "family/demo_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/main_loop.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
 #include "forms/register_vevevez.h"
 #include "rt/codepage.h"
@@ -26,9 +25,10 @@
 #include "rt/memfile.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "shell/startup/parameter_file.h"
-#include "shell/startup/register.h"
+#include "shell/params/parameter_file.h"
+#include "shell/startup/register_shell.h"
 #include "shell/startup/startup.h"
+#include "support/family_headless.h"
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"

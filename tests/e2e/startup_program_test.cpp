@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "family/demo_data.h"
+#include "demo_data/demo_data.h"
 #include "rt/codepage.h"
 #include "rt/memfile.h"
 

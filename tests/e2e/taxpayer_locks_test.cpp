@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
+#include "declaration/declaration_tree.h"
 #include "family/screen/official_form_front.h"
-#include "family/xml_tree.h"
 #include "forms/register_vevevez.h"
 #include "taxpayer_fixture.h"
 #include "tui/keyboard.h"
@@ -100,7 +100,7 @@ TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
 
     auto& f = rt::functions();
     forms::registerVevevez(f);
-    family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+    declaration::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
     family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
     auto& v = rt::vars();
     v.assign("pl_edekl", 3);
@@ -114,7 +114,7 @@ TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
     headless_->feedKeys(std::vector<int>(10, 'N'));
     f.call("PIT11_27", {false});
     headless_->clear();
-    family::IE_DESTROY();
+    declaration::releaseDeclarationTree();
 
     const std::string doc = readFile(root_ / "EDEKLAR" / "2022" / "Kowalski_Jan_75031401078_PIT-11.xml");
     ASSERT_FALSE(doc.empty());

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "db/work_areas.h"
+#include "demo_data/demo_data.h"
 #include "family/context.h"
-#include "family/demo_data.h"
 #include "family/fun_tables.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/register_data.h"
 #include "family/table_sets.h"
 #include "family/text_helpers.h"
+#include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/functions.h"
-#include "rt/datefmt.h"
 #include "rt/path.h"
 #include "rt/settings.h"
 #include "rt/text.h"
@@ -59,7 +59,7 @@ protected:
     }
     void TearDown() override {
         family::closeAllSets();
-        family::relFunTabl();
+        family::releaseFunctionTables();
     }
 };
 
@@ -223,7 +223,7 @@ TEST_F(DataSet, TheCatalogueIndexIsComparedWithTheDefinition) {
     family::setMessageHook([&](const std::vector<std::string>& lines) {
         shown.insert(shown.end(), lines.begin(), lines.end());
     });
-    int items = family::danePlac(1);
+    int items = family::loadPayrollCatalogue(1);
     family::setMessageHook(nullptr);
     ASSERT_GT(items, 1);
     ASSERT_EQ(shown.size(), 2u);
@@ -513,12 +513,12 @@ TEST_F(DataSet, IncomeTaxFromTheStoredTables) {
     EXPECT_DOUBLE_EQ(call("OBLICZ_FT", {"NIEMA", 13000.0}), 0);
     rt::functions().call("REL_FUN_TABL", {});
     rt::functions().call("REL_FUN_TABL", {});  // harmless twice
-    EXPECT_EQ(family::obliczFt("SKALA2023", Money::fromGrosze(5000000)), Money::fromGrosze(240000));
+    EXPECT_EQ(family::taxByFunctionTable("SKALA2023", Money::fromGrosze(5000000)), Money::fromGrosze(240000));
     // An edited table replaces the stored one, and only that one.
     family::TaxTable flat{"SKALA2023", "Test", {{Money(), 1000, Money(), Money(), Money()}}};
     ASSERT_TRUE(family::storeFunTable(flat));
-    EXPECT_EQ(family::obliczFt("SKALA2023", Money::fromGrosze(5000000)), Money::fromGrosze(500000));
-    EXPECT_EQ(family::obliczFt("SKALA2022", Money::fromGrosze(13000000)), Money::fromGrosze(1400000));
+    EXPECT_EQ(family::taxByFunctionTable("SKALA2023", Money::fromGrosze(5000000)), Money::fromGrosze(500000));
+    EXPECT_EQ(family::taxByFunctionTable("SKALA2022", Money::fromGrosze(13000000)), Money::fromGrosze(1400000));
     for (const auto& t : family::statutoryTables()) {
         if (t.name == "SKALA2023") {
             ASSERT_TRUE(family::storeFunTable(t));
@@ -527,7 +527,7 @@ TEST_F(DataSet, IncomeTaxFromTheStoredTables) {
 }
 
 TEST_F(DataSet, DirectoriesAndCopiesStayWhereTheyAreSent) {
-    EXPECT_TRUE(family::sprawdzKat("C:\\EDEKL\\2022\\PDF"));
+    EXPECT_TRUE(family::ensureDirectory("C:\\EDEKL\\2022\\PDF"));
     EXPECT_TRUE(fs::is_directory(rt::Path::toHost("C:\\EDEKL\\2022\\PDF")));
     std::ofstream(rt::Path::toHost("C:\\EDEKL\\2022\\KOWJAP11.xml")) << "<a/>";
     EXPECT_TRUE(family::longCopy("C:\\EDEKL\\2022\\", "KOWJAP11.xml", "C:\\EDEKL\\2022\\",

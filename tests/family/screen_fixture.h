@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "support/family_headless.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
 #include "rt/functions.h"
+#include "support/family_headless.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/start.h"

@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "db/work_areas.h"
+#include "demo_data/demo_data.h"
+#include "document/run_files.h"
 #include "family/context.h"
-#include "family/demo_data.h"
 #include "family/fun_tables.h"
-#include "family/screen/employee_pickers.h"
 #include "family/screen/args.h"
+#include "family/screen/employee_pickers.h"
 #include "family/screen/lock_check.h"
 #include "family/screen/print_front.h"
+#include "family/table_sets.h"
 #include "rt/path.h"
 #include "rt/text.h"
-#include "family/table_sets.h"
-#include "out/run_files.h"
 #include "rt/vars.h"
 #include "tui/keys.h"
 
@@ -354,23 +354,23 @@ TEST_F(ScreenPickers, AnExistingPrintIsReplacedOnlyWhenTheClerkSaysSo) {
     keys("DOWN ENTER");  // the disk file
     ASSERT_TRUE(family::screen::chooseDevice());
     {
-        out::RunFiles run;
+        document::RunFiles run;
         keys("SNAP ENTER");  // "Nie", the answer offered
         printWith("PIT-4 pierwszy");
         printWith("PIT-4 drugi");  // not asked again: kept again
         EXPECT_EQ(keysLeft(), 0u);
         EXPECT_EQ(held(), "PIT-4R\r\n");
-        EXPECT_EQ(run.keptFiles(out::FileKind::TextPrint), std::vector<fs::path>{file});
-        EXPECT_TRUE(run.files(out::FileKind::TextPrint).empty());
+        EXPECT_EQ(run.keptFiles(document::FileKind::TextPrint), std::vector<fs::path>{file});
+        EXPECT_TRUE(run.files(document::FileKind::TextPrint).empty());
     }
     {
-        out::RunFiles run;
+        document::RunFiles run;
         keys("\"T\"");
         printWith("PIT-4 pierwszy");
         printWith("PIT-4 drugi");  // the run's own print: not asked about
         EXPECT_EQ(keysLeft(), 0u);
         EXPECT_EQ(held(), "PIT-4 drugi\r\n");
-        EXPECT_EQ(run.files(out::FileKind::TextPrint), std::vector<fs::path>{file});
+        EXPECT_EQ(run.files(document::FileKind::TextPrint), std::vector<fs::path>{file});
     }
     std::string shown;
     for (const auto& l : snapLines(snap)) shown += l + "\n";
@@ -436,9 +436,9 @@ TEST_F(ScreenPickers, EntryLockRefusesASecondHolder) {
 }
 
 TEST_F(ScreenPickers, TaxTableChoiceAndEdit) {
-    ASSERT_TRUE(family::initFunTabl());
+    ASSERT_TRUE(family::prepareFunctionTables());
     auto names = family::preparedTableNames();
-    family::relFunTabl();
+    family::releaseFunctionTables();
     ASSERT_GE(names.size(), 2u);
     rt::Value name(std::string("nieznana"));
     auto ftEdit = [&](const char* script) {
@@ -454,23 +454,23 @@ TEST_F(ScreenPickers, TaxTableChoiceAndEdit) {
 
     // F4 edits the table under the bar: the second bracket goes, Ctrl-W
     // saves, and the prepared table has one bracket less.
-    ASSERT_TRUE(family::initFunTabl());
+    ASSERT_TRUE(family::prepareFunctionTables());
     size_t before = family::preparedTable(names[1].first)->rows.size();
-    family::relFunTabl();
+    family::releaseFunctionTables();
     ASSERT_GE(before, 2u);
     EXPECT_TRUE(ftEdit("F4 DOWN DEL \"t\" CTRL-W ENTER"));
     EXPECT_EQ(keysLeft(), 0u);
-    ASSERT_TRUE(family::initFunTabl());
+    ASSERT_TRUE(family::prepareFunctionTables());
     EXPECT_EQ(family::preparedTable(names[1].first)->rows.size(), before - 1);
-    family::relFunTabl();
+    family::releaseFunctionTables();
 
     // A rate of 150 % is refused with the reason (a message the next key
     // closes); 17 % is taken and saved.
     EXPECT_TRUE(ftEdit("F4 ENTER DOWN \"150\" ENTER ENTER \"17\" ENTER ENTER ENTER ENTER CTRL-W ENTER"));
     EXPECT_EQ(keysLeft(), 0u);
-    ASSERT_TRUE(family::initFunTabl());
+    ASSERT_TRUE(family::prepareFunctionTables());
     EXPECT_EQ(family::preparedTable(names[1].first)->rows[0].rateBp, 1700);
-    family::relFunTabl();
+    family::releaseFunctionTables();
 }
 
 TEST_F(ScreenPickers, DictionaryAndPayrollItemPickers) {

@@ -44,14 +44,14 @@ TEST(Identifiers, NipChecksum) {
         {"526 025 02 74", false}, {"5260250274-", false}, {"52-60-25-02-74-1", false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(family::nipValid(c.nip), c.valid) << c.nip;
-    EXPECT_TRUE(family::vnip(""));
-    EXPECT_EQ(family::dajNip("5260250274"), "526-025-02-74");
-    EXPECT_EQ(family::dajNip("123-45-63-218 "), "123-456-32-18");
-    EXPECT_EQ(family::dajNip(" 12345 "), "12345");  // not a NIP: as stored, trimmed
+    EXPECT_TRUE(family::validNip(""));
+    EXPECT_EQ(family::formatNip("5260250274"), "526-025-02-74");
+    EXPECT_EQ(family::formatNip("123-45-63-218 "), "123-456-32-18");
+    EXPECT_EQ(family::formatNip(" 12345 "), "12345");  // not a NIP: as stored, trimmed
     // Blanks, tabs and carriage returns off both ends, whatever their mix.
-    EXPECT_EQ(family::dajNip("  \t 5260250274 \r          "), "526-025-02-74");
-    EXPECT_EQ(family::dajNip("\r         12 345\t           "), "12 345");
-    EXPECT_EQ(family::dajNip(std::string(20, ' ')), "");
+    EXPECT_EQ(family::formatNip("  \t 5260250274 \r          "), "526-025-02-74");
+    EXPECT_EQ(family::formatNip("\r         12 345\t           "), "12 345");
+    EXPECT_EQ(family::formatNip(std::string(20, ' ')), "");
 }
 
 TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
@@ -59,7 +59,7 @@ TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
     for (int64_t g : cases) {
         Money a = gr(g);
         Money z = family::eInt(a);
-        int p = family::dajGrosze(a);
+        int p = family::groszePartOf(a);
         EXPECT_EQ(z.grosze() % 100, 0) << g;
         EXPECT_EQ(z.grosze() + p, g) << g;  // the pair joins back to the amount
         EXPECT_LT(std::abs(p), 100);
@@ -68,7 +68,7 @@ TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
         }
     }
     EXPECT_EQ(family::eInt(gr(-125)), gr(-100));  // cut toward zero
-    EXPECT_EQ(family::dajGrosze(gr(-125)), -25);
+    EXPECT_EQ(family::groszePartOf(gr(-125)), -25);
 }
 
 TEST(Amounts, StatutoryRounding) {
@@ -77,8 +77,8 @@ TEST(Amounts, StatutoryRounding) {
         {0, 0}, {149, 100}, {150, 200}, {151, 200}, {199, 200}, {100, 100},
         {-149, -100}, {-150, -200}, {-49, 0}, {-50, -100}, {123449, 123400}, {123450, 123500},
     };
-    for (const auto& c : cases) EXPECT_EQ(family::liczZaokr(gr(c.in), 1), gr(c.out)) << c.in;
-    EXPECT_EQ(family::liczZaokr(gr(151), 0), gr(151));
+    for (const auto& c : cases) EXPECT_EQ(family::roundForForm(gr(c.in), 1), gr(c.out)) << c.in;
+    EXPECT_EQ(family::roundForForm(gr(151), 0), gr(151));
 }
 
 TEST(Amounts, Pictures) {
@@ -103,7 +103,7 @@ TEST(Amounts, Pictures) {
         {rt::Value("12-345"), "99-999", "12-345"},
         {rt::Value("abc"), "!!!", "ABC"},
     };
-    for (const auto& c : cases) EXPECT_EQ(family::eTransfor(c.v, c.pic), c.out) << c.pic;
+    for (const auto& c : cases) EXPECT_EQ(family::formatByPicture(c.v, c.pic), c.out) << c.pic;
     // "#" right-aligns and "" left-aligns; neither shows a fill character
     // (the preview's "2###2" and "00-950####Warszawa").
     EXPECT_EQ(family::przesun("12", 5, "#"), "   12");
@@ -134,12 +134,12 @@ TEST(TextHelpers, FileNamesCannotLeaveTheirDirectory) {
         {"   ", "_"},
         {" .hidden", "hidden"},
     };
-    for (const auto& c : cases) EXPECT_EQ(family::czyscText(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(family::cleanFileName(c.in), c.out) << c.in;
 }
 
 TEST(TextHelpers, BlankDirectoryIsRefused) {
-    EXPECT_FALSE(family::sprawdzKat(""));
-    EXPECT_FALSE(family::sprawdzKat("    "));
+    EXPECT_FALSE(family::ensureDirectory(""));
+    EXPECT_FALSE(family::ensureDirectory("    "));
 }
 
 const family::TaxTable& table(const char* name) {

@@ -10,7 +10,7 @@
 
 #include "family/amounts.h"
 #include "family/screen/print_front.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "family/screen/text_page_front.h"
 #include "rt/functions.h"
 #include "rt/path.h"

@@ -6,22 +6,23 @@
 #include <optional>
 #include <vector>
 
-#include "forms/common/annual_cells.h"
-#include "forms/common/declaration_parts.h"
-#include "forms/common/income_year.h"
-#include "forms/common/annual_run.h"
-#include "forms/common/payer.h"
-#include "forms/pit11/pit11_run.h"
-#include "forms/pit40/edition_table.h"
-#include "forms/pit4/edition_table.h"
-#include "forms/pit4r/pit4r_run.h"
-#include "forms/pit8ar/pit8ar_run.h"
-#include "forms/pit8c/edition_table.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
+#include "forms/common/annual_cells.h"
+#include "forms/common/annual_run.h"
+#include "forms/common/declaration_parts.h"
+#include "forms/common/income_year.h"
+#include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
+#include "forms/pit11/pit11_run.h"
 #include "forms/pit11_fixture.h"
+#include "forms/pit2/pit2_edition_table.h"
+#include "forms/pit4/pit4_edition_table.h"
+#include "forms/pit40/pit40_edition_table.h"
+#include "forms/pit4r/pit4r_run.h"
+#include "forms/pit8ar/pit8ar_run.h"
+#include "forms/pit8c/pit8c_edition_table.h"
 #include "rt/error.h"
 #include "rt/ops.h"
 #include "rt/vars.h"
@@ -368,7 +369,7 @@ TEST_F(Pit11Test, LongNameUnderABlankSecondLineOnEveryForm) {
     }
     {
         SCOPED_TRACE("PIT-2");
-        EXPECT_EQ(forms::plantLongName(forms::pit4::pit2Edition().blankSecondLine), first);
+        EXPECT_EQ(forms::plantLongName(forms::pit2::pit2Edition().blankSecondLine), first);
     }
     tables.reset();
     formtest::setPlantSecondLine("");

@@ -8,13 +8,13 @@
 #include "pit11_fixture.h"
 #include "pit8c_fixture.h"
 
-#include "forms/common/editions.h"
 #include "forms/common/declaration_parts.h"
+#include "forms/common/editions.h"
 #include "forms/common/xml_steps.h"
-#include "forms/pit11/xml_builder.h"
-#include "forms/pit40/edition_table.h"
-#include "forms/pit40/xml_builder.h"
-#include "forms/pit8c/xml_builder.h"
+#include "forms/pit11/pit11_xml_builder.h"
+#include "forms/pit40/pit40_edition_table.h"
+#include "forms/pit40/pit40_xml_builder.h"
+#include "forms/pit8c/pit8c_xml_builder.h"
 
 namespace pit11test {
 namespace {
@@ -63,11 +63,11 @@ protected:
 
     // The document; "" when the builder refused.
     std::string build(const Builder& b) {
-        family::IE_INIT(30);
+        declaration::beginDeclarationTree(30);
         const bool ok = b.build();
         std::string doc;
-        if (ok && family::IE_EXPORT(b.templateFile, "E:\\doc.xml", "1-0E")) doc = readFile(out("doc.xml"));
-        family::IE_DESTROY();
+        if (ok && declaration::exportDeclarationTree(b.templateFile, "E:\\doc.xml", "1-0E")) doc = readFile(out("doc.xml"));
+        declaration::releaseDeclarationTree();
         return doc;
     }
     // Builds with the screen kept: the document and what the messages said.
@@ -206,13 +206,13 @@ TEST_F(DeclarationChecks, AForeignNumberStandsForBothIdentifiers) {
     cell(21) = std::string();
     cell(126) = std::string("FE123456");
     for (auto id : {forms::TaxpayerPart::Id::ForeignNumber, forms::TaxpayerPart::Id::ForeignNumberOrNip}) {
-        ASSERT_TRUE(family::IE_INIT(30));
+        ASSERT_TRUE(declaration::beginDeclarationTree(30));
         forms::XmlSteps s;
         forms::TaxpayerPart t;
         t.id = id;
         forms::taxpayerPart(s, t);
         EXPECT_TRUE(s.ok) << static_cast<int>(id);
-        family::IE_DESTROY();
+        declaration::releaseDeclarationTree();
     }
 }
 

@@ -20,24 +20,24 @@
 
 #include <libxml/parser.h>
 
-#include "support/family_headless.h"
-#include "support/files.h"
 #include "db/work_areas.h"
+#include "declaration/declaration_tree.h"
+#include "demo_data/demo_data.h"
 #include "family/context.h"
 #include "family/data_model.h"
-#include "family/demo_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
-#include "family/xml_tree.h"
 #include "forms/register_vevevez.h"
 #include "rt/codepage.h"
 #include "rt/functions.h"
 #include "rt/money.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "support/family_headless.h"
+#include "support/files.h"
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
@@ -265,7 +265,7 @@ protected:
         headless_->clear();
         forms::registerVevevez(rt::functions());
         ui::loadPalette("KOLOR0");
-        family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+        declaration::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
         family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
         family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
         family::setFamilyRoot(root_.string());
@@ -280,7 +280,7 @@ protected:
     }
 
     void TearDown() override {
-        family::IE_DESTROY();
+        declaration::releaseDeclarationTree();
         family::closeAllSets();
         db::areas().closeAll();
         frame_.reset();

@@ -26,15 +26,15 @@
 #include <string>
 #include <vector>
 
+#include "document/form_layout.h"
+#include "document/form_renderer.h"
+#include "document/form_template.h"
+#include "document/official_layouts.h"
 #include "forms/common/editions.h"
-#include "forms/pit11/edition_table.h"
-#include "forms/pit4r/edition_table.h"
-#include "forms/pit8ar/edition_table.h"
-#include "forms/pit8c/edition_table.h"
-#include "out/form_layout.h"
-#include "out/form_renderer.h"
-#include "out/form_template.h"
-#include "out/official_layouts.h"
+#include "forms/pit11/pit11_edition_table.h"
+#include "forms/pit4r/pit4r_edition_table.h"
+#include "forms/pit8ar/pit8ar_edition_table.h"
+#include "forms/pit8c/pit8c_edition_table.h"
 
 namespace fs = std::filesystem;
 
@@ -77,19 +77,19 @@ struct NumberedBox {
     double area() const { return (x1 - x0) * (y1 - y0); }
 };
 
-std::vector<NumberedBox> numberedBoxes(const out::FormLayout& layout) {
+std::vector<NumberedBox> numberedBoxes(const document::FormLayout& layout) {
     std::vector<NumberedBox> boxes;
     static const std::regex number(R"(^([0-9]+)\.( |$))");
     for (size_t p = 0; p < layout.pages.size(); ++p) {
         const auto& fields = layout.pages[p].fields;
         for (const auto& r : fields) {
             // The squares of a comb or a tick are parts of their box.
-            if (r.kind != out::FieldKind::Rect || r.w < 10) continue;
+            if (r.kind != document::FieldKind::Rect || r.w < 10) continue;
             NumberedBox box{static_cast<int>(p), 0, r.x, r.y, r.x + r.w, r.y + r.h};
             // The caption that starts at the frame's corner names it.
             for (const auto& l : fields) {
                 std::smatch m;
-                if (l.kind != out::FieldKind::Label || !std::regex_search(l.text, m, number)) continue;
+                if (l.kind != document::FieldKind::Label || !std::regex_search(l.text, m, number)) continue;
                 if (l.x < r.x || l.x > r.x + 2.5 || l.y < r.y || l.y > r.y + 3.5) continue;
                 box.number = std::stoi(m[1]);
                 break;
@@ -134,7 +134,7 @@ std::string zlotyOf(int cell) {
 
 // The box vector of a layout: each cell by the kind of the field that
 // shows it; every tick cell marked with `option`.
-rt::Array cellsOf(const out::FormLayout& layout, int option) {
+rt::Array cellsOf(const document::FormLayout& layout, int option) {
     int last = 0;
     for (const auto& p : layout.pages)
         for (const auto& f : p.fields) last = std::max({last, f.cell, f.groszeCell, f.firstCell});
@@ -144,21 +144,21 @@ rt::Array cellsOf(const out::FormLayout& layout, int option) {
     };
     for (const auto& p : layout.pages)
         for (const auto& f : p.fields) switch (f.kind) {
-            case out::FieldKind::Text:
+            case document::FieldKind::Text:
                 set(f.cell, rt::Value(textOf(f.cell)));
                 set(f.firstCell, rt::Value(textOf(f.firstCell)));
                 break;
-            case out::FieldKind::Amount:
+            case document::FieldKind::Amount:
                 set(f.cell, amountOf(f.cell));
                 set(f.groszeCell, amountOf(f.groszeCell));
                 break;
-            case out::FieldKind::Tick:
+            case document::FieldKind::Tick:
                 set(f.cell, rt::Value("@" + std::to_string(option)));
                 break;
-            case out::FieldKind::Comb:
+            case document::FieldKind::Comb:
                 set(f.cell, rt::Value(combOf(f.cell, f.boxes)));
                 break;
-            case out::FieldKind::Strike:
+            case document::FieldKind::Strike:
                 set(f.cell, rt::Value("_"));
                 break;
             default:
@@ -169,20 +169,20 @@ rt::Array cellsOf(const out::FormLayout& layout, int option) {
 
 // What a field shows, blanks left out; empty for a field that shows no
 // text (a strike, a tick of another option, a drawing).
-std::string shownBy(const out::FormField& f, int option) {
+std::string shownBy(const document::FormField& f, int option) {
     auto noBlanks = [](std::string s) {
         s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
         return s;
     };
     switch (f.kind) {
-        case out::FieldKind::Text:
+        case document::FieldKind::Text:
             return textOf(f.firstCell ? f.firstCell : f.cell);
-        case out::FieldKind::Amount:
+        case document::FieldKind::Amount:
             if (f.whole) return noBlanks(zlotyOf(f.cell));
             return noBlanks(zlotyOf(f.cell)) + "," + (f.groszeCell ? groszeOf(f.groszeCell) : std::string("00"));
-        case out::FieldKind::Tick:
+        case document::FieldKind::Tick:
             return f.option == option ? "X" : "";
-        case out::FieldKind::Comb:
+        case document::FieldKind::Comb:
             return combOf(f.cell, f.boxes);
         default:
             return {};
@@ -191,11 +191,11 @@ std::string shownBy(const out::FormField& f, int option) {
 
 // Where a field's value stands: inside its złoty box, comb or cross, just
 // above the baseline.
-std::pair<double, double> anchorOf(const out::FormField& f) {
+std::pair<double, double> anchorOf(const document::FormField& f) {
     switch (f.kind) {
-        case out::FieldKind::Tick:
+        case document::FieldKind::Tick:
             return {f.x, f.y - 1};
-        case out::FieldKind::Comb:
+        case document::FieldKind::Comb:
             return {f.x + f.pitch / 2, f.y - 1};
         default:
             return {f.x + std::max(f.w, 1.0) / 2, f.y - 1};
@@ -331,16 +331,16 @@ TEST(OfficialBoxes, EveryBoxShowsItsOwnCell) {
     for (const fs::path& file : files) {
         const std::string code = file.stem().string();
         SCOPED_TRACE(code);
-        auto layout = out::FormLayout::load(file);
+        auto layout = document::FormLayout::load(file);
         ASSERT_TRUE(layout) << layout.message();
-        auto blankForm = out::FormTemplate::build(*layout, 0, 0);
+        auto blankForm = document::FormTemplate::build(*layout, 0, 0);
         ASSERT_TRUE(blankForm);
         const auto boxes = numberedBoxes(*layout);
         int options = 1;
         for (const auto& p : layout->pages)
             for (const auto& f : p.fields)
-                if (f.kind == out::FieldKind::Tick) options = std::max(options, f.option);
-        out::FormRenderOptions opt;
+                if (f.kind == document::FieldKind::Tick) options = std::max(options, f.option);
+        document::FormRenderOptions opt;
         opt.prepared = rt::Date::fromYmd(2023, 12, 31);
         auto wordsOf = [&](const rt::Array& cells) {
             const fs::path pdf = dir / (code + ".pdf");
@@ -371,7 +371,7 @@ TEST(OfficialBoxes, EveryBoxShowsItsOwnCell) {
                         continue;
                     }
                     std::string cells = std::to_string(f.cell);
-                    if (f.kind == out::FieldKind::Amount && !f.whole && f.groszeCell)
+                    if (f.kind == document::FieldKind::Amount && !f.whole && f.groszeCell)
                         cells += "," + std::to_string(f.groszeCell);
                     fields[b].push_back({y, x, s, cells});
                 }

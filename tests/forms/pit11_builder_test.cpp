@@ -3,7 +3,7 @@
 
 #include "pit11_fixture.h"
 
-#include "forms/pit11/xml_builder.h"
+#include "forms/pit11/pit11_xml_builder.h"
 
 namespace pit11test {
 namespace {
@@ -36,12 +36,12 @@ protected:
 
     // Builds and exports; "" when the builder refused.
     std::string build(int edition = 27) {
-        family::IE_INIT(30);
+        declaration::beginDeclarationTree(30);
         bool ok = forms::pit11::buildDeclaration(*forms::findEdition(forms::pit11::kEditions, edition), "PIT-11", edition);
         std::string doc;
-        if (ok && family::IE_EXPORT("xml\\PIT11_" + std::to_string(edition) + ".txt", "E:\\doc.xml", "1-0E"))
+        if (ok && declaration::exportDeclarationTree("xml\\PIT11_" + std::to_string(edition) + ".txt", "E:\\doc.xml", "1-0E"))
             doc = readFile(out("doc.xml"));
-        family::IE_DESTROY();
+        declaration::releaseDeclarationTree();
         return doc;
     }
     static bool has(const std::string& doc, const std::string& piece) { return doc.find(piece) != std::string::npos; }

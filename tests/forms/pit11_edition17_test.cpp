@@ -4,8 +4,8 @@
 
 #include "pit11_fixture.h"
 
+#include "document/text_template.h"
 #include "family/box_vector.h"
-#include "out/text_template.h"
 #include "rt/vars.h"
 
 namespace pit11test {
@@ -126,7 +126,7 @@ TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
         job.periodKnown = employee != 1;
         job.periodFrom = rt::Date::fromYmd(2021, 3, 15 + employee);
         job.periodTo = rt::Date::fromYmd(2022, 11, 9);
-        const out::CellSplice splice = forms::pit11::periodPrintSplice(job);
+        const document::CellSplice splice = forms::pit11::periodPrintSplice(job);
         rt::Array shifted;
         {
             forms::pit11::PeriodCells period(job, false);
@@ -135,12 +135,12 @@ TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
         // PeriodCells leaves cell 2 empty after it; the splice never touches it.
         const rt::Array& d = family::dane();
         for (size_t i = 0; i < shifted.size(); ++i) {
-            const rt::Value* printed = out::splicedCell(d, i + 1, splice);
+            const rt::Value* printed = document::splicedCell(d, i + 1, splice);
             ASSERT_NE(printed, nullptr) << "cell " << i + 1;
             EXPECT_TRUE(printed->identical(shifted[i])) << "cell " << i + 1;
         }
-        EXPECT_EQ(out::splicedCell(d, shifted.size() + 1, splice), nullptr);
-        EXPECT_EQ(out::splicedCell(d, 2, splice)->asText(),
+        EXPECT_EQ(document::splicedCell(d, shifted.size() + 1, splice), nullptr);
+        EXPECT_EQ(document::splicedCell(d, 2, splice)->asText(),
                   employee == 1 ? "" : "1" + std::to_string(5 + employee) + ".03.2022");
         cells[1] = std::string();
         for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(d[i].identical(cells[i])) << "cell " << i + 1;

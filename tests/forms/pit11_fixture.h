@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "document/run_files.h"
 #include "form_fixture.h"
-#include "forms/common/form_output.h"
 #include "forms/common/editions.h"
-#include "forms/pit11/edition_table.h"
+#include "forms/common/form_output.h"
 #include "forms/pit11/employee_routine.h"
+#include "forms/pit11/pit11_edition_table.h"
 #include "forms/pit11/pit11_run.h"
-#include "out/run_files.h"
 
 namespace pit11test {
 
@@ -156,7 +156,7 @@ protected:
             // The stand-in prints an original as the edition's routine
             // would: the question after it names a printed form.
             else if (oryginal)
-                out::noteWritten(out::FileKind::OfficialForm, "M" + currentNr() + "-" + std::to_string(++printed));
+                document::noteWritten(document::FileKind::OfficialForm, "M" + currentNr() + "-" + std::to_string(++printed));
             seen.dane.push_back(rt::vars().get("dane").asArray());
             // The run's stop as a number: 1 stopped, 2 a warning let pass.
             const forms::pit11::RunState& state = *forms::pit11::RunState::current();

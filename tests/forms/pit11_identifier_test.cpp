@@ -4,7 +4,7 @@
 
 #include "pit11_fixture.h"
 
-#include "forms/pit11/xml_builder.h"
+#include "forms/pit11/pit11_xml_builder.h"
 
 namespace pit11test {
 namespace {

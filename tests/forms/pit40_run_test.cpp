@@ -5,12 +5,12 @@
 #include <set>
 #include <sstream>
 
-#include "support/layout_cells.h"
 #include "db/work_areas.h"
+#include "document/form_layout.h"
 #include "form_fixture.h"
 #include "forms/pit40/pit40_run.h"
-#include "out/form_layout.h"
 #include "rt/text.h"
+#include "support/layout_cells.h"
 
 namespace {
 

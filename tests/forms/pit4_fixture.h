@@ -7,8 +7,8 @@
 
 #include "form_fixture.h"
 #include "forms/common/editions.h"
+#include "forms/pit2/pit2_run.h"
 #include "forms/pit4/monthly_run.h"
-#include "forms/pit4/pit2_run.h"
 
 namespace pit4test {
 
@@ -39,7 +39,7 @@ protected:
     void run(const char* name, bool oryginal = false) {
         forms::pit4::runMonthly(*forms::findEditionBy(forms::pit4::kMonthlyEditions, name, &forms::pit4::MonthlyEdition::runName), rt::Value(oryginal));
     }
-    void runPit2(bool oryginal = false) { forms::pit4::runPit2(forms::pit4::pit2Edition(), rt::Value(oryginal)); }
+    void runPit2(bool oryginal = false) { forms::pit2::runPit2(forms::pit2::pit2Edition(), rt::Value(oryginal)); }
 
     // The marker file of the client zone in the working directory.
     static fs::path markerPath() { return fs::path(rt::Path::toHost("KLEPOT")); }

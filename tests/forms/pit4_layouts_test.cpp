@@ -6,9 +6,10 @@
 
 #include <set>
 
+#include "document/form_layout.h"
 #include "forms/common/editions.h"
-#include "forms/pit4/edition_table.h"
-#include "out/form_layout.h"
+#include "forms/pit2/pit2_edition_table.h"
+#include "forms/pit4/pit4_edition_table.h"
 #include "support/layout_cells.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(Pit4Layouts, EveryFilledCellIsOnTheForm) {
         // The PIT-2 shows the identifier (18) in box 1, struck as cells 19
         // and 20 say, in place of the NIP (1), the PESEL (5) and the label
         // (17) the text print writes.
-        {"B6", forms::pit4::pit2Edition().cells, {1, 5, 17}},
+        {"B6", forms::pit2::pit2Edition().cells, {1, 5, 17}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "forms/common/editions.h"
-#include "forms/pit4/edition_table.h"
-#include "forms/pit4/monthly_sums.h"
+#include "forms/pit4/pit4_edition_table.h"
+#include "forms/pit4/pit4_monthly_sums.h"
 
 namespace {
 

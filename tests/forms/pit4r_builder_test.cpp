@@ -5,7 +5,7 @@
 #include "pit4r_fixture.h"
 
 #include "forms/common/editions.h"
-#include "forms/pit4r/xml_builder.h"
+#include "forms/pit4r/pit4r_xml_builder.h"
 
 namespace pit4rtest {
 namespace {
@@ -38,15 +38,15 @@ protected:
     // prefixes the template gives the payer's elements are dropped: what is
     // tested here is the content.
     std::string build(int edition) {
-        family::IE_INIT(30);
+        declaration::beginDeclarationTree(30);
         const auto* e = forms::findEdition(forms::pit4r::kEditions, edition);
         bool ok = forms::pit4r::buildDeclaration(*e, "PIT-4R");
         std::string doc;
         char name[16];
         std::snprintf(name, sizeof name, "PIT4R_%02d", edition);
-        if (ok && family::IE_EXPORT(std::string("xml\\") + name + ".txt", "E:\\doc.xml", "1-0E"))
+        if (ok && declaration::exportDeclarationTree(std::string("xml\\") + name + ".txt", "E:\\doc.xml", "1-0E"))
             doc = readFile(out("doc.xml"));
-        family::IE_DESTROY();
+        declaration::releaseDeclarationTree();
         for (size_t at; (at = doc.find("etd:")) != std::string::npos;) doc.erase(at, 4);
         return doc;
     }

@@ -6,9 +6,9 @@
 
 #include <set>
 
+#include "document/form_layout.h"
 #include "forms/common/editions.h"
-#include "forms/pit4r/edition_table.h"
-#include "out/form_layout.h"
+#include "forms/pit4r/pit4r_edition_table.h"
 #include "support/layout_cells.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include <set>
 
+#include "document/form_layout.h"
 #include "forms/common/editions.h"
-#include "forms/pit8ar/edition_table.h"
+#include "forms/pit8ar/pit8ar_edition_table.h"
 #include "forms/pit8ar/pit8ar_run.h"
-#include "out/form_layout.h"
 #include "support/layout_cells.h"
 
 namespace {

@@ -19,12 +19,12 @@
 
 #include "form_fixture.h"
 
+#include "declaration/dispatch_table.h"
 #include "forms/common/editions.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "forms/pit8ar/rows.h"
 #include "forms/register_vevevez.h"
-#include "shell/declaration/dispatch_table.h"
 
 namespace {
 
@@ -407,7 +407,7 @@ TEST(Pit8arEditions, EveryEditionIsRegisteredWithTheWriter) {
     forms::registerVevevez(f);
     for (const auto& e : forms::pit8ar::kEditions) {
         SCOPED_TRACE(e.number);
-        const auto* row = shell::decl::registeredDeclaration("PIT-8AR", e.number);
+        const auto* row = declaration::registeredDeclaration("PIT-8AR", e.number);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->templateName, e.runName);
     }

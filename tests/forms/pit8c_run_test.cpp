@@ -4,10 +4,10 @@
 
 #include <optional>
 
+#include "declaration/dispatch_table.h"
+#include "forms/pit8c/pit8c_xml_builder.h"
 #include "pit8c_fixture.h"
-#include "forms/pit8c/xml_builder.h"
 #include "rt/text.h"
-#include "shell/declaration/dispatch_table.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {
 TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
     // Another user tries the person's MAIN record while the declaration is
     // built: the run holds it.
-    const shell::decl::DeclarationEdition registered = *shell::decl::registeredDeclaration("PIT-8C", 7);
+    const declaration::DeclarationEdition registered = *declaration::registeredDeclaration("PIT-8C", 7);
     std::optional<bool> otherGotIt;
-    shell::decl::DeclarationEdition probing = registered;
+    declaration::DeclarationEdition probing = registered;
     probing.build = [&](const std::string& type) {
         db::AreaGuard keep;
         auto& wa = db::areas();
@@ -81,10 +81,10 @@ TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
         }
         return registered.build(type);
     };
-    shell::decl::registerDeclaration(probing);
+    declaration::registerDeclaration(probing);
     keys("\"2022\" ENTER ENTER ENTER " + std::string(summary()));
     rt::functions().call("PIT8C_07", {rt::Value(false)});
-    shell::decl::registerDeclaration(registered);
+    declaration::registerDeclaration(registered);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
     ASSERT_TRUE(otherGotIt.has_value());
@@ -177,12 +177,12 @@ protected:
 
     // Builds and exports; "" when the builder refused.
     std::string build() {
-        family::IE_INIT(30);
+        declaration::beginDeclarationTree(30);
         bool ok = forms::pit8c::buildPit8cDeclaration("PIT-8C", 7);
         std::string doc;
-        if (ok && family::IE_EXPORT("xml\\PIT8C_07.txt", "E:\\doc.xml", "1-0E"))
+        if (ok && declaration::exportDeclarationTree("xml\\PIT8C_07.txt", "E:\\doc.xml", "1-0E"))
             doc = formtest::readFile(out("doc.xml"));
-        family::IE_DESTROY();
+        declaration::releaseDeclarationTree();
         return doc;
     }
     static bool has(const std::string& doc, const std::string& piece) { return doc.find(piece) != std::string::npos; }

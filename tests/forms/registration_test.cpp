@@ -10,16 +10,16 @@
 
 #include <filesystem>
 
+#include "declaration/dispatch_table.h"
 #include "family/screen/menu_tree.h"
 #include "forms/common/editions.h"
-#include "forms/pit11/edition_table.h"
-#include "forms/pit40/edition_table.h"
-#include "forms/pit8c/edition_table.h"
-#include "forms/pit4r/edition_table.h"
-#include "forms/pit8ar/edition_table.h"
+#include "forms/pit11/pit11_edition_table.h"
+#include "forms/pit40/pit40_edition_table.h"
+#include "forms/pit4r/pit4r_edition_table.h"
+#include "forms/pit8ar/pit8ar_edition_table.h"
+#include "forms/pit8c/pit8c_edition_table.h"
 #include "forms/register_vevevez.h"
 #include "rt/functions.h"
-#include "shell/declaration/dispatch_table.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(VevevezRegistration, EveryBuiltMenuFunctionIsRegistered) {
 TEST(VevevezRegistration, EveryEditionWithAFileRegistersItsBuilderAndTemplateWithTheWriter) {
     rt::Functions f;
     forms::registerVevevez(f);
-    using shell::decl::ForeignNumberInName;
+    using declaration::ForeignNumberInName;
     struct Case {
         const char* type;
         int edition;
@@ -81,7 +81,7 @@ TEST(VevevezRegistration, EveryEditionWithAFileRegistersItsBuilderAndTemplateWit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.edition));
-        const auto* row = shell::decl::registeredDeclaration(c.type, c.edition);
+        const auto* row = declaration::registeredDeclaration(c.type, c.edition);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->templateName, c.tmpl);
         EXPECT_EQ(row->foreignNumber, c.foreign);
@@ -89,41 +89,41 @@ TEST(VevevezRegistration, EveryEditionWithAFileRegistersItsBuilderAndTemplateWit
         EXPECT_EQ(row->identity().person.has_value(), c.perPerson);
     }
     for (auto [type, edition] : {std::pair{"PIT-11", 17}, {"PIT-40", 19}, {"PIT-40", 21}})
-        EXPECT_EQ(shell::decl::registeredDeclaration(type, edition), nullptr) << type << " " << edition;
+        EXPECT_EQ(declaration::registeredDeclaration(type, edition), nullptr) << type << " " << edition;
 
     // The rows name the same templates as the editions' own tables.
     for (const auto* e = forms::pit11::kEditions.data(); e != forms::pit11::kEditions.data() + forms::pit11::kEditions.size(); ++e) {
         SCOPED_TRACE(e->number);
-        const auto* row = shell::decl::registeredDeclaration("PIT-11", e->number);
+        const auto* row = declaration::registeredDeclaration("PIT-11", e->number);
         ASSERT_EQ(row != nullptr, e->builderName != nullptr);
         if (row) {
             EXPECT_EQ(row->templateName, e->templateName);
         }
     }
     for (const auto& e : forms::pit4r::kEditions) {
-        const auto* row = shell::decl::registeredDeclaration("PIT-4R", e.number);
+        const auto* row = declaration::registeredDeclaration("PIT-4R", e.number);
         ASSERT_NE(row, nullptr) << e.number;
         EXPECT_EQ(row->templateName, e.templateName);
     }
     for (const auto& e : forms::pit8ar::kEditions) {
-        const auto* row = shell::decl::registeredDeclaration("PIT-8AR", e.number);
+        const auto* row = declaration::registeredDeclaration("PIT-8AR", e.number);
         ASSERT_NE(row, nullptr) << e.number;
         EXPECT_EQ(row->templateName, e.templateName);
     }
     for (const auto& e : forms::pit40::kEditions) {
-        const auto* row = shell::decl::registeredDeclaration("PIT-40", e.number);
+        const auto* row = declaration::registeredDeclaration("PIT-40", e.number);
         ASSERT_EQ(row != nullptr, e.declaration()) << e.number;
         if (row) {
             EXPECT_EQ(row->templateName, e.templateName);
         }
     }
     for (const auto& e : forms::pit8c::kEditions) {
-        const auto* row = shell::decl::registeredDeclaration("PIT-8C", e.number);
+        const auto* row = declaration::registeredDeclaration("PIT-8C", e.number);
         ASSERT_NE(row, nullptr) << e.number;
         EXPECT_EQ(row->templateName, e.templateName);
     }
     // Every registered template is installed; 30 pairs have a file.
-    const auto rows = shell::decl::registeredDeclarations();
+    const auto rows = declaration::registeredDeclarations();
     EXPECT_EQ(rows.size(), 30u);
     for (const auto* row : rows)
         EXPECT_TRUE(std::filesystem::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + row->templateName + ".txt"))

@@ -8,11 +8,11 @@
 
 #include "pit11_fixture.h"
 
-#include "family/xml_tree.h"
+#include "declaration/declaration_tree.h"
+#include "document/xml_tree.h"
 #include "forms/common/annual_cells.h"
 #include "forms/common/declaration_parts.h"
-#include "forms/pit4/pit2_run.h"
-#include "out/xml_tree.h"
+#include "forms/pit2/pit2_run.h"
 
 namespace pit11test {
 namespace {
@@ -74,20 +74,20 @@ protected:
 
     // Podmiot2's identifier element and its text ("" when refused).
     static std::pair<std::string, std::string> podmiot2(TaxpayerPart::Id id) {
-        family::IE_INIT(30);
+        declaration::beginDeclarationTree(30);
         forms::XmlSteps s;
         TaxpayerPart t;
         t.id = id;
         forms::taxpayerPart(s, t);
         std::pair<std::string, std::string> got;
         if (s.ok) {
-            const out::XmlNode& person = *family::openXmlTree()->top().children.at(0)->children.at(0);
-            const out::XmlNode& first = *person.children.at(0);
+            const document::XmlNode& person = *declaration::openXmlTree()->top().children.at(0)->children.at(0);
+            const document::XmlNode& first = *person.children.at(0);
             // An element of its own node: the node, and the element in it.
-            const out::XmlNode& leaf = first.children.empty() ? first : *first.children.at(0);
+            const document::XmlNode& leaf = first.children.empty() ? first : *first.children.at(0);
             got = {first.tag(), leaf.content.text};
         }
-        family::IE_DESTROY();
+        declaration::releaseDeclarationTree();
         return got;
     }
 };
@@ -127,7 +127,7 @@ TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
         // NIP, cell 5 the PESEL; box 18).
         cell(1) = std::string(c.nip);
         cell(5) = std::string(c.pesel);
-        forms::pit4::fillIdentifierCells();
+        forms::pit2::fillIdentifierCells();
         const bool statementByNip = *c.nip != '\0';
         EXPECT_EQ(cell(18).asText(), statementByNip ? std::string(c.nip) : std::string(c.pesel));
         EXPECT_EQ(cell(17).asText().rfind(statementByNip ? "Identyfikator podatkowy NIP" : "Numer PESEL", 0), 0u);

@@ -1,12 +1,12 @@
 // A builder's steps go to the open tree directly; a step the tree refuses
 // is shown as the checked step shows it, once, and leaves the tree as it was.
 
-#include "shell/decl_fixture.h"
+#include "declaration/decl_fixture.h"
 
 #include <cmath>
 
+#include "document/xml_tree.h"
 #include "forms/common/xml_steps.h"
-#include "out/xml_tree.h"
 
 namespace decltest {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using XmlStepsTest = DeclTest;
 
 TEST_F(XmlStepsTest, StepsBuildTheTreeAsTheCheckedStepsDo) {
-    ASSERT_TRUE(family::IE_INIT(30));
+    ASSERT_TRUE(declaration::beginDeclarationTree(30));
     forms::XmlSteps s;
     s.node("Deklaracja");
     s.number("P_29", 12.5, 10, true);
@@ -22,11 +22,11 @@ TEST_F(XmlStepsTest, StepsBuildTheTreeAsTheCheckedStepsDo) {
     s.elem("Nazwa", "Kompleks", 240, true);
     s.up();
     ASSERT_TRUE(s.ok);
-    EXPECT_TRUE(family::openXmlTree()->atTop());
-    const out::XmlNode& decl = *family::openXmlTree()->top().children.at(0);
+    EXPECT_TRUE(declaration::openXmlTree()->atTop());
+    const document::XmlNode& decl = *declaration::openXmlTree()->top().children.at(0);
     ASSERT_EQ(decl.children.size(), 3u);
     EXPECT_EQ(decl.children[0]->tag(), "P_29");
-    EXPECT_EQ(decl.children[0]->content.kind, out::XmlContent::Kind::Number);
+    EXPECT_EQ(decl.children[0]->content.kind, document::XmlContent::Kind::Number);
     EXPECT_EQ(decl.children[0]->content.number, 12.5);
     EXPECT_FALSE(decl.children[1]->isElement);
     ASSERT_EQ(decl.children[1]->children.size(), 1u);
@@ -51,7 +51,7 @@ TEST_F(XmlStepsTest, ARefusedStepIsShownOnceAndAddsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(family::IE_INIT(30));
+        ASSERT_TRUE(declaration::beginDeclarationTree(30));
         forms::XmlSteps s;
         s.node("Deklaracja");
         s.number("Rok", 2024, 4, true);
@@ -65,7 +65,7 @@ TEST_F(XmlStepsTest, ARefusedStepIsShownOnceAndAddsNothing) {
         const size_t at = seen.find(want);
         EXPECT_NE(at, std::string::npos) << seen;
         EXPECT_EQ(seen.find(want, at + 1), std::string::npos);  // once
-        const out::XmlNode& decl = *family::openXmlTree()->top().children.at(0);
+        const document::XmlNode& decl = *declaration::openXmlTree()->top().children.at(0);
         ASSERT_EQ(decl.children.size(), 1u);
         EXPECT_EQ(decl.children[0]->tag(), "Rok");
         // The builder stops: later steps add nothing.

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/byte_codec.h"
+#include "script_library/byte_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    std::string enc = console::complementBytes(text);
+    std::string enc = script_library::complementBytes(text);
     if (enc.size() != text.size()) std::abort();
-    if (console::complementBytes(enc) != text) std::abort();
+    if (script_library::complementBytes(enc) != text) std::abort();
     size_t cut = size ? data[0] % (size + 1) : 0;
-    if (console::complementBytes(text.substr(0, cut)) + console::complementBytes(text.substr(cut)) != enc) std::abort();
+    if (script_library::complementBytes(text.substr(0, cut)) + script_library::complementBytes(text.substr(cut)) != enc) std::abort();
     return 0;
 }

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/byte_codec.h"
 #include "installer/script.h"
+#include "script_library/byte_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     auto plain = installer::readAllLines(bytes, true);
-    auto scrambled = installer::readAllLines(console::complementBytes(bytes), false);
+    auto scrambled = installer::readAllLines(script_library::complementBytes(bytes), false);
     if (plain.size() != scrambled.size()) std::abort();
     int last = 0;
     for (size_t i = 0; i < plain.size(); ++i) {

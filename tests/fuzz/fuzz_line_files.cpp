@@ -8,21 +8,21 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/line_files.h"
+#include "script_library/line_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    console::LineSettings s;
+    script_library::LineSettings s;
     s.lineEnd = (data[0] & 1) ? "\r\n" : (data[0] & 2) ? std::string(1, static_cast<char>(data[0] >> 2)) : "\n";
     s.blockSize = 1 + data[1] % 64;
     std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    console::MemoryFiles files;
+    script_library::MemoryFiles files;
     files.files["f"] = bytes;
     bool limit = false;
-    auto lines = console::fileToLines("f", (data[0] & 4) != 0, s, files,
+    auto lines = script_library::fileToLines("f", (data[0] & 4) != 0, s, files,
                                       [&](const std::vector<std::string>&) { limit = true; });
-    if (lines.size() > console::kMaxLines) std::abort();
+    if (lines.size() > script_library::kMaxLines) std::abort();
     if (limit && !lines.empty()) std::abort();
     size_t total = 0;
     for (const std::string& l : lines) {
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string value;
     if (!lines.empty()) {
-        console::findIniValue(lines, lines[0], lines.back(), value);
-        console::findIniValue(lines, "Default", "x", value);
+        script_library::findIniValue(lines, lines[0], lines.back(), value);
+        script_library::findIniValue(lines, "Default", "x", value);
     }
     return 0;
 }

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "console/byte_codec.h"
 #include "fixture.h"
 #include "rt/memfile.h"
+#include "script_library/byte_codec.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ protected:
 TEST_F(Program, SupplementBuildInstallsAScrambledScript) {
     write("C:\\SUPP\\update.ini", fullScript());
     ASSERT_EQ(zelvin("zelvin", "C:\\SUPP", "-koduj update.ini update.dat", ""), 0);
-    EXPECT_EQ(read("C:\\SUPP\\update.dat"), console::complementBytes(fullScript()));
+    EXPECT_EQ(read("C:\\SUPP\\update.dat"), script_library::complementBytes(fullScript()));
     fs::remove(rt::Path::toHost("C:\\SUPP\\update.ini"));
 
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), 0);
@@ -107,10 +107,10 @@ TEST_F(Program, ExitStatuses) {
         std::string bytes;  // update.dat as it stands
         const char* told;
     } refused[] = {
-        {"bare LF", console::complementBytes(lineEnds("\n")), "znak LF bez znaku CR przed nim"},
-        {"bare CR", console::complementBytes(lineEnds("\r")), "znak CR bez znaku LF po nim"},
+        {"bare LF", script_library::complementBytes(lineEnds("\n")), "znak LF bez znaku CR przed nim"},
+        {"bare CR", script_library::complementBytes(lineEnds("\r")), "znak CR bez znaku LF po nim"},
         {"empty", "", "Skrypt update.dat jest pusty."},
-        {"comments only", console::complementBytes(script({"; nic", "  ; nic"})), "Skrypt update.dat jest pusty."},
+        {"comments only", script_library::complementBytes(script({"; nic", "  ; nic"})), "Skrypt update.dat jest pusty."},
         {"plain script", fullScript(), "Skrypt update.dat nie ma żadnej sekcji"},
     };
     for (const auto& r : refused) {
@@ -128,7 +128,7 @@ TEST_F(Program, ExitStatuses) {
 // status of an installation with warnings, not of a failure.
 TEST_F(Program, ClosingStepFailingAfterTheInstallationEndsWithWarnings) {
     write("C:\\SUPP\\update.dat",
-          console::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe", "[koniec]", "ok=KOM('Gotowe')"})));
+          script_library::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe", "[koniec]", "ok=KOM('Gotowe')"})));
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "ENTER SNAP ENTER"), installer::kExitWarnings);
     EXPECT_NE(screen_.find("Uzupełnienie zostało zainstalowane, ale końcowy krok skryptu"), std::string::npos) << screen_;
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
@@ -179,7 +179,7 @@ TEST_F(Program, DividingSupplementIsTakenOverByTheCorrectedOne) {
 }
 
 TEST_F(Program, SupplementBuildAsksForTheTarget) {
-    write("C:\\SUPP\\update.dat", console::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe"})));
+    write("C:\\SUPP\\update.dat", script_library::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe"})));
     // Esc in the dialog: the two-line message, nothing installed, no stamp.
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "ESC SNAP ENTER"), installer::kExitFailed);
     EXPECT_NE(screen_.find("Nie określono ścieżki źródłowej i(lub) docelowej !"), std::string::npos) << screen_;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/byte_codec.h"
 #include "fixture.h"
 #include "installer/script.h"
+#include "script_library/byte_codec.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(ScriptReader, SignificantLines) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(texts(installer::readAllLines(c.bytes, true)), c.lines) << c.name;
-        EXPECT_EQ(texts(installer::readAllLines(console::complementBytes(c.bytes), false)), c.lines) << c.name << " scrambled";
+        EXPECT_EQ(texts(installer::readAllLines(script_library::complementBytes(c.bytes), false)), c.lines) << c.name << " scrambled";
     }
 }
 

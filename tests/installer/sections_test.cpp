@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/file_attributes.h"
 #include "fixture.h"
 #include "rt/memfile.h"
+#include "script_library/file_attributes.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST_F(Sections, CopyLinesAndAttributes) {
                      "*C:\\SUPP\\a.exe|EXE\\c.exe||||{||.f.}"}));
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_EQ(read("C:\\SYS\\EXE\\b.txt"), "b");
-    EXPECT_EQ(console::fileAttributes(rt::Path::toHost("C:\\SYS\\EXE\\b.txt")) & console::kReadOnly, console::kReadOnly);
+    EXPECT_EQ(script_library::fileAttributes(rt::Path::toHost("C:\\SYS\\EXE\\b.txt")) & script_library::kReadOnly, script_library::kReadOnly);
     EXPECT_FALSE(exists("C:\\SYS\\EXE\\c.exe"));  // its condition said no
 }
 

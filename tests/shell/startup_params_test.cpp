@@ -9,16 +9,16 @@
 #include <sstream>
 #include <string>
 
-#include "support/family_headless.h"
 #include "family/register_data.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
 #include "rt/functions.h"
 #include "rt/vars.h"
 #include "shell/params/box_chars.h"
 #include "shell/params/print_params.h"
-#include "shell/startup/register.h"
+#include "shell/startup/register_shell.h"
+#include "support/family_headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
 #include "tui/ui/palette.h"

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "out/form_layout.h"
+#include "document/form_layout.h"
 
 namespace support {
 
 std::set<int> cellsPlacedOn(const std::string& code) {
-    auto layout = out::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
+    auto layout = document::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
     std::set<int> placed;
     if (!layout) {
         ADD_FAILURE() << code << ": " << layout.message();

@@ -5,12 +5,12 @@
 #include <iterator>
 
 #include "fixture.h"
-#include "rt/vars.h"
 #include "rt/functions.h"
-#include "tui/functions.h"
+#include "rt/vars.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/read.h"
+#include "tui/tui_functions.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "demo_data/demo_data.h"
 #include "family/context.h"
-#include "family/demo_data.h"
 #include "family/payroll.h"
 #include "family/table_sets.h"
 #include "rt/vars.h"
@@ -67,7 +67,7 @@ bool openData(const std::string& dir, int employees, int months) {
         std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
         return false;
     }
-    family::danePlac(1);
+    family::loadPayrollCatalogue(1);
     return true;
 }
 

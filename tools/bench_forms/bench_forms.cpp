@@ -84,40 +84,40 @@
 #include "algorithms/algorithms.h"
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "declaration/declaration_tree.h"
+#include "declaration/register_declaration.h"
+#include "demo_data/demo_data.h"
 #include "family/context.h"
-#include "family/demo_data.h"
 #include "family/payroll.h"
 #include "family/register_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/official_form_front.h"
-#include "family/screen/text_page_front.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
+#include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
-#include "family/xml_tree.h"
-#include "forms/common/editions.h"
-#include "forms/pit11/edition_table.h"
-#include "forms/pit11/employee_routine.h"
-#include "forms/pit11/pit11_run.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/editions.h"
 #include "forms/common/income_year.h"
 #include "forms/common/walk_support.h"
-#include "forms/pit40/pit40_run.h"
-#include "forms/pit8c/pit8c_run.h"
-#include "forms/pit4/edition_table.h"
+#include "forms/pit11/employee_routine.h"
+#include "forms/pit11/pit11_edition_table.h"
+#include "forms/pit11/pit11_run.h"
+#include "forms/pit2/pit2_run.h"
 #include "forms/pit4/monthly_run.h"
-#include "forms/pit4/pit2_run.h"
+#include "forms/pit4/pit4_edition_table.h"
+#include "forms/pit40/pit40_run.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "forms/pit8ar/rows.h"
+#include "forms/pit8c/pit8c_run.h"
 #include "forms/register_vevevez.h"
-#include "rt/functions.h"
 #include "rt/atomic_file.h"
+#include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "shell/declaration/register.h"
-#include "shell/startup/register.h"
+#include "shell/startup/register_shell.h"
 #include "tui/headless.h"
 #include "tui/start.h"
 #include "tui/ui/palette.h"
@@ -354,7 +354,7 @@ RunResult timePit4(const fs::path& out, int employees, const forms::pit4::Monthl
 // file: the date of filling, the device.
 RunResult timePit2(const fs::path& out, int employees) {
     return timeEmployerRun(out, employees, "\"15.01.2023\" DOWN ENTER ",
-                           [] { forms::pit4::runPit2(forms::pit4::pit2Edition(), rt::Value(false)); });
+                           [] { forms::pit2::runPit2(forms::pit2::pit2Edition(), rt::Value(false)); });
 }
 
 // The keys one employee of the monthly declaration costs the engine.
@@ -507,7 +507,7 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
         std::fprintf(stderr, "tables: %s\n", opened.message().c_str());
         std::exit(2);
     }
-    family::danePlac(1);
+    family::loadPayrollCatalogue(1);
     db::Table& main = *db::areas().find("main");
     db::Table& archiw = *db::areas().find("archiw");
     const size_t nrPrac = static_cast<size_t>(main.fieldIndex("nr_prac"));
@@ -730,7 +730,7 @@ int main(int argc, char** argv) {
     family::screen::resetFamilyWindows();
     family::screen::resetStatus();
     ui::loadPalette("KOLOR0");
-    family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+    declaration::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
     family::screen::setFormLayoutDir(std::string(TORVELA_SOURCE_DIR) + "/data/forms");
     family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
     family::setFamilyRoot(root.string());
@@ -777,7 +777,7 @@ int main(int argc, char** argv) {
         if (mark) std::printf("run %d: from %.6f to %.6f\n", attempt + 1, startedAt, monotonicSeconds());
         once.flushWait = rt::syncWaitSeconds() - waitedBefore;
         if (attempt == 0 || once.seconds < run.seconds) run = once;
-        family::IE_DESTROY();
+        declaration::releaseDeclarationTree();
         family::closeAllSets();
         db::areas().closeAll();
     }

@@ -49,23 +49,23 @@
 #include <vector>
 
 #include "db/work_areas.h"
+#include "declaration/declaration_tree.h"
+#include "demo_data/demo_data.h"
+#include "document/official_form.h"
 #include "family/context.h"
-#include "family/demo_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
-#include "family/xml_tree.h"
 #include "forms/common/editions.h"
-#include "forms/pit11/edition_table.h"
+#include "forms/pit11/pit11_edition_table.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit40/pit40_run.h"
-#include "forms/pit8c/pit8c_run.h"
-#include "forms/pit4r/edition_table.h"
+#include "forms/pit4r/pit4r_edition_table.h"
 #include "forms/pit4r/pit4r_run.h"
+#include "forms/pit8c/pit8c_run.h"
 #include "forms/register_vevevez.h"
-#include "out/official_form.h"
 #include "rt/atomic_file.h"
 #include "rt/functions.h"
 #include "rt/path.h"
@@ -192,7 +192,7 @@ RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
     // message on the way (where each form was kept).
     headless.feed(ed.opening);
     headless.feedKeys(std::vector<int>(static_cast<size_t>(employees) * 10 + 1000, ed.answer));
-    const double waitedBefore = out::officialFormWaitSeconds() + rt::syncWaitSeconds();
+    const double waitedBefore = document::officialFormWaitSeconds() + rt::syncWaitSeconds();
     auto t0 = Clock::now();
     try {
         rt::PrivateFrame frame;
@@ -205,7 +205,7 @@ RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
         return r;
     }
     r.seconds = since(t0);
-    r.waited = out::officialFormWaitSeconds() + rt::syncWaitSeconds() - waitedBefore;
+    r.waited = document::officialFormWaitSeconds() + rt::syncWaitSeconds() - waitedBefore;
     family::closeAllSets();
     db::areas().closeAll();
     r.printed = pdfsBelow(out / "WYDRUKI");
@@ -274,7 +274,7 @@ int benchOfficialForms(int argc, char** argv) {
     family::screen::resetStatus();
     ui::loadPalette("KOLOR0");
     const std::string layouts = std::string(TORVELA_SOURCE_DIR) + "/data/forms";
-    family::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
+    declaration::setXmlTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data");
     family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
     family::setFamilyRoot(root.string());
     if (rt::Status started = family::iniFirm(); !started) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "family/demo_data.h"
+#include "demo_data/demo_data.h"
 #include "rt/memfile.h"
 
 #include "../common/command_line.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "family/demo_data.h"
+#include "demo_data/demo_data.h"
 
 #include "../common/command_line.h"
 

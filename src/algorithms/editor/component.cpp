@@ -53,7 +53,7 @@ Resolved resolveEntry(std::string_view entered, const std::vector<CatalogueItem>
     Resolved r;
     r.text = rt::trim(std::string(entered));
     if (r.text.empty()) return r;
-    if (czyLiczba(r.text)) {
+    if (isDigitsText(r.text)) {
         r.ok = r.number = true;
         r.kod = "  ";
         return r;
@@ -89,7 +89,7 @@ void markModified() {
 std::string skrLicz(std::string_view kod, std::string_view sLubL) {
     // Digits are valued as a number whatever the code says (rows written by
     // older entry lines may carry both), so they are what the row shows.
-    if (rt::trim(kod).empty() || czyLiczba(sLubL)) return std::string(sLubL);
+    if (rt::trim(kod).empty() || isDigitsText(sLubL)) return std::string(sLubL);
     std::string out(11, ' ');
     rt::Value* k = rt::vars().find("dplac_kod");
     rt::Value* s = rt::vars().find("dplac_skrot");

@@ -63,7 +63,7 @@ bool chooseItem(ComponentDraft& d, std::optional<std::string>& picked) {
     int k = tui::lastKey();
     if (k == key::Up || k == key::Down) return true;
     std::string skr = rt::trim(text(d.skr));
-    if (czyLiczba(skr)) return true;
+    if (isDigitsText(skr)) return true;
     std::string startKod;
     for (const CatalogueItem& it : catalogueItems())
         if (!skr.empty() && it.skrot == skr) {

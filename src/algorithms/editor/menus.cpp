@@ -164,10 +164,10 @@ void columnKindMenu(EditorSession& s) {
 }
 
 void runEditor(const Catalogue& cat) {
-    if (family::screen::blokada(3)) return;
+    if (family::screen::refuseLockedEntry(3)) return;
     AlgorithmTable table;
     if (!table.open()) return;
-    family::danePlac(1);
+    family::loadPayrollCatalogue(1);
     db::areas().select("algorytm");
     rt::Settings& set = rt::settings();
     set.confirm = true;

@@ -8,9 +8,9 @@
 
 #include "algorithms/editor/catalogue.h"
 #include "db/work_areas.h"
+#include "document/atomic_writes.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
-#include "out/atomic_file.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -147,7 +147,7 @@ rt::Status copyTableToSet(const std::string& setFile) {
     if (from.empty() || to.empty()) return rt::Status::fail("Nieznany katalog danych firmy.");
     std::string error;
     try {
-        rt::Status copied = out::copyFileAtomically(rt::Path::toHost(from), rt::Path::toHost(to));
+        rt::Status copied = document::copyFileAtomically(rt::Path::toHost(from), rt::Path::toHost(to));
         if (copied) return copied;
         error = copied.message();
     } catch (const rt::Error& e) {

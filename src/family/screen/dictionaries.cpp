@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "family/screen/dictionaries.h"
 #include "db/work_areas.h"
 #include "family/fun_tables.h"
 #include "family/screen/args.h"
-#include "family/screen/dictionaries.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/record_picker.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "rt/codepage.h"
@@ -344,10 +344,10 @@ bool editTaxTable(const std::string& name) {
 bool chooseTaxTable(std::string& name) {
     // The tables are prepared for the choice when nobody has prepared them,
     // and released again afterwards only then.
-    bool preparedHere = preparedTableNames().empty() && initFunTabl();
+    bool preparedHere = preparedTableNames().empty() && prepareFunctionTables();
     auto tables = preparedTableNames();
     if (tables.empty()) {
-        if (preparedHere) relFunTabl();
+        if (preparedHere) releaseFunctionTables();
         message(disp("Brak tabel podatku dochodowego."), 37);
         return false;
     }
@@ -388,7 +388,7 @@ bool chooseTaxTable(std::string& name) {
         }
         restoreStatus();
     }
-    if (preparedHere) relFunTabl();
+    if (preparedHere) releaseFunctionTables();
     if (k == 0) return false;
     name = rt::trim(tables[k - 1].first);
     return true;

@@ -2,7 +2,7 @@
 
 #include "family/screen/args.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
 #include "rt/vars.h"
 #include "tui/screen.h"

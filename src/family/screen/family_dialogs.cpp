@@ -7,13 +7,13 @@
 
 #include "db/work_areas.h"
 #include "family/screen/args.h"
+#include "family/screen/register_family_screen.h"
+#include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "rt/codepage.h"
-#include "family/screen/register.h"
-#include "family/screen/status_line.h"
 #include "rt/text.h"
-#include "tui/read.h"
 #include "tui/keys.h"
+#include "tui/read.h"
 #include "tui/ui/dialogs.h"
 #include "tui/ui/screen_port.h"
 

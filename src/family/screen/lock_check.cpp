@@ -8,7 +8,7 @@
 
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
@@ -67,7 +67,7 @@ void releaseEntryLocks() {
     s.held.clear();
 }
 
-bool blokada(int n) {
+bool refuseLockedEntry(int n) {
     std::string dir;
     if (rt::Value* v = rt::vars().find("_path_spec"); v && v->isText() && !rt::trim(v->asText()).empty()) {
         try {
@@ -92,7 +92,7 @@ int runningSystem() {
 
 void registerLockCheck(rt::Functions& f) {
     // BLOKADA(n): true (with a message) when another user runs entry n.
-    f.add("BLOKADA", [](rt::Args& a) -> rt::Value { return rt::Value(blokada(inum(a, 0, 0))); });
+    f.add("BLOKADA", [](rt::Args& a) -> rt::Value { return rt::Value(refuseLockedEntry(inum(a, 0, 0))); });
     // OKRESL_SYSTEM(): the family's running system; the working context may
     // name it, otherwise it is the payroll system (1).
     f.add("OKRESL_SYSTEM", [](rt::Args&) -> rt::Value { return rt::Value(runningSystem()); });

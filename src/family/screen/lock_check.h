@@ -2,7 +2,7 @@
 // The family's entry lock check: two users of the same working directory
 // must not run the same entry (an algorithm editor, a run that writes the
 // payroll input) at once.  Each entry kind is one byte of the lock file
-// "blokada.lck" in the working directory, write-locked (POSIX byte-range
+// "refuseLockedEntry.lck" in the working directory, write-locked (POSIX byte-range
 // lock) while the entry runs; the lock goes when the menu call that took it
 // returns, or when the process ends, whichever comes first.
 
@@ -16,7 +16,7 @@ bool entryLocked(int n, const std::string& hostDir);
 // BLOKADA(n): entryLocked in the working context's directory `_path_spec`;
 // when another user holds the entry it says so in a message and answers
 // true (the entry must not run).
-bool blokada(int n);
+bool refuseLockedEntry(int n);
 // OKRESL_SYSTEM: the family's running system (`kav_system` when the
 // working context names one, else the payroll system, 1).
 int runningSystem();

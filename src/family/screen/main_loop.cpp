@@ -8,7 +8,7 @@
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "rt/error.h"

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "document/official_form.h"
+#include "document/run_files.h"
 #include "family/layout_names.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
-#include "out/official_form.h"
-#include "out/run_files.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -46,7 +46,7 @@ unsigned long& deferredRun() {
 
 void finishOfficialForms() {
     deferredRun() = 0;
-    for (const auto& f : out::finishOfficialForms()) showFailure(f.code, f.file.string() + ": " + f.status.message());
+    for (const auto& f : document::finishOfficialForms()) showFailure(f.code, f.file.string() + ": " + f.status.message());
 }
 
 void setFormLayoutDir(std::string hostDir) { layoutDirRef() = std::move(hostDir); }
@@ -54,7 +54,7 @@ const std::string& formLayoutDir() { return layoutDirRef(); }
 
 int printDeclaration(const std::string& code, const std::string& storedTitle, const rt::Array& cells,
                      const std::optional<std::string>& pdfCopyDos) {
-    out::OfficialFormRequest req;
+    document::OfficialFormRequest req;
     req.code = code;
     // The title is the PDF's metadata: shown with its Polish letters.
     req.title = disp(storedTitle);
@@ -76,8 +76,8 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     if (deferredRun() != 0 && deferredRun() != run) finishOfficialForms();
     req.deferred = run != 0 && rt::varNum("ky_zakres") != 4;
     if (req.deferred) deferredRun() = run;
-    out::OfficialFormOutcome outcome;
-    outcome.result = out::kFormNotWritten;
+    document::OfficialFormOutcome outcome;
+    outcome.result = document::kFormNotWritten;
     try {
         req.printDir = rt::Path::toHost(printDirectory());
         if (pdfCopyDos) req.pdfCopy = std::filesystem::path(rt::Path::toHost(*pdfCopyDos));
@@ -88,16 +88,16 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
         rt::Array shown = cells;
         for (auto& c : shown)
             if (c.isText()) c = disp(c.asText());
-        outcome = out::printOfficialForm(req, shown);
+        outcome = document::printOfficialForm(req, shown);
     } catch (const rt::Error& e) {
         outcome.status = rt::Status::fail(e.what());
     }
-    if (outcome.result != out::kFormPrinted) showFailure(code, outcome.status.message());
+    if (outcome.result != document::kFormPrinted) showFailure(code, outcome.status.message());
     // With no spooler nothing reaches a printer: the user has to know where
     // the form was kept to print it by hand.  A form run tells it once, at
-    // its end, for all its forms (out::RunFiles); a form printed outside
+    // its end, for all its forms (document::RunFiles); a form printed outside
     // one says it here.
-    if (!req.spooler.configured() && !outcome.printed.empty() && !out::RunFiles::current()) {
+    if (!req.spooler.configured() && !outcome.printed.empty() && !document::RunFiles::current()) {
         std::vector<std::string> lines = {disp("Formularz " + layoutName(code) + " nie zostal` wydrukowany (brak drukarki)."),
                                           disp("Zapisano go w pliku:")};
         for (auto& l : wrapPath(outcome.printed.string())) lines.push_back(std::move(l));
@@ -108,7 +108,7 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
 
 void prepareDeclaration(const std::string& code) {
     const PrintOrigin origin = printOrigin(code);
-    out::prepareOfficialForm(formLayoutDir(), code, origin.xMm, origin.yMm);
+    document::prepareOfficialForm(formLayoutDir(), code, origin.xMm, origin.yMm);
 }
 
 void registerOfficialForm(rt::Functions& f) {

@@ -1,7 +1,7 @@
 #pragma once
 // The family's official-form printer DRUKUJ_DEKLARACJE: by name for every
 // form's run (reading the run's box vector `dane`), and as a typed call for
-// the runs written here.  A thin front over out::printOfficialForm: the
+// the runs written here.  A thin front over document::printOfficialForm: the
 // print directory, the spooler and the layouts' folder come from the family.
 
 #include <optional>
@@ -17,7 +17,7 @@ void setFormLayoutDir(std::string hostDir);
 const std::string& formLayoutDir();
 
 // Prints the official form `code` from `cells` (stored notation: texts are
-// shown in display form); 0 when printed, out::OfficialFormResult otherwise.
+// shown in display form); 0 when printed, document::OfficialFormResult otherwise.
 // `pdfCopyDos` is the DOS path of a PDF copy; nullopt for none.  A failure
 // is shown in a message box; so is where the file was kept when no spooler
 // is configured.

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "family/screen/option_editors.h"
 #include "family/screen/args.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/option_editors.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "tui/keyboard.h"

@@ -10,13 +10,13 @@
 #include <memory>
 #include <system_error>
 
+#include "document/print_device.h"
+#include "document/run_files.h"
 #include "family/context.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "family/screen/text_viewer.h"
-#include "out/print_device.h"
-#include "out/run_files.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct State {
-    std::unique_ptr<out::PrintDevice> dev;
+    std::unique_ptr<document::PrintDevice> dev;
     int kind = 0;  // urzadzenie of the open device
 };
 
@@ -65,7 +65,7 @@ void setVisible(const char* name, rt::Value v) {
 bool replacePrint(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return true;
-    out::RunFiles* run = out::RunFiles::current();
+    document::RunFiles* run = document::RunFiles::current();
     if (run && run->wrote(file)) return true;
     if (run && run->printReplace) return *run->printReplace;
     const bool replace = decide(false, disp("Czy zasta`pic` istnieja`cy wydruk ?"),
@@ -88,8 +88,8 @@ std::string printDirectory() {
     return dir;
 }
 
-out::SpoolerConfig spoolerConfig() {
-    out::SpoolerConfig c;
+document::SpoolerConfig spoolerConfig() {
+    document::SpoolerConfig c;
     c.command = rt::trim(textVar("p_spooler"));
     c.printer = rt::trim(textVar("p_drukarka"));
     if (!c.command.empty()) return c;
@@ -130,7 +130,7 @@ rt::Status openDevice() {
     State& s = state();
     if (s.dev) s.dev->close();
     s.dev.reset();
-    out::PrintSettings ps;
+    document::PrintSettings ps;
     rt::Value ll = var("dev_ll"), lp = var("dev_lp"), ss = var("dev_ss"), ej = var("p_eject"), kind = var("urzadzenie");
     ps.pageLength = ll.isNumber() ? static_cast<int>(ll.asNum()) : 0;
     ps.pageWidth = lp.isNumber() ? static_cast<int>(lp.asNum()) : 80;
@@ -147,14 +147,14 @@ rt::Status openDevice() {
     std::error_code ec;
     fs::create_directories(host, ec);
     std::string rap = textVar("rap_file");
-    auto dev = out::PrintDevice::open(host, rap, ps, !replacePrint(fs::path(host) / out::PrintDevice::fileName(rap)));
+    auto dev = document::PrintDevice::open(host, rap, ps, !replacePrint(fs::path(host) / document::PrintDevice::fileName(rap)));
     if (!dev) return dev.status();
     s.dev = std::move(dev).value();
     return {};
 }
 
 bool deviceLine(const std::string& bytes) { return state().dev && state().dev->line(bytes); }
-bool devicePage(const out::TextTemplate::Page& page, const rt::Array& cells, const out::TextFillOptions& options) {
+bool devicePage(const document::TextTemplate::Page& page, const rt::Array& cells, const document::TextFillOptions& options) {
     return state().dev && state().dev->templatePage(page, cells, options);
 }
 bool deviceEject() { return state().dev && state().dev->eject(); }
@@ -176,7 +176,7 @@ rt::Status closeDevice() {
     return ok;
 }
 
-const out::PrintDevice* openPrintDevice() { return state().dev.get(); }
+const document::PrintDevice* openPrintDevice() { return state().dev.get(); }
 
 namespace {
 // A failure of the print file: its path cut from its start, so that the

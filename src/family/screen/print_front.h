@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "out/spooler.h"
-#include "out/text_template.h"
+#include "document/spooler.h"
+#include "document/text_template.h"
 
-namespace out {
+namespace document {
 class PrintDevice;
 }
 
@@ -20,15 +20,15 @@ std::string printDirectory();
 // The spooler: `p_spooler` and `p_drukarka` when the context sets them,
 // else SPOOLER and DRUKARKA of the [TORVELA] section of the family's INI
 // file; none when neither names one.
-out::SpoolerConfig spoolerConfig();
+document::SpoolerConfig spoolerConfig();
 
 // WYB_URZ: the user picks printer (2), disk file (3) or screen (1); the
 // run's device variables are set.  false when the user gives up.
 bool chooseDevice();
 rt::Status openDevice();
 bool deviceLine(const std::string& bytes);
-// A page of a text template filled from `cells` (out::PrintDevice::templatePage).
-bool devicePage(const out::TextTemplate::Page& page, const rt::Array& cells, const out::TextFillOptions& options);
+// A page of a text template filled from `cells` (document::PrintDevice::templatePage).
+bool devicePage(const document::TextTemplate::Page& page, const rt::Array& cells, const document::TextFillOptions& options);
 bool deviceEject();
 // Closes the device (the screen device then shows the pages).
 rt::Status closeDevice();
@@ -36,7 +36,7 @@ rt::Status closeDevice();
 // message when they fail; true when they succeed.
 bool openDeviceOrSay();
 bool closeDeviceOrSay();
-const out::PrintDevice* openPrintDevice();
+const document::PrintDevice* openPrintDevice();
 
 // RAII: the device a run opens (DEV_OPEN) for a scope, closed (DEV_CLOSE)
 // on every way out.  close() is the normal end; a fault leaving the scope

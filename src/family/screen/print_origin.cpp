@@ -94,7 +94,7 @@ bool storePrintOrigin(std::string_view declaration, const PrintOrigin& origin) {
     return true;
 }
 
-void ustalPunkt(const std::string& declaration) {
+void editPrintOrigin(const std::string& declaration) {
     PrintOrigin o = printOrigin(declaration);
     rt::Value x(o.xMm), y(o.yMm);
     // A shift beyond the range is refused, and the user is told why.
@@ -135,7 +135,7 @@ void registerPrintOrigin(rt::Functions& f) {
     // one font of its own, so only the origin is kept.
     f.add("USTAL_PUNKT", [](rt::Args& a) -> rt::Value {
         const rt::Value& d = a[0];
-        ustalPunkt(d.isText() ? d.asText() : d.isNumber() ? std::to_string(static_cast<long>(d.asNum())) : "");
+        editPrintOrigin(d.isText() ? d.asText() : d.isNumber() ? std::to_string(static_cast<long>(d.asNum())) : "");
         return {};
     });
 }

@@ -27,7 +27,7 @@ PrintOrigin printOrigin(std::string_view declaration);
 bool storePrintOrigin(std::string_view declaration, const PrintOrigin& origin);
 // USTAL_PUNKT: the dialog that edits the origin of a declaration and keeps
 // it when the user leaves with anything but Esc.
-void ustalPunkt(const std::string& declaration);
+void editPrintOrigin(const std::string& declaration);
 
 void registerPrintOrigin(rt::Functions& f);
 

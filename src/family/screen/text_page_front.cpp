@@ -9,13 +9,13 @@
 #include <memory>
 #include <optional>
 
+#include "document/data_file.h"
+#include "document/text_template.h"
 #include "family/amounts.h"
 #include "family/layout_names.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
-#include "out/data_file.h"
-#include "out/text_template.h"
 #include "rt/codepage.h"
 #include "rt/path.h"
 #include "rt/text.h"
@@ -44,7 +44,7 @@ bool plainCode(const std::string& code) {
 // (most of all zeros) again and again, so the text of a value once made
 // is kept by its bits in a small table and given again; the trimmed ones
 // are in the formatter's table of kept texts, found without a call.
-class NumberTexts final : public out::NumberFormatter {
+class NumberTexts final : public document::NumberFormatter {
 public:
     explicit NumberTexts(std::string_view picture) : picture_(picture) { kept_ = keptTexts_.data(); }
     NumberTexts(const NumberTexts&) = delete;
@@ -99,8 +99,8 @@ namespace {
 // The template of `code` and how its cells are written; nullptr after
 // telling why when there is no such template or it is malformed (`missing`
 // set when there is none).
-const out::TextTemplate* preparedTemplate(const std::string& code, const std::string& picture, bool displayTexts,
-                                          int margin, out::TextFillOptions& o, bool& missing) {
+const document::TextTemplate* preparedTemplate(const std::string& code, const std::string& picture, bool displayTexts,
+                                          int margin, document::TextFillOptions& o, bool& missing) {
     missing = false;
     // A run prints the same pages for every employee: the template is
     // parsed once, and again only when its file changes; its path and the
@@ -110,7 +110,7 @@ const out::TextTemplate* preparedTemplate(const std::string& code, const std::st
     // its name: the same code is neither trimmed nor checked again.
     static thread_local std::string lastCode, lastDir, lastName;
     static thread_local std::filesystem::path file;
-    static thread_local std::shared_ptr<const out::TextTemplate> held;
+    static thread_local std::shared_ptr<const document::TextTemplate> held;
     static thread_local unsigned long heldRun = 0;
     if (lastName.empty() || code != lastCode || textTemplateDir() != lastDir) {
         std::string name = rt::trim(code);
@@ -130,7 +130,7 @@ const out::TextTemplate* preparedTemplate(const std::string& code, const std::st
     const unsigned long run = rt::cachedListingsRun();
     if (!held || run == 0 || run != heldRun) {
         held.reset();
-        auto tpl = out::loadDataFileCached<out::TextTemplate>(file, "text template", &missing);
+        auto tpl = document::loadDataFileCached<document::TextTemplate>(file, "text template", &missing);
         if (missing) return nullptr;
         if (!tpl) {
             // The form as the clerk knows it, and the file to mend.
@@ -159,32 +159,32 @@ const out::TextTemplate* preparedTemplate(const std::string& code, const std::st
 bool textTemplateReady(const std::string& code) {
     const std::string name = rt::trim(code);
     if (!plainCode(name)) return false;
-    return static_cast<bool>(out::loadDataFileCached<out::TextTemplate>(
+    return static_cast<bool>(document::loadDataFileCached<document::TextTemplate>(
         std::filesystem::path(textTemplateDir()) / (name + ".txt"), "text template"));
 }
 
 rt::Value declarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
                           bool displayTexts, int margin) {
-    out::TextFillOptions o;
+    document::TextFillOptions o;
     bool missing = false;
-    const out::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
+    const document::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
     if (!tpl) return rt::Value(false);
-    auto text = out::fillTextPage(*tpl, page, cells, o);
+    auto text = document::fillTextPage(*tpl, page, cells, o);
     if (!text) return rt::Value(true);
     return rt::Value(*text);
 }
 
 void printDeclarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
-                          bool displayTexts, int margin, const out::CellSplice& splice) {
-    out::TextFillOptions o;
+                          bool displayTexts, int margin, const document::CellSplice& splice) {
+    document::TextFillOptions o;
     o.splice = splice;
     bool missing = false;
-    const out::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
+    const document::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
     if (!tpl) {
         deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
         return;
     }
-    const out::TextTemplate::Page* p = tpl->page(page);
+    const document::TextTemplate::Page* p = tpl->page(page);
     if (!p) {
         deviceLine(std::string());
         return;

@@ -1,12 +1,12 @@
 #pragma once
 // The family's text-template printer STR_DEKL: one page of a declaration's
 // text print, filled from the run's box vector `dane` through the template
-// data/text/<CODE>.txt.  A thin front over out::fillTextPage: the
+// data/text/<CODE>.txt.  A thin front over document::fillTextPage: the
 // templates' folder comes from the family, the number picture from the run.
 
 #include <string>
 
-#include "out/text_template.h"
+#include "document/text_template.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 
@@ -33,7 +33,7 @@ bool textTemplateReady(const std::string& code);
 // line that says so, a page the template lacks an empty line.  Nothing
 // when no device is open.  `splice`: cells standing in for some of `cells`.
 void printDeclarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
-                          bool displayTexts = true, int margin = 0, const out::CellSplice& splice = {});
+                          bool displayTexts = true, int margin = 0, const document::CellSplice& splice = {});
 
 // STR_DEKL(code, page, picture, displayTexts, margin), reading `dane` by name.
 void registerTextPage(rt::Functions& f);

@@ -54,7 +54,7 @@ std::string addressOf(const char* alias) {
     if (!flat.empty()) street += "/" + flat;
     std::string town = trimmed(alias, "miasto");
     std::string code = rt::trim(fieldOf(alias, "kod"));
-    if (!code.empty()) town = eTransfor(rt::Value(code), "@R 99-999") + (town.empty() ? "" : " ") + town;
+    if (!code.empty()) town = formatByPicture(rt::Value(code), "@R 99-999") + (town.empty() ? "" : " ") + town;
     if (street.empty()) return town;
     return town.empty() ? street : street + ", " + town;
 }
@@ -128,7 +128,7 @@ bool prepareOriginator() {
 
 std::string transferAmountText(rt::Money amount, int amountForm) {
     const rt::Money whole = eInt(amount);
-    const int grosze = dajGrosze(amount);
+    const int grosze = groszePartOf(amount);
     char buf[64];
     if (amountForm == 1) {
         std::snprintf(buf, sizeof buf, "%lld zl` %02d gr", static_cast<long long>(whole.zloty()), grosze < 0 ? -grosze : grosze);

@@ -9,7 +9,7 @@ namespace forms::annual {
 namespace {
 
 rt::Money atLeastZero(rt::Money m) { return std::max(m, rt::Money()); }
-rt::Money whole(rt::Money m) { return family::liczZaokr(m, 1); }
+rt::Money whole(rt::Money m) { return family::roundForForm(m, 1); }
 // A positive remainder after whole złoty; a negative amount's grosze do
 // not count, as the warning has always been given.
 bool hasGrosze(rt::Money m) { return m.groszePart() > 0; }

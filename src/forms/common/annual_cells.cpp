@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "declaration/cost_sections.h"
 #include "family/amounts.h"
 #include "family/box_vector.h"
 #include "family/identifiers.h"
@@ -14,7 +15,6 @@
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
-#include "shell/declaration/cost_sections.h"
 
 namespace forms::annual {
 namespace {
@@ -45,7 +45,7 @@ void CellWriter::value(size_t i, rt::Value v) { at(i) = std::move(v); }
 
 void CellWriter::pair(size_t whole, rt::Money amount) {
     at(whole).setNumber(static_cast<double>(family::eInt(amount).zloty()));
-    at(whole + 1).setNumber(static_cast<double>(family::dajGrosze(amount)));
+    at(whole + 1).setNumber(static_cast<double>(family::groszePartOf(amount)));
 }
 
 void CellWriter::whole(size_t i, rt::Money amount) { at(i).setNumber(static_cast<double>(roundedZloty(amount).zloty())); }
@@ -238,7 +238,7 @@ void fillCostOption(int costOption) {
     CellWriter w;
     w.text(34, {});
     w.text(35, {});
-    shell::decl::kosztPrzTab(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
+    declaration::kosztPrzTab(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
 }
 
 namespace {
@@ -258,7 +258,7 @@ void fillIdentificationCells() {
     TableFields& m2 = taxpayerFields();
     thread_local TableFields main("main", {"nazwisko", "imie"});
     CellWriter w;
-    w.text(cells::kTaxpayerNip, family::dajNip(m2.text(kNip)));
+    w.text(cells::kTaxpayerNip, family::formatNip(m2.text(kNip)));
     w.text(cells::kSurname, main.trimmed(0));
     w.text(cells::kFirstName, main.trimmed(1));
     rt::Value dur = m2.value(kBirth);

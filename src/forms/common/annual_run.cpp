@@ -4,6 +4,11 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "declaration/boxed_entry.h"
+#include "declaration/data_checks.h"
+#include "declaration/declaration_writer.h"
+#include "declaration/justification_print.h"
+#include "document/atomic_writes.h"
 #include "family/amounts.h"
 #include "family/fun_tables.h"
 #include "family/identifiers.h"
@@ -22,16 +27,11 @@
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
 #include "forms/common/walk_support.h"
-#include "out/atomic_file.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/text.h"
-#include "shell/declaration/boxed_entry.h"
-#include "shell/declaration/data_checks.h"
-#include "shell/declaration/declaration_writer.h"
-#include "shell/declaration/justification_print.h"
 
 namespace forms::annual {
 
@@ -87,15 +87,15 @@ PersonChecks personChecks(const PersonCheckRules& rules) {
     const Check& address = rules.address == AddressRule::Full                ? fullAddress
                            : rules.address == AddressRule::FullButPostOffice ? fullButPostOffice
                                                                              : shortAddress;
-    if (!shell::decl::sprDaneDoDekl(22, 31, d, address.exceptions,
+    if (!declaration::checkDeclarationCells(22, 31, d, address.exceptions,
                                     "Brak wymaganych danych adresowych podatnika. Sprawdz`:", address.what))
         result.dataMissing = true;
-    if (!shell::decl::sprDaneDoDekl(3, 3, d, {}, rules.officeMissing, "")) result.dataMissing = true;
+    if (!declaration::checkDeclarationCells(3, 3, d, {}, rules.officeMissing, "")) result.dataMissing = true;
     switch (rules.identifier) {
         case IdentifierRule::None: break;
         case IdentifierRule::PeselOrNip: {
             const int cell = static_cast<int>(cells::kIdentifier);
-            if (!shell::decl::sprDaneDoDekl(cell, cell, d, {}, "Brak identyfikatora podatkowego podatnika.",
+            if (!declaration::checkDeclarationCells(cell, cell, d, {}, "Brak identyfikatora podatkowego podatnika.",
                                             "Wypel`nij PESEL lub NIP."))
                 result.noIdentifier = true;
             break;
@@ -104,7 +104,7 @@ PersonChecks personChecks(const PersonCheckRules& rules) {
             const bool foreignNumber = rules.foreignIdCell > 0 && dane().size() >= rules.foreignIdCell &&
                                        !rt::isBlank(cellText(rules.foreignIdCell));
             if (taxpayerWithoutIdentifier() && !foreignNumber) {
-                storedMessage(lines({kNoTaxpayerIdentifier, shell::decl::notMadeLine()}), 12, 0);
+                storedMessage(lines({kNoTaxpayerIdentifier, declaration::notMadeLine()}), 12, 0);
                 result.noIdentifier = true;
             }
             break;
@@ -136,7 +136,7 @@ void askStopAfterFailedChecks(RunContext& context) {
 
 void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& steps,
                const rt::Value& oryginalArg) {
-    if (family::screen::blokada(2)) return;
+    if (family::screen::refuseLockedEntry(2)) return;
     // The screen under the run's windows, put back after its tables close.
     ScreenRegion screen;
     FormRun form(title);
@@ -176,7 +176,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
 
     if (e.payerAddressCheck &&
-        !shell::decl::sprDaneDoDekl(7, 16, v.get("dane"), {11, 13},
+        !declaration::checkDeclarationCells(7, 16, v.get("dane"), {11, 13},
                                     "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:",
                                     "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."))
         return;
@@ -187,7 +187,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     context.correction = korekta;
     if (korekta && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        shell::decl::edParDekl(e.justificationTitle, labels, v.get("tabed"));
+        declaration::editBoxedValues(e.justificationTitle, labels, v.get("tabed"));
     }
 
     const WalkRules rules{.inclusion = e.inclusion};
@@ -197,7 +197,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     // A declaration per employee into one year directory: list it once,
     // and put the files on disk together at the end.
     rt::CachedListings listings;
-    out::SyncBatch files;
+    document::SyncBatch files;
     // The differences written back reach the disk together at the end too.
     db::DeferredSync payrollOnDisk;
     // Closed on every way out; on a normal end after the files are flushed.

@@ -329,9 +329,9 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     s.up();
 }
 
-shell::decl::DeclarationIdentity personIdentity(bool foreignNumber) {
+declaration::DeclarationIdentity personIdentity(bool foreignNumber) {
     const family::BoxCells d;
-    shell::decl::DeclarationIdentity who;
+    declaration::DeclarationIdentity who;
     who.year = d.text(cells::kYear);
     auto& p = who.person.emplace();
     p.surname = d.text(cells::kSurname);
@@ -342,8 +342,8 @@ shell::decl::DeclarationIdentity personIdentity(bool foreignNumber) {
     return who;
 }
 
-shell::decl::DeclarationIdentity employerIdentity() {
-    shell::decl::DeclarationIdentity who;
+declaration::DeclarationIdentity employerIdentity() {
+    declaration::DeclarationIdentity who;
     who.year = family::BoxCells().text(employer_cell::kYear);
     return who;
 }

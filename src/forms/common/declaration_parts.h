@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "declaration/dispatch_table.h"
 #include "forms/common/xml_steps.h"
 #include "rt/money.h"
 #include "rt/value.h"
-#include "shell/declaration/dispatch_table.h"
 
 namespace forms {
 
@@ -171,8 +171,8 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t);
 // The year (cell 2), and the taxpayer's names, PESEL, NIP and, with
 // `foreignNumber`, the foreign identification number, from the cells every
 // per-person form fills alike (cells.h).
-shell::decl::DeclarationIdentity personIdentity(bool foreignNumber);
+declaration::DeclarationIdentity personIdentity(bool foreignNumber);
 // The year of an employer's declaration (cell 2); it names no person.
-shell::decl::DeclarationIdentity employerIdentity();
+declaration::DeclarationIdentity employerIdentity();
 
 }  // namespace forms

@@ -2,16 +2,16 @@
 
 #include <optional>
 
+#include "declaration/declaration_writer.h"
+#include "declaration/justification_print.h"
+#include "document/official_form.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
-#include "out/official_form.h"
 #include "rt/codepage.h"
 #include "rt/vars.h"
-#include "shell/declaration/declaration_writer.h"
-#include "shell/declaration/justification_print.h"
 
 namespace forms {
 namespace {
@@ -41,7 +41,7 @@ void employerOfficialForm(RunReport& report, const std::string& code, const std:
     setVar("pl_wyd_org", true);
     const int printed = printForm(code, storedTitle, std::nullopt, {employer_cell::kName, longNameCell});
     setVar("pl_wyd_org", before);
-    if (printed == out::kFormNoLayout || printed == out::kFormNotWritten)
+    if (printed == document::kFormNoLayout || printed == document::kFormNotWritten)
         declarationNotMade(report, "formularz nie zostal` zapisany");
 }
 
@@ -55,7 +55,7 @@ void employerTextPrint(RunReport& report, const std::string& code, const char* c
     printPages(code, chooserTitle, pages);
     if (justification) {
         rt::Value* tabed1 = rt::vars().find("tabed1");
-        shell::decl::uzasKor1(cellText(employer_cell::kName), cellText(employer_cell::kNip),
+        declaration::uzasKor1(cellText(employer_cell::kName), cellText(employer_cell::kNip),
                               tabed1 ? *tabed1 : rt::Value());
     }
     own.close();

@@ -2,6 +2,7 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "declaration/boxed_entry.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/print_front.h"
 #include "forms/common/employer_payer.h"
@@ -9,7 +10,6 @@
 #include "forms/common/run_support.h"
 #include "rt/error.h"
 #include "rt/vars.h"
-#include "shell/declaration/boxed_entry.h"
 
 namespace forms {
 
@@ -20,7 +20,7 @@ bool askEmployerPurpose(bool justification, size_t correctionKindCell) {
     setCell(4, tick(purpose));
     if (purpose == 2 && justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        shell::decl::edParDekl("Uzasadnienie przyczyn korekty", labels, rt::vars().get("tabed1"));
+        declaration::editBoxedValues("Uzasadnienie przyczyn korekty", labels, rt::vars().get("tabed1"));
     }
     if (purpose == 2 && correctionKindCell != 0) {
         int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});

@@ -21,7 +21,7 @@ bool stopTest() { return family::screen::stopRequested("") || stopped(); }
 }  // namespace
 
 
-void dekl1(const EmployeeStep& step, Inclusion test) {
+void employerWalkAll(const EmployeeStep& step, Inclusion test) {
     db::Table& main = mainTable();
     // MAIN and the archive each employee's amounts come from are read in
     // batches of a few employees, as the other walks of every employee.
@@ -35,7 +35,7 @@ void dekl1(const EmployeeStep& step, Inclusion test) {
     }
 }
 
-void dekl2(const EmployeeStep& step, Inclusion test, KeyListFrom from) {
+void employerWalkKeyList(const EmployeeStep& step, Inclusion test, KeyListFrom from) {
     walkKeyListOf(
         mainTable(),
         [&] {
@@ -48,7 +48,7 @@ void dekl2(const EmployeeStep& step, Inclusion test, KeyListFrom from) {
         from);
 }
 
-void dekl3(const EmployeeStep& step, Inclusion test) {
+void employerWalkOne(const EmployeeStep& step, Inclusion test) {
     // A number MAIN does not hold is no employee: nothing is summed.
     OneEmployee one(mainTable());
     if (!one.found() || !included(test)) return;
@@ -62,9 +62,9 @@ void walkRangeThenDeclare(const EmployeeStep& step, Inclusion test, KeyListFrom 
         if (!stopped()) declare();
     };
     RangeWalks walks;
-    walks.all = [&] { dekl1(step, test); };
-    walks.keyList = [&] { dekl2(step, test, from); };
-    walks.one = walks.pickerStep = [step, test] { dekl3(step, test); };
+    walks.all = [&] { employerWalkAll(step, test); };
+    walks.keyList = [&] { employerWalkKeyList(step, test, from); };
+    walks.one = walks.pickerStep = [step, test] { employerWalkOne(step, test); };
     walks.pickerTitle = pickerTitle.c_str();
     walks.layoutCode = layoutCode.c_str();
     walks.pickerEnd = declareUnlessStopped;

@@ -22,10 +22,10 @@ using EmployeeStep = std::function<void()>;
 
 // Which employees are taken is the kit's inclusion rule (walk_support.h).
 
-void dekl1(const EmployeeStep& step, Inclusion test);
+void employerWalkAll(const EmployeeStep& step, Inclusion test);
 // The key list is `ky_tab` read as `from` says.
-void dekl2(const EmployeeStep& step, Inclusion test, KeyListFrom from);
-void dekl3(const EmployeeStep& step, Inclusion test);
+void employerWalkKeyList(const EmployeeStep& step, Inclusion test, KeyListFrom from);
+void employerWalkOne(const EmployeeStep& step, Inclusion test);
 
 // The walk `ky_zakres` chooses (1 all, 2 the key list, 3 one employee, 4
 // the family's picker under `pickerTitle`), then `declare` from the sums,

@@ -1,12 +1,12 @@
 #include "forms/common/form_output.h"
 
+#include "declaration/file_names.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
 #include "family/text_helpers.h"
 #include "forms/common/run_support.h"
 #include "rt/text.h"
-#include "shell/declaration/file_names.h"
 
 namespace forms {
 
@@ -20,17 +20,17 @@ int printForm(const std::string& code, const std::string& storedTitle, const std
 
 void printTemplatePage(const std::string& code, int page) { printTemplatePage(code, page, dane()); }
 
-void printTemplatePage(const std::string& code, int page, const rt::Array& cells, const out::CellSplice& splice) {
+void printTemplatePage(const std::string& code, int page, const rt::Array& cells, const document::CellSplice& splice) {
     family::screen::printDeclarationPage(code, page, cells, "999 999 999 999", true, 1, splice);
     family::screen::deviceEject();
 }
 
 std::optional<std::string> pdfCopyPath(const std::string& formType, int year, const CopyOwner& owner) {
     std::string dir;
-    if (!family::sprawdzKat(varText("pl_edkat")) || !shell::decl::katRok(static_cast<double>(year), dir, "PDF"))
+    if (!family::ensureDirectory(varText("pl_edkat")) || !declaration::katRok(static_cast<double>(year), dir, "PDF"))
         return std::nullopt;
-    return dir + shell::decl::longFileName(formType, owner.surname, rt::trim(owner.firstName),
-                                           shell::decl::nameIdentifier(owner.pesel, owner.nip), ".pdf");
+    return dir + declaration::longFileName(formType, owner.surname, rt::trim(owner.firstName),
+                                           declaration::nameIdentifier(owner.pesel, owner.nip), ".pdf");
 }
 
 }  // namespace forms

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "out/text_template.h"
+#include "document/text_template.h"
 #include "rt/value.h"
 
 namespace forms {
 
 // Prints the official form `code` from the run's `dane`; 0 when printed
-// (out::OfficialFormResult otherwise).  The name cells listed show "&" where
+// (document::OfficialFormResult otherwise).  The name cells listed show "&" where
 // a table holds "&amp;".  `pdfCopyDos` is the DOS path of the PDF copy;
 // nullopt for none.
 int printForm(const std::string& code, const std::string& storedTitle, const std::optional<std::string>& pdfCopyDos,
@@ -27,7 +27,7 @@ void printTemplatePage(const std::string& code, int page);
 // The same page filled from `cells` in place of `dane`, with `splice`'s
 // cells standing in for some of them (a run that prints its cells in
 // another numbering than it fills them).
-void printTemplatePage(const std::string& code, int page, const rt::Array& cells, const out::CellSplice& splice = {});
+void printTemplatePage(const std::string& code, int page, const rt::Array& cells, const document::CellSplice& splice = {});
 
 // The taxpayer a PDF copy is named after (texts as the cells hold them).
 struct CopyOwner {

@@ -41,7 +41,7 @@ bool computeRemuneration(MonthlyRows& rows, size_t from, size_t target) {
 }
 
 double roundedCell(rt::Money amount) {
-    return static_cast<double>(family::liczZaokr(amount, 1).zloty());
+    return static_cast<double>(family::roundForForm(amount, 1).zloty());
 }
 double roundedNotBelowZero(rt::Money amount) { return std::max(roundedCell(amount), 0.0); }
 
@@ -65,7 +65,7 @@ void rowsIntoCells(const MonthlyRows& rows, const CellLayout& layout, rt::Array&
                 case CellForm::AsHeld: put(dane, c.firstCell + k, amount.toDouble()); break;
                 case CellForm::Pair:
                     put(dane, c.firstCell + 2 * k, static_cast<double>(family::eInt(amount).zloty()));
-                    put(dane, c.firstCell + 2 * k + 1, family::dajGrosze(amount));
+                    put(dane, c.firstCell + 2 * k + 1, family::groszePartOf(amount));
                     break;
             }
         }

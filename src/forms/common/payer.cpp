@@ -21,7 +21,7 @@ void fillAddress(const PayerCells& c, const char* alias) {
     } else {
         for (size_t i = 0; i < 8; ++i) setCell(c.address + i, fieldTrim(alias, kAddressFields[i]));
     }
-    if (c.postCode) setCell(c.postCode, family::eTransfor(fieldText(alias, "kod"), "@R 99-999"));
+    if (c.postCode) setCell(c.postCode, family::formatByPicture(fieldText(alias, "kod"), "@R 99-999"));
     if (c.post) setCell(c.post, fieldTrim(alias, "poczta"));
 }
 
@@ -95,17 +95,17 @@ std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
         if (c.ownersNip) {
             std::string nip = fieldText(from, "nip");
             bool hasNip = !rt::isBlank(nip);
-            setCell(c.nip, hasNip ? family::dajNip(nip) : fieldText(from, "pesel"));
+            setCell(c.nip, hasNip ? family::formatNip(nip) : fieldText(from, "pesel"));
             if (c.peselLine) setCell(c.peselLine, std::string(hasNip ? "" : "________________________"));
             if (c.nipLine) setCell(c.nipLine, std::string(hasNip ? "____________" : ""));
         } else {
-            setCell(c.nip, family::dajNip(fieldText("zaklad", "nip")));
+            setCell(c.nip, family::formatNip(fieldText("zaklad", "nip")));
         }
         rt::Value dur = field(from, "d_ur");
         setCell(c.personName, fieldTrim(from, "nazwisko") + ", " + fieldTrim(from, "imie1") + ", " +
                                   rt::dtoc(dur.isDate() ? dur.asDate() : rt::Date()));
     } else {
-        setCell(c.nip, family::dajNip(fieldText("zaklad", "nip")));
+        setCell(c.nip, family::formatNip(fieldText("zaklad", "nip")));
         if (c.nipLine) setCell(c.nipLine, std::string(12, '_'));
         if (c.peselLine) setCell(c.peselLine, std::string());
         setCell(c.name, fieldTrim("zaklad", "nazwa") + regon);

@@ -30,10 +30,10 @@ const RunTables kStatementTables{"MAIN | SLOWNIK | STATUS | PODATNIK | PRZEDS | 
                                  "ssssssss"};
 
 FormRun::FunctionTables::FunctionTables() {
-    if (!family::initFunTabl()) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
+    if (!family::prepareFunctionTables()) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
 }
 
-FormRun::FunctionTables::~FunctionTables() { family::relFunTabl(); }
+FormRun::FunctionTables::~FunctionTables() { family::releaseFunctionTables(); }
 
 FormRun::FormRun(std::string storedTitle) : context_(std::move(storedTitle)) {}
 
@@ -46,7 +46,7 @@ bool FormRun::openRun(const RunTables& tables, RunNeeds needs) {
     tables_.emplace(tables.list, tables.modes);
     if (!tables_->isOpen()) return false;
     if (!plantFound()) return false;
-    family::danePlac(1);
+    family::loadPayrollCatalogue(1);
     return true;
 }
 

@@ -16,10 +16,10 @@
 
 #include <optional>
 
+#include "declaration/declaration_writer.h"
 #include "family/table_sets.h"
 #include "forms/common/run_report.h"
 #include "rt/vars.h"
-#include "shell/declaration/declaration_writer.h"
 
 namespace forms {
 
@@ -80,7 +80,7 @@ private:
     // function tables, the writer's run, the context, the variables last.
     rt::PrivateFrame frame_;
     RunContext context_;
-    std::optional<shell::decl::WriterRun> writer_;
+    std::optional<declaration::WriterRun> writer_;
     // The family's income-tax function tables, released on every way out.
     class FunctionTables {
     public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "declaration/declaration_writer.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/official_form_front.h"
 #include "family/screen/print_front.h"
@@ -10,7 +11,6 @@
 #include "forms/common/run_support.h"
 #include "rt/path.h"
 #include "rt/text.h"
-#include "shell/declaration/declaration_writer.h"
 
 namespace forms {
 namespace {
@@ -93,10 +93,10 @@ std::string employeeNamed() {
 }
 
 bool writeDeclaration(RunReport* report, std::string_view formType, double edition, bool perEmployee) {
-    if (!report) return shell::decl::edekl(formType, edition);
-    const size_t kept = report->files().keptFiles(out::FileKind::EDeclaration).size();
-    if (shell::decl::edekl(formType, edition)) return true;
-    if (report->files().keptFiles(out::FileKind::EDeclaration).size() != kept) return false;
+    if (!report) return declaration::edekl(formType, edition);
+    const size_t kept = report->files().keptFiles(document::FileKind::EDeclaration).size();
+    if (declaration::edekl(formType, edition)) return true;
+    if (report->files().keptFiles(document::FileKind::EDeclaration).size() != kept) return false;
     static const char* const kNotWritten = "e-deklaracja nie zostal`a zapisana";
     if (perEmployee) report->passOver(PassOver::NoForm, kNotWritten);
     else report->note(std::string("Deklaracja: ") + kNotWritten + ".");
@@ -118,7 +118,7 @@ void RunReport::note(std::string storedLine) {
 }
 
 std::vector<std::string> RunReport::lines() const {
-    using out::FileKind;
+    using document::FileKind;
     std::vector<std::string> out;
     kindLines(out, "Formularze urze`dowe (PDF)", files_.files(FileKind::OfficialForm));
     // Without a spooler nothing reached a printer: the clerk prints the
@@ -161,7 +161,7 @@ void RunReport::show(const std::string& storedTitle) const {
 
 void RunContext::finish() {
     family::screen::finishOfficialForms();
-    shell::decl::tellUnwrittenDeclarations();
+    declaration::tellUnwrittenDeclarations();
     if (stopped_ || varNum("komunikat") == 1) report_.stop();
     report_.show(title_);
 }

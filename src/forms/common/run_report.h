@@ -1,7 +1,7 @@
 #pragma once
 // What a form run did, told once at its end: how many official forms,
 // PDF copies, text prints and e-declarations it wrote and where (the
-// output layer notes each file as it writes it, out::RunFiles), the files
+// output layer notes each file as it writes it, document::RunFiles), the files
 // it kept as they were at the clerk's word, and every employee it passed
 // over with why.  The per-employee messages that would say the same
 // (a form kept in a file, a difference not written) give way to it.
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "out/run_files.h"
+#include "document/run_files.h"
 
 namespace forms {
 
@@ -46,8 +46,8 @@ public:
     void note(std::string storedLine);
 
     const std::vector<Entry>& passedOver() const { return passedOver_; }
-    const out::RunFiles& files() const { return files_; }
-    size_t officialForms() const { return files_.count(out::FileKind::OfficialForm); }
+    const document::RunFiles& files() const { return files_; }
+    size_t officialForms() const { return files_.count(document::FileKind::OfficialForm); }
 
     // The window's lines in display form, at most 74 columns each.
     std::vector<std::string> lines() const;
@@ -55,7 +55,7 @@ public:
     void show(const std::string& storedTitle) const;
 
 private:
-    out::RunFiles files_;  // from the run's start: every file it writes
+    document::RunFiles files_;  // from the run's start: every file it writes
     std::vector<Entry> passedOver_;
     std::vector<std::string> notes_;
     bool stopped_ = false;

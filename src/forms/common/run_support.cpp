@@ -25,7 +25,7 @@ void setVar(std::string_view name, rt::Value v) { rt::vars().assign(name, std::m
 void setPair(size_t whole, rt::Money amount) { setPair(family::dane(), whole, amount); }
 void setPair(rt::Array& d, size_t whole, rt::Money amount) {
     const double zloty = static_cast<double>(family::eInt(amount).zloty());
-    const int grosze = family::dajGrosze(amount);
+    const int grosze = family::groszePartOf(amount);
     // A pair past the vector's end is refused as setCell refuses it.
     if (whole >= 1 && whole < d.size()) {
         d[whole - 1].setNumber(zloty);
@@ -35,7 +35,7 @@ void setPair(rt::Array& d, size_t whole, rt::Money amount) {
     setCell(d, whole, rt::Value(zloty));
     setCell(d, whole + 1, rt::Value(grosze));
 }
-rt::Money roundedZloty(rt::Money amount) { return family::liczZaokr(amount, 1); }
+rt::Money roundedZloty(rt::Money amount) { return family::roundForForm(amount, 1); }
 void setWhole(size_t i, rt::Money amount) { setWhole(family::dane(), i, amount); }
 void setWhole(rt::Array& d, size_t i, rt::Money amount) {
     family::cellOf(d, i).setNumber(static_cast<double>(roundedZloty(amount).zloty()));

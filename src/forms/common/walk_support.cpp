@@ -155,7 +155,7 @@ EmployeeLock::~EmployeeLock() {
     if (main_) main_->unlock();
 }
 
-void putFilesOnDisk(out::SyncBatch& files) {
+void putFilesOnDisk(document::SyncBatch& files) {
     family::screen::finishOfficialForms();
     if (rt::Status flushed = files.flush(); !flushed) {
         // A file's path cut from its start, so that its name shows.

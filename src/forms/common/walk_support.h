@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "db/table.h"
+#include "document/atomic_writes.h"
 #include "forms/common/run_report.h"
-#include "out/atomic_file.h"
 
 namespace forms {
 
@@ -122,6 +122,6 @@ private:
 
 // The files a walk wrote reach the disk together at its end; a failure is
 // told (the walk's declarations may then be missing or short).
-void putFilesOnDisk(out::SyncBatch& files);
+void putFilesOnDisk(document::SyncBatch& files);
 
 }  // namespace forms

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "family/xml_tree.h"
-#include "out/xml_tree.h"
+#include "declaration/declaration_tree.h"
+#include "declaration/declaration_writer.h"
+#include "declaration/tree_helpers.h"
+#include "document/xml_tree.h"
 #include "forms/common/run_support.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/value.h"
-#include "shell/declaration/declaration_writer.h"
-#include "shell/declaration/tree_helpers.h"
 
 namespace forms {
 
@@ -18,7 +18,7 @@ namespace {
 // A builder's message, at the builders' place: whose declaration, the
 // message, and what follows of it.
 void tell(std::string_view message, std::string_view then) {
-    const std::string& subject = shell::decl::declarationSubject();
+    const std::string& subject = declaration::declarationSubject();
     if (subject.empty()) storedMessage(lines({std::string(message), std::string(then)}), 11, 15);
     else storedMessage(lines({subject, std::string(message), std::string(then)}), 11, 15);
 }
@@ -34,29 +34,29 @@ constexpr std::string_view kNoFile = "Plik nie zostanie zapisany!";
 
 void XmlSteps::node(const char* name) {
     if (!ok) return;
-    out::XmlTree* t = family::openXmlTree();
+    document::XmlTree* t = declaration::openXmlTree();
     if (t && t->addNode(name) && t->childNode()) return;
-    ok = shell::decl::vaAddNode(name);
+    ok = declaration::vaAddNode(name);
 }
 void XmlSteps::up() {
     if (!ok) return;
-    out::XmlTree* t = family::openXmlTree();
+    document::XmlTree* t = declaration::openXmlTree();
     if (t && t->parentNode()) return;
-    ok = shell::decl::vaParentNode();
+    ok = declaration::vaParentNode();
 }
 void XmlSteps::elem(std::string_view name, const rt::Value& v, int maxLen, bool bare) {
     if (!ok) return;
     if (v.isText()) elem(name, std::string_view(v.asText()), maxLen, bare);
     else if (v.isNumber()) number(name, v.asNum(), maxLen, bare);
-    else ok = shell::decl::vaAddElem(name, v, maxLen, bare);
+    else ok = declaration::vaAddElem(name, v, maxLen, bare);
 }
 void XmlSteps::number(std::string_view name, double n, int maxLen, bool bare) {
     if (!ok) return;
     if (bare) {
-        out::XmlTree* t = family::openXmlTree();
+        document::XmlTree* t = declaration::openXmlTree();
         if (t && t->addNumber(name, n, maxLen)) return;
     }
-    ok = shell::decl::vaAddNumber(name, n, maxLen, bare);
+    ok = declaration::vaAddNumber(name, n, maxLen, bare);
 }
 void XmlSteps::elem(std::string_view name, std::string_view text, int maxLen, bool bare) {
     if (!ok) return;
@@ -73,15 +73,15 @@ void XmlSteps::elem(std::string_view name, std::string_view text, int maxLen, bo
     }
     // A control character (a tab or a line end aside) has no place in an
     // XML document: the tree would refuse the element without telling why.
-    if (!out::xmlWritable(shown)) {
+    if (!document::xmlWritable(shown)) {
         missing("Element " + std::string(name) + ": tekst zawiera znak steruja`cy (niedozwolony w pliku XML)!");
         return;
     }
     if (bare) {
-        out::XmlTree* t = family::openXmlTree();
+        document::XmlTree* t = declaration::openXmlTree();
         if (t && t->addText(name, shown, maxLen)) return;
     }
-    ok = shell::decl::vaAddText(name, shown, maxLen, bare);
+    ok = declaration::vaAddText(name, shown, maxLen, bare);
 }
 void XmlSteps::missing(std::string_view message) {
     if (!ok) return;

@@ -36,7 +36,7 @@ public:
     // A datum the file cannot go without is missing (or is no datum the
     // office can read): the message and a failed build.  Every message of
     // a build that fails names whose declaration it is (when the writer
-    // says, shell::decl::declarationSubject) and says that no file is
+    // says, declaration::declarationSubject) and says that no file is
     // written.
     void missing(std::string_view message);
     // A datum the file takes that the clerk should look at: the message,

@@ -10,12 +10,12 @@
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/other_income.h"
-#include "forms/pit11/cells.h"
-#include "forms/pit11/employee_routine.h"
-#include "forms/common/run_variables.h"
 #include "forms/common/run_support.h"
-#include "rt/vars.h"
+#include "forms/common/run_variables.h"
+#include "forms/pit11/employee_routine.h"
+#include "forms/pit11/pit11_cells.h"
 #include "rt/text.h"
+#include "rt/vars.h"
 
 namespace forms::pit11 {
 namespace {

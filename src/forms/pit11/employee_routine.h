@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "document/text_template.h"
 #include "forms/common/run_report.h"
 #include "forms/common/taxpayer_residence.h"
-#include "forms/pit11/edition_table.h"
-#include "out/text_template.h"
+#include "forms/pit11/pit11_edition_table.h"
 #include "rt/money.h"
 #include "rt/value.h"
 
@@ -147,7 +147,7 @@ private:
 // vector read as PeriodCells numbers it, the period's two texts (kept in
 // `RunState::periodPrintTexts`) standing in for cell 2; the vector itself
 // is neither copied nor changed.
-out::CellSplice periodPrintSplice(EmployeeJob& job);
+document::CellSplice periodPrintSplice(EmployeeJob& job);
 
 // The box amounts: amounts into the cells, the grosze warning, the
 // signatories, the tax office and the purpose (editions 25 to 27; before them the

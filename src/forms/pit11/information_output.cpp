@@ -7,22 +7,22 @@
 #include <cstdlib>
 
 #include "db/work_areas.h"
+#include "declaration/declaration_writer.h"
+#include "declaration/justification_print.h"
+#include "document/official_form.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
-#include "forms/pit11/cells.h"
-#include "forms/pit11/employee_routine.h"
 #include "forms/common/run_variables.h"
+#include "forms/pit11/employee_routine.h"
 #include "forms/pit11/page_start.h"
-#include "out/official_form.h"
+#include "forms/pit11/pit11_cells.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/text.h"
 #include "rt/vars.h"
-#include "shell/declaration/declaration_writer.h"
-#include "shell/declaration/justification_print.h"
 
 namespace forms::pit11 {
 namespace {
@@ -99,7 +99,7 @@ bool textPrint(EmployeeJob& job) {
         }
     } closer{own};
     const rt::Array& cells = dane();
-    const out::CellSplice splice = ed.incomePeriod ? periodPrintSplice(job) : out::CellSplice();
+    const document::CellSplice splice = ed.incomePeriod ? periodPrintSplice(job) : document::CellSplice();
     const bool ask = runvar::pl_pytaj_nr().flag();
     const bool allPages = runvar::pl_strony().num() == 1;
     while (page <= ed.textPages) {
@@ -119,7 +119,7 @@ bool textPrint(EmployeeJob& job) {
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
     // A correction's justification, on a page of its own after the form.
-    if (ed.justification) shell::decl::uzasKor(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
+    if (ed.justification) declaration::uzasKor(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
                              rt::vars().get("tabed"));
     return true;
 }
@@ -154,13 +154,13 @@ bool makeDeclaration(EmployeeJob& job) {
 // cells from 3 on one further, as PeriodCells numbers them; the print
 // reads the vector through a splice, so that the vector is neither
 // shifted and back nor copied for every employee.
-out::CellSplice periodPrintSplice(EmployeeJob& job) {
+document::CellSplice periodPrintSplice(EmployeeJob& job) {
     std::array<rt::Value, 2>& texts = job.run().periodPrintTexts;
     const bool known = job.periodKnown;
     const int year = known ? job.periodTo.year() : 0;
     texts[0].setText(known ? periodCell(job.periodFrom, year, false) : std::string());
     texts[1].setText(known ? periodCell(job.periodTo, year, false) : std::string());
-    return out::CellSplice{2, 1, texts};
+    return document::CellSplice{2, 1, texts};
 }
 
 PeriodCells::PeriodCells(const EmployeeJob& job, bool original) {
@@ -192,7 +192,7 @@ bool outputStage(EmployeeJob& job) {
             if (!filed) passOver(job, PassOver::Stopped);
         } else if (runvar::oryginal().flag()) {
             zwrot = printOriginal(job);
-            if (zwrot == out::kFormNoLayout || zwrot == out::kFormNotWritten)
+            if (zwrot == document::kFormNoLayout || zwrot == document::kFormNotWritten)
                 passOver(job, PassOver::NoForm, "formularz nie zostal` zapisany");
         } else if (hasTextPrint) {
             if (!textPrint(job)) {

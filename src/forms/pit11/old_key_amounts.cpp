@@ -15,9 +15,9 @@
 #include "forms/common/engine_in_use.h"
 #include "forms/common/other_income.h"
 #include "forms/common/run_support.h"
-#include "forms/pit11/cells.h"
-#include "forms/pit11/employee_routine.h"
 #include "forms/common/run_variables.h"
+#include "forms/pit11/employee_routine.h"
+#include "forms/pit11/pit11_cells.h"
 #include "rt/vars.h"
 
 namespace forms::pit11 {

@@ -9,6 +9,10 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "declaration/boxed_entry.h"
+#include "declaration/data_checks.h"
+#include "declaration/declaration_writer.h"
+#include "document/atomic_writes.h"
 #include "family/fun_tables.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
@@ -19,21 +23,17 @@
 #include "family/table_sets.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
-#include "forms/common/run_report.h"
 #include "forms/common/run_opening.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
-#include "forms/pit11/cells.h"
 #include "forms/pit11/employee_routine.h"
-#include "out/atomic_file.h"
+#include "forms/pit11/pit11_cells.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "shell/declaration/boxed_entry.h"
-#include "shell/declaration/data_checks.h"
-#include "shell/declaration/declaration_writer.h"
 #include "shell/params/box_chars.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
@@ -107,7 +107,7 @@ void payerPart(RunState& run, const Pit11Edition& edition) {
         setCell(cells.name, cellText(cells.name) + ", " + fieldTrim("podatnik", "pesel"));
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     if (edition.payerAddressCheck &&
-        !shell::decl::sprDaneDoDekl(cells::kPayerAddress, cells::kPayerPostOffice, rt::vars().get("dane"),
+        !declaration::checkDeclarationCells(cells::kPayerAddress, cells::kPayerPostOffice, rt::vars().get("dane"),
                                     {cells::kPayerStreet, cells::kPayerFlat},
                                     "Brak wymaganych danych adresowych pl`atnika.", "")) {
         run.stop();
@@ -187,7 +187,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
         else if (answer == 2) setVar("pl_org_pdf", false);
         else if (answer == 3) {
             form.closeTables();
-            family::relFunTabl();
+            family::releaseFunctionTables();
             return;
         }
     }
@@ -208,7 +208,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
          }))) {
         givePdfBack(run);
         form.closeTables();
-        family::relFunTabl();
+        family::releaseFunctionTables();
         return;
     }
 
@@ -230,7 +230,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
             askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
         if (lastKey() == kEsc) korekta = false;
         else if (korekta && edition.justification)
-            shell::decl::edParDekl("Uzasadnienie przyczyn korekty",
+            declaration::editBoxedValues("Uzasadnienie przyczyn korekty",
                                    rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")}),
                                    v.get("tabed"));
         // Esc at the purpose or at the justification: the stop question.
@@ -257,7 +257,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
             // directory: list it once, not once per new name, and put the
             // files on disk together at the end.
             rt::CachedListings listings;
-            out::SyncBatch files;
+            document::SyncBatch files;
             try {
                 const annual::WalkRules rules = walkRules(edition);
                 RangeWalks walks;

@@ -2,9 +2,9 @@
 // The PIT-11 run of editions 25 to 27 (PIT11_25, PIT11_26, PIT11_27): one
 // run skeleton, the edition chosen by the row it is given.
 
-#include "forms/common/payer.h"
-#include "forms/pit11/edition_table.h"
 #include "forms/common/annual_walks.h"
+#include "forms/common/payer.h"
+#include "forms/pit11/pit11_edition_table.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "db/work_areas.h"
+#include "declaration/data_checks.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/family_dialogs.h"
@@ -14,16 +15,15 @@
 #include "forms/common/annual_run.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
-#include "forms/common/taxpayer_residence.h"
-#include "forms/pit11/cells.h"
-#include "forms/pit11/employee_routine.h"
 #include "forms/common/run_variables.h"
+#include "forms/common/taxpayer_residence.h"
+#include "forms/pit11/employee_routine.h"
+#include "forms/pit11/pit11_cells.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/functions.h"
 #include "rt/text.h"
 #include "rt/vars.h"
-#include "shell/declaration/data_checks.h"
 #include "tui/read.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
@@ -157,7 +157,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     {
         annual::CellWriter w;
         w.text(cells::kPitR, f.logical(kPitr) ? "@1" : "@2");
-        w.text(cells::kTaxpayerNip, family::dajNip(f.text(kNrNip)));
+        w.text(cells::kTaxpayerNip, family::formatNip(f.text(kNrNip)));
         w.text(cells::kSurname, names.trimmed(0));
         w.text(cells::kFirstName, names.trimmed(1));
         rt::Value birth = f.value(kDataUr);
@@ -221,7 +221,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
                 for (size_t c : {cells::kIdentifier, size_t{cells::kIdLinePeselFiller}, size_t{cells::kIdLineNipFiller}})
                     setCell(c, std::string());
         } else {
-            storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", shell::decl::notMadeLine()}), 11, 15);
+            storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", declaration::notMadeLine()}), 11, 15);
             passOver(job, PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
             run.stop();
         }

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "forms/pit11/xml_builder.h"
+#include "forms/pit11/pit11_xml_builder.h"
 
 namespace forms::pit11 {
 namespace {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "declaration/payment_data.h"
+#include "document/official_form.h"
 #include "family/export_folder.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
@@ -15,9 +17,7 @@
 #include "forms/common/monthly_rows.h"
 #include "forms/common/run_support.h"
 #include "forms/pit4/monthly_run.h"
-#include "out/official_form.h"
 #include "rt/path.h"
-#include "shell/declaration/payment_data.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -62,7 +62,7 @@ void paymentData(rt::Money collected, rt::Value& due, rt::Value& wynagr) {
     rt::Value shown = num(collected), sposob(1), date;
     rt::Args a;
     for (rt::Value* v : {&shown, &due, &sposob, &date, &wynagr}) a.pushRef(v);
-    shell::decl::deklPar(a);
+    declaration::editPaymentData(a);
 }
 
 // The two pages of the text template, with the page chooser and the return
@@ -87,7 +87,7 @@ void declarationOutput(const MonthlyRun& run) {
     const MonthlyEdition& e = run.edition;
     if (run.oryginal) {
         const int printed = printForm(e.formCode, e.title, std::nullopt, {e.payer.name});
-        if (printed == out::kFormNoLayout || printed == out::kFormNotWritten)
+        if (printed == document::kFormNoLayout || printed == document::kFormNotWritten)
             run.context.report().note("Deklaracja nie zostal`a wykonana: formularz nie zostal` zapisany.");
         return;
     }
@@ -132,7 +132,7 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
     setVar("pl_wyd_org", true);
     const int printed = printForm(e.formCode, e.title, copy, {e.payer.name});
     setVar("pl_wyd_org", before);
-    if (printed == out::kFormNoLayout || printed == out::kFormNotWritten)
+    if (printed == document::kFormNoLayout || printed == document::kFormNotWritten)
         run.context.report().note("Dowo`d nie zostal` wykonany: formularz nie zostal` zapisany.");
 
     const double przelew = varNum("pl_przelp4");

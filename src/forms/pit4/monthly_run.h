@@ -7,8 +7,8 @@
 
 #include "family/screen/transfer_order.h"
 #include "forms/common/run_report.h"
-#include "forms/pit4/edition_table.h"
-#include "forms/pit4/monthly_sums.h"
+#include "forms/pit4/pit4_edition_table.h"
+#include "forms/pit4/pit4_monthly_sums.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 

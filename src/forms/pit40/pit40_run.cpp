@@ -8,6 +8,9 @@
 
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
+#include "declaration/declaration_writer.h"
+#include "declaration/justification_print.h"
+#include "document/official_form.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/family_windows.h"
@@ -26,12 +29,9 @@
 #include "forms/common/taxpayer_residence.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit40/difference_write.h"
-#include "out/official_form.h"
 #include "rt/error.h"
 #include "rt/text.h"
 #include "rt/vars.h"
-#include "shell/declaration/declaration_writer.h"
-#include "shell/declaration/justification_print.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -252,7 +252,7 @@ bool printOfficial(const Pit40Edition& e) {
     setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
     setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
     const int result = printForm(e.formCode, e.title, std::nullopt, {kPayerName, e.run.boxes + 1});
-    return result != out::kFormNoLayout && result != out::kFormNotWritten;
+    return result != document::kFormNoLayout && result != document::kFormNotWritten;
 }
 
 // The label in front of the identifier on the text print: the NIP or the
@@ -295,8 +295,8 @@ bool textPrint(const Pit40Edition& e) {
         // The person's line is made only when a justification is printed.
         const rt::Value* tabed = runvar::tabed().find();
         if (!tabed) tabed = &rt::vars().get("tabed");  // none: the error it gives
-        if (shell::decl::justificationGiven(*tabed))
-            shell::decl::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), *tabed);
+        if (declaration::justificationGiven(*tabed))
+            declaration::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), *tabed);
     }
     own.close();
     return true;

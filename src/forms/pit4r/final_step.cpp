@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <optional>
 
+#include "declaration/boxed_entry.h"
+#include "declaration/data_checks.h"
+#include "declaration/declaration_writer.h"
+#include "declaration/justification_print.h"
 #include "family/screen/family_dialogs.h"
-#include "forms/common/form_output.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
 #include "forms/common/employer_output.h"
+#include "forms/common/form_output.h"
 #include "forms/common/monthly_entry.h"
-#include "forms/pit4r/cells.h"
-#include "forms/pit4r/pit4r_run.h"
 #include "forms/common/run_support.h"
+#include "forms/pit4r/pit4r_cells.h"
+#include "forms/pit4r/pit4r_run.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
-#include "shell/declaration/boxed_entry.h"
-#include "shell/declaration/data_checks.h"
-#include "shell/declaration/declaration_writer.h"
-#include "shell/declaration/justification_print.h"
 #include "tui/keyboard.h"
 
 namespace forms::pit4r {
@@ -54,7 +54,7 @@ void remunerationAndExplanations(MonthlyRows& m, bool byHand, rt::Value& tabed) 
         fromNumbers(enterMonths("Wprowadz` kwoty wynagr. z tyt.terminowego",
                                 "wpl`acania pod.dochod.za poszcz.miesia`ce:", toNumbers(m[row::kRemuneration])));
     rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-    shell::decl::edParDekl("Wyjas`nienia dotycza`ce wpl`aty", labels, tabed);
+    declaration::editBoxedValues("Wyjas`nienia dotycza`ce wpl`aty", labels, tabed);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void finalStep(Pit4rRun& run) {
     for (size_t i = 0; i < 3; ++i) setCell(cell::kExplanations + i, tabed.asArray()[i]);
 
     RunReport& report = run.context.report();
-    if (!shell::decl::sprDaneDoDekl(cell::kOffice, cell::kOffice, rt::vars().get("dane"), {},
+    if (!declaration::checkDeclarationCells(cell::kOffice, cell::kOffice, rt::vars().get("dane"), {},
                                     "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;

@@ -8,25 +8,25 @@
 
 
 #include "db/work_areas.h"
+#include "declaration/declaration_writer.h"
 #include "family/identifiers.h"
 #include "family/layout_names.h"
 #include "family/payroll.h"
 #include "family/screen/official_form_front.h"
 #include "family/table_sets.h"
+#include "forms/common/employer_payer.h"
+#include "forms/common/employer_run.h"
+#include "forms/common/employer_walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
-#include "forms/common/employer_payer.h"
-#include "forms/common/employer_run.h"
-#include "forms/common/employer_walks.h"
-#include "forms/pit4r/cells.h"
+#include "forms/pit4r/pit4r_cells.h"
 #include "forms/pit4r/sums.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "shell/declaration/declaration_writer.h"
 
 namespace forms::pit4r {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "forms/common/payer.h"
 #include "forms/common/run_report.h"
-#include "forms/pit4r/edition_table.h"
 #include "forms/pit4r/monthly.h"
+#include "forms/pit4r/pit4r_edition_table.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 

@@ -2,13 +2,13 @@
 
 #include <optional>
 
+#include "declaration/data_checks.h"
+#include "declaration/declaration_writer.h"
 #include "forms/common/employer_output.h"
 #include "forms/common/monthly_entry.h"
 #include "forms/common/run_support.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "rt/vars.h"
-#include "shell/declaration/data_checks.h"
-#include "shell/declaration/declaration_writer.h"
 
 namespace forms::pit8ar {
 namespace {
@@ -40,7 +40,7 @@ void declarationStep(Pit8arRun& run) {
     rowsIntoCells(m, dueCells(), dane());
 
     RunReport& report = run.context.report();
-    if (!shell::decl::sprDaneDoDekl(static_cast<int>(cell::kOffice), static_cast<int>(cell::kOffice),
+    if (!declaration::checkDeclarationCells(static_cast<int>(cell::kOffice), static_cast<int>(cell::kOffice),
                                     rt::vars().get("dane"), {}, "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;

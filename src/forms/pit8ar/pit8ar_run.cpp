@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "declaration/declaration_writer.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/official_form_front.h"
@@ -20,7 +21,6 @@
 #include "forms/common/run_support.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "shell/declaration/declaration_writer.h"
 
 namespace forms::pit8ar {
 namespace {

@@ -6,7 +6,7 @@
 #include "forms/common/employer_payer.h"
 #include "forms/common/monthly_rows.h"
 #include "forms/common/run_report.h"
-#include "forms/pit8ar/edition_table.h"
+#include "forms/pit8ar/pit8ar_edition_table.h"
 #include "forms/pit8ar/rows.h"
 #include "rt/functions.h"
 #include "rt/value.h"

@@ -12,11 +12,14 @@
 #include <array>
 #include <optional>
 
+#include "forms/pit8c/pit8c_run.h"
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
-#include "family/table_sets.h"
+#include "declaration/declaration_writer.h"
+#include "document/official_form.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/official_form_front.h"
+#include "family/table_sets.h"
 #include "forms/common/annual_calculation.h"
 #include "forms/common/annual_cells.h"
 #include "forms/common/editions.h"
@@ -26,13 +29,10 @@
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
-#include "forms/pit8c/pit8c_run.h"
-#include "out/official_form.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
 #include "rt/vars.h"
-#include "shell/declaration/declaration_writer.h"
 #include "tui/screen.h"
 
 namespace forms::pit8c {
@@ -94,7 +94,7 @@ void output(const Pit8cEdition& e, RunContext& context) {
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
         setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
         const int printed = printForm(e.formCode, e.title, std::nullopt, {kCompanyName});
-        if (printed == out::kFormNoLayout || printed == out::kFormNotWritten)
+        if (printed == document::kFormNoLayout || printed == document::kFormNotWritten)
             report.passOver(PassOver::NoForm, "formularz nie zostal` zapisany");
         return;
     }

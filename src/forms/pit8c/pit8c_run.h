@@ -3,7 +3,7 @@
 // per person, the kinds of income, the tax chain, the checks and the
 // official form or the e-declaration.
 
-#include "forms/pit8c/edition_table.h"
+#include "forms/pit8c/pit8c_edition_table.h"
 #include "rt/functions.h"
 #include "rt/value.h"
 

@@ -10,7 +10,7 @@
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
-#include "shell/startup/parameter_file.h"
+#include "shell/params/parameter_file.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/ui/palette.h"
@@ -98,7 +98,7 @@ void annualDifference() {
     db::AreaGuard keepArea;
     family::TableSet algorytm("ALGORYTM", "E");
     if (!algorytm.isOpen()) return;
-    family::danePlac(15);
+    family::loadPayrollCatalogue(15);
     // Taken over at once: the older layout's item is kept even when the
     // user leaves the picker with Esc.
     takeOverLegacyItem();
@@ -141,7 +141,7 @@ void annualDifference() {
         family::screen::restoreStatus();
         family::screen::showStatus(family::screen::numberedStatusText(2));
     }
-    family::danePlac(1);
+    family::loadPayrollCatalogue(1);
 }
 
 void taxTable() {

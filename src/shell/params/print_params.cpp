@@ -11,7 +11,7 @@
 #include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/params/in_place.h"
-#include "shell/startup/parameter_file.h"
+#include "shell/params/parameter_file.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
 #include "tui/ui/palette.h"
@@ -167,7 +167,7 @@ void parPodat() {
             // are to be written into it.
             editText(lay.optionRow(13), lay.optionCol(13), dir, "@S35", [&c](const rt::Value& v) {
                 if (c.edekl == 1) return true;
-                if (v.isText() && family::sprawdzKat(rt::trim(v.asText()))) return true;
+                if (v.isText() && family::ensureDirectory(rt::trim(v.asText()))) return true;
                 // Told, or the field would hold the cursor without a word.
                 family::screen::message({rt::fromBackquote("Brak lub bl`a`d tworzenia katalogu docelowego!")}, true,
                                         0, 0);

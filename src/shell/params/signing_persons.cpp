@@ -3,13 +3,13 @@
 #include <string>
 
 #include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
 #include "family/text_helpers.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 #include "shell/params/in_place.h"
-#include "family/screen/status_line.h"
-#include "shell/startup/parameter_file.h"
+#include "shell/params/parameter_file.h"
 #include "tui/ui/palette.h"
 
 namespace shell::params {

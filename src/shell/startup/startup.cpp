@@ -9,10 +9,10 @@
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/main_loop.h"
-#include "family/screen/register.h"
+#include "family/screen/register_family_screen.h"
 #include "rt/codepage.h"
 #include "rt/functions.h"
-#include "shell/startup/parameter_file.h"
+#include "shell/params/parameter_file.h"
 #include "tui/read.h"
 #include "tui/screen.h"
 
@@ -158,7 +158,7 @@ bool totalPod(rt::Date today) {
     v.assign("pustykod", std::string(3, '\xFF'));
     setContextVariable("wyr_on", contextValue("dev_b_on"));
     setContextVariable("wyr_off", contextValue("dev_b_off"));
-    family::danePlac(1);
+    family::loadPayrollCatalogue(1);
     declarePublicParameters(today);
     family::screen::closeFamilyWindow(loading);
 

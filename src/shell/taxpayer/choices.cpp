@@ -95,7 +95,7 @@ void bindF3() {
     tui::setKey(key::F3, [](const tui::KeyContext&) { parPd(); });
 }
 void bindF4() {
-    tui::setKey(key::F4, [](const tui::KeyContext&) { daneZagra(); });
+    tui::setKey(key::F4, [](const tui::KeyContext&) { editForeignData(); });
 }
 void unbind(int k) { tui::setKey(k, tui::KeyHandler()); }
 
@@ -133,7 +133,7 @@ void wybierz(const tui::KeyContext& c) {
     if (option == 0) showOffers();
 }
 
-bool sprSkarb() {
+bool checkTaxOffice() {
     if (tui::lastKey() == key::F2) return true;
     unbind(key::F2);
     unbind(key::F3);
@@ -149,15 +149,15 @@ bool sprSkarb() {
     return true;
 }
 
-void dajSkarb(const tui::KeyContext& c) {
+void pickTaxOffice(const tui::KeyContext& c) {
     if (c.readVar != "SKARB") return;
     CountryTableAside aside;
     unbind(key::F2);
     callFamily("F1_SKARB", {std::string()});
-    tui::setKey(key::F2, [](const tui::KeyContext& k) { dajSkarb(k); });
+    tui::setKey(key::F2, [](const tui::KeyContext& k) { pickTaxOffice(k); });
 }
 
-bool sprKraj(const std::string& code) {
+bool checkCountry(const std::string& code) {
     if (!rt::isBlank(code) && code != "PL") tui::putKey(key::F4);
     return true;
 }

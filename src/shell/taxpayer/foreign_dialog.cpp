@@ -130,7 +130,7 @@ void blankOut(rt::Value& v) { v = rt::Value(std::string(textOf(v).size(), ' '));
 
 }  // namespace
 
-bool daneZagra() {
+bool editForeignData() {
     OpenForm* f = openForm();
     if (!f) return true;
     TaxData& d = f->data;

@@ -84,7 +84,7 @@ std::string joinZus(const InsuranceFlags& f) {
     return f.partA + f.partB + f.kindChange + f.addressChange + f.kinshipChange + f.column8;
 }
 
-void dajOkresy(int x, int y) {
+void editInsuranceFlags(int x, int y) {
     db::Table* main = db::areas().find("main");
     db::Table* main2 = db::areas().find("main_2");
     if (!main || !main2) return;

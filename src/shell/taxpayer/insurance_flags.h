@@ -19,6 +19,6 @@ std::string joinZus(const InsuranceFlags& f);
 
 // DAJ_OKRESY(x, y): the dialog at row x, columns y to 79 - y, for the
 // employee on which MAIN and MAIN_2 stand; saves under MAIN_2's record lock.
-void dajOkresy(int x, int y);
+void editInsuranceFlags(int x, int y);
 
 }  // namespace shell::taxpayer

@@ -34,7 +34,7 @@ bool banksKept() {
     }
 }
 
-void wyborUrz() {
+void editTaxOffices() {
     // Asked at every call: a bank table made while the program runs counts.
     if (banksKept()) {
         rt::PrivateFrame frame;

@@ -7,6 +7,6 @@ namespace shell::taxpayer {
 bool banksKept();
 // WYBOR_URZ: the family's office editor, with the bank choice (the private
 // `_F2_BankBlok`) when the banks are kept.
-void wyborUrz();
+void editTaxOffices();
 
 }  // namespace shell::taxpayer

@@ -61,7 +61,7 @@ std::string adresPrac(int x, int y, int szer) {
     return handle;
 }
 
-void adresWyp(int x, int y) {
+void showAddressPreview(int x, int y) {
     db::AreaGuard area;
     ui::ColourState before = ui::selectSet(38);
     if (!g_frameShown) {
@@ -84,7 +84,7 @@ void adresWyp(int x, int y) {
                   family::przesun(blank(widthOf(main2, "NR_DOMU")), 24, "") +
                       family::przesun(blank(widthOf(main2, "NR_MIESZK")), 4, "#"));
     ui::port::put(x + 13, col,
-                  family::przesun(family::eTransfor(rt::Value(blank(widthOf(main2, "KOD"))), "99-999"), 6, "") +
+                  family::przesun(family::formatByPicture(rt::Value(blank(widthOf(main2, "KOD"))), "99-999"), 6, "") +
                       family::przesun(blank(widthOf(main2, "MIASTO")), 22, "#"));
     const std::string bold = ui::boldString(38);
     // The name comes from the register, so it is shown for every employee:
@@ -97,13 +97,13 @@ void adresWyp(int x, int y) {
         ui::port::put(x + 10, col, family::przesun(field("NR_DOMU"), 24, "") + family::przesun(field("NR_MIESZK"), 4, "#"),
                       bold);
         ui::port::put(x + 13, col,
-                      family::przesun(family::eTransfor(rt::Value(field("KOD")), "99-999"), 6, "") +
+                      family::przesun(family::formatByPicture(rt::Value(field("KOD")), "99-999"), 6, "") +
                           family::przesun(field("MIASTO"), 22, "#"),
                       bold);
     }
     ui::restoreColourState(before);
 }
 
-void ustawBylaRama() { g_frameShown = false; }
+void redrawPreviewFrame() { g_frameShown = false; }
 
 }  // namespace shell::taxpayer

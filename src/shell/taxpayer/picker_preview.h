@@ -11,8 +11,8 @@ namespace shell::taxpayer {
 std::string adresPrac(int x, int y, int szer);
 // ADRES_WYP(x, y): the address of the employee on which MAIN stands; the
 // frame is drawn first when it is not on the screen.
-void adresWyp(int x, int y);
+void showAddressPreview(int x, int y);
 // USTAW_BYLA_RAMA(): the next preview draws the frame again.
-void ustawBylaRama();
+void redrawPreviewFrame();
 
 }  // namespace shell::taxpayer

@@ -262,10 +262,10 @@ void drawForm(OpenForm& f, db::Table& main) {
     add({4, 48, "Data urodzenia:", &d.dataUr, "_data_ur", ""});
     add({5, 2, "Nr PESEL:", &d.pesel, "_nr_pesel", "99999999999"}).valid =
         identifierCheck(family::vpesel, "Nieprawidl`owy numer PESEL !");
-    add({5, 27, "Nr NIP:", &d.nip, "_nr_nip", ""}).valid = identifierCheck(family::vnip, "Nieprawidl`owy numer NIP !");
+    add({5, 27, "Nr NIP:", &d.nip, "_nr_nip", ""}).valid = identifierCheck(family::validNip, "Nieprawidl`owy numer NIP !");
 
     put(y + 7, x + 2, "ADR. ZAMIESZK.:");
-    add({7, 18, "Kraj:", &d.krajKod, "_kraj_kod", "@!"}).valid = [](tui::Get&) { return daneZagra(); };
+    add({7, 18, "Kraj:", &d.krajKod, "_kraj_kod", "@!"}).valid = [](tui::Get&) { return editForeignData(); };
     if (countryKnown(rt::trim(textOf(d.krajKod)))) {
         d.krajKod = rt::Value(currentCountryCode());
         d.kraj = rt::Value(currentCountryName());
@@ -285,7 +285,7 @@ void drawForm(OpenForm& f, db::Table& main) {
     tui::sayGet(y + 10, x + 17, "", tui::Get::bind(0, 0, d.poczta, "_poczta", "@S23")).storedNotation().when = polish;
     addText({10, 41, "Miejscowos`c`:", &d.miasto, "_miasto", "@S23"}).when = polish;
     tui::sayGet(y + 12, x + 2, disp("Urza`d Skarbowy "), tui::Get::byName(0, 0, "skarb", "@S58")).valid =
-        [](tui::Get&) { return sprSkarb(); };
+        [](tui::Get&) { return checkTaxOffice(); };
     add({15, 2, "Zwrot nienalex`nie pobranych s`wiadczen`...(art.26 ust.1 pkt 5)", &d.dokszt, "_dokszt",
          "999 999 999.99"});
 

@@ -35,11 +35,11 @@ void showOffers();
 
 // The handlers, as the key bindings and the field checks call them.
 void wybierz(const tui::KeyContext& c);  // WYBIERZ, F2
-bool sprSkarb();                         // SPR_SKARB, check of the office field
-void dajSkarb(const tui::KeyContext& c); // DAJ_SKARB
-bool sprKraj(const std::string& code);   // SPR_KRAJ
+bool checkTaxOffice();                         // SPR_SKARB, check of the office field
+void pickTaxOffice(const tui::KeyContext& c); // DAJ_SKARB
+bool checkCountry(const std::string& code);   // SPR_KRAJ
 void parPd();                            // PAR_PD, F3
-bool daneZagra();                        // DANE_ZAGRA, F4 and check of the country field
+bool editForeignData();                        // DANE_ZAGRA, F4 and check of the country field
 
 // The bindings that the handlers put back: F2 to WYBIERZ, F3 to PAR_PD,
 // F4 to DANE_ZAGRA; unbind() removes one.

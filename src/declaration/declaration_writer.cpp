@@ -1,0 +1,297 @@
+#include "declaration/declaration_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "declaration/declaration_tree.h"
+#include "declaration/dispatch_table.h"
+#include "declaration/file_names.h"
+#include "declaration/service_helpers.h"
+#include "document/run_files.h"
+#include "family/layout_names.h"
+#include "family/screen/family_dialogs.h"
+#include "family/text_helpers.h"
+#include "rt/atomic_file.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/functions.h"
+#include "rt/path.h"
+#include "rt/text.h"
+#include "rt/vars.h"
+
+namespace declaration {
+
+namespace {
+
+// The tree is released on every way out once it was opened, also when a
+// builder throws.
+class OpenTree {
+public:
+    ~OpenTree() {
+        if (open_) declaration::releaseDeclarationTree();
+    }
+    bool open() { return open_ = declaration::beginDeclarationTree(30); }
+
+private:
+    bool open_ = false;
+};
+
+WriterRun* g_writerRun = nullptr;
+
+std::string& subjectRef() {
+    static std::string subject;
+    return subject;
+}
+
+// The subject of the declaration being built, for as long as its builder
+// runs.
+class BuildingSubject {
+public:
+    BuildingSubject(const std::string& type, const DeclarationIdentity& who) {
+        std::string s = "E-deklaracja " + type;
+        if (who.person) s += ": " + rt::trim(who.person->surname) + " " + rt::trim(who.person->firstName);
+        // A control character in a name would move the message's text.
+        for (char& c : s)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        subjectRef() = std::move(s);
+    }
+    ~BuildingSubject() { subjectRef().clear(); }
+    BuildingSubject(const BuildingSubject&) = delete;
+    BuildingSubject& operator=(const BuildingSubject&) = delete;
+};
+
+// The identification the file's long name carries: the PESEL, or the
+// foreign number where the edition names it, else the NIP's digits.
+std::string identifierInName(const DeclarationIdentity::Person& p, ForeignNumberInName foreign) {
+    std::string identifier = p.pesel;
+    if (foreign == ForeignNumberInName::BeforePesel && !rt::isBlank(p.foreignNumber)) identifier = p.foreignNumber;
+    identifier = nameIdentifier(identifier, p.nip);
+    if (foreign == ForeignNumberInName::WhenNoOther && rt::isBlank(identifier)) identifier = rt::trim(p.foreignNumber);
+    return identifier;
+}
+
+// The clerk's answer to replacing a declaration already there: asked once
+// per run, before the first such file.
+bool replaceAllowed(WriterRun& run, const std::string& longName) {
+    if (run.replaceAsked) return run.replaceAllowed;
+    run.replaceAsked = true;
+    run.replaceAllowed = family::screen::decide(
+        false, rt::fromBackquote("Czy zasta`pic` istnieja`ce pliki e-deklaracji ?"),
+        {rt::fromBackquote("W katalogu e-deklaracji jest jux` plik"), longName.substr(0, 60),
+         rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
+         rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
+         rt::fromBackquote("Nie: zostawi je, a tych e-deklaracji nie zapisze.")});
+    return run.replaceAllowed;
+}
+
+// Once per run, before the first file whose namespace is a placeholder.
+void tellPlaceholder(WriterRun& run, const std::string& type, double edition) {
+    if (run.placeholderTold) return;
+    run.placeholderTold = true;
+    // The edition named as the menu and the other messages name it.
+    family::screen::storedMessage(
+        family::screen::lines({"E-deklaracja: " + family::editionName(type, static_cast<int>(edition)),
+                               "Tego pliku nie mox`na zl`ox`yc` elektronicznie: dla tego wzoru nie ma",
+                               "oficjalnego schematu e-deklaracji i urza`d skarbowy go nie przyjmie.",
+                               "Plik zostanie zapisany tylko do wgla`du."}),
+        0, 0);
+}
+
+// A declaration that could not be written: its file's name and why.
+void tellFailedWrite(const std::string& type, const std::string& longName, const rt::Status& why, int errorNumber) {
+    const std::string reason = errorNumber != 0 ? rt::systemReason(errorNumber) : why.message();
+    family::screen::storedMessage(
+        family::screen::lines({"E-deklaracja: " + type + ", bl`a`d zapisu pliku:", longName, rt::toBackquote(reason)}),
+        0, 0);
+}
+
+// A declaration whose document could not be made from its tree: the
+// template's name, the file's and why.
+void tellNotMade(const std::string& templateName, const std::string& longName, const rt::Status& why) {
+    family::screen::storedMessage(family::screen::lines({"Bl`a`d w utworzonym pliku XML dla wzorca: " + templateName,
+                                                         longName, rt::toBackquote(why.message())}),
+                                  0, 0);
+}
+
+// The declarations the writer's threads could not write (or make), told
+// in the order they were handed over; the tag holds the type, the long
+// name and the template's name, a line each.
+void tellFailedWrites() {
+    for (const rt::BackgroundWriteFailure& f : rt::takeBackgroundWriteFailures()) {
+        // Counted in the run when it was handed over: it was not written.
+        document::noteNotWritten(document::FileKind::EDeclaration, f.target);
+        std::string parts[3];
+        size_t from = 0;
+        for (std::string& part : parts) {
+            if (from > f.tag.size()) break;
+            const size_t cut = std::min(f.tag.find('\n', from), f.tag.size());
+            part = f.tag.substr(from, cut - from);
+            from = cut + 1;
+        }
+        if (!f.made) tellNotMade(parts[2], parts[1], f.status);
+        else tellFailedWrite(parts[0], parts[1], f.status, f.errorNumber);
+    }
+}
+
+}  // namespace
+
+WriterRun::WriterRun() : outer_(g_writerRun), unwinding_(std::uncaught_exceptions()) { g_writerRun = this; }
+
+WriterRun::~WriterRun() {
+    g_writerRun = outer_;
+    if (outer_) return;  // the outer run tells what is left
+    // Every declaration handed over is written (or failed) when the run
+    // ends; what failed is told here at the latest.
+    rt::waitForBackgroundWrites();
+    if (std::uncaught_exceptions() > unwinding_) {
+        // No screen while the run is being left by an error: the log.
+        for (const rt::BackgroundWriteFailure& f : rt::takeBackgroundWriteFailures())
+            std::fprintf(stderr, "%s: %s\n", f.target.string().c_str(), f.status.message().c_str());
+        return;
+    }
+    try {
+        tellFailedWrites();
+    } catch (...) {
+        // A message that cannot be shown (the keys of a script run out)
+        // must not end the program from a destructor.
+    }
+}
+
+WriterRun* WriterRun::current() { return g_writerRun; }
+
+const std::string& declarationSubject() { return subjectRef(); }
+
+void tellUnwrittenDeclarations() {
+    rt::waitForBackgroundWrites();
+    tellFailedWrites();
+}
+
+bool edekl(std::string_view formType, double edition, bool mayHandOver) {
+    // A pair without an electronic declaration (no form registered one)
+    // leaves no trace: no directory is made first.
+    WriterRun* kept = WriterRun::current();
+    const DeclarationEdition* row = nullptr;
+    if (kept && kept->lastEdition && static_cast<double>(kept->lastEdition->edition) == edition &&
+        kept->lastEdition->formType == formType) {
+        row = kept->lastEdition;
+    } else {
+        row = registeredDeclaration(formType, edition);
+        if (kept && row) kept->lastEdition = row;
+    }
+    if (!row || !row->build) return false;
+
+    const std::string type(formType);
+    static const rt::VarRef edkat("pl_edkat");
+    std::string root = edkat.text();
+    // Whether the root is still what it was (a builder may set it).
+    auto sameRoot = [&] {
+        const rt::Value* now = edkat.find();
+        return now && now->isText() ? now->asText() == root : root.empty();
+    };
+    // The directories a run writes into were checked (and made) for its
+    // first declaration; while the listings are cached a directory seen
+    // stands, so the checks would only convert the same paths again.
+    const unsigned long listingsRun = rt::cachedListingsRun();
+    WriterRun::YearDirectory* known = kept && listingsRun != 0 && kept->yearDirectory.listingsRun == listingsRun &&
+                                              kept->yearDirectory.root == root
+                                          ? &kept->yearDirectory
+                                          : nullptr;
+    if (!known && !family::ensureDirectory(root)) {
+        family::screen::storedMessage(family::screen::lines({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}), 0, 0);
+        return false;
+    }
+    OpenTree tree;
+    if (!tree.open()) {
+        family::screen::storedMessage(family::screen::lines({"Bl`a`d otwarcia bazy tymczasowej dla E-deklaracji: " + type + "!",
+              "Biex`a`ca operacja nie jest mox`liwa!"}),
+             0, 0);
+        return false;
+    }
+
+    // The builder does not change the cells: whose declaration it is stands
+    // for its messages and for the file's name.
+    const DeclarationIdentity who = row->identity ? row->identity() : DeclarationIdentity{};
+    bool built = false;
+    {
+        BuildingSubject subject(type, who);
+        built = row->build(type);
+    }
+    if (!built) return false;
+
+    const std::string& year = who.year;
+    std::string_view surname = "Nazwisko", firstName = "Imie";
+    std::string identifier = "PESEL";
+    if (who.person) {
+        surname = who.person->surname;
+        firstName = who.person->firstName;
+        identifier = identifierInName(*who.person, row->foreignNumber);
+    }
+
+    // The year directory's DOS and host paths: the run's kept ones (not
+    // copied) or made here.
+    std::string madeDir, madeHost;
+    const std::string* yearDirOf = &madeDir;
+    const std::string* yearHostOf = &madeHost;
+    if (known && known->year == year && sameRoot()) {
+        yearDirOf = &known->dos;
+        yearHostOf = &known->host;
+    } else {
+        if (!family::ensureDirectory(root) || !katRok(val(year), madeDir)) return false;
+        if (kept && listingsRun != 0 && sameRoot()) {
+            madeHost = rt::Path::toHost(madeDir);
+            kept->yearDirectory = {listingsRun, root, year, madeDir, madeHost};
+        }
+    }
+    const std::string& yearDir = *yearDirOf;
+    const std::string& yearHost = *yearHostOf;
+
+    // Written once, under its long name: the temporary file goes into the
+    // year's directory and is renamed to that name when it is whole.
+    const std::string longName = longFileName(formType, surname, firstName, identifier, ".xml");
+    WriterRun own;  // stands for the run when the caller keeps none
+    WriterRun& run = kept ? *kept : own;
+    // In a run whose files are put on disk together at its end, the file
+    // is handed to the writer's threads and the run goes on; what they
+    // could not write is told by the end of the run.
+    const bool handOver = mayHandOver && kept && rt::SyncBatch::active();
+    if (handOver) tellFailedWrites();
+    const std::string target =
+        yearHost.empty() ? rt::Path::toHost(yearDir + longName) : rt::Path::toHostIn(yearDir, yearHost, longName);
+    // One handed over and not yet written stands there already; the year
+    // directory's listing, kept for the run, answers for the rest.
+    if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) {
+        document::noteKept(document::FileKind::EDeclaration, target);
+        return false;
+    }
+    std::string templatePath;
+    templatePath.reserve(row->templateName.size() + 8);
+    templatePath.append("xml\\").append(row->templateName).append(".txt");
+    if (declaration::templateHasPlaceholderNamespace(templatePath)) tellPlaceholder(run, type, edition);
+    if (handOver) {
+        // The tree goes over whole: the writer's thread renders it too.
+        auto document = declaration::handOverDeclarationTree(templatePath);
+        if (!document) {
+            tellNotMade(row->templateName, longName, document.status());
+            return false;
+        }
+        rt::writeFileInBackground(target, std::move(*document), type + '\n' + longName + '\n' + row->templateName);
+        document::noteWritten(document::FileKind::EDeclaration, target);
+        return true;
+    }
+    rt::Result<std::string> document = declaration::renderDeclarationTree(templatePath);
+    if (!document) {
+        family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
+        return false;
+    }
+    rt::AtomicFile file(target);
+    rt::Status written = file.open();
+    if (written) written = file.write(*document);
+    if (written) written = file.commit();
+    if (!written) tellFailedWrite(type, longName, written, file.errorNumber());
+    else document::noteWritten(document::FileKind::EDeclaration, target);
+    return static_cast<bool>(written);
+}
+
+}  // namespace declaration

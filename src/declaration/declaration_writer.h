@@ -1,0 +1,79 @@
+#pragma once
+// EDEKL: one electronic declaration of a form run, from the open tree to
+// the file under its long name in the year directory.
+
+#include <string>
+#include <string_view>
+
+#include "declaration/dispatch_table.h"
+
+namespace declaration {
+
+// Opens a tree, lets the edition's builder (registered by its form,
+// dispatch_table.h) fill it from the run's `dane`,
+// writes it through the edition's template once, under its long name in
+// the year directory.  True when the file is written; in a run
+// (WriterRun) that puts its files on disk together (rt::SyncBatch) and
+// with `mayHandOver`, true when its bytes are made and handed to the
+// writer's threads (rt::writeFileInBackground): a file they cannot write
+// is told by the next declaration of the run or at the run's end, and
+// leaves no file.  A failed write is told with the file's name and why.
+// A pair that no form registered gives false with no directory, no file
+// and no message.
+//
+// Once per run (see WriterRun): before the first file that would replace
+// one already there, the clerk is asked whether to replace it and every
+// later one (no: those declarations are not written); before the first
+// file of an edition whose namespace is a marked placeholder, he is told
+// that the file cannot be filed electronically.
+bool edekl(std::string_view formType, double edition, bool mayHandOver = true);
+
+// Whose declaration the writer's builder is making now, for the builder's
+// messages: "E-deklaracja PIT-11: Kowalski Jan" (the surname and first
+// name of cells 18 and 19, a character no screen shows as "?"), or
+// "E-deklaracja PIT-4R" for an employer's declaration; empty while no
+// builder runs under the writer.
+const std::string& declarationSubject();
+
+// Waits for the declarations handed to the writer's threads and tells
+// those that could not be written (they are then not counted as the run's
+// files): a run calls it before it tells the clerk what it wrote.
+void tellUnwrittenDeclarations();
+
+// What the writer asks and tells once per form run: a run keeps one for
+// its time; the innermost one counts.  Without one every declaration asks
+// and tells for itself.  The outermost one, ending, waits for the
+// declarations handed over and tells those that could not be written.
+class WriterRun {
+public:
+    WriterRun();
+    ~WriterRun();
+    WriterRun(const WriterRun&) = delete;
+    WriterRun& operator=(const WriterRun&) = delete;
+
+    static WriterRun* current();
+
+    bool replaceAsked = false;
+    bool replaceAllowed = false;
+    bool placeholderTold = false;
+
+    // The year directory of the last declaration, as checked while the
+    // listings (rt::CachedListings) of that number were cached: the root
+    // directory setting and the year it was made from, its DOS path and
+    // its host path.
+    struct YearDirectory {
+        unsigned long listingsRun = 0;
+        std::string root, year, dos, host;
+    };
+    YearDirectory yearDirectory;
+
+    // The registered edition of the run's last declaration: a run makes
+    // the same form's declaration for every employee.
+    const DeclarationEdition* lastEdition = nullptr;
+
+private:
+    WriterRun* outer_;
+    int unwinding_;  // exceptions in flight when the run began
+};
+
+}  // namespace declaration

@@ -1,0 +1,175 @@
+// WYDR_OBL_PIT2: one PIT-2 statement, its cells and its print.
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "db/work_areas.h"
+#include "document/official_form.h"
+#include "family/identifiers.h"
+#include "family/screen/print_front.h"
+#include "forms/common/form_output.h"
+#include "forms/common/run_support.h"
+#include "forms/common/walk_support.h"
+#include "forms/pit2/pit2_run.h"
+#include "rt/datefmt.h"
+#include "rt/error.h"
+#include "rt/text.h"
+#include "rt/vars.h"
+
+namespace forms::pit2 {
+namespace {
+
+// The employee's character fields of the statement, each with the cell it
+// fills (1 the NIP as stored, the rest trimmed); found once while the same
+// tables stay open.
+struct EmployeeField {
+    KnownField field;
+    size_t cell;
+    KnownField::Place place{};  // kept while the same tables stay open
+};
+thread_local EmployeeField employeeFields[] = {
+    {{"main_2", "nr_nip"}, 1},     {{"main", "nazwisko"}, 2},    {{"main", "imie"}, 3},
+    {{"main_2", "nr_pesel"}, 5},   {{"main_2", "wojewodz"}, 6},  {{"main_2", "powiat"}, 7},
+    {{"main_2", "gmina"}, 8},      {{"main_2", "ulica"}, 9},     {{"main_2", "nr_domu"}, 10},
+    {{"main_2", "nr_mieszk"}, 11}, {{"main_2", "miasto"}, 12},   {{"main_2", "kod"}, 13},
+    {{"main_2", "poczta"}, 14},
+};
+thread_local KnownField birthDate{"main_2", "data_ur"};
+// The open tables the places above were found in.
+thread_local const void* placesAreas = nullptr;
+thread_local uint64_t placesGeneration = 0;
+
+// The cell's text made the given one; a cell that holds a text keeps its
+// room.
+void putText(rt::Value& cell, std::string_view text) {
+    if (!cell.isText()) {
+        cell = rt::Value(std::string(text));
+        return;
+    }
+    // A text no longer than the one there is copied over it and the rest
+    // cut off (the library's assignment asks more); a longer one assigned.
+    std::string& s = cell.asText();
+    const size_t n = text.size();
+    if (n > s.size()) {
+        s.assign(text.data(), n);
+        return;
+    }
+    if (n > 0) std::memmove(s.data(), text.data(), n);
+    s.resize(n);
+}
+
+void fillEmployeeCells(bool oryginal) {
+    // The box vector is looked up once for the employee's cells; a cell
+    // beyond it is told as the lookup of that cell tells it.
+    rt::Array& cells = dane();
+    auto cellAt = [&cells](size_t i) -> rt::Value& { return i <= cells.size() ? cells[i - 1] : family::cellOf(cells, i); };
+    // The character fields are read from their records in place, each
+    // record's bytes taken once; where they lie is found again only when
+    // a table was opened or closed.
+    const db::WorkAreas& w = db::areas();
+    if (placesAreas != &w || placesGeneration != w.generation()) {
+        for (EmployeeField& f : employeeFields) f.place = f.field.place();
+        placesAreas = &w;
+        placesGeneration = w.generation();
+    }
+    db::Table* recordOf = nullptr;
+    std::string_view record;
+    for (EmployeeField& f : employeeFields) {
+        rt::Value& cell = cellAt(f.cell);
+        std::optional<std::string_view> bytes;
+        if (f.place.length > 0) {
+            if (f.place.table != recordOf) {
+                recordOf = f.place.table;
+                record = recordOf->recordBytes();
+            }
+            bytes = record.substr(f.place.offset, f.place.length);
+        } else {
+            bytes = f.field.bytes();
+        }
+        const rt::Value other = bytes ? rt::Value() : f.field.value();
+        const std::string_view stored = bytes ? *bytes : other.isText() ? std::string_view(other.asText()) : "";
+        if (f.cell == 1) {
+            // The NIP as DAJ_NIP gives it from the field as stored.
+            char room[13];
+            putText(cell, family::formatNip(stored, room));
+            continue;
+        }
+        putText(cell, rt::trimView(stored));
+    }
+    rt::Value born = birthDate.value();
+    rt::Date d = born.isDate() ? born.asDate() : rt::Date();
+    rt::Value& cell4 = cellAt(4);
+    if (oryginal)
+        cell4 = rt::Value(d);
+    else
+        putText(cell4, rt::dtoc(d));
+}
+
+// The text print: one page, the page chooser and the return to the page
+// when the parameters ask for them.  A stop of the whole run leaves by
+// rt::Break; false when this employee's page was given up.
+bool printTextPage(const StatementEdition& e) {
+    static rt::Variables::Symbol* const askSymbol = rt::vars().symbol("pl_pytaj_nr");
+    const rt::Value* asked = rt::vars().find(askSymbol);
+    const bool ask = asked && asked->isLogical() && asked->asBool();
+    int page = 1;
+    while (page < 2) {
+        if (ask && family::screen::choosePage(page, display(e.pageTitle), 1) == 0) {
+            if (askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) throw rt::Break();
+            return false;
+        }
+        printTemplatePage(e.formCode, page);
+        ++page;
+        if (page > 1 && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+void fillIdentifierCells() {
+    rt::Array& cells = dane();
+    if (cells.size() < 20) throw rt::Error("dane: no cell 20");
+    auto text = [&cells](size_t i) -> std::string_view {
+        return cells[i - 1].isText() ? std::string_view(cells[i - 1].asText()) : std::string_view();
+    };
+    // A NIP is what DAJ_NIP gives, unless empty or blank; tested before
+    // the official form takes its dashes out.
+    if (!rt::isBlank(text(1))) {
+        putText(cells[16], "Identyfikator podatkowy NIP podatnika  .");
+        putText(cells[17], text(1));
+        putText(cells[18], std::string_view());
+        putText(cells[19], "____________");
+    } else {
+        putText(cells[16], "Numer PESEL podatnika                  .");
+        putText(cells[17], text(5));
+        putText(cells[18], "________________________");
+        putText(cells[19], std::string_view());
+    }
+}
+
+bool printStatement(const StatementEdition& e, bool oryginal) {
+    // MAIN current and the employee's record held for his statement; it
+    // is made whether or not the lock was granted.  The caller's work area
+    // is selected again however the statement ends.
+    db::AreaGuard area;
+    EmployeeLock lock;
+    fillEmployeeCells(oryginal);
+    fillIdentifierCells();
+    if (oryginal) {
+        setCell(1, removeHyphens(cellText(1)));
+        setCell(18, removeHyphens(cellText(18)));
+        const bool before = varBool("pl_wyd_org");
+        setVar("pl_wyd_org", true);
+        struct Restore {
+            bool v;
+            ~Restore() { setVar("pl_wyd_org", v); }
+        } restore{before};
+        const int printed = printForm(e.formCode, e.title, std::nullopt, {15});
+        return printed != document::kFormNoLayout && printed != document::kFormNotWritten;
+    }
+    return printTextPage(e);
+}
+
+}  // namespace forms::pit2

@@ -1,0 +1,16 @@
+#pragma once
+// EDP40_19, EDP40_20, EDP40_22: the electronic declaration of one
+// employee's PIT-40 of an edition, built on the open declaration tree from
+// the run's box vector `dane`, `_kod_us`, `pod_kod_kraju`, `tabed` and
+// MAIN_2's `druk_nip`.  False (after the message of the failing check)
+// when no file is to be written.
+
+#include <string>
+
+#include "forms/pit40/pit40_edition_table.h"
+
+namespace forms::pit40 {
+
+bool buildPit40Declaration(const Pit40Edition& edition, const std::string& formType);
+
+}  // namespace forms::pit40

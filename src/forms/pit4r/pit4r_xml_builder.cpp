@@ -1,0 +1,49 @@
+#include "forms/pit4r/pit4r_xml_builder.h"
+
+#include "forms/common/declaration_parts.h"
+#include "forms/common/run_support.h"
+#include "forms/common/xml_steps.h"
+#include "forms/pit4r/pit4r_cells.h"
+#include "rt/codepage.h"
+#include "rt/text.h"
+#include "rt/vars.h"
+
+namespace forms::pit4r {
+namespace {
+
+constexpr bool kPlain = true;
+constexpr bool kBlock = false;
+
+std::string secondChar(const std::string& s) { return s.size() >= 2 ? s.substr(1, 1) : std::string(); }
+
+void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLength) { s.elem(name, v, maxLength, kPlain); }
+
+}  // namespace
+
+bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
+    XmlSteps s;
+    declarationHeader(s, {formType, formType, e.number, 'P', 100, cellIn(dane(), cell::kYear), "Nie wypel`niony KOD urze`du skarbowego!"});
+    PayerPart payer;
+    payer.regon = e.regonInName;
+    payerPart(s, payer);
+    s.node("PozycjeSzczegolowe");
+    if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
+        s.elem("P_7", secondChar(cellText(cell::kCorrectionKind)), 1, kBlock);
+    const rt::Array& d = dane();
+    for (const auto& run : e.items)
+        for (int n = run.first; n <= run.last && s.ok; ++n)
+            elem(s, "P_" + std::to_string(n), cellIn(d, static_cast<size_t>(n + run.offset)), 15);
+    const std::string explanations =
+        cellText(cell::kExplanations) + cellText(cell::kExplanations + 1) + cellText(cell::kExplanations + 2);
+    if (!rt::isBlank(explanations)) s.elem("P_" + std::to_string(e.explanationsItem), explanations, 210, kBlock);
+    for (int i = 0; i < e.covidItems; ++i) {
+        std::string flag = cellText(cell::kCovid + static_cast<size_t>(i));
+        if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, kBlock);
+    }
+    s.up();
+    if (e.justificationAttachment) justificationAttachment(s, "tabed1");
+    s.up();
+    return s.ok;
+}
+
+}  // namespace forms::pit4r

@@ -1,0 +1,29 @@
+#include "script_library/script_library.h"
+
+#include "script_library/parts.h"
+#include "tui/ui/colour_functions.h"
+
+namespace script_library {
+
+bool isBlankText(std::string_view s) {
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+void registerScriptLibrary(rt::Functions& f) {
+    ui::registerColourFunctions(f);
+    registerScreen(f);
+    registerColourCodec(f);
+    registerSavedVariables(f);
+    registerFileCopy(f);
+    registerByteCodec(f);
+    registerTableHelpers(f);
+    registerConversions(f);
+    registerFileHelpers(f);
+    registerLineFiles(f);
+    registerRecords(f);
+    registerCipher(f);
+}
+
+}  // namespace script_library

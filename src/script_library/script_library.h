@@ -1,0 +1,51 @@
+#pragma once
+// The installer's console library: palettes and colour sets, framed windows,
+// message, choice and progress boxes, saved-variables access, file copy, the
+// script codec, and the table, file, directory, line-file, INI and
+// conversion helpers that the installer's scripts reach by name.
+//
+// Every function is registered by its system name; the C++ entry points of
+// the parts the installer calls directly are in the headers beside this one.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rt/functions.h"
+
+namespace script_library {
+
+// Registers every function of the library (the colour-set calls of the
+// screen core included).  `_P` becomes the identity: the installer shows
+// stored texts as they are.  Several names (`_P`, `STOD`, `ZWIN`, `DECYZJA`,
+// `ISDIR`, ...) are also the family's or the runtime's: the console's
+// replace them in `f`, so only the installer's registry takes these.
+void registerScriptLibrary(rt::Functions& f);
+
+// A blank text: empty, or only blanks, tabs, carriage returns and line feeds.
+bool isBlankText(std::string_view s);
+
+// FMEMORXPF: a name ending in ".mem" (at its first dot, any case) with
+// ".xpf" in its place; any other name as it is.
+std::string memFileName(std::string_view name);
+
+// COPYFILE: 0 when the whole source was copied, 2 when it does not exist,
+// 255 when the disk took less than it was given, 256 (after a message) for
+// a blank name, else the system's error number.  A failed copy leaves no
+// target behind (an existing one stays as it was).
+int copyFile(const std::string& from, const std::string& to, bool progress);
+
+// Values WRITE_REKORD could not carry into a field of its table (a type it
+// cannot convert, a number too wide) or had to cut (a text too long, a
+// number rounded to fewer decimals).  The table by its DOS name.
+struct ConversionLoss {
+    std::string table, field;
+    long notCarried = 0, cut = 0;
+};
+// The losses counted since the last call, in the order they were first met.
+std::vector<ConversionLoss> takeConversionLosses();
+
+// KOM(lines, 37): the library's failure message, shown and waited for.
+void showError(const std::vector<std::string>& lines);
+
+}  // namespace script_library

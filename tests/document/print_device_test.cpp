@@ -1,0 +1,256 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/print_device.h"
+#include "document/spooler.h"
+#include "rt/value.h"
+#include "support/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using support::readFile;
+using support::TempDir;
+
+}  // namespace
+
+TEST(PrintDevice, FileNameFromRapFile) {
+    EXPECT_EQ(document::PrintDevice::fileName("PIT11"), "PIT11.prn");
+    EXPECT_EQ(document::PrintDevice::fileName("PIT-4  "), "PIT-4.prn");
+    EXPECT_EQ(document::PrintDevice::fileName("rozlicz "), "rozlicz.prn");
+    EXPECT_EQ(document::PrintDevice::fileName("..\\x/y"), "___x_y.prn");
+    EXPECT_EQ(document::PrintDevice::fileName("   "), "PRINT.prn");
+}
+
+TEST(PrintDevice, PagesLinesAndEjects) {
+    TempDir dir;
+    document::PrintSettings s;
+    s.pageLength = 3;
+    s.ejectAtClose = true;
+    auto opened = document::PrintDevice::open(dir.path, "PIT-8AR ", s);
+    ASSERT_TRUE(opened) << opened.message();
+    auto dev = std::move(opened).value();
+    // Bytes go as given: an 852 letter, a 437 frame corner, emphasis codes.
+    ASSERT_TRUE(dev->line("\x1b" "E" "Pl\x88" "atnik" "\x1b" "F"));
+    ASSERT_TRUE(dev->line("a\r\nb\n"));  // two lines; the page is now full
+    ASSERT_TRUE(dev->line("\xDA\xC4\xBF"));  // starts page 2 by itself
+    EXPECT_EQ(dev->page(), 2);
+    ASSERT_TRUE(dev->lineAt(3, 4, "x"));     // row 3 of page 2
+    ASSERT_TRUE(dev->lineAt(2, 0, "y"));     // above: a new page first
+    EXPECT_EQ(dev->page(), 3);
+    ASSERT_TRUE(dev->eject());
+    ASSERT_TRUE(dev->line("last"));
+    EXPECT_FALSE(fs::exists(dir.path / "PIT-8AR.prn"));  // not there until closed
+    rt::Status closed = dev->close();
+    ASSERT_TRUE(closed) << closed.message();
+    EXPECT_EQ(readFile(dir.path / "PIT-8AR.prn"),
+              "\x1b" "EPl\x88" "atnik\x1b" "F\r\na\r\nb\r\n\f"
+              "\xDA\xC4\xBF\r\n\r\n    x\r\n\f"
+              "\r\ny\r\n\f"
+              "last\r\n\f");
+    EXPECT_TRUE(dev->close());  // a second close does nothing
+}
+
+TEST(PrintDevice, NoEjectAtCloseAndRaiiClose) {
+    TempDir dir;
+    {
+        document::PrintSettings s;  // no page length, p_eject false, own page end
+        s.pageEnd = "<FF>";
+        auto opened = document::PrintDevice::open(dir.path, "PIT11", s);
+        ASSERT_TRUE(opened);
+        auto dev = std::move(opened).value();
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(dev->line("l"));
+        ASSERT_TRUE(dev->eject());
+        ASSERT_TRUE(dev->line("m"));
+    }  // closed by its destructor
+    EXPECT_EQ(readFile(dir.path / "PIT11.prn"), "l\r\nl\r\nl\r\nl\r\nl\r\n<FF>m\r\n");
+}
+
+// A print of many pages reaches the file in blocks: every line once, in
+// order, with the page ends where the page length puts them.
+TEST(PrintDevice, ALongPrintComesOutWhole) {
+    TempDir dir;
+    document::PrintSettings s;
+    s.pageLength = 60;
+    auto opened = document::PrintDevice::open(dir.path, "PIT40", s);
+    ASSERT_TRUE(opened);
+    auto dev = std::move(opened).value();
+    std::string expected;
+    for (int i = 1; i <= 20000; ++i) {
+        const std::string text = "wiersz " + std::to_string(i) + std::string(static_cast<size_t>(i % 70), '.');
+        ASSERT_TRUE(dev->line(text));
+        if (i > 1 && (i - 1) % 60 == 0) expected += "\f";
+        expected += text + "\r\n";
+    }
+    ASSERT_TRUE(dev->close());
+    EXPECT_EQ(readFile(dir.path / "PIT40.prn"), expected);
+}
+
+// Texts of several lines, some ending on the page they start on and some
+// running over its end, with and without a page length: each line of a
+// text is a line of the print, a page end goes wherever the page is full.
+TEST(PrintDevice, TextsOfManyLinesAcrossPageEnds) {
+    const std::vector<std::string> texts = {"a\nb\nc", "", "d\r\ne\n", "\n\n", "f\ng\nh\ni\nj\nk\nl", "m"};
+    for (int pageLength : {0, 1, 4, 5}) {
+        TempDir dir;
+        document::PrintSettings s;
+        s.pageLength = pageLength;
+        auto opened = document::PrintDevice::open(dir.path, "LINES", s);
+        ASSERT_TRUE(opened);
+        auto dev = std::move(opened).value();
+        std::string expected;
+        int row = 0;
+        for (const std::string& text : texts) {
+            ASSERT_TRUE(dev->line(text));
+            std::vector<std::string> lines;
+            std::string rest = text;
+            for (;;) {
+                const size_t nl = rest.find('\n');
+                std::string one = rest.substr(0, nl);
+                if (!one.empty() && one.back() == '\r') one.pop_back();
+                lines.push_back(one);
+                if (nl == std::string::npos || nl + 1 == rest.size()) break;
+                rest = rest.substr(nl + 1);
+            }
+            for (const std::string& one : lines) {
+                if (pageLength > 0 && row == pageLength) {
+                    expected += "\f";
+                    row = 0;
+                }
+                expected += one + "\r\n";
+                ++row;
+            }
+        }
+        ASSERT_TRUE(dev->close());
+        EXPECT_EQ(readFile(dir.path / "LINES.prn"), expected) << pageLength;
+    }
+}
+
+TEST(PrintDevice, MissingDirectoryFailsToOpen) {
+    TempDir dir;
+    auto opened = document::PrintDevice::open(dir.path / "none", "PIT11", {});
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(opened.message().empty());
+}
+
+TEST(Spooler, ArgumentVectorsNeverThroughAShell) {
+    fs::path f = "/tmp/a b;rm -rf x.prn";
+    EXPECT_EQ(document::spoolerArgs({"lp", "HP 1"}, f),
+              (std::vector<std::string>{"lp", "-d", "HP 1", f.string()}));
+    EXPECT_EQ(document::spoolerArgs({"/usr/bin/lpr", "hp"}, f),
+              (std::vector<std::string>{"/usr/bin/lpr", "-P", "hp", f.string()}));
+    EXPECT_EQ(document::spoolerArgs({"lp", ""}, f), (std::vector<std::string>{"lp", f.string()}));
+    EXPECT_TRUE(document::spoolerArgs({"lp", "-oevil"}, f).empty());  // would read as an option
+    EXPECT_TRUE(document::spoolerArgs({"", "hp"}, f).empty());
+    // A relative file is passed absolute, so it cannot start with "-".
+    auto args = document::spoolerArgs({"lp", ""}, "-x.prn");
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[1].front(), '/');
+}
+
+TEST(Spooler, CloseHandsTheFileToTheSpooler) {
+    TempDir dir;
+    // A stand-in spooler that records its arguments, one per line.  It lives
+    // in the build tree: a temporary directory may not allow running files.
+    fs::path bin = fs::path(TORVELA_BINARY_DIR) / ("out_spool_" + std::to_string(::getpid()));
+    fs::create_directories(bin);
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() { fs::remove_all(p); }
+    } cleanup{bin};
+    fs::path fake = bin / "lp";
+    fs::path log = dir.path / "args.log";
+    {
+        std::ofstream sh(fake);
+        sh << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log.string() << "'; done\n";
+    }
+    ::chmod(fake.c_str(), 0755);
+    document::PrintSettings s;
+    s.spooler = {fake.string(), "biuro"};
+    auto opened = document::PrintDevice::open(dir.path, "PIT11", s);
+    ASSERT_TRUE(opened);
+    auto dev = std::move(opened).value();
+    ASSERT_TRUE(dev->line("x"));
+    rt::Status closed = dev->close();
+    ASSERT_TRUE(closed) << closed.message();
+    EXPECT_EQ(readFile(log), "-d\nbiuro\n" + (dir.path / "PIT11.prn").string() + "\n");
+
+    // A spooler that fails: the print stays in the directory, close says so.
+    s.spooler = {"/bin/false", ""};
+    auto again = document::PrintDevice::open(dir.path, "PIT4", s);
+    ASSERT_TRUE(again);
+    dev = std::move(again).value();
+    ASSERT_TRUE(dev->line("y"));
+    EXPECT_FALSE(dev->close());
+    EXPECT_TRUE(fs::exists(dir.path / "PIT4.prn"));
+}
+
+TEST(PrintDevice, SettingsFromTheDeviceVariables) {
+    auto s = document::PrintSettings::fromDeviceValues(rt::Value(66), rt::Value(136), rt::Value("\x0c\x1b@"), rt::Value(true));
+    EXPECT_EQ(s.pageLength, 66);
+    EXPECT_EQ(s.pageWidth, 136);
+    EXPECT_EQ(s.pageEnd, "\x0c\x1b@");
+    EXPECT_TRUE(s.ejectAtClose);
+    // Declared without a value, as the runs leave them before the choice.
+    s = document::PrintSettings::fromDeviceValues({}, {}, {}, rt::Value(false));
+    EXPECT_EQ(s.pageLength, 0);
+    EXPECT_EQ(s.pageEnd, "\f");
+    EXPECT_FALSE(s.ejectAtClose);
+    EXPECT_EQ(document::PrintSettings::fromDeviceValues(rt::Value(-3), {}, {}, {}).pageLength, 0);
+}
+
+// A template's page printed straight into the device gives the bytes that
+// printing its filled text gives, whatever the cells hold and wherever the
+// page ends fall: cells with line feeds, lines ending in a carriage return,
+// an empty last line, a page without lines.
+TEST(PrintDevice, ATemplatePageIsPrintedAsItsFilledText) {
+    const char* templates[] = {
+        "page 1\n|A {1}\n|  {2:6R} |{3:4}\n|\n|B {1:12C}.\n",
+        "page 1\n|{1}\n|{2}   \n|   \n",
+        "page 1\n|x{3}\r\r\n|{1}\n",
+        "page 1\n",
+        "page 1\n|\n",
+    };
+    const std::vector<rt::Array> cellSets = {
+        {rt::Value(std::string("Pl`atnik")), rt::Value(1234.0), rt::Value(std::string("ab"))},
+        {rt::Value(std::string("a\nb")), rt::Value(std::string("c\r\nd")), rt::Value(std::string("e\r"))},
+        {rt::Value(std::string()), rt::Value(std::string("  ")), rt::Value(std::string("\r"))},
+    };
+    for (const char* text : templates) {
+        auto tpl = document::TextTemplate::parse(text);
+        ASSERT_TRUE(tpl) << tpl.message();
+        for (const rt::Array& cells : cellSets) {
+            for (int pageLength : {0, 2, 3, 5}) {
+                SCOPED_TRACE(std::string(text) + " / page length " + std::to_string(pageLength));
+                TempDir dir;
+                document::PrintSettings s;
+                s.pageLength = pageLength;
+                document::TextFillOptions o;
+                o.margin = 1;
+                auto direct = std::move(document::PrintDevice::open(dir.path, "DIRECT", s)).value();
+                auto viaText = std::move(document::PrintDevice::open(dir.path, "TEXT", s)).value();
+                for (int copy = 0; copy < 3; ++copy) {
+                    ASSERT_TRUE(direct->templatePage(*tpl->page(1), cells, o));
+                    ASSERT_TRUE(viaText->line(*document::fillTextPage(*tpl, 1, cells, o)));
+                    if (copy == 1) {
+                        ASSERT_TRUE(direct->eject());
+                        ASSERT_TRUE(viaText->eject());
+                    }
+                }
+                EXPECT_EQ(direct->row(), viaText->row());
+                EXPECT_EQ(direct->page(), viaText->page());
+                ASSERT_TRUE(direct->close());
+                ASSERT_TRUE(viaText->close());
+                EXPECT_EQ(readFile(dir.path / "DIRECT.prn"), readFile(dir.path / "TEXT.prn"));
+            }
+        }
+    }
+}
