@@ -24,6 +24,7 @@
 #include "document/form_template.h"
 #include "official_layouts.h"
 #include "rt/codepage.h"
+#include "support/layout_cells.h"
 
 namespace fs = std::filesystem;
 using layouttest::commandOutput;
@@ -72,36 +73,29 @@ const std::string& longText() {
 // The box vector a layout's fields take, every cell filled to the brim;
 // ticks all marked with `option`.
 rt::Array fullCells(const document::FormLayout& layout, int option) {
-    int last = 0;
-    for (const auto& p : layout.pages)
-        for (const auto& f : p.fields) last = std::max({last, f.cell, f.groszeCell, f.firstCell});
-    rt::Array cells(static_cast<size_t>(last));
-    auto set = [&](int c, rt::Value v) {
-        if (c > 0) cells[static_cast<size_t>(c) - 1] = std::move(v);
-    };
-    for (const auto& p : layout.pages)
-        for (const auto& f : p.fields) switch (f.kind) {
+    return support::layoutCells(layout, [option](const document::FormField& f, int c) -> std::optional<rt::Value> {
+        switch (f.kind) {
             case document::FieldKind::Text:
-                set(f.cell, rt::Value(longText()));
-                set(f.firstCell, rt::Value(longText()));
+                if (c == f.cell || c == f.firstCell) return rt::Value(longText());
                 break;
             case document::FieldKind::Amount:
-                set(f.cell, rt::Value(-99999999.0));
-                set(f.groszeCell, rt::Value(-99.0));
+                if (c == f.cell) return rt::Value(-99999999.0);
+                if (c == f.groszeCell) return rt::Value(-99.0);
                 break;
             case document::FieldKind::Tick:
-                set(f.cell, rt::Value("@" + std::to_string(option)));
+                if (c == f.cell) return rt::Value("@" + std::to_string(option));
                 break;
             case document::FieldKind::Comb:
-                set(f.cell, rt::Value(std::string(static_cast<size_t>(f.boxes), 'W')));
+                if (c == f.cell) return rt::Value(std::string(static_cast<size_t>(f.boxes), 'W'));
                 break;
             case document::FieldKind::Strike:
-                set(f.cell, rt::Value(std::string(24, '_')));
+                if (c == f.cell) return rt::Value(std::string(24, '_'));
                 break;
             default:
                 break;
         }
-    return cells;
+        return std::nullopt;
+    });
 }
 
 bool overlap(const Box& a, const Box& b, double tol) {

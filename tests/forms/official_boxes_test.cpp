@@ -35,6 +35,7 @@
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "forms/pit8ar/pit8ar_edition_table.h"
 #include "forms/pit8c/pit8c_edition_table.h"
+#include "support/layout_cells.h"
 
 namespace fs = std::filesystem;
 
@@ -135,36 +136,28 @@ std::string zlotyOf(int cell) {
 // The box vector of a layout: each cell by the kind of the field that
 // shows it; every tick cell marked with `option`.
 rt::Array cellsOf(const document::FormLayout& layout, int option) {
-    int last = 0;
-    for (const auto& p : layout.pages)
-        for (const auto& f : p.fields) last = std::max({last, f.cell, f.groszeCell, f.firstCell});
-    rt::Array cells(static_cast<size_t>(last));
-    auto set = [&](int c, rt::Value v) {
-        if (c > 0) cells[static_cast<size_t>(c) - 1] = std::move(v);
-    };
-    for (const auto& p : layout.pages)
-        for (const auto& f : p.fields) switch (f.kind) {
+    return support::layoutCells(layout, [option](const document::FormField& f, int c) -> std::optional<rt::Value> {
+        switch (f.kind) {
             case document::FieldKind::Text:
-                set(f.cell, rt::Value(textOf(f.cell)));
-                set(f.firstCell, rt::Value(textOf(f.firstCell)));
+                if (c == f.cell || c == f.firstCell) return rt::Value(textOf(c));
                 break;
             case document::FieldKind::Amount:
-                set(f.cell, amountOf(f.cell));
-                set(f.groszeCell, amountOf(f.groszeCell));
+                if (c == f.cell || c == f.groszeCell) return amountOf(c);
                 break;
             case document::FieldKind::Tick:
-                set(f.cell, rt::Value("@" + std::to_string(option)));
+                if (c == f.cell) return rt::Value("@" + std::to_string(option));
                 break;
             case document::FieldKind::Comb:
-                set(f.cell, rt::Value(combOf(f.cell, f.boxes)));
+                if (c == f.cell) return rt::Value(combOf(f.cell, f.boxes));
                 break;
             case document::FieldKind::Strike:
-                set(f.cell, rt::Value("_"));
+                if (c == f.cell) return rt::Value("_");
                 break;
             default:
                 break;
         }
-    return cells;
+        return std::nullopt;
+    });
 }
 
 // What a field shows, blanks left out; empty for a field that shows no

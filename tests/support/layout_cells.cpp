@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/form_layout.h"
+#include <algorithm>
 
 namespace support {
 
@@ -18,6 +18,19 @@ std::set<int> cellsPlacedOn(const std::string& code) {
             for (int c : {f.cell, f.groszeCell, f.firstCell})
                 if (c > 0) placed.insert(c);
     return placed;
+}
+
+rt::Array layoutCells(const document::FormLayout& layout, const CellValue& valueOf) {
+    int last = 0;
+    for (const auto& p : layout.pages)
+        for (const auto& f : p.fields) last = std::max({last, f.cell, f.groszeCell, f.firstCell});
+    rt::Array cells(static_cast<size_t>(last));
+    for (const auto& p : layout.pages)
+        for (const auto& f : p.fields)
+            for (int c : {f.cell, f.groszeCell, f.firstCell})
+                if (c > 0)
+                    if (std::optional<rt::Value> v = valueOf(f, c)) cells[static_cast<size_t>(c) - 1] = std::move(*v);
+    return cells;
 }
 
 }  // namespace support
