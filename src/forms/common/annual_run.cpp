@@ -150,8 +150,6 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
     v.declarePrivate("same_xml", e.sameXml);
-    v.declarePrivate("tab_kraj", rt::Value::array(0));
-    v.declarePrivate("tab_kod_kr", rt::Value::array(0));
     v.declarePrivate("edekl_none_told", false);
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;

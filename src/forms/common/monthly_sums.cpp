@@ -100,11 +100,14 @@ void askGroszeStop(int& komunikat) {
     komunikat = stop ? 1 : 2;
 }
 
+int employerRunState() { return static_cast<int>(varNum("komunikat")); }
+void setEmployerRunState(int state) { setVar("komunikat", state); }
+
 std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows) {
     return [&steps, rowWord, &rows] {
-        int k = static_cast<int>(varNum("komunikat"));
+        int k = employerRunState();
         sumCurrentEmployee(steps, rowWord, rows, k);
-        setVar("komunikat", k);
+        setEmployerRunState(k);
     };
 }
 

@@ -54,6 +54,11 @@ std::vector<std::string> tooLongMessage(const char* rowWord, int row, const char
 // stops; no makes it 2, and the question is not asked again.
 void askGroszeStop(int& komunikat);
 
+// The employer run's state `komunikat` (0, 1 stop, 2 grosze passed), which
+// the walks, the summing and the forms' final steps share by its name.
+int employerRunState();
+void setEmployerRunState(int state);
+
 // The summing for the employee on whom `main` stands, through the run's
 // engine: an employee without archive records adds nothing; then the
 // steps, the stop message or the grosze question.  `komunikat` is the run

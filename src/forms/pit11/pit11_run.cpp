@@ -147,8 +147,6 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg, const a
     v.declarePrivate("_kod_us");
     v.declarePrivate("pla_kod_kraju");
     v.declarePrivate("pod_kod_kraju");
-    v.declarePrivate("tab_kraj", rt::Value::array(0));
-    v.declarePrivate("tab_kod_kr", rt::Value::array(0));
     // The three lines of a correction's justification.
     const rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));

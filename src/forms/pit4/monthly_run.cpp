@@ -75,9 +75,6 @@ rt::Money askPfron(const MonthlyEdition& e) {
 
 }  // namespace
 
-int runState() { return static_cast<int>(varNum("komunikat")); }
-void setRunState(int k) { setVar("komunikat", k); }
-
 void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.title);
     RunContext& context = form.context();
@@ -151,9 +148,9 @@ void addCurrentEmployee(MonthlyRun& run) {
                                         return engine->kwota(who, key);
                                     });
     if (grosze) {
-        int k = runState();
+        int k = employerRunState();
         askGroszeStop(k);
-        setRunState(k);
+        setEmployerRunState(k);
     }
 }
 

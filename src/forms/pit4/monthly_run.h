@@ -38,10 +38,6 @@ void addCurrentEmployee(MonthlyRun& run);
 // outputs of the edition.
 void finalStep(MonthlyRun& run);
 
-// The run state `komunikat`: 1 stops the run, 2 the grosze warning passed.
-int runState();
-void setRunState(int k);
-
 // EKSPORT_DEKL: the proof's cells into "PIT4.ini" in the export folder of
 // the month of `firstDay`.  Every failure is told; the file is written
 // whole or not at all.  True when written.

@@ -13,6 +13,7 @@
 #include "forms/common/employer_output.h"
 #include "forms/common/form_output.h"
 #include "forms/common/monthly_entry.h"
+#include "forms/common/monthly_sums.h"
 #include "forms/common/run_support.h"
 #include "forms/pit4r/pit4r_cells.h"
 #include "forms/pit4r/pit4r_run.h"
@@ -75,7 +76,7 @@ void finalStep(Pit4rRun& run) {
     // Esc in the last window asks whether to stop; a yes stops the whole
     // declaration, not only the run state.
     if (lastKey() == kEsc && askYesNo(false, "Czy przerwac` wydruk deklaracji ?")) {
-        setRunState(1);
+        setEmployerRunState(1);
         return;
     }
     rowsIntoCells(m, shape.countCells, dane());

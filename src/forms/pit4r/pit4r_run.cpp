@@ -53,9 +53,6 @@ PayerCells payerCells(const Pit4rEdition& e) {
     return c;
 }
 
-int runState() { return static_cast<int>(varNum("komunikat")); }
-void setRunState(int k) { setVar("komunikat", k); }
-
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.title);
     RunContext& context = form.context();

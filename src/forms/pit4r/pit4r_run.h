@@ -32,10 +32,6 @@ PayerCells payerCells(const Pit4rEdition& edition);
 // hand entries, the amounts due, and the outputs.
 void finalStep(Pit4rRun& run);
 
-// The run state `komunikat`: 1 stops the run, 2 a warning was passed.
-int runState();
-void setRunState(int k);
-
 // PIT4R_05..11 (the menu's runs) and EDP4R_05..11 (the writer's builders).
 void registerPit4r(rt::Functions& f);
 
