@@ -1,7 +1,8 @@
 #pragma once
 // The cells of the box vector `dane` that every per-person form (PIT-11,
 // PIT-40, PIT-8C) fills alike (1-based, as the layouts and text templates
-// count them).  A form's own cells are in its folder.
+// count them); the first six are the employer's declarations' too.  A
+// form's own cells are in its folder.
 
 #include <cstddef>
 
@@ -9,7 +10,7 @@ namespace forms::cells {
 
 constexpr size_t kPayerNip = 1;     // the payer's NIP (or an owner's PESEL)
 constexpr size_t kYear = 2;         // the income year, four characters
-constexpr size_t kTaxOffice = 3;    // the taxpayer's tax office
+constexpr size_t kTaxOffice = 3;    // the tax office the form goes to
 constexpr size_t kPurpose = 4;      // "@1" filing, "@2" correction
 constexpr size_t kPayerKind = 5;    // "@1" legal person, "@2" natural person
 constexpr size_t kPayerName = 6;    // a natural person's name, or the company's where the form says so

@@ -37,9 +37,9 @@ void declarationNotMade(RunReport& report, const std::string& why) {
 void employerOfficialForm(RunReport& report, const std::string& code, const std::string& storedTitle,
                           size_t longNameCell) {
     const bool before = varBool("pl_wyd_org");
-    setCell(employer_cell::kNip, removeHyphens(cellText(employer_cell::kNip)));
+    setCell(employer_cell::kPayerNip, removeHyphens(cellText(employer_cell::kPayerNip)));
     setVar("pl_wyd_org", true);
-    const int printed = printForm(code, storedTitle, std::nullopt, {employer_cell::kName, longNameCell});
+    const int printed = printForm(code, storedTitle, std::nullopt, {employer_cell::kPayerName, longNameCell});
     setVar("pl_wyd_org", before);
     if (printed == document::kFormNoLayout || printed == document::kFormNotWritten)
         declarationNotMade(report, "formularz nie zostal` zapisany");
@@ -55,7 +55,7 @@ void employerTextPrint(RunReport& report, const std::string& code, const char* c
     printPages(code, chooserTitle, pages);
     if (justification) {
         rt::Value* tabed1 = rt::vars().find("tabed1");
-        declaration::uzasKor1(cellText(employer_cell::kName), cellText(employer_cell::kNip),
+        declaration::uzasKor1(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
                               tabed1 ? *tabed1 : rt::Value());
     }
     own.close();
@@ -64,7 +64,7 @@ void employerTextPrint(RunReport& report, const std::string& code, const char* c
 void employerEDeclaration(RunReport& report, const char* formType, int number) {
     if (!declarationWanted()) return;
     rt::Array& d = dane();
-    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[employer_cell::kName - 1] = d.back();
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[employer_cell::kPayerName - 1] = d.back();
     writeDeclaration(&report, formType, number, false);
 }
 

@@ -4,13 +4,13 @@ namespace forms {
 
 PayerCells employerPayerCells() {
     PayerCells c;
-    c.nip = employer_cell::kNip;
+    c.nip = employer_cell::kPayerNip;
     c.kind = employer_cell::kPayerKind;
-    c.name = c.personName = employer_cell::kName;
+    c.name = c.personName = employer_cell::kPayerName;
     c.address = employer_cell::kAddress;
     c.postCode = employer_cell::kPostCode;
     c.post = employer_cell::kPost;
-    c.office = employer_cell::kOffice;
+    c.office = employer_cell::kTaxOffice;
     c.countryVar = "_kod_kraju";
     c.appendLongName = true;
     return c;

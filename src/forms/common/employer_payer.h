@@ -5,18 +5,22 @@
 
 #include <cstddef>
 
+#include "forms/common/cells.h"
 #include "forms/common/payer.h"
 
 namespace forms {
 
 // The first cells of every employer's declaration (PIT-4R, PIT-8AR).
 namespace employer_cell {
-constexpr size_t kNip = 1;
-constexpr size_t kYear = 2;
-constexpr size_t kOffice = 3;
-constexpr size_t kPurpose = 4;    // tick: 1 filing, 2 correction
-constexpr size_t kPayerKind = 5;  // tick: 1 a company, 2 a natural person
-constexpr size_t kName = 6;
+// 1 to 6 as on every form (cells.h): the payer's NIP, the year, the tax
+// office, the purpose (tick: 1 filing, 2 correction), the payer's kind
+// (tick: 1 a company, 2 a natural person) and name.
+using cells::kPayerNip;
+using cells::kYear;
+using cells::kTaxOffice;
+using cells::kPurpose;
+using cells::kPayerKind;
+using cells::kPayerName;
 constexpr size_t kAddress = 7;    // eight cells: country .. town
 constexpr size_t kPostCode = 15;
 constexpr size_t kPost = 16;

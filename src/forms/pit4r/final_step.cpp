@@ -87,7 +87,7 @@ void finalStep(Pit4rRun& run) {
     for (size_t i = 0; i < 3; ++i) setCell(cell::kExplanations + i, tabed.asArray()[i]);
 
     RunReport& report = run.context.report();
-    if (!declaration::checkDeclarationCells(cell::kOffice, cell::kOffice, rt::vars().get("dane"), {},
+    if (!declaration::checkDeclarationCells(cell::kTaxOffice, cell::kTaxOffice, rt::vars().get("dane"), {},
                                     "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;

@@ -40,7 +40,7 @@ void declarationStep(Pit8arRun& run) {
     rowsIntoCells(m, dueCells(), dane());
 
     RunReport& report = run.context.report();
-    if (!declaration::checkDeclarationCells(static_cast<int>(cell::kOffice), static_cast<int>(cell::kOffice),
+    if (!declaration::checkDeclarationCells(static_cast<int>(cell::kTaxOffice), static_cast<int>(cell::kTaxOffice),
                                     rt::vars().get("dane"), {}, "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;
