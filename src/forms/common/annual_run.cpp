@@ -42,11 +42,34 @@ const char* const kOfficeMissing = "Nie wypel`niony KOD urze`du skarbowego praco
 namespace {
 
 // The income year: the year the algorithm rows read, brought into the
-// edition's years; -1 after Esc.
+// edition's years (offered unasked where the edition asks none); -1 after
+// Esc.
 int askYear(const AnnualRun& e) {
     rt::Value year(offeredIncomeYear(e.years, amountYears()));
-    if (!askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return -1;
+    if (e.asksYear && !askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return -1;
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
+}
+
+// The information number, 1 to 99 (`nr_info`, 1 unless the clerk typed
+// another); false after Esc.
+bool askInfoNumber() {
+    rt::Value number = rt::vars().get("nr_info");
+    if (!askNumberInWindow("Wprowadz` dane", "Numer informacji (1-99): ", number, "nr_info", "99", [](double n) {
+            if (n > 0 && n < 100) return true;
+            storedMessage(lines({"Numer informacji to liczba od 1 do 99."}));
+            return false;
+        }))
+        return false;
+    setVar("nr_info", number);
+    return true;
+}
+
+// The walk of all employees reads `pl_org_pdf` as a logical: one that
+// holds anything else counts as false, and one not there is made false.
+void pdfSwitchAsLogical() {
+    rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
+    if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
+    else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
 }
 
 }  // namespace
@@ -136,7 +159,7 @@ void askStopAfterFailedChecks(RunContext& context) {
 
 void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& steps,
                const rt::Value& oryginalArg) {
-    if (family::screen::refuseLockedEntry(2)) return;
+    if (e.refusedWhileEntryLocked && family::screen::refuseLockedEntry(2)) return;
     // The screen under the run's windows, put back after its tables close.
     ScreenRegion screen;
     FormRun form(title);
@@ -147,64 +170,102 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     context.original = oryginal;
     v.declarePrivate("oryginal", oryginal);
     for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
+    // The three lines of a correction's justification.
     rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
     v.declarePrivate("same_xml", e.sameXml);
     v.declarePrivate("edekl_none_told", false);
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
-    if (!form.openRun(e.countryDictionary ? kAnnualTablesWithCountries : kAnnualTables,
-                      {.functionTables = true, .declarations = true}))
-        return;
+    const RunTables& tables = !e.writesDifferences   ? kInformationTables
+                              : e.countryDictionary ? kAnnualTablesWithCountries
+                                                    : kAnnualTables;
+    if (!form.openRun(tables, {.functionTables = e.functionTables, .declarations = true})) return;
+    // Every way out from here on, before the tables close.
+    auto leave = [&] {
+        if (steps.atExit) steps.atExit(context);
+    };
     relateEmployeesToTaxData();
-    v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
+    if (e.clerksEmployeeOrder) db::areas().cur().setOrder(varBool("kav_alfa") ? 2 : 1);
+    if (e.writesDifferences)
+        v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
     v.declarePrivate("czy_algorytm", true);
-    declareDeviceVariables("rozlicz ");
+    declareDeviceVariables(e.printFile);
     if (steps.atStart) steps.atStart(context);
+    if (context.stopped()) return leave();
 
-    int year = askYear(e);
-    if (year < 0) return;
+    if (e.infoNumberCell) v.declarePrivate("nr_info", 1);
+    if (e.ownerWarnedOfWorkingYear && workingYear() != 0) warnOfOwnerBefore(workingYear());
+    const int year = askYear(e);
+    if (year < 0 || (e.infoNumberCell && !askInfoNumber())) {
+        leave();
+        if (e.givingUpReleasesFunctionTables) family::releaseFunctionTables();
+        return;
+    }
     v.declarePrivate("rok_ud", year);
     context.year = year;
-    const bool fizyk = payerIsNaturalPerson(year);
+    // An edition whose owner warning came before the year warns no more.
+    const bool fizyk = e.ownerWarnedOfWorkingYear ? !payerIsCompany(year) : payerIsNaturalPerson(year);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
     setCell(cells::kYear, padLeft(std::to_string(year), 4));
-    fillPayerCells(payerCells(e), fizyk);
+    if (e.infoNumberCell)
+        setCell(e.infoNumberCell, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
+    fillPayerCells(e.payer ? *e.payer : payerCells(e), fizyk);
     v.declarePrivate("rok_b", padLeft(std::to_string(year + 1), 4) + " r.");
     v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
 
     if (e.payerAddressCheck &&
-        !declaration::checkDeclarationCells(7, 16, v.get("dane"), {11, 13},
-                                    "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:",
-                                    "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."))
-        return;
+        !declaration::checkDeclarationCells(
+            static_cast<int>(cells::kPayerAddress), static_cast<int>(cells::kPayerPostOffice), v.get("dane"),
+            {static_cast<int>(cells::kPayerStreet), static_cast<int>(cells::kPayerFlat)},
+            e.payerAddressNamesFields ? "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:"
+                                      : "Brak wymaganych danych adresowych pl`atnika.",
+            e.payerAddressNamesFields ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu." : ""))
+        return leave();
+    if (steps.afterPayer) steps.afterPayer(context, fizyk);
+    if (context.stopped()) return leave();
 
     askDismissed();
-    const bool korekta =
+    if (steps.beforePurpose) steps.beforePurpose(context);
+    bool korekta =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
-    context.correction = korekta;
-    if (korekta && e.justification) {
+    if (lastKey() == kEsc) korekta = false;
+    else if (korekta && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         declaration::editBoxedValues(e.justificationTitle, labels, v.get("tabed"));
     }
+    // Esc at the purpose or at the justification.
+    if (e.escAtPurposeAsksStop && lastKey() == kEsc && askYesNo(false, kStopAllQuestion)) context.stop();
+    context.correction = korekta;
+    if (context.stopped()) return leave();
 
-    const WalkRules rules{.inclusion = e.inclusion};
+    const WalkRules rules{.inclusion = e.inclusion,
+                          .continuousUnderPdf = e.continuousUnderPdf,
+                          .keyListAsksAlways = e.keyListAsksAlways,
+                          .escAsksStop = e.escAsksStop};
     const int zakres = static_cast<int>(varNum("ky_zakres"));
-    const bool device = !oryginal && zakres != 4 && !e.sameXml;
+    const bool device = !oryginal && zakres != 4 && !runvar::same_xml().flag();
     context.device = device;
+    // Chosen (WYB_URZ) and opened (DEV_OPEN) with the run's device
+    // variables; closed on every way out, on a normal end after the files
+    // are flushed.
+    family::screen::DeviceScope printDevice;
+    if (e.walkNeedsDevice && device && !(family::screen::chooseDevice() && printDevice.open())) return leave();
+    if (steps.beforeWalk) steps.beforeWalk(context);
     // A declaration per employee into one year directory: list it once,
     // and put the files on disk together at the end.
     rt::CachedListings listings;
     document::SyncBatch files;
     // The differences written back reach the disk together at the end too.
     db::DeferredSync payrollOnDisk;
-    // Closed on every way out; on a normal end after the files are flushed.
-    family::screen::DeviceScope printDevice;
     try {
-        openWalkDevice(printDevice, device);
+        if (!e.walkNeedsDevice) openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
         RangeWalks walks;
-        walks.all = [&] { walkAll(context, person, korekta, rules); };
+        walks.all = [&] {
+            if (e.pdfSwitchReadAsLogical) pdfSwitchAsLogical();
+            walkAll(context, person, korekta, rules);
+        };
         walks.keyList = [&] { walkKeyList(context, person, korekta, rules); };
         walks.one = [&] { walkOne(context, person, korekta, false, rules); };
         walks.pickerStep = [&] { walkOne(context, person, korekta, true, rules); };
@@ -220,6 +281,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     printDevice.close();
     if (steps.atEnd) steps.atEnd(context);
     context.finish();
+    leave();
 }
 
 }  // namespace forms::annual

@@ -1,10 +1,12 @@
 #pragma once
-// The skeleton of the annual per-person runs (the PIT-40 annual
-// calculation and the PIT-8C information): the plant, the function
+// The skeleton of the annual per-person runs (the PIT-11 information, the
+// PIT-40 annual calculation and the PIT-8C information): the plant, the
 // tables, the questions (year, dismissed employees, purpose), the payer's
 // cells, the walk chosen by `ky_zakres` and the device, with the form's
 // per-person routine called for every person the walk takes.  What the
-// skeleton does differently for a form is a column of AnnualRun.
+// skeleton does differently for a form is a column of AnnualRun; what a
+// form alone asks or fills is a step of AnnualSteps, called at its named
+// point.
 
 #include <functional>
 #include <string>
@@ -34,14 +36,68 @@ struct AnnualRun {
     bool countryDictionary = false;     // SL_KRAJ opened with the run's tables
     const char* pickerTitle = "";       // the family's picker's title
     const char* layoutCode = "";        // the official form (its print origin under the picker's F4)
+
+    // Where the PIT-11 information runs otherwise (set off for the PIT-40
+    // and the PIT-8C).
+    // The run is refused while another user works in the family's entry.
+    bool refusedWhileEntryLocked = true;
+    // The annual differences are written into DANE_WE (its table opened
+    // for writing, `kod_r` the payroll item they go to); otherwise the run
+    // only reads (the information tables, SL_KRAJ among them).
+    bool writesDifferences = true;
+    // The family's income-tax function tables are prepared for the run.
+    bool functionTables = true;
+    // MAIN in the order the clerk chose (`kav_alfa`: by name), not as left.
+    bool clerksEmployeeOrder = false;
+    const char* printFile = "rozlicz ";  // the text print's file (`rap_file`)
+    // The owner warning looks at the working date's year before the year
+    // is asked, and the payer part warns no more.
+    bool ownerWarnedOfWorkingYear = false;
+    // The income year is asked (an edition that prints each employee's
+    // income period asks none, and keeps the year offered).
+    bool asksYear = true;
+    // The information number (`nr_info`, 1 to 99) asked after the year and
+    // written into this cell; 0: none.
+    size_t infoNumberCell = 0;
+    // The refusal of a payer without his address names the fields to
+    // check.
+    bool payerAddressNamesFields = true;
+    // The payer's cells; nullptr: payerCells(run).
+    const PayerCells* payer = nullptr;
+    // Esc at the purpose or at the justification asks whether to stop the
+    // whole run.
+    bool escAtPurposeAsksStop = false;
+    // A text print the walk needs: a device not chosen or not opened ends
+    // the run before its walk (otherwise the walk goes on without it).
+    bool walkNeedsDevice = false;
+    // The walk of all employees reads `pl_org_pdf` as a logical: anything
+    // else counts as false, and one not there is made false.
+    bool pdfSwitchReadAsLogical = false;
+    // Esc at the year or the information number releases the family's
+    // function tables, whoever prepared them.
+    bool givingUpReleasesFunctionTables = false;
+    // Where the walks differ (WalkRules, the inclusion above).
+    bool continuousUnderPdf = false;
+    bool keyListAsksAlways = true;
+    bool escAsksStop = false;
 };
 
-// What a form does in the run: per person, and optionally once before the
-// questions (the run's tables open, the plant found) and once after the
-// walk (its files on disk).
+// What a form does in the run: per person, and optionally at these points
+// of the run, in its order:
+// - atStart: the run's tables open, the plant found, the employees
+//   related, before the year (a step that stops the run's context ends
+//   the run there);
+// - afterPayer: the payer's cells written and his address checked (may
+//   stop the run); `naturalPerson` says who the payer is;
+// - beforePurpose: after the dismissed-employees question;
+// - beforeWalk: the device open, before the walk;
+// - atEnd: after the walk, its files on disk;
+// - atExit: on every way out once the tables are open, before they close.
 struct AnnualSteps {
     std::function<void(RunContext&, bool czyKorekta)> person;
     std::function<void(RunContext&)> atStart, atEnd;
+    std::function<void(RunContext&, bool naturalPerson)> afterPayer = {};
+    std::function<void(RunContext&)> beforePurpose = {}, beforeWalk = {}, atExit = {};
 };
 
 // The run of one edition named `storedTitle`: `oryginal` asks for the

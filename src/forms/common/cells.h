@@ -14,6 +14,11 @@ constexpr size_t kTaxOffice = 3;    // the tax office the form goes to
 constexpr size_t kPurpose = 4;      // "@1" filing, "@2" correction
 constexpr size_t kPayerKind = 5;    // "@1" legal person, "@2" natural person
 constexpr size_t kPayerName = 6;    // a natural person's name, or the company's where the form says so
+// The payer's address, 7 (the country) to 16 (the post office).
+constexpr size_t kPayerAddress = 7;
+constexpr size_t kPayerStreet = 11;
+constexpr size_t kPayerFlat = 13;
+constexpr size_t kPayerPostOffice = 16;
 constexpr size_t kTaxpayerNip = 17;
 constexpr size_t kSurname = 18;
 constexpr size_t kFirstName = 19;

@@ -9,13 +9,9 @@ namespace forms::pit11::cells {
 
 using namespace forms::cells;
 
-// The payer's address, 7 (the country) to 16 (the post office); the seat
-// the older declarations write starts at the voivodeship (8).
-inline constexpr int kPayerAddress = 7;
+// The seat the older declarations write starts at the voivodeship (8),
+// within the payer's address (forms/common/cells.h).
 inline constexpr int kPayerSeat = 8;
-inline constexpr int kPayerStreet = 11;
-inline constexpr int kPayerFlat = 13;
-inline constexpr int kPayerPostOffice = 16;
 // The taxpayer's address: the country, then voivodeship .. post office.
 inline constexpr int kCountry = 22;
 inline constexpr int kVoivodeship = 23;

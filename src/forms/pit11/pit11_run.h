@@ -1,6 +1,7 @@
 #pragma once
-// The PIT-11 run of editions 25 to 27 (PIT11_25, PIT11_26, PIT11_27): one
-// run skeleton, the edition chosen by the row it is given.
+// The PIT-11 run of every edition (PIT11_17 .. PIT11_27) on the annual
+// forms' skeleton (annual::runAnnual), the edition chosen by the row it is
+// given.
 
 #include "forms/common/annual_walks.h"
 #include "forms/common/payer.h"
@@ -18,7 +19,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const annu
 
 // Where the edition keeps the payer's cells: 1, 5 to 16, the person's
 // name in 119 (or in 6 with the PESEL), the NIP-or-PESEL fillers 129 and
-// 130; the long name the run appends itself.
+// 130, and the long name appended where the edition has it.
 PayerCells payerCells(const Pit11Edition& edition);
 
 // PIT11_25..27 (the menu's runs), EDP11_25..27 (the writer's builders)
