@@ -192,6 +192,28 @@ TEST_F(Pit11Test, EscAtTheYearGivesThePdfParameterBack) {
     EXPECT_EQ(db::areas().areaOf("main"), 0);  // the set is closed
 }
 
+// Esc at the purpose asks whether to stop: "yes" ends the run before its
+// walk, "no" goes on as a filing.  Either way the run gives back the PDF
+// parameter that single originals cleared, and closes its tables.
+TEST_F(Pit11Test, EscAtThePurposeAsksToStopAndTheRunGivesThePdfParameterBack) {
+    struct Case {
+        const char* answer;
+        size_t employees;
+    };
+    for (const Case& c : {Case{"\"T\" ", 0}, Case{"\"N\" ", 1}}) {
+        SCOPED_TRACE(c.answer);
+        rt::vars().get("pl_org_pdf") = true;
+        // Single originals; the year, the number, dismissed, zero forms;
+        // Esc at the purpose.
+        keys(std::string("RIGHT ENTER \"2022\" ENTER ENTER ENTER ESC ") + c.answer + (c.employees ? summary() : ""));
+        Seen s = run(27, true, false);
+        EXPECT_EQ(s.employees.size(), c.employees);
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
+        EXPECT_EQ(db::areas().areaOf("main"), 0);
+    }
+}
+
 TEST_F(Pit11Test, ContinuousPdfQuestion) {
     rt::vars().get("pl_org_pdf") = true;
     // Esc is no stop: the run goes on, with PDF copies.
