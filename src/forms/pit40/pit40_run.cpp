@@ -151,27 +151,13 @@ TableFields& residenceFields() {
     return f;
 }
 
-// How the edition fills the taxpayer's residence part.
-ResidenceRules residenceRules(const Pit40Edition& e) {
-    return {.country = e.countryFromDictionary ? ResidenceRules::CountryName::DictionaryOverRegister
-                                               : ResidenceRules::CountryName::Register,
-            .kindAsDigit = e.identificationKindAsDigit,
-            .residentShowsKind = e.residentShowsIdentificationKind,
-            .noIdentification = {},
-            .identificationOnlyWhenKnown = false,
-            .limitedWithoutPolishId = e.limitedResidentWithoutPolishId,
-            .undeterminedEmptiesCells = true,
-            .undeterminedNamesPrintAndFile = true,
-            .polishCodeWithoutResidence = false};
-}
-
 // The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& context) {
     fillIdentificationCells();
     if (!e.residence) {
-        fillAddressWithoutResidence(residenceRules(e));
+        fillAddressWithoutResidence(residenceRulesOf(e));
         fillTaxpayerMarks();
         return true;
     }
@@ -183,7 +169,7 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& cont
     if (!countries.open()) return false;
     // An undetermined residence: no form can be made for him, and the run
     // stops after him.
-    if (fillResidenceCells(residenceRules(e), countries, context.original).residence == Residence::Undetermined)
+    if (fillResidenceCells(residenceRulesOf(e), countries, context.original).residence == Residence::Undetermined)
         context.stop();
 
     fillTaxpayerMarks();
@@ -262,7 +248,7 @@ void makeDeclaration(const Pit40Edition& e, RunReport& report) {
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kPayerName, d.back());
     // The identifier kind as its digit, the issuing country as its code.
-    if (e.declarationIdentificationCodes) fillDeclarationIdentification(residenceRules(e));
+    if (e.declarationIdentificationCodes) fillDeclarationIdentification(residenceRulesOf(e));
     if (e.declaration()) {
         writeDeclaration(&report, "PIT-40", e.number, true);
     } else if (!varBool("edekl_none_told")) {
@@ -457,6 +443,19 @@ void noItemNotice(RunReport& report) {
 }
 
 }  // namespace
+
+ResidenceRules residenceRulesOf(const Pit40Edition& e) {
+    return {.country = e.countryFromDictionary ? ResidenceRules::CountryName::DictionaryOverRegister
+                                               : ResidenceRules::CountryName::Register,
+            .kindAsDigit = e.identificationKindAsDigit,
+            .residentShowsKind = e.residentShowsIdentificationKind,
+            .noIdentification = {},
+            .identificationOnlyWhenKnown = false,
+            .limitedWithoutPolishId = e.limitedResidentWithoutPolishId,
+            .undeterminedEmptiesCells = true,
+            .undeterminedNamesPrintAndFile = true,
+            .polishCodeWithoutResidence = false};
+}
 
 const Pit40Edition& pit40Edition(int number) {
     if (const Pit40Edition* e = findEdition(kEditions, number)) return *e;
