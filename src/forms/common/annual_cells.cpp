@@ -271,18 +271,6 @@ void fillIdentificationCells() {
     w.text(cells::kIdentifier + 2, byNip ? std::string_view("____________") : std::string_view());  // the NIP's line
 }
 
-void fillPolishAddressCells() {
-    CellWriter w;
-    w.text(cells::kCountry, taxpayerFields().trimmed(kAddress));
-    fillPolishRegionCells();
-}
-
-void fillPolishRegionCells() {
-    TableFields& m2 = taxpayerFields();
-    CellWriter w;
-    for (size_t i = 1; i < 10; ++i) w.text(cells::kCountry + i, m2.trimmed(kAddress + i));
-}
-
 void fillTaxpayerMarks() {
     TableFields& m2 = taxpayerFields();
     CellWriter w;

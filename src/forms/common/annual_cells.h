@@ -110,13 +110,8 @@ void fillCostOption(int costOption);
 // taxpayerIdentifiedByNip chooses).
 void fillIdentificationCells();
 
-// The taxpayer's address from MAIN_2 as a Polish one whatever his country
-// (cells 22 to 31: country, voivodeship, county, commune, street, house,
-// flat, town, postcode, post office), and his NIP-3 and PIT-R marks
-// (cells 32, 33).
-void fillPolishAddressCells();
-// The same without the country: cells 23 to 31.
-void fillPolishRegionCells();
+// The taxpayer's NIP-3 and PIT-R marks (cells 32, 33); his address is
+// the residence part's (taxpayer_residence.h).
 void fillTaxpayerMarks();
 
 }  // namespace forms::annual

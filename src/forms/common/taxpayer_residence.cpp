@@ -1,10 +1,12 @@
 #include "forms/common/taxpayer_residence.h"
 
 #include "db/work_areas.h"
+#include "declaration/data_checks.h"
 #include "family/payroll.h"
 #include "forms/common/annual_cells.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
+#include "rt/text.h"
 
 namespace forms::annual {
 namespace {
@@ -19,6 +21,70 @@ TableFields& addressFields() {
                                           "nr_mieszk", "miasto", "kod", "poczta", "street", "house_no", "flat_no",
                                           "city", "zipcode"});
     return f;
+}
+
+// MAIN_2's fields of the foreign identification.
+enum IdentificationField : size_t { kKind, kIssuer, kForeignNo };
+TableFields& identificationFields() {
+    thread_local TableFields f("main_2", {"rodznrid", "krajnrid", "zagrnrid"});
+    return f;
+}
+
+// The kind's position in identificationKinds() as stored: MAIN_2
+// `rodznrid`, 0 counting as 1.
+int storedKindPosition() {
+    const int pos = static_cast<int>(identificationFields().number(kKind));
+    return pos == 0 ? 1 : pos;
+}
+bool kindInList(int pos) { return pos >= 1 && pos <= 7; }
+
+// The kind as the forms show it, its digit or its description; a stored
+// kind outside the list as the first (none).  The list's texts are made
+// once.
+const std::string& kindShown(int pos, bool asDigit) {
+    thread_local const auto shown = [] {
+        std::array<std::array<std::string, 7>, 2> s;
+        for (size_t i = 0; i < 7; ++i) {
+            const std::string kind = identificationKinds()[i];
+            s[0][i] = display(kind).substr(2);
+            s[1][i] = kind.substr(0, 1);
+        }
+        return s;
+    }();
+    return shown[asDigit ? 1 : 0][static_cast<size_t>(kindInList(pos) ? pos - 1 : 0)];
+}
+
+// The residence tick and the foreign identification, cells 125 to 128.
+void fillIdentificationOf(Residence residence, const ResidenceRules& rules, Countries& countries) {
+    TableFields& f = identificationFields();
+    CellWriter w;
+    const int pos = storedKindPosition();
+    if (residence == Residence::Unlimited) {
+        w.tick(cells::kResidence, 1);
+        w.text(cells::kForeignNumber, {});
+        w.text(cells::kIdentificationKind,
+               rules.residentShowsKind ? std::string_view(kindShown(pos, rules.kindAsDigit)) : rules.noIdentification);
+        w.text(cells::kIssuingCountry, rules.noIdentification);
+        return;
+    }
+    w.tick(cells::kResidence, 2);
+    const std::string number(f.trimmed(kForeignNo));
+    const std::string issuer(f.text(kIssuer));  // as stored
+    w.text(cells::kForeignNumber, number);
+    bool identified = !number.empty() && !rt::isBlank(issuer);
+    std::string issuerName;
+    if (rules.identificationOnlyWhenKnown) {
+        // The code is looked up as stored, whether or not a number is given.
+        const std::optional<std::string>& name = countries.name(issuer);
+        identified = identified && kindInList(pos) && name;
+        if (identified) issuerName = *name;
+    } else if (identified) {
+        issuerName = countries.name(rt::trim(issuer)).value_or("");
+    }
+    w.text(cells::kIdentificationKind, identified ? std::string_view(kindShown(pos, rules.kindAsDigit)) : rules.noIdentification);
+    w.text(cells::kIssuingCountry, identified ? std::string_view(issuerName) : rules.noIdentification);
+    if (rules.limitedWithoutPolishId)
+        for (size_t c = cells::kIdentifier; c <= cells::kIdentifier + 2; ++c) w.text(c, {});
 }
 
 }  // namespace
@@ -50,6 +116,55 @@ void fillAddressCells(bool polish) {
     w.text(cells::kCountry + 7, f.trimmed(polish ? kMiasto : kCity));
     w.text(cells::kCountry + 8, f.trimmed(polish ? kKod : kZipcode));
     w.text(cells::kCountry + 9, polish ? f.trimmed(kPoczta) : std::string_view());
+}
+
+ResidenceFound fillResidenceCells(const ResidenceRules& rules, Countries& countries, bool original) {
+    ResidenceFound found;
+    const std::string code = residenceCountryCode();
+    found.polishAddress = code == "PL";
+
+    // The country; a code the dictionary lacks leaves it empty where the
+    // dictionary alone names it, so that the address check reports it.
+    std::string country;
+    if (rules.country != ResidenceRules::CountryName::Dictionary) country = registeredCountry();
+    if (rules.country != ResidenceRules::CountryName::Register)
+        if (const std::optional<std::string>& name = countries.name(code);
+            name && (rules.country == ResidenceRules::CountryName::Dictionary || !name->empty()))
+            country = *name;
+    setCell(cells::kCountry, country);
+    fillAddressCells(found.polishAddress);
+
+    found.residence = residenceOf();
+    if (found.residence != Residence::Undetermined) {
+        fillIdentificationOf(found.residence, rules, countries);
+        return found;
+    }
+    // No form can be made for him: it would say nothing of his residence,
+    // and no file can hold it.
+    if (rules.undeterminedEmptiesCells) {
+        CellWriter w;
+        for (size_t c = cells::kResidence; c <= cells::kIssuingCountry; ++c) w.text(c, {});
+    }
+    storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!",
+                         !original && rules.undeterminedNamesPrintAndFile
+                             ? "Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"
+                             : declaration::notMadeLine()}),
+                  11, 15);
+    return found;
+}
+
+void fillAddressWithoutResidence(const ResidenceRules& rules) {
+    if (rules.polishCodeWithoutResidence) runvar::pod_kod_kraju().set(std::string("PL"));
+    else residenceCountryCode();
+    setCell(cells::kCountry, registeredCountry());
+    fillAddressCells(true);
+}
+
+void fillDeclarationIdentification(const ResidenceRules& rules) {
+    TableFields& f = identificationFields();
+    CellWriter w;
+    w.text(cells::kIdentificationKind, kindShown(storedKindPosition(), true));
+    w.text(cells::kIssuingCountry, rules.identificationOnlyWhenKnown ? f.text(kIssuer) : f.trimmed(kIssuer));
 }
 
 bool Countries::open() {

@@ -169,6 +169,8 @@ void publishAmounts(const BoxAmounts& a, int rows);
 // returns: true after the all-zero skip, nil when the countries table could
 // not be opened).
 bool taxpayerStage(EmployeeJob& job, rt::Value& result);
+// How the edition fills the taxpayer's residence part.
+annual::ResidenceRules residenceRulesOf(const Pit11Edition& edition);
 // The output, after the taxpayer's data passed: the routine's result.
 bool outputStage(EmployeeJob& job);
 

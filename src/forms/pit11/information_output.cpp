@@ -125,9 +125,7 @@ bool textPrint(EmployeeJob& job) {
 }
 
 bool residenceDetermined(const EmployeeJob& job) {
-    if (!job.edition->residence) return true;
-    double r = fieldNum("main_2", "rezydent");
-    return r == 0 || r == 1 || r == 2;
+    return !job.edition->residence || annual::residenceOf() != annual::Residence::Undetermined;
 }
 
 // Whether a declaration was written for the employee.
@@ -136,12 +134,8 @@ bool makeDeclaration(EmployeeJob& job) {
     rt::Array& d = dane();
     if (job.edition->appendsLongName && !d.empty() && d.back().isText() && !d.back().asText().empty())
         setCell(cells::kPayerName, d.back());
-    if (job.edition->residence) {
-        // A stored kind outside the list has no code; it goes as "0" (none).
-        int pos = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 ? job.pozTabRodz : 1;
-        setCell(cells::kIdentificationKind, std::string(1, identificationKinds()[pos - 1][0]));
-        setCell(cells::kIssuingCountry, fieldText("main_2", "krajnrid"));
-    }
+    // A stored kind outside the list has no code; it goes as "0" (none).
+    if (job.edition->residence) annual::fillDeclarationIdentification(residenceRulesOf(*job.edition));
     // An edition without a builder has no e-declaration: the writer would
     // find none and leave no trace.
     return job.edition->builderName && writeDeclaration(job.run().report, "PIT-11", job.edition->number, true);

@@ -34,7 +34,6 @@ namespace {
 using rt::Money;
 
 const char* kStopEmployees = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
-const std::string kNoData = std::string(49, ' ') + ".";
 
 void askStop(RunState& run) {
     if (askYesNo(false, kStopEmployees)) run.stop();
@@ -92,6 +91,20 @@ annual::TableFields& main2Fields() {
 }
 
 }  // namespace
+
+annual::ResidenceRules residenceRulesOf(const Pit11Edition& ed) {
+    // The dictionary alone names the country; with no identification to
+    // show the kind and the country are a blank line on the text print.
+    return {.country = annual::ResidenceRules::CountryName::Dictionary,
+            .kindAsDigit = false,
+            .residentShowsKind = false,
+            .noIdentification = annual::kNoIdentificationLine,
+            .identificationOnlyWhenKnown = true,
+            .limitedWithoutPolishId = ed.noIdLineAbroad,
+            .undeterminedEmptiesCells = false,
+            .undeterminedNamesPrintAndFile = false,
+            .polishCodeWithoutResidence = true};
+}
 
 void contributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
@@ -176,63 +189,25 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
 
     // The countries, the address and the residence.
     const Pit11Edition& ed = *job.edition;
-    annual::Residence residence = annual::Residence::Unlimited;
-    bool polish = true;
+    const annual::ResidenceRules residenceRules = residenceRulesOf(ed);
+    annual::ResidenceFound residence;
     if (ed.residence) {
         // The run opens the dictionary with its tables; without them it is
         // opened at the first employee, once for the run.
         if (!run.countries.open()) {
-            passOver(job, PassOver::NoForm, "nie mox`na otworzyc` sl`ownika krajo`w");
+            passOver(job, PassOver::NoForm, annual::kNoCountryDictionary);
             closeWindow(job);
             result = rt::Value();
             return false;
         }
-        const std::string podKodKraju = annual::residenceCountryCode();
-        const std::string krajNrId = fieldText("main_2", "krajnrid");
         db::areas().select(job.area);
-
-        // Address.  A code the dictionary lacks leaves the country cell
-        // empty, so the address check reports it.
-        polish = podKodKraju == "PL";
-        setCell(cells::kCountry, run.countries.name(podKodKraju).value_or(""));
-        annual::fillAddressCells(polish);
-
-        // Residence and foreign identification.
-        residence = annual::residenceOf();
-        if (residence == annual::Residence::Unlimited) {
-            setCell(cells::kResidence, std::string("@1"));
-            setCell(cells::kForeignNumber, std::string());
-            setCell(cells::kIdentificationKind, kNoData);
-            setCell(cells::kIssuingCountry, kNoData);
-        } else if (residence == annual::Residence::Limited) {
-            setCell(cells::kResidence, std::string("@2"));
-            setCell(cells::kForeignNumber, fieldTrim("main_2", "zagrnrid"));
-            const std::optional<std::string>& issuer = run.countries.name(krajNrId);
-            bool known = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 && issuer;
-            if (!cellText(cells::kForeignNumber).empty() && !rt::isBlank(krajNrId) && known) {
-                setCell(cells::kIdentificationKind, display(identificationKinds()[job.pozTabRodz - 1]).substr(2));
-                setCell(cells::kIssuingCountry, *issuer);
-            } else {
-                setCell(cells::kIdentificationKind, kNoData);
-                setCell(cells::kIssuingCountry, kNoData);
-            }
-            // Neither a NIP nor a PESEL names a taxpayer abroad on the forms.
-            if (ed.noIdLineAbroad)
-                for (size_t c : {cells::kIdentifier, size_t{cells::kIdLinePeselFiller}, size_t{cells::kIdLineNipFiller}})
-                    setCell(c, std::string());
-        } else {
-            storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!", declaration::notMadeLine()}), 11, 15);
-            passOver(job, PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
+        residence = annual::fillResidenceCells(residenceRules, run.countries, runvar::oryginal().flag());
+        if (residence.residence == annual::Residence::Undetermined) {
+            passOver(job, PassOver::NoForm, annual::kResidenceUndetermined);
             run.stop();
         }
     } else {
-        // No residence in these editions: the country as the register
-        // names it, and the Polish address whatever the country.
-        // The declaration writes this address in the Polish-address
-        // element, which takes the code "PL" only.
-        runvar::pod_kod_kraju().set(std::string("PL"));
-        setCell(cells::kCountry, annual::registeredCountry());
-        annual::fillAddressCells(true);
+        annual::fillAddressWithoutResidence(residenceRules);
     }
 
     // The cost option (MAIN_2 `koszty`).
@@ -257,7 +232,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
 
     // The checks before any output: the address, the tax office, an
     // identifier and the cost option, each with its own message.
-    const bool polishResident = residence == annual::Residence::Unlimited && polish;
+    const bool polishResident = residence.polishResident();
     annual::PersonCheckRules rules;
     rules.address = !polishResident                     ? annual::AddressRule::Short
                     : job.edition->postOfficeRequired ? annual::AddressRule::Full

@@ -143,48 +143,21 @@ OtherDeductions askOtherDeductions() {
     return OtherDeductions{pad(kind1), pad(kind2), amountOf(amount1), amountOf(amount2)};
 }
 
-// MAIN_2's fields of the taxpayer's foreign identification and of his
-// costs.
+// MAIN_2's field of the taxpayer's costs (the residence part reads the
+// foreign identification).
 enum ResidenceField : size_t { kKindField, kIssuer, kForeignNo, kCosts };
 TableFields& residenceFields() {
     thread_local TableFields f("main_2", {"rodznrid", "krajnrid", "zagrnrid", "koszty"});
     return f;
 }
 
-// The position of the taxpayer's kind of foreign identification in
-// identificationKinds(): MAIN_2 `rodznrid`, 0 counting as 1; a stored value
-// outside the list is taken as none.
-int kindPosition() {
-    int pos = static_cast<int>(residenceFields().number(kKindField));
-    if (pos == 0) pos = 1;
-    return pos >= 1 && pos <= 7 ? pos : 1;
-}
-
-// The kind as the forms show it: its digit, or its description (from the
-// list's texts, made once).
-const std::string& kindShown(bool asDigit) {
-    thread_local const auto shown = [] {
-        std::array<std::array<std::string, 7>, 2> s;
-        for (size_t i = 0; i < 7; ++i) {
-            const std::string kind = identificationKinds()[i];
-            s[0][i] = display(kind).substr(2);
-            s[1][i] = kind.substr(0, 1);
-        }
-        return s;
-    }();
-    return shown[asDigit ? 1 : 0][static_cast<size_t>(kindPosition() - 1)];
-}
-
 // The taxpayer's cells 17 to 33, 120 to 122 and, with the residence, 125
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& context) {
-    TableFields& m2 = residenceFields();
     fillIdentificationCells();
-    const std::string code = residenceCountryCode();
     if (!e.residence) {
-        // The address as a Polish one whatever the country; no residence.
-        fillPolishAddressCells();
+        fillAddressWithoutResidence(residenceRulesOf(e));
         fillTaxpayerMarks();
         return true;
     }
@@ -194,44 +167,10 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& cont
     // the work area of before is current again.
     db::AreaGuard keepArea;
     if (!countries.open()) return false;
-    const bool polish = code == "PL";
-    CellWriter w;
-    std::string country = registeredCountry();
-    if (e.countryFromDictionary)
-        if (const auto& name = countries.name(code); name && !name->empty()) country = *name;
-    w.text(kCountry, country);
-    fillAddressCells(polish);
-
-    // Residence and the foreign identification: the kind as its digit or
-    // its description, the issuing country by its name.
-    const std::string& shown = kindShown(e.identificationKindAsDigit);
-    const Residence residence = residenceOf();
-    if (residence == Residence::Unlimited) {
-        w.tick(kResidence, 1);
-        w.text(kForeignNumber, {});
-        w.text(kIdentificationKind, e.residentShowsIdentificationKind ? std::string_view(shown) : std::string_view());
-        w.text(kIssuingCountry, {});
-    } else if (residence == Residence::Limited) {
-        w.tick(kResidence, 2);
-        const std::string number(m2.trimmed(kForeignNo));
-        const std::string issuer(m2.trimmed(kIssuer));
-        w.text(kForeignNumber, number);
-        const bool identified = !number.empty() && !issuer.empty();
-        w.text(kIdentificationKind, identified ? std::string_view(shown) : std::string_view());
-        w.text(kIssuingCountry, identified ? countries.name(issuer).value_or("") : std::string());
-        if (e.limitedResidentWithoutPolishId)
-            for (size_t c = kIdentifier; c <= kIdentifier + 2; ++c) w.text(c, {});
-    } else {
-        // Undetermined: no form can be made for him (it would say nothing
-        // of his residence, and no file can hold it), and the run stops
-        // after him.
-        for (size_t c = kResidence; c <= kIssuingCountry; ++c) w.text(c, {});
-        storedMessage(lines({"Podatnik. Nie okres`lono czy jest rezydentem!",
-                             context.original ? "Wydruk nie zostanie wykonany!"
-                                                 : "Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"}),
-                      11, 15);
+    // An undetermined residence: no form can be made for him, and the run
+    // stops after him.
+    if (fillResidenceCells(residenceRulesOf(e), countries, context.original).residence == Residence::Undetermined)
         context.stop();
-    }
 
     fillTaxpayerMarks();
     return true;
@@ -308,11 +247,8 @@ void makeDeclaration(const Pit40Edition& e, RunReport& report) {
     if (!declarationWanted()) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kPayerName, d.back());
-    if (e.declarationIdentificationCodes) {
-        // The identifier kind as its digit, the issuing country as its code.
-        setCell(kIdentificationKind, kindShown(true));
-        setCell(kIssuingCountry, std::string(residenceFields().trimmed(kIssuer)));
-    }
+    // The identifier kind as its digit, the issuing country as its code.
+    if (e.declarationIdentificationCodes) fillDeclarationIdentification(residenceRulesOf(e));
     if (e.declaration()) {
         writeDeclaration(&report, "PIT-40", e.number, true);
     } else if (!varBool("edekl_none_told")) {
@@ -419,7 +355,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     clock.to(nullptr);
 
     if (!taxpayerCells(e, countries, context)) {
-        report.passOver(PassOver::NoForm, "nie mox`na otworzyc` sl`ownika krajo`w");
+        report.passOver(PassOver::NoForm, kNoCountryDictionary);
         if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
         return;
     }
@@ -442,7 +378,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     if (!checksPassed) {
         passOverFailedChecks(report, checks);
     } else if (!residenceKnown) {
-        report.passOver(PassOver::NoForm, "nie okres`lono, czy podatnik jest rezydentem");
+        report.passOver(PassOver::NoForm, kResidenceUndetermined);
     } else if (!r.taxDetermined) {
         report.passOver(PassOver::NoForm, "nie wskazano tabeli podatku dochodowego");
     } else if (context.original) {
@@ -507,6 +443,19 @@ void noItemNotice(RunReport& report) {
 }
 
 }  // namespace
+
+ResidenceRules residenceRulesOf(const Pit40Edition& e) {
+    return {.country = e.countryFromDictionary ? ResidenceRules::CountryName::DictionaryOverRegister
+                                               : ResidenceRules::CountryName::Register,
+            .kindAsDigit = e.identificationKindAsDigit,
+            .residentShowsKind = e.residentShowsIdentificationKind,
+            .noIdentification = {},
+            .identificationOnlyWhenKnown = false,
+            .limitedWithoutPolishId = e.limitedResidentWithoutPolishId,
+            .undeterminedEmptiesCells = true,
+            .undeterminedNamesPrintAndFile = true,
+            .polishCodeWithoutResidence = false};
+}
 
 const Pit40Edition& pit40Edition(int number) {
     if (const Pit40Edition* e = findEdition(kEditions, number)) return *e;

@@ -4,6 +4,7 @@
 // taxpayer's cells, the checks, the outputs and the difference written
 // back to the payroll.
 
+#include "forms/common/taxpayer_residence.h"
 #include "forms/pit40/pit40_edition_table.h"
 #include "rt/functions.h"
 #include "rt/value.h"
@@ -12,6 +13,9 @@ namespace forms::pit40 {
 
 // The row of an edition; rt::Error for one the form does not have.
 const Pit40Edition& pit40Edition(int number);
+
+// How the edition fills the taxpayer's residence part.
+annual::ResidenceRules residenceRulesOf(const Pit40Edition& edition);
 
 // Where a run's time went, in seconds summed over its employees: the
 // amounts (the engine's keys), the taxpayer (his cells, the calculation,

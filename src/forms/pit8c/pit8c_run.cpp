@@ -28,6 +28,7 @@
 #include "forms/common/other_income.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
+#include "forms/common/taxpayer_residence.h"
 #include "forms/common/walk_support.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
@@ -70,9 +71,8 @@ void kindCells(const OtherIncome& k) {
 void taxpayerCells() {
     // The PESEL, or the NIP where there is none; with neither no form.
     fillIdentificationCells();
-    std::string code = fieldTrim("main_2", "kraj_kod");
-    setVar("pod_kod_kraju", code.empty() ? std::string("PL") : code);
-    fillPolishAddressCells();
+    // The country code still goes to the declaration as the register has it.
+    fillAddressWithoutResidence({.polishCodeWithoutResidence = false});
     fillTaxpayerMarks();
 }
 
