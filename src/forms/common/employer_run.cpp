@@ -43,7 +43,7 @@ void askDismissedEmployees(const char* printFile) {
     askDismissed();
 }
 
-void walkInProtectedBlock(RunReport& report, bool device, bool emphasis, const std::function<void()>& walk) {
+void walkInProtectedBlock(RunContext& context, bool device, bool emphasis, const std::function<void()>& walk) {
     // Declared after the run's tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {
@@ -58,12 +58,11 @@ void walkInProtectedBlock(RunReport& report, bool device, bool emphasis, const s
                 else v.declarePrivate(name, value);
             }
         }
-        algorithms::RunEngine engine;
         walk();
     } catch (const rt::Break&) {
         // A break below the walk ends the protected block; the device and
         // the tables are closed as on a normal end.
-        report.stop();
+        context.stop();
     }
     printDevice.close();
 }
@@ -83,9 +82,10 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
     // The text print goes to a device chosen before the walk (none under
     // the family's picker, nor for the official form).
     context.device = !context.original && run.textPrint && varNum("ky_zakres") != 4;
-    walkInProtectedBlock(context.report(), context.device, run.emphasis, [&] {
-        walkRangeThenDeclare(steps.employee, run.inclusion, run.keyListFrom, run.pickerTitle, context.original,
-                             steps.declare, run.formCode);
+    walkInProtectedBlock(context, context.device, run.emphasis, [&] {
+        // The walk's sums in one algorithm engine.
+        algorithms::RunEngine engine;
+        walkRangeThenDeclare(context, steps.employee, run.walk, run.pickerTitle, run.formCode, steps.declare);
     });
     context.finish();
 }

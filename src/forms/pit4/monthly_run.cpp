@@ -83,7 +83,6 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     run.oryginal = e.output == MonthlyOutput::Proof || (oryginalArg.isLogical() && oryginalArg.asBool());
     context.original = run.oryginal;
     v.declarePrivate("oryginal", run.oryginal);
-    v.declarePrivate("komunikat", 0);
     v.declarePrivate("kwota_zpchr", 0);
     v.declarePrivate("_mies_nom", 0);
     v.declarePrivate("_mies", 0);
@@ -94,10 +93,9 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
                          .declarations = false,
                          .payer = e.payer,
                          .printFile = "PIT-4  ",
-                         .inclusion = Inclusion::PositiveStatus,
                          // DEKL_2 of these runs reads the key list from the
                          // variable `ky_tab` names.
-                         .keyListFrom = KeyListFrom::VariableNamed,
+                         .walk = {.inclusion = Inclusion::PositiveStatus, .keyListFrom = KeyListFrom::VariableNamed},
                          .pickerTitle = e.pickerTitle};
     EmployerSteps steps;
     // The settlement month and, unless the algorithms give the period, the
@@ -147,11 +145,7 @@ void addCurrentEmployee(MonthlyRun& run) {
                                     [&engine, who = engine->employee()](std::string_view key) {
                                         return engine->kwota(who, key);
                                     });
-    if (grosze) {
-        int k = employerRunState();
-        askGroszeStop(k);
-        setEmployerRunState(k);
-    }
+    if (grosze) askGroszeStop(run.context);
 }
 
 }  // namespace forms::pit4

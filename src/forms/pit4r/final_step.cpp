@@ -73,10 +73,10 @@ void finalStep(Pit4rRun& run) {
 
     const bool byHand = extraData(m);
     setVar("sposob", byHand ? 1 : 2);
-    // Esc in the last window asks whether to stop; a yes stops the whole
-    // declaration, not only the run state.
+    // Esc in the last window asks whether to stop; a yes stops the run
+    // and makes no declaration.
     if (lastKey() == kEsc && askYesNo(false, "Czy przerwac` wydruk deklaracji ?")) {
-        setEmployerRunState(1);
+        run.context.stop();
         return;
     }
     rowsIntoCells(m, shape.countCells, dane());

@@ -55,7 +55,6 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("_kod_kraju");
     v.declarePrivate("_kod_us");
-    v.declarePrivate("komunikat", 0);
     v.declarePrivate("czy_algorytm", true);
     v.declarePrivate("czy_korekta", false);
     rt::Value blankLine(std::string(60, ' '));
@@ -70,16 +69,15 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
                          .payer = payerCells(e),
                          .printFile = "PIT-8AR ",
                          .emphasis = true,
-                         .inclusion = e.inclusion,
                          // The key list is the variable whose name `ky_tab`
                          // holds.
-                         .keyListFrom = KeyListFrom::VariableNamed,
+                         .walk = {.inclusion = e.inclusion, .keyListFrom = KeyListFrom::VariableNamed},
                          .pickerTitle = "Wydruk deklaracji PIT-8AR"};
     EmployerSteps steps;
     steps.askPeriod = [&e](RunContext& c) {
         return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
     };
-    steps.employee = summingStep(sumSteps(e), kRowWord, run.months);
+    steps.employee = summingStep(sumSteps(e), kRowWord, run.months, context);
     steps.declare = [&run] { declarationStep(run); };
     runEmployer(form, skeleton, steps);
 }
