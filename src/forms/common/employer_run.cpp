@@ -13,18 +13,17 @@
 
 namespace forms {
 
-bool askEmployerPurpose(bool justification, size_t correctionKindCell) {
+bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell) {
     int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
-    setVar("czy_korekta", purpose);
     if (purpose != 1 && purpose != 2) return false;
+    context.correction = purpose == 2;
     setCell(4, tick(purpose));
     if (purpose == 2 && justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         declaration::editBoxedValues("Uzasadnienie przyczyn korekty", labels, rt::vars().get("tabed1"));
     }
     if (purpose == 2 && correctionKindCell != 0) {
-        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
-        setVar("rodz_korekty", kind);
+        const int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
         setCell(correctionKindCell, kind == 1 || kind == 2 ? tick(kind) : std::string());
     }
     return true;
@@ -34,7 +33,7 @@ bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justific
     if (!year) return false;
     context.year = *year;
     setCell(employer_cell::kYear, padLeft(std::to_string(*year), 4));
-    return askEmployerPurpose(justification, correctionKindCell);
+    return askEmployerPurpose(context, justification, correctionKindCell);
 }
 
 void askDismissedEmployees(const char* printFile) {

@@ -15,11 +15,11 @@
 
 namespace forms {
 
-// The purpose (filing or correction) into `czy_korekta` and cell 4; for a
-// correction the justification (`tabed1`) when `justification`, and the
-// kind of correction (`rodz_korekty`) into `correctionKindCell` when that
-// is not 0.  false when no purpose was chosen (Esc).
-bool askEmployerPurpose(bool justification, size_t correctionKindCell);
+// The purpose (filing or correction) into `context.correction` and cell 4;
+// for a correction the justification (`tabed1`) when `justification`, and
+// the kind of correction into `correctionKindCell` when that is not 0.
+// false when no purpose was chosen (Esc).
+bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell);
 
 // The period of the annual declarations: the income year asked (none after
 // Esc: false) into `context.year` and cell 2, then the purpose as above.

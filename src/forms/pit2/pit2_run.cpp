@@ -111,7 +111,7 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     context.original = oryginal;
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     declareDeviceVariables("rozlicz ");
-    rt::Value& dataWyp = v.declarePrivate("data_wyp", rt::Value(systemDate()));
+    rt::Value dataWyp(systemDate());
     if (!askFillingDate(dataWyp)) return;
 
     for (size_t i = 1; i <= e.cells; ++i) setCell(i, std::string());

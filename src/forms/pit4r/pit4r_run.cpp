@@ -61,11 +61,8 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     context.original = run.oryginal;
     v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("czy_korekta", false);
     v.declarePrivate("same_xml", !e.textPrint);
-    if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
     v.declarePrivate("_kod_us");
-    v.declarePrivate("kwota_zpchr", 0);
     v.declarePrivate("_kod_kraju");
     rt::Value blankLine(std::string(60, ' '));
     if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));

@@ -56,11 +56,9 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("_kod_kraju");
     v.declarePrivate("_kod_us");
     v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("czy_korekta", false);
     rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
     v.declarePrivate("same_xml", e.textPages == 0);
-    if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
     v.declarePrivate("_mies", 0);
 
     EmployerRun skeleton{.formCode = e.formCode,
