@@ -63,7 +63,6 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     v.declarePrivate("czy_algorytm", true);
     v.declarePrivate("same_xml", !e.textPrint);
     v.declarePrivate("_kod_us");
-    v.declarePrivate("_kod_kraju");
     rt::Value blankLine(std::string(60, ' '));
     if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
 

@@ -53,7 +53,6 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     Pit8arRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
     context.original = run.oryginal;
     v.declarePrivate("oryginal", run.oryginal);
-    v.declarePrivate("_kod_kraju");
     v.declarePrivate("_kod_us");
     v.declarePrivate("czy_algorytm", true);
     rt::Value blankLine(std::string(60, ' '));
