@@ -42,21 +42,11 @@ void askDismissedEmployees(const char* printFile) {
     askDismissed();
 }
 
-void walkInProtectedBlock(RunContext& context, bool device, bool emphasis, const std::function<void()>& walk) {
+void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk) {
     // Declared after the run's tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {
         openWalkDevice(printDevice, device);
-        if (emphasis) {
-            auto& v = rt::vars();
-            const double kind = varNum("urzadzenie");
-            for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) {
-                rt::Value* dev = v.find(std::string("dev_") + name);
-                rt::Value value = (kind == 2 || kind == 3) && dev && dev->isText() ? *dev : rt::Value(std::string());
-                if (v.find(name)) setVar(name, value);
-                else v.declarePrivate(name, value);
-            }
-        }
         walk();
     } catch (const rt::Break&) {
         // A break below the walk ends the protected block; the device and
@@ -81,7 +71,7 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
     // The text print goes to a device chosen before the walk (none under
     // the family's picker, nor for the official form).
     context.device = !context.original && run.textPrint && varNum("ky_zakres") != 4;
-    walkInProtectedBlock(context, context.device, run.emphasis, [&] {
+    walkInProtectedBlock(context, context.device, [&] {
         // The walk's sums in one algorithm engine.
         algorithms::RunEngine engine;
         walkRangeThenDeclare(context, steps.employee, run.walk, run.pickerTitle, run.formCode, steps.declare);

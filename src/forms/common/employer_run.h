@@ -32,11 +32,9 @@ void askDismissedEmployees(const char* printFile);
 
 // The walk inside the run's protected block: a break below it ends the
 // block.  With `device` the text printing device is chosen and opened
-// first, and closed however the walk ends.  With `emphasis` the emphasis
-// strings (`u_on`, `u_off`, `s_on`, `s_off`) are set after the choice,
-// from the device's sequences when it prints them.  A break is a stop of
-// the run, the context's.
-void walkInProtectedBlock(RunContext& context, bool device, bool emphasis, const std::function<void()>& walk);
+// first, and closed however the walk ends.  A break is a stop of the run,
+// the context's.
+void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk);
 
 // The skeleton of every employer's declaration run (PIT-4R, PIT-8AR, PIT-4,
 // PIT-4 DW): the declarations switched off, the official form's blank, the
@@ -51,7 +49,6 @@ struct EmployerRun {
     bool declarations = true;      // e-declarations: the writer's run is opened
     PayerCells payer;
     const char* printFile = "";    // `rap_file`, the text print's file
-    bool emphasis = false;         // the device's emphasis strings (walkInProtectedBlock)
     EmployerWalkRules walk;
     const char* pickerTitle = "";  // the family's picker (stored notation)
 };

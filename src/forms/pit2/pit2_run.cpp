@@ -139,7 +139,7 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     // family's picker too: the picker opens none, and the statements
     // printed there would otherwise go nowhere.
     context.device = !oryginal;
-    walkInProtectedBlock(context, context.device, false,
+    walkInProtectedBlock(context, context.device,
                          [&] { walkRangeThenDeclare(context, statement, kWalk, e.pickerTitle, e.formCode); });
     context.finish();
 }

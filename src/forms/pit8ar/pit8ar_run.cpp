@@ -65,7 +65,6 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
                          .textPrint = e.textPages > 0,
                          .payer = payerCells(e),
                          .printFile = "PIT-8AR ",
-                         .emphasis = true,
                          // The key list is the variable whose name `ky_tab`
                          // holds.
                          .walk = {.inclusion = e.inclusion, .keyListFrom = KeyListFrom::VariableNamed},
