@@ -257,6 +257,18 @@ TEST_F(Pit2Statement, AfterEachOfficialFormTheNextTheSameAgainOrStop) {
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 2u);
 }
 
+// Under the picker the question's stop stops the picker: the second
+// employee picked gets no form, and nothing is offered again.
+TEST_F(Pit2Statement, UnderThePickerTheQuestionsStopEndsThePicking) {
+    rt::vars().get("ky_zakres") = 4;
+    // The date; employees 1 and 2 picked; after employee 1's form
+    // "Przerwij".  A picker offered again would wait for keys not given.
+    keys("\"15.01.2023\" SPACE SPACE ENTER RIGHT RIGHT ENTER " + std::string(summary()));
+    runPit2(true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
+}
+
 TEST_F(Pit2Statement, AnOfficialFormOnATextPrinterIsRefused) {
     rt::vars().get("p_lpt") = 1;
     keys("ENTER");  // the three lines

@@ -285,11 +285,13 @@ std::string pickEmployee(const std::string& startKey, const std::vector<std::str
 }
 
 void generateForEmployees(const std::string& title, const rt::Value& step, const rt::Value& end,
-                          const rt::Value& name, bool original, const std::string& layoutCode) {
+                          const rt::Value& name, bool original, const std::string& layoutCode,
+                          const std::function<bool()>& runStopped) {
     rt::PrivateFrame frame;
     rt::Value& stop = rt::vars().declarePrivate("___przerwanie", rt::Value(false));
     (void)stop;
-    auto stopped = [] {
+    auto stopped = [&runStopped] {
+        if (runStopped && runStopped()) return true;
         rt::Value* v = rt::vars().find("___przerwanie");
         return v && v->isLogical() && v->asBool();
     };

@@ -12,23 +12,18 @@ namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 
-bool originalsOnWindowsPrinter(const RunContext& context) { return runvar::p_lpt().num() == 10 && context.original; }
-
 // The routine for the employee, then the question after an original on
 // the Windows printer where `asks` says it comes: false when the walk is
 // to end.  "Powto`rz" runs the same employee again.
 template <class Asks>
 bool processWithQuestion(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, Asks asks) {
-    RunReport& report = context.report();
-    for (;;) {
-        const size_t forms = report.officialForms();
-        routine(czyKorekta);
-        db::areas().select("main");
-        if (!originalsOnWindowsPrinter(context) || !asks()) return true;
-        const int answer = askNextIfPrinted(report, forms);
-        if (answer == 2) continue;
-        return answer == 1;
-    }
+    return stepThenAskNext(
+        context.report(),
+        [&] {
+            routine(czyKorekta);
+            db::areas().select("main");
+        },
+        [&] { return originalsOnWindowsPrinter(context) && asks(); });
 }
 
 }  // namespace

@@ -13,18 +13,17 @@
 
 namespace forms {
 
-bool askEmployerPurpose(bool justification, size_t correctionKindCell) {
+bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell) {
     int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
-    setVar("czy_korekta", purpose);
     if (purpose != 1 && purpose != 2) return false;
+    context.correction = purpose == 2;
     setCell(4, tick(purpose));
     if (purpose == 2 && justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         declaration::editBoxedValues("Uzasadnienie przyczyn korekty", labels, rt::vars().get("tabed1"));
     }
     if (purpose == 2 && correctionKindCell != 0) {
-        int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
-        setVar("rodz_korekty", kind);
+        const int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
         setCell(correctionKindCell, kind == 1 || kind == 2 ? tick(kind) : std::string());
     }
     return true;
@@ -34,7 +33,7 @@ bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justific
     if (!year) return false;
     context.year = *year;
     setCell(employer_cell::kYear, padLeft(std::to_string(*year), 4));
-    return askEmployerPurpose(justification, correctionKindCell);
+    return askEmployerPurpose(context, justification, correctionKindCell);
 }
 
 void askDismissedEmployees(const char* printFile) {
@@ -43,27 +42,16 @@ void askDismissedEmployees(const char* printFile) {
     askDismissed();
 }
 
-void walkInProtectedBlock(RunReport& report, bool device, bool emphasis, const std::function<void()>& walk) {
+void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk) {
     // Declared after the run's tables: the device is closed before them.
     family::screen::DeviceScope printDevice;
     try {
         openWalkDevice(printDevice, device);
-        if (emphasis) {
-            auto& v = rt::vars();
-            const double kind = varNum("urzadzenie");
-            for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) {
-                rt::Value* dev = v.find(std::string("dev_") + name);
-                rt::Value value = (kind == 2 || kind == 3) && dev && dev->isText() ? *dev : rt::Value(std::string());
-                if (v.find(name)) setVar(name, value);
-                else v.declarePrivate(name, value);
-            }
-        }
-        algorithms::RunEngine engine;
         walk();
     } catch (const rt::Break&) {
         // A break below the walk ends the protected block; the device and
         // the tables are closed as on a normal end.
-        report.stop();
+        context.stop();
     }
     printDevice.close();
 }
@@ -83,9 +71,10 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
     // The text print goes to a device chosen before the walk (none under
     // the family's picker, nor for the official form).
     context.device = !context.original && run.textPrint && varNum("ky_zakres") != 4;
-    walkInProtectedBlock(context.report(), context.device, run.emphasis, [&] {
-        walkRangeThenDeclare(steps.employee, run.inclusion, run.keyListFrom, run.pickerTitle, context.original,
-                             steps.declare, run.formCode);
+    walkInProtectedBlock(context, context.device, [&] {
+        // The walk's sums in one algorithm engine.
+        algorithms::RunEngine engine;
+        walkRangeThenDeclare(context, steps.employee, run.walk, run.pickerTitle, run.formCode, steps.declare);
     });
     context.finish();
 }

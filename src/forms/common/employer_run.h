@@ -15,11 +15,11 @@
 
 namespace forms {
 
-// The purpose (filing or correction) into `czy_korekta` and cell 4; for a
-// correction the justification (`tabed1`) when `justification`, and the
-// kind of correction (`rodz_korekty`) into `correctionKindCell` when that
-// is not 0.  false when no purpose was chosen (Esc).
-bool askEmployerPurpose(bool justification, size_t correctionKindCell);
+// The purpose (filing or correction) into `context.correction` and cell 4;
+// for a correction the justification (`tabed1`) when `justification`, and
+// the kind of correction into `correctionKindCell` when that is not 0.
+// false when no purpose was chosen (Esc).
+bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell);
 
 // The period of the annual declarations: the income year asked (none after
 // Esc: false) into `context.year` and cell 2, then the purpose as above.
@@ -30,13 +30,11 @@ bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justific
 // employees are included, into `zwolniony` (Esc: no).
 void askDismissedEmployees(const char* printFile);
 
-// The walk inside the run's protected block, in one algorithm engine: a
-// break below it ends the block.  With `device` the text printing device is
-// chosen and opened first, and closed however the walk ends.  With
-// `emphasis` the emphasis strings (`u_on`, `u_off`, `s_on`, `s_off`) are
-// set after the choice, from the device's sequences when it prints them.
-// A break is a stop of the run, the report's.
-void walkInProtectedBlock(RunReport& report, bool device, bool emphasis, const std::function<void()>& walk);
+// The walk inside the run's protected block: a break below it ends the
+// block.  With `device` the text printing device is chosen and opened
+// first, and closed however the walk ends.  A break is a stop of the run,
+// the context's.
+void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk);
 
 // The skeleton of every employer's declaration run (PIT-4R, PIT-8AR, PIT-4,
 // PIT-4 DW): the declarations switched off, the official form's blank, the
@@ -51,9 +49,7 @@ struct EmployerRun {
     bool declarations = true;      // e-declarations: the writer's run is opened
     PayerCells payer;
     const char* printFile = "";    // `rap_file`, the text print's file
-    bool emphasis = false;         // the device's emphasis strings (walkInProtectedBlock)
-    Inclusion inclusion = Inclusion::PositiveStatus;
-    KeyListFrom keyListFrom = KeyListFrom::Expression;
+    EmployerWalkRules walk;
     const char* pickerTitle = "";  // the family's picker (stored notation)
 };
 

@@ -59,7 +59,8 @@ std::vector<std::string> tooLongMessage(const char* rowWord, int row, const char
             "Sprawdz` zawartos`c` algorytmo`w w opcji Parametry >> Algorytmy"};
 }
 
-void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows, int& komunikat) {
+void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows,
+                        RunContext& context) {
     db::WorkAreas& areas = db::areas();
     const int caller = areas.current();
     db::AreaGuard back;
@@ -80,35 +81,31 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, 
     // The grosze question is asked once (askGroszeStop): after it, they
     // are not looked for.
     SumOutcome o = sumEmployee(
-        steps, [&](std::string_view key) { return engine->kwota2(who, key).months; }, rows, komunikat < 2);
+        steps, [&](std::string_view key) { return engine->kwota2(who, key).months; }, rows,
+        !context.warningPassed());
     if (o.tooLong) {
         std::vector<rt::Value> message;
         for (const auto& l : tooLongMessage(rowWord, o.row, o.what)) message.emplace_back(l);
         storedMessage(rt::Value::array(std::move(message)));
-        komunikat = 1;
+        context.stop();
         return;
     }
-    if (o.grosze) askGroszeStop(komunikat);
+    if (o.grosze) askGroszeStop(context);
 }
 
-void askGroszeStop(int& komunikat) {
-    if (komunikat >= 2) return;
+void askGroszeStop(RunContext& context) {
+    if (context.warningPassed()) return;
     bool stop = askYesNo(true, "Czy przerwac` wydruk?",
                          lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
                                 "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                                 "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!"}));
-    komunikat = stop ? 1 : 2;
+    if (stop) context.stop();
+    else context.passWarning();
 }
 
-int employerRunState() { return static_cast<int>(varNum("komunikat")); }
-void setEmployerRunState(int state) { setVar("komunikat", state); }
-
-std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows) {
-    return [&steps, rowWord, &rows] {
-        int k = employerRunState();
-        sumCurrentEmployee(steps, rowWord, rows, k);
-        setEmployerRunState(k);
-    };
+std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows,
+                                  RunContext& context) {
+    return [&steps, rowWord, &rows, &context] { sumCurrentEmployee(steps, rowWord, rows, context); };
 }
 
 }  // namespace forms

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/common/monthly_rows.h"
+#include "forms/common/run_report.h"
 
 namespace forms {
 
@@ -50,23 +51,19 @@ SumOutcome sumEmployee(const std::vector<SumStep>& steps, const MonthlyFetch& fe
 std::vector<std::string> tooLongMessage(const char* rowWord, int row, const char* what);
 
 // The question after grosze were met in an amount the form rounds, asked
-// while `komunikat` is below 2: yes (the default) makes it 1, the run
-// stops; no makes it 2, and the question is not asked again.
-void askGroszeStop(int& komunikat);
-
-// The employer run's state `komunikat` (0, 1 stop, 2 grosze passed), which
-// the walks, the summing and the forms' final steps share by its name.
-int employerRunState();
-void setEmployerRunState(int state);
+// until the clerk let it pass once in the run: yes (the default) stops the
+// run; no passes the warning, and the question is not asked again.
+void askGroszeStop(RunContext& context);
 
 // The summing for the employee on whom `main` stands, through the run's
 // engine: an employee without archive records adds nothing; then the
-// steps, the stop message or the grosze question.  `komunikat` is the run
-// state (0, 1 stop, 2 grosze passed).  The caller's work area is selected
-// again on every way out.
-void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows, int& komunikat);
-// The same as the walk's step per employee, the run state read from and
-// written back to `komunikat`; `steps` and `rows` outlive the walk.
-std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows);
+// steps, the stop message (the run stopped) or the grosze question.  The
+// caller's work area is selected again on every way out.
+void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows,
+                        RunContext& context);
+// The same as the walk's step per employee; `steps`, `rows` and `context`
+// outlive the walk.
+std::function<void()> summingStep(const std::vector<SumStep>& steps, const char* rowWord, MonthlyRows& rows,
+                                  RunContext& context);
 
 }  // namespace forms

@@ -87,8 +87,10 @@ std::string plantLongName(BlankSecondLine blank) {
 
 std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     const char* from = naturalPerson ? "podatnik" : "zaklad";
-    std::string kraj = fieldTrim(from, "kod_kraju");
-    setVar(c.countryVar, kraj.empty() ? std::string("PL") : kraj);
+    if (c.countryVar) {
+        const std::string kraj = fieldTrim(from, "kod_kraju");
+        setVar(c.countryVar, kraj.empty() ? std::string("PL") : kraj);
+    }
     setCell(c.kind, tick(naturalPerson ? 2 : 1));
     const std::string regon = c.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
     if (naturalPerson) {

@@ -47,7 +47,7 @@ struct PayerCells {
     size_t covid = 0;         // the first of `covidCount` ticks of the 2020 months
     int covidCount = 0;
     // The variable that takes the payer's country code (PL when the record
-    // has none).
+    // has none); none where nothing reads it by name.
     const char* countryVar = "pla_kod_kraju";
     // The long name appended as the box vector's last cell, and what it is
     // when the second name line is blank.

@@ -162,7 +162,6 @@ void RunReport::show(const std::string& storedTitle) const {
 void RunContext::finish() {
     family::screen::finishOfficialForms();
     declaration::tellUnwrittenDeclarations();
-    if (stopped_ || varNum("komunikat") == 1) report_.stop();
     report_.show(title_);
 }
 

@@ -109,8 +109,8 @@ public:
 
     // The run's end, after its files are on disk: the forms drawn
     // meanwhile and the declarations handed to the writer's threads are
-    // taken (what could not be written is told and not counted), the run
-    // state's stop noted, and the report shown.
+    // taken (what could not be written is told and not counted), and the
+    // report shown.
     void finish();
 
 private:

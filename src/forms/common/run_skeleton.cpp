@@ -71,7 +71,7 @@ void walkRange(const RangeWalks& w, bool oryginal) {
         case 4:
             family::screen::generateForEmployees(w.pickerTitle, block(w.pickerStep),
                                                  w.pickerEnd ? block(w.pickerEnd) : rt::Value(),
-                                                 rt::Value("podatki"), oryginal, w.layoutCode);
+                                                 rt::Value("podatki"), oryginal, w.layoutCode, w.stopped);
             break;
         default: break;
     }

@@ -41,12 +41,14 @@ void openWalkDevice(family::screen::DeviceScope& device, bool prints);
 // The walks of a run by the family's range (`ky_zakres`): 1 all employees,
 // 2 the key list, 3 one employee, 4 the family's picker, which calls
 // `pickerStep` for each employee it stands on and `pickerEnd` (when
-// given) after the last.
+// given) after the last, and offers nobody more once `stopped` (when
+// given) holds.
 struct RangeWalks {
     std::function<void()> all, keyList, one;
     const char* pickerTitle = "";  // stored notation
     const char* layoutCode = "";   // the official form the walk prints (its origin under F4)
     std::function<void()> pickerStep, pickerEnd;
+    std::function<bool()> stopped;  // the run's stop
 };
 void walkRange(const RangeWalks& walks, bool oryginal);
 

@@ -9,6 +9,7 @@
 #include "family/payroll.h"
 #include "family/table_sets.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/eval.h"
 #include "rt/text.h"
@@ -129,10 +130,23 @@ int askNextAgainOrStop() {
 }
 
 int askNextIfPrinted(RunReport& report, size_t formsBefore) {
-    if (report.officialForms() == formsBefore || report.stopped() || varNum("komunikat") == 1) return 1;
+    if (report.officialForms() == formsBefore || report.stopped()) return 1;
     const int answer = askNextAgainOrStop();
     if (answer == 0 || answer == 3) report.stop();
     return answer;
+}
+
+bool originalsOnWindowsPrinter(const RunContext& context) { return runvar::p_lpt().num() == 10 && context.original; }
+
+bool stepThenAskNext(RunReport& report, const std::function<void()>& step, const std::function<bool()>& asks) {
+    for (;;) {
+        const size_t forms = report.officialForms();
+        step();
+        if (!asks()) return true;
+        const int answer = askNextIfPrinted(report, forms);
+        if (answer == 2) continue;
+        return answer == 1;
+    }
 }
 
 EmployeeLock::EmployeeLock() {

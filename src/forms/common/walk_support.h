@@ -99,10 +99,17 @@ private:
 int askNextAgainOrStop();
 // The same question after an employee's routine, asked only when a form
 // was printed for him (the report counts more official forms than
-// `formsBefore`, its count before his routine) and the run goes on (not
-// `komunikat` 1): it names the employee whose form was printed.  1 (next)
-// without it; a stop answered is the report's.
+// `formsBefore`, its count before his routine) and the run goes on (its
+// report not stopped): it names the employee whose form was printed.  1
+// (next) without it; a stop answered is the report's.
 int askNextIfPrinted(RunReport& report, size_t formsBefore);
+// Official forms printed one by one on the Windows printer (`p_lpt` 10):
+// the question above may follow each employee's.
+bool originalsOnWindowsPrinter(const RunContext& context);
+// The step for the employee MAIN stands on, then, when `asks` holds after
+// it, the question above: "Powto`rz" runs the same step again.  false when
+// the walk is to end (a stop answered is the report's).
+bool stepThenAskNext(RunReport& report, const std::function<void()>& step, const std::function<bool()>& asks);
 
 // The employee MAIN stands on, for the time of his forms: MAIN made current
 // and his record locked (the family's REC_LOCK), unlocked however the forms

@@ -1,6 +1,7 @@
-// PIT2_06: the run of the PIT-2 statement and its walks over the employee
-// range (OBL_2_1 all employees, OBL_2_2 a list of keys, OBL_2_3 one
-// employee or the one the family's picker stands on).
+// PIT2_06: the run of the PIT-2 statement: its opening, its date of
+// filling and its step per employee on the kit's employer walks (OBL_2_1
+// all employees, OBL_2_2 a list of keys, OBL_2_3 one employee or the one
+// the family's picker stands on).
 
 #include "forms/pit2/pit2_run.h"
 
@@ -17,15 +18,14 @@
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
+#include "forms/common/employer_run.h"
+#include "forms/common/employer_walks.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_opening.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
-#include "forms/common/run_variables.h"
-#include "forms/common/walk_support.h"
 #include "rt/datefmt.h"
-#include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -36,14 +36,6 @@
 
 namespace forms::pit2 {
 namespace {
-
-// The PIT-2 takes every employee whose status is not 0: it declares no
-// `zwolniony`, so the kit's rule leaves the dismissed out.
-bool included() { return forms::included(Inclusion::NonZeroStatus); }
-// The question after each statement printed on the Windows printer.
-bool asksAfterEach() {
-    return runvar::p_lpt().num() == 10 && runvar::oryginal().flag();
-}
 
 // MAIN selected again after a statement: by its area, found by name once
 // per run.
@@ -59,61 +51,15 @@ void selectMain() {
     w.select(area);
 }
 
-// The statement and, when asked, the question after it (only after a
-// statement printed): false when the walk is to end.  "Powto`rz" makes the
-// same statement again.  A statement that did not come out is the
-// report's.
-bool statementWithQuestion(RunReport& report, const StatementEdition& e, bool ask) {
-    for (;;) {
-        const size_t forms = report.officialForms();
-        const bool oryginal = runvar::oryginal().flag();
-        if (!printStatement(e, oryginal))
-            report.passOver(PassOver::NoForm, oryginal ? "formularz nie zostal` zapisany" : "zrezygnowano z wydruku");
-        selectMain();
-        if (!ask) return true;
-        int answer = askNextIfPrinted(report, forms);
-        if (answer == 2) continue;
-        return answer == 1;
-    }
-}
-
-// OBL_2_1: every employee in MAIN's order as the set opened it, MAIN and
-// MAIN_2 read in batches of a few employees as every walk of all
-// employees (their locks are given back before anything waits).
-void walkAll(RunReport& report, const StatementEdition& e) {
-    db::Table& main = mainTable();
-    db::areas().select("main");
-    EmployeeBatches batches(main);
-    main.goTop();
-    while (!main.eof()) {
-        // A statement leaves MAIN selected.
-        if (included()) {
-            if (!statementWithQuestion(report, e, asksAfterEach())) return;
-        } else {
-            selectMain();
-        }
-        batches.next();
-        main.skip(1);
-    }
-}
-
-// OBL_2_2: the employees of the key list.
-void walkKeyList(RunReport& report, const StatementEdition& e) {
-    walkKeyListOf(mainTable(), [&report, &e]() {
-        if (included() && !statementWithQuestion(report, e, asksAfterEach())) return KeyListStep::Stop;
-        return KeyListStep::Next;
-    });
-}
-
-// OBL_2_3: one employee (`ky_tab`), or under the picker the one it stands
-// on; only under the picker the question follows, and its stop stops the
-// picker.
-void walkOne(RunReport& report, const StatementEdition& e, bool generator) {
-    OneEmployee one(mainTable());
-    if (!one.found() || !included()) return;
-    if (!statementWithQuestion(report, e, generator && asksAfterEach()) && varIsLogical("___przerwanie"))
-        setVar("___przerwanie", true);
-}
+// The walks' rules of the statements: every employee whose status is not
+// 0 (the PIT-2 declares no `zwolniony`, so the kit's rule leaves the
+// dismissed out), the key list from the variable `ky_tab` names, no stop
+// key, and after each official form on the Windows printer the question
+// whether to go on.
+constexpr EmployerWalkRules kWalk{.inclusion = Inclusion::NonZeroStatus,
+                                  .keyListFrom = KeyListFrom::VariableNamed,
+                                  .stopKey = false,
+                                  .questionAfterOriginal = true};
 
 // The computer's date, not the family's working date: the statement is
 // filled in today.
@@ -162,10 +108,10 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
 
     RunContext& context = form.context();
-    RunReport& report = context.report();
+    context.original = oryginal;
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     declareDeviceVariables("rozlicz ");
-    rt::Value& dataWyp = v.declarePrivate("data_wyp", rt::Value(systemDate()));
+    rt::Value dataWyp(systemDate());
     if (!askFillingDate(dataWyp)) return;
 
     for (size_t i = 1; i <= e.cells; ++i) setCell(i, std::string());
@@ -181,26 +127,20 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     // run keeps no listings: those would defer them to the walk's end.)
     std::optional<rt::CachedListings> listings;
     if (!oryginal) listings.emplace();
-    family::screen::DeviceScope printDevice;
-    try {
-        // The text print goes to one device for the whole walk, under the
-        // family's picker too: the picker opens none, and the statements
-        // printed there would otherwise go nowhere.
-        openWalkDevice(printDevice, !oryginal);
-        RangeWalks walks;
-        walks.all = [&report, &e] { walkAll(report, e); };
-        walks.keyList = [&report, &e] { walkKeyList(report, e); };
-        walks.one = [&report, &e] { walkOne(report, e, false); };
-        walks.pickerStep = [&report, &e] { walkOne(report, e, true); };
-        walks.pickerTitle = e.pickerTitle;
-        walks.layoutCode = e.formCode;
-        walkRange(walks, oryginal);
-    } catch (const rt::Break&) {
-        // The stop of the whole run from a statement: the device and the
-        // tables are closed as on a normal end.
-        report.stop();
-    }
-    printDevice.close();
+    // A statement that did not come out is the report's; a stop of the
+    // whole run asked at its page chooser leaves the protected block.
+    const EmployeeStep statement = [&context, &e] {
+        if (!printStatement(e, context.original))
+            context.report().passOver(PassOver::NoForm, context.original ? "formularz nie zostal` zapisany"
+                                                                         : "zrezygnowano z wydruku");
+        selectMain();
+    };
+    // The text print goes to one device for the whole walk, under the
+    // family's picker too: the picker opens none, and the statements
+    // printed there would otherwise go nowhere.
+    context.device = !oryginal;
+    walkInProtectedBlock(context, context.device,
+                         [&] { walkRangeThenDeclare(context, statement, kWalk, e.pickerTitle, e.formCode); });
     context.finish();
 }
 

@@ -52,10 +52,9 @@ rt::Money askPfron(const MonthlyEdition& e) {
     family::screen::FamilyWindow window(-1, 5, 10, 9, 70, "", 38);
     tui::screen().say(6, 12, display("Wprowadz` kwote` pobranego podatku przekazanego na PFRON"), ui::boldString(38));
     tui::screen().say(7, 12, display("oraz zakl`. fundusz rehabilitacji oso`b niepel`nosprawnych:"), ui::boldString(38));
-    rt::Value& amount = rt::vars().get("kwota_zpchr");
-    // Typed into a copy: the read puts what was typed into its variable
-    // before it is checked, and a refused amount must not stay after Esc.
-    rt::Value typed = amount;
+    // The read puts what was typed into its variable before it is checked:
+    // a refused amount left with Esc is not taken.
+    rt::Value typed(0);
     tui::GetList list;
     auto get = tui::Get::bind(8, 30, typed, "kwota_zpchr", e.pfronPicture);
     get->valid = [&e](tui::Get& g) {
@@ -69,8 +68,9 @@ rt::Money askPfron(const MonthlyEdition& e) {
     list.add(get);
     list.display();
     tui::readModal(list);
-    if (typed.isNumber() && pfronRefusal(e, rt::Money::fromDouble(typed.asNum())).empty()) amount = typed;
-    return amount.isNumber() ? rt::Money::fromDouble(amount.asNum()) : rt::Money();
+    if (typed.isNumber() && pfronRefusal(e, rt::Money::fromDouble(typed.asNum())).empty())
+        return rt::Money::fromDouble(typed.asNum());
+    return rt::Money();
 }
 
 }  // namespace
@@ -83,9 +83,6 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     run.oryginal = e.output == MonthlyOutput::Proof || (oryginalArg.isLogical() && oryginalArg.asBool());
     context.original = run.oryginal;
     v.declarePrivate("oryginal", run.oryginal);
-    v.declarePrivate("komunikat", 0);
-    v.declarePrivate("kwota_zpchr", 0);
-    v.declarePrivate("_mies_nom", 0);
     v.declarePrivate("_mies", 0);
     v.declarePrivate("czy_algorytm", false);
 
@@ -94,10 +91,9 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
                          .declarations = false,
                          .payer = e.payer,
                          .printFile = "PIT-4  ",
-                         .inclusion = Inclusion::PositiveStatus,
                          // DEKL_2 of these runs reads the key list from the
                          // variable `ky_tab` names.
-                         .keyListFrom = KeyListFrom::VariableNamed,
+                         .walk = {.inclusion = Inclusion::PositiveStatus, .keyListFrom = KeyListFrom::VariableNamed},
                          .pickerTitle = e.pickerTitle};
     EmployerSteps steps;
     // The settlement month and, unless the algorithms give the period, the
@@ -108,7 +104,6 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
         setVar("czy_algorytm", fromAlgorithms);
         int settlement = 0;
         if (!askMonth("Wybierz miesia`c rozliczeniowy", 5, 23, 55, settlement)) return false;
-        setVar("_mies_nom", settlement);
         if (!fromAlgorithms) {
             int archive = 0;
             if (!askMonth("Wybierz miesia`c archiwum danych pl`acowych", 5, 17, 61, archive)) return false;
@@ -147,11 +142,7 @@ void addCurrentEmployee(MonthlyRun& run) {
                                     [&engine, who = engine->employee()](std::string_view key) {
                                         return engine->kwota(who, key);
                                     });
-    if (grosze) {
-        int k = employerRunState();
-        askGroszeStop(k);
-        setEmployerRunState(k);
-    }
+    if (grosze) askGroszeStop(run.context);
 }
 
 }  // namespace forms::pit4

@@ -15,14 +15,14 @@
 namespace forms::pit4 {
 
 // What one run keeps for its steps besides the variables the family's
-// routines read by name (`dane`, `komunikat`, `oryginal`, `_mies_nom`,
-// `_mies`, `czy_algorytm`, `zwolniony`).
+// routines read by name (`dane`, `oryginal`, `_mies`, `czy_algorytm`,
+// `zwolniony`).
 struct MonthlyRun {
     const MonthlyEdition& edition;
     RunContext& context;
     bool oryginal = false;
-    int month = 0, year = 0;  // the settlement month (_MIESIAC, _ROK of `_mies_nom`)
-    rt::Money pfron{};        // kwota_zpchr
+    int month = 0, year = 0;  // the settlement month (_MIESIAC, _ROK of the period chosen)
+    rt::Money pfron{};        // the PFRON amount typed (kwota_zpchr)
     ColumnSums sums{};
 };
 

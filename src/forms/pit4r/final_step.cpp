@@ -32,7 +32,7 @@ rt::Value threeBlankLines() {
 }
 
 // The hand entries: PFRON tax and the numbers of taxpayers.  Whether the
-// user chose to take them (`sposob` 1).
+// user chose to take them.
 bool extraData(MonthlyRows& m) {
     int setting = handEntrySetting();
     if (setting <= 1) return false;
@@ -64,19 +64,16 @@ void finalStep(Pit4rRun& run) {
     const Pit4rEdition& e = run.edition;
     const MonthlyShape& shape = *e.monthly;
     MonthlyRows& m = run.months;
-    rt::PrivateFrame frame;
     rt::Value tabed = threeBlankLines();
-    rt::vars().declarePrivate("sposob", 2);
 
     computeRowSum(m, shape.sumRow);
     rowsIntoCells(m, shape.rowCells, dane());
 
     const bool byHand = extraData(m);
-    setVar("sposob", byHand ? 1 : 2);
-    // Esc in the last window asks whether to stop; a yes stops the whole
-    // declaration, not only the run state.
+    // Esc in the last window asks whether to stop; a yes stops the run
+    // and makes no declaration.
     if (lastKey() == kEsc && askYesNo(false, "Czy przerwac` wydruk deklaracji ?")) {
-        setEmployerRunState(1);
+        run.context.stop();
         return;
     }
     rowsIntoCells(m, shape.countCells, dane());

@@ -60,14 +60,9 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     Pit4rRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
     context.original = run.oryginal;
     v.declarePrivate("oryginal", run.oryginal);
-    v.declarePrivate("komunikat", 0);
     v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("czy_korekta", false);
     v.declarePrivate("same_xml", !e.textPrint);
-    if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
     v.declarePrivate("_kod_us");
-    v.declarePrivate("kwota_zpchr", 0);
-    v.declarePrivate("_kod_kraju");
     rt::Value blankLine(std::string(60, ' '));
     if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
 
@@ -76,17 +71,16 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
                          .textPrint = e.textPrint,
                          .payer = payerCells(e),
                          .printFile = "PIT-4  ",
-                         .inclusion = e.inclusion,
                          // The key list is `ky_tab` evaluated as an
                          // expression (the picker puts the name of its
                          // variable there).
-                         .keyListFrom = KeyListFrom::Expression,
+                         .walk = {.inclusion = e.inclusion, .keyListFrom = KeyListFrom::Expression},
                          .pickerTitle = "Drukowanie deklaracji PIT-4R"};
     EmployerSteps steps;
     steps.askPeriod = [&e](RunContext& c) {
         return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
     };
-    steps.employee = summingStep(sumSteps(e.keys), kRowWord, run.months);
+    steps.employee = summingStep(sumSteps(e.keys), kRowWord, run.months, context);
     steps.declare = [&run] { finalStep(run); };
     runEmployer(form, skeleton, steps);
 }

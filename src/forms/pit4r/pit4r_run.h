@@ -12,7 +12,7 @@
 namespace forms::pit4r {
 
 // What one run keeps for its routines besides the variables they read by
-// name (`dane`, `komunikat`, `same_xml`, `_kod_us`, `tabed1`).
+// name (`dane`, `same_xml`, `_kod_us`, `tabed1`).
 struct Pit4rRun {
     const Pit4rEdition& edition;
     RunContext& context;

@@ -35,7 +35,7 @@ void declarationStep(Pit8arRun& run) {
     remuneration(m);
     // Esc, in the hand entry or earlier, asks whether to stop; a yes makes
     // no declaration.
-    if (lastKey() == kEsc && askYesNo(false, "Czy przerwac` wydruk deklaracji ?")) setVar("komunikat", 1);
+    if (lastKey() == kEsc && askYesNo(false, "Czy przerwac` wydruk deklaracji ?")) run.context.stop();
     computeRowSum(m, payable());
     rowsIntoCells(m, dueCells(), dane());
 
@@ -45,7 +45,7 @@ void declarationStep(Pit8arRun& run) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;
     }
-    if (varNum("komunikat") == 1) return;
+    if (run.context.stopped()) return;
     if (run.oryginal) {
         employerOfficialForm(report, e.formCode, e.title, e.cells + 1);
         return;

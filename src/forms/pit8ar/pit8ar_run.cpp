@@ -53,15 +53,11 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     Pit8arRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
     context.original = run.oryginal;
     v.declarePrivate("oryginal", run.oryginal);
-    v.declarePrivate("_kod_kraju");
     v.declarePrivate("_kod_us");
-    v.declarePrivate("komunikat", 0);
     v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("czy_korekta", false);
     rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
     v.declarePrivate("same_xml", e.textPages == 0);
-    if (e.correctionKind) v.declarePrivate("rodz_korekty", false);
     v.declarePrivate("_mies", 0);
 
     EmployerRun skeleton{.formCode = e.formCode,
@@ -69,17 +65,15 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
                          .textPrint = e.textPages > 0,
                          .payer = payerCells(e),
                          .printFile = "PIT-8AR ",
-                         .emphasis = true,
-                         .inclusion = e.inclusion,
                          // The key list is the variable whose name `ky_tab`
                          // holds.
-                         .keyListFrom = KeyListFrom::VariableNamed,
+                         .walk = {.inclusion = e.inclusion, .keyListFrom = KeyListFrom::VariableNamed},
                          .pickerTitle = "Wydruk deklaracji PIT-8AR"};
     EmployerSteps steps;
     steps.askPeriod = [&e](RunContext& c) {
         return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
     };
-    steps.employee = summingStep(sumSteps(e), kRowWord, run.months);
+    steps.employee = summingStep(sumSteps(e), kRowWord, run.months, context);
     steps.declare = [&run] { declarationStep(run); };
     runEmployer(form, skeleton, steps);
 }

@@ -25,7 +25,7 @@ constexpr size_t kCovid = 453;           // 09, 10: the six 2020 months
 }  // namespace cell
 
 // What one run keeps for its routines besides the variables they read by
-// name (`dane`, `komunikat`, `same_xml`, `_kod_us`).
+// name (`dane`, `same_xml`, `_kod_us`).
 struct Pit8arRun {
     const Pit8arEdition& edition;
     RunContext& context;
