@@ -1,3 +1,4 @@
+#include "db/field_list.h"
 #include "forms/common/taxpayer_residence.h"
 
 #include "db/work_areas.h"
@@ -14,10 +15,10 @@ enum AddressField : size_t {
     kKrajKod, kKraj, kRezydent, kWojewodz, kPowiat, kGmina, kUlica, kNrDomu, kNrMieszk, kMiasto, kKod, kPoczta,
     kStreet, kHouseNo, kFlatNo, kCity, kZipcode
 };
-TableFields& addressFields() {
-    thread_local TableFields f("main_2", {"kraj_kod", "kraj", "rezydent", "wojewodz", "powiat", "gmina", "ulica", "nr_domu",
-                                          "nr_mieszk", "miasto", "kod", "poczta", "street", "house_no", "flat_no",
-                                          "city", "zipcode"});
+const db::FieldList& addressFields() {
+    static const db::FieldList f("main_2", {"kraj_kod", "kraj", "rezydent", "wojewodz", "powiat", "gmina", "ulica",
+                                            "nr_domu", "nr_mieszk", "miasto", "kod", "poczta", "street", "house_no",
+                                            "flat_no", "city", "zipcode"});
     return f;
 }
 
@@ -39,7 +40,7 @@ Residence residenceOf() {
 }
 
 void fillAddressCells(bool polish) {
-    TableFields& f = addressFields();
+    const db::FieldList& f = addressFields();
     CellWriter w;
     w.text(cells::kCountry + 1, polish ? f.trimmed(kWojewodz) : std::string_view());
     w.text(cells::kCountry + 2, polish ? f.trimmed(kPowiat) : std::string_view());

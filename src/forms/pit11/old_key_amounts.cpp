@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/field_list.h"
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "forms/common/annual_cells.h"
@@ -130,8 +131,8 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
 // told (the start first, only one message) and leaves no form.
 // MAIN_2's fields the stage reads, found once while the same tables stay
 // open: the identification kind and the income period.
-annual::TableFields& main2Fields() {
-    thread_local annual::TableFields f("main_2", {"rodznrid", "data_r", "data_z"});
+const db::FieldList& main2Fields() {
+    static const db::FieldList f("main_2", {"rodznrid", "data_r", "data_z"});
     return f;
 }
 
@@ -197,7 +198,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     // taxpayer section's and stays empty (24 keeps the filler there).
     if (!job.edition->payerIdLine && job.edition->residence) setCell(d, kPayerPeselFiller, std::string());
 
-    thread_local annual::TableFields office("skarbowy", {"nazwa", "kod_urzedu"});
+    static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     family::cellOf(d, kTaxOffice).setText(office.trimmed(0));
     runvar::kod_us().set(std::string(office.text(1)));
     setCell(d, kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));

@@ -1,3 +1,4 @@
+#include "db/field_list.h"
 #include "forms/pit40/pit40_run.h"
 
 #include <chrono>
@@ -146,8 +147,8 @@ OtherDeductions askOtherDeductions() {
 // MAIN_2's fields of the taxpayer's foreign identification and of his
 // costs.
 enum ResidenceField : size_t { kKindField, kIssuer, kForeignNo, kCosts };
-TableFields& residenceFields() {
-    thread_local TableFields f("main_2", {"rodznrid", "krajnrid", "zagrnrid", "koszty"});
+const db::FieldList& residenceFields() {
+    static const db::FieldList f("main_2", {"rodznrid", "krajnrid", "zagrnrid", "koszty"});
     return f;
 }
 
@@ -163,7 +164,7 @@ int kindPosition() {
 // The kind as the forms show it: its digit, or its description (from the
 // list's texts, made once).
 const std::string& kindShown(bool asDigit) {
-    thread_local const auto shown = [] {
+    static const auto shown = [] {
         std::array<std::array<std::string, 7>, 2> s;
         for (size_t i = 0; i < 7; ++i) {
             const std::string kind = identificationKinds()[i];
@@ -179,7 +180,7 @@ const std::string& kindShown(bool asDigit) {
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& context) {
-    TableFields& m2 = residenceFields();
+    const db::FieldList& m2 = residenceFields();
     fillIdentificationCells();
     const std::string code = residenceCountryCode();
     if (!e.residence) {
@@ -353,7 +354,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
 
     // MAIN's fields read for every employee, found once while its tables
     // stay open.
-    thread_local TableFields mainFields("main", {"imie", "nazwisko", "nr_prac"});
+    static const db::FieldList mainFields("main", {"imie", "nazwisko", "nr_prac"});
     std::string who(mainFields.trimmed(0));
     who += "  ";
     who += mainFields.trimmed(1);
@@ -388,7 +389,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
                        11, 15);
 
     {
-        thread_local TableFields office("skarbowy", {"nazwa", "kod_urzedu"});
+        static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
         CellWriter w;
         w.text(kTaxOffice, office.trimmed(0));
         runvar::kod_us().set(rt::Value(std::string(office.text(1))));
