@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "declaration/declaration_writer.h"
 #include "declaration/justification_print.h"
@@ -126,7 +127,8 @@ bool textPrint(EmployeeJob& job) {
 
 bool residenceDetermined(const EmployeeJob& job) {
     if (!job.edition->residence) return true;
-    double r = fieldNum("main_2", "rezydent");
+    static const db::FieldList residence("main_2", {"rezydent"});
+    double r = residence.number(0);
     return r == 0 || r == 1 || r == 2;
 }
 
@@ -140,7 +142,8 @@ bool makeDeclaration(EmployeeJob& job) {
         // A stored kind outside the list has no code; it goes as "0" (none).
         int pos = job.pozTabRodz >= 1 && job.pozTabRodz <= 7 ? job.pozTabRodz : 1;
         setCell(cells::kIdentificationKind, std::string(1, identificationKinds()[pos - 1][0]));
-        setCell(cells::kIssuingCountry, fieldText("main_2", "krajnrid"));
+        static const db::FieldList issuer("main_2", {"krajnrid"});
+        setCell(cells::kIssuingCountry, std::string(issuer.text(0)));
     }
     // An edition without a builder has no e-declaration: the writer would
     // find none and leave no trace.
