@@ -12,6 +12,13 @@
 
 namespace db {
 
+// What the field lists and the look-ups of a field by name keep of the open
+// tables (field_list.h).
+class FieldCache;
+struct FieldCacheDeleter {
+    void operator()(FieldCache* c) const;
+};
+
 class WorkAreas {
 public:
     static constexpr int kMaxAreas = 250;
@@ -58,6 +65,7 @@ public:
     // Changes whenever a table is opened or closed somewhere (bindings of
     // field names cache their lookups against it).
     uint64_t generation() const { return generation_; }
+    FieldCache& fieldCache();
 
 private:
     std::vector<std::unique_ptr<Table>> areas_;
@@ -67,6 +75,7 @@ private:
     uint64_t generation_ = 1;
     std::vector<std::string> warnings_;
     std::function<void(const std::string&)> hook_;
+    std::unique_ptr<FieldCache, FieldCacheDeleter> fieldCache_;
 };
 
 // The process's work areas.  The first call also installs the engine's field

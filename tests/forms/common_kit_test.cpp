@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "db/field_list.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
 #include "forms/common/annual_cells.h"
@@ -175,38 +176,38 @@ TEST_F(Pit11Test, FieldsFollowTheTableTheirAliasNames) {
     wa.close(area);
 }
 
-// A field found once for a whole run follows the tables as field() does:
-// read again after the table its alias named was closed and another opened
-// under the alias, and nothing while there is none.
-TEST_F(Pit11Test, AKnownFieldFollowsTheTableItsAliasNames) {
+// A field list follows the tables as field() does: read again after the
+// table its alias named was closed and another opened under the alias,
+// and nothing while there is none.
+TEST_F(Pit11Test, AFieldListFollowsTheTableItsAliasNames) {
     db::WorkAreas& wa = db::areas();
     const family::TableDef* main = family::findTable("MAIN");
     const family::TableDef* plant = family::findTable("ZAKLAD");
     ASSERT_TRUE(main && plant);
-    forms::KnownField surname("t", "nazwisko"), name("t", "nazwa");
-    EXPECT_TRUE(surname.value().isNil());
-    EXPECT_FALSE(surname.bytes());
+    const db::FieldList fields("t", {"nazwisko", "nazwa", "status"});
+    const size_t surname = 0, name = 1, status = 2;
+    EXPECT_TRUE(fields.value(surname).isNil());
+    EXPECT_EQ(fields.place(surname).length, 0u);
     ASSERT_TRUE(wa.use(family::tablePath(*main), "t", db::OpenMode::Shared, -1));
     const int area = wa.areaOf("t");
     db::Table& people = *wa.find("t");
     for (people.goTop(); !people.eof(); people.skip(1)) {
-        ASSERT_TRUE(surname.bytes());
-        EXPECT_EQ(*surname.bytes(), forms::fieldText("t", "nazwisko"));
-        EXPECT_EQ(surname.value().asText(), forms::fieldText("t", "nazwisko"));
+        ASSERT_GT(fields.place(surname).length, 0u);
+        EXPECT_EQ(fields.text(surname), forms::fieldText("t", "nazwisko"));
+        EXPECT_EQ(fields.value(surname).asText(), forms::fieldText("t", "nazwisko"));
     }
-    EXPECT_TRUE(name.value().isNil());
-    // A field of another kind has no bytes to give, but its value.
-    forms::KnownField status("t", "status");
+    EXPECT_TRUE(fields.value(name).isNil());
+    // A field of another kind has no place in the record to give, but its value.
     people.goTop();
-    EXPECT_FALSE(status.bytes());
-    EXPECT_TRUE(status.value().isNumber());
+    EXPECT_EQ(fields.place(status).length, 0u);
+    EXPECT_TRUE(fields.value(status).isNumber());
     wa.close(area);
-    EXPECT_FALSE(surname.bytes());
+    EXPECT_EQ(fields.place(surname).length, 0u);
     ASSERT_TRUE(wa.use(family::tablePath(*plant), "t", db::OpenMode::Shared, area));
     wa.find("t")->goTop();
-    EXPECT_FALSE(surname.bytes());
-    ASSERT_TRUE(name.bytes());
-    EXPECT_EQ(*name.bytes(), forms::fieldText("t", "nazwa"));
+    EXPECT_EQ(fields.place(surname).length, 0u);
+    ASSERT_GT(fields.place(name).length, 0u);
+    EXPECT_EQ(fields.text(name), forms::fieldText("t", "nazwa"));
     wa.close(area);
 }
 
@@ -218,7 +219,7 @@ TEST_F(Pit11Test, KeptFieldsFollowTheTableTheirAliasNames) {
     const family::TableDef* main = family::findTable("MAIN");
     const family::TableDef* plant = family::findTable("ZAKLAD");
     ASSERT_TRUE(main && plant);
-    forms::annual::TableFields kept("t", {"nazwisko", "nazwa", "nr_prac"});
+    const db::FieldList kept("t", {"nazwisko", "nazwa", "nr_prac"});
     auto sameAsByName = [&](const char* step) {
         SCOPED_TRACE(step);
         for (size_t k = 0; k < 3; ++k) {

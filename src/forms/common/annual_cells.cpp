@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/field_list.h"
 #include "declaration/cost_sections.h"
 #include "family/amounts.h"
 #include "family/box_vector.h"
@@ -60,28 +61,6 @@ std::string_view CellWriter::textOf(size_t i) const {
     if (i == 0 || i > d_.size()) return {};
     const rt::Value& c = d_[i - 1];
     return c.isText() ? std::string_view(c.asText()) : std::string_view();
-}
-
-TableFields::TableFields(const char* alias, std::initializer_list<const char*> names) {
-    fields_.reserve(names.size());
-    for (const char* name : names) fields_.emplace_back(alias, name);
-}
-
-std::string_view TableFields::text(size_t k) {
-    if (std::optional<std::string_view> bytes = fields_[k].bytes()) return *bytes;
-    rt::Value v = fields_[k].value();
-    spare_ = v.isText() ? std::move(v.asText()) : std::string();
-    return spare_;
-}
-
-double TableFields::number(size_t k) {
-    rt::Value v = value(k);
-    return v.isNumber() ? v.asNum() : 0;
-}
-
-bool TableFields::logical(size_t k) {
-    rt::Value v = value(k);
-    return v.isLogical() && v.asBool();
 }
 
 namespace {
@@ -245,9 +224,9 @@ namespace {
 
 // MAIN_2's fields of the taxpayer, in the order fillTaxpayerFields names
 // them.
-TableFields& taxpayerFields() {
-    thread_local TableFields f("main_2", {"nr_nip", "data_ur", "nr_pesel", "kraj", "wojewodz", "powiat", "gmina",
-                                          "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta", "nip3", "pitr"});
+const db::FieldList& taxpayerFields() {
+    static const db::FieldList f("main_2", {"nr_nip", "data_ur", "nr_pesel", "kraj", "wojewodz", "powiat", "gmina",
+                                            "ulica", "nr_domu", "nr_mieszk", "miasto", "kod", "poczta", "nip3", "pitr"});
     return f;
 }
 enum TaxpayerField : size_t { kNip, kBirth, kPeselField, kAddress, kNip3Field = kAddress + 10, kPitRField };
@@ -255,8 +234,8 @@ enum TaxpayerField : size_t { kNip, kBirth, kPeselField, kAddress, kNip3Field = 
 }  // namespace
 
 void fillIdentificationCells() {
-    TableFields& m2 = taxpayerFields();
-    thread_local TableFields main("main", {"nazwisko", "imie"});
+    const db::FieldList& m2 = taxpayerFields();
+    static const db::FieldList main("main", {"nazwisko", "imie"});
     CellWriter w;
     w.text(cells::kTaxpayerNip, family::formatNip(m2.text(kNip)));
     w.text(cells::kSurname, main.trimmed(0));
@@ -272,7 +251,7 @@ void fillIdentificationCells() {
 }
 
 void fillTaxpayerMarks() {
-    TableFields& m2 = taxpayerFields();
+    const db::FieldList& m2 = taxpayerFields();
     CellWriter w;
     w.tick(cells::kNip3, static_cast<int>(m2.number(kNip3Field)) == 1 ? 1 : 0);
     w.tick(cells::kPitR, m2.logical(kPitRField) ? 1 : -1);

@@ -55,29 +55,6 @@ private:
     rt::Array& d_;
 };
 
-// Fields of one table read in place by their positions, as field,
-// fieldText, fieldTrim, fieldNum and fieldBool read them by name: each a
-// `KnownField`, found again only when a table was opened or closed since,
-// not for every employee.  A read settles the table's pending move as any
-// read of a field does.  A field the table lacks, or a table not open,
-// reads as those do (nil, "", 0, false).
-class TableFields {
-public:
-    TableFields(const char* alias, std::initializer_list<const char*> names);
-    // The field k (0-based, in the order named).
-    rt::Value value(size_t k) { return fields_[k].value(); }
-    // A character field's bytes as stored, the text of another field;
-    // valid until the next read through this object or a move of the table.
-    std::string_view text(size_t k);
-    std::string_view trimmed(size_t k) { return rt::trimView(text(k)); }
-    double number(size_t k);
-    bool logical(size_t k);
-
-private:
-    std::vector<KnownField> fields_;
-    std::string spare_;  // the text of a field that is not a character one
-};
-
 // The employee's amounts from the algorithm engine (rows, contributions);
 // MAIN_2's `dokszt` and `skladki`.  What the user types (season tickets,
 // foreign contributions, the other deductions) is the caller's.

@@ -1,3 +1,4 @@
+#include "db/field_list.h"
 #include "forms/common/annual_run.h"
 
 #include <optional>
@@ -133,7 +134,7 @@ PersonChecks personChecks(const PersonCheckRules& rules) {
             break;
         }
     }
-    thread_local TableFields costs("main_2", {"koszty"});
+    static const db::FieldList costs("main_2", {"koszty"});
     rt::Value koszty = costs.value(0);
     if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
         const char* told = "Brak informacji o kosztach uzyskania przychodu !";

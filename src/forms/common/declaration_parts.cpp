@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "db/field_list.h"
 #include "family/box_vector.h"
 #include "family/identifiers.h"
 #include "forms/common/cells.h"
@@ -230,7 +231,8 @@ bool identifiedByNip(std::string_view nip, std::string_view pesel) {
     // A NIP that is nothing but hyphens once trimmed is none.
     const bool hasNip = rt::trimView(nip).find_first_not_of('-') != std::string_view::npos;
     const bool hasPesel = !rt::isBlank(pesel);
-    return fieldBool("main_2", "druk_nip") ? hasNip || !hasPesel : hasNip && !hasPesel;
+    static const db::FieldList printNip("main_2", {"druk_nip"});
+    return printNip.logical(0) ? hasNip || !hasPesel : hasNip && !hasPesel;
 }
 
 bool taxpayerIdentifiedByNip() {

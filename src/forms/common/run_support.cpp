@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "db/field_positions.h"
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "family/amounts.h"
 #include "family/screen/family_windows.h"
@@ -49,47 +49,7 @@ int tickDigit(size_t i) {
 
 namespace {
 
-struct FieldPlace {
-    db::Table* table = nullptr;
-    int index = -1;
-};
-
-FieldPlace placeOf(std::string_view alias, std::string_view name) {
-    // A run reads the same fields of the same tables for every employee:
-    // where a field is, is looked up by its names again only when a table
-    // was opened or closed since (the names are mostly the same literals,
-    // so their addresses pick the entry; the texts decide).
-    struct Known {
-        std::string alias, name;
-        const db::WorkAreas* areas = nullptr;
-        uint64_t generation = 0;
-        db::Table* table = nullptr;
-        int index = -1;
-    };
-    thread_local std::array<Known, 256> known;
-    db::WorkAreas& w = db::areas();
-    // The two addresses mixed by a multiplication pick the first of four
-    // entries to look in: literals lie a few bytes apart, and a field that
-    // shares its entry with another is not looked up afresh each time.
-    const uint64_t mixed = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(alias.data())) * 31 +
-                            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name.data()))) *
-                           0x9E3779B97F4A7C15ull;
-    const size_t first = static_cast<size_t>(mixed >> 56);
-    Known* free = nullptr;
-    for (size_t probe = 0; probe < 4; ++probe) {
-        Known& k = known[(first + probe) % known.size()];
-        if (k.table && k.areas == &w && k.generation == w.generation() && k.alias == alias && k.name == name)
-            return {k.table, k.index};
-        if (!free && !(k.table && k.areas == &w && k.generation == w.generation())) free = &k;
-    }
-    db::Table* t = w.find(alias);
-    if (!t) return {};
-    Known& k = free ? *free : known[first];
-    k = Known{std::string(alias), std::string(name), &w, w.generation(), t, t->fieldIndex(name)};
-    return {k.table, k.index};
-}
-
-std::optional<std::string_view> characterField(const FieldPlace& at) {
+std::optional<std::string_view> characterField(const db::NamedField& at) {
     if (!at.table || at.index < 0) return std::nullopt;
     const db::FieldDef& f = at.table->fields()[static_cast<size_t>(at.index)];
     if (f.type != 'C') return std::nullopt;
@@ -99,50 +59,22 @@ std::optional<std::string_view> characterField(const FieldPlace& at) {
 }  // namespace
 
 std::optional<std::string_view> fieldBytes(std::string_view alias, std::string_view name) {
-    return characterField(placeOf(alias, name));
-}
-
-void KnownField::find() {
-    const db::WorkAreas& w = db::areas();
-    if (areas_ == &w && generation_ == w.generation()) return;
-    const FieldPlace at = placeOf(alias_, name_);
-    areas_ = &w;
-    generation_ = w.generation();
-    table_ = at.table;
-    index_ = at.index;
-    length_ = 0;
-    if (table_ && index_ >= 0) {
-        const db::FieldDef& f = table_->fields()[static_cast<size_t>(index_)];
-        offset_ = f.offset;
-        if (f.type == 'C') length_ = static_cast<size_t>(f.len);
-    }
-}
-
-rt::Value KnownField::value() {
-    find();
-    if (!table_ || index_ < 0) return {};
-    return table_->get(static_cast<size_t>(index_));
-}
-
-std::optional<std::string_view> KnownField::bytes() {
-    find();
-    if (length_ == 0) return characterField({table_, index_});
-    return table_->recordBytes().substr(offset_, length_);
+    return characterField(db::findNamedField(alias, name));
 }
 
 rt::Value field(std::string_view alias, std::string_view name) {
-    const FieldPlace at = placeOf(alias, name);
+    const db::NamedField at = db::findNamedField(alias, name);
     if (!at.table || at.index < 0) return {};
     return at.table->get(static_cast<size_t>(at.index));
 }
 std::string fieldText(std::string_view alias, std::string_view name) {
-    const FieldPlace at = placeOf(alias, name);
+    const db::NamedField at = db::findNamedField(alias, name);
     if (auto bytes = characterField(at)) return std::string(*bytes);
     rt::Value v = field(alias, name);
     return v.isText() ? v.asText() : std::string();
 }
 std::string fieldTrim(std::string_view alias, std::string_view name) {
-    const FieldPlace at = placeOf(alias, name);
+    const db::NamedField at = db::findNamedField(alias, name);
     if (auto bytes = characterField(at)) return std::string(rt::trimView(*bytes));
     return rt::trim(fieldText(alias, name));
 }
@@ -167,41 +99,19 @@ const std::array<const char*, 7>& identificationKinds() {
 
 namespace {
 
-// The table under "main", looked up by its alias again only when a table
-// was opened or closed since.
-db::Table* mainTable() {
-    thread_local const db::WorkAreas* areas = nullptr;
-    thread_local uint64_t generation = 0;
-    thread_local db::Table* main = nullptr;
-    db::WorkAreas& w = db::areas();
-    if (areas != &w || generation != w.generation()) {
-        main = w.find("main");
-        areas = &w;
-        generation = w.generation();
-    }
-    return main;
-}
-
 // Appends the row to `row`.  Drawn for every person of a walk: made from
 // the record's bytes in place where the three fields are texts, as they are
 // in MAIN.  The name's two parts are converted each on its own: a Polish
 // letter never spans the space between them, so the row is the one the
 // joined name gives.
 void appendEmployeeRow(std::string& row) {
-    thread_local db::FieldPositions<3> positions;
-    db::Table* main = mainTable();
+    static const db::FieldList kRowFields("main", {"imie", "nazwisko", "nr_prac"});
+    db::Table* main = kRowFields.table();
     if (main && !main->eof()) {
-        const std::array<int, 3>& at = positions.find(*main, {"IMIE", "NAZWISKO", "NR_PRAC"});
-        const auto& fields = main->fields();
-        auto text = [&](int i) -> const db::FieldDef* {
-            return i >= 0 && fields[static_cast<size_t>(i)].type == 'C' ? &fields[static_cast<size_t>(i)] : nullptr;
-        };
-        const db::FieldDef* imie = text(at[0]);
-        const db::FieldDef* nazwisko = text(at[1]);
-        const db::FieldDef* nr = text(at[2]);
-        if (imie && nazwisko && nr) {
+        const db::FieldList::Place imie = kRowFields.place(0), nazwisko = kRowFields.place(1), nr = kRowFields.place(2);
+        if (imie.length && nazwisko.length && nr.length) {
             const std::string_view rec = main->recordBytes();
-            auto bytes = [&](const db::FieldDef* f) { return rec.substr(f->offset, static_cast<size_t>(f->len)); };
+            auto bytes = [&](const db::FieldList::Place& f) { return rec.substr(f.offset, f.length); };
             const size_t start = row.size();
             rt::appendFromBackquote(row, rt::trimView(bytes(imie)));
             row += ' ';
@@ -227,12 +137,9 @@ std::string employeeRow() {
 }
 
 void showEmployeeRow() {
-    thread_local std::string row;
-    row.clear();
-    appendEmployeeRow(row);
     // The set's bold pair as say() reads it: its first field, or the
     // standard colour of the moment when that names none.
-    tui::screen().put(8, 18, row, ui::pairAttr(38, 7));
+    tui::screen().put(8, 18, employeeRow(), ui::pairAttr(38, 7));
 }
 
 namespace {
@@ -288,14 +195,7 @@ std::vector<std::string> commentLines(const rt::Value& comment, bool& list) {
 bool askYesNo(bool def, const std::string& question, const rt::Value& comment) {
     bool list = false;
     std::vector<std::string> shown = commentLines(comment, list);
-    // A walk asks the same question of person after person: its display
-    // text is made once.
-    thread_local std::string lastStored, lastShown;
-    if (lastShown.empty() || question != lastStored) {
-        lastStored = question;
-        lastShown = display(rt::trim(question));
-    }
-    return family::screen::decide(def, lastShown, shown, list);
+    return family::screen::decide(def, display(rt::trim(question)), shown, list);
 }
 
 int askChoice(const std::string& question, std::initializer_list<std::string> options, int start, bool escGivesFirst,

@@ -25,10 +25,6 @@
 #include "rt/value.h"
 #include "rt/vars.h"
 
-namespace db {
-class Table;
-}
-
 namespace forms {
 
 // ---- variables by name ------------------------------------------------------
@@ -59,8 +55,9 @@ std::string tick(int digit);
 int tickDigit(size_t i);
 
 // ---- tables -------------------------------------------------------------------
-// A field of the current record of the table of `alias`; nil when the
-// table or the field is not there.
+// A field read once, by alias and name; nil when the table or the field is
+// not there.  A field read for every employee is read through a
+// `static const db::FieldList` (db/field_list.h) instead, by its position.
 rt::Value field(std::string_view alias, std::string_view name);
 std::string fieldText(std::string_view alias, std::string_view name);  // as stored
 std::string fieldTrim(std::string_view alias, std::string_view name);
@@ -69,39 +66,6 @@ double fieldNum(std::string_view alias, std::string_view name);
 // moves); nullopt for a field of another kind, or none.
 std::optional<std::string_view> fieldBytes(std::string_view alias, std::string_view name);
 bool fieldBool(std::string_view alias, std::string_view name);
-// A field read for every employee of a run: found by its names once while
-// the same tables stay open (again after any table was opened or closed),
-// then read as field() and fieldBytes() read it.  The names are kept as
-// given (literals).
-class KnownField {
-public:
-    constexpr KnownField(std::string_view alias, std::string_view name) : alias_(alias), name_(name) {}
-    rt::Value value();
-    std::optional<std::string_view> bytes();
-    // Where a character field lies in its table's record, for a reader of
-    // many fields of the same records (length 0: another kind of field, or
-    // none).
-    struct Place {
-        db::Table* table = nullptr;
-        size_t offset = 0, length = 0;
-    };
-    Place place() {
-        find();
-        return {table_, offset_, length_};
-    }
-
-private:
-    void find();
-
-    std::string_view alias_, name_;
-    const void* areas_ = nullptr;  // the work areas it was found in, and when
-    uint64_t generation_ = 0;
-    db::Table* table_ = nullptr;
-    int index_ = -1;
-    // A character field's place in the record (length 0: another kind).
-    size_t offset_ = 0, length_ = 0;
-};
-
 // ---- texts ----------------------------------------------------------------------
 std::string display(std::string_view stored);  // _P
 std::string removeHyphens(std::string_view s);  // WYWAL_Z_NIPU

@@ -1,5 +1,6 @@
 #include "forms/common/taxpayer_residence.h"
 
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "declaration/data_checks.h"
 #include "family/payroll.h"
@@ -16,17 +17,17 @@ enum AddressField : size_t {
     kKrajKod, kKraj, kRezydent, kWojewodz, kPowiat, kGmina, kUlica, kNrDomu, kNrMieszk, kMiasto, kKod, kPoczta,
     kStreet, kHouseNo, kFlatNo, kCity, kZipcode
 };
-TableFields& addressFields() {
-    thread_local TableFields f("main_2", {"kraj_kod", "kraj", "rezydent", "wojewodz", "powiat", "gmina", "ulica", "nr_domu",
-                                          "nr_mieszk", "miasto", "kod", "poczta", "street", "house_no", "flat_no",
-                                          "city", "zipcode"});
+const db::FieldList& addressFields() {
+    static const db::FieldList f("main_2", {"kraj_kod", "kraj", "rezydent", "wojewodz", "powiat", "gmina", "ulica",
+                                            "nr_domu", "nr_mieszk", "miasto", "kod", "poczta", "street", "house_no",
+                                            "flat_no", "city", "zipcode"});
     return f;
 }
 
 // MAIN_2's fields of the foreign identification.
 enum IdentificationField : size_t { kKind, kIssuer, kForeignNo };
-TableFields& identificationFields() {
-    thread_local TableFields f("main_2", {"rodznrid", "krajnrid", "zagrnrid"});
+const db::FieldList& identificationFields() {
+    static const db::FieldList f("main_2", {"rodznrid", "krajnrid", "zagrnrid"});
     return f;
 }
 
@@ -42,7 +43,7 @@ bool kindInList(int pos) { return pos >= 1 && pos <= 7; }
 // kind outside the list as the first (none).  The list's texts are made
 // once.
 const std::string& kindShown(int pos, bool asDigit) {
-    thread_local const auto shown = [] {
+    static const auto shown = [] {
         std::array<std::array<std::string, 7>, 2> s;
         for (size_t i = 0; i < 7; ++i) {
             const std::string kind = identificationKinds()[i];
@@ -56,7 +57,7 @@ const std::string& kindShown(int pos, bool asDigit) {
 
 // The residence tick and the foreign identification, cells 125 to 128.
 void fillIdentificationOf(Residence residence, const ResidenceRules& rules, Countries& countries) {
-    TableFields& f = identificationFields();
+    const db::FieldList& f = identificationFields();
     CellWriter w;
     const int pos = storedKindPosition();
     if (residence == Residence::Unlimited) {
@@ -105,7 +106,7 @@ Residence residenceOf() {
 }
 
 void fillAddressCells(bool polish) {
-    TableFields& f = addressFields();
+    const db::FieldList& f = addressFields();
     CellWriter w;
     w.text(cells::kCountry + 1, polish ? f.trimmed(kWojewodz) : std::string_view());
     w.text(cells::kCountry + 2, polish ? f.trimmed(kPowiat) : std::string_view());
@@ -161,7 +162,7 @@ void fillAddressWithoutResidence(const ResidenceRules& rules) {
 }
 
 void fillDeclarationIdentification(const ResidenceRules& rules) {
-    TableFields& f = identificationFields();
+    const db::FieldList& f = identificationFields();
     CellWriter w;
     w.text(cells::kIdentificationKind, kindShown(storedKindPosition(), true));
     w.text(cells::kIssuingCountry, rules.identificationOnlyWhenKnown ? f.text(kIssuer) : f.trimmed(kIssuer));

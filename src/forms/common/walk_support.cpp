@@ -1,3 +1,4 @@
+#include "db/field_list.h"
 #include "forms/common/walk_support.h"
 
 #include "family/screen/official_form_front.h"
@@ -17,11 +18,9 @@
 namespace forms {
 
 bool included(Inclusion rule) {
-    // Asked for every employee: the field is found once while the same
-    // tables stay open.
-    static thread_local KnownField statusField("main", "status");
-    const rt::Value v = statusField.value();
-    const double status = v.isNumber() ? v.asNum() : 0;
+    // Asked for every employee: read by its position.
+    static const db::FieldList statusField("main", {"status"});
+    const double status = statusField.number(0);
     if (status > 0 || (rule == Inclusion::NonZeroStatus && status < 0)) return true;
     return varBool("zwolniony");
 }
@@ -150,15 +149,10 @@ bool stepThenAskNext(RunReport& report, const std::function<void()>& step, const
 }
 
 EmployeeLock::EmployeeLock() {
-    // MAIN by the area it was last found in; by its name again only when
-    // that area holds another table or none.
+    // MAIN found by its alias once while the same tables stay open.
+    static const db::FieldList mainTable("main", {});
     db::WorkAreas& w = db::areas();
-    static thread_local int area = 0;
-    db::Table* main = area > 0 ? w.at(area) : nullptr;
-    if (!main || main->alias() != "MAIN") {
-        main = w.find("main");
-        area = main ? main->area() : 0;
-    }
+    db::Table* main = mainTable.table();
     if (!main || main->eof()) return;
     w.select(main->area());
     main->rlock();  // _REC_LOCK on the area just selected

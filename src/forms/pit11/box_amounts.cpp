@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "algorithms/run_engine.h"
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/other_income.h"
@@ -241,8 +242,6 @@ void warnAboutGrosze(RunState& run, const BoxAmounts& a) {
 }
 
 void boxAmountsStage(EmployeeJob& job) {
-    double kind = fieldNum("main_2", "rodznrid");
-    job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
     const std::string year = padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4);
     setCell(cells::kYear, year);
@@ -288,8 +287,9 @@ void boxAmountsStage(EmployeeJob& job) {
     setPair(d, cells::kExemptEmployment, a.przyZwP87);
     setPair(d, cells::kExemptMandate, a.przyZwP88);
 
-    setCell(d, cells::kTaxOffice, fieldTrim("skarbowy", "nazwa"));
-    runvar::kod_us().set(fieldText("skarbowy", "kod_urzedu"));
+    static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
+    setCell(d, cells::kTaxOffice, std::string(office.trimmed(0)));
+    runvar::kod_us().set(std::string(office.text(1)));
     setCell(d, cells::kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 

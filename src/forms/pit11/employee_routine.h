@@ -113,7 +113,6 @@ struct EmployeeJob {
     const Pit11Edition* edition = nullptr;
     bool czyKorekta = false;
     int area = 0;         // the work area current on entry
-    int pozTabRodz = 1;   // 1..7 in the list of identification kinds
     bool saDane = false;
     // What the checks found missing: the address, the office, the cost
     // option or the income period; neither a PESEL nor a NIP.

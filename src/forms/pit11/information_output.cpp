@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "declaration/declaration_writer.h"
 #include "declaration/justification_print.h"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/field_list.h"
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "forms/common/annual_cells.h"
@@ -129,15 +130,15 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
 // The income period from the employee's tax data; a missing date is
 // told (the start first, only one message) and leaves no form.
 // MAIN_2's fields the stage reads, found once while the same tables stay
-// open: the identification kind and the income period.
-annual::TableFields& main2Fields() {
-    thread_local annual::TableFields f("main_2", {"rodznrid", "data_r", "data_z"});
+// open: the income period.
+const db::FieldList& main2Fields() {
+    static const db::FieldList f("main_2", {"data_r", "data_z"});
     return f;
 }
 
 void incomePeriod(EmployeeJob& job) {
-    const rt::Value from = main2Fields().value(1);
-    const rt::Value to = main2Fields().value(2);
+    const rt::Value from = main2Fields().value(0);
+    const rt::Value to = main2Fields().value(1);
     job.periodFrom = from.isDate() ? from.asDate() : rt::Date();
     job.periodTo = to.isDate() ? to.asDate() : rt::Date();
     job.periodKnown = !job.periodFrom.empty() && !job.periodTo.empty();
@@ -153,8 +154,6 @@ void incomePeriod(EmployeeJob& job) {
 
 void oldKeyAmountsStage(EmployeeJob& job) {
     const OldKeyLayout& layout = *job.edition->oldKeys;
-    double kind = main2Fields().number(0);
-    job.pozTabRodz = kind == 0 ? 1 : static_cast<int>(kind);
     job.area = db::areas().current();
     if (job.edition->incomePeriod) incomePeriod(job);
     else setCell(kYear, padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4));
@@ -197,7 +196,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     // taxpayer section's and stays empty (24 keeps the filler there).
     if (!job.edition->payerIdLine && job.edition->residence) setCell(d, kPayerPeselFiller, std::string());
 
-    thread_local annual::TableFields office("skarbowy", {"nazwa", "kod_urzedu"});
+    static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     family::cellOf(d, kTaxOffice).setText(office.trimmed(0));
     runvar::kod_us().set(std::string(office.text(1)));
     setCell(d, kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));

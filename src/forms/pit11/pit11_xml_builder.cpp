@@ -37,7 +37,8 @@ PositionNames namesOf(const Pit11Edition& e) {
     return n;
 }
 
-const PositionNames& positionNames(const Pit11Edition& e) {
+// `own` holds the names of a row made elsewhere (a test's).
+const PositionNames& positionNames(const Pit11Edition& e, std::optional<PositionNames>& own) {
     static const std::vector<PositionNames> known = [] {
         std::vector<PositionNames> all;
         for (const Pit11Edition& row : kEditions) all.push_back(namesOf(row));
@@ -45,10 +46,8 @@ const PositionNames& positionNames(const Pit11Edition& e) {
     }();
     if (&e >= kEditions.data() && &e < kEditions.data() + kEditions.size())
         return known[static_cast<size_t>(&e - kEditions.data())];
-    // A row made elsewhere (a test's): its names as it stands.
-    thread_local PositionNames own;
-    own = namesOf(e);
-    return own;
+    // A row made elsewhere: its names as it stands.
+    return own.emplace(namesOf(e));
 }
 
 // The cells of the box vector, read in place: the positions read some
@@ -148,7 +147,8 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     payerPart(b, payer);
     taxpayer(b, edition);
 
-    const PositionNames& names = positionNames(edition);
+    std::optional<PositionNames> ownNames;
+    const PositionNames& names = positionNames(edition, ownNames);
     b.node("PozycjeSzczegolowe");
     if (edition.infoNumberPosition && !rt::isBlank(cellText(kInfoNumber)))
         b.elem(names.info, rt::trim(cellText(kInfoNumber)), 2, true);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "declaration/data_checks.h"
 #include "family/identifiers.h"
@@ -85,8 +86,8 @@ void extraDataWindow(EmployeeJob& job) {
 // MAIN_2's fields the taxpayer's cells take, found once while the same
 // tables stay open and read in place.
 enum Main2Field : size_t { kNrNip, kNrPesel, kDataUr, kPitr, kKoszty };
-annual::TableFields& main2Fields() {
-    thread_local annual::TableFields f("main_2", {"nr_nip", "nr_pesel", "data_ur", "pitr", "koszty"});
+const db::FieldList& main2Fields() {
+    static const db::FieldList f("main_2", {"nr_nip", "nr_pesel", "data_ur", "pitr", "koszty"});
     return f;
 }
 
@@ -165,8 +166,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     // Contributions and income net of costs, where the edition keeps them.
     job.edition->pieces->contributions(job);
     // The PIT-R tick and the taxpayer's identity.
-    annual::TableFields& f = main2Fields();
-    thread_local annual::TableFields names("main", {"nazwisko", "imie"});
+    const db::FieldList& f = main2Fields();
+    static const db::FieldList names("main", {"nazwisko", "imie"});
     {
         annual::CellWriter w;
         w.text(cells::kPitR, f.logical(kPitr) ? "@1" : "@2");

@@ -3,6 +3,7 @@
 // all employees, OBL_2_2 a list of keys, OBL_2_3 one employee or the one
 // the family's picker stands on).
 
+#include "db/field_list.h"
 #include "forms/pit2/pit2_run.h"
 
 #include <ctime>
@@ -37,18 +38,12 @@
 namespace forms::pit2 {
 namespace {
 
-// MAIN selected again after a statement: by its area, found by name once
-// per run.
+// MAIN selected again after a statement: by its area, found by its alias
+// once while the same tables stay open.
 void selectMain() {
-    db::WorkAreas& w = db::areas();
-    static thread_local int area = 0;
-    db::Table* t = area > 0 ? w.at(area) : nullptr;
-    if (!t || t->alias() != "MAIN") {
-        w.select("main");
-        area = w.current();
-        return;
-    }
-    w.select(area);
+    static const db::FieldList mainTable("main", {});
+    if (db::Table* t = mainTable.table()) db::areas().select(t->area());
+    else db::areas().select("main");  // refused, naming the alias
 }
 
 // The walks' rules of the statements: every employee whose status is not

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "document/official_form.h"
 #include "family/identifiers.h"
@@ -20,25 +21,24 @@
 namespace forms::pit2 {
 namespace {
 
-// The employee's character fields of the statement, each with the cell it
-// fills (1 the NIP as stored, the rest trimmed); found once while the same
-// tables stay open.
+// The employee's fields of the statement, read by their positions: each
+// with the cell it fills (1 the NIP as stored, the rest trimmed), in the
+// order of the cells.
+const db::FieldList kMainFields("main", {"nazwisko", "imie"});
+const db::FieldList kMain2Fields("main_2", {"nr_nip", "nr_pesel", "wojewodz", "powiat", "gmina", "ulica", "nr_domu",
+                                            "nr_mieszk", "miasto", "kod", "poczta", "data_ur"});
+constexpr size_t kBirthDate = 11;  // of kMain2Fields
 struct EmployeeField {
-    KnownField field;
+    const db::FieldList* fields;
+    size_t k;
     size_t cell;
-    KnownField::Place place{};  // kept while the same tables stay open
 };
-thread_local EmployeeField employeeFields[] = {
-    {{"main_2", "nr_nip"}, 1},     {{"main", "nazwisko"}, 2},    {{"main", "imie"}, 3},
-    {{"main_2", "nr_pesel"}, 5},   {{"main_2", "wojewodz"}, 6},  {{"main_2", "powiat"}, 7},
-    {{"main_2", "gmina"}, 8},      {{"main_2", "ulica"}, 9},     {{"main_2", "nr_domu"}, 10},
-    {{"main_2", "nr_mieszk"}, 11}, {{"main_2", "miasto"}, 12},   {{"main_2", "kod"}, 13},
-    {{"main_2", "poczta"}, 14},
+const EmployeeField kEmployeeFields[] = {
+    {&kMain2Fields, 0, 1},  {&kMainFields, 0, 2},   {&kMainFields, 1, 3},   {&kMain2Fields, 1, 5},
+    {&kMain2Fields, 2, 6},  {&kMain2Fields, 3, 7},  {&kMain2Fields, 4, 8},  {&kMain2Fields, 5, 9},
+    {&kMain2Fields, 6, 10}, {&kMain2Fields, 7, 11}, {&kMain2Fields, 8, 12}, {&kMain2Fields, 9, 13},
+    {&kMain2Fields, 10, 14},
 };
-thread_local KnownField birthDate{"main_2", "data_ur"};
-// The open tables the places above were found in.
-thread_local const void* placesAreas = nullptr;
-thread_local uint64_t placesGeneration = 0;
 
 // The cell's text made the given one; a cell that holds a text keeps its
 // room.
@@ -64,31 +64,10 @@ void fillEmployeeCells(bool oryginal) {
     // beyond it is told as the lookup of that cell tells it.
     rt::Array& cells = dane();
     auto cellAt = [&cells](size_t i) -> rt::Value& { return i <= cells.size() ? cells[i - 1] : family::cellOf(cells, i); };
-    // The character fields are read from their records in place, each
-    // record's bytes taken once; where they lie is found again only when
-    // a table was opened or closed.
-    const db::WorkAreas& w = db::areas();
-    if (placesAreas != &w || placesGeneration != w.generation()) {
-        for (EmployeeField& f : employeeFields) f.place = f.field.place();
-        placesAreas = &w;
-        placesGeneration = w.generation();
-    }
-    db::Table* recordOf = nullptr;
-    std::string_view record;
-    for (EmployeeField& f : employeeFields) {
+    // The character fields are read from their records in place.
+    for (const EmployeeField& f : kEmployeeFields) {
         rt::Value& cell = cellAt(f.cell);
-        std::optional<std::string_view> bytes;
-        if (f.place.length > 0) {
-            if (f.place.table != recordOf) {
-                recordOf = f.place.table;
-                record = recordOf->recordBytes();
-            }
-            bytes = record.substr(f.place.offset, f.place.length);
-        } else {
-            bytes = f.field.bytes();
-        }
-        const rt::Value other = bytes ? rt::Value() : f.field.value();
-        const std::string_view stored = bytes ? *bytes : other.isText() ? std::string_view(other.asText()) : "";
+        const std::string_view stored = f.fields->text(f.k);
         if (f.cell == 1) {
             // The NIP as DAJ_NIP gives it from the field as stored.
             char room[13];
@@ -97,7 +76,7 @@ void fillEmployeeCells(bool oryginal) {
         }
         putText(cell, rt::trimView(stored));
     }
-    rt::Value born = birthDate.value();
+    rt::Value born = kMain2Fields.value(kBirthDate);
     rt::Date d = born.isDate() ? born.asDate() : rt::Date();
     rt::Value& cell4 = cellAt(4);
     if (oryginal)

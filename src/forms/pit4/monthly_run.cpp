@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
@@ -133,7 +134,8 @@ void addCurrentEmployee(MonthlyRun& run) {
     // An employee without any archive record adds nothing and is not counted.
     const int caller = areas.current();
     areas.select("archiw");
-    if (!archiw->seek(field("main", "nr_prac"), false)) return;
+    static const db::FieldList number("main", {"nr_prac"});
+    if (!archiw->seek(number.value(0), false)) return;
     areas.select(caller);
 
     EngineInUse engine;

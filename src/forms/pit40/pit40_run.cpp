@@ -1,3 +1,4 @@
+#include "db/field_list.h"
 #include "forms/pit40/pit40_run.h"
 
 #include <chrono>
@@ -145,9 +146,8 @@ OtherDeductions askOtherDeductions() {
 
 // MAIN_2's field of the taxpayer's costs (the residence part reads the
 // foreign identification).
-enum ResidenceField : size_t { kKindField, kIssuer, kForeignNo, kCosts };
-TableFields& residenceFields() {
-    thread_local TableFields f("main_2", {"rodznrid", "krajnrid", "zagrnrid", "koszty"});
+const db::FieldList& costsField() {
+    static const db::FieldList f("main_2", {"koszty"});
     return f;
 }
 
@@ -289,14 +289,14 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
 
     // MAIN's fields read for every employee, found once while its tables
     // stay open.
-    thread_local TableFields mainFields("main", {"imie", "nazwisko", "nr_prac"});
+    static const db::FieldList mainFields("main", {"imie", "nazwisko", "nr_prac"});
     std::string who(mainFields.trimmed(0));
     who += "  ";
     who += mainFields.trimmed(1);
     std::optional<family::screen::FamilyWindow> window;
     openPersonWindow(window);
 
-    const int costOption = static_cast<int>(residenceFields().number(kCosts));
+    const int costOption = static_cast<int>(costsField().number(0));
     AnnualInput in;
     rt::Money seasonTickets;
     if (costOption == 5) {
@@ -324,7 +324,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
                        11, 15);
 
     {
-        thread_local TableFields office("skarbowy", {"nazwa", "kod_urzedu"});
+        static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
         CellWriter w;
         w.text(kTaxOffice, office.trimmed(0));
         runvar::kod_us().set(rt::Value(std::string(office.text(1))));

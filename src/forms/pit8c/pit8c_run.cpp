@@ -14,6 +14,7 @@
 
 #include "forms/pit8c/pit8c_run.h"
 #include "algorithms/run_engine.h"
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "declaration/declaration_writer.h"
 #include "document/official_form.h"
@@ -82,8 +83,9 @@ void taxChainCells(algorithms::RunEngine& engine) {
     AnnualInput in;
     in.social = contributions(engine, '6');
     in.health = contributions(engine, '9');
-    in.dokszt = rt::Money::fromDouble(fieldNum("main_2", "dokszt"));
-    in.skladki = rt::Money::fromDouble(fieldNum("main_2", "skladki"));
+    static const db::FieldList deductions("main_2", {"dokszt", "skladki"});
+    in.dokszt = rt::Money::fromDouble(deductions.number(0));
+    in.skladki = rt::Money::fromDouble(deductions.number(1));
     fillTaxChainCells(in, calculateAnnual(in, chosenTaxTable()));
 }
 
@@ -131,8 +133,9 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
         window.reset();
     }
     kindCells(kinds);
-    setCell(kTaxOffice, fieldTrim("skarbowy", "nazwa"));
-    setVar("_kod_us", fieldText("skarbowy", "kod_urzedu"));
+    static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
+    setCell(kTaxOffice, std::string(office.trimmed(0)));
+    setVar("_kod_us", std::string(office.text(1)));
     setCell(kPurpose, tick(korekta ? 2 : 1));
     if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
         context.stop();
@@ -140,7 +143,8 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
     }
     taxpayerCells();
     taxChainCells(*engine);
-    fillCostOption(static_cast<int>(fieldNum("main_2", "koszty")));
+    static const db::FieldList costs("main_2", {"koszty"});
+    fillCostOption(static_cast<int>(costs.number(0)));
 
     const PersonChecks checks = personChecks(true, true);
     const bool checksPassed = checks.passed();
