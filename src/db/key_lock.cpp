@@ -41,6 +41,15 @@ bool KeyLock::acquire(Table& table, std::string_view key) {
     f->inUse = true;
     f->slotInUse = slot_;  // before the wait: kept keys given back during it leave this one alone
     file_ = std::move(f);
+    if (file_->allKeysKept) return true;
+    // Under kept write holds every key's slot is taken at once when nobody
+    // holds any (never waiting for it): the walk's next keys cost nothing,
+    // and another writer of the table waits for the holds anyway.  They go
+    // with the holds, in the one unlock the kept keys go in.
+    if (file_->writesKept && file_->owner == self && file_->file.tryLock(lockbase::kKey, lockbase::kKeySlots, true)) {
+        file_->allKeysKept = file_->keysKept = true;
+        return true;
+    }
     if (!file_->file.waitLock(slot_, 1, true)) {
         file_->inUse = false;
         file_.reset();
@@ -61,6 +70,7 @@ void KeyLock::release() {
 
 void KeyLock::releaseKept(Table::KeyLockFile& f) {
     f.writesKept = false;
+    f.allKeysKept = false;
     if (!f.keysKept || f.owner != processId()) return;
     f.keysKept = false;
     if (!f.inUse) {

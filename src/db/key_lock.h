@@ -17,7 +17,9 @@
 // (db::KeptWriteBatches) keeps the keys it released on that handle until
 // the holds are given back (before every wait among them) and frees them
 // then in one unlock: another writer of the table waits for those holds
-// anyway.
+// anyway.  Its next key under the same holds takes every key's slot in one
+// lock when none is held by anyone (it never waits for that), and the keys
+// after it cost nothing.
 
 #include <memory>
 #include <string_view>

@@ -705,6 +705,16 @@ WriteBatch::~WriteBatch() {
 
 void Table::releaseWriteBatch() {
     if (inWriteBatch_) countHeld_ = false;
+    // The gathered records and the count first: the orders' pages then name
+    // no record the file lacks.  A failure abandons the orders' change
+    // (writeGathered) and is told below.
+    if (!gathered_.empty()) {
+        try {
+            writeHeaderCount();
+        } catch (const std::exception& e) {
+            if (gatherFailure_.empty()) std::fprintf(stderr, "%s\n", e.what());
+        }
+    }
     // The shared change's pages and headers, its markers cleared.  A failure
     // leaves the index marked (abandoned by endChange), to be rebuilt: the
     // records are all in the table.  It cannot be thrown from here (a
@@ -723,6 +733,16 @@ void Table::releaseWriteBatch() {
     writeBatchOpen_ = false;
     unlistKept(this);
     if (keyLockFile_) KeyLock::releaseKept(*keyLockFile_);
+    // Told last, with nothing held: the warning may be shown, and waits.
+    if (!gatherFailure_.empty()) {
+        const std::string failure = std::exchange(gatherFailure_, {});
+        try {
+            if (owner_) owner_->warn(failure);
+            else std::fprintf(stderr, "%s\n", failure.c_str());
+        } catch (...) {
+            std::fprintf(stderr, "%s\n", failure.c_str());
+        }
+    }
 }
 
 KeptWriteBatches::KeptWriteBatches() {

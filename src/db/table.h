@@ -60,7 +60,9 @@ struct Expression {
 // close, whichever comes first).  A run that commits one row per employee
 // pays one flush instead of one per row; what a killed process wrote is in
 // the files all the same, only a power cut before the end can lose the
-// rows of that unfinished run.
+// rows of that unfinished run.  Records gathered under kept write batches
+// (KeptWriteBatches) are not written by COMMIT then, but when those are
+// given back, which the scope's end does first.
 class DeferredSync {
 public:
     DeferredSync();
@@ -137,9 +139,19 @@ private:
 // index: their pages and header are written once, when the holds are given
 // back, and the index is marked as being changed from before the first
 // record written under them until then, so a crash anywhere in between
-// leaves it marked, and it is rebuilt at the next open (each record and
-// the count still go out as each change is made).  An index whose pages
-// cannot be written then stays marked, and is told of at its next use.
+// leaves it marked, and it is rebuilt at the next open.  An index whose
+// pages cannot be written then stays marked, and is told of at its next
+// use.  The records appended under them are gathered as well: each is
+// checked against the orders (in memory, kept up to date) when it is
+// appended, so a key it would double is found there as always, but the
+// records go into the file together, in one write followed by the count,
+// when the holds are given back (or before any other write to the table,
+// so the file always holds the changes in the order they were made).  A
+// crash before then leaves the gathered records out and the orders marked;
+// no half record is ever counted.  Gathered records that cannot be written
+// are left out as well (the orders stay marked) and are told then, through
+// the areas' warning, naming the table and each record's owner (RowOwner).
+// Changes of records already in the file go out at once, as ever.
 // Other users wait meanwhile, so the kept holds are given back:
 // - before the program waits on anything outside its own work
 //   (rt::beforeWait, as the batches of reads; this takes in the wait for a
@@ -157,6 +169,21 @@ public:
     // Gives back every hold the thread's ended batches keep (also run by
     // rt::beforeWait).
     static void giveBack();
+};
+
+// While one lives, the records this thread appends under kept write
+// batches belong to `who` (a clerk's words, e.g. "pracownik 12"): the
+// message telling that gathered records could not be written names them
+// so.  Without one a record is named by its number.
+class RowOwner {
+public:
+    explicit RowOwner(std::string who);
+    ~RowOwner();
+    RowOwner(const RowOwner&) = delete;
+    RowOwner& operator=(const RowOwner&) = delete;
+
+private:
+    std::string previous_;
 };
 
 class Table {
@@ -515,6 +542,9 @@ private:
         // before then anyway.
         bool writesKept = false;
         bool keysKept = false;  // keys released meanwhile still hold their bytes
+        // ... and every key's slot is locked, in one lock for the rest of
+        // the holds, so that the next keys are had without asking.
+        bool allKeysKept = false;
         uint64_t slotInUse = 0;  // the slot of the KeyLock using the handle now
     };
     std::shared_ptr<KeyLockFile> keyLockFile_;
@@ -537,6 +567,19 @@ private:
     // The orders' change the kept batches share (KeptWriteBatches), ended
     // with their holds.
     std::vector<NtxIndex*> changesKept_;
+    // Records appended under the kept batches, not yet in the file: their
+    // bytes end to end from record gatheredFirst_, and whose each one is.
+    std::string gathered_;
+    uint32_t gatheredFirst_ = 0;
+    std::vector<std::string> gatheredOwners_;
+    // Why gathered records were lost, told when the holds are given back.
+    std::string gatherFailure_;
+    // Writes the gathered records (and the end-of-file byte) in one write.
+    // On a failure the file is cut back to where they began, the count
+    // goes back, the kept changes of the orders are abandoned (their
+    // markers stay: the orders are rebuilt at their next use) and the
+    // failure is kept for the give-back; the error is thrown on.
+    void writeGathered();
     void releaseWriteBatch();
     friend class KeptWriteBatches;
 };

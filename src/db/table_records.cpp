@@ -20,6 +20,15 @@
 
 namespace db {
 
+namespace {
+// Whose the records this thread appends are (RowOwner).
+thread_local std::string t_rowOwner;
+}  // namespace
+
+RowOwner::RowOwner(std::string who) : previous_(std::exchange(t_rowOwner, std::move(who))) {}
+
+RowOwner::~RowOwner() { t_rowOwner = std::move(previous_); }
+
 namespace detail {
 int deferredSyncDepth = 0;
 std::set<Table*>& tablesToSync() {
@@ -79,6 +88,8 @@ void today(unsigned char* ymd) {
 
 void Table::writeHeaderCount() {
     flushPending();
+    // The count never counts a record the file does not hold yet.
+    writeGathered();
     unsigned char b[8];
     b[0] = hdr_.version;
     today(b + 1);
@@ -90,17 +101,54 @@ void Table::writeHeaderCount() {
     headerDirty_ = false;
 }
 
+void Table::writeGathered() {
+    if (gathered_.empty()) return;
+    std::string rows;
+    rows.swap(gathered_);
+    std::vector<std::string> owners;
+    owners.swap(gatheredOwners_);
+    const uint64_t from = recOffset(gatheredFirst_);
+    rows += kEof;
+    try {
+        dbf_.writeAt(from, rows.data(), rows.size());
+    } catch (const std::exception& e) {
+        // None of them counts: a part that did reach the file is cut off
+        // again where that can be done (else the orders, rebuilt from the
+        // file at their next use, take in what is there whole).
+        count_ = gatheredFirst_ - 1;
+        try {
+            dbf_.truncate(from);
+            dbf_.writeAt(from, &kEof, 1);
+        } catch (const std::exception&) {
+        }
+        // The orders' kept change holds the keys of records the file lacks:
+        // its pages are never written, and the markers set before its first
+        // key stay, so the orders are rebuilt at their next use.
+        for (NtxIndex* ix : std::exchange(changesKept_, {})) ix->abandonChange();
+        std::string named;
+        for (const std::string& who : owners) named += (named.empty() ? "" : ", ") + who;
+        gatherFailure_ = pl("Wysta`pil` bl`a`d w czasie zapisu do bazy ") + alias_ +
+                          pl("; nie zostal`y w niej zapisane dane: ") + named + " (" + e.what() + ")";
+        throw;
+    }
+}
+
 void Table::readRecord(uint32_t rec, bool ahead, NtxIndex* along) {
     if (rec < 1 || rec > count_) throw rt::Error(pl("Rekord ") + std::to_string(rec) + pl(" lex`y poza baza` ") + alias_);
     const size_t rl = hdr_.recordLen;
     if (!pend_.empty()) flushPending();
     rec_.resize(rl);
-    if (!shared()) {
+    if (!gathered_.empty() && rec >= gatheredFirst_) {
+        // Appended under kept write batches and not yet in the file.
+        std::memcpy(rec_.data(), gathered_.data() + static_cast<size_t>(rec - gatheredFirst_) * rl, rl);
+    } else if (!shared()) {
         if (const char* p = cache_.peek(recOffset(rec), rl)) {
             std::memcpy(rec_.data(), p, rl);
         } else if (!cache_.read(dbf_, recOffset(rec), rec_.data(), rl))
             throw rt::damaged("File", path_, pl("kon`czy sie` wewna`trz rekordu ") + std::to_string(rec));
     } else if (batchHold_) {
+        // A read ahead may reach the gathered records: they go out first.
+        if (!gathered_.empty()) writeHeaderCount();
         readHeldRecord(rec, ahead, along);
     } else {
         dbf_.readExact(recOffset(rec), rec_.data(), rl);
@@ -494,6 +542,8 @@ void Table::flushPending() {
 
 void Table::writeData(uint64_t off, const char* data, size_t n) {
     flushPending();
+    // The records gathered before this change reach the file before it.
+    if (!gathered_.empty()) writeHeaderCount();
     markIndexes();
     dbf_.writeAt(off, data, n);
     if (!shared()) cache_.wrote(off, data, n);
@@ -503,6 +553,9 @@ DeferredSync::DeferredSync() { ++deferredSyncDepth; }
 
 DeferredSync::~DeferredSync() {
     if (--deferredSyncDepth > 0) return;
+    // What kept write batches gathered goes into the files before they
+    // are flushed.
+    KeptWriteBatches::giveBack();
     std::set<Table*> pending;
     pending.swap(tablesToSync());
     for (Table* t : pending) {
@@ -517,10 +570,13 @@ void Table::commit() {
     settleIndexes();
     if (mode_ == OpenMode::ReadOnly) return;
     if (deferredSyncDepth > 0) {
+        // Records gathered under kept write batches reach the file when
+        // those are given back, which the DeferredSync's end does first.
         syncPending_ = true;
         tablesToSync().insert(this);
         return;
     }
+    if (!gathered_.empty()) writeHeaderCount();
     dbf_.sync();
 }
 
@@ -566,11 +622,23 @@ bool Table::appendRecord(const std::function<void()>& fill, bool keepLocked) {
             // does: at no moment is a record of the file missing from an
             // index other than inside a marked change.
             SharedChange change(*this);
-            std::string buf = rec_;
-            buf += kEof;
-            dbf_.writeAt(recOffset(r), buf.data(), buf.size());
+            // Under kept write batches (whose orders' change is one, marked
+            // from its first key) the record is gathered with the others
+            // and written with them when the holds go; its keys go into the
+            // orders now, so the next seek finds it.
+            if (!gathered_.empty() && gatheredFirst_ + gathered_.size() / hdr_.recordLen != r) writeHeaderCount();
+            const bool gather = !changesKept_.empty();
+            if (gather) {
+                if (gathered_.empty()) gatheredFirst_ = r;
+                gathered_ += rec_;
+                gatheredOwners_.push_back(t_rowOwner.empty() ? pl("rekord ") + std::to_string(r) : t_rowOwner);
+            } else {
+                std::string buf = rec_;
+                buf += kEof;
+                dbf_.writeAt(recOffset(r), buf.data(), buf.size());
+            }
             count_ = r;
-            writeHeaderCount();
+            if (!gather) writeHeaderCount();
             for (auto& o : orders_) o->ix.insert(keyOf(*o), r);
             change.finish();
         } catch (...) {

@@ -372,60 +372,83 @@ TEST_F(CrashTest, SharedWholeAppends) {
 // appends and a replace under one kept hold, another handle's append that
 // has the hold given back by its wait, then appends after the scope: a
 // crash between or inside any of them leaves every change that ended.
+// Where the commits' flush is left to a DeferredSync (as the walk's is),
+// the rows appended under kept holds are gathered and reach the file
+// together, before the next other write to it (the replace) or when the
+// holds are given back: a crash before then leaves them out, no part of
+// one counted, with the orders marked and rebuilt.  (A commit flushed at
+// once writes them first.)
 TEST_F(CrashTest, KeptWriteBatches) {
-    Scenario s{"kept write batches", OpenMode::Shared, {}, {seeded(3)}};
-    // Lives in the child across its steps.
-    auto kept = std::make_shared<std::optional<db::KeptWriteBatches>>();
-    s.steps.push_back([this, kept] {
-        openHere(table(), indexes(), OpenMode::Shared, "A");
-        openHere(table(), indexes(), OpenMode::Shared, "B");
-        kept->emplace();
-    });
-    s.models.push_back(s.models.back());
-    auto append = [](const char* alias, int i) {
-        return [alias, i] {
-            db::areas().select(alias);
+    for (bool deferred : {false, true}) {
+        Scenario s{deferred ? "kept write batches, flush deferred" : "kept write batches", OpenMode::Shared, {}, {seeded(3)}};
+        struct Walk {
+            std::optional<db::DeferredSync> onDisk;
+            db::KeptWriteBatches kept;
+        };
+        // Lives in the child across its steps.
+        auto scope = std::make_shared<std::optional<Walk>>();
+        s.steps.push_back([this, scope, deferred] {
+            openHere(table(), indexes(), OpenMode::Shared, "A");
+            openHere(table(), indexes(), OpenMode::Shared, "B");
+            scope->emplace();
+            if (deferred) (*scope)->onDisk.emplace();
+        });
+        s.models.push_back(s.models.back());
+        auto append = [](const char* alias, int i) {
+            return [alias, i] {
+                db::areas().select(alias);
+                auto& t = db::areas().cur();
+                db::WriteBatch batch(t);
+                t.setOrder(1);
+                if (t.seek(rt::Value(id(i)), false)) throw rt::Error("row already there");
+                if (!t.appendRecord([&] { t.put("ID", rt::Value(id(i))); t.put("VAL", rt::Value("k" + std::to_string(i))); },
+                                    false))
+                    throw rt::Error("append refused");
+                t.commit();
+                t.unlock();
+            };
+        };
+        // A row appended under kept holds is in `models` from the step that
+        // writes it.
+        auto row = [](int i) { return Row{"k" + std::to_string(i)}; };
+        Model gathered;
+        for (int i : {15, 25, 5}) {
+            s.steps.push_back(append("A", i));
+            s.models.push_back(s.models.back());
+            (deferred ? gathered : s.models.back())[id(i)] = row(i);
+        }
+        s.steps.push_back([] {
+            db::areas().select("A");
             auto& t = db::areas().cur();
             db::WriteBatch batch(t);
             t.setOrder(1);
-            if (t.seek(rt::Value(id(i)), false)) throw rt::Error("row already there");
-            if (!t.appendRecord([&] { t.put("ID", rt::Value(id(i))); t.put("VAL", rt::Value("k" + std::to_string(i))); },
-                                false))
-                throw rt::Error("append refused");
+            if (!t.seek(rt::Value(id(20)), false) || !t.rlock()) throw rt::Error("row not found or not locked");
+            t.put("VAL", rt::Value("zz"));
             t.commit();
             t.unlock();
-        };
-    };
-    for (int i : {15, 25, 5}) {
-        s.steps.push_back(append("A", i));
+        });
         s.models.push_back(s.models.back());
-        s.models.back()[id(i)] = {"k" + std::to_string(i)};
+        s.models.back().merge(gathered);
+        s.models.back()[id(20)].val = "zz";
+        // B's row, gathered under B's kept holds, goes when A's wait gives them
+        // back.
+        s.steps.push_back(append("B", 35));
+        s.models.push_back(s.models.back());
+        if (!deferred) s.models.back()[id(35)] = row(35);
+        s.steps.push_back(append("A", 45));
+        s.models.push_back(s.models.back());
+        s.models.back()[id(35)] = row(35);
+        if (!deferred) s.models.back()[id(45)] = row(45);
+        s.steps.push_back([scope, last = append("A", 55)] {
+            scope->reset();
+            last();
+        });
+        s.models.push_back(s.models.back());
+        s.models.back()[id(45)] = row(45);
+        s.models.back()[id(55)] = row(55);
+        walk(s);
+        if (HasFatalFailure()) return;
     }
-    s.steps.push_back([] {
-        db::areas().select("A");
-        auto& t = db::areas().cur();
-        db::WriteBatch batch(t);
-        t.setOrder(1);
-        if (!t.seek(rt::Value(id(20)), false) || !t.rlock()) throw rt::Error("row not found or not locked");
-        t.put("VAL", rt::Value("zz"));
-        t.commit();
-        t.unlock();
-    });
-    s.models.push_back(s.models.back());
-    s.models.back()[id(20)].val = "zz";
-    s.steps.push_back(append("B", 35));
-    s.models.push_back(s.models.back());
-    s.models.back()[id(35)] = {"k35"};
-    s.steps.push_back(append("A", 45));
-    s.models.push_back(s.models.back());
-    s.models.back()[id(45)] = {"k45"};
-    s.steps.push_back([kept, last = append("A", 55)] {
-        kept->reset();
-        last();
-    });
-    s.models.push_back(s.models.back());
-    s.models.back()[id(55)] = {"k55"};
-    walk(s);
 }
 
 // Changes of a shared table that move no key (a deletion, a value written

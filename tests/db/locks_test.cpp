@@ -1,5 +1,6 @@
 // Shared and exclusive opens and record locks between two processes, and
 // between two handles of one process.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
@@ -636,6 +637,125 @@ TEST_F(DbTest, KeptWriteBatchesWriteTheOrdersOnceWhenGivenBack) {
     const char* keys[] = {"aaaa", "bbbb", "cccc", "dddd"};
     for (const char* key : keys) EXPECT_TRUE(r.seek(rt::Value(key), false)) << key;
     EXPECT_EQ(r.recCount(), 4u);
+}
+
+// Rows appended under kept holds are gathered and go into the file
+// together: each is checked against the keys as it is appended (written
+// again under the same holds, it is found and replaced, not doubled), its
+// bytes are read back before they are in the file, and a change of a
+// record the file holds writes them out before itself, so the file always
+// holds the changes in the order they were made.
+TEST_F(DbTest, KeptWriteBatchesGatherTheAppendedRows) {
+    auto& t0 = make("kg", {F("K", 'C', 4), F("V", 'C', 2)});
+    t0.appendBlank();
+    t0.put("K", rt::Value("aaaa"));
+    t0.put("V", rt::Value("a1"));
+    t0.createIndex(path("kg"), "K");
+    db::areas().closeAll();
+    ASSERT_TRUE(openIn(path("kg"), "W", OpenMode::Shared));
+    auto& w = db::areas().cur();
+    ASSERT_TRUE(w.addIndex(path("kg.ntx")));
+    db::FileHandle table;
+    ASSERT_TRUE(table.open(path("kg.dbf"), db::FileHandle::Mode::ReadOnly));
+    const uint64_t size0 = table.size(), rl = 7;
+    auto countOnDisk = [&] {
+        unsigned char b[4];
+        table.readAt(4, b, 4);
+        return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    };
+    auto write = [&](const char* key, const char* value) {
+        db::WriteBatch batch(w);
+        if (w.seek(rt::Value(key), false)) {
+            EXPECT_TRUE(w.rlock()) << key;
+            w.put("V", rt::Value(value));
+        } else {
+            EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value(key)); w.put("V", rt::Value(value)); }, false)) << key;
+        }
+        w.commit();
+        w.unlock();
+    };
+    {
+        db::DeferredSync onDisk;  // as a walk's: the commits wait for it
+        db::KeptWriteBatches kept;
+        write("cccc", "c1");
+        write("bbbb", "b1");
+        EXPECT_EQ(table.size(), size0);
+        EXPECT_EQ(countOnDisk(), 1u);
+        ASSERT_TRUE(w.seek(rt::Value("bbbb"), false));
+        EXPECT_EQ(w.recNo(), 3u);
+        EXPECT_EQ(w.get("V").asText(), "b1");
+        write("cccc", "c2");
+        EXPECT_EQ(table.size(), size0 + 2 * rl);
+        EXPECT_EQ(countOnDisk(), 3u);
+        write("dddd", "d1");
+        EXPECT_EQ(table.size(), size0 + 2 * rl);
+        kept.giveBack();
+        EXPECT_EQ(table.size(), size0 + 3 * rl);
+        EXPECT_EQ(countOnDisk(), 4u);
+    }
+    ASSERT_TRUE(openIn(path("kg"), "R", OpenMode::Shared));
+    auto& r = db::areas().cur();
+    ASSERT_TRUE(r.addIndex(path("kg.ntx")));
+    EXPECT_EQ(r.recCount(), 4u);
+    const struct {
+        const char* key;
+        uint32_t rec;
+        const char* value;
+    } rows[] = {{"aaaa", 1, "a1"}, {"bbbb", 3, "b1"}, {"cccc", 2, "c2"}, {"dddd", 4, "d1"}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(r.seek(rt::Value(row.key), false)) << row.key;
+        EXPECT_EQ(r.recNo(), row.rec) << row.key;
+        EXPECT_EQ(r.get("V").asText(), row.value) << row.key;
+    }
+}
+
+// Gathered rows the file refuses (here past a file size limit, after a
+// part of them went in) are left out whole: the file is cut back where
+// they began and its count stays, the order stays marked and is rebuilt
+// at the next open, and the failure is told when the holds are given
+// back, naming the table and whose rows were lost.
+TEST_F(DbTest, GatheredRowsTheFileRefusesAreLeftOutAndTold) {
+    auto& w = keyedShared("kf");
+    ASSERT_TRUE(w.isOpen());
+    db::FileHandle table;
+    ASSERT_TRUE(table.open(path("kf.dbf"), db::FileHandle::Mode::ReadOnly));
+    const uint64_t size0 = table.size();
+    db::areas().takeWarnings();
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    {
+        db::DeferredSync onDisk;
+        db::KeptWriteBatches kept;
+        const std::pair<const char*, const char*> rows[] = {{"bbbb", "pracownik 2"}, {"cccc", "pracownik 3"}};
+        for (const auto& [key, who] : rows) {
+            db::RowOwner owner(who);
+            db::WriteBatch batch(w);
+            EXPECT_FALSE(w.seek(rt::Value(key), false)) << key;
+            EXPECT_TRUE(w.appendRecord([&] { w.put("K", rt::Value(key)); }, false)) << key;
+            w.commit();
+            w.unlock();
+        }
+        struct rlimit low = saved;
+        low.rlim_cur = size0 + 2;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+        kept.giveBack();
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    const std::vector<std::string> told = db::areas().takeWarnings();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("W;"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("pracownik 2, pracownik 3"), std::string::npos) << told[0];
+    EXPECT_EQ(table.size(), size0);
+    ASSERT_TRUE(openIn(path("kf"), "R", OpenMode::Shared));
+    auto& r = db::areas().cur();
+    ASSERT_TRUE(r.addIndex(path("kf.ntx")));
+    EXPECT_EQ(db::areas().takeWarnings().size(), 1u);  // the order rebuilt
+    EXPECT_EQ(r.recCount(), 1u);
+    EXPECT_TRUE(r.seek(rt::Value("aaaa"), false));
+    EXPECT_FALSE(r.seek(rt::Value("bbbb"), false));
+    EXPECT_FALSE(r.seek(rt::Value("cccc"), false));
 }
 
 // Two writers never wait on each other through kept holds: we keep the

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "db/table.h"
 #include "db/work_areas.h"
 #include "demo_data/demo_data.h"
 #include "family/context.h"
@@ -278,8 +280,9 @@ TEST_F(DataSet, AnIndexThatCannotBeRebuiltLeavesRecordOrderForReading) {
 }
 
 // Several processes writing the same payroll items at once leave one row
-// per item: the key is held from the seek to the append.
-TEST_F(DataSet, ConcurrentPayrollWritesLeaveOneRowPerKey) {
+// per item: the key is held from the seek to the append.  `kept`: every
+// other writer writes as a walk does (db::KeptWriteBatches).
+void concurrentPayrollWritesLeaveOneRowPerKey(bool kept) {
     const int writers = 4, employees = 6, months = 12;
     int go[2];
     ASSERT_EQ(::pipe(go), 0);
@@ -291,11 +294,19 @@ TEST_F(DataSet, ConcurrentPayrollWritesLeaveOneRowPerKey) {
             int rc = family::openSet("DANE_WE", "S") ? 0 : 10;
             char c;
             if (::read(go[0], &c, 1) != 0) rc = 11;  // all start together, when the pipe closes
+            // Every other writer writes as a walk does: its rows gathered in
+            // kept batches of a few, their flush left to the walk's end.
+            std::optional<db::DeferredSync> onDisk;
+            std::optional<db::KeptWriteBatches> batches;
+            if (kept && w % 2 == 1) onDisk.emplace(), batches.emplace();
             for (int m = 1; m <= months && rc == 0; ++m)
                 for (int e = 1; e <= employees && rc == 0; ++e) {
                     std::string nr = "    " + std::to_string(e);
                     if (int r = family::chgSkl("97", nr, Money::fromGrosze(100 * w + m), m, 2030); r != 0) rc = 20 + r;
+                    if (batches && e % 4 == 0) batches->giveBack();
                 }
+            batches.reset();
+            onDisk.reset();
             family::closeAllSets();
             ::_exit(rc);
         }
@@ -321,6 +332,10 @@ TEST_F(DataSet, ConcurrentPayrollWritesLeaveOneRowPerKey) {
     t.pack();
     family::closeSet("DANE_WE");
 }
+
+TEST_F(DataSet, ConcurrentPayrollWritesLeaveOneRowPerKey) { concurrentPayrollWritesLeaveOneRowPerKey(false); }
+
+TEST_F(DataSet, ConcurrentPayrollWritesInKeptBatchesLeaveOneRowPerKey) { concurrentPayrollWritesLeaveOneRowPerKey(true); }
 
 TEST_F(DataSet, ArchiveVectorStartsWithTheOpenMonth) {
     ASSERT_TRUE(family::openSet("MAIN | ARCHIW", "SS"));

@@ -2,6 +2,12 @@
 // nothing written for a difference that is not known to be right; a row
 // another user holds locked is left alone and the user is told.
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "db/table.h"
 #include "form_fixture.h"
 #include "forms/pit40/difference_write.h"
 #include "rt/text.h"
@@ -83,6 +89,34 @@ TEST_F(Pit40WriteBack, ADifferenceTooWideForTheTableIsToldAndNothingIsWritten) {
         }
     }
     EXPECT_EQ(forms::pit40::notWrittenReason(WriteBack::TooWide), "kwota nie mies`ci sie` w polu KWOTA");
+}
+
+// The walk's rows go into DANE_WE together when its write holds are given
+// back: when the file refuses them then, the clerk is told which
+// employees' differences were not written.
+TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndAreToldByEmployee) {
+    const std::string file = db::areas().find("dane_we")->path();
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    db::areas().takeWarnings();
+    keys("ENTER");  // the warning, where it is shown
+    {
+        db::DeferredSync onDisk;  // as the run's
+        db::KeptWriteBatches kept;
+        EXPECT_EQ(writeDifference({"R5", "    1", rt::Money::parse("10.00")}), WriteBack::Written);
+        EXPECT_EQ(writeDifference({"R5", "    2", rt::Money::parse("20.00")}), WriteBack::Written);
+        struct rlimit low = saved;
+        low.rlim_cur = std::filesystem::file_size(file);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+        kept.giveBack();
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    const std::vector<std::string> told = db::areas().takeWarnings();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("DANE_WE"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("pracownik 1, pracownik 2"), std::string::npos) << told[0];
 }
 
 TEST_F(Pit40WriteBack, ARowLockedByAnotherUserIsLeftWholeAndTheUserTold) {

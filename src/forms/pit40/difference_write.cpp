@@ -1,5 +1,6 @@
 #include "forms/pit40/difference_write.h"
 
+#include "db/table.h"
 #include "family/payroll.h"
 #include "forms/common/run_support.h"
 #include "rt/text.h"
@@ -18,6 +19,9 @@ WriteBack writeBackDecision(const DifferenceToWrite& d) {
 WriteBack writeDifference(const DifferenceToWrite& d) {
     WriteBack w = writeBackDecision(d);
     if (w != WriteBack::Written) return w;
+    // The walk's rows go into DANE_WE together when its write holds are
+    // given back; a failure then names the employees whose rows were lost.
+    db::RowOwner owner("pracownik " + rt::trim(d.nrPrac));
     // Month and year 0: the employee's open month, as the payroll takes it.
     if (const int refused = family::chgSkl(d.item, d.nrPrac, d.difference, 0, 0); refused != 0) {
         storedMessage(rt::Value("Wysta`pil` bl`a`d w czasie przekazywania danej do bazy DANE_WE !"));
