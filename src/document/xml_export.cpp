@@ -88,9 +88,13 @@ void appendText(std::string& out, Text t, bool attribute) {
 // A namespace name in quotes: double ones unless it holds one itself.
 void appendQuoted(std::string& out, const std::string& s) {
     if (s.find('"') == std::string::npos) {
-        out += '"' + s + '"';
+        out += '"';
+        out += s;
+        out += '"';
     } else if (s.find('\'') == std::string::npos) {
-        out += '\'' + s + '\'';
+        out += '\'';
+        out += s;
+        out += '\'';
     } else {
         out += '"';
         for (char c : s) c == '"' ? out += "&quot;" : out += c;
@@ -185,7 +189,9 @@ public:
             appendQuoted(out_, tmpl_.defaultNamespace);
         }
         for (const auto* ns : prefixes_) {
-            out_ += " xmlns:" + ns->prefix + "=";
+            out_ += " xmlns:";
+            out_ += ns->prefix;
+            out_ += '=';
             appendQuoted(out_, ns->uri);
         }
         PlannedElement& planRoot = plan_.elements.front();
