@@ -84,7 +84,7 @@ public:
 
     rt::Result<std::string> make() override {
         try {
-            return document::renderXml(*tree_, *tmpl_);
+            return document::renderXml(*tree_, tmpl_);
         } catch (const rt::Error& e) {
             return rt::Status::fail(e.what());
         }
@@ -220,7 +220,7 @@ rt::Result<std::string> renderDeclarationTree(std::string_view templatePath) {
     try {
         auto tmpl = declarationTemplate(templatePath);
         if (!tmpl) return tmpl.status();
-        return document::renderXml(*state().tree, **tmpl);
+        return document::renderXml(*state().tree, *tmpl);
     } catch (const rt::Error& e) {
         return rt::Status::fail(e.what());
     }

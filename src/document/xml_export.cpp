@@ -1,7 +1,11 @@
 #include "document/xml_export.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -84,15 +88,60 @@ void appendText(std::string& out, Text t, bool attribute) {
 // A namespace name in quotes: double ones unless it holds one itself.
 void appendQuoted(std::string& out, const std::string& s) {
     if (s.find('"') == std::string::npos) {
-        out += '"' + s + '"';
+        out += '"';
+        out += s;
+        out += '"';
     } else if (s.find('\'') == std::string::npos) {
-        out += '\'' + s + '\'';
+        out += '\'';
+        out += s;
+        out += '\'';
     } else {
         out += '"';
         for (char c : s) c == '"' ? out += "&quot;" : out += c;
         out += '"';
     }
 }
+
+// Views of the names and texts of the tree and the template.
+struct Element {
+    std::string_view prefix, local;  // prefix empty: the default namespace or none
+    struct Attr {
+        std::string_view prefix, local;
+        Text value;  // unescaped
+    };
+    std::vector<Attr> attrs;
+};
+
+// An element of the template's documents as it is written every time: a
+// run writes the same few dozen elements under the same parents for every
+// declaration, so where each goes (its namespace, its attributes, the
+// template's rules of its path, the places of its numbers, the fixed
+// elements appended to it) is worked out once and its tags are kept
+// written.  Found by the kept name of the node (a builder's names are kept
+// for the process, xml_tree.h) under its parent's entry; a node with a name
+// of its own, or one whose name the template refuses, is written the long
+// way, which tells why.
+struct PlannedElement {
+    XmlTemplate::Path path;     // the builder's names from below the root
+    Element el;                 // views into the kept name and the template
+    std::string open;           // indentation, "<", the name and the fixed attributes
+    std::string end;            // "</name>"
+    int places = -1;            // of a number
+    bool carriesAttributes = false;
+    bool fixedReady = false;    // `anyFixed` and `fixed` are worked out
+    bool anyFixed = false;      // the template appends elements to it
+    std::string fixed;          // those elements written, a line each
+    std::vector<std::pair<const XmlName*, PlannedElement*>> children;
+    size_t next = 0;            // where the next child is looked for first
+};
+
+// The planned elements of one template; the first is the root.  Views in
+// them point into the template and the kept names, so a plan lives no
+// longer than its template.
+struct RenderPlan {
+    static constexpr size_t kMaxElements = 65536;
+    std::deque<PlannedElement> elements{1};
+};
 
 // The document is written as text straight from the builder's tree and
 // the template, laid out as an XML writer formats it (two blanks a level,
@@ -106,7 +155,7 @@ void appendQuoted(std::string& out, const std::string& s) {
 // within what parsers take.
 class Renderer {
 public:
-    explicit Renderer(const XmlTemplate& tmpl) : tmpl_(tmpl) {
+    Renderer(const XmlTemplate& tmpl, RenderPlan& plan) : tmpl_(tmpl), plan_(plan) {
         // The namespaces declared on the root: the default one, then the
         // template's prefixes (the first of a prefix given twice; "xml" is
         // XML's own and never declared).
@@ -140,25 +189,31 @@ public:
             appendQuoted(out_, tmpl_.defaultNamespace);
         }
         for (const auto* ns : prefixes_) {
-            out_ += " xmlns:" + ns->prefix + "=";
+            out_ += " xmlns:";
+            out_ += ns->prefix;
+            out_ += '=';
             appendQuoted(out_, ns->uri);
         }
-        if (!writeContainer(root, *inner, path, 0)) return std::nullopt;
+        PlannedElement& planRoot = plan_.elements.front();
+        if (!planFixed(planRoot, 0)) {
+            // An appended element the template cannot place: the long way tells it.
+            if (!writeContainer(root, *inner, path, 0)) return std::nullopt;
+        } else if (inner->children.empty() && !planRoot.anyFixed) {
+            closeTag(root, true);
+        } else {
+            closeTag(root, false);
+            out_ += '\n';
+            planRoot.next = 0;
+            for (const auto& childPtr : inner->children)
+                if (!writePlannedChild(collapse(*childPtr), planRoot, 1)) return std::nullopt;
+            out_ += planRoot.fixed;
+            endTag(root);
+        }
         out_ += '\n';
         return std::move(out_);
     }
 
 private:
-    // Views of the names and texts of the tree and the template.
-    struct Element {
-        std::string_view prefix, local;  // prefix empty: the default namespace or none
-        struct Attr {
-            std::string_view prefix, local;
-            Text value;  // unescaped
-        };
-        std::vector<Attr> attrs;
-    };
-
     std::optional<std::string> fail(const std::string& why) {
         why_ = why;
         return std::nullopt;
@@ -249,6 +304,11 @@ private:
     // The attributes, the end of the opening tag, and for an element
     // without content the end of the element.
     void closeTag(const Element& el, bool empty) {
+        appendAttrs(el);
+        out_ += empty ? "/>" : ">";
+    }
+
+    void appendAttrs(const Element& el) {
         for (const auto& a : el.attrs) {
             out_ += ' ';
             if (!a.prefix.empty()) {
@@ -260,7 +320,6 @@ private:
             appendText(out_, a.value, true);
             out_ += '"';
         }
-        out_ += empty ? "/>" : ">";
     }
 
     void indent(int level) { out_.append(static_cast<size_t>(2 * std::min(level, 30)), ' '); }
@@ -397,7 +456,151 @@ private:
         return true;
     }
 
+    // The fixed elements the template appends to a planned element, written
+    // once; false (nothing kept) when one of them cannot be placed.
+    bool planFixed(PlannedElement& p, int level) {
+        if (p.fixedReady) return true;
+        std::string kept = std::move(out_);
+        out_.clear();
+        bool placed = true;
+        for (const auto& a : tmpl_.appended) {
+            if (!XmlTemplate::pathMatches(a.parent, p.path)) continue;
+            Element fixed;
+            if (!placeName(fixed, a.name)) {
+                placed = false;
+                break;
+            }
+            indent(level + 1);
+            writeLeaf(fixed, templateText(a.value));
+            out_ += '\n';
+            p.anyFixed = true;
+        }
+        if (placed) {
+            p.fixed = std::move(out_);
+            p.fixedReady = true;
+        } else {
+            p.anyFixed = false;
+        }
+        out_ = std::move(kept);
+        return placed;
+    }
+
+    // The planned entry of a child node at `level` under `parent`, made
+    // when it is new; nullptr when the node is written the long way.
+    PlannedElement* planned(PlannedElement& parent, const XmlNode& n, int level) {
+        const XmlName* name = n.name;
+        // A node's own name is no key: the node is used again, named anew.
+        if (name == &n.ownName) return nullptr;
+        auto& kids = parent.children;
+        for (size_t i = parent.next; i < kids.size(); ++i)
+            if (kids[i].first == name) {
+                parent.next = i + 1;
+                return kids[i].second;
+            }
+        for (size_t i = 0; i < parent.next && i < kids.size(); ++i)
+            if (kids[i].first == name) {
+                parent.next = i + 1;
+                return kids[i].second;
+            }
+        if (plan_.elements.size() >= RenderPlan::kMaxElements) return nullptr;
+        PlannedElement p;
+        p.path = parent.path;
+        p.path.push_back(n.tag());
+        if (!placeName(p.el, n.tag())) return nullptr;
+        for (const auto& a : n.attrs())
+            if (!setAttr(p.el, a.name, treeText(a.value))) return nullptr;
+        if (!applyRules(p.el, p.path)) return nullptr;
+        if (!planFixed(p, level)) return nullptr;
+        p.places = tmpl_.placesFor(n.tag());
+        p.carriesAttributes = tmpl_.valueCarriesAttributes(n.tag());
+        std::string kept = std::move(out_);
+        out_.clear();
+        indent(level);
+        out_ += '<';
+        appendName(p.el);
+        appendAttrs(p.el);
+        p.open = std::move(out_);
+        out_.clear();
+        endTag(p.el);
+        p.end = std::move(out_);
+        out_ = std::move(kept);
+        PlannedElement& made = plan_.elements.emplace_back(std::move(p));
+        kids.emplace_back(name, &made);
+        parent.next = kids.size();
+        return &made;
+    }
+
+    // A child written by its plan: the same document as writeChild writes.
+    bool writePlannedChild(const XmlNode& n, PlannedElement& parent, int level) {
+        if (level >= kMaxDepth) {
+            fail(rt::fromBackquote("dokument zagniex`dx`ony gl`e`biej nix` ") + std::to_string(kMaxDepth) + rt::fromBackquote(" poziomo`w"));
+            return false;
+        }
+        PlannedElement* p = planned(parent, n, level);
+        if (!p) {
+            XmlTemplate::Path path = parent.path;
+            return writeChild(n, path, level);
+        }
+        if (n.isElement) {
+            if (n.content.kind == XmlContent::Kind::Number) {
+                out_ += p->open;
+                out_ += '>';
+                if (!appendXmlNumber(out_, n.content.number, p->places)) {
+                    fail("element " + n.tag() + rt::fromBackquote(": liczba poza zakresem"));
+                    return false;
+                }
+                out_ += p->end;
+                out_ += '\n';
+                return true;
+            }
+            if (p->carriesAttributes) {
+                if (std::optional<ParsedValue> tagged = parseAttributeValue(n.content.text)) {
+                    Element el = p->el;
+                    for (const auto& a : tagged->attrs)
+                        if (!setAttr(el, a.name, treeText(a.value))) return false;
+                    const Text text = treeText(tagged->content);
+                    if (!textFits(text)) return false;
+                    indent(level);
+                    writeLeaf(el, text);
+                    out_ += '\n';
+                    return true;
+                }
+            }
+            const Text text = treeText(n.content.text);
+            if (n.maxLength >= 0 && characters(text) > static_cast<size_t>(n.maxLength)) {
+                fail("element " + n.tag() + rt::fromBackquote(": tekst dl`ux`szy nix` ") + std::to_string(n.maxLength));
+                return false;
+            }
+            if (!textFits(text)) return false;
+            out_ += p->open;
+            if (text.bytes.empty()) {
+                out_ += "/>\n";
+                return true;
+            }
+            out_ += '>';
+            appendText(out_, text, false);
+            out_ += p->end;
+            out_ += '\n';
+            return true;
+        }
+        out_ += p->open;
+        if (n.children.empty() && !p->anyFixed) {
+            out_ += "/>\n";
+            return true;
+        }
+        out_ += ">\n";
+        p->next = 0;
+        for (const auto& childPtr : n.children)
+            if (!writePlannedChild(collapse(*childPtr), *p, level + 1)) return false;
+        out_ += p->fixed;
+        indent(level);
+        out_ += p->end;
+        out_ += '\n';
+        return true;
+    }
+
     const XmlTemplate& tmpl_;
+    RenderPlan& plan_;
     std::vector<const XmlTemplate::Namespace*> prefixes_;
     std::string why_;
     std::string out_;
@@ -420,8 +623,69 @@ std::optional<std::string> formatXmlNumber(double v, int places) {
     return m.toString();
 }
 
+bool appendXmlNumber(std::string& out, double v, int places) {
+    // The usual amounts, whole or to the grosz and well within the range,
+    // go without a Money and its text: a double that is the nearest one to
+    // a number of grosze below 10^11 has that number for its shortest
+    // decimal text, so Money::fromDouble takes exactly those grosze.
+    if (std::fabs(v) < 1e9) {
+        const int64_t grosze = std::llround(v * 100);
+        if (static_cast<double>(grosze) / 100.0 == v) {
+            char buf[32];
+            char* at = buf;
+            if (places < 0) places = grosze % 100 == 0 ? 0 : 2;
+            if (places == 0) {
+                int64_t zloty = grosze / 100;
+                const int64_t rest = grosze % 100;
+                if (rest >= 50) ++zloty;
+                else if (rest <= -50) --zloty;
+                at = std::to_chars(at, buf + sizeof buf, zloty).ptr;
+            } else {
+                const uint64_t mag = grosze < 0 ? 0 - static_cast<uint64_t>(grosze) : static_cast<uint64_t>(grosze);
+                if (grosze < 0) *at++ = '-';
+                at = std::to_chars(at, buf + sizeof buf, mag / 100).ptr;
+                *at++ = '.';
+                *at++ = static_cast<char>('0' + mag % 100 / 10);
+                *at++ = static_cast<char>('0' + mag % 10);
+            }
+            out.append(buf, static_cast<size_t>(at - buf));
+            return true;
+        }
+    }
+    std::optional<std::string> text = formatXmlNumber(v, places);
+    if (!text) return false;
+    out += *text;
+    return true;
+}
+
 rt::Result<std::string> renderXml(const XmlTree& tree, const XmlTemplate& tmpl) {
-    Renderer r(tmpl);
+    RenderPlan plan;
+    Renderer r(tmpl, plan);
+    auto text = r.run(tree);
+    if (!text) return rt::Status::fail(r.why());
+    return std::move(*text);
+}
+
+rt::Result<std::string> renderXml(const XmlTree& tree, const std::shared_ptr<const XmlTemplate>& tmpl) {
+    // The plans of the last few templates this thread wrote with, each kept
+    // with its template (which it points into, and which is never changed
+    // once read), the latest last.
+    struct Kept {
+        std::shared_ptr<const XmlTemplate> tmpl;
+        std::unique_ptr<RenderPlan> plan;
+    };
+    constexpr size_t kKeptPlans = 4;
+    thread_local std::vector<Kept> kept;
+    auto at = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.tmpl == tmpl; });
+    if (at == kept.end()) {
+        if (kept.size() == kKeptPlans) kept.erase(kept.begin());
+        kept.push_back({tmpl, std::make_unique<RenderPlan>()});
+        at = kept.end() - 1;
+    } else if (at != kept.end() - 1) {
+        std::rotate(at, at + 1, kept.end());
+        at = kept.end() - 1;
+    }
+    Renderer r(*tmpl, *at->plan);
     auto text = r.run(tree);
     if (!text) return rt::Status::fail(r.why());
     return std::move(*text);

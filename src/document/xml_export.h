@@ -13,6 +13,7 @@
 // same name holding just that element) comes out once, as the element.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,9 +27,17 @@ namespace document {
 // the grosz, half away from zero); nullopt beyond the range of amounts.
 std::optional<std::string> formatXmlNumber(double v, int places);
 
+// The same text as formatXmlNumber appended to out; false (nothing
+// appended) where that gives nullopt.
+bool appendXmlNumber(std::string& out, double v, int places);
+
 // The whole document as UTF-8 text; a failure when the tree cannot be
 // written (an undeclared prefix, a number out of range).
 rt::Result<std::string> renderXml(const XmlTree& tree, const XmlTemplate& tmpl);
+// The same with a template that is never changed (one read through the data
+// file cache): how each of its elements is written is worked out once per
+// thread and kept with it for the documents that follow.
+rt::Result<std::string> renderXml(const XmlTree& tree, const std::shared_ptr<const XmlTemplate>& tmpl);
 
 // Renders and writes the document to target atomically: on any failure no
 // file is written and an existing target stays as it was.  `rendered`, when

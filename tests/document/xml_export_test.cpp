@@ -1,5 +1,9 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -454,6 +458,94 @@ TEST(XmlExport, NumberForms) {
         }
         ASSERT_TRUE(got) << c.v;
         EXPECT_EQ(*got, c.want) << c.v << " places " << c.places;
+    }
+}
+
+// The numbers written without a Money's text are the ones formatXmlNumber
+// writes: every grosz of a range, amounts at the edge of the short way, and
+// doubles of every size, in each form of places.
+TEST(XmlExport, NumbersAppendedAsFormatted) {
+    std::vector<double> values = {0.0, -0.0, 0.1 + 0.2, 1.005, 99.995, -0.004, 0.125, -1.5, 2.675,
+                                  999999999.99, -999999999.99, 1e9, 1e9 - 0.005, 1e9 + 0.01, 123456789.125,
+                                  1e17, -1e17, 9e16, 1.0 / 3, std::nan(""), HUGE_VAL};
+    for (int64_t g = -250000; g <= 250000; g += 3) values.push_back(static_cast<double>(g) / 100.0);
+    // Large amounts, where neighbouring doubles lie a grosz and more apart.
+    for (int e = 20; e <= 57; ++e)
+        for (int step = -3; step <= 3; ++step)
+            for (double sign : {1.0, -1.0}) {
+                const double at = std::ldexp(1.0, e);
+                values.push_back(sign * (at + step * std::ldexp(1.0, e - 52)));
+                values.push_back(sign * (at * 1.37 + step * 0.01));
+            }
+    std::mt19937_64 random(51);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-12, 57);
+    for (int i = 0; i < 20000; ++i) values.push_back(std::ldexp(mantissa(random), exponent(random)));
+    for (double v : values) {
+        for (int places : {-1, 0, 2}) {
+            std::string appended = "x";
+            const bool ok = document::appendXmlNumber(appended, v, places);
+            const auto formatted = document::formatXmlNumber(v, places);
+            ASSERT_EQ(ok, formatted.has_value()) << v << " places " << places;
+            ASSERT_EQ(appended, ok ? "x" + *formatted : "x") << v << " places " << places;
+        }
+    }
+}
+
+// A template's elements are worked out once and kept for the documents that
+// follow: every document written with the kept plan is the one written
+// without it, and so is every refusal, whatever the trees before it held
+// (a name under another parent, an element that was a node, a form code
+// with and without its attributes, names with other attributes).
+TEST(XmlExport, DocumentsWrittenWithAKeptPlanAreWrittenAsAlone) {
+    auto parsed = document::XmlTemplate::parse(
+        "root D\nxmlns urn:f\nxmlns:etd urn:t\nattrvalue Kod\nns etd */Id\nelemattr A rola P\xc5\x82" "atnik\n"
+        "elemattr */Kod a 1\nrename A/Old New\nappend A/Fixed 1\nappend Last 2\ndecimals 0 P_1\ndecimals 2 P_*\n");
+    ASSERT_TRUE(parsed) << parsed.message();
+    const auto tmpl = std::make_shared<const document::XmlTemplate>(*parsed);
+    using Build = std::function<bool(document::XmlTree&)>;
+    const std::vector<std::pair<const char*, Build>> trees = {
+        {"A with its children", [](document::XmlTree& t) {
+             return t.addNode("D") && t.childNode() && t.addNode("A") && t.childNode() && blockElem(t, "Id", "7", 1) &&
+                    t.addElement("Old", "x", 1) && t.addElement("Kod", "b=\"2\">K", 20) && t.addElement("P_1", 12.5) &&
+                    t.addElement("P_2", 3) && t.parentNode() && t.addNode("B") && t.childNode() &&
+                    t.addElement("Old", "y", 1) && t.addElement("Id x=\"1\"", "8", 1);
+         }},
+        {"the same names elsewhere", [](document::XmlTree& t) {
+             return t.addNode("D") && t.childNode() && t.addNode("B") && t.childNode() && t.addElement("Old", "x", 1) &&
+                    t.addElement("Id x=\"2\"", "8", 1) && t.addElement("Kod", "K", 20) && t.parentNode() &&
+                    t.addElement("A", "a", 1) && t.addNode("A") && t.childNode() && t.addElement("P_2", 3.07) &&
+                    t.addElement("P_1", -7);
+         }},
+        {"an empty A and nothing of B", [](document::XmlTree& t) {
+             return t.addNode("D") && t.childNode() && t.addNode("A") && t.addElement("Id", "", 1) && t.addNode("B");
+         }},
+        {"a form code naming a fixed attribute", [](document::XmlTree& t) {
+             return t.addNode("D") && t.childNode() && t.addNode("A") && t.childNode() &&
+                    t.addElement("Kod", "a=\"2\">K", 20);
+         }},
+        {"an amount out of range", [](document::XmlTree& t) {
+             return t.addNode("D") && t.childNode() && t.addNode("A") && t.childNode() && t.addElement("P_2", 1e17);
+         }},
+        {"a text too long", [](document::XmlTree& t) {
+             return t.addNode("B") && t.childNode() && t.addElement("Old", "xyz", 2);
+         }},
+    };
+    document::XmlTree tree;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [what, build] : trees) {
+            tree.clear();
+            ASSERT_TRUE(build(tree)) << what;
+            const auto alone = document::renderXml(tree, *tmpl);
+            const auto kept = document::renderXml(tree, tmpl);
+            ASSERT_EQ(kept.isOk(), alone.isOk()) << what;
+            if (alone) {
+                EXPECT_EQ(*kept, *alone) << what;
+                EXPECT_TRUE(readsBack(*kept)) << what;
+            } else {
+                EXPECT_EQ(kept.message(), alone.message()) << what;
+            }
+        }
     }
 }
 
