@@ -442,18 +442,12 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
     filled.splitsLines = plan.fixedSplits;
     static thread_local std::string scratch;
     static const rt::Value kNil;
-    // The splice's first inserted cell, the cell after them and how far
-    // the vector's cells beyond lie back (no splice: no cell reaches it).
-    const size_t spliceFrom = options.splice.at != 0 ? options.splice.at : SIZE_MAX;
-    const size_t spliceTo = options.splice.at != 0 ? spliceFrom + options.splice.inserted.size() : SIZE_MAX;
-    const size_t spliceShift = options.splice.inserted.size() - options.splice.replaced;  // modulo 2^64
     // What every cell reads, held here: the page's bytes are written
     // through a char pointer, which may alias anything, so that the
     // vector's bounds and the options would otherwise be read again after
     // every cell.
     const rt::Value* const cellData = cells.data();
     const size_t cellCount = cells.size();
-    const rt::Value* const inserted = options.splice.inserted.data();
     NumberFormatter* const numbers = options.numberFormatter;
     const char* const fixed = plan.bytes.data();
     PageWriter out(text);
@@ -471,13 +465,8 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
         if (!step.hasField) continue;
         if (step.lineBytes >= 0) lineStart = out.size() - static_cast<size_t>(step.lineBytes);
         const TextTemplate::Field& f = step.field;
-        // splicedCell's reading with the splice's bounds worked out once
-        // (a field's cell is 1 or more).
-        auto cellAt = [&](size_t c) -> const rt::Value& {
-            return c < spliceFrom  ? (c <= cellCount ? cellData[c - 1] : kNil)
-                   : c >= spliceTo ? (c - spliceShift <= cellCount ? cellData[c - spliceShift - 1] : kNil)
-                                   : inserted[c - spliceFrom];
-        };
+        // A field's cell is 1 or more; past the vector it reads as nil.
+        auto cellAt = [&](size_t c) -> const rt::Value& { return c <= cellCount ? cellData[c - 1] : kNil; };
         const rt::Value* vp = &cellAt(f.cell);
         // A pair's grosze are written without their sign, its złoty with
         // the sign of the amount even when they are 0 (-0,40 reads -0,40,

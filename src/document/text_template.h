@@ -98,28 +98,6 @@ protected:
     KeptText* kept_ = nullptr;
 };
 
-// Cells standing in for a stretch of the vector for one fill, as if the
-// vector had `replaced` cells from cell `at` on replaced by `inserted`:
-// the page's cell c is the vector's below `at`, inserted[c - at] for the
-// inserted ones, and after them the vector's cell that followed the
-// replaced ones.  A form whose print numbers its cells apart from its box
-// vector is filled without copying the vector.  `at` 0: none.
-struct CellSplice {
-    size_t at = 0;
-    size_t replaced = 0;
-    std::span<const rt::Value> inserted;
-};
-
-// Cell c (1-based) of `cells` with `splice`'s cells standing in; nullptr
-// past the end.
-inline const rt::Value* splicedCell(const rt::Array& cells, size_t c, const CellSplice& splice) {
-    if (splice.at != 0 && c >= splice.at) {
-        if (c - splice.at < splice.inserted.size()) return &splice.inserted[c - splice.at];
-        c = c - splice.inserted.size() + splice.replaced;
-    }
-    return c >= 1 && c <= cells.size() ? &cells[c - 1] : nullptr;
-}
-
 struct TextFillOptions {
     // How a number cell is written (the run's picture), called directly and
     // its text not copied (a print writes a hundred amounts a page); by
@@ -129,7 +107,6 @@ struct TextFillOptions {
     bool displayTexts = true;
     // Blanks in front of every line.
     int margin = 0;
-    CellSplice splice;
 };
 
 // The lines of the page filled from `cells`, joined with LF (no LF after

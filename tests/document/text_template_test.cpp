@@ -58,40 +58,6 @@ TEST(TextTemplate, FillsAPageFromTheCells) {
     EXPECT_FALSE(document::fillTextPage(*t, 2, cells, o));
 }
 
-// A splice reads the vector as if a stretch of it were replaced by other
-// cells: every cell of the page is the one the spliced vector would hold,
-// before, in and after the stretch and past the vector's end.
-TEST(TextTemplate, ASpliceReadsTheVectorAsIfTheStretchWereReplaced) {
-    auto t = document::TextTemplate::parse("page 1\n|{1}|{2}|{3}|{4}|{5}|{6}|{7}|\n");
-    ASSERT_TRUE(t) << t.message();
-    const rt::Array cells{rt::Value("a"), rt::Value("b"), rt::Value(3.0), rt::Value("d"), rt::Value("e")};
-    const rt::Array inserted{rt::Value("X"), rt::Value("Y")};
-    struct Case {
-        size_t at, replaced, count;  // count: how many of `inserted`
-        const char* page;
-    };
-    const Case cases[] = {
-        {0, 1, 2, "a|b|3|d|e|||"},    // no splice
-        {2, 1, 2, "a|X|Y|3|d|e||"},   // the income period's two cells for cell 2
-        {1, 0, 1, "X|a|b|3|d|e||"},   // one cell put in front
-        {3, 2, 0, "a|b|e|||||"},      // two cells taken out
-        {5, 1, 2, "a|b|3|d|X|Y||"},   // the last cell replaced by two
-        {7, 0, 2, "a|b|3|d|e||X|"},   // past the vector's end
-    };
-    for (const Case& c : cases) {
-        document::TextFillOptions o;
-        o.splice = {c.at, c.replaced, std::span<const rt::Value>(inserted.data(), c.count)};
-        EXPECT_EQ(*document::fillTextPage(*t, 1, cells, o), c.page) << c.at << " " << c.replaced << " " << c.count;
-        // splicedCell reads each cell as the fill does.
-        std::string cellByCell;
-        for (size_t i = 1; i <= 7; ++i) {
-            const rt::Value* v = document::splicedCell(cells, i, o.splice);
-            cellByCell += (!v ? std::string() : v->isNumber() ? std::string("3") : v->asText()) + "|";
-        }
-        EXPECT_EQ(cellByCell, c.page) << c.at << " " << c.replaced << " " << c.count;
-    }
-}
-
 // A formatter the caller keeps is asked directly; its text is taken at
 // once, so one that writes every number into the same place still gives
 // each cell its own.

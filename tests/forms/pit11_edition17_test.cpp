@@ -95,11 +95,10 @@ TEST_F(Pit11Edition17Test, OriginalPrintsThePeriodAsDigits) {
     EXPECT_EQ(printed[0].substr(0, 4), "M10-");
 }
 
-// The text print reads the box vector through a splice whose period texts
-// the run keeps from one employee to the next: for each employee in turn
-// every cell it reads is exactly the box vector as PeriodCells shifts it
-// (whatever the earlier employee's cells held: longer texts, other
-// types), and the vector itself is left as it was.
+// The text print's cells, made for each employee in turn, are exactly the
+// box vector as PeriodCells shifts it (whatever the earlier employee's
+// cells held: longer texts, other types), and the vector itself is left as
+// it was.
 TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
     rt::PrivateFrame frame;
     forms::pit11::RunScope scope;
@@ -126,22 +125,18 @@ TEST(Pit11PeriodPrintCells, AreTheShiftedVectorEmployeeAfterEmployee) {
         job.periodKnown = employee != 1;
         job.periodFrom = rt::Date::fromYmd(2021, 3, 15 + employee);
         job.periodTo = rt::Date::fromYmd(2022, 11, 9);
-        const document::CellSplice splice = forms::pit11::periodPrintSplice(job);
+        const rt::Array printed = forms::pit11::periodPrintCells(job);
         rt::Array shifted;
         {
             forms::pit11::PeriodCells period(job, false);
             shifted = family::dane();
         }
-        // PeriodCells leaves cell 2 empty after it; the splice never touches it.
+        // PeriodCells leaves cell 2 empty after it; the print's copy never touches it.
         const rt::Array& d = family::dane();
-        for (size_t i = 0; i < shifted.size(); ++i) {
-            const rt::Value* printed = document::splicedCell(d, i + 1, splice);
-            ASSERT_NE(printed, nullptr) << "cell " << i + 1;
-            EXPECT_TRUE(printed->identical(shifted[i])) << "cell " << i + 1;
-        }
-        EXPECT_EQ(document::splicedCell(d, shifted.size() + 1, splice), nullptr);
-        EXPECT_EQ(document::splicedCell(d, 2, splice)->asText(),
-                  employee == 1 ? "" : "1" + std::to_string(5 + employee) + ".03.2022");
+        ASSERT_EQ(printed.size(), shifted.size());
+        for (size_t i = 0; i < shifted.size(); ++i)
+            EXPECT_TRUE(printed[i].identical(shifted[i])) << "cell " << i + 1;
+        EXPECT_EQ(printed[1].asText(), employee == 1 ? "" : "1" + std::to_string(5 + employee) + ".03.2022");
         cells[1] = std::string();
         for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(d[i].identical(cells[i])) << "cell " << i + 1;
     }

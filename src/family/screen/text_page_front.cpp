@@ -175,9 +175,8 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
 }
 
 void printDeclarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
-                          bool displayTexts, int margin, const document::CellSplice& splice) {
+                          bool displayTexts, int margin) {
     document::TextFillOptions o;
-    o.splice = splice;
     bool missing = false;
     const document::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
     if (!tpl) {

@@ -31,9 +31,9 @@ bool textTemplateReady(const std::string& code);
 // The page straight onto the open print device, as the device prints the
 // text declarationPage gives: a missing or malformed template prints the
 // line that says so, a page the template lacks an empty line.  Nothing
-// when no device is open.  `splice`: cells standing in for some of `cells`.
+// when no device is open.
 void printDeclarationPage(const std::string& code, int page, const rt::Array& cells, const std::string& picture,
-                          bool displayTexts = true, int margin = 0, const document::CellSplice& splice = {});
+                          bool displayTexts = true, int margin = 0);
 
 // STR_DEKL(code, page, picture, displayTexts, margin), reading `dane` by name.
 void registerTextPage(rt::Functions& f);

@@ -20,8 +20,8 @@ int printForm(const std::string& code, const std::string& storedTitle, const std
 
 void printTemplatePage(const std::string& code, int page) { printTemplatePage(code, page, dane()); }
 
-void printTemplatePage(const std::string& code, int page, const rt::Array& cells, const document::CellSplice& splice) {
-    family::screen::printDeclarationPage(code, page, cells, "999 999 999 999", true, 1, splice);
+void printTemplatePage(const std::string& code, int page, const rt::Array& cells) {
+    family::screen::printDeclarationPage(code, page, cells, "999 999 999 999", true, 1);
     family::screen::deviceEject();
 }
 

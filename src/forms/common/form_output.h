@@ -24,10 +24,9 @@ int printForm(const std::string& code, const std::string& storedTitle, const std
 // "999 999 999 999") to the open device, and the page eject; a missing
 // template prints the line that says so.
 void printTemplatePage(const std::string& code, int page);
-// The same page filled from `cells` in place of `dane`, with `splice`'s
-// cells standing in for some of them (a run that prints its cells in
-// another numbering than it fills them).
-void printTemplatePage(const std::string& code, int page, const rt::Array& cells, const document::CellSplice& splice = {});
+// The same page filled from `cells` in place of `dane` (a run that prints
+// its cells in another numbering than it fills them).
+void printTemplatePage(const std::string& code, int page, const rt::Array& cells);
 
 // The taxpayer a PDF copy is named after (texts as the cells hold them).
 struct CopyOwner {

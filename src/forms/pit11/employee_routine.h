@@ -76,10 +76,6 @@ struct RunState {
     int colourSet = 0;           // `kolor`: the colour set before the employee window's
     // The country dictionary and the names found in it so far.
     annual::Countries countries{"s"};
-    // The text print's income period of an edition that prints one (cells
-    // 2 and 3 as PeriodCells numbers them), kept from one employee to the
-    // next so that its texts keep their storage.
-    std::array<rt::Value, 2> periodPrintTexts;
 
     // The state of the run in progress; nullptr outside a run.
     static RunState* current();
@@ -130,7 +126,7 @@ struct EmployeeJob {
 // into the box vector for the official form and taken out again after it
 // (the routine fills every other cell by the numbering of edition 18,
 // which has the year alone in cell 2).  The text print takes the same
-// cells through a splice instead (`periodPrintSplice`).
+// cells from a copy (`periodPrintCells`).
 class PeriodCells {
 public:
     PeriodCells(const EmployeeJob& job, bool original);
@@ -142,11 +138,9 @@ private:
     bool inserted_ = false;
 };
 
-// The text print's cells of an edition with the income period: the box
-// vector read as PeriodCells numbers it, the period's two texts (kept in
-// `RunState::periodPrintTexts`) standing in for cell 2; the vector itself
-// is neither copied nor changed.
-document::CellSplice periodPrintSplice(EmployeeJob& job);
+// The text print's cells of an edition with the income period: a copy of
+// the box vector numbered as PeriodCells numbers it.
+rt::Array periodPrintCells(const EmployeeJob& job);
 
 // The box amounts: amounts into the cells, the grosze warning, the
 // signatories, the tax office and the purpose (editions 25 to 27; before them the

@@ -99,8 +99,6 @@ bool textPrint(EmployeeJob& job) {
             if (own) family::screen::closeDevice();
         }
     } closer{own};
-    const rt::Array& cells = dane();
-    const document::CellSplice splice = ed.incomePeriod ? periodPrintSplice(job) : document::CellSplice();
     const bool ask = runvar::pl_pytaj_nr().flag();
     const bool allPages = runvar::pl_strony().num() == 1;
     while (page <= ed.textPages) {
@@ -114,7 +112,8 @@ bool textPrint(EmployeeJob& job) {
                 return false;
             break;
         }
-        printTemplatePage(ed.formCode, page, cells, splice);
+        if (ed.incomePeriod) printTemplatePage(ed.formCode, page, periodPrintCells(job));
+        else printTemplatePage(ed.formCode, page);
         ++page;
         if (!allPages) break;
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
@@ -144,18 +143,16 @@ bool makeDeclaration(EmployeeJob& job) {
 
 }  // namespace
 
-// The text print's cells of an edition with the income period: the box
-// vector with the period's start in cell 2 and its end in cell 3, the
-// cells from 3 on one further, as PeriodCells numbers them; the print
-// reads the vector through a splice, so that the vector is neither
-// shifted and back nor copied for every employee.
-document::CellSplice periodPrintSplice(EmployeeJob& job) {
-    std::array<rt::Value, 2>& texts = job.run().periodPrintTexts;
+// The text print's cells of an edition with the income period: a copy of
+// the box vector with the period's start in cell 2 and its end in cell 3,
+// the cells from 3 on one further, as PeriodCells numbers them.
+rt::Array periodPrintCells(const EmployeeJob& job) {
+    rt::Array cells = dane();
     const bool known = job.periodKnown;
     const int year = known ? job.periodTo.year() : 0;
-    texts[0].setText(known ? periodCell(job.periodFrom, year, false) : std::string());
-    texts[1].setText(known ? periodCell(job.periodTo, year, false) : std::string());
-    return document::CellSplice{2, 1, texts};
+    family::cellOf(cells, 2) = known ? periodCell(job.periodFrom, year, false) : std::string();
+    cells.insert(cells.begin() + 2, rt::Value(known ? periodCell(job.periodTo, year, false) : std::string()));
+    return cells;
 }
 
 PeriodCells::PeriodCells(const EmployeeJob& job, bool original) {
