@@ -59,10 +59,9 @@ void walkOne(RunContext& context, const EmployeeRoutine& routine, bool czyKorekt
              const WalkRules& rules) {
     OneEmployee one(mainTable());
     if (!one.found() || !included(rules.inclusion)) return;
-    // Only under the picker the question follows; its stop, and the run's,
-    // stop the picker.
-    const bool goesOn = processWithQuestion(context, routine, czyKorekta, [generator] { return generator; });
-    if ((!goesOn || context.stopped()) && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
+    // Only under the picker the question follows; its stop is the report's,
+    // and stops the picker as the run's does (RangeWalks::stopped).
+    processWithQuestion(context, routine, czyKorekta, [generator] { return generator; });
 }
 
 }  // namespace forms::annual
