@@ -226,7 +226,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     if (steps.afterPayer) steps.afterPayer(context, fizyk);
     if (context.stopped()) return leave();
 
-    askDismissed();
+    context.dismissed = askDismissed();
     if (steps.beforePurpose) steps.beforePurpose(context);
     bool korekta =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;

@@ -1,9 +1,10 @@
 #pragma once
 // The employee walks of the annual per-person forms (the PIT-11, the
 // PIT-40 and the PIT-8C): all employees, a list of keys, one employee.
-// They read the family's variables by name (`zwolniony`, `oryginal`,
-// `ky_tab`, `ky_index`, `ky_zakres`, `p_lpt`, `pl_org_pdf`, `pl_wyd_org`)
-// and hand each employee that qualifies to the form's per-employee
+// They read the family's variables by name (`oryginal`, `ky_tab`,
+// `ky_index`, `ky_zakres`, `p_lpt`, `pl_org_pdf`, `pl_wyd_org`), and the
+// dismissed answer from the run's context, and hand each employee that
+// qualifies to the form's per-employee
 // routine; the run's stop (its context's, or a stop answered to the next
 // employee question, its report's) ends them after the employee at hand,
 // and under the family's picker stops the picker too (the run's

@@ -98,6 +98,7 @@ public:
     bool correction = false;  // the forms correct those filed before
     int year = 0;             // the income year (0 before it is known)
     bool device = false;      // the walk's text print goes to a device opened before it
+    bool dismissed = false;   // dismissed employees are taken too (the walks' inclusion rule)
 
     // The stop of the run, asked for by the clerk or forced by what cannot
     // go on: the walk ends before its next employee, and the report says
