@@ -37,7 +37,7 @@ void walkAll(RunContext& context, const EmployeeRoutine& routine, bool czyKorekt
     for (main.goTop(); !main.eof(); main.skip(1)) {
         if (rules.escAsksStop && lastKey() == kEsc) {
             if (askYesNo(false, kStopAll)) context.stop();
-        } else if (included(rules.inclusion) && !processWithQuestion(context, routine, czyKorekta, asks)) {
+        } else if (included(rules.inclusion, context.dismissed) && !processWithQuestion(context, routine, czyKorekta, asks)) {
             return;
         }
         if (context.stopped()) return;
@@ -49,7 +49,7 @@ void walkAll(RunContext& context, const EmployeeRoutine& routine, bool czyKorekt
 void walkKeyList(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, const WalkRules& rules) {
     const auto asks = [&rules] { return rules.keyListAsksAlways || !runvar::pl_wyd_org().flag(); };
     walkKeyListOf(mainTable(), [&]() {
-        if (included(rules.inclusion) && !processWithQuestion(context, routine, czyKorekta, asks))
+        if (included(rules.inclusion, context.dismissed) && !processWithQuestion(context, routine, czyKorekta, asks))
             return KeyListStep::Stop;
         return context.stopped() ? KeyListStep::NextThenStop : KeyListStep::Next;
     });
@@ -58,11 +58,10 @@ void walkKeyList(RunContext& context, const EmployeeRoutine& routine, bool czyKo
 void walkOne(RunContext& context, const EmployeeRoutine& routine, bool czyKorekta, bool generator,
              const WalkRules& rules) {
     OneEmployee one(mainTable());
-    if (!one.found() || !included(rules.inclusion)) return;
-    // Only under the picker the question follows; its stop, and the run's,
-    // stop the picker.
-    const bool goesOn = processWithQuestion(context, routine, czyKorekta, [generator] { return generator; });
-    if ((!goesOn || context.stopped()) && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
+    if (!one.found() || !included(rules.inclusion, context.dismissed)) return;
+    // Only under the picker the question follows; its stop is the report's,
+    // and stops the picker as the run's does (RangeWalks::stopped).
+    processWithQuestion(context, routine, czyKorekta, [generator] { return generator; });
 }
 
 }  // namespace forms::annual

@@ -1,13 +1,15 @@
 #pragma once
 // The employee walks of the annual per-person forms (the PIT-11, the
 // PIT-40 and the PIT-8C): all employees, a list of keys, one employee.
-// They read the family's variables by name (`zwolniony`, `oryginal`,
-// `ky_tab`, `ky_index`, `ky_zakres`, `p_lpt`, `pl_org_pdf`, `pl_wyd_org`)
-// and hand each employee that qualifies to the form's per-employee
-// routine; the run's stop (its context's) ends them after the employee at
-// hand, and under the family's picker stops the picker too
-// (`___przerwanie`).  Where the forms' walks differ is a column of
-// WalkRules.
+// They read the family's variables by name (`oryginal`, `ky_tab`,
+// `ky_index`, `ky_zakres`, `p_lpt`, `pl_org_pdf`, `pl_wyd_org`), and the
+// dismissed answer from the run's context, and hand each employee that
+// qualifies to the form's per-employee
+// routine; the run's stop (its context's, or a stop answered to the next
+// employee question, its report's) ends them after the employee at hand,
+// and under the family's picker stops the picker too (the run's
+// RangeWalks::stopped reads it).  Where the forms' walks differ is a
+// column of WalkRules.
 
 #include <functional>
 

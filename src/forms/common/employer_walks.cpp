@@ -34,7 +34,7 @@ void employerWalkAll(RunContext& context, const EmployeeStep& step, const Employ
     EmployeeBatches batches(main, {"archiw"});
     main.goTop();
     while (!main.eof()) {
-        if (included(rules.inclusion) && !stepWithQuestion(context, step, rules.questionAfterOriginal)) return;
+        if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules.questionAfterOriginal)) return;
         batches.next();
         main.skip(1);
         if (walkEnds(context, rules)) return;
@@ -45,7 +45,7 @@ void employerWalkKeyList(RunContext& context, const EmployeeStep& step, const Em
     walkKeyListOf(
         mainTable(),
         [&] {
-            if (included(rules.inclusion) && !stepWithQuestion(context, step, rules.questionAfterOriginal))
+            if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules.questionAfterOriginal))
                 return KeyListStep::Stop;
             // The stop test belongs after the move to the next record; it
             // reads only the keyboard and the run's stop, so it is asked
@@ -58,7 +58,7 @@ void employerWalkKeyList(RunContext& context, const EmployeeStep& step, const Em
 void employerWalkOne(RunContext& context, const EmployeeStep& step, const EmployerWalkRules& rules, bool underPicker) {
     // A number MAIN does not hold is no employee: nothing is done.
     OneEmployee one(mainTable());
-    if (!one.found() || !included(rules.inclusion)) return;
+    if (!one.found() || !included(rules.inclusion, context.dismissed)) return;
     stepWithQuestion(context, step, rules.questionAfterOriginal && underPicker);
 }
 

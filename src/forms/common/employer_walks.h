@@ -7,8 +7,8 @@
 // stands on (DEKL_3, RYCZ_3, OBL_2_3).  Each included employee goes to the
 // run's step with MAIN positioned on it.
 //
-// They read the family's variables by name (`zwolniony`, `ky_zakres`,
-// `ky_tab`, `ky_index`, `p_lpt`).  The run's stop is its context's
+// They read the family's variables by name (`ky_zakres`, `ky_tab`,
+// `ky_index`, `p_lpt`), and the dismissed answer from the run's context.  The run's stop is its context's
 // (RunContext::stop): it ends the walk after the employee at hand, and
 // under the family's picker it offers nobody more.
 
