@@ -643,7 +643,9 @@ TEST_F(Pit40Run, ADismissedEmployeeIsWalkedOnlyWhenTheRunAskedForTheDismissed) {
         EXPECT_EQ(keysLeft(), 0u);
         const std::vector<std::string> files = filesBelow("EDEKLAR");
         ASSERT_EQ(files.size(), c.files);
-        if (c.files) EXPECT_NE(files[0].find("Zieli"), std::string::npos) << files[0];
+        if (c.files) {
+            EXPECT_NE(files[0].find("Zieli"), std::string::npos) << files[0];
+        }
     }
 }
 
