@@ -186,6 +186,18 @@ private:
     std::string previous_;
 };
 
+// Gathered records that could not be written (and were left out): the
+// table, their owners as RowOwner named them (else "rekord <n>") and the
+// system's reason, kept on the thread until a caller takes them, so that a
+// run can tell whose rows it lost as well as the warning does.
+struct UnwrittenRows {
+    std::string table;
+    std::vector<std::string> owners;
+    std::string reason;
+};
+// Takes (and forgets) the thread's unwritten rows told so far.
+std::vector<UnwrittenRows> takeUnwrittenRows();
+
 class Table {
 public:
     Table(WorkAreas* owner, int area);

@@ -23,7 +23,11 @@ namespace db {
 namespace {
 // Whose the records this thread appends are (RowOwner).
 thread_local std::string t_rowOwner;
+// Gathered records left out, until taken (takeUnwrittenRows).
+thread_local std::vector<UnwrittenRows> t_unwritten;
 }  // namespace
+
+std::vector<UnwrittenRows> takeUnwrittenRows() { return std::exchange(t_unwritten, {}); }
 
 RowOwner::RowOwner(std::string who) : previous_(std::exchange(t_rowOwner, std::move(who))) {}
 
@@ -129,6 +133,7 @@ void Table::writeGathered() {
         for (const std::string& who : owners) named += (named.empty() ? "" : ", ") + who;
         gatherFailure_ = pl("Wysta`pil` bl`a`d w czasie zapisu do bazy ") + alias_ +
                           pl("; nie zostal`y w niej zapisane dane: ") + named + " (" + e.what() + ")";
+        t_unwritten.push_back({alias_, std::move(owners), e.what()});
         throw;
     }
 }

@@ -66,7 +66,6 @@ TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
     family::TableSet set("MAIN", "S");
     ASSERT_TRUE(set.isOpen());
     auto& v = rt::vars();
-    v.declarePrivate("zwolniony", true);
     db::Table& main = *db::areas().find("main");
     main.setOrder(1);
     std::vector<uint32_t> all;
@@ -92,6 +91,7 @@ TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         forms::RunContext context("Test");
+        context.dismissed = true;
         std::vector<uint32_t> seen;
         const forms::EmployeeStep step = [&] {
             seen.push_back(main.recNo());

@@ -622,3 +622,29 @@ TEST_F(Pit40WideDifference, WithoutAnItemTheRunSaysAtItsStartThatNoDifferenceIsW
 }
 
 }  // namespace
+
+namespace {
+
+// The dismissed question decides whether a dismissed employee (9, status
+// 0) is walked: answered yes, he gets his form; no, and he is left out.
+TEST_F(Pit40Run, ADismissedEmployeeIsWalkedOnlyWhenTheRunAskedForTheDismissed) {
+    rt::vars().assign("ky_zakres", 3);
+    rt::vars().assign("ky_tab", "    9");
+    const struct {
+        const char* dismissed;
+        const char* notice;  // the e-declaration's, before his file
+        size_t files;
+    } cases[] = {{"ENTER ", "", 0}, {"LEFT ENTER ", "ENTER ", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dismissed);
+        std::filesystem::remove(out("WYDRUKI/rozlicz.prn"));  // no question whether to replace it
+        keys(std::string("\"2022\" ") + c.dismissed + "ENTER DOWN ENTER " + c.notice + summary());
+        run(22);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::vector<std::string> files = filesBelow("EDEKLAR");
+        ASSERT_EQ(files.size(), c.files);
+        if (c.files) EXPECT_NE(files[0].find("Zieli"), std::string::npos) << files[0];
+    }
+}
+
+}  // namespace

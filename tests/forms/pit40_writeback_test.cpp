@@ -9,6 +9,7 @@
 
 #include "db/table.h"
 #include "form_fixture.h"
+#include "forms/common/run_support.h"
 #include "forms/pit40/difference_write.h"
 #include "rt/text.h"
 
@@ -117,6 +118,59 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndAreToldByEmployee) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("DANE_WE"), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("pracownik 1, pracownik 2"), std::string::npos) << told[0];
+}
+
+// The same refusal as the run's report tells it: the employees whose rows
+// were left out after their routines counted them written are passed over
+// as not written, with the system's reason, beside what the report said
+// of them before; an employee whose row was written, or who was not noted
+// by the run, is not named.
+TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsReport) {
+    const std::string file = db::areas().find("dane_we")->path();
+    db::Table* main = db::areas().find("main");
+    const auto standOn = [main](const std::string& nr) {
+        for (main->goTop(); !main->eof(); main->skip(1))
+            if (main->get("NR_PRAC").asText() == nr) return;
+        FAIL() << nr;
+    };
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    keys("ENTER");  // the warning, where it is shown
+    forms::RunReport report;
+    forms::pit40::WrittenDifferences differences;
+    {
+        db::DeferredSync onDisk;  // as the run's
+        db::KeptWriteBatches kept;
+        standOn("    3");  // written in a batch of its own
+        EXPECT_EQ(writeDifference({"R6", "    3", rt::Money::parse("5.00")}), WriteBack::Written);
+        differences.written("    3");
+        kept.giveBack();
+        for (const char* nr : {"    1", "    2"}) {
+            standOn(nr);
+            EXPECT_EQ(writeDifference({"R6", nr, rt::Money::parse("10.00")}), WriteBack::Written);
+            differences.written(nr);
+        }
+        report.passOver(forms::PassOver::NoForm, "e-deklaracja nie zostal`a zapisana");  // employee 2's own
+        EXPECT_EQ(writeDifference({"R6", "    4", rt::Money::parse("30.00")}), WriteBack::Written);  // not noted
+        struct rlimit low = saved;
+        low.rlim_cur = std::filesystem::file_size(file);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+        kept.giveBack();
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    db::areas().takeWarnings();
+    differences.tellLeftOut(report);
+    std::string lines;
+    for (const std::string& l : report.lines()) lines += l + "\n";
+    ASSERT_EQ(report.passedOver().size(), 2u) << lines;
+    EXPECT_EQ(report.passedOver()[0].who.substr(0, 2), "2 ") << lines;
+    EXPECT_EQ(report.passedOver()[0].why.size(), 2u) << lines;  // the declaration and the difference
+    EXPECT_EQ(report.passedOver()[1].who.substr(0, 2), "1 ") << lines;
+    EXPECT_NE(lines.find(forms::display("ro`x`nica nie zostal`a zapisana w DANE_WE: Bl`a`d zapisu pliku")),
+              std::string::npos)
+        << lines;
 }
 
 TEST_F(Pit40WriteBack, ARowLockedByAnotherUserIsLeftWholeAndTheUserTold) {

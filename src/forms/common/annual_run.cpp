@@ -225,7 +225,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     if (steps.afterPayer) steps.afterPayer(context, fizyk);
     if (context.stopped()) return leave();
 
-    askDismissed();
+    context.dismissed = askDismissed();
     if (steps.beforePurpose) steps.beforePurpose(context);
     bool korekta =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
@@ -279,6 +279,8 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
         walks.keyList = [&] { walkKeyList(context, person, rules); };
         walks.one = [&] { walkOne(context, person, rules, false); };
         walks.pickerStep = [&] { walkOne(context, person, rules, true); };
+        // A stop answered under the picker is the report's; the run's is too.
+        walks.stopped = [&context] { return context.report().stopped(); };
         walks.pickerTitle = e.pickerTitle;
         walks.layoutCode = e.layoutCode;
         walkRange(walks, oryginal);

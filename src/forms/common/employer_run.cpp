@@ -36,10 +36,10 @@ bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justific
     return askEmployerPurpose(context, justification, correctionKindCell);
 }
 
-void askDismissedEmployees(const char* printFile) {
+void askDismissedEmployees(RunContext& context, const char* printFile) {
     db::areas().select("main");
     declareDeviceVariables(printFile);
-    askDismissed();
+    context.dismissed = askDismissed();
 }
 
 void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk) {
@@ -66,7 +66,7 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
     rt::vars().declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(run.cells, rt::Value(std::string()))));
     if (!steps.askPeriod(context)) return;
     fillPayerCells(run.payer, payerIsNaturalPerson(context.year));
-    askDismissedEmployees(run.printFile);
+    askDismissedEmployees(context, run.printFile);
     if (steps.beforeWalk) steps.beforeWalk();
     // The text print goes to a device chosen before the walk (none under
     // the family's picker, nor for the official form).

@@ -27,8 +27,8 @@ bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justific
 
 // MAIN selected; the printing device's variables (`rap_file` the print
 // file's base name); status line 0 and the question whether dismissed
-// employees are included, into `zwolniony` (Esc: no).
-void askDismissedEmployees(const char* printFile);
+// employees are included, into `context.dismissed` (Esc: no).
+void askDismissedEmployees(RunContext& context, const char* printFile);
 
 // The walk inside the run's protected block: a break below it ends the
 // block.  With `device` the text printing device is chosen and opened

@@ -106,11 +106,20 @@ bool writeDeclaration(RunReport* report, std::string_view formType, double editi
 void RunReport::passOver(PassOver why, std::string_view detail) { passOver(employeeNamed(), why, detail); }
 
 void RunReport::passOver(const std::string& who, PassOver why, std::string_view detail) {
+    if (passedOver_.empty() || passedOver_.back().who != who) passedOver_.push_back({who, {}});
+    addReason(passedOver_.back(), why, detail);
+}
+
+void RunReport::passOverLater(const std::string& who, PassOver why, std::string_view detail) {
+    const auto entry = std::find_if(passedOver_.begin(), passedOver_.end(), [&](const Entry& e) { return e.who == who; });
+    if (entry == passedOver_.end()) return passOver(who, why, detail);
+    addReason(*entry, why, detail);
+}
+
+void RunReport::addReason(Entry& entry, PassOver why, std::string_view detail) {
     std::string text = reasonText(why);
     if (!detail.empty()) text.append(": ").append(detail);
-    if (passedOver_.empty() || passedOver_.back().who != who) passedOver_.push_back({who, {}});
-    std::vector<std::string>& reasons = passedOver_.back().why;
-    if (std::find(reasons.begin(), reasons.end(), text) == reasons.end()) reasons.push_back(std::move(text));
+    if (std::find(entry.why.begin(), entry.why.end(), text) == entry.why.end()) entry.why.push_back(std::move(text));
 }
 
 void RunReport::note(std::string storedLine) {

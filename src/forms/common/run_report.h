@@ -38,6 +38,10 @@ public:
     // says more.  Reasons of the same employee in a row gather on one entry.
     void passOver(PassOver why, std::string_view detail = {});
     void passOver(const std::string& who, PassOver why, std::string_view detail = {});
+    // The same for an employee the walk went past already (a row of his
+    // the file refused later): the reason joins his entry wherever it
+    // stands, else he gets one at the end.
+    void passOverLater(const std::string& who, PassOver why, std::string_view detail = {});
     // The run was stopped before its end.
     void stop() { stopped_ = true; }
     bool stopped() const { return stopped_; }
@@ -55,6 +59,8 @@ public:
     void show(const std::string& storedTitle) const;
 
 private:
+    static void addReason(Entry& entry, PassOver why, std::string_view detail);
+
     document::RunFiles files_;  // from the run's start: every file it writes
     std::vector<Entry> passedOver_;
     std::vector<std::string> notes_;
@@ -92,6 +98,7 @@ public:
     bool correction = false;  // the forms correct those filed before
     int year = 0;             // the income year (0 before it is known)
     bool device = false;      // the walk's text print goes to a device opened before it
+    bool dismissed = false;   // dismissed employees are taken too (the walks' inclusion rule)
 
     // The stop of the run, asked for by the clerk or forced by what cannot
     // go on: the walk ends before its next employee, and the report says

@@ -53,7 +53,6 @@ bool askDismissed() {
     family::screen::showStatus(family::screen::numberedStatusText(0));
     bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
     if (lastKey() == kEsc) zwolniony = false;
-    rt::vars().declarePrivate("zwolniony", zwolniony);
     return zwolniony;
 }
 

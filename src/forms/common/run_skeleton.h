@@ -31,7 +31,8 @@ bool plantFound();
 void declareDeviceVariables(const char* rapFile);
 
 // "Czy uwzgle`dniac` pracowniko`w zwolnionych ?" under the status line of
-// the run; `zwolniony` declared with the answer (Esc: no).
+// the run: whether dismissed employees are taken (Esc: no), the run's
+// RunContext::dismissed.
 bool askDismissed();
 
 // The text print's device for the walk, chosen (WYB_URZ) and opened when

@@ -17,12 +17,12 @@
 
 namespace forms {
 
-bool included(Inclusion rule) {
+bool included(Inclusion rule, bool dismissed) {
     // Asked for every employee: read by its position.
     static const db::FieldList statusField("main", {"status"});
     const double status = statusField.number(0);
     if (status > 0 || (rule == Inclusion::NonZeroStatus && status < 0)) return true;
-    return varBool("zwolniony");
+    return dismissed;
 }
 namespace {
 

@@ -16,11 +16,12 @@ namespace forms {
 
 // Which employees a walk takes, a column of each form's edition row: those
 // with a status above 0 always, the dismissed (status 0, or below it)
-// only when `zwolniony` asks for them, except that under NonZeroStatus a
-// negative status is taken whatever the answer.
+// only when the run asked for them (RunContext::dismissed), except that
+// under NonZeroStatus a negative status is taken whatever the answer.
 enum class Inclusion { PositiveStatus, NonZeroStatus };
-// Whether the employee MAIN stands on is taken.
-bool included(Inclusion rule);
+// Whether the employee MAIN stands on is taken, `dismissed` the run's
+// answer.
+bool included(Inclusion rule, bool dismissed);
 
 // Selects the order a key list is walked in.  The family names it by its
 // key expression ("NR_PRAC") as well as by its name; either selects it.

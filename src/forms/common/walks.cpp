@@ -46,7 +46,7 @@ void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rul
     while (!main.eof()) {
         if (rules.escAsksStop && lastKey() == kEsc) {
             if (askYesNo(false, kStopAll)) context.stop();
-        } else if (included(rules.inclusion) && !stepWithQuestion(context, step, rules, asks)) {
+        } else if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules, asks)) {
             return;
         }
         if (!rules.stopTestedAfterMove && walkEnds(context, rules)) return;
@@ -61,7 +61,7 @@ void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules&
     walkKeyListOf(
         mainTable(),
         [&] {
-            if (included(rules.inclusion) && !stepWithQuestion(context, step, rules, asks)) return KeyListStep::Stop;
+            if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules, asks)) return KeyListStep::Stop;
             // The stop test belongs after the move to the next record; it
             // reads only the keyboard and the run's stop, so it is asked
             // here and the walk moves on before it ends.
@@ -73,11 +73,10 @@ void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules&
 void walkOne(RunContext& context, const EmployeeStep& step, const WalkRules& rules, bool underPicker) {
     // A number MAIN does not hold is no employee: nothing is done.
     OneEmployee one(mainTable());
-    if (!one.found() || !included(rules.inclusion)) return;
+    if (!one.found() || !included(rules.inclusion, context.dismissed)) return;
     // Only under the picker the question follows; its stop, and the run's,
-    // stop the picker.
-    const bool goesOn = stepWithQuestion(context, step, rules, [underPicker] { return underPicker; });
-    if ((!goesOn || context.stopped()) && varIsLogical("___przerwanie")) setVar("___przerwanie", true);
+    // stop the picker through the run's RangeWalks::stopped.
+    stepWithQuestion(context, step, rules, [underPicker] { return underPicker; });
 }
 
 void walkRangeThenDeclare(RunContext& context, const EmployeeStep& step, const WalkRules& rules,

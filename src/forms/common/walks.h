@@ -9,10 +9,13 @@
 // stands on (INFO_OLD3, OBL_40_3, DEKL_3, RYCZ_3, OBL_2_3).  Each included
 // employee goes to the run's step with MAIN positioned on it.
 //
-// They read the family's variables by name (`zwolniony`, `ky_zakres`,
-// `ky_tab`, `ky_index`, `p_lpt`, `pl_org_pdf`, `pl_wyd_org`).  The run's
-// stop is its context's (RunContext::stop): it ends the walk after the
-// employee at hand, and under the family's picker it offers nobody more.
+// They read the family's variables by name (`ky_zakres`, `ky_tab`,
+// `ky_index`, `p_lpt`, `pl_org_pdf`, `pl_wyd_org`), and the dismissed
+// answer from the run's context.  The run's stop is its context's
+// (RunContext::stop), or a stop answered to the next-employee question
+// (its report's, or its context's where the rules say so): it ends the
+// walk after the employee at hand, and under the family's picker it
+// offers nobody more (the run's RangeWalks::stopped reads it).
 // Where the forms' walks differ is a column of WalkRules, which each run
 // gives whole.
 

@@ -31,10 +31,6 @@ namespace {
 // The payer's name and its continuation: "&" as the form shows it.
 constexpr std::initializer_list<size_t> kNameCells = {cells::kPayerName, cells::kLongName};
 
-void stopPicker() {
-    if (varIsLogical("___przerwanie")) setVar("___przerwanie", true);
-}
-
 int printOriginal(const EmployeeJob& job) {
     setVar("pl_wyd_org", true);
     const Pit11Edition& ed = *job.edition;
@@ -180,7 +176,6 @@ bool outputStage(EmployeeJob& job) {
     const bool hasTextPrint = job.edition->textPages > 0;
     if (job.saDane) {
         if (job.run().stopped()) {
-            stopPicker();
             // The editions with a text print still file what was checked.
             const bool filed =
                 hasTextPrint && !runvar::oryginal().flag() && residenceDetermined(job) && makeDeclaration(job);
@@ -192,9 +187,8 @@ bool outputStage(EmployeeJob& job) {
         } else if (hasTextPrint) {
             if (!textPrint(job)) {
                 passOver(job, PassOver::Stopped);
-                stopPicker();
                 db::areas().select(job.area);
-                throw rt::Break();
+                throw rt::Break();  // the run's stop, under the picker too
             }
             if (residenceDetermined(job)) makeDeclaration(job);
         } else {
@@ -206,7 +200,6 @@ bool outputStage(EmployeeJob& job) {
         if (runvar::ky_zakres().num() != 3 &&
             askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
             job.run().stop();
-            stopPicker();
         }
     }
     db::areas().select(job.area);

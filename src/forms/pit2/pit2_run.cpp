@@ -47,7 +47,7 @@ void selectMain() {
 }
 
 // The walks' rules of the statements: every employee whose status is not
-// 0 (the PIT-2 declares no `zwolniony`, so the kit's rule leaves the
+// 0 (the PIT-2 asks no dismissed question, so the kit's rule leaves the
 // dismissed out), the key list from the variable `ky_tab` names, no stop
 // key, and after each official form on the Windows printer the question
 // whether to go on, its stop the run's.

@@ -15,8 +15,7 @@
 namespace forms::pit4 {
 
 // What one run keeps for its steps besides the variables the family's
-// routines read by name (`dane`, `oryginal`, `_mies`, `czy_algorytm`,
-// `zwolniony`).
+// routines read by name (`dane`, `oryginal`, `_mies`, `czy_algorytm`).
 struct MonthlyRun {
     const MonthlyEdition& edition;
     RunContext& context;

@@ -3,9 +3,16 @@
 #include "db/table.h"
 #include "family/payroll.h"
 #include "forms/common/run_support.h"
+#include "rt/codepage.h"
 #include "rt/text.h"
 
 namespace forms::pit40 {
+namespace {
+
+// Whose a row of DANE_WE is, as the warning of a failed write names him.
+std::string rowOwner(const std::string& nrPrac) { return "pracownik " + rt::trim(nrPrac); }
+
+}  // namespace
 
 WriteBack writeBackDecision(const DifferenceToWrite& d) {
     if (rt::trim(d.item).empty()) return WriteBack::NoItem;
@@ -21,7 +28,7 @@ WriteBack writeDifference(const DifferenceToWrite& d) {
     if (w != WriteBack::Written) return w;
     // The walk's rows go into DANE_WE together when its write holds are
     // given back; a failure then names the employees whose rows were lost.
-    db::RowOwner owner("pracownik " + rt::trim(d.nrPrac));
+    db::RowOwner owner(rowOwner(d.nrPrac));
     // Month and year 0: the employee's open month, as the payroll takes it.
     if (const int refused = family::chgSkl(d.item, d.nrPrac, d.difference, 0, 0); refused != 0) {
         storedMessage(rt::Value("Wysta`pil` bl`a`d w czasie przekazywania danej do bazy DANE_WE !"));
@@ -39,6 +46,17 @@ std::string notWrittenReason(WriteBack w) {
         case WriteBack::TooWide: return "kwota nie mies`ci sie` w polu KWOTA";
         default: return std::string();
     }
+}
+
+WrittenDifferences::WrittenDifferences() { db::takeUnwrittenRows(); }
+
+void WrittenDifferences::written(const std::string& nrPrac) { named_[rowOwner(nrPrac)] = employeeNamed(); }
+
+void WrittenDifferences::tellLeftOut(RunReport& report) {
+    for (const db::UnwrittenRows& rows : db::takeUnwrittenRows())
+        for (const std::string& owner : rows.owners)
+            if (const auto it = named_.find(owner); it != named_.end())
+                report.passOverLater(it->second, PassOver::DifferenceNotWritten, rt::toBackquote(rows.reason));
 }
 
 }  // namespace forms::pit40

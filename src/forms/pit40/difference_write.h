@@ -14,7 +14,9 @@
 // not written is named in the run's report with the reason.
 
 #include <string>
+#include <unordered_map>
 
+#include "forms/common/run_report.h"
 #include "rt/money.h"
 
 namespace forms::pit40 {
@@ -52,5 +54,25 @@ WriteBack writeDifference(const DifferenceToWrite& d);
 // report (stored notation); "" for a written one and where there is
 // nothing to write (no item chosen, no employee).
 std::string notWrittenReason(WriteBack w);
+
+// The rows of the differences go into DANE_WE together, when the walk's
+// write holds are given back (db::KeptWriteBatches): a row the file then
+// refuses is left out after its employee's routine counted it written.
+// The run notes each employee whose difference was written and, after its
+// walk, tells those whose rows were left out in its report as not written
+// (with the system's reason), as a write refused at once is told.
+class WrittenDifferences {
+public:
+    // Rows left out before the run are not its own (their warning told them).
+    WrittenDifferences();
+    // The difference of the employee MAIN stands on (`nrPrac`) was written.
+    void written(const std::string& nrPrac);
+    // Each noted employee whose row was left out since: passed over in
+    // `report`.
+    void tellLeftOut(RunReport& report);
+
+private:
+    std::unordered_map<std::string, std::string> named_;  // row owner -> the report's name
+};
 
 }  // namespace forms::pit40

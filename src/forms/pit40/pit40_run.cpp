@@ -281,7 +281,7 @@ private:
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
 void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, Countries& countries,
-                     RunStages* stages) {
+                     WrittenDifferences& differences, RunStages* stages) {
     RunReport& report = context.report();
     db::AreaGuard keepArea;
     EmployeeLock employee;
@@ -407,7 +407,8 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     const WriteBack written = writeDifference({runvar::kod_r().text(), std::string(mainFields.text(2)), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
     clock.to(&RunStages::writeBack);
-    if (written == WriteBack::Failed || written == WriteBack::TooWide)
+    if (written == WriteBack::Written) differences.written(std::string(mainFields.text(2)));
+    else if (written == WriteBack::Failed || written == WriteBack::TooWide)
         report.passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty())
         report.passOver(PassOver::DifferenceNotWritten);
@@ -464,13 +465,18 @@ const Pit40Edition& pit40Edition(int number) {
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     Countries countries;
+    WrittenDifferences differences;
     annual::runAnnual(e.title, e.run,
-                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, countries, stages); },
+                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, countries, differences, stages); },
                        [&](RunContext& context) {
                            noTableNotice();
                            noItemNotice(context.report());
                        },
-                       [&](RunContext&) { countries.close(); }},
+                       [&](RunContext& context) {
+                           countries.close();
+                           // The walk's rows are in DANE_WE by now, or left out.
+                           differences.tellLeftOut(context.report());
+                       }},
                       oryginal);
 }
 
