@@ -1,6 +1,6 @@
 // The shared kit of the form runs, where a fault would reach every form:
-// the order a key list is walked in, and the payer's name as the tables
-// hold it.
+// the order a key list is walked in, where the walks end on a stop, and
+// the payer's name as the tables hold it.
 
 #include <functional>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
+#include "forms/common/walks.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit11_fixture.h"
 #include "forms/pit2/pit2_edition_table.h"
@@ -53,6 +54,53 @@ TEST_F(Pit11Test, KeyListOrderByTagOrKeyExpression) {
         main.setOrder(c.before);
         forms::selectKeyListOrder(main, c.index);
         EXPECT_EQ(main.order(), c.want);
+    }
+}
+
+// The run's stop asked for in an employee's step ends every walk with
+// him: nobody after him is stepped, whether the walk of all tests its end
+// before the move to the next record (the annual forms) or after it (the
+// employer's declarations), and the key-list walk whether its list is the
+// variable `ky_tab` names or the value of `ky_tab` as an expression.
+TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
+    family::TableSet set("MAIN", "S");
+    ASSERT_TRUE(set.isOpen());
+    auto& v = rt::vars();
+    db::Table& main = *db::areas().find("main");
+    main.setOrder(1);
+    std::vector<uint32_t> all;
+    std::vector<rt::Value> keys;
+    for (main.goTop(); !main.eof(); main.skip(1)) {
+        all.push_back(main.recNo());
+        keys.emplace_back(forms::fieldText("main", "nr_prac"));
+    }
+    ASSERT_GE(all.size(), 3u);
+    v.declarePrivate("lista", rt::Value::array(keys));
+    v.assign("ky_tab", "lista");
+    v.assign("ky_index", "NR_PRAC");
+    struct Case {
+        const char* name;
+        bool keyList;
+        forms::WalkRules rules;
+    } cases[] = {
+        {"all, stop before the move", false, {.stopTestedAfterMove = false}},
+        {"all, stop after the move", false, {.stopTestedAfterMove = true}},
+        {"key list by name", true, {.keyListFrom = forms::KeyListFrom::VariableNamed}},
+        {"key list as an expression", true, {.keyListFrom = forms::KeyListFrom::Expression}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::RunContext context("Test");
+        context.dismissed = true;
+        std::vector<uint32_t> seen;
+        const forms::EmployeeStep step = [&] {
+            seen.push_back(main.recNo());
+            if (seen.size() == 2) context.stop();
+        };
+        if (c.keyList) forms::walkKeyList(context, step, c.rules);
+        else forms::walkAll(context, step, c.rules);
+        EXPECT_EQ(seen, std::vector<uint32_t>(all.begin(), all.begin() + 2));
+        EXPECT_TRUE(context.report().stopped());
     }
 }
 

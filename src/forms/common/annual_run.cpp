@@ -20,7 +20,7 @@
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "forms/common/annual_cells.h"
-#include "forms/common/annual_walks.h"
+#include "forms/common/walks.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_opening.h"
@@ -165,7 +165,6 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     ScreenRegion screen;
     FormRun form(title);
     RunContext& context = form.context();
-    const EmployeeRoutine person = [&steps, &context](bool k) { steps.person(context, k); };
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
     context.original = oryginal;
@@ -241,9 +240,19 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     if (context.stopped()) return leave();
 
     const WalkRules rules{.inclusion = e.inclusion,
+                          .keyListFrom = KeyListFrom::VariableNamed,
+                          .questionAfterOriginal = true,
                           .continuousUnderPdf = e.continuousUnderPdf,
                           .keyListAsksAlways = e.keyListAsksAlways,
-                          .escAsksStop = e.escAsksStop};
+                          .questionStopsRun = false,
+                          .escAsksStop = e.escAsksStop,
+                          .stopKey = false,
+                          .stopTestedAfterMove = false};
+    // The person's routine, with MAIN selected again after it.
+    const EmployeeStep person = [&steps, &context, korekta] {
+        steps.person(context, korekta);
+        db::areas().select("main");
+    };
     const int zakres = static_cast<int>(varNum("ky_zakres"));
     const bool device = !oryginal && zakres != 4 && !runvar::same_xml().flag();
     context.device = device;
@@ -265,11 +274,11 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
         RangeWalks walks;
         walks.all = [&] {
             if (e.pdfSwitchReadAsLogical) pdfSwitchAsLogical();
-            walkAll(context, person, korekta, rules);
+            walkAll(context, person, rules);
         };
-        walks.keyList = [&] { walkKeyList(context, person, korekta, rules); };
-        walks.one = [&] { walkOne(context, person, korekta, false, rules); };
-        walks.pickerStep = [&] { walkOne(context, person, korekta, true, rules); };
+        walks.keyList = [&] { walkKeyList(context, person, rules); };
+        walks.one = [&] { walkOne(context, person, rules, false); };
+        walks.pickerStep = [&] { walkOne(context, person, rules, true); };
         // A stop answered under the picker is the report's; the run's is too.
         walks.stopped = [&context] { return context.report().stopped(); };
         walks.pickerTitle = e.pickerTitle;

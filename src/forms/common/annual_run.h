@@ -13,7 +13,7 @@
 
 #include "family/tax_scale.h"
 #include "forms/common/annual_cells.h"
-#include "forms/common/annual_walks.h"
+#include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_report.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "forms/common/employer_walks.h"
+#include "forms/common/walks.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_opening.h"
 #include "forms/common/run_report.h"
@@ -49,7 +49,7 @@ struct EmployerRun {
     bool declarations = true;      // e-declarations: the writer's run is opened
     PayerCells payer;
     const char* printFile = "";    // `rap_file`, the text print's file
-    EmployerWalkRules walk;
+    WalkRules walk;
     const char* pickerTitle = "";  // the family's picker (stored notation)
 };
 

@@ -148,7 +148,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
     runPit11(edition, oryginalArg, [&edition](bool k) { employeeInformation(edition, k); });
 }
 
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const annual::EmployeeRoutine& routine) {
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std::function<void(bool czyKorekta)>& routine) {
     RunScope scope;
     RunState& run = scope.state();
     const PayerCells payer = payerCells(edition);

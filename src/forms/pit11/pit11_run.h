@@ -3,7 +3,8 @@
 // forms' skeleton (annual::runAnnual), the edition chosen by the row it is
 // given.
 
-#include "forms/common/annual_walks.h"
+#include <functional>
+
 #include "forms/common/payer.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "rt/functions.h"
@@ -13,9 +14,10 @@ namespace forms::pit11 {
 
 // The run for `oryginal` as the menu passed it (anything but a logical
 // counts as false).  The employees go through the edition's walks to
-// `routine` (by default the edition's OLD_DRUKUJ).
+// `routine` (by default the edition's OLD_DRUKUJ), told whether the forms
+// correct those filed before.
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginal);
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const annual::EmployeeRoutine& routine);
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std::function<void(bool czyKorekta)>& routine);
 
 // Where the edition keeps the payer's cells: 1, 5 to 16, the person's
 // name in 119 (or in 6 with the PESEL), the NIP-or-PESEL fillers 129 and

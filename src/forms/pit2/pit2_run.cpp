@@ -20,7 +20,7 @@
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "forms/common/employer_run.h"
-#include "forms/common/employer_walks.h"
+#include "forms/common/walks.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_opening.h"
 #include "forms/common/run_report.h"
@@ -50,11 +50,13 @@ void selectMain() {
 // 0 (the PIT-2 asks no dismissed question, so the kit's rule leaves the
 // dismissed out), the key list from the variable `ky_tab` names, no stop
 // key, and after each official form on the Windows printer the question
-// whether to go on.
-constexpr EmployerWalkRules kWalk{.inclusion = Inclusion::NonZeroStatus,
-                                  .keyListFrom = KeyListFrom::VariableNamed,
-                                  .stopKey = false,
-                                  .questionAfterOriginal = true};
+// whether to go on, its stop the run's.
+constexpr WalkRules kWalk{.inclusion = Inclusion::NonZeroStatus,
+                          .keyListFrom = KeyListFrom::VariableNamed,
+                          .questionAfterOriginal = true,
+                          .questionStopsRun = true,
+                          .stopKey = false,
+                          .stopTestedAfterMove = true};
 
 // The computer's date, not the family's working date: the statement is
 // filled in today.

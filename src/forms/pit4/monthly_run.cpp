@@ -18,7 +18,7 @@
 #include "family/text_helpers.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/employer_run.h"
-#include "forms/common/employer_walks.h"
+#include "forms/common/walks.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/common/payer.h"
@@ -94,7 +94,12 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
                          .printFile = "PIT-4  ",
                          // DEKL_2 of these runs reads the key list from the
                          // variable `ky_tab` names.
-                         .walk = {.inclusion = Inclusion::PositiveStatus, .keyListFrom = KeyListFrom::VariableNamed},
+                         .walk = {.inclusion = Inclusion::PositiveStatus,
+                                  .keyListFrom = KeyListFrom::VariableNamed,
+                                  .questionAfterOriginal = false,
+                                  .questionStopsRun = true,
+                                  .stopKey = true,
+                                  .stopTestedAfterMove = true},
                          .pickerTitle = e.pickerTitle};
     EmployerSteps steps;
     // The settlement month and, unless the algorithms give the period, the

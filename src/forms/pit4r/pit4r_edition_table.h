@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "forms/common/employer_walks.h"
+#include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit4r/monthly.h"

@@ -16,7 +16,7 @@
 #include "family/table_sets.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/employer_run.h"
-#include "forms/common/employer_walks.h"
+#include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_opening.h"
@@ -74,7 +74,12 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
                          // The key list is `ky_tab` evaluated as an
                          // expression (the picker puts the name of its
                          // variable there).
-                         .walk = {.inclusion = e.inclusion, .keyListFrom = KeyListFrom::Expression},
+                         .walk = {.inclusion = e.inclusion,
+                                  .keyListFrom = KeyListFrom::Expression,
+                                  .questionAfterOriginal = false,
+                                  .questionStopsRun = true,
+                                  .stopKey = true,
+                                  .stopTestedAfterMove = true},
                          .pickerTitle = "Drukowanie deklaracji PIT-4R"};
     EmployerSteps steps;
     steps.askPeriod = [&e](RunContext& c) {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "forms/common/employer_walks.h"
+#include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 
 namespace forms::pit8ar {

@@ -13,7 +13,7 @@
 #include "family/table_sets.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/employer_run.h"
-#include "forms/common/employer_walks.h"
+#include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_opening.h"
@@ -67,7 +67,12 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
                          .printFile = "PIT-8AR ",
                          // The key list is the variable whose name `ky_tab`
                          // holds.
-                         .walk = {.inclusion = e.inclusion, .keyListFrom = KeyListFrom::VariableNamed},
+                         .walk = {.inclusion = e.inclusion,
+                                  .keyListFrom = KeyListFrom::VariableNamed,
+                                  .questionAfterOriginal = false,
+                                  .questionStopsRun = true,
+                                  .stopKey = true,
+                                  .stopTestedAfterMove = true},
                          .pickerTitle = "Wydruk deklaracji PIT-8AR"};
     EmployerSteps steps;
     steps.askPeriod = [&e](RunContext& c) {

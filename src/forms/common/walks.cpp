@@ -1,0 +1,101 @@
+#include "forms/common/walks.h"
+
+#include "db/work_areas.h"
+#include "family/screen/family_dialogs.h"
+#include "forms/common/run_opening.h"
+#include "forms/common/run_skeleton.h"
+#include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
+#include "rt/vars.h"
+
+namespace forms {
+namespace {
+
+const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
+
+// The step, then the question after an original on the Windows printer
+// where the rules and `asks` (read after the step: the step may change
+// what it reads) say it comes: false when the walk is to end.
+// "Powto`rz" runs the same employee again.
+template <class Asks>
+bool stepWithQuestion(RunContext& context, const EmployeeStep& step, const WalkRules& rules, Asks asks) {
+    if (stepThenAskNext(context.report(), step, [&] {
+            return rules.questionAfterOriginal && originalsOnWindowsPrinter(context) && asks();
+        }))
+        return true;
+    if (rules.questionStopsRun) context.stop();
+    return false;
+}
+
+// Whether the walk ends after a record: the user's stop key first, the
+// run's stop only when the user did not ask.
+bool walkEnds(const RunContext& context, const WalkRules& rules) {
+    return (rules.stopKey && family::screen::stopRequested("")) || context.stopped();
+}
+
+}  // namespace
+
+void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rules) {
+    db::Table& main = mainTable();
+    db::areas().select("main");
+    // MAIN and the archive each employee's amounts come from are read in
+    // batches of a few employees.
+    EmployeeBatches batches(main, {"archiw"});
+    const auto asks = [&rules] { return !(rules.continuousUnderPdf && runvar::pl_org_pdf().flag()); };
+    main.goTop();
+    while (!main.eof()) {
+        if (rules.escAsksStop && lastKey() == kEsc) {
+            if (askYesNo(false, kStopAll)) context.stop();
+        } else if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules, asks)) {
+            return;
+        }
+        if (!rules.stopTestedAfterMove && walkEnds(context, rules)) return;
+        batches.next();
+        main.skip(1);
+        if (rules.stopTestedAfterMove && walkEnds(context, rules)) return;
+    }
+}
+
+void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules& rules) {
+    const auto asks = [&rules] { return rules.keyListAsksAlways || !runvar::pl_wyd_org().flag(); };
+    walkKeyListOf(
+        mainTable(),
+        [&] {
+            if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules, asks)) return KeyListStep::Stop;
+            // The stop test belongs after the move to the next record; it
+            // reads only the keyboard and the run's stop, so it is asked
+            // here and the walk moves on before it ends.
+            return walkEnds(context, rules) ? KeyListStep::NextThenStop : KeyListStep::Next;
+        },
+        rules.keyListFrom);
+}
+
+void walkOne(RunContext& context, const EmployeeStep& step, const WalkRules& rules, bool underPicker) {
+    // A number MAIN does not hold is no employee: nothing is done.
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(rules.inclusion, context.dismissed)) return;
+    // Only under the picker the question follows; its stop, and the run's,
+    // stop the picker through the run's RangeWalks::stopped.
+    stepWithQuestion(context, step, rules, [underPicker] { return underPicker; });
+}
+
+void walkRangeThenDeclare(RunContext& context, const EmployeeStep& step, const WalkRules& rules,
+                          const char* pickerTitle, const char* layoutCode, const std::function<void()>& declare) {
+    auto declareUnlessStopped = [&context, &declare] {
+        if (!context.stopped()) declare();
+    };
+    RangeWalks walks;
+    walks.all = [&] { walkAll(context, step, rules); };
+    walks.keyList = [&] { walkKeyList(context, step, rules); };
+    walks.one = [&] { walkOne(context, step, rules, false); };
+    walks.pickerStep = [&] { walkOne(context, step, rules, true); };
+    walks.pickerTitle = pickerTitle;
+    walks.layoutCode = layoutCode;
+    // Under the picker the declaration comes from its end.
+    if (declare) walks.pickerEnd = declareUnlessStopped;
+    walks.stopped = [&context] { return context.stopped(); };
+    walkRange(walks, context.original);
+    if (declare && varNum("ky_zakres") != 4) declareUnlessStopped();
+}
+
+}  // namespace forms
