@@ -1,6 +1,5 @@
 // Shared and exclusive opens and record locks between two processes, and
 // between two handles of one process.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "db_fixture.h"
 #include "rt/error.h"
 #include "rt/wait.h"
+#include "support/files.h"
 
 using namespace dbtest;
 using db::OpenMode;
@@ -721,9 +721,6 @@ TEST_F(DbTest, GatheredRowsTheFileRefusesAreLeftOutAndTold) {
     ASSERT_TRUE(table.open(path("kf.dbf"), db::FileHandle::Mode::ReadOnly));
     const uint64_t size0 = table.size();
     db::areas().takeWarnings();
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     {
         db::DeferredSync onDisk;
         db::KeptWriteBatches kept;
@@ -736,13 +733,8 @@ TEST_F(DbTest, GatheredRowsTheFileRefusesAreLeftOutAndTold) {
             w.commit();
             w.unlock();
         }
-        struct rlimit low = saved;
-        low.rlim_cur = size0 + 2;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-        kept.giveBack();
-        setrlimit(RLIMIT_FSIZE, &saved);
+        support::withFileSizeLimit(size0 + 2, [&] { kept.giveBack(); });
     }
-    std::signal(SIGXFSZ, oldHandler);
     const std::vector<std::string> told = db::areas().takeWarnings();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("W;"), std::string::npos) << told[0];

@@ -2,9 +2,6 @@
 // nothing written for a difference that is not known to be right; a row
 // another user holds locked is left alone and the user is told.
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 
 #include "db/table.h"
@@ -12,6 +9,7 @@
 #include "forms/common/run_support.h"
 #include "forms/pit40/difference_write.h"
 #include "rt/text.h"
+#include "support/files.h"
 
 namespace {
 
@@ -97,9 +95,6 @@ TEST_F(Pit40WriteBack, ADifferenceTooWideForTheTableIsToldAndNothingIsWritten) {
 // employees' differences were not written.
 TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndAreToldByEmployee) {
     const std::string file = db::areas().find("dane_we")->path();
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     db::areas().takeWarnings();
     keys("ENTER");  // the warning, where it is shown
     {
@@ -107,13 +102,8 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndAreToldByEmployee) {
         db::KeptWriteBatches kept;
         EXPECT_EQ(writeDifference({"R5", "    1", rt::Money::parse("10.00")}), WriteBack::Written);
         EXPECT_EQ(writeDifference({"R5", "    2", rt::Money::parse("20.00")}), WriteBack::Written);
-        struct rlimit low = saved;
-        low.rlim_cur = std::filesystem::file_size(file);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-        kept.giveBack();
-        setrlimit(RLIMIT_FSIZE, &saved);
+        support::withFileSizeLimit(std::filesystem::file_size(file), [&] { kept.giveBack(); });
     }
-    std::signal(SIGXFSZ, oldHandler);
     const std::vector<std::string> told = db::areas().takeWarnings();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("DANE_WE"), std::string::npos) << told[0];
@@ -133,9 +123,6 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsRepo
             if (main->get("NR_PRAC").asText() == nr) return;
         FAIL() << nr;
     };
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     keys("ENTER");  // the warning, where it is shown
     forms::RunReport report;
     forms::pit40::WrittenDifferences differences;
@@ -153,13 +140,8 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsRepo
         }
         report.passOver(forms::PassOver::NoForm, "e-deklaracja nie zostal`a zapisana");  // employee 2's own
         EXPECT_EQ(writeDifference({"R6", "    4", rt::Money::parse("30.00")}), WriteBack::Written);  // not noted
-        struct rlimit low = saved;
-        low.rlim_cur = std::filesystem::file_size(file);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-        kept.giveBack();
-        setrlimit(RLIMIT_FSIZE, &saved);
+        support::withFileSizeLimit(std::filesystem::file_size(file), [&] { kept.giveBack(); });
     }
-    std::signal(SIGXFSZ, oldHandler);
     db::areas().takeWarnings();
     differences.tellLeftOut(report);
     std::string lines;

@@ -3,7 +3,9 @@
 // own that goes with it.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace support {
@@ -23,5 +25,10 @@ struct TempDir {
     // How many entries the folder holds now.
     size_t entries() const;
 };
+
+// Runs `write` with the process's file-size limit at `bytes`, so that a
+// write past it fails (EFBIG, the signal ignored) as on a full disk, then
+// puts the limit and the signal back.
+void withFileSizeLimit(uint64_t bytes, const std::function<void()>& write);
 
 }  // namespace support
