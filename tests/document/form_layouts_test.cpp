@@ -17,13 +17,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "document/form_layout.h"
 #include "document/form_renderer.h"
 #include "document/form_template.h"
 #include "official_layouts.h"
 #include "rt/codepage.h"
+#include "support/files.h"
 #include "support/layout_cells.h"
 
 namespace fs = std::filesystem;
@@ -136,8 +136,8 @@ std::string describe(const Word& w) {
 
 TEST(OfficialLayouts, FullBoxesStayInsideAndApart) {
     if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
-    const fs::path dir = fs::temp_directory_path() / ("layouts_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const support::TempDir tmp;  // removed however the test ends
+    const fs::path& dir = tmp.path;
     const auto files = layoutFiles();
     ASSERT_GE(files.size(), 15u);
     for (const fs::path& file : files) {
@@ -183,5 +183,4 @@ TEST(OfficialLayouts, FullBoxesStayInsideAndApart) {
             }
         }
     }
-    fs::remove_all(dir);
 }

@@ -35,6 +35,7 @@
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "forms/pit8ar/pit8ar_edition_table.h"
 #include "forms/pit8c/pit8c_edition_table.h"
+#include "support/files.h"
 #include "support/layout_cells.h"
 
 namespace fs = std::filesystem;
@@ -316,8 +317,8 @@ std::map<std::string, DeclaredBoxes> declaredBoxes() {
 
 TEST(OfficialBoxes, EveryBoxShowsItsOwnCell) {
     if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
-    const fs::path dir = fs::temp_directory_path() / ("boxes_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const support::TempDir tmp;  // removed however the test ends
+    const fs::path& dir = tmp.path;
     const auto declared = declaredBoxes();
     const auto files = layouttest::layoutFiles();
     ASSERT_GE(files.size(), 30u);
@@ -402,5 +403,4 @@ TEST(OfficialBoxes, EveryBoxShowsItsOwnCell) {
                                << (numbered ? "" : ": no box has that number");
         }
     }
-    fs::remove_all(dir);
 }
