@@ -121,7 +121,7 @@ void tellNotMade(const std::string& templateName, const std::string& longName, c
 void tellFailedWrites() {
     for (const rt::BackgroundWriteFailure& f : rt::takeBackgroundWriteFailures()) {
         // Counted in the run when it was handed over: it was not written.
-        document::noteNotWritten(document::FileKind::EDeclaration, f.target);
+        document::noteNotWritten(document::FileKind::EDeclaration, f.target.native());
         std::string parts[3];
         size_t from = 0;
         for (std::string& part : parts) {

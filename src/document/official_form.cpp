@@ -124,12 +124,12 @@ void writeForm(const std::string& pdf, const fs::path& target, const std::option
         return;
     }
     outcome.printed = target;
-    noteWritten(FileKind::OfficialForm, target);
+    noteWritten(FileKind::OfficialForm, target.native());
     spool(spooler, target, outcome);
     // The copy is the very file that was printed.
     if (copy) {
         if (rt::Status s = writeFileAtomically(*copy, pdf); !s) copyFailed(s, outcome);
-        else noteWritten(FileKind::PdfCopy, *copy);
+        else noteWritten(FileKind::PdfCopy, copy->native());
     }
 }
 
@@ -307,8 +307,8 @@ private:
             outcome.result = kFormNotWritten;
             outcome.status = !files.drawn ? files.drawn : files.printed;
             // Noted as written when it was handed over: it was not.
-            noteNotWritten(FileKind::OfficialForm, p.target);
-            if (p.copy) noteNotWritten(FileKind::PdfCopy, *p.copy);
+            noteNotWritten(FileKind::OfficialForm, p.target.native());
+            if (p.copy) noteNotWritten(FileKind::PdfCopy, p.copy->native());
         } else {
             rt::noteCreated(p.target.string());
             outcome.printed = p.target;
@@ -317,7 +317,7 @@ private:
                 if (files.copied) rt::noteCreated(p.copy->string());
                 else {
                     copyFailed(files.copied, outcome);
-                    noteNotWritten(FileKind::PdfCopy, *p.copy);
+                    noteNotWritten(FileKind::PdfCopy, p.copy->native());
                 }
             }
         }
@@ -385,8 +385,8 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
         outcome.printed = target;
         // Counted in the run from now: what cannot be written is taken out
         // again when the run takes the form (finishOfficialForms).
-        noteWritten(FileKind::OfficialForm, target);
-        if (request.pdfCopy) noteWritten(FileKind::PdfCopy, *request.pdfCopy);
+        noteWritten(FileKind::OfficialForm, target.native());
+        if (request.pdfCopy) noteWritten(FileKind::PdfCopy, request.pdfCopy->native());
         return outcome;
     }
     auto blank = templateFor(*layout, request.originXmm, request.originYmm);

@@ -164,12 +164,12 @@ rt::Status PrintDevice::close() {
     std::unique_ptr<AtomicFile> f = std::move(file_);
     if (keepExisting_) {
         f->discard();
-        noteKept(FileKind::TextPrint, path_);
+        noteKept(FileKind::TextPrint, path_.native());
         return status_;
     }
     if (status_) status_ = f->commit();
     else f->discard();
-    if (status_) noteWritten(FileKind::TextPrint, path_);
+    if (status_) noteWritten(FileKind::TextPrint, path_.native());
     if (status_ && settings_.spooler.configured()) status_ = spoolFile(settings_.spooler, path_);
     return status_;
 }

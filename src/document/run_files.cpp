@@ -4,58 +4,64 @@
 
 namespace document {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-RunFiles* g_current = nullptr;
-
-void removeFrom(std::vector<fs::path>& list, const fs::path& file) {
-    list.erase(std::remove(list.begin(), list.end(), file), list.end());
-}
 
 // Files are noted by their names as written; a name spelt two ways is two
 // files.
-const std::string& key(const fs::path& file) { return file.native(); }
+RunFiles* g_current = nullptr;
 
 }  // namespace
+
+RunFiles::List::List() : index_(0, Hash{&names_}, Same{&names_}) {}
+
+bool RunFiles::List::add(std::string_view name) {
+    // One look-up: the name goes in first and out again when it was there.
+    names_.emplace_back(name);
+    if (index_.insert(static_cast<uint32_t>(names_.size() - 1)).second) return true;
+    names_.pop_back();
+    return false;
+}
+
+bool RunFiles::List::remove(std::string_view name) {
+    const auto at = index_.find(name);
+    if (at == index_.end()) return false;
+    // Rare (a file that could not be written after all): the places after
+    // it move, so the index is made again.
+    names_.erase(names_.begin() + *at);
+    index_.clear();
+    for (uint32_t i = 0; i < names_.size(); ++i) index_.insert(i);
+    return true;
+}
 
 RunFiles::RunFiles() : outer_(g_current) { g_current = this; }
 RunFiles::~RunFiles() { g_current = outer_; }
 
 RunFiles* RunFiles::current() { return g_current; }
 
-void RunFiles::written(FileKind kind, const fs::path& file) {
+void RunFiles::written(FileKind kind, std::string_view file) {
     const size_t k = index(kind);
-    if (writtenSet_[k].insert(key(file)).second) written_[k].push_back(file);
+    written_[k].add(file);
     // Written after all: no longer the one kept.
-    if (keptSet_[k].erase(key(file)) > 0) removeFrom(kept_[k], file);
+    if (!kept_[k].names().empty()) kept_[k].remove(file);
 }
 
-void RunFiles::notWritten(FileKind kind, const fs::path& file) {
-    const size_t k = index(kind);
-    if (writtenSet_[k].erase(key(file)) > 0) removeFrom(written_[k], file);
+void RunFiles::notWritten(FileKind kind, std::string_view file) { written_[index(kind)].remove(file); }
+
+void RunFiles::kept(FileKind kind, std::string_view file) { kept_[index(kind)].add(file); }
+
+bool RunFiles::wrote(std::string_view file) const {
+    return std::any_of(written_.begin(), written_.end(), [&file](const List& list) { return list.has(file); });
 }
 
-void RunFiles::kept(FileKind kind, const fs::path& file) {
-    const size_t k = index(kind);
-    if (keptSet_[k].insert(key(file)).second) kept_[k].push_back(file);
-}
-
-bool RunFiles::wrote(const fs::path& file) const {
-    return std::any_of(writtenSet_.begin(), writtenSet_.end(),
-                       [&file](const std::unordered_set<std::string>& set) { return set.count(key(file)) > 0; });
-}
-
-void noteWritten(FileKind kind, const fs::path& file) {
+void noteWritten(FileKind kind, std::string_view file) {
     if (RunFiles* run = RunFiles::current()) run->written(kind, file);
 }
 
-void noteNotWritten(FileKind kind, const fs::path& file) {
+void noteNotWritten(FileKind kind, std::string_view file) {
     if (RunFiles* run = RunFiles::current()) run->notWritten(kind, file);
 }
 
-void noteKept(FileKind kind, const fs::path& file) {
+void noteKept(FileKind kind, std::string_view file) {
     if (RunFiles* run = RunFiles::current()) run->kept(kind, file);
 }
 

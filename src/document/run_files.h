@@ -11,9 +11,10 @@
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -32,19 +33,20 @@ public:
     static RunFiles* current();
 
     // A file written (a second write of the same file counts once).
-    void written(FileKind kind, const std::filesystem::path& file);
+    void written(FileKind kind, std::string_view file);
     // A file noted as written that in the end was not (a form drawn on
     // another core that could not be written, a declaration its writer's
     // thread could not write).
-    void notWritten(FileKind kind, const std::filesystem::path& file);
+    void notWritten(FileKind kind, std::string_view file);
     // A file already there that the run left as it was, at the clerk's word.
-    void kept(FileKind kind, const std::filesystem::path& file);
+    void kept(FileKind kind, std::string_view file);
 
-    const std::vector<std::filesystem::path>& files(FileKind kind) const { return written_[index(kind)]; }
-    const std::vector<std::filesystem::path>& keptFiles(FileKind kind) const { return kept_[index(kind)]; }
+    // The files by their names as written (the paths' own text).
+    const std::vector<std::string>& files(FileKind kind) const { return written_[index(kind)].names(); }
+    const std::vector<std::string>& keptFiles(FileKind kind) const { return kept_[index(kind)].names(); }
     size_t count(FileKind kind) const { return files(kind).size(); }
     // Whether the run wrote this file (of any kind).
-    bool wrote(const std::filesystem::path& file) const;
+    bool wrote(std::string_view file) const;
 
     // The clerk's answer to replacing text prints already there: asked
     // once a run, before the first such print.
@@ -53,17 +55,46 @@ public:
 private:
     static size_t index(FileKind kind) { return static_cast<size_t>(kind); }
 
-    // The lists keep the order the files came in, for the run's end; the
-    // sets beside them answer "already noted?" for a run of tens of
-    // thousands of files without walking the lists.
-    std::array<std::vector<std::filesystem::path>, kFileKinds> written_, kept_;
-    std::array<std::unordered_set<std::string>, kFileKinds> writtenSet_, keptSet_;
+    // One kind's files in the order they came in, for the run's end, and
+    // beside them the places of the names, which answer "already noted?"
+    // for a run of tens of thousands of files without walking the list.
+    // A file costs the run its name's text and a place in the index: the
+    // run's own thread notes every declaration it hands over.
+    class List {
+    public:
+        List();
+        List(const List&) = delete;
+        List& operator=(const List&) = delete;
+        bool add(std::string_view name);     // false when noted already
+        bool remove(std::string_view name);  // false when not noted
+        bool has(std::string_view name) const { return index_.count(name) > 0; }
+        const std::vector<std::string>& names() const { return names_; }
+
+    private:
+        std::vector<std::string> names_;
+        struct Hash {
+            using is_transparent = void;
+            const std::vector<std::string>* names;
+            size_t operator()(uint32_t at) const { return std::hash<std::string_view>()((*names)[at]); }
+            size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+        };
+        struct Same {
+            using is_transparent = void;
+            const std::vector<std::string>* names;
+            bool operator()(uint32_t a, uint32_t b) const { return a == b || (*names)[a] == (*names)[b]; }
+            bool operator()(std::string_view name, uint32_t at) const { return name == (*names)[at]; }
+            bool operator()(uint32_t at, std::string_view name) const { return name == (*names)[at]; }
+        };
+        std::unordered_set<uint32_t, Hash, Same> index_;
+    };
+    std::array<List, kFileKinds> written_, kept_;
     RunFiles* outer_;
 };
 
 // The same notes for the current run, when there is one.
-void noteWritten(FileKind kind, const std::filesystem::path& file);
-void noteNotWritten(FileKind kind, const std::filesystem::path& file);
-void noteKept(FileKind kind, const std::filesystem::path& file);
+// A file is named by its path's text as written (`path.native()`).
+void noteWritten(FileKind kind, std::string_view file);
+void noteNotWritten(FileKind kind, std::string_view file);
+void noteKept(FileKind kind, std::string_view file);
 
 }  // namespace document

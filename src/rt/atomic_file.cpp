@@ -787,10 +787,19 @@ public:
         }
         ++unfinished_;
         jobs_.push_back({std::move(path), std::move(data), std::move(document), bytes, std::move(tag), sequence_++});
-        // A waiting thread is woken for a few files at a time, not for each
-        // (waking one costs about as much as writing a small file); a
-        // thread at work takes every file queued before it waits again.
-        if (jobs_.size() % kWakeEvery != 0 && workers_ > 0) return;
+        // Waking a thread costs the waker tens of µs on a virtual machine
+        // (more than writing a small file), and the run's thread is the
+        // one that sets the pace: while a writer is at work it takes this
+        // file after its own and wakes another as the queue grows
+        // (takeJob), so the run wakes one only when none is at work, and
+        // then for a few files at a time, not for each.
+        if (workers_ > idle_) {
+            // Every thread at work, the queue growing and room for another:
+            // it is started below.
+            if (idle_ > 0 || workers_ >= kWorkers || jobs_.size() < kWakeEvery) return;
+        } else if (jobs_.size() % kWakeEvery != 0 && workers_ > 0) {
+            return;
+        }
         if (idle_ > 0) {
             wake_.notify_one();
             return;
@@ -896,6 +905,9 @@ private:
         jobs_.pop_front();
         queuedBytes_ -= job.bytes;
         room_.notify_all();
+        // More queued than this thread soon gets through: a waiting one
+        // helps (the run itself no longer wakes one while a thread works).
+        if (jobs_.size() >= kWakeEvery && idle_ > 0) wake_.notify_one();
         return true;
     }
 

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -62,13 +64,76 @@ const std::optional<std::string>& nameKey(std::string_view utf8) {
 
 // A directory's names by key: of names that differ only in case, the
 // first in byte order, so the choice never depends on the listing's order.
-using Listing = std::unordered_map<std::string, std::string>;
+// The texts lie in blocks of the listing's own: a name costs it one small
+// node, not a node and two strings, for a run notes here every file it
+// makes (tens of thousands) and drops them all at its end.
+class Listing {
+public:
+    Listing() = default;
+    Listing(Listing&& other) noexcept { *this = std::move(other); }
+    Listing& operator=(Listing&& other) noexcept {
+        names_ = std::move(other.names_);
+        blocks_ = std::move(other.blocks_);
+        next_ = std::exchange(other.next_, nullptr);
+        free_ = std::exchange(other.free_, 0);
+        other.names_.clear();
+        memo_ = other.memo_ = false;
+        return *this;
+    }
 
-void keep(Listing& l, const std::string& key, std::string_view entry) {
-    // One look-up for a new name and a kept one alike.
-    auto [it, made] = l.try_emplace(key, entry);
-    if (!made && entry < it->second) it->second.assign(entry);
-}
+    // The name kept under `key`; nullptr when there is none.  A file about
+    // to be written is asked about twice in a row (its path made, whether
+    // it stands): the last answer is kept until a name is kept.
+    const std::string_view* find(std::string_view key) const {
+        if (memo_ && key == memoKey_) return memoFound_;
+        auto at = names_.find(key);
+        memoKey_.assign(key);
+        memoFound_ = at == names_.end() ? nullptr : &at->second;
+        memo_ = true;
+        return memoFound_;
+    }
+
+    void keep(std::string_view key, std::string_view entry) {
+        memo_ = false;
+        // One look-up for a new name and a kept one alike: the key is
+        // copied first and given back when it was there already.
+        const std::string_view keyCopy = copy(key);
+        auto [at, made] = names_.try_emplace(keyCopy, std::string_view());
+        if (made) {
+            at->second = copy(entry);
+            return;
+        }
+        next_ -= keyCopy.size();
+        free_ += keyCopy.size();
+        if (entry < at->second) at->second = copy(entry);
+    }
+
+private:
+    std::string_view copy(std::string_view text) {
+        if (text.size() > free_) {
+            const size_t size = std::max(kBlock, text.size());
+            blocks_.push_back(std::make_unique<char[]>(size));
+            next_ = blocks_.back().get();
+            free_ = size;
+        }
+        if (!text.empty()) std::memcpy(next_, text.data(), text.size());
+        const std::string_view kept(next_, text.size());
+        next_ += text.size();
+        free_ -= text.size();
+        return kept;
+    }
+
+    static constexpr size_t kBlock = 16384;
+    std::unordered_map<std::string_view, std::string_view> names_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    size_t free_ = 0;
+    mutable bool memo_ = false;
+    mutable std::string memoKey_;
+    mutable const std::string_view* memoFound_ = nullptr;
+};
+
+void keep(Listing& l, const std::string& key, std::string_view entry) { l.keep(key, entry); }
 
 bool readListing(const std::string& dir, Listing& out) {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
@@ -168,9 +233,9 @@ std::optional<std::string> matchEntry(std::string_view dir, const std::string& n
         if (!key) return std::nullopt;
         Listing l;
         if (!readListing(std::string(dir), l)) return std::nullopt;
-        auto it = l.find(*key);
-        if (it == l.end()) return std::nullopt;
-        return it->second;
+        const std::string_view* found = l.find(*key);
+        if (!found) return std::nullopt;
+        return std::string(*found);
     }
     Listing* listing = cachedListingOf(dir);
     if (!listing) {
@@ -178,21 +243,22 @@ std::optional<std::string> matchEntry(std::string_view dir, const std::string& n
         if (!readListing(std::string(dir), l)) return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
         listing = &cachedListings().emplace(std::string(dir), std::move(l)).first->second;
     }
-    auto it = listing->find(*key);
-    if (it == listing->end()) {
+    const std::string_view* found = listing->find(*key);
+    if (!found) {
         if (last) return std::nullopt;  // taken as written either way
         return existsNoFollow(dir, name) ? std::optional<std::string>(name) : std::nullopt;
     }
-    if (it->second == name) return name;
+    if (*found == name) return name;
     if (existsNoFollow(dir, name)) return name;  // the exact name wins
-    if (existsNoFollow(dir, it->second)) return it->second;
+    const std::string other(*found);
+    if (existsNoFollow(dir, other)) return other;
     // Gone since it was listed: list again, another case may be there.
     Listing fresh;
     readListing(std::string(dir), fresh);
     *listing = std::move(fresh);
-    it = listing->find(*key);
-    if (it == listing->end()) return std::nullopt;
-    return it->second;
+    found = listing->find(*key);
+    if (!found) return std::nullopt;
+    return std::string(*found);
 }
 
 // How many directories the process's current directory lies below a drive
@@ -317,7 +383,7 @@ bool pathStands(const std::string& hostPath) {
     if (cacheDepth > 0 && !name.empty()) {
         if (const Listing* listing = cachedListingOf(dir)) {
             const auto& key = nameKey(name);
-            if (key && listing->find(*key) == listing->end()) return false;
+            if (key && !listing->find(*key)) return false;
         }
     }
     struct stat st;

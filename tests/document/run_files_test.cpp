@@ -6,7 +6,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using document::FileKind;
 using document::RunFiles;
 
@@ -18,13 +17,13 @@ TEST(RunFiles, NotesEachFileOnceInOrderAndMovesItBetweenWrittenAndKept) {
     for (int i = 0; i < 30000; ++i) document::noteWritten(FileKind::EDeclaration, "E/" + std::to_string(i) + ".xml");
     document::noteWritten(FileKind::EDeclaration, "E/7.xml");
     ASSERT_EQ(run.count(FileKind::EDeclaration), 30000u);
-    EXPECT_EQ(run.files(FileKind::EDeclaration)[7], fs::path("E/7.xml"));
-    EXPECT_EQ(run.files(FileKind::EDeclaration).back(), fs::path("E/29999.xml"));
+    EXPECT_EQ(run.files(FileKind::EDeclaration)[7], "E/7.xml");
+    EXPECT_EQ(run.files(FileKind::EDeclaration).back(), "E/29999.xml");
 
     document::noteNotWritten(FileKind::EDeclaration, "E/7.xml");
     EXPECT_EQ(run.count(FileKind::EDeclaration), 29999u);
     EXPECT_FALSE(run.wrote("E/7.xml"));
-    EXPECT_EQ(run.files(FileKind::EDeclaration)[7], fs::path("E/8.xml"));
+    EXPECT_EQ(run.files(FileKind::EDeclaration)[7], "E/8.xml");
     document::noteNotWritten(FileKind::EDeclaration, "E/7.xml");  // twice: nothing more goes
     EXPECT_EQ(run.count(FileKind::EDeclaration), 29999u);
 

@@ -360,7 +360,7 @@ TEST_F(ScreenPickers, AnExistingPrintIsReplacedOnlyWhenTheClerkSaysSo) {
         printWith("PIT-4 drugi");  // not asked again: kept again
         EXPECT_EQ(keysLeft(), 0u);
         EXPECT_EQ(held(), "PIT-4R\r\n");
-        EXPECT_EQ(run.keptFiles(document::FileKind::TextPrint), std::vector<fs::path>{file});
+        EXPECT_EQ(run.keptFiles(document::FileKind::TextPrint), std::vector<std::string>{file.native()});
         EXPECT_TRUE(run.files(document::FileKind::TextPrint).empty());
     }
     {
@@ -370,7 +370,7 @@ TEST_F(ScreenPickers, AnExistingPrintIsReplacedOnlyWhenTheClerkSaysSo) {
         printWith("PIT-4 drugi");  // the run's own print: not asked about
         EXPECT_EQ(keysLeft(), 0u);
         EXPECT_EQ(held(), "PIT-4 drugi\r\n");
-        EXPECT_EQ(run.files(document::FileKind::TextPrint), std::vector<fs::path>{file});
+        EXPECT_EQ(run.files(document::FileKind::TextPrint), std::vector<std::string>{file.native()});
     }
     std::string shown;
     for (const auto& l : snapLines(snap)) shown += l + "\n";

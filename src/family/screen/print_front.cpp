@@ -66,7 +66,7 @@ bool replacePrint(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return true;
     document::RunFiles* run = document::RunFiles::current();
-    if (run && run->wrote(file)) return true;
+    if (run && run->wrote(file.native())) return true;
     if (run && run->printReplace) return *run->printReplace;
     const bool replace = decide(false, disp("Czy zasta`pic` istnieja`cy wydruk ?"),
                                 {disp("W katalogu wydruko`w jest jux` plik"), file.filename().string(),

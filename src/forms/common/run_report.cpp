@@ -51,15 +51,22 @@ void withPath(std::vector<std::string>& out, const std::string& head, const std:
 }
 
 // One kind of file: how many, and the file or the folders.
-void kindLines(std::vector<std::string>& out, const char* storedLabel, const std::vector<fs::path>& files) {
+void kindLines(std::vector<std::string>& out, const char* storedLabel, const std::vector<std::string>& files) {
     if (files.empty()) return;
     const std::string label = display(storedLabel) + ": " + std::to_string(files.size());
     if (files.size() == 1) {
         withPath(out, label + ", plik", dosName(files.front()));
         return;
     }
+    // A run writes its files into a folder or two, one after another: a
+    // file whose name begins as the one before's, up to its last slash,
+    // lies in the same folder and adds nothing.
     std::vector<std::string> folders;
-    for (const fs::path& f : files) {
+    std::string_view lastHead;
+    for (const std::string& f : files) {
+        const std::string_view head = std::string_view(f).substr(0, f.rfind('/') + 1);
+        if (!folders.empty() && head == lastHead) continue;
+        lastHead = head;
         std::string dir = dosFolder(f);
         if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(std::move(dir));
     }
@@ -140,7 +147,7 @@ std::vector<std::string> RunReport::lines() const {
     kindLines(out, "Wydruki tekstowe", files_.files(FileKind::TextPrint));
     kindLines(out, "E-deklaracje", files_.files(FileKind::EDeclaration));
     bool any = !out.empty();
-    for (const fs::path& kept : files_.keptFiles(FileKind::TextPrint)) {
+    for (const std::string& kept : files_.keptFiles(FileKind::TextPrint)) {
         withPath(out, display("Wydruku nie zapisano, pozostawiono istnieja`cy plik"), dosName(kept));
         any = true;
     }
