@@ -494,7 +494,7 @@ struct EngineResult {
 };
 
 // The runs' amounts alone: one engine for the walk, as the run keeps one, MAIN
-// and ARCHIW read in the batches of sixteen employees the walks read them in; the
+// and ARCHIW read in the batches of employees the walks read them in; the
 // PIT-11's keys as sums with its row F, the employer's declarations' month
 // by month (the employee read once, as their summing reads him).
 // `employeeOnce`: the employee is read once per record and every key asked
@@ -552,8 +552,8 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
 }
 
 // The PIT-2 asks the engine nothing: its counterpart is the run's walk as
-// the run walks it, MAIN in batches of 16 employees under one read hold
-// each, MAIN_2 moved along by its relation (the record each statement is
+// the run walks it, MAIN in the walk's batches of employees under one read
+// hold each, MAIN_2 moved along by its relation (the record each statement is
 // made from); nothing else is read.  (A walk of MAIN alone, a record and
 // its lock at a time, cost more than this and read less.)
 EngineResult timePit2Walk() {
@@ -571,22 +571,8 @@ EngineResult timePit2Walk() {
     for (int pass = 0; pass < 2; ++pass) {
         long long sum = 0;
         auto t0 = Clock::now();
-        std::optional<db::ReadBatch> mainBatch, main2Batch;
-        int batched = 0;
-        for (main.goTop();;) {
-            if (!mainBatch) {
-                mainBatch.emplace(main);
-                main2Batch.emplace(main2);
-            }
-            if (main.eof()) break;
-            sum += main.recNo() + main2.recNo();
-            main.skip(1);
-            if (++batched == 16) {
-                batched = 0;
-                main2Batch.reset();
-                mainBatch.reset();
-            }
-        }
+        forms::EmployeeBatches batches(main);
+        for (main.goTop(); !main.eof(); main.skip(1), batches.next()) sum += main.recNo() + main2.recNo();
         r.seconds = std::min(r.seconds, since(t0));
         r.checksum = sum;
     }

@@ -74,7 +74,7 @@ private:
 // employee to the next in the same batches (db::KeptWriteBatches).
 class EmployeeBatches {
 public:
-    static constexpr int kEmployees = 16;
+    static constexpr int kEmployees = 64;
     static constexpr int kMilliseconds = 2;
 
     // `alsoRead`: aliases of other tables read for every employee (those
