@@ -693,6 +693,10 @@ int main(int argc, char** argv) {
     }
     const fs::path root = fs::path(dir) / "data";
     const fs::path out = fs::path(dir) / "out";
+    // A directory of an earlier run is used again: what it left of the
+    // benchmark's own folders goes first, so nothing is timed or counted
+    // twice and the copies below find no files in their way.
+    for (const char* own : {"data", "out", "pristine", "floor"}) fs::remove_all(fs::path(dir) / own);
     fs::create_directories(root);
     fs::create_directories(out);
 
