@@ -125,7 +125,9 @@ TEST_F(PathTest, CachedListingsSeeOwnFilesAndRemovals) {
     {
         rt::CachedListings listings;
         EXPECT_EQ(rt::Path::toHost("C:\\DATA\\firma1\\MAIN.dbf"), dir + "Main.DBF");
-        // Made and told by this process: found in another case.
+        // Asked about before it is made: taken as written...
+        EXPECT_EQ(rt::Path::toHost("C:\\data\\FIRMA1\\nowy.xml"), dir + "nowy.xml");
+        // ...then made and told by this process: found in another case.
         std::ofstream(dir + "Nowy.XML") << "x";
         rt::noteCreated(dir + "Nowy.XML");
         EXPECT_EQ(rt::Path::toHost("C:\\data\\FIRMA1\\nowy.xml"), dir + "Nowy.XML");
