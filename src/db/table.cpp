@@ -564,14 +564,15 @@ void unlistKept(const Table* t) {
 void giveBackThreadsHolds() {
     giveBackReadBatches();
     KeptWriteBatches::giveBack();
-}
-
-void hookWaits() {
-    static const bool hooked = (rt::setBeforeWait(&giveBackThreadsHolds), true);
-    (void)hooked;
+    KeptRecordLocks::giveBackAll();
 }
 
 }  // namespace
+
+void detail::hookWaits() {
+    static const bool hooked = (rt::setBeforeWait(&giveBackThreadsHolds), true);
+    (void)hooked;
+}
 
 ReadBatch::ReadBatch(Table& t) : t_(nullptr) {
     if (!t.isOpen() || !t.shared() || t.order_ == 0) return;

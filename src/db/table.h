@@ -171,6 +171,52 @@ public:
     static void giveBack();
 };
 
+// While one lives, the record locks of its table taken through
+// lockCurrent() (a walk's employee, locked for the time of his forms) are not
+// given back one by one as each one's work ends, but kept, and given back
+// together in one unlock of the whole record range:
+// - by giveBack() (a walk's, after a few employees or milliseconds) and at
+//   its end;
+// - before the program waits on anything outside its own work
+//   (rt::beforeWait): the record being worked on then stays locked, as it
+//   always did, and every other kept one goes, so that nobody waits on a
+//   record we are not working on while we wait for the clerk;
+// - when the table is closed (with every lock of the table).
+// What a peer sees of the record being worked on is what Table::rlock
+// gives.  Nothing for a table opened exclusively (over() finds none).
+class KeptRecordLocks {
+public:
+    explicit KeptRecordLocks(Table& t);
+    ~KeptRecordLocks();
+    KeptRecordLocks(const KeptRecordLocks&) = delete;
+    KeptRecordLocks& operator=(const KeptRecordLocks&) = delete;
+    // The innermost one of the calling thread over `t`, open as when it
+    // began; null when none.
+    static KeptRecordLocks* over(const Table& t);
+    // Locks the current record for its work, the kept locks still held:
+    // one lock, refused while another user holds it, the record read again
+    // once locked (Table::lockRecord).  With nothing kept it is Table::rlock.
+    bool lockCurrent();
+    // The work ended: its change written, and its lock, with every record
+    // lock the table then holds, kept to the give-back.  A file lock or an
+    // unwritten count is given back at once, as Table::unlock does.
+    void endWork();
+    void giveBack();
+    // Every one of the calling thread (what rt::beforeWait runs).
+    static void giveBackAll();
+
+private:
+    Table* live() const;
+    Table* t_ = nullptr;
+    WorkAreas* owner_ = nullptr;
+    int area_ = 0;
+    uint64_t openId_ = 0;
+    KeptRecordLocks* outer_ = nullptr;
+    std::vector<uint32_t> kept_;
+    int working_ = 0;  // lockCurrent()s not yet ended
+    uint32_t workRec_ = 0;
+};
+
 // While one lives, the records this thread appends under kept write
 // batches belong to `who` (a clerk's words, e.g. "pracownik 12"): the
 // message telling that gathered records could not be written names them
@@ -594,6 +640,7 @@ private:
     void writeGathered();
     void releaseWriteBatch();
     friend class KeptWriteBatches;
+    friend class KeptRecordLocks;
 };
 
 }  // namespace db

@@ -42,7 +42,12 @@ void removeStaleTempsOf(const std::string& host, const std::string& other = {});
 extern int deferredSyncDepth;
 std::set<Table*>& tablesToSync();
 
+// Sets rt::beforeWait to give back what the thread's batches hold.
+void hookWaits();
+
 }  // namespace detail
+
+using detail::hookWaits;
 
 using detail::deferredSyncDepth;
 using detail::hostPath;

@@ -953,3 +953,120 @@ TEST_F(DbTest, ForkedChildDoesNotShareTheKeptKeyLockHandle) {
     close(ready[1]);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "the child got the key its parent holds";
 }
+
+// Record locks kept over a walk's batch (db::KeptRecordLocks): each record
+// worked on is locked when its work begins and stays locked to the batch's
+// end; a wait gives back every kept one but the record at hand, the
+// batch's end gives back all, and nothing of another user's goes with them.
+TEST_F(DbTest, RecordLocksKeptOverABatchGoTogether) {
+    auto& t = make("kr", {F("A", 'C', 3)}, OpenMode::Shared);
+    for (int i = 1; i <= 6; ++i) {
+        ASSERT_TRUE(t.appendBlank());
+        t.put("A", rt::Value(std::to_string(i)));
+    }
+    t.unlock();
+    const std::string p = path("kr.dbf");
+    // The records 1..6 another process finds locked, as bits.
+    auto lockedForThem = [&] {
+        return inChild([&] {
+            if (!openIn(p, "THEIRS", OpenMode::Shared)) return 100;
+            auto& o = db::areas().cur();
+            int locked = 0;
+            for (uint32_t r = 1; r <= 6; ++r) {
+                o.goTo(r);
+                if (!o.rlock()) locked |= 1 << (r - 1);
+            }
+            return locked;
+        });
+    };
+    auto bit = [](std::initializer_list<int> recs) {
+        int b = 0;
+        for (int r : recs) b |= 1 << (r - 1);
+        return b;
+    };
+    // A second user of this process holds record 5.
+    auto& w = db::areas();
+    ASSERT_EQ(w.use(p, "PEER", OpenMode::Shared, 9).message(), "");
+    db::Table& peer = *w.at(9);
+    peer.goTo(5);
+    ASSERT_TRUE(peer.rlock());
+    {
+        db::KeptRecordLocks kept(t);
+        ASSERT_EQ(db::KeptRecordLocks::over(t), &kept);
+        EXPECT_EQ(db::KeptRecordLocks::over(peer), nullptr);
+        for (uint32_t r : {1u, 2u}) {
+            t.goTo(r);
+            ASSERT_TRUE(kept.lockCurrent());
+            kept.endWork();
+        }
+        EXPECT_EQ(lockedForThem(), bit({1, 2, 5}));
+        // What they wrote before our lock is what we work on.
+        t.goTo(3);
+        ASSERT_EQ(inChild([&] {
+                      if (!openIn(p, "THEIRS", OpenMode::Shared)) return 10;
+                      auto& o = db::areas().cur();
+                      o.goTo(3);
+                      if (!o.rlock()) return 11;
+                      o.put("A", rt::Value("zzz"));
+                      o.unlock();
+                      return 0;
+                  }),
+                  0);
+        ASSERT_TRUE(kept.lockCurrent());
+        EXPECT_EQ(t.get("A").asText(), "zzz");
+        // A wait in the middle of his work: only his record stays ours.  A
+        // child made by fork, sharing our open files, gives back none of
+        // ours when it waits.
+        EXPECT_EQ(inChild([] {
+                      rt::beforeWait();
+                      return 0;
+                  }),
+                  0);
+        EXPECT_EQ(lockedForThem(), bit({1, 2, 3, 5}));
+        rt::beforeWait();
+        EXPECT_EQ(lockedForThem(), bit({3, 5}));
+        kept.endWork();
+        // The same record again, kept from before: a wait leaves it ours.
+        // Then one another user holds: refused, and the batch goes on.
+        t.goTo(3);
+        EXPECT_TRUE(kept.lockCurrent());
+        rt::beforeWait();
+        EXPECT_EQ(lockedForThem(), bit({3, 5}));
+        kept.endWork();
+        t.goTo(5);
+        EXPECT_FALSE(kept.lockCurrent());
+        kept.endWork();
+        t.goTo(4);
+        ASSERT_TRUE(kept.lockCurrent());
+        kept.endWork();
+        EXPECT_EQ(lockedForThem(), bit({3, 4, 5}));
+        kept.giveBack();
+        EXPECT_EQ(lockedForThem(), bit({5}));
+        // A wait between records gives back all of them; so does the end.
+        t.goTo(6);
+        ASSERT_TRUE(kept.lockCurrent());
+        kept.endWork();
+        rt::beforeWait();
+        EXPECT_EQ(lockedForThem(), bit({5}));
+        for (uint32_t r : {1u, 2u}) {
+            t.goTo(r);
+            ASSERT_TRUE(kept.lockCurrent());
+            kept.endWork();
+        }
+        EXPECT_EQ(lockedForThem(), bit({1, 2, 5}));
+    }
+    EXPECT_EQ(lockedForThem(), bit({5}));
+    EXPECT_TRUE(t.lockedRecords().empty());
+    // Closed with locks kept: they go with the table, and the batch's end
+    // touches nothing of it.
+    {
+        db::KeptRecordLocks kept(t);
+        t.goTo(1);
+        ASSERT_TRUE(kept.lockCurrent());
+        kept.endWork();
+        t.close();
+        EXPECT_EQ(lockedForThem(), bit({5}));
+        EXPECT_EQ(db::KeptRecordLocks::over(t), nullptr);
+    }
+    peer.unlock();
+}

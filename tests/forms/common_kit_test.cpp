@@ -1,6 +1,10 @@
 // The shared kit of the form runs, where a fault would reach every form:
-// the order a key list is walked in, where the walks end on a stop, and
-// the payer's name as the tables hold it.
+// the order a key list is walked in, where the walks end on a stop, the
+// employee's record lock another user meets, and the payer's name as the
+// tables hold it.
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -28,6 +32,7 @@
 #include "rt/error.h"
 #include "rt/ops.h"
 #include "rt/vars.h"
+#include "rt/wait.h"
 
 namespace pit11test {
 namespace {
@@ -102,6 +107,109 @@ TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
         EXPECT_EQ(seen, std::vector<uint32_t>(all.begin(), all.begin() + 2));
         EXPECT_TRUE(context.report().stopped());
     }
+}
+
+// Which of `records` of the table at `path` another process finds locked
+// (bit n for records[n]).
+int lockedForAnotherUser(const std::string& path, const std::vector<uint32_t>& records) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int locked = 100;
+        // Tables of its own: inherited handles would share our locks.
+        if (db::areas().use(path, "__other", db::OpenMode::Shared, -1)) {
+            db::Table& t = db::areas().cur();
+            locked = 0;
+            for (size_t n = 0; n < records.size(); ++n) {
+                t.goTo(records[n]);
+                if (!t.rlock()) locked |= 1 << n;
+            }
+        }
+        _exit(locked);  // no destructors: the parent's tables are not ours to close
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another user meets each employee locked while his forms run (a walk of
+// all keeps the lock to its batch's end, the key-list walk gives it back
+// with his forms); a wait for the clerk between employees, and the walk's
+// end, a stop amid a batch among them, leave nothing of ours locked.  An
+// employee another user holds is refused, his forms are made all the same,
+// and the other user keeps him.
+TEST_F(Pit11Test, AnEmployeeIsLockedWhileHisFormsRunAndNeverAfterTheWalk) {
+    family::TableSet set("MAIN", "S");
+    ASSERT_TRUE(set.isOpen());
+    auto& v = rt::vars();
+    db::Table& main = *db::areas().find("main");
+    main.setOrder(1);
+    std::vector<uint32_t> all;
+    std::vector<rt::Value> keys;
+    for (main.goTop(); !main.eof() && all.size() < 4; main.skip(1)) {
+        all.push_back(main.recNo());
+        keys.emplace_back(forms::fieldText("main", "nr_prac"));
+    }
+    ASSERT_EQ(all.size(), 4u);
+    v.declarePrivate("lista", rt::Value::array(keys));
+    v.assign("ky_tab", "lista");
+    v.assign("ky_index", "NR_PRAC");
+    const std::string path = family::tablePath(*family::findTable("MAIN"));
+    // The other user, in this process through an open of his own, holds
+    // the second employee.
+    ASSERT_EQ(db::areas().use(path, "__peer", db::OpenMode::Shared, -1).message(), "");
+    db::Table& peer = db::areas().cur();
+    peer.goTo(all[1]);
+    ASSERT_TRUE(peer.rlock());
+    const int peers = 1 << 1;
+    for (const bool keyList : {false, true}) {
+        SCOPED_TRACE(keyList ? "key list" : "all");
+        forms::RunContext context("Test");
+        context.dismissed = true;
+        std::vector<int> whileHisForms, afterAWait;
+        std::vector<std::vector<uint32_t>> oursAfterHisForms;
+        const forms::EmployeeStep step = [&] {
+            {
+                forms::EmployeeLock lock;
+                ASSERT_TRUE(lock);
+                whileHisForms.push_back(lockedForAnotherUser(path, all));
+            }
+            oursAfterHisForms.push_back(main.lockedRecords());
+            // A question to the clerk between employees.
+            rt::beforeWait();
+            afterAWait.push_back(lockedForAnotherUser(path, all));
+            if (whileHisForms.size() == 3) context.stop();
+        };
+        if (keyList) forms::walkKeyList(context, step, {});
+        else forms::walkAll(context, step, {});
+        ASSERT_EQ(whileHisForms.size(), 3u);
+        for (size_t n = 0; n < 3; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(whileHisForms[n], (1 << n) | peers);
+            EXPECT_EQ(afterAWait[n], peers);
+        }
+        const std::vector<uint32_t> kept{all[0]};
+        EXPECT_EQ(oursAfterHisForms[0], keyList ? std::vector<uint32_t>{} : kept);
+        EXPECT_TRUE(oursAfterHisForms[1].empty());  // refused: never ours
+        EXPECT_EQ(lockedForAnotherUser(path, all), peers);
+        EXPECT_TRUE(main.lockedRecords().empty());
+    }
+    // Kept over a batch and no wait: the walk's end gives them back.
+    {
+        forms::RunContext context("Test");
+        context.dismissed = true;
+        size_t seen = 0;
+        forms::walkAll(
+            context,
+            [&] {
+                forms::EmployeeLock lock;
+                if (++seen == 3) context.stop();
+            },
+            {});
+        EXPECT_EQ(seen, 3u);
+        EXPECT_EQ(lockedForAnotherUser(path, all), peers);
+        EXPECT_TRUE(main.lockedRecords().empty());
+    }
+    peer.unlock();
 }
 
 // The cells keep the name as the table holds it: "&" is escaped once, by

@@ -97,7 +97,7 @@ OneEmployee::OneEmployee(db::Table& main) : main_(main), order_(main.order()) {
 OneEmployee::~OneEmployee() { main_.setOrder(order_); }
 
 EmployeeBatches::EmployeeBatches(db::Table& main, std::initializer_list<const char*> alsoRead)
-    : begun_(std::chrono::steady_clock::now()) {
+    : employeeLocks_(main), begun_(std::chrono::steady_clock::now()) {
     // MAIN and every table below it along relations, each once.
     std::vector<db::Table*> tables{&main};
     auto add = [&tables](db::Table* t) {
@@ -116,6 +116,7 @@ void EmployeeBatches::next() {
     if (++employees_ < kEmployees && now - begun_ < std::chrono::milliseconds(kMilliseconds)) return;
     for (auto& b : batches_) b->giveBack();
     writes_.giveBack();
+    employeeLocks_.giveBack();
     employees_ = 0;
     begun_ = now;
 }
@@ -155,12 +156,17 @@ EmployeeLock::EmployeeLock() {
     db::Table* main = mainTable.table();
     if (!main || main->eof()) return;
     w.select(main->area());
-    main->rlock();  // _REC_LOCK on the area just selected
+    // Under a walk's batches the lock stays to the batch's end; else it is
+    // the family's _REC_LOCK on the area just selected.
+    kept_ = db::KeptRecordLocks::over(*main);
+    if (kept_) kept_->lockCurrent();
+    else main->rlock();
     main_ = main;
 }
 
 EmployeeLock::~EmployeeLock() {
-    if (main_) main_->unlock();
+    if (kept_) kept_->endWork();
+    else if (main_) main_->unlock();
 }
 
 void putFilesOnDisk(document::SyncBatch& files) {

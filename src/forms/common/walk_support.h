@@ -72,6 +72,11 @@ private:
 // A table the walk writes a record of per employee through db::WriteBatch
 // (the PIT-40's difference in DANE_WE) keeps its write locks from one
 // employee to the next in the same batches (db::KeptWriteBatches).
+// Each employee's record lock on MAIN (EmployeeLock) is kept in the same
+// batches too (db::KeptRecordLocks): taken when his forms begin, given back
+// with the others of the batch in one unlock at its end, before every wait
+// (his own lock stays while his forms wait), on a close of MAIN and at the
+// walk's end.
 class EmployeeBatches {
 public:
     static constexpr int kEmployees = 64;
@@ -90,6 +95,7 @@ public:
 private:
     std::vector<std::unique_ptr<db::ReadBatch>> batches_;
     db::KeptWriteBatches writes_;
+    db::KeptRecordLocks employeeLocks_;
     int employees_ = 0;
     std::chrono::steady_clock::time_point begun_;
 };
@@ -114,8 +120,10 @@ bool stepThenAskNext(RunReport& report, const std::function<void()>& step, const
 
 // The employee MAIN stands on, for the time of his forms: MAIN made current
 // and his record locked (the family's REC_LOCK), unlocked however the forms
-// end.  Past the last record there is no employee: nothing is locked and
-// the lock tests false.
+// end.  Inside a walk's EmployeeBatches his lock is taken alone (the
+// locks of the batch's earlier employees stay) and given back with the
+// batch's (see there).  Past the last record there is no employee: nothing
+// is locked and the lock tests false.
 class EmployeeLock {
 public:
     EmployeeLock();
@@ -126,6 +134,7 @@ public:
 
 private:
     db::Table* main_ = nullptr;
+    db::KeptRecordLocks* kept_ = nullptr;
 };
 
 // The files a walk wrote reach the disk together at its end; a failure is
