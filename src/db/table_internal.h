@@ -62,7 +62,8 @@ struct KeyPart {
     int field;
     bool str;  // STR(field, width, dec) of a numeric field; else the bytes
     int width, dec;
-    bool dtos = false;  // DTOS(date field): the bytes, as text
+    bool dtos = false;   // DTOS(date field): the bytes, as text
+    bool upper = false;  // UPPER() of the part: its bytes in capitals (code page 852)
 };
 
 

@@ -13,6 +13,7 @@
 
 #include "db/field_codec.h"
 #include "db/work_areas.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/settings.h"
@@ -30,10 +31,12 @@ bool Table::appendKeyFromBytes(const Order& o, const char* rec, std::string& out
         for (const KeyPart& p : o.fastParts) {
             const auto& fd = hdr_.fields[static_cast<size_t>(p.field)];
             std::string_view raw(rec + fd.offset, static_cast<size_t>(fd.len));
+            const size_t from = out.size();
             if (!p.str || (p.width == fd.len && p.dec == fd.dec && canonicalNumber(raw, fd.dec)))
                 out.append(raw);
             else
                 out.append(strOf(parseNumber(raw), p.width, p.dec));
+            if (p.upper) rt::upper852InPlace(out.data() + from, out.size() - from);
         }
         out.resize(start + o.shape.size, ' ');
         return true;
@@ -90,6 +93,8 @@ static std::string strOf(double v, int width, int dec) {
 // Recognises keys made of character fields, DTOS(date field) and
 // STR(numeric field, width[, decimals]) joined by "+", or one date or
 // numeric field, and sets the order up to build them from the record bytes.
+static char fastType(const std::vector<KeyPart>& parts, const DbfHeader& h);
+
 static void analyseKey(const std::string& text, const DbfHeader& h, std::vector<KeyPart>& fast, int& numField) {
     fast.clear();
     numField = -1;
@@ -99,6 +104,24 @@ static void analyseKey(const std::string& text, const DbfHeader& h, std::vector<
             if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
         return true;
     };
+    // UPPER() of the whole key (a name index: UPPER(NAZWISKO+IMIE)): the
+    // parts inside, each in capitals, when they are text; UPPER of a lone
+    // number or date is the evaluator's to refuse.
+    {
+        std::string whole;
+        for (char c : upperName(trimmed(text)))
+            if (c != ' ') whole += c;
+        if (whole.size() > 7 && whole.compare(0, 6, "UPPER(") == 0 && whole.back() == ')') {
+            int inner = -1;
+            analyseKey(whole.substr(6, whole.size() - 7), h, fast, inner);
+            if (!fast.empty() && fastType(fast, h) == 'C') {
+                for (KeyPart& p : fast) p.upper = true;
+                return;
+            }
+            fast.clear();
+            if (inner >= 0) return;
+        }
+    }
     std::vector<KeyPart> parts;
     size_t a = 0;
     for (;;) {
@@ -111,6 +134,12 @@ static void analyseKey(const std::string& text, const DbfHeader& h, std::vector<
         if (ident(compact)) {
             p.field = h.find(compact);
             if (p.field < 0) return;
+        } else if (compact.size() > 7 && compact.compare(0, 6, "UPPER(") == 0 && compact.back() == ')') {
+            // UPPER(field) of a text field: its bytes in capitals.
+            std::string f = compact.substr(6, compact.size() - 7);
+            p.field = ident(f) ? h.find(f) : -1;
+            if (p.field < 0 || h.fields[static_cast<size_t>(p.field)].type != 'C') return;
+            p.upper = true;
         } else if (compact.size() > 6 && compact.compare(0, 5, "DTOS(") == 0 && compact.back() == ')') {
             std::string f = compact.substr(5, compact.size() - 6);
             p.field = ident(f) ? h.find(f) : -1;

@@ -294,3 +294,37 @@ TEST_F(IndexInStep, APageNamedTwiceIsDamage) {
     EXPECT_NE(st.message().find(db::dosName(path("t.ntx"))), std::string::npos) << st.message();
     EXPECT_EQ(db::areas().cur().orderCount(), 0u);
 }
+
+// A key in capitals (a name index, UPPER(NAZWISKO+IMIE)) is read straight
+// from the record's bytes: every record's key in the index is the one the
+// evaluator gives it, whatever the letters (ASCII, code page 852, the
+// stored backquote notation), and a seek by that key finds it.
+TEST_F(IndexInStep, KeysInCapitalsAreTheEvaluatorsKeys) {
+    auto& t = make("t", {F("A", 'C', 7), F("B", 'C', 4), F("N", 'N', 3), F("D", 'D')});
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"kowal", "jan"}, {"Kowal", "Jan"}, {"z`o`l`w", "ala"}, {"\xA5la", "\x86wa"},  // ą, ć
+        {"ab12_x", "Zz"},  {"", ""},        {"\x88\xA2" "d\x9D", "\xBE\xAB"}};         // ł ó d Ł, ż ź
+    for (size_t i = 0; i < rows.size(); ++i) {
+        t.appendBlank();
+        t.put("A", rt::Value(rows[i].first));
+        t.put("B", rt::Value(rows[i].second));
+        t.put("N", rt::Value(static_cast<double>(i * 7)));
+        t.put("D", rt::Value(rt::Date::fromYmd(2024, 1 + static_cast<int>(i), 2)));
+    }
+    t.commit();
+    const std::vector<std::string> keys = {"UPPER(A+B)", "upper( a + b )", "UPPER(A)+STR(N,3)", "UPPER(A)+UPPER(B)",
+                                           "UPPER(A+DTOS(D))", "B+UPPER(A)"};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string file = path("u" + std::to_string(i));
+        t.createIndex(file, keys[i]);
+        const db::Expression key = db::Expression::compile(keys[i]);
+        for (uint32_t r = 1; r <= t.recCount(); ++r) {
+            t.goTo(r);
+            const rt::Value want = key.eval();
+            ASSERT_TRUE(want.isText()) << keys[i];
+            EXPECT_TRUE(t.seek(want, false)) << keys[i] << " record " << r;
+            EXPECT_EQ(key.eval().asText(), want.asText()) << keys[i] << " record " << r;
+        }
+        t.clearIndexes();
+    }
+}
