@@ -18,6 +18,7 @@
 #include "forms/common/declaration_parts.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
 #include "forms/common/walk_support.h"
 #include "forms/common/walks.h"
@@ -406,6 +407,33 @@ TEST_F(Pit11Test, KeptFieldsFollowTheTableTheirAliasNames) {
 // Cells written in place end as the cells setCell, setPair, setWhole and
 // tick make, whatever they held before; a cell past the vector's end is
 // refused as setCell refuses it.
+// A run's end names the folders its files went to, each once, in the order
+// first written to, however the files of two folders came in turn; a
+// lone folder is named as the run's one folder.
+TEST(RunReportFiles, EachFolderNamedOnceInTheOrderFirstWrittenTo) {
+    const std::string a = "/srv/firma/EDEKLAR/2022/", b = "/srv/firma/KOPIE/2022/";
+    forms::RunReport report;
+    for (const std::string& f : {a + "1.xml", a + "2.xml", b + "3.xml", a + "4.xml", b + "5.xml", a + "6.xml"})
+        document::noteWritten(document::FileKind::EDeclaration, f);
+    for (const std::string& f : {b + "1.prn", b + "2.prn"}) document::noteWritten(document::FileKind::TextPrint, f);
+    std::vector<std::string> lines = report.lines();
+    std::string shown;
+    for (const std::string& l : lines) shown += l + "\n";
+    const auto folderOf = [](const std::string& host) {
+        std::string dos = rt::Path::toDos(host.substr(0, host.size() - 1));
+        return dos + (dos.empty() || dos.back() != '\\' ? "\\" : "");
+    };
+    const size_t declarations = shown.find("E-deklaracje: 6, katalogi:");
+    ASSERT_NE(declarations, std::string::npos) << shown;
+    const size_t first = shown.find(folderOf(a), declarations), second = shown.find(folderOf(b), declarations);
+    ASSERT_NE(first, std::string::npos) << shown;
+    ASSERT_NE(second, std::string::npos) << shown;
+    EXPECT_LT(first, second) << shown;
+    EXPECT_EQ(shown.find(folderOf(a), first + 1), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(folderOf(b), second + 1), std::string::npos) << shown;
+    EXPECT_NE(shown.find(forms::display("Wydruki tekstowe: 2, katalog ") + folderOf(b)), std::string::npos) << shown;
+}
+
 TEST(CellWriter, CellsEndAsTheValuesMadeForThem) {
     rt::PrivateFrame frame;
     const std::vector<rt::Value> before = {rt::Value(), rt::Value(3.0), rt::Value("a text longer than the short form"),
