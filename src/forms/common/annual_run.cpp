@@ -239,15 +239,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     context.correction = korekta;
     if (context.stopped()) return leave();
 
-    const WalkRules rules{.inclusion = e.inclusion,
-                          .keyListFrom = KeyListFrom::VariableNamed,
-                          .questionAfterOriginal = true,
-                          .continuousUnderPdf = e.continuousUnderPdf,
-                          .keyListAsksAlways = e.keyListAsksAlways,
-                          .questionStopsRun = false,
-                          .escAsksStop = e.escAsksStop,
-                          .stopKey = false,
-                          .stopTestedAfterMove = false};
+    const WalkRules& rules = e.walk;
     // The person's routine, with MAIN selected again after it.
     const EmployeeStep person = [&steps, &context, korekta] {
         steps.person(context, korekta);

@@ -29,7 +29,7 @@ struct AnnualRun {
     size_t boxes = 129;                 // cells of `dane` before the payer's long name
     size_t companyNameCell = 6;         // name and REGON of a payer that is not a natural person
     bool sameXml = false;               // files only: no printing device, the checks speak of the file
-    Inclusion inclusion = Inclusion::PositiveStatus;  // which employees the walks take
+    WalkRules walk{};                   // which employees the walks take, and where the walks differ
     bool payerAddressCheck = false;     // the payer's address is checked before the walk
     bool justification = false;         // a correction asks for its justification
     const char* justificationTitle = "";  // the title of its window ("" for the default)
@@ -76,10 +76,6 @@ struct AnnualRun {
     // Esc at the year or the information number releases the family's
     // function tables, whoever prepared them.
     bool givingUpReleasesFunctionTables = false;
-    // Where the walks differ (WalkRules, the inclusion above).
-    bool continuousUnderPdf = false;
-    bool keyListAsksAlways = true;
-    bool escAsksStop = false;
 };
 
 // What a form does in the run: per person, and optionally at these points

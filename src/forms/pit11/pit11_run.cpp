@@ -32,7 +32,10 @@ annual::AnnualRun skeletonColumns(const Pit11Edition& e, const PayerCells& payer
             // An edition without a text print makes only what its
             // originals or its e-declarations are.
             .sameXml = e.textPages == 0,
-            .inclusion = e.inclusion,
+            .walk = {.inclusion = e.inclusion,
+                     .continuousUnderPdf = e.pdfCopies,
+                     .keyListAsksAlways = e.keyListAsksAlways,
+                     .escAsksStop = true},
             .payerAddressCheck = e.payerAddressCheck,
             .justification = e.justification,
             .justificationTitle = "Uzasadnienie przyczyn korekty",
@@ -51,10 +54,7 @@ annual::AnnualRun skeletonColumns(const Pit11Edition& e, const PayerCells& payer
             .escAtPurposeAsksStop = e.stopQuestions,
             .walkNeedsDevice = true,
             .pdfSwitchReadAsLogical = true,
-            .givingUpReleasesFunctionTables = true,
-            .continuousUnderPdf = e.pdfCopies,
-            .keyListAsksAlways = e.keyListAsksAlways,
-            .escAsksStop = true};
+            .givingUpReleasesFunctionTables = true};
 }
 
 // The variables the routine, its amounts and the family read by name.
