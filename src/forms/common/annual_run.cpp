@@ -1,9 +1,9 @@
-#include "db/field_list.h"
 #include "forms/common/annual_run.h"
 
 #include <optional>
 
 #include "algorithms/run_engine.h"
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "declaration/boxed_entry.h"
 #include "declaration/data_checks.h"

@@ -1,5 +1,6 @@
 #include "forms/common/run_opening.h"
 
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "family/fun_tables.h"
 #include "family/payroll.h"
@@ -54,8 +55,13 @@ void FormRun::closeTables() {
     if (tables_) tables_->close();
 }
 
+db::Table* openMainTable() {
+    static const db::FieldList main("main", {});
+    return main.table();
+}
+
 db::Table& mainTable() {
-    db::Table* t = db::areas().find("main");
+    db::Table* t = openMainTable();
     if (!t) throw rt::Error(rt::fromBackquote("baza pracowniko`w nie jest otwarta"));
     return *t;
 }

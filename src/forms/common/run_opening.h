@@ -93,8 +93,11 @@ private:
     std::optional<family::TableSet> tables_;
 };
 
-// The table under "main"; a run whose tables are not open is an error
-// (said in the clerk's words).
+// The table under "main", found by its alias once while the same tables
+// stay open; nullptr when none is open.
+db::Table* openMainTable();
+// The same; a run whose tables are not open is an error (said in the
+// clerk's words).
 db::Table& mainTable();
 
 }  // namespace forms

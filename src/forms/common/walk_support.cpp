@@ -1,4 +1,3 @@
-#include "db/field_list.h"
 #include "forms/common/walk_support.h"
 
 #include "family/screen/official_form_front.h"
@@ -6,9 +5,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "family/payroll.h"
 #include "family/table_sets.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
 #include "rt/codepage.h"
@@ -150,10 +151,8 @@ bool stepThenAskNext(RunReport& report, const std::function<void()>& step, const
 }
 
 EmployeeLock::EmployeeLock() {
-    // MAIN found by its alias once while the same tables stay open.
-    static const db::FieldList mainTable("main", {});
     db::WorkAreas& w = db::areas();
-    db::Table* main = mainTable.table();
+    db::Table* main = openMainTable();
     if (!main || main->eof()) return;
     w.select(main->area());
     // Under a walk's batches the lock stays to the batch's end; else it is

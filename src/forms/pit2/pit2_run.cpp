@@ -3,7 +3,6 @@
 // all employees, OBL_2_2 a list of keys, OBL_2_3 one employee or the one
 // the family's picker stands on).
 
-#include "db/field_list.h"
 #include "forms/pit2/pit2_run.h"
 
 #include <ctime>
@@ -38,11 +37,9 @@
 namespace forms::pit2 {
 namespace {
 
-// MAIN selected again after a statement: by its area, found by its alias
-// once while the same tables stay open.
+// MAIN selected again after a statement: by its area.
 void selectMain() {
-    static const db::FieldList mainTable("main", {});
-    if (db::Table* t = mainTable.table()) db::areas().select(t->area());
+    if (db::Table* t = openMainTable()) db::areas().select(t->area());
     else db::areas().select("main");  // refused, naming the alias
 }
 

@@ -1,4 +1,3 @@
-#include "db/field_list.h"
 #include "forms/pit40/pit40_run.h"
 
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <unordered_map>
 
 #include "algorithms/run_engine.h"
+#include "db/field_list.h"
 #include "db/work_areas.h"
 #include "declaration/declaration_writer.h"
 #include "declaration/justification_print.h"
