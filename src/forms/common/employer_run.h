@@ -49,9 +49,23 @@ struct EmployerRun {
     bool declarations = true;      // e-declarations: the writer's run is opened
     PayerCells payer;
     const char* printFile = "";    // `rap_file`, the text print's file
-    WalkRules walk;
+    WalkRules walk;                // employerWalk(...)
     const char* pickerTitle = "";  // the family's picker (stored notation)
 };
+
+// The walk of an employer's declaration: no question after an original, a
+// stop answered stops the run, and the clerk's stop key, looked at after
+// the move to the next record, ends the walk (the declaration is made from
+// the employees summed so far); which employees are summed and where the
+// key list comes from are the form's.
+constexpr WalkRules employerWalk(Inclusion inclusion, KeyListFrom keyListFrom) {
+    return {.inclusion = inclusion,
+            .keyListFrom = keyListFrom,
+            .questionAfterOriginal = false,
+            .questionStopsRun = true,
+            .stopKey = true,
+            .stopTestedAfterMove = true};
+}
 
 struct EmployerSteps {
     // The form's questions of the period and the purpose, the cells they

@@ -94,12 +94,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
                          .printFile = "PIT-4  ",
                          // DEKL_2 of these runs reads the key list from the
                          // variable `ky_tab` names.
-                         .walk = {.inclusion = Inclusion::PositiveStatus,
-                                  .keyListFrom = KeyListFrom::VariableNamed,
-                                  .questionAfterOriginal = false,
-                                  .questionStopsRun = true,
-                                  .stopKey = true,
-                                  .stopTestedAfterMove = true},
+                         .walk = employerWalk(Inclusion::PositiveStatus, KeyListFrom::VariableNamed),
                          .pickerTitle = e.pickerTitle};
     EmployerSteps steps;
     // The settlement month and, unless the algorithms give the period, the

@@ -74,12 +74,7 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
                          // The key list is `ky_tab` evaluated as an
                          // expression (the picker puts the name of its
                          // variable there).
-                         .walk = {.inclusion = e.inclusion,
-                                  .keyListFrom = KeyListFrom::Expression,
-                                  .questionAfterOriginal = false,
-                                  .questionStopsRun = true,
-                                  .stopKey = true,
-                                  .stopTestedAfterMove = true},
+                         .walk = employerWalk(e.inclusion, KeyListFrom::Expression),
                          .pickerTitle = "Drukowanie deklaracji PIT-4R"};
     EmployerSteps steps;
     steps.askPeriod = [&e](RunContext& c) {

@@ -67,12 +67,7 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
                          .printFile = "PIT-8AR ",
                          // The key list is the variable whose name `ky_tab`
                          // holds.
-                         .walk = {.inclusion = e.inclusion,
-                                  .keyListFrom = KeyListFrom::VariableNamed,
-                                  .questionAfterOriginal = false,
-                                  .questionStopsRun = true,
-                                  .stopKey = true,
-                                  .stopTestedAfterMove = true},
+                         .walk = employerWalk(e.inclusion, KeyListFrom::VariableNamed),
                          .pickerTitle = "Wydruk deklaracji PIT-8AR"};
     EmployerSteps steps;
     steps.askPeriod = [&e](RunContext& c) {
