@@ -40,6 +40,20 @@ bool openIn(const std::string& p, const char* alias, OpenMode m) {
     return db::areas().use(p, alias, m, -1).isOk();
 }
 
+// Another user, in a child process, locks record 3 of the table at `p`,
+// writes "zzz" into its field A and lets it go: 0 when he did.
+int theyWriteRecordThree(const std::string& p) {
+    return inChild([&] {
+        if (!openIn(p, "THEIRS", OpenMode::Shared)) return 10;
+        auto& o = db::areas().cur();
+        o.goTo(3);
+        if (!o.rlock()) return 11;
+        o.put("A", rt::Value("zzz"));
+        o.unlock();
+        return 0;
+    });
+}
+
 
 // Another writer of a keyed table (DbTest::keyedShared), in a child
 // process: he opens it with its index and takes what `first` takes; then
@@ -165,16 +179,7 @@ TEST_F(DbTest, RecordAndFileLocksAcrossProcesses) {
     // while they change it, our lock brings their change in before ours.
     t.goTo(3);
     EXPECT_EQ(t.get("A").asText(), "2  ");
-    int rc = inChild([&] {
-        if (!openIn(p, "THEIRS", OpenMode::Shared)) return 10;
-        auto& o = db::areas().cur();
-        o.goTo(3);
-        if (!o.rlock()) return 11;
-        o.put("A", rt::Value("zzz"));
-        o.unlock();
-        return 0;
-    });
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(theyWriteRecordThree(p), 0);
     ASSERT_TRUE(t.rlock());
     EXPECT_EQ(t.get("A").asText(), "zzz");
     t.unlock();
@@ -1002,16 +1007,7 @@ TEST_F(DbTest, RecordLocksKeptOverABatchGoTogether) {
         EXPECT_EQ(lockedForThem(), bit({1, 2, 5}));
         // What they wrote before our lock is what we work on.
         t.goTo(3);
-        ASSERT_EQ(inChild([&] {
-                      if (!openIn(p, "THEIRS", OpenMode::Shared)) return 10;
-                      auto& o = db::areas().cur();
-                      o.goTo(3);
-                      if (!o.rlock()) return 11;
-                      o.put("A", rt::Value("zzz"));
-                      o.unlock();
-                      return 0;
-                  }),
-                  0);
+        ASSERT_EQ(theyWriteRecordThree(p), 0);
         ASSERT_TRUE(kept.lockCurrent());
         EXPECT_EQ(t.get("A").asText(), "zzz");
         // A wait in the middle of his work: only his record stays ours.  A

@@ -38,6 +38,24 @@
 namespace pit11test {
 namespace {
 
+// MAIN in its first order: the records of its first `most` employees, and
+// their numbers set as the key list the walks read (`ky_tab` naming the
+// variable `lista`, `ky_index` the order).
+std::vector<uint32_t> listFirstEmployees(db::Table& main, size_t most) {
+    main.setOrder(1);
+    std::vector<uint32_t> all;
+    std::vector<rt::Value> keys;
+    for (main.goTop(); !main.eof() && all.size() < most; main.skip(1)) {
+        all.push_back(main.recNo());
+        keys.emplace_back(forms::fieldText("main", "nr_prac"));
+    }
+    auto& v = rt::vars();
+    v.declarePrivate("lista", rt::Value::array(keys));
+    v.assign("ky_tab", "lista");
+    v.assign("ky_index", "NR_PRAC");
+    return all;
+}
+
 // The family names the order of a key list by its tag or by its key
 // expression, in any case and with blanks; a name it does not know leaves
 // the order as it was.
@@ -71,19 +89,9 @@ TEST_F(Pit11Test, KeyListOrderByTagOrKeyExpression) {
 TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
     family::TableSet set("MAIN", "S");
     ASSERT_TRUE(set.isOpen());
-    auto& v = rt::vars();
     db::Table& main = *db::areas().find("main");
-    main.setOrder(1);
-    std::vector<uint32_t> all;
-    std::vector<rt::Value> keys;
-    for (main.goTop(); !main.eof(); main.skip(1)) {
-        all.push_back(main.recNo());
-        keys.emplace_back(forms::fieldText("main", "nr_prac"));
-    }
+    const std::vector<uint32_t> all = listFirstEmployees(main, SIZE_MAX);
     ASSERT_GE(all.size(), 3u);
-    v.declarePrivate("lista", rt::Value::array(keys));
-    v.assign("ky_tab", "lista");
-    v.assign("ky_index", "NR_PRAC");
     struct Case {
         const char* name;
         bool keyList;
@@ -141,19 +149,9 @@ int lockedForAnotherUser(const std::string& path, const std::vector<uint32_t>& r
 TEST_F(Pit11Test, AnEmployeeIsLockedWhileHisFormsRunAndNeverAfterTheWalk) {
     family::TableSet set("MAIN", "S");
     ASSERT_TRUE(set.isOpen());
-    auto& v = rt::vars();
     db::Table& main = *db::areas().find("main");
-    main.setOrder(1);
-    std::vector<uint32_t> all;
-    std::vector<rt::Value> keys;
-    for (main.goTop(); !main.eof() && all.size() < 4; main.skip(1)) {
-        all.push_back(main.recNo());
-        keys.emplace_back(forms::fieldText("main", "nr_prac"));
-    }
+    const std::vector<uint32_t> all = listFirstEmployees(main, 4);
     ASSERT_EQ(all.size(), 4u);
-    v.declarePrivate("lista", rt::Value::array(keys));
-    v.assign("ky_tab", "lista");
-    v.assign("ky_index", "NR_PRAC");
     const std::string path = family::tablePath(*family::findTable("MAIN"));
     // The other user, in this process through an open of his own, holds
     // the second employee.
