@@ -1,6 +1,18 @@
 #include "document/print_device.h"
 
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "document/run_files.h"
+#include "rt/datefmt.h"
+#include "rt/wait.h"
 
 namespace document {
 
@@ -10,7 +22,220 @@ namespace {
 // The bytes are gathered in the device and handed to the file a block at
 // a time: a print is thousands of short lines.
 constexpr size_t kBlockBytes = 64 * 1024;
+// A print past its first block is a long one (a page for every employee):
+// its blocks go to a thread of their own, and larger, so that the run's
+// thread neither waits for the file's writes nor wakes that thread often.
+constexpr size_t kHandedBlockBytes = 512 * 1024;
 }  // namespace
+
+struct PrintDevice::PageJob {
+    size_t at = 0;  // its place in the bytes handed over with it
+    std::shared_ptr<const TextTemplate> tpl;  // holds the page
+    const TextTemplate::Page* page = nullptr;
+    std::shared_ptr<const PageShape> shape;
+    // The run's formatter's copy, used on the writer's thread alone.
+    std::shared_ptr<NumberFormatter> numbers;
+    bool displayTexts = true;
+    int margin = 0;
+    bool dropLastLine = false;  // its last line, empty, is not printed
+    size_t firstCell = 0;       // its cells' copies, in the shape's order, from here
+};
+
+// A cell as a page handed over reads it, kept flat: the cells of a
+// block's pages lie in one list and their texts in one text, so that
+// handing a page over allocates nothing once the first blocks are made.
+struct PrintDevice::CellCopy {
+    enum class Kind : uint8_t { Nil, Number, Logical, Text };
+    Kind kind = Kind::Nil;
+    double number = 0;      // a number; a logical's truth as 1 or 0
+    uint32_t from = 0, size = 0;  // a text's place in the texts
+};
+
+// The shapes of the pages handed over, and the copy of the run's number
+// formatter they are filled with.  A shape stays while the device lives.
+struct PrintDevice::Shapes {
+    std::vector<std::pair<uint64_t, std::shared_ptr<const PageShape>>> byPage;  // by the page's id
+    uint64_t numbersId = 0;  // the formatter copied last...
+    std::shared_ptr<NumberFormatter> numbers;  // ... and its copy
+
+    const std::shared_ptr<const PageShape>& of(const TextTemplate::Page& page) {
+        for (const auto& [id, shape] : byPage)
+            if (id == page.id) return shape;
+        byPage.emplace_back(page.id, std::make_shared<const PageShape>(pageShape(page)));
+        return byPage.back().second;
+    }
+};
+
+// The blocks of one print written to its file in the order handed over.
+// The first failure stops the writing and is given back by every later
+// hand-over and by finish(); nothing after it reaches the file.  At most
+// a few blocks wait: a run that prints faster than the disk takes waits
+// for room.
+class PrintDevice::BlockWriter {
+public:
+    explicit BlockWriter(AtomicFile& file) : file_(file) { thread_ = std::thread([this] { work(); }); }
+    ~BlockWriter() { (void)finish(); }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // Takes the block and the pages to be filled in it; both come back
+    // empty (with the room of ones written before, when there are).  The
+    // failure of a block handed over earlier, once one has failed.
+    rt::Status hand(std::string& block, std::vector<PageJob>& pages, std::vector<CellCopy>& cells,
+                    std::string& texts) {
+        std::unique_lock<std::mutex> lock(guard_);
+        if (!status_) return status_;
+        if (blocks_.size() >= kMostWaiting) {
+            // What this thread holds that others may wait for goes first.
+            lock.unlock();
+            rt::beforeWait();
+            lock.lock();
+            room_.wait(lock, [&] { return blocks_.size() < kMostWaiting; });
+            if (!status_) return status_;
+        }
+        blocks_.push_back({std::move(block), std::move(pages), std::move(cells), std::move(texts)});
+        block = std::string();
+        pages = std::vector<PageJob>();
+        cells = std::vector<CellCopy>();
+        texts = std::string();
+        if (!spare_.empty()) {
+            Batch& room = spare_.back();
+            block = std::move(room.bytes);
+            pages = std::move(room.pages);
+            cells = std::move(room.cells);
+            texts = std::move(room.texts);
+            spare_.pop_back();
+        }
+        if (idle_) wake_.notify_one();
+        return {};
+    }
+
+    // Every block handed over written (or the first failure); the thread
+    // ended.  A second call gives the same.
+    rt::Status finish() {
+        {
+            std::lock_guard<std::mutex> lock(guard_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) {
+            rt::beforeWait();
+            thread_.join();
+        }
+        return status_;
+    }
+
+private:
+    static constexpr size_t kMostWaiting = 3;
+
+    struct Batch {
+        std::string bytes;
+        std::vector<PageJob> pages;
+        std::vector<CellCopy> cells;
+        std::string texts;
+    };
+
+    // The page filled into the text being gathered, as templatePage fills
+    // it into the device's.
+    void fill(const PageJob& job, const Batch& batch) {
+        const std::vector<size_t>& read = job.shape->cells;
+        if (!read.empty() && cells_.size() < read.back()) cells_.resize(read.back());
+        // Only the cells the page reads are set: the rest are never read.
+        // A text is made in the room the cell's text had.
+        const CellCopy* copy = batch.cells.data() + job.firstCell;
+        for (size_t i = 0; i < read.size(); ++i, ++copy) {
+            rt::Value& cell = cells_[read[i] - 1];
+            switch (copy->kind) {
+            case CellCopy::Kind::Nil:
+                cell = rt::Value();
+                break;
+            case CellCopy::Kind::Number:
+                cell.setNumber(copy->number);
+                break;
+            case CellCopy::Kind::Logical:
+                cell = rt::Value(copy->number != 0);
+                break;
+            case CellCopy::Kind::Text:
+                cell.setText(std::string_view(batch.texts).substr(copy->from, copy->size));
+                break;
+            }
+        }
+        TextFillOptions o;
+        o.numberFormatter = job.numbers.get();
+        o.displayTexts = job.displayTexts;
+        o.margin = job.margin;
+        appendTextLines(text_, *job.page, cells_, o, "\r\n");
+        if (job.dropLastLine) text_.resize(text_.size() - 2);
+    }
+
+    // The batch's bytes with its pages filled in, written a block at a
+    // time (what is left of the last, at the end).
+    rt::Status write(Batch& batch) {
+        if (batch.pages.empty() && text_.empty()) {
+            if (batch.bytes.empty()) return {};
+            return file_.write(batch.bytes);
+        }
+        size_t from = 0;
+        for (PageJob& job : batch.pages) {
+            text_.append(batch.bytes, from, job.at - from);
+            from = job.at;
+            fill(job, batch);
+        }
+        text_.append(batch.bytes, from);
+        if (text_.size() < kHandedBlockBytes) return {};
+        rt::Status s = file_.write(text_);
+        text_.clear();
+        return s;
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> lock(guard_);
+        for (;;) {
+            if (blocks_.empty()) {
+                if (done_) {
+                    // What is gathered of the last blocks.
+                    if (status_ && !text_.empty()) status_ = file_.write(text_);
+                    text_.clear();
+                    return;
+                }
+                idle_ = true;
+                wake_.wait(lock, [&] { return !blocks_.empty() || done_; });
+                idle_ = false;
+                continue;
+            }
+            Batch batch = std::move(blocks_.front());
+            blocks_.pop_front();
+            const bool writing = status_.isOk();
+            lock.unlock();
+            rt::Status written = writing ? write(batch) : rt::Status();
+            batch.bytes.clear();
+            batch.pages.clear();
+            batch.cells.clear();
+            batch.texts.clear();
+            lock.lock();
+            if (!written) status_ = std::move(written);
+            // After a failure nothing more is written: what waits goes.
+            if (!status_) blocks_.clear();
+            if (spare_.size() < kMostWaiting) spare_.push_back(std::move(batch));
+            room_.notify_one();
+        }
+    }
+
+    AtomicFile& file_;
+    std::mutex guard_;
+    std::condition_variable wake_;  // a block for the thread, or the end
+    std::condition_variable room_;  // a block taken off
+    std::deque<Batch> blocks_;
+    std::vector<Batch> spare_;  // written batches' room, for the next ones
+    // The writer's thread's own: the text gathered for the file, and the
+    // cells a page is filled from.
+    std::string text_;
+    rt::Array cells_;
+    rt::Status status_;
+    bool idle_ = false;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 PrintSettings PrintSettings::fromDeviceValues(const rt::Value& devLl, const rt::Value& devLp,
                                               const rt::Value& devSs, const rt::Value& pEject) {
@@ -40,7 +265,7 @@ std::string PrintDevice::fileName(std::string_view rapFile) {
 }
 
 PrintDevice::PrintDevice(fs::path path, PrintSettings settings)
-    : path_(std::move(path)), settings_(std::move(settings)) {}
+    : path_(std::move(path)), settings_(std::move(settings)), blockBytes_(kBlockBytes) {}
 
 rt::Result<std::unique_ptr<PrintDevice>> PrintDevice::open(const fs::path& printDir, std::string_view rapFile,
                                                            PrintSettings settings, bool keepExisting) {
@@ -59,12 +284,41 @@ PrintDevice::~PrintDevice() { close(); }
 bool PrintDevice::put(std::string_view bytes) {
     if (!file_ || !status_) return false;
     pending_ += bytes;
-    return pending_.size() < kBlockBytes || flush();
+    return !full() || flush();
+}
+
+bool PrintDevice::full() const {
+    // A page handed over holds its cells' copies: a block holds a few
+    // hundred at most.
+    constexpr size_t kMostPages = 256;
+    return pending_.size() + pageBytes_ >= blockBytes_ || pages_.size() >= kMostPages;
 }
 
 bool PrintDevice::flush() {
-    if (!pending_.empty() && status_) status_ = file_->write(pending_);
+    if ((pending_.empty() && pages_.empty()) || !status_) {
+        pending_.clear();
+        pages_.clear();
+        copies_.clear();
+        copyTexts_.clear();
+        pageBytes_ = 0;
+        return status_.isOk();
+    }
+    // A print that fills its first block is a long one: its blocks go to
+    // a thread of their own from here on (written here when none starts).
+    if (!writer_ && pending_.size() >= kBlockBytes) {
+        try {
+            writer_ = std::make_unique<BlockWriter>(*file_);
+            blockBytes_ = kHandedBlockBytes;
+        } catch (const std::system_error&) {
+        }
+    }
+    if (writer_) status_ = writer_->hand(pending_, pages_, copies_, copyTexts_);
+    else status_ = file_->write(pending_);
     pending_.clear();
+    pages_.clear();
+    copies_.clear();
+    copyTexts_.clear();
+    pageBytes_ = 0;
     return status_.isOk();
 }
 
@@ -81,7 +335,7 @@ bool PrintDevice::fits(size_t lines) const {
 
 bool PrintDevice::added(size_t lines) {
     row_ += static_cast<int>(lines);
-    return pending_.size() < kBlockBytes || flush();
+    return !full() || flush();
 }
 
 bool PrintDevice::line(std::string_view text) {
@@ -139,6 +393,87 @@ bool PrintDevice::templatePage(const TextTemplate::Page& page, const rt::Array& 
     return line(text);
 }
 
+bool PrintDevice::templatePage(const std::shared_ptr<const TextTemplate>& tpl, const TextTemplate::Page& page,
+                               const rt::Array& cells, const TextFillOptions& options) {
+    if (!file_ || !status_) return false;
+    if (tpl && handPage(tpl, page, cells, options)) return status_.isOk();
+    return templatePage(page, cells, options);
+}
+
+bool PrintDevice::handPage(const std::shared_ptr<const TextTemplate>& tpl, const TextTemplate::Page& page,
+                           const rt::Array& cells, const TextFillOptions& options) {
+    // Only a long print has the thread; a page it cannot count without
+    // its cells, or whose lines would run over the page's end, is filled
+    // here.
+    if (!writer_ || page.id == 0 || page.lines.empty() || !fits(page.lines.size())) return false;
+    if (!shapes_) shapes_ = std::make_unique<Shapes>();
+    Shapes& shapes = *shapes_;
+    if (options.numberFormatter && options.numberFormatter->id() != shapes.numbersId) {
+        shapes.numbers = options.numberFormatter->clone();
+        shapes.numbersId = options.numberFormatter->id();
+    }
+    if (options.numberFormatter && !shapes.numbers) return false;
+    const std::shared_ptr<const PageShape>& shape = shapes.of(page);
+    if (!shape->linesKnown) return false;
+    const size_t firstCell = copies_.size(), firstText = copyTexts_.size();
+    auto text = [this](std::string_view t) {
+        CellCopy c;
+        c.kind = CellCopy::Kind::Text;
+        c.from = static_cast<uint32_t>(copyTexts_.size());
+        c.size = static_cast<uint32_t>(t.size());
+        copyTexts_.append(t);
+        copies_.push_back(c);
+    };
+    for (size_t c : shape->cells) {
+        const rt::Value* v = c <= cells.size() ? &cells[c - 1] : nullptr;
+        CellCopy copy;
+        if (!v) {
+            copies_.push_back(copy);  // past the cells: nil
+        } else if (v->isText()) {
+            // A line end in a text splits the page's lines: counted only
+            // by filling it.
+            const std::string& t = v->asText();
+            if (std::memchr(t.data(), '\n', t.size()) || std::memchr(t.data(), '\r', t.size())) {
+                copies_.resize(firstCell);
+                copyTexts_.resize(firstText);
+                return false;
+            }
+            text(t);
+        } else if (v->isNumber()) {
+            copy.kind = CellCopy::Kind::Number;
+            copy.number = v->asNum();
+            copies_.push_back(copy);
+        } else if (v->isLogical()) {
+            copy.kind = CellCopy::Kind::Logical;
+            copy.number = v->asBool() ? 1 : 0;
+            copies_.push_back(copy);
+        } else if (v->isDate()) {
+            // As the fill writes it, under the date format set now.
+            text(rt::dtoc(v->asDate()));
+        } else {
+            copies_.push_back(copy);  // nil, an array, a block: printed as nothing
+        }
+    }
+    PageJob job;
+    job.firstCell = firstCell;
+    job.at = pending_.size();
+    job.tpl = tpl;
+    job.page = &page;
+    job.shape = shape;
+    if (options.numberFormatter) job.numbers = shapes.numbers;
+    job.displayTexts = options.displayTexts;
+    job.margin = options.margin;
+    size_t lines = shape->lines;
+    if (lines > 1 && shape->lastEmpty) {
+        --lines;
+        job.dropLastLine = true;
+    }
+    pageBytes_ += shape->fixedBytes + 2 * lines;
+    pages_.push_back(std::move(job));
+    added(lines);
+    return true;
+}
+
 bool PrintDevice::lineAt(int row, int col, std::string_view text) {
     if (row < 1) row = 1;
     if (col < 0) col = 0;
@@ -161,6 +496,11 @@ rt::Status PrintDevice::close() {
     if (!file_) return {};
     if (status_ && settings_.ejectAtClose && row_ > 0) eject();
     flush();
+    if (writer_) {
+        rt::Status written = writer_->finish();
+        writer_.reset();
+        if (status_) status_ = std::move(written);
+    }
     std::unique_ptr<AtomicFile> f = std::move(file_);
     if (keepExisting_) {
         f->discard();

@@ -15,11 +15,18 @@
 // Bytes go out exactly as given: code page 852 text, 437 line characters,
 // the emphasis strings of the run.  Lines end with CR LF, as the printers
 // of the family expect.
+//
+// A long print (past its first block) is written on a thread of the
+// device's own, which fills the template pages handed to it too: the run
+// goes on meanwhile.  A write that fails there is told by a later call
+// and by close(), and nothing of the print reaches its name.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/atomic_writes.h"
 #include "document/spooler.h"
@@ -74,6 +81,14 @@ public:
     // as line() prints of fillTextPage's text, made straight in the
     // device's buffer.
     bool templatePage(const TextTemplate::Page& page, const rt::Array& cells, const TextFillOptions& options);
+    // The same, the page held by its template: a long print fills it on
+    // the thread that writes its blocks, from a copy of the cells it
+    // reads, where its lines are known before it is filled (the page and
+    // row count as at once).  The number formatter must give a copy of
+    // itself (NumberFormatter::clone) for that; texts of dates are made
+    // here.
+    bool templatePage(const std::shared_ptr<const TextTemplate>& tpl, const TextTemplate::Page& page,
+                      const rt::Array& cells, const TextFillOptions& options);
     // Ends the current page.
     bool eject();
     // Ends the print: the last page as p_eject says, the file in place under
@@ -102,10 +117,35 @@ private:
     // file when full.
     bool added(size_t lines);
 
+    // Writes a long print's blocks to its file on a thread of its own, in
+    // the order given, filling the pages handed over with them
+    // (print_device.cpp).
+    class BlockWriter;
+    // A page to be filled there, and where in the bytes it goes.
+    struct PageJob;
+    struct CellCopy;
+    struct Shapes;
+    // Hands the page over when it can be filled on the writer's thread.
+    bool handPage(const std::shared_ptr<const TextTemplate>& tpl, const TextTemplate::Page& page,
+                  const rt::Array& cells, const TextFillOptions& options);
+    // Whether the gathered bytes and pages make a block.
+    bool full() const;
+
     std::filesystem::path path_;
     PrintSettings settings_;
     std::unique_ptr<AtomicFile> file_;
+    // Made when the print outgrows its first block; ended (every block
+    // written) before the file is committed or dropped.
+    std::unique_ptr<BlockWriter> writer_;
     std::string pending_;  // printed, not yet handed to the file
+    // Pages handed over with pending_, each at its place in it, and about
+    // how many bytes they fill.
+    std::vector<PageJob> pages_;
+    std::vector<CellCopy> copies_;  // the cells they read...
+    std::string copyTexts_;         // ... and those cells' texts
+    size_t pageBytes_ = 0;
+    std::unique_ptr<Shapes> shapes_;  // of the pages handed over, by page
+    size_t blockBytes_;    // gathered before they go
     int page_ = 1;
     int row_ = 0;
     rt::Status status_;  // the first failure of a write

@@ -1,5 +1,6 @@
 #include "document/text_template.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -277,6 +278,11 @@ void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& 
 
 std::string_view NumberFormatter::trimmedText(double n) { return rt::trimView(text(n)); }
 
+NumberFormatter::NumberFormatter() {
+    static std::atomic<uint64_t> lastId{0};
+    id_ = ++lastId;
+}
+
 rt::Result<TextTemplate> TextTemplate::parse(std::string_view text) {
     TextTemplate t;
     size_t pos = 0;
@@ -441,7 +447,9 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
     filled.lastEmpty = plan.lastEmpty;
     filled.splitsLines = plan.fixedSplits;
     static thread_local std::string scratch;
-    static const rt::Value kNil;
+    // Never destroyed: a long print fills its pages on a thread of its own,
+    // which a program ending in the middle of a print does not wait for.
+    static const rt::Value& kNil = *new rt::Value();
     // What every cell reads, held here: the page's bytes are written
     // through a char pointer, which may alias anything, so that the
     // vector's bounds and the options would otherwise be read again after
@@ -524,6 +532,25 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
         if (&step == &plan.steps[plan.steps.size() - 2] && plan.lastInCell) filled.lastEmpty = end == lineStart;
     }
     return filled;
+}
+
+PageShape pageShape(const TextTemplate::Page& page) {
+    const PagePlan plan(page, 0, "\n");
+    PageShape shape;
+    for (const PagePlan::Step& step : plan.steps) {
+        if (!step.hasField) continue;
+        const TextTemplate::Field& f = step.field;
+        shape.cells.push_back(f.cell);
+        if (f.groszeCell) shape.cells.push_back(f.groszeCell);
+        if (f.pairGrosze && f.cell > 1) shape.cells.push_back(f.cell - 1);
+    }
+    std::sort(shape.cells.begin(), shape.cells.end());
+    shape.cells.erase(std::unique(shape.cells.begin(), shape.cells.end()), shape.cells.end());
+    shape.lines = page.lines.size();
+    shape.lastEmpty = plan.lastEmpty;
+    shape.fixedBytes = plan.fixedSize;
+    shape.linesKnown = !plan.lastInCell && plan.bytes.find('\r') == std::string::npos;
+    return shape;
 }
 
 std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const rt::Array& cells,

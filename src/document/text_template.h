@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,8 +84,18 @@ public:
         return trimmedText(n);
     }
 
+    // A formatter of its own giving the same texts, for a page filled on
+    // another thread; nullptr when this one cannot be copied so.
+    virtual std::unique_ptr<NumberFormatter> clone() const { return nullptr; }
+    virtual ~NumberFormatter() = default;
+    // Given when the formatter is made, never the same twice in a process:
+    // one made again in the same place is told from the one before.
+    uint64_t id() const { return id_; }
+
 protected:
-    ~NumberFormatter() = default;
+    NumberFormatter();
+    NumberFormatter(const NumberFormatter&) = delete;
+    NumberFormatter& operator=(const NumberFormatter&) = delete;
     // A trimmed text kept by the bits of its number; `data` null: none.
     // The text must stay where it is until the entry is changed.
     struct KeptText {
@@ -96,6 +107,9 @@ protected:
     static size_t keptSlot(uint64_t bits) { return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58); }
     // A table of kKeptTexts entries the formatter fills, or none.
     KeptText* kept_ = nullptr;
+
+private:
+    uint64_t id_;
 };
 
 struct TextFillOptions {
@@ -128,5 +142,19 @@ struct FilledLines {
 // one too): the text print made straight in the buffer it is printed from.
 FilledLines appendTextLines(std::string& out, const TextTemplate::Page& page, const rt::Array& cells,
                             const TextFillOptions& options, std::string_view lineEnd);
+
+// What a fill of a page reads, and what it gives where no text it reads
+// holds a line end, known before the cells are: a page filled on another
+// thread has its lines counted on the caller's.
+struct PageShape {
+    std::vector<size_t> cells;  // the cells the page reads (1-based), ascending, each once
+    // Whether the lines are known without the cells: no carriage return in
+    // the page's fixed text, and its last line not ended by a cell.
+    bool linesKnown = false;
+    size_t lines = 0;        // as appendTextLines counts them...
+    bool lastEmpty = false;  // ... and whether the last holds nothing
+    size_t fixedBytes = 0;   // the bytes of its fixed text, line ends included
+};
+PageShape pageShape(const TextTemplate::Page& page);
 
 }  // namespace document

@@ -305,7 +305,11 @@ TEST_F(AtomicFileTest, AWriteFailureIsNeverACommit) {
              auto dev = document::PrintDevice::open(dir_, "t", {});
              if (!dev) return false;
              for (int i = 0; i < 8000; ++i) (*dev)->line("a line of the print");
-             return !(*dev)->line("after the failure") && !(*dev)->close();
+             // Its blocks are written on a thread of its own: a later line
+             // is refused once the failure is known, long before 8 MB.
+             bool refused = false;
+             for (int i = 0; i < 400000 && !refused; ++i) refused = !(*dev)->line("after the failure");
+             return refused && !(*dev)->close();
          }},
     };
     for (const auto& [what, run] : cases) {

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,7 +85,9 @@ TEST(PrintDevice, ALongPrintComesOutWhole) {
     ASSERT_TRUE(opened);
     auto dev = std::move(opened).value();
     std::string expected;
-    for (int i = 1; i <= 20000; ++i) {
+    // Some 9 MB: past the first block, its blocks go to the device's own
+    // thread, more of them than may wait at once.
+    for (int i = 1; i <= 200000; ++i) {
         const std::string text = "wiersz " + std::to_string(i) + std::string(static_cast<size_t>(i % 70), '.');
         ASSERT_TRUE(dev->line(text));
         if (i > 1 && (i - 1) % 60 == 0) expected += "\f";
@@ -252,5 +255,75 @@ TEST(PrintDevice, ATemplatePageIsPrintedAsItsFilledText) {
                 EXPECT_EQ(readFile(dir.path / "DIRECT.prn"), readFile(dir.path / "TEXT.prn"));
             }
         }
+    }
+}
+
+// A long print fills its pages on the thread that writes its blocks, from
+// copies of the cells: the print is the one its filled texts give, page
+// for page, and its pages and rows are counted as at once.  Pages whose
+// lines the cells decide (a line feed or carriage return in a text, a
+// last line ended by a cell, a carriage return in the template) are
+// filled at once in their place among the others.
+TEST(PrintDevice, PagesFilledOnTheWritersThreadAreTheSame) {
+    // Numbers in angle brackets and a copy of itself, as the run's picture.
+    struct Angled final : document::NumberFormatter {
+        std::string buf;
+        std::string_view text(double n) override { return buf = " <" + std::to_string(static_cast<long>(n)) + "> "; }
+        std::unique_ptr<document::NumberFormatter> clone() const override { return std::make_unique<Angled>(); }
+    };
+    const std::vector<const char*> templates = {
+        "page 1\n|A {1} {4}\n|  {2:6R},{3:02} |{5=1}{5=2}\n|\n|B {1:12C}.\n|== koniec ==\n|\n",
+        "page 1\n|{1}\n|{2}   \n|   \n",
+        "page 1\n|x{3}\r\r\n|{1}\n",
+        "page 1\n|{4:10} i {6}\n",
+    };
+    std::vector<std::shared_ptr<const document::TextTemplate>> tpls;
+    for (const char* text : templates) {
+        auto t = document::TextTemplate::parse(text);
+        ASSERT_TRUE(t) << t.message();
+        tpls.push_back(std::make_shared<const document::TextTemplate>(std::move(*t)));
+    }
+    const std::vector<rt::Array> cellSets = {
+        {rt::Value(std::string("Pl`atnik")), rt::Value(-0.0), rt::Value(-40.0), rt::Value(rt::Date::fromYmd(2024, 3, 1)),
+         rt::Value(std::string("@2")), rt::Value(true)},
+        {rt::Value(std::string("a\nb")), rt::Value(12.0), rt::Value(5.0), rt::Value(), rt::Value(std::string("@1"))},
+        {rt::Value(std::string()), rt::Value(std::string("  ")), rt::Value(std::string("e\r"))},
+        {rt::Value(std::string("Kowalski Jan, ul. Dl`uga 7")), rt::Value(1234567.0), rt::Value(99.0),
+         rt::Value(rt::Date()), rt::Value(3.0), rt::Value(false)},
+    };
+    for (int pageLength : {0, 7, 60}) {
+        SCOPED_TRACE("page length " + std::to_string(pageLength));
+        TempDir dir;
+        document::PrintSettings s;
+        s.pageLength = pageLength;
+        auto handed = std::move(document::PrintDevice::open(dir.path, "HANDED", s)).value();
+        auto viaText = std::move(document::PrintDevice::open(dir.path, "TEXT", s)).value();
+        Angled numbers, numbersText;
+        for (int round = 0; round < 10000; ++round) {
+            const size_t k = static_cast<size_t>(round) % (templates.size() * cellSets.size());
+            const auto& tpl = tpls[k % templates.size()];
+            const rt::Array& cells = cellSets[k / templates.size()];
+            document::TextFillOptions o;
+            o.margin = round % 3;
+            o.numberFormatter = round % 5 == 0 ? nullptr : &numbers;
+            ASSERT_TRUE(handed->templatePage(tpl, *tpl->page(1), cells, o));
+            o.numberFormatter = round % 5 == 0 ? nullptr : &numbersText;
+            ASSERT_TRUE(viaText->line(*document::fillTextPage(*tpl, 1, cells, o)));
+            if (round % 17 == 0) {
+                ASSERT_TRUE(handed->line("wiersz " + std::to_string(round)));
+                ASSERT_TRUE(viaText->line("wiersz " + std::to_string(round)));
+            }
+            if (round % 29 == 0) {
+                ASSERT_TRUE(handed->eject());
+                ASSERT_TRUE(viaText->eject());
+            }
+            ASSERT_EQ(handed->row(), viaText->row()) << round;
+            ASSERT_EQ(handed->page(), viaText->page()) << round;
+        }
+        ASSERT_TRUE(handed->close());
+        ASSERT_TRUE(viaText->close());
+        const std::string printed = readFile(dir.path / "TEXT.prn");
+        EXPECT_GT(printed.size(), 256u * 1024);  // past the first block: its pages went to the thread
+        EXPECT_EQ(readFile(dir.path / "HANDED.prn"), printed);
     }
 }

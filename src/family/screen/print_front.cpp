@@ -154,8 +154,9 @@ rt::Status openDevice() {
 }
 
 bool deviceLine(const std::string& bytes) { return state().dev && state().dev->line(bytes); }
-bool devicePage(const document::TextTemplate::Page& page, const rt::Array& cells, const document::TextFillOptions& options) {
-    return state().dev && state().dev->templatePage(page, cells, options);
+bool devicePage(const std::shared_ptr<const document::TextTemplate>& tpl, const document::TextTemplate::Page& page,
+                const rt::Array& cells, const document::TextFillOptions& options) {
+    return state().dev && state().dev->templatePage(tpl, page, cells, options);
 }
 bool deviceEject() { return state().dev && state().dev->eject(); }
 

@@ -3,6 +3,7 @@
 // are thin readers over these).  The run's device variables (`urzadzenie`,
 // `dev_ll`, `dev_lp`, `dev_ss`, `rap_file`, `p_eject`) are read by name.
 
+#include <memory>
 #include <string>
 
 #include "document/spooler.h"
@@ -27,8 +28,10 @@ document::SpoolerConfig spoolerConfig();
 bool chooseDevice();
 rt::Status openDevice();
 bool deviceLine(const std::string& bytes);
-// A page of a text template filled from `cells` (document::PrintDevice::templatePage).
-bool devicePage(const document::TextTemplate::Page& page, const rt::Array& cells, const document::TextFillOptions& options);
+// A page of a text template filled from `cells` (document::PrintDevice::templatePage);
+// `tpl` holds the page.
+bool devicePage(const std::shared_ptr<const document::TextTemplate>& tpl, const document::TextTemplate::Page& page,
+                const rt::Array& cells, const document::TextFillOptions& options);
 bool deviceEject();
 // Closes the device (the screen device then shows the pages).
 rt::Status closeDevice();

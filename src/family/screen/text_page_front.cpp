@@ -46,10 +46,13 @@ bool plainCode(const std::string& code) {
 // are in the formatter's table of kept texts, found without a call.
 class NumberTexts final : public document::NumberFormatter {
 public:
-    explicit NumberTexts(std::string_view picture) : picture_(picture) { kept_ = keptTexts_.data(); }
-    NumberTexts(const NumberTexts&) = delete;
-    NumberTexts& operator=(const NumberTexts&) = delete;
+    explicit NumberTexts(std::string_view picture) : pictureText_(picture), picture_(picture) {
+        kept_ = keptTexts_.data();
+    }
     std::string_view text(double n) override { return entry(n).text; }
+    std::unique_ptr<document::NumberFormatter> clone() const override {
+        return std::make_unique<NumberTexts>(pictureText_);
+    }
     std::string_view trimmedText(double n) override {
         const Entry& e = entry(n);
         return std::string_view(e.text).substr(e.from, e.length);
@@ -84,6 +87,7 @@ private:
         keptTexts_[slot] = KeptText{bits, e.text.data() + e.from, e.length};
         return e;
     }
+    std::string pictureText_;
     NumberPicture picture_;
     std::array<Entry, kKeptTexts> entries_;
     std::array<KeptText, kKeptTexts> keptTexts_;
@@ -99,8 +103,11 @@ namespace {
 // The template of `code` and how its cells are written; nullptr after
 // telling why when there is no such template or it is malformed (`missing`
 // set when there is none).
-const document::TextTemplate* preparedTemplate(const std::string& code, const std::string& picture, bool displayTexts,
-                                          int margin, document::TextFillOptions& o, bool& missing) {
+const std::shared_ptr<const document::TextTemplate>& preparedTemplate(const std::string& code,
+                                                                       const std::string& picture, bool displayTexts,
+                                                                       int margin, document::TextFillOptions& o,
+                                                                       bool& missing) {
+    static const std::shared_ptr<const document::TextTemplate> none;
     missing = false;
     // A run prints the same pages for every employee: the template is
     // parsed once, and again only when its file changes; its path and the
@@ -116,7 +123,7 @@ const document::TextTemplate* preparedTemplate(const std::string& code, const st
         std::string name = rt::trim(code);
         if (!plainCode(name)) {
             missing = true;
-            return nullptr;
+            return none;
         }
         if (name != lastName || textTemplateDir() != lastDir) {
             lastDir = textTemplateDir();
@@ -131,13 +138,13 @@ const document::TextTemplate* preparedTemplate(const std::string& code, const st
     if (!held || run == 0 || run != heldRun) {
         held.reset();
         auto tpl = document::loadDataFileCached<document::TextTemplate>(file, "text template", &missing);
-        if (missing) return nullptr;
+        if (missing) return none;
         if (!tpl) {
             // The form as the clerk knows it, and the file to mend.
             message({rt::fromBackquote("Bl`e`dny wzorzec wydruku " + layoutName(name) + " (plik " + name + ".txt):"),
                      tpl.message()},
                     true, 0, 0);
-            return nullptr;
+            return none;
         }
         held = std::move(*tpl);
         heldRun = run;
@@ -151,7 +158,7 @@ const document::TextTemplate* preparedTemplate(const std::string& code, const st
         numbers.emplace(picture);
     }
     if (!picture.empty()) o.numberFormatter = &*numbers;
-    return held.get();
+    return held;
 }
 
 }  // namespace
@@ -167,7 +174,7 @@ rt::Value declarationPage(const std::string& code, int page, const rt::Array& ce
                           bool displayTexts, int margin) {
     document::TextFillOptions o;
     bool missing = false;
-    const document::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
+    const auto& tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
     if (!tpl) return rt::Value(false);
     auto text = document::fillTextPage(*tpl, page, cells, o);
     if (!text) return rt::Value(true);
@@ -178,7 +185,7 @@ void printDeclarationPage(const std::string& code, int page, const rt::Array& ce
                           bool displayTexts, int margin) {
     document::TextFillOptions o;
     bool missing = false;
-    const document::TextTemplate* tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
+    const auto& tpl = preparedTemplate(code, picture, displayTexts, margin, o, missing);
     if (!tpl) {
         deviceLine("brak pliku wzorcowego dla wydruku komputerowego");
         return;
@@ -188,7 +195,7 @@ void printDeclarationPage(const std::string& code, int page, const rt::Array& ce
         deviceLine(std::string());
         return;
     }
-    devicePage(*p, cells, o);
+    devicePage(tpl, *p, cells, o);
 }
 
 void registerTextPage(rt::Functions& f) {
