@@ -3,6 +3,7 @@
 
 #include <set>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <cerrno>
 #include <cmath>
@@ -212,15 +213,41 @@ void Table::collectKeys(Order& o, std::string& keys) {
     keys.clear();
     keys.reserve(static_cast<size_t>(count_) * o.shape.size);
     const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
-    std::string buf;
+    // The room of a chunk is kept for the thread and never cleared first:
+    // every byte used is read into it (an index is checked this way each
+    // time its table is opened).
+    // A key evaluated here that opened another table would check its
+    // indexes in a room of its own.
+    static thread_local std::unique_ptr<char[]> room;
+    static thread_local size_t roomSize = 0;
+    static thread_local bool roomInUse = false;
+    const size_t want = static_cast<size_t>(chunk) * rl;
+    std::unique_ptr<char[]> own;
+    char* buf;
+    if (roomInUse) {
+        own.reset(new char[want]);
+        buf = own.get();
+    } else {
+        if (roomSize < want) {
+            room.reset(new char[want]);
+            roomSize = want;
+        }
+        buf = room.get();
+    }
+    struct InUse {
+        bool mine;
+        ~InUse() {
+            if (mine) roomInUse = false;
+        }
+    } inUse{!roomInUse};
+    roomInUse = true;
     for (uint32_t first = 1; first <= count_; first += chunk) {
         uint32_t n = std::min(chunk, count_ - first + 1);
-        buf.resize(static_cast<size_t>(n) * rl);
-        dbf_.readExact(recOffset(first), buf.data(), buf.size());
+        dbf_.readExact(recOffset(first), buf, static_cast<size_t>(n) * rl);
         for (uint32_t k = 0; k < n; ++k) {
             // A key read straight from the bytes needs no record made current.
-            if (appendKeyFromBytes(o, buf.data() + static_cast<size_t>(k) * rl, keys)) continue;
-            rec_.assign(buf, static_cast<size_t>(k) * rl, rl);
+            if (appendKeyFromBytes(o, buf + static_cast<size_t>(k) * rl, keys)) continue;
+            rec_.assign(buf + static_cast<size_t>(k) * rl, rl);
             recno_ = first + k;
             eof_ = false;
             keys += keyOf(o);
