@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -30,11 +29,13 @@ constexpr size_t kHandedBlockBytes = 512 * 1024;
 
 struct PrintDevice::PageJob {
     size_t at = 0;  // its place in the bytes handed over with it
-    std::shared_ptr<const TextTemplate> tpl;  // holds the page
+    // The page, its shape and the copy of the run's formatter (used on the
+    // writer's thread alone), all kept by the device's Shapes while the
+    // device lives: no count of owners is changed for a page by the two
+    // threads.
     const TextTemplate::Page* page = nullptr;
-    std::shared_ptr<const PageShape> shape;
-    // The run's formatter's copy, used on the writer's thread alone.
-    std::shared_ptr<NumberFormatter> numbers;
+    const PageShape* shape = nullptr;
+    NumberFormatter* numbers = nullptr;
     bool displayTexts = true;
     int margin = 0;
     bool dropLastLine = false;  // its last line, empty, is not printed
@@ -51,18 +52,40 @@ struct PrintDevice::CellCopy {
     uint32_t from = 0, size = 0;  // a text's place in the texts
 };
 
-// The shapes of the pages handed over, and the copy of the run's number
-// formatter they are filled with.  A shape stays while the device lives.
+// The shapes of the pages handed over, the templates that hold those
+// pages and the copies of the run's number formatter they are filled
+// with: each kept while the device lives, for the pages handed over name
+// them.
 struct PrintDevice::Shapes {
-    std::vector<std::pair<uint64_t, std::shared_ptr<const PageShape>>> byPage;  // by the page's id
-    uint64_t numbersId = 0;  // the formatter copied last...
-    std::shared_ptr<NumberFormatter> numbers;  // ... and its copy
+    std::vector<std::pair<uint64_t, std::unique_ptr<const PageShape>>> byPage;  // by the page's id
+    std::vector<std::shared_ptr<const TextTemplate>> templates;
+    const TextTemplate* lastTemplate = nullptr;
+    uint64_t numbersId = 0;           // the formatter copied last...
+    NumberFormatter* numbers = nullptr;  // ... and its copy
+    std::vector<std::unique_ptr<NumberFormatter>> copies;
 
-    const std::shared_ptr<const PageShape>& of(const TextTemplate::Page& page) {
+    const PageShape& of(const TextTemplate::Page& page) {
         for (const auto& [id, shape] : byPage)
-            if (id == page.id) return shape;
-        byPage.emplace_back(page.id, std::make_shared<const PageShape>(pageShape(page)));
-        return byPage.back().second;
+            if (id == page.id) return *shape;
+        byPage.emplace_back(page.id, std::make_unique<const PageShape>(pageShape(page)));
+        return *byPage.back().second;
+    }
+    void keep(const std::shared_ptr<const TextTemplate>& tpl) {
+        if (tpl.get() == lastTemplate) return;
+        lastTemplate = tpl.get();
+        for (const auto& t : templates)
+            if (t == tpl) return;
+        templates.push_back(tpl);
+    }
+    // The copy of the formatter; nullptr when it gives none.
+    NumberFormatter* copyOf(const NumberFormatter& f) {
+        if (f.id() != numbersId) {
+            numbersId = f.id();
+            std::unique_ptr<NumberFormatter> copy = f.clone();
+            numbers = copy.get();
+            if (copy) copies.push_back(std::move(copy));
+        }
+        return numbers;
     }
 };
 
@@ -161,7 +184,7 @@ private:
             }
         }
         TextFillOptions o;
-        o.numberFormatter = job.numbers.get();
+        o.numberFormatter = job.numbers;
         o.displayTexts = job.displayTexts;
         o.margin = job.margin;
         appendTextLines(text_, *job.page, cells_, o, "\r\n");
@@ -408,67 +431,74 @@ bool PrintDevice::handPage(const std::shared_ptr<const TextTemplate>& tpl, const
     if (!writer_ || page.id == 0 || page.lines.empty() || !fits(page.lines.size())) return false;
     if (!shapes_) shapes_ = std::make_unique<Shapes>();
     Shapes& shapes = *shapes_;
-    if (options.numberFormatter && options.numberFormatter->id() != shapes.numbersId) {
-        shapes.numbers = options.numberFormatter->clone();
-        shapes.numbersId = options.numberFormatter->id();
-    }
-    if (options.numberFormatter && !shapes.numbers) return false;
-    const std::shared_ptr<const PageShape>& shape = shapes.of(page);
-    if (!shape->linesKnown) return false;
+    NumberFormatter* numbers = nullptr;
+    if (options.numberFormatter && !(numbers = shapes.copyOf(*options.numberFormatter))) return false;
+    const PageShape& shape = shapes.of(page);
+    if (!shape.linesKnown) return false;
+    // The copies made in place, one per cell the page reads (nil where
+    // there is no such cell, or it holds an array or a block: printed as
+    // nothing).
     const size_t firstCell = copies_.size(), firstText = copyTexts_.size();
-    auto text = [this](std::string_view t) {
-        CellCopy c;
-        c.kind = CellCopy::Kind::Text;
-        c.from = static_cast<uint32_t>(copyTexts_.size());
-        c.size = static_cast<uint32_t>(t.size());
+    copies_.resize(firstCell + shape.cells.size());
+    CellCopy* copy = copies_.data() + firstCell;
+    const rt::Value* const data = cells.data();
+    const size_t count = cells.size();
+    bool lineEnd = false;
+    auto text = [this](CellCopy& k, std::string_view t) {
+        k.kind = CellCopy::Kind::Text;
+        k.from = static_cast<uint32_t>(copyTexts_.size());
+        k.size = static_cast<uint32_t>(t.size());
         copyTexts_.append(t);
-        copies_.push_back(c);
     };
-    for (size_t c : shape->cells) {
-        const rt::Value* v = c <= cells.size() ? &cells[c - 1] : nullptr;
-        CellCopy copy;
-        if (!v) {
-            copies_.push_back(copy);  // past the cells: nil
-        } else if (v->isText()) {
+    for (size_t c : shape.cells) {
+        CellCopy& k = *copy++;
+        if (c > count) continue;
+        const rt::Value& v = data[c - 1];
+        switch (v.type()) {
+        case rt::Value::Type::Text: {
             // A line end in a text splits the page's lines: counted only
             // by filling it.
-            const std::string& t = v->asText();
-            if (std::memchr(t.data(), '\n', t.size()) || std::memchr(t.data(), '\r', t.size())) {
-                copies_.resize(firstCell);
-                copyTexts_.resize(firstText);
-                return false;
-            }
-            text(t);
-        } else if (v->isNumber()) {
-            copy.kind = CellCopy::Kind::Number;
-            copy.number = v->asNum();
-            copies_.push_back(copy);
-        } else if (v->isLogical()) {
-            copy.kind = CellCopy::Kind::Logical;
-            copy.number = v->asBool() ? 1 : 0;
-            copies_.push_back(copy);
-        } else if (v->isDate()) {
-            // As the fill writes it, under the date format set now.
-            text(rt::dtoc(v->asDate()));
-        } else {
-            copies_.push_back(copy);  // nil, an array, a block: printed as nothing
+            const std::string& t = v.asText();
+            for (char ch : t) lineEnd |= ch == '\n' || ch == '\r';
+            text(k, t);
+            break;
         }
+        case rt::Value::Type::Number:
+            k.kind = CellCopy::Kind::Number;
+            k.number = v.asNum();
+            break;
+        case rt::Value::Type::Logical:
+            k.kind = CellCopy::Kind::Logical;
+            k.number = v.asBool() ? 1 : 0;
+            break;
+        case rt::Value::Type::Date:
+            // As the fill writes it, under the date format set now.
+            text(k, rt::dtoc(v.asDate()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (lineEnd) {
+        copies_.resize(firstCell);
+        copyTexts_.resize(firstText);
+        return false;
     }
     PageJob job;
     job.firstCell = firstCell;
     job.at = pending_.size();
-    job.tpl = tpl;
+    shapes.keep(tpl);
     job.page = &page;
-    job.shape = shape;
-    if (options.numberFormatter) job.numbers = shapes.numbers;
+    job.shape = &shape;
+    job.numbers = numbers;
     job.displayTexts = options.displayTexts;
     job.margin = options.margin;
-    size_t lines = shape->lines;
-    if (lines > 1 && shape->lastEmpty) {
+    size_t lines = shape.lines;
+    if (lines > 1 && shape.lastEmpty) {
         --lines;
         job.dropLastLine = true;
     }
-    pageBytes_ += shape->fixedBytes + 2 * lines;
+    pageBytes_ += shape.fixedBytes + 2 * lines;
     pages_.push_back(std::move(job));
     added(lines);
     return true;
