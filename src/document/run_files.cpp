@@ -1,6 +1,7 @@
 #include "document/run_files.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace document {
 
@@ -12,24 +13,68 @@ RunFiles* g_current = nullptr;
 
 }  // namespace
 
-RunFiles::List::List() : index_(0, Hash{&names_}, Same{&names_}) {}
+uint32_t RunFiles::List::hashOf(std::string_view name) {
+    const size_t h = std::hash<std::string_view>()(name);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+const RunFiles::List::Slot* RunFiles::List::find(std::string_view name, uint32_t hash) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.place == 0) return nullptr;
+        if (s.hash == hash && names_[s.place - 1] == name) return &s;
+    }
+}
+
+void RunFiles::List::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.place == 0) continue;
+        size_t i = s.hash & mask;
+        while (slots_[i].place != 0) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+void RunFiles::List::rebuild() {
+    slots_.clear();
+    std::vector<std::string> names = std::move(names_);
+    names_.clear();
+    for (std::string& n : names) {
+        // Names are unique already: each goes to the first free slot.
+        if (2 * (names_.size() + 1) > slots_.size()) grow();
+        const uint32_t hash = hashOf(n);
+        const size_t mask = slots_.size() - 1;
+        size_t i = hash & mask;
+        while (slots_[i].place != 0) i = (i + 1) & mask;
+        names_.push_back(std::move(n));
+        slots_[i] = {hash, static_cast<uint32_t>(names_.size())};
+    }
+}
 
 bool RunFiles::List::add(std::string_view name) {
-    // One look-up: the name goes in first and out again when it was there.
+    const uint32_t hash = hashOf(name);
+    if (find(name, hash)) return false;
+    if (2 * (names_.size() + 1) > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].place != 0) i = (i + 1) & mask;
     names_.emplace_back(name);
-    if (index_.insert(static_cast<uint32_t>(names_.size() - 1)).second) return true;
-    names_.pop_back();
-    return false;
+    slots_[i] = {hash, static_cast<uint32_t>(names_.size())};
+    return true;
 }
 
 bool RunFiles::List::remove(std::string_view name) {
-    const auto at = index_.find(name);
-    if (at == index_.end()) return false;
+    const Slot* at = find(name, hashOf(name));
+    if (!at) return false;
     // Rare (a file that could not be written after all): the places after
     // it move, so the index is made again.
-    names_.erase(names_.begin() + *at);
-    index_.clear();
-    for (uint32_t i = 0; i < names_.size(); ++i) index_.insert(i);
+    names_.erase(names_.begin() + (at->place - 1));
+    rebuild();
     return true;
 }
 

@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace document {
@@ -58,34 +57,32 @@ private:
     // One kind's files in the order they came in, for the run's end, and
     // beside them the places of the names, which answer "already noted?"
     // for a run of tens of thousands of files without walking the list.
-    // A file costs the run its name's text and a place in the index: the
+    // A file costs the run its name's text and a slot in the index: the
     // run's own thread notes every declaration it hands over.
     class List {
     public:
-        List();
-        List(const List&) = delete;
-        List& operator=(const List&) = delete;
         bool add(std::string_view name);     // false when noted already
         bool remove(std::string_view name);  // false when not noted
-        bool has(std::string_view name) const { return index_.count(name) > 0; }
+        bool has(std::string_view name) const { return find(name, hashOf(name)) != nullptr; }
         const std::vector<std::string>& names() const { return names_; }
 
     private:
+        // A slot of the index: the name's hash and its place in names_
+        // plus one (0: an empty slot).  Open addressing over a power of
+        // two of slots, at most half of them used: no node made for a name,
+        // and a look-up compares names only where the hashes agree.
+        struct Slot {
+            uint32_t hash = 0;
+            uint32_t place = 0;
+        };
+        static uint32_t hashOf(std::string_view name);
+        const Slot* find(std::string_view name, uint32_t hash) const;
+        // Room for one more name; every slot placed again by its hash.
+        void grow();
+        void rebuild();
+
         std::vector<std::string> names_;
-        struct Hash {
-            using is_transparent = void;
-            const std::vector<std::string>* names;
-            size_t operator()(uint32_t at) const { return std::hash<std::string_view>()((*names)[at]); }
-            size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-        };
-        struct Same {
-            using is_transparent = void;
-            const std::vector<std::string>* names;
-            bool operator()(uint32_t a, uint32_t b) const { return a == b || (*names)[a] == (*names)[b]; }
-            bool operator()(std::string_view name, uint32_t at) const { return name == (*names)[at]; }
-            bool operator()(uint32_t at, std::string_view name) const { return name == (*names)[at]; }
-        };
-        std::unordered_set<uint32_t, Hash, Same> index_;
+        std::vector<Slot> slots_;
     };
     std::array<List, kFileKinds> written_, kept_;
     RunFiles* outer_;

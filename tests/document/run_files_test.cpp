@@ -26,6 +26,14 @@ TEST(RunFiles, NotesEachFileOnceInOrderAndMovesItBetweenWrittenAndKept) {
     EXPECT_EQ(run.files(FileKind::EDeclaration)[7], "E/8.xml");
     document::noteNotWritten(FileKind::EDeclaration, "E/7.xml");  // twice: nothing more goes
     EXPECT_EQ(run.count(FileKind::EDeclaration), 29999u);
+    // Every other file is still known as written after one went, and the
+    // one that went is noted anew, at the end.
+    for (int i = 0; i < 30000; ++i)
+        ASSERT_EQ(run.wrote("E/" + std::to_string(i) + ".xml"), i != 7) << i;
+    document::noteWritten(FileKind::EDeclaration, "E/7.xml");
+    EXPECT_EQ(run.count(FileKind::EDeclaration), 30000u);
+    EXPECT_EQ(run.files(FileKind::EDeclaration).back(), "E/7.xml");
+    document::noteNotWritten(FileKind::EDeclaration, "E/7.xml");
 
     document::noteKept(FileKind::TextPrint, "W/rozlicz.prn");
     document::noteKept(FileKind::TextPrint, "W/rozlicz.prn");
