@@ -856,6 +856,7 @@ private:
     static constexpr size_t kMaxQueued = 64;
     static constexpr size_t kMaxQueuedBytes = 16u << 20;
     static constexpr size_t kWakeEvery = 16;
+    static constexpr size_t kTakeAtOnce = 4;
 
     struct Job {
         std::string target;  // made a path on the writer's thread
@@ -899,6 +900,39 @@ private:
         room_.notify_all();
     }
 
+    // The jobs a thread took together, each with how its write ended: one
+    // hold of each guard for them all.
+    void finished(std::vector<Job>& jobs, std::vector<std::optional<BackgroundWriteFailure>>& failures) {
+        {
+            std::lock_guard<std::mutex> g(targetsGuard_);
+            for (const Job& job : jobs) targets_.erase(job.target);
+        }
+        unfinished_ -= jobs.size();
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            if (!failures[i]) continue;
+            failures_.push_back({std::move(*failures[i]), jobs[i].sequence});
+            failureCount_.store(failures_.size(), std::memory_order_release);
+        }
+        room_.notify_all();
+    }
+
+    // A few jobs at once while many wait, one otherwise: the queue's guard,
+    // which the run takes for every file it hands over, is taken the less
+    // often by the writers, while every thread still gets its share.
+    bool takeJobs(std::vector<Job>& taken) {
+        taken.clear();
+        if (jobs_.empty()) return false;
+        const size_t most = std::clamp<size_t>(jobs_.size() / (2 * std::max(1u, workers_)), 1, kTakeAtOnce);
+        for (size_t i = 0; i < most; ++i) {
+            taken.push_back(std::move(jobs_.front()));
+            jobs_.pop_front();
+            queuedBytes_ -= taken.back().bytes;
+        }
+        room_.notify_all();
+        if (jobs_.size() >= kWakeEvery && idle_ > 0) wake_.notify_one();
+        return true;
+    }
+
     bool takeJob(Job& job) {
         if (jobs_.empty()) return false;
         job = std::move(jobs_.front());
@@ -925,9 +959,10 @@ private:
 
     void work() {
         std::unique_lock<std::mutex> lock(guard_);
+        std::vector<Job> taken;
+        std::vector<std::optional<BackgroundWriteFailure>> failures;
         for (;;) {
-            Job job;
-            if (!takeJob(job)) {
+            if (!takeJobs(taken)) {
                 if (!wake_.wait_for(lock, std::chrono::milliseconds(500), [&] { return !jobs_.empty() || stop_; }) ||
                     jobs_.empty()) {
                     --idle_;
@@ -938,9 +973,15 @@ private:
             }
             --idle_;
             lock.unlock();
-            auto failure = writeJob(job);
+            failures.clear();
+            for (Job& job : taken) {
+                failures.push_back(writeJob(job));
+                // Its bytes go now, outside the guard.
+                job.data = std::string();
+                job.document.reset();
+            }
             lock.lock();
-            finished(job, std::move(failure));
+            finished(taken, failures);
             ++idle_;
         }
     }
