@@ -63,17 +63,18 @@ public:
         if (i == 0 || i > d_.size() || !d_[i - 1].isText()) return nullptr;
         return &d_[i - 1].asText();
     }
-    // The amount of a pair (whole złoty, grosze), exact; nullopt when
-    // either cell is not a number.
-    std::optional<rt::Money> pair(size_t i) const {
+    // The amount of a pair (whole złoty, grosze), exact, into `m`; false
+    // when either cell is not a number.
+    bool pair(size_t i, rt::Money& m) const {
         const rt::Value& zl = (*this)[i];
         const rt::Value& gr = (*this)[i + 1];
-        if (!zl.isNumber() || !gr.isNumber()) return std::nullopt;
-        return moneyOfParts(zl.asNum(), gr.asNum());
+        if (!zl.isNumber() || !gr.isNumber()) return false;
+        m = moneyOfParts(zl.asNum(), gr.asNum());
+        return true;
     }
     bool nonZeroPair(size_t i) const {
-        auto m = pair(i);
-        return m && !m->isZero();
+        rt::Money m;
+        return pair(i, m) && !m.isZero();
     }
 
 private:
@@ -95,20 +96,24 @@ void writePosition(XmlSteps& b, const Cells& cells, const Pit11Edition& edition,
         return;
     }
     const bool numericRule = p.rule == XmlPosition::Rule::Numeric;
-    std::optional<double> value;
+    double value = 0.0;
+    bool written = false;
     if (p.kind == Kind::Pair) {
-        if (auto m = cells.pair(c); m && (numericRule || !m->isZero())) value = m->toDouble();
+        rt::Money m;
+        if (cells.pair(c, m) && (numericRule || !m.isZero())) {
+            value = m.toDouble();
+            written = true;
+        }
     } else if (cells.numeric(c) && (numericRule || cells[c].asNum() != 0)) {
         value = cells[c].asNum();
+        written = true;
     }
-    // An edition that writes every position writes a missing amount as 0.
-    if (!value && edition.xmlEveryPosition) value = 0.0;
-    if (!value) {
-        const bool fill = (p.fill == Fill::CostOption && costOption) ||
-                          (p.fill == Fill::PairNonZero && cells.nonZeroPair(static_cast<size_t>(p.fillCell)));
-        if (fill) value = 0.0;
-    }
-    if (value) b.number(name, *value, 10, true);
+    // An edition that writes every position writes a missing amount as 0;
+    // so do the positions filled where the cost option or another pair is.
+    if (!written)
+        written = edition.xmlEveryPosition || (p.fill == Fill::CostOption && costOption) ||
+                  (p.fill == Fill::PairNonZero && cells.nonZeroPair(static_cast<size_t>(p.fillCell)));
+    if (written) b.number(name, value, 10, true);
 }
 
 // The taxpayer (Podmiot2): the person, the foreign identification and
