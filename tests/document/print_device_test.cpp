@@ -327,3 +327,19 @@ TEST(PrintDevice, PagesFilledOnTheWritersThreadAreTheSame) {
         EXPECT_EQ(readFile(dir.path / "HANDED.prn"), printed);
     }
 }
+
+// A print the clerk chose not to let replace the file there goes nowhere:
+// the file stays as it was, short print or long (one written on the
+// device's own thread), and nothing else is left in the directory.
+TEST(PrintDevice, APrintThatKeepsTheFileThereLeavesItAsItWas) {
+    for (int lines : {10, 20000}) {
+        SCOPED_TRACE(lines);
+        TempDir dir;
+        { std::ofstream(dir.path / "rozlicz.prn", std::ios::binary) << "the clerk's own print"; }
+        auto dev = std::move(document::PrintDevice::open(dir.path, "rozlicz", {}, true)).value();
+        for (int i = 0; i < lines; ++i) ASSERT_TRUE(dev->line("wiersz " + std::to_string(i)));
+        EXPECT_TRUE(dev->close());
+        EXPECT_EQ(readFile(dir.path / "rozlicz.prn"), "the clerk's own print");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    }
+}
