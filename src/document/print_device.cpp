@@ -318,25 +318,22 @@ bool PrintDevice::full() const {
 }
 
 bool PrintDevice::flush() {
-    if ((pending_.empty() && pages_.empty()) || !status_) {
-        pending_.clear();
-        pages_.clear();
-        copies_.clear();
-        copyTexts_.clear();
-        pageBytes_ = 0;
-        return status_.isOk();
-    }
-    // A print that fills its first block is a long one: its blocks go to
-    // a thread of their own from here on (written here when none starts).
-    if (!writer_ && pending_.size() >= kBlockBytes) {
-        try {
-            writer_ = std::make_unique<BlockWriter>(*file_);
-            blockBytes_ = kHandedBlockBytes;
-        } catch (const std::system_error&) {
+    if ((!pending_.empty() || !pages_.empty()) && status_) {
+        // A print that fills its first block is a long one: its blocks go
+        // to a thread of their own from here on (written here when none
+        // starts).
+        if (!writer_ && pending_.size() >= kBlockBytes) {
+            try {
+                writer_ = std::make_unique<BlockWriter>(*file_);
+                blockBytes_ = kHandedBlockBytes;
+            } catch (const std::system_error&) {
+            }
         }
+        if (writer_) status_ = writer_->hand(pending_, pages_, copies_, copyTexts_);
+        else status_ = file_->write(pending_);
     }
-    if (writer_) status_ = writer_->hand(pending_, pages_, copies_, copyTexts_);
-    else status_ = file_->write(pending_);
+    // What was handed over comes back empty; after a failure what was
+    // gathered goes.
     pending_.clear();
     pages_.clear();
     copies_.clear();
