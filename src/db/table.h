@@ -497,6 +497,10 @@ private:
     // The key of every record, 1 to the count, laid end to end (the record
     // buffer and pointer are left anywhere: the caller puts them back).
     void collectKeys(Order& o, std::string& keys);
+    // The same for a large table whose keys are read straight from the
+    // records' bytes, in stretches on a few threads; false (nothing done)
+    // when it is not such a table.
+    bool collectKeysInStretches(const Order& o, std::string& keys) const;
     // "" when the order answers for the table's records: one entry for each
     // record, with the key the record gives, in key and record order; else
     // a sentence naming the index and the table that says why not.

@@ -4,6 +4,10 @@
 #include <set>
 #include <algorithm>
 #include <memory>
+#include <system_error>
+#include <vector>
+#include <exception>
+#include <thread>
 #include <optional>
 #include <cerrno>
 #include <cmath>
@@ -205,7 +209,59 @@ static char fastType(const std::vector<KeyPart>& parts, const DbfHeader& h) {
     return 'C';
 }
 
+bool Table::collectKeysInStretches(const Order& o, std::string& keys) const {
+    // A table of a few megabytes and more (an archive of thousands of
+    // employees, read in full each time it is opened): the reads and the
+    // keys of its stretches are made at once.  Keys read from the bytes
+    // need nothing of the table but its header, which nobody changes here.
+    constexpr uint64_t kBytesForStretches = 4u << 20;
+    const size_t rl = hdr_.recordLen;
+    if (o.fastParts.empty() && o.numField < 0) return false;
+    if (static_cast<uint64_t>(count_) * rl < kBytesForStretches) return false;
+    const unsigned stretches = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    if (stretches < 2) return false;
+    const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
+    std::vector<std::string> parts(stretches);
+    std::vector<std::exception_ptr> failures(stretches);
+    auto stretch = [&](unsigned s) {
+        try {
+            const uint32_t first = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count_) * s / stretches);
+            const uint32_t last = static_cast<uint32_t>(static_cast<uint64_t>(count_) * (s + 1) / stretches);
+            if (last < first) return;
+            std::unique_ptr<char[]> buf(new char[static_cast<size_t>(chunk) * rl]);
+            std::string& out = parts[s];
+            out.reserve(static_cast<size_t>(last - first + 1) * o.shape.size);
+            for (uint32_t at = first; at <= last; at += chunk) {
+                const uint32_t n = std::min(chunk, last - at + 1);
+                dbf_.readExact(recOffset(at), buf.get(), static_cast<size_t>(n) * rl);
+                for (uint32_t k = 0; k < n; ++k) appendKeyFromBytes(o, buf.get() + static_cast<size_t>(k) * rl, out);
+            }
+        } catch (...) {
+            failures[s] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    std::vector<unsigned> here{0};
+    for (unsigned s = 1; s < stretches; ++s) {
+        try {
+            threads.emplace_back(stretch, s);
+        } catch (const std::system_error&) {
+            here.push_back(s);  // no thread to be had: read here
+        }
+    }
+    for (unsigned s : here) stretch(s);
+    for (std::thread& t : threads) t.join();
+    // A read that failed is told as it would be read in one go: the first.
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
+    keys.clear();
+    keys.reserve(static_cast<size_t>(count_) * o.shape.size);
+    for (const std::string& part : parts) keys += part;
+    return true;
+}
+
 void Table::collectKeys(Order& o, std::string& keys) {
+    if (collectKeysInStretches(o, keys)) return;
     // Straight through the file in large reads: no cache is needed, nor
     // filled.  (The record buffer is left as it stands by a key read from
     // the bytes; the callers put it back either way.)

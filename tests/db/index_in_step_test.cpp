@@ -5,6 +5,7 @@
 // can be written, refused with why when it cannot; a sound one is left as
 // it is, whatever its keys are made of.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -326,5 +327,84 @@ TEST_F(IndexInStep, KeysInCapitalsAreTheEvaluatorsKeys) {
             EXPECT_EQ(key.eval().asText(), want.asText()) << keys[i] << " record " << r;
         }
         t.clearIndexes();
+    }
+}
+
+// A table of several megabytes is checked in stretches read at once, its
+// keys made from the bytes: a sound index is left as it is, with keys of
+// fields, of capitals and of a number; a key changed behind the index in
+// the first or the last stretch, or a record cut off the end, is found as
+// in a small table, and the index rebuilt.
+TEST_F(IndexInStep, ALargeTableIsCheckedInStretches) {
+    constexpr int kRecords = 20000;  // of 262 bytes: 5 MB
+    auto keyOf = [](int i) {
+        char k[8];
+        std::snprintf(k, sizeof k, "%05d", (i * 7919) % kRecords);
+        return std::string(k);
+    };
+    auto makeLarge = [&] {
+        auto& t = make("t", {F("K", 'C', 5), F("N", 'N', 6), F("PAD", 'C', 250)});
+        for (int i = 0; i < kRecords; ++i) {
+            t.appendBlank();
+            t.put("K", rt::Value(keyOf(i)));
+            t.put("N", rt::Value(static_cast<double>(i % 1000)));
+            t.put("PAD", rt::Value(std::string("wiersz ") + std::to_string(i)));
+        }
+        t.createIndex(path("t"), "K");
+        t.createIndex(path("u"), "UPPER(PAD)+K");
+        t.createIndex(path("n"), "N");
+        db::areas().closeAll();
+    };
+    // Record r's key field (bytes 1 to 5 of the record) given another key.
+    auto changeKey = [this](uint32_t r, const std::string& key) {
+        std::string b = readFile(path("t.dbf"));
+        b.replace(rd16(b, 8) + static_cast<size_t>(r - 1) * rd16(b, 10) + 1, 5, key);
+        writeFile(path("t.dbf"), b);
+    };
+    makeLarge();
+    ASSERT_GT(readFile(path("t.dbf")).size(), size_t{4} << 20);
+    for (OpenMode mode : {OpenMode::Exclusive, OpenMode::Shared, OpenMode::ReadOnly}) {
+        ASSERT_TRUE(db::areas().use(path("t.dbf"), "T", mode, -1));
+        for (const char* index : {"t.ntx", "u.ntx", "n.ntx"}) {
+            std::string why = "x";
+            ASSERT_TRUE(db::areas().cur().addIndex(path(index), &why)) << index;
+            EXPECT_EQ(why, "") << index;
+        }
+        db::areas().closeAll();
+    }
+    const std::vector<std::pair<uint32_t, const char*>> cases = {
+        {2, "klucz rekordu 2 ro`x`ni sie` od zapisanego w indeksie"},
+        {kRecords - 3, "klucz rekordu 19997 ro`x`ni sie` od zapisanego w indeksie"},
+    };
+    for (const auto& [record, told] : cases) {
+        SCOPED_TRACE(record);
+        changeKey(record, "zzzzz");
+        std::string why;
+        ASSERT_TRUE(open(OpenMode::Exclusive, &why));
+        EXPECT_NE(why.find(rt::fromBackquote(told)), std::string::npos) << why;
+        db::Table& t = db::areas().cur();
+        EXPECT_TRUE(t.seek(rt::Value(std::string("zzzzz")), false));
+        EXPECT_EQ(t.recNo(), record);
+        db::areas().closeAll();
+        ASSERT_TRUE(open(OpenMode::Exclusive, &why));
+        EXPECT_EQ(why, "");
+        db::areas().closeAll();
+        changeKey(record, keyOf(static_cast<int>(record) - 1));
+        ASSERT_TRUE(open(OpenMode::Exclusive, &why));  // rebuilt once more, to the key it had
+        db::areas().closeAll();
+    }
+    {   // The table cut short by a record: the counts differ.
+        std::string b = readFile(path("t.dbf"));
+        const uint32_t n = rd32(b, 4);
+        b.resize(rd16(b, 8) + static_cast<size_t>(n - 1) * rd16(b, 10));
+        b += '\x1A';
+        wr32(b, 4, n - 1);
+        writeFile(path("t.dbf"), b);
+        std::string why;
+        ASSERT_TRUE(open(OpenMode::Exclusive, &why));
+        EXPECT_NE(why.find(rt::fromBackquote("liczba kluczy (20000) ro`x`ni sie` od liczby rekordo`w (19999)")),
+                  std::string::npos)
+            << why;
+        db::areas().closeAll();
     }
 }
