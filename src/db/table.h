@@ -501,6 +501,10 @@ private:
     // records' bytes, in stretches on a few threads; false (nothing done)
     // when it is not such a table.
     bool collectKeysInStretches(const Order& o, std::string& keys) const;
+    // Calls each(record, its bytes) for records first to last, read in
+    // large pieces straight from the file.
+    template <class Each>
+    void forEachRecordBytes(uint32_t first, uint32_t last, Each&& each) const;
     // "" when the order answers for the table's records: one entry for each
     // record, with the key the record gives, in key and record order; else
     // a sentence naming the index and the table that says why not.

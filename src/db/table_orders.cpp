@@ -209,18 +209,31 @@ static char fastType(const std::vector<KeyPart>& parts, const DbfHeader& h) {
     return 'C';
 }
 
+template <class Each>
+void Table::forEachRecordBytes(uint32_t first, uint32_t last, Each&& each) const {
+    // Straight through the file in large reads: no cache is needed, nor
+    // filled.  The room is not cleared first: every byte used is read into
+    // it.
+    const size_t rl = hdr_.recordLen;
+    const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
+    std::unique_ptr<char[]> buf(new char[static_cast<size_t>(chunk) * rl]);
+    for (uint32_t at = first; at <= last; at += chunk) {
+        const uint32_t n = std::min(chunk, last - at + 1);
+        dbf_.readExact(recOffset(at), buf.get(), static_cast<size_t>(n) * rl);
+        for (uint32_t k = 0; k < n; ++k) each(at + k, buf.get() + static_cast<size_t>(k) * rl);
+    }
+}
+
 bool Table::collectKeysInStretches(const Order& o, std::string& keys) const {
     // A table of a few megabytes and more (an archive of thousands of
     // employees, read in full each time it is opened): the reads and the
     // keys of its stretches are made at once.  Keys read from the bytes
     // need nothing of the table but its header, which nobody changes here.
     constexpr uint64_t kBytesForStretches = 4u << 20;
-    const size_t rl = hdr_.recordLen;
     if (o.fastParts.empty() && o.numField < 0) return false;
-    if (static_cast<uint64_t>(count_) * rl < kBytesForStretches) return false;
+    if (static_cast<uint64_t>(count_) * hdr_.recordLen < kBytesForStretches) return false;
     const unsigned stretches = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
     if (stretches < 2) return false;
-    const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
     std::vector<std::string> parts(stretches);
     std::vector<std::exception_ptr> failures(stretches);
     auto stretch = [&](unsigned s) {
@@ -228,14 +241,9 @@ bool Table::collectKeysInStretches(const Order& o, std::string& keys) const {
             const uint32_t first = 1 + static_cast<uint32_t>(static_cast<uint64_t>(count_) * s / stretches);
             const uint32_t last = static_cast<uint32_t>(static_cast<uint64_t>(count_) * (s + 1) / stretches);
             if (last < first) return;
-            std::unique_ptr<char[]> buf(new char[static_cast<size_t>(chunk) * rl]);
             std::string& out = parts[s];
             out.reserve(static_cast<size_t>(last - first + 1) * o.shape.size);
-            for (uint32_t at = first; at <= last; at += chunk) {
-                const uint32_t n = std::min(chunk, last - at + 1);
-                dbf_.readExact(recOffset(at), buf.get(), static_cast<size_t>(n) * rl);
-                for (uint32_t k = 0; k < n; ++k) appendKeyFromBytes(o, buf.get() + static_cast<size_t>(k) * rl, out);
-            }
+            forEachRecordBytes(first, last, [&](uint32_t, const char* bytes) { appendKeyFromBytes(o, bytes, out); });
         } catch (...) {
             failures[s] = std::current_exception();
         }
@@ -262,53 +270,19 @@ bool Table::collectKeysInStretches(const Order& o, std::string& keys) const {
 
 void Table::collectKeys(Order& o, std::string& keys) {
     if (collectKeysInStretches(o, keys)) return;
-    // Straight through the file in large reads: no cache is needed, nor
-    // filled.  (The record buffer is left as it stands by a key read from
-    // the bytes; the callers put it back either way.)
-    const size_t rl = hdr_.recordLen;
+    // (The record buffer is left as it stands by a key read from the
+    // bytes; the callers put it back either way.)
     keys.clear();
     keys.reserve(static_cast<size_t>(count_) * o.shape.size);
-    const uint32_t chunk = static_cast<uint32_t>(std::max<size_t>(1, (512 * 1024) / rl));
-    // The room of a chunk is kept for the thread and never cleared first:
-    // every byte used is read into it (an index is checked this way each
-    // time its table is opened).
-    // A key evaluated here that opened another table would check its
-    // indexes in a room of its own.
-    static thread_local std::unique_ptr<char[]> room;
-    static thread_local size_t roomSize = 0;
-    static thread_local bool roomInUse = false;
-    const size_t want = static_cast<size_t>(chunk) * rl;
-    std::unique_ptr<char[]> own;
-    char* buf;
-    if (roomInUse) {
-        own.reset(new char[want]);
-        buf = own.get();
-    } else {
-        if (roomSize < want) {
-            room.reset(new char[want]);
-            roomSize = want;
-        }
-        buf = room.get();
-    }
-    struct InUse {
-        bool mine;
-        ~InUse() {
-            if (mine) roomInUse = false;
-        }
-    } inUse{!roomInUse};
-    roomInUse = true;
-    for (uint32_t first = 1; first <= count_; first += chunk) {
-        uint32_t n = std::min(chunk, count_ - first + 1);
-        dbf_.readExact(recOffset(first), buf, static_cast<size_t>(n) * rl);
-        for (uint32_t k = 0; k < n; ++k) {
-            // A key read straight from the bytes needs no record made current.
-            if (appendKeyFromBytes(o, buf + static_cast<size_t>(k) * rl, keys)) continue;
-            rec_.assign(buf + static_cast<size_t>(k) * rl, rl);
-            recno_ = first + k;
-            eof_ = false;
-            keys += keyOf(o);
-        }
-    }
+    if (count_ == 0) return;
+    forEachRecordBytes(1, count_, [&](uint32_t rec, const char* bytes) {
+        // A key read straight from the bytes needs no record made current.
+        if (appendKeyFromBytes(o, bytes, keys)) return;
+        rec_.assign(bytes, hdr_.recordLen);
+        recno_ = rec;
+        eof_ = false;
+        keys += keyOf(o);
+    });
 }
 
 void Table::positionCursor(Order& o) {
