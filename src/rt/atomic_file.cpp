@@ -791,7 +791,7 @@ public:
         // (more than writing a small file), and the run's thread is the
         // one that sets the pace: while a writer is at work it takes this
         // file after its own and wakes another as the queue grows
-        // (takeJob), so the run wakes one only when none is at work, and
+        // (takeJobs), so the run wakes one only when none is at work, and
         // then for a few files at a time, not for each.
         if (workers_ > idle_) {
             // Every thread at work, the queue growing and room for another:
@@ -887,19 +887,6 @@ private:
         return BackgroundWriteFailure{job.target, std::move(job.tag), s, f.errorNumber()};
     }
 
-    void finished(Job& job, std::optional<BackgroundWriteFailure> failure) {
-        {
-            std::lock_guard<std::mutex> g(targetsGuard_);
-            targets_.erase(job.target);
-        }
-        --unfinished_;
-        if (failure) {
-            failures_.push_back({std::move(*failure), job.sequence});
-            failureCount_.store(failures_.size(), std::memory_order_release);
-        }
-        room_.notify_all();
-    }
-
     // The jobs a thread took together, each with how its write ended: one
     // hold of each guard for them all.
     void finished(std::vector<Job>& jobs, std::vector<std::optional<BackgroundWriteFailure>>& failures) {
@@ -929,18 +916,8 @@ private:
             queuedBytes_ -= taken.back().bytes;
         }
         room_.notify_all();
-        if (jobs_.size() >= kWakeEvery && idle_ > 0) wake_.notify_one();
-        return true;
-    }
-
-    bool takeJob(Job& job) {
-        if (jobs_.empty()) return false;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-        queuedBytes_ -= job.bytes;
-        room_.notify_all();
         // More queued than this thread soon gets through: a waiting one
-        // helps (the run itself no longer wakes one while a thread works).
+        // helps (the run itself does not wake one while a thread works).
         if (jobs_.size() >= kWakeEvery && idle_ > 0) wake_.notify_one();
         return true;
     }
@@ -948,12 +925,24 @@ private:
     // Every queued job on the caller's thread (when no thread could start).
     void drainHere() {
         std::unique_lock<std::mutex> lock(guard_);
-        Job job;
-        while (takeJob(job)) {
+        std::vector<Job> taken;
+        std::vector<std::optional<BackgroundWriteFailure>> failures;
+        while (takeJobs(taken)) {
             lock.unlock();
-            auto failure = writeJob(job);
+            writeTaken(taken, failures);
             lock.lock();
-            finished(job, std::move(failure));
+            finished(taken, failures);
+        }
+    }
+
+    // The jobs taken, written outside the guard, each with how it ended.
+    static void writeTaken(std::vector<Job>& taken, std::vector<std::optional<BackgroundWriteFailure>>& failures) {
+        failures.clear();
+        for (Job& job : taken) {
+            failures.push_back(writeJob(job));
+            // Its bytes go now, outside the guard.
+            job.data = std::string();
+            job.document.reset();
         }
     }
 
@@ -973,13 +962,7 @@ private:
             }
             --idle_;
             lock.unlock();
-            failures.clear();
-            for (Job& job : taken) {
-                failures.push_back(writeJob(job));
-                // Its bytes go now, outside the guard.
-                job.data = std::string();
-                job.document.reset();
-            }
+            writeTaken(taken, failures);
             lock.lock();
             finished(taken, failures);
             ++idle_;
