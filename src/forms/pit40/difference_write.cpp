@@ -1,5 +1,8 @@
 #include "forms/pit40/difference_write.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "db/table.h"
 #include "family/payroll.h"
 #include "forms/common/run_support.h"
@@ -50,13 +53,18 @@ std::string notWrittenReason(WriteBack w) {
 
 WrittenDifferences::WrittenDifferences() { db::takeUnwrittenRows(); }
 
-void WrittenDifferences::written(const std::string& nrPrac) { named_[rowOwner(nrPrac)] = employeeNamed(); }
+void WrittenDifferences::written(const std::string& nrPrac) { named_.emplace_back(rowOwner(nrPrac), employeeNamed()); }
 
 void WrittenDifferences::tellLeftOut(RunReport& report) {
-    for (const db::UnwrittenRows& rows : db::takeUnwrittenRows())
+    const std::vector<db::UnwrittenRows> left = db::takeUnwrittenRows();
+    if (left.empty()) return;
+    // An employee written twice is named as he was the last time.
+    std::unordered_map<std::string_view, std::string_view> byOwner;
+    for (const auto& [owner, name] : named_) byOwner[owner] = name;
+    for (const db::UnwrittenRows& rows : left)
         for (const std::string& owner : rows.owners)
-            if (const auto it = named_.find(owner); it != named_.end())
-                report.passOverLater(it->second, PassOver::DifferenceNotWritten, rt::toBackquote(rows.reason));
+            if (const auto it = byOwner.find(owner); it != byOwner.end())
+                report.passOverLater(std::string(it->second), PassOver::DifferenceNotWritten, rt::toBackquote(rows.reason));
 }
 
 }  // namespace forms::pit40

@@ -14,7 +14,8 @@
 // not written is named in the run's report with the reason.
 
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "forms/common/run_report.h"
 #include "rt/money.h"
@@ -72,7 +73,10 @@ public:
     void tellLeftOut(RunReport& report);
 
 private:
-    std::unordered_map<std::string, std::string> named_;  // row owner -> the report's name
+    // Row owner and the report's name of each employee, in the order
+    // written: looked through only when rows were left out (a map made for
+    // every employee would cost the walk more than his row's write).
+    std::vector<std::pair<std::string, std::string>> named_;
 };
 
 }  // namespace forms::pit40
