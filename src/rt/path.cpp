@@ -64,51 +64,76 @@ const std::optional<std::string>& nameKey(std::string_view utf8) {
 
 // A directory's names by key: of names that differ only in case, the
 // first in byte order, so the choice never depends on the listing's order.
-// The texts lie in blocks of the listing's own: a name costs it one small
-// node, not a node and two strings, for a run notes here every file it
-// makes (tens of thousands) and drops them all at its end.
+// The texts lie in blocks of the listing's own and the index is one array
+// of places (hash, key, name; open addressing, at most half full): a name
+// costs it no node of its own, for a run notes here every file it makes
+// (tens of thousands), asks about each one or twice, and drops them all at
+// its end.
 class Listing {
 public:
     Listing() = default;
     Listing(Listing&& other) noexcept { *this = std::move(other); }
     Listing& operator=(Listing&& other) noexcept {
-        names_ = std::move(other.names_);
+        slots_ = std::move(other.slots_);
+        used_ = std::exchange(other.used_, 0);
         blocks_ = std::move(other.blocks_);
         next_ = std::exchange(other.next_, nullptr);
         free_ = std::exchange(other.free_, 0);
-        other.names_.clear();
+        other.slots_.clear();
         memo_ = other.memo_ = false;
         return *this;
     }
 
     // The name kept under `key`; nullptr when there is none.  A file about
     // to be written is asked about twice in a row (its path made, whether
-    // it stands): the last answer is kept until a name is kept.
+    // it stands): the last answer is kept until a name is kept.  The
+    // answer stands until the next name is kept.
     const std::string_view* find(std::string_view key) const {
         if (memo_ && key == memoKey_) return memoFound_;
-        auto at = names_.find(key);
+        const Slot* at = slots_.empty() ? nullptr : &slots_[placeOf(key, hashOf(key))];
         memoKey_.assign(key);
-        memoFound_ = at == names_.end() ? nullptr : &at->second;
+        memoFound_ = at && at->hash != 0 ? &at->entry : nullptr;
         memo_ = true;
         return memoFound_;
     }
 
     void keep(std::string_view key, std::string_view entry) {
         memo_ = false;
-        // One look-up for a new name and a kept one alike: the key is
-        // copied first and given back when it was there already.
-        const std::string_view keyCopy = copy(key);
-        auto [at, made] = names_.try_emplace(keyCopy, std::string_view());
-        if (made) {
-            at->second = copy(entry);
-            return;
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        const size_t hash = hashOf(key);
+        Slot& at = slots_[placeOf(key, hash)];
+        if (at.hash == 0) {
+            at = {hash, copy(key), copy(entry)};
+            ++used_;
+        } else if (entry < at.entry) {
+            at.entry = copy(entry);
         }
-        next_ -= keyCopy.size();
-        free_ += keyCopy.size();
-        if (entry < at->second) at->second = copy(entry);
     }
 
 private:
+    struct Slot {
+        size_t hash = 0;  // 0: empty; a kept name's is never 0
+        std::string_view key, entry;
+    };
+
+    static size_t hashOf(std::string_view key) { return std::hash<std::string_view>()(key) | 1; }
+
+    // The place of `key`: where it is kept, or the empty one it would take.
+    size_t placeOf(std::string_view key, size_t hash) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.hash == 0 || (s.hash == hash && s.key == key)) return i;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.hash != 0) slots_[placeOf(s.key, s.hash)] = s;
+    }
+
     std::string_view copy(std::string_view text) {
         if (text.size() > free_) {
             const size_t size = std::max(kBlock, text.size());
@@ -124,7 +149,8 @@ private:
     }
 
     static constexpr size_t kBlock = 16384;
-    std::unordered_map<std::string_view, std::string_view> names_;
+    std::vector<Slot> slots_;  // a size of a power of two, or none
+    size_t used_ = 0;
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* next_ = nullptr;
     size_t free_ = 0;

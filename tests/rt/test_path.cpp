@@ -145,6 +145,29 @@ TEST_F(PathTest, CachedListingsSeeOwnFilesAndRemovals) {
     EXPECT_EQ(rt::Path::toHost("C:\\data\\firma1\\inny.txt"), dir + "Inny.TXT");
 }
 
+// A listing of many names, some listed from the disk and some told as
+// made, finds each in its own case, and of two spellings the first in byte
+// order, however many names came before.
+TEST_F(PathTest, ALargeCachedListingFindsEveryNameInItsCase) {
+    const std::string dir = root_ + "/d/Duzy/";
+    fs::create_directories(dir);
+    auto name = [](int i) { return "Plik" + std::to_string(i) + (i % 2 ? ".XML" : ".xml"); };
+    for (int i = 0; i < 300; ++i) std::ofstream(dir + name(i)) << "x";
+    std::ofstream(dir + "plik7.XML") << "x";  // after "Plik7.XML" in byte order: not the one found
+    rt::CachedListings listings;
+    for (int i = 300; i < 700; ++i) {
+        EXPECT_EQ(rt::Path::toHost("D:\\duzy\\PLIK" + std::to_string(i) + ".xml"), dir + "PLIK" + std::to_string(i) + ".xml");
+        std::ofstream(dir + name(i)) << "x";
+        rt::noteCreated(dir + name(i));
+    }
+    for (int i = 0; i < 700; ++i) {
+        const std::string asked = "D:\\DUZY\\plik" + std::to_string(i) + ".Xml";
+        EXPECT_EQ(rt::Path::toHost(asked), dir + name(i)) << asked;
+    }
+    EXPECT_TRUE(rt::pathStands(dir + "Plik699.XML"));
+    EXPECT_FALSE(rt::pathStands(dir + "Plik700.xml"));
+}
+
 // A directory seen while listings are cached is taken as standing until
 // the scope ends; outside a scope every question looks at the disk.
 TEST_F(PathTest, DirectoriesStandWhileListingsAreCached) {
