@@ -581,7 +581,7 @@ private:
         uint32_t rec = 0;
         std::string bytes;
     };
-    static constexpr size_t kHeldCopies = 8;
+    static constexpr size_t kHeldCopies = 32;
     std::array<HeldCopy, kHeldCopies> heldCopies_;
     size_t heldCopyCount_ = 0;  // copies in use, from the first
     size_t heldCopyNext_ = 0;   // the slot the next copy takes
