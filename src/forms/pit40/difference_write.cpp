@@ -53,14 +53,21 @@ std::string notWrittenReason(WriteBack w) {
 
 WrittenDifferences::WrittenDifferences() { db::takeUnwrittenRows(); }
 
-void WrittenDifferences::written(const std::string& nrPrac) { named_.emplace_back(rowOwner(nrPrac), employeeNamed()); }
+void WrittenDifferences::written(const std::string& nrPrac) {
+    named_.append(rowOwner(nrPrac)).append(1, '\0').append(employeeNamed()).append(1, '\0');
+}
 
 void WrittenDifferences::tellLeftOut(RunReport& report) {
     const std::vector<db::UnwrittenRows> left = db::takeUnwrittenRows();
     if (left.empty()) return;
     // An employee written twice is named as he was the last time.
     std::unordered_map<std::string_view, std::string_view> byOwner;
-    for (const auto& [owner, name] : named_) byOwner[owner] = name;
+    const std::string_view all = named_;
+    for (size_t at = 0; at < all.size();) {
+        const size_t ownerEnd = all.find('\0', at), nameEnd = all.find('\0', ownerEnd + 1);
+        byOwner[all.substr(at, ownerEnd - at)] = all.substr(ownerEnd + 1, nameEnd - ownerEnd - 1);
+        at = nameEnd + 1;
+    }
     for (const db::UnwrittenRows& rows : left)
         for (const std::string& owner : rows.owners)
             if (const auto it = byOwner.find(owner); it != byOwner.end())

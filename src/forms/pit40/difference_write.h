@@ -14,8 +14,6 @@
 // not written is named in the run's report with the reason.
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "forms/common/run_report.h"
 #include "rt/money.h"
@@ -74,9 +72,10 @@ public:
 
 private:
     // Row owner and the report's name of each employee, in the order
-    // written: looked through only when rows were left out (a map made for
-    // every employee would cost the walk more than his row's write).
-    std::vector<std::pair<std::string, std::string>> named_;
+    // written, in one text ("owner\0name\0" each): looked through only when
+    // rows were left out (a map entry or two texts made for every employee
+    // would cost the walk more than his row's write).
+    std::string named_;
 };
 
 }  // namespace forms::pit40
