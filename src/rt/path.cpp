@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -64,22 +66,23 @@ const std::optional<std::string>& nameKey(std::string_view utf8) {
 
 // A directory's names by key: of names that differ only in case, the
 // first in byte order, so the choice never depends on the listing's order.
-// The texts lie in blocks of the listing's own and the index is one array
-// of places (hash, key, name; open addressing, at most half full): a name
-// costs it no node of its own, for a run notes here every file it makes
-// (tens of thousands), asks about each one or twice, and drops them all at
-// its end.
+// A key and its name lie side by side in blocks of the listing's own, and
+// the index is one array of small places (hash, lengths, the texts' start;
+// open addressing, at most half full, its room zeroed by the system as it
+// is first used): a name costs no node of its own, for a run notes here
+// every file it makes (tens of thousands), asks about each once or twice,
+// and drops them all at its end.
 class Listing {
 public:
     Listing() = default;
     Listing(Listing&& other) noexcept { *this = std::move(other); }
     Listing& operator=(Listing&& other) noexcept {
         slots_ = std::move(other.slots_);
+        size_ = std::exchange(other.size_, 0);
         used_ = std::exchange(other.used_, 0);
         blocks_ = std::move(other.blocks_);
         next_ = std::exchange(other.next_, nullptr);
         free_ = std::exchange(other.free_, 0);
-        other.slots_.clear();
         memo_ = other.memo_ = false;
         return *this;
     }
@@ -87,75 +90,108 @@ public:
     // The name kept under `key`; nullptr when there is none.  A file about
     // to be written is asked about twice in a row (its path made, whether
     // it stands): the last answer is kept until a name is kept.  The
-    // answer stands until the next name is kept.
+    // answer stands until the next question or the next name kept.
     const std::string_view* find(std::string_view key) const {
         if (memo_ && key == memoKey_) return memoFound_;
-        const Slot* at = slots_.empty() ? nullptr : &slots_[placeOf(key, hashOf(key))];
         memoKey_.assign(key);
-        memoFound_ = at && at->hash != 0 ? &at->entry : nullptr;
+        memoFound_ = nullptr;
         memo_ = true;
+        if (size_ == 0 || key.size() > kLongest) return nullptr;
+        const Slot& at = slots_[placeOf(key, hashOf(key))];
+        if (at.hash == 0) return nullptr;
+        memoEntry_ = entryOf(at);
+        memoFound_ = &memoEntry_;
         return memoFound_;
     }
 
+    // A name longer than a file's name can be is not kept (nor found).
     void keep(std::string_view key, std::string_view entry) {
         memo_ = false;
-        if ((used_ + 1) * 2 > slots_.size()) grow();
-        const size_t hash = hashOf(key);
+        if (key.size() > kLongest || entry.size() > kLongest) return;
+        if ((used_ + 1) * 2 > size_) grow();
+        const uint32_t hash = hashOf(key);
         Slot& at = slots_[placeOf(key, hash)];
         if (at.hash == 0) {
-            at = {hash, copy(key), copy(entry)};
+            at = {hash, static_cast<uint16_t>(key.size()), static_cast<uint16_t>(entry.size()), copy(key, entry)};
             ++used_;
-        } else if (entry < at.entry) {
-            at.entry = copy(entry);
+        } else if (entry < entryOf(at)) {
+            at.text = copy(key, entry);
+            at.entryLength = static_cast<uint16_t>(entry.size());
         }
     }
 
 private:
+    static constexpr size_t kLongest = 0xFFFF;
     struct Slot {
-        size_t hash = 0;  // 0: empty; a kept name's is never 0
-        std::string_view key, entry;
+        uint32_t hash;  // 0: empty; a kept name's is never 0
+        uint16_t keyLength, entryLength;
+        const char* text;  // the key, the name after it
+    };
+    struct Free {
+        void operator()(Slot* p) const { std::free(p); }
     };
 
-    static size_t hashOf(std::string_view key) { return std::hash<std::string_view>()(key) | 1; }
+    static uint32_t hashOf(std::string_view key) {
+        const size_t h = std::hash<std::string_view>()(key);
+        return static_cast<uint32_t>(h ^ (h >> 32)) | 1;
+    }
+    static std::string_view entryOf(const Slot& s) { return {s.text + s.keyLength, s.entryLength}; }
 
     // The place of `key`: where it is kept, or the empty one it would take.
-    size_t placeOf(std::string_view key, size_t hash) const {
-        const size_t mask = slots_.size() - 1;
+    size_t placeOf(std::string_view key, uint32_t hash) const {
+        const size_t mask = size_ - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (s.hash == 0 || (s.hash == hash && s.key == key)) return i;
+            if (s.hash == 0) return i;
+            if (s.hash == hash && s.keyLength == key.size() && std::memcmp(s.text, key.data(), key.size()) == 0)
+                return i;
         }
     }
 
     void grow() {
-        std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
-        old.swap(slots_);
-        for (const Slot& s : old)
-            if (s.hash != 0) slots_[placeOf(s.key, s.hash)] = s;
+        const size_t size = std::max<size_t>(64, size_ * 2);
+        // Zeroed pages from the system: no pass over them here.
+        std::unique_ptr<Slot[], Free> fresh(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
+        if (!fresh) throw std::bad_alloc();
+        const size_t mask = size - 1;
+        for (size_t k = 0; k < size_; ++k) {
+            const Slot& s = slots_[k];
+            if (s.hash == 0) continue;
+            size_t i = s.hash & mask;
+            while (fresh[i].hash != 0) i = (i + 1) & mask;
+            fresh[i] = s;
+        }
+        slots_ = std::move(fresh);
+        size_ = size;
     }
 
-    std::string_view copy(std::string_view text) {
-        if (text.size() > free_) {
-            const size_t size = std::max(kBlock, text.size());
+    // The key and its name side by side.
+    const char* copy(std::string_view key, std::string_view entry) {
+        const size_t n = key.size() + entry.size();
+        if (n > free_) {
+            const size_t size = std::max(kBlock, n);
             blocks_.push_back(std::make_unique<char[]>(size));
             next_ = blocks_.back().get();
             free_ = size;
         }
-        if (!text.empty()) std::memcpy(next_, text.data(), text.size());
-        const std::string_view kept(next_, text.size());
-        next_ += text.size();
-        free_ -= text.size();
+        char* kept = next_;
+        if (!key.empty()) std::memcpy(kept, key.data(), key.size());
+        if (!entry.empty()) std::memcpy(kept + key.size(), entry.data(), entry.size());
+        next_ += n;
+        free_ -= n;
         return kept;
     }
 
     static constexpr size_t kBlock = 16384;
-    std::vector<Slot> slots_;  // a size of a power of two, or none
+    std::unique_ptr<Slot[], Free> slots_;  // size_ of them, a power of two, or none
+    size_t size_ = 0;
     size_t used_ = 0;
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* next_ = nullptr;
     size_t free_ = 0;
     mutable bool memo_ = false;
     mutable std::string memoKey_;
+    mutable std::string_view memoEntry_;
     mutable const std::string_view* memoFound_ = nullptr;
 };
 
