@@ -89,8 +89,8 @@ public:
 
     // The name kept under `key`; nullptr when there is none.  A file about
     // to be written is asked about twice in a row (its path made, whether
-    // it stands): the last answer is kept until a name is kept.  The
-    // answer stands until the next question or the next name kept.
+    // it stands): the last answer is kept until a name is kept, and the
+    // text it points at until the next question.
     const std::string_view* find(std::string_view key) const {
         if (memo_ && key == memoKey_) return memoFound_;
         memoKey_.assign(key);

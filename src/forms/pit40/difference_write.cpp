@@ -54,7 +54,8 @@ std::string notWrittenReason(WriteBack w) {
 WrittenDifferences::WrittenDifferences() { db::takeUnwrittenRows(); }
 
 void WrittenDifferences::written(const std::string& nrPrac) {
-    named_.append(rowOwner(nrPrac)).append(1, '\0').append(employeeNamed()).append(1, '\0');
+    ends_.push_back(named_.append(rowOwner(nrPrac)).size());
+    ends_.push_back(named_.append(employeeNamed()).size());
 }
 
 void WrittenDifferences::tellLeftOut(RunReport& report) {
@@ -63,10 +64,9 @@ void WrittenDifferences::tellLeftOut(RunReport& report) {
     // An employee written twice is named as he was the last time.
     std::unordered_map<std::string_view, std::string_view> byOwner;
     const std::string_view all = named_;
-    for (size_t at = 0; at < all.size();) {
-        const size_t ownerEnd = all.find('\0', at), nameEnd = all.find('\0', ownerEnd + 1);
-        byOwner[all.substr(at, ownerEnd - at)] = all.substr(ownerEnd + 1, nameEnd - ownerEnd - 1);
-        at = nameEnd + 1;
+    for (size_t i = 0, from = 0; i + 1 < ends_.size(); i += 2) {
+        byOwner[all.substr(from, ends_[i] - from)] = all.substr(ends_[i], ends_[i + 1] - ends_[i]);
+        from = ends_[i + 1];
     }
     for (const db::UnwrittenRows& rows : left)
         for (const std::string& owner : rows.owners)

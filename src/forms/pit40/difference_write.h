@@ -14,6 +14,7 @@
 // not written is named in the run's report with the reason.
 
 #include <string>
+#include <vector>
 
 #include "forms/common/run_report.h"
 #include "rt/money.h"
@@ -72,10 +73,12 @@ public:
 
 private:
     // Row owner and the report's name of each employee, in the order
-    // written, in one text ("owner\0name\0" each): looked through only when
-    // rows were left out (a map entry or two texts made for every employee
-    // would cost the walk more than his row's write).
+    // written, one after the other in one text, and where each ends:
+    // looked through only when rows were left out (a map entry or two
+    // texts made for every employee would cost the walk more than his
+    // row's write).
     std::string named_;
+    std::vector<size_t> ends_;
 };
 
 }  // namespace forms::pit40
