@@ -145,7 +145,18 @@ XmlTree::XmlTree() {
 }
 
 void XmlTree::clear() {
+    stepCount_ = 0;
+    texts_.clear();
+    path_.clear();
+    lastWasNode_ = false;
+    if (!ownNames_.empty()) {
+        // The steps kept for their names must not name one of these.
+        for (Step& st : steps_)
+            if (st.ownName) st.name = nullptr, st.ownName = false;
+        ownNames_.clear();
+    }
     used_ = 0;
+    built_ = 0;
     top_.children.clear();
     current_ = &top_;
     lastNode_ = nullptr;
@@ -240,77 +251,107 @@ inline bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A node named apart from the last time: the names seen before on this
+// A name given apart from the last time: the names seen before on this
 // thread, found by their text in a few slots of their own, then the
 // process's kept names.  Out of line, so that the common case stays short.
-[[gnu::noinline]] bool nameNodeAnew(XmlNode& node, std::string_view name852) {
+// nullptr when it is no well-formed name, `full` set when it is one but no
+// more names are kept.
+[[gnu::noinline]] const XmlName* lookUpName(std::string_view name852, bool& full) {
     constexpr size_t kSlots = 1024;
     static thread_local const XmlName* seen[kSlots];
     const XmlName*& slot = seen[slotOf(name852, kSlots)];
-    if (slot && sameName(slot->from, name852)) {
-        node.name = slot;
-        return true;
-    }
-    bool full = false;
+    if (slot && sameName(slot->from, name852)) return slot;
     if (const XmlName* kept = keptName(name852, full)) {
         slot = kept;
-        node.name = kept;
-        return true;
+        return kept;
     }
-    if (!full) return false;
-    // No more names kept: the node's own.
-    node.ownName.from.clear();
-    if (!parseXmlNameInto(name852, node.ownName.tag, node.ownName.attrs)) return false;
-    node.ownName.from.assign(name852);
-    node.name = &node.ownName;
-    return true;
+    return nullptr;
 }
 
 }  // namespace
 
-// Inlined into every addition: these run some sixty times per declaration.
-[[gnu::always_inline]] inline XmlNode& XmlTree::newNode() {
-    if (used_ == nodes_.size()) [[unlikely]]
-        nodes_.push_back(std::make_unique<XmlNode>());
-    XmlNode& n = *nodes_[used_];
-    n.isElement = false;
-    n.content.kind = XmlContent::Kind::Text;
-    n.content.text.clear();
-    n.content.number = 0;
-    n.maxLength = -1;
-    n.parent = nullptr;
-    n.children.clear();
-    return n;
+// Run some sixty times per declaration: the common case (a step named as
+// the same step was the last time) stays short.
+[[gnu::always_inline]] inline const XmlName* XmlTree::nameFor(size_t at, std::string_view name852, bool& own) {
+    own = false;
+    if (at < steps_.size()) {
+        const Step& before = steps_[at];
+        if (before.name && !before.ownName && sameName(before.name->from, name852)) return before.name;
+    }
+    bool full = false;
+    if (const XmlName* kept = lookUpName(name852, full)) return kept;
+    if (!full) return nullptr;
+    // No more names kept: the tree's own, taken apart here.
+    XmlName mine;
+    if (!parseXmlNameInto(name852, mine.tag, mine.attrs)) return nullptr;
+    mine.from.assign(name852);
+    own = true;
+    return &ownNames_.emplace_back(std::move(mine));
 }
 
-inline bool XmlTree::nameNode(XmlNode& node, std::string_view name852) {
-    // A run builds the same declaration for every employee: a node is
-    // often named as it was the last time.
-    if (node.name && sameName(node.name->from, name852)) return true;
-    return nameNodeAnew(node, name852);
-}
-
-[[gnu::always_inline]] inline void XmlTree::placeElement(XmlNode& node) {
-    ++used_;
-    node.parent = current_;
-    current_->children.push_back(&node);
-    lastNode_ = nullptr;
+[[gnu::always_inline]] inline XmlTree::Step* XmlTree::addStep(StepKind kind, std::string_view name852, int maxLength) {
+    bool own = false;
+    const XmlName* name = nameFor(stepCount_, name852, own);
+    if (!name) return nullptr;
+    if (stepCount_ == steps_.size()) steps_.emplace_back();
+    Step& st = steps_[stepCount_++];
+    st.kind = kind;
+    st.ownName = own;
+    st.name = name;
+    st.maxLength = maxLength;
+    return &st;
 }
 
 bool XmlTree::addNode(std::string_view name852) {
-    XmlNode& node = newNode();
-    if (!nameNode(node, name852)) return false;
-    ++used_;
-    node.parent = current_;
-    lastNode_ = &node;
-    current_->children.push_back(&node);
+    if (!addStep(StepKind::Node, name852, -1)) return false;
+    lastWasNode_ = true;
+    lastNodeStep_ = stepCount_ - 1;
     return true;
 }
 
 bool XmlTree::childNode() {
-    if (!lastNode_) return false;
-    current_ = lastNode_;
-    lastNode_ = nullptr;
+    if (!lastWasNode_) return false;
+    const XmlName* name = steps_[lastNodeStep_].name;
+    if (stepCount_ == steps_.size()) steps_.emplace_back();
+    Step& st = steps_[stepCount_++];
+    st.kind = StepKind::Child;
+    st.ownName = false;
+    st.name = nullptr;
+    path_.push_back(name);
+    lastWasNode_ = false;
+    return true;
+}
+
+bool XmlTree::parentNode() {
+    if (path_.empty()) return false;
+    if (stepCount_ == steps_.size()) steps_.emplace_back();
+    Step& st = steps_[stepCount_++];
+    st.kind = StepKind::Parent;
+    st.ownName = false;
+    st.name = nullptr;
+    path_.pop_back();
+    lastWasNode_ = false;
+    return true;
+}
+
+bool XmlTree::addTextStep(std::string_view name852, std::string_view text852, int maxLength) {
+    const size_t at = stepCount_;
+    Step* st = addStep(StepKind::Text, name852, maxLength);
+    if (!st) return false;
+    if (!xmlWritable(text852)) {
+        // Refused: the step is taken back (its name stays for the next use).
+        stepCount_ = at;
+        if (st->ownName) {
+            st->name = nullptr;
+            st->ownName = false;
+            ownNames_.pop_back();
+        }
+        return false;
+    }
+    st->textAt = texts_.size();
+    st->textLength = text852.size();
+    texts_.append(text852);
+    lastWasNode_ = false;
     return true;
 }
 
@@ -321,58 +362,96 @@ bool XmlTree::addElement(std::string_view name852, const rt::Value& value, int m
     case rt::Value::Type::Number:
         return addNumber(name852, value.asNum(), maxLength);
     case rt::Value::Type::Nil:
+        return addTextStep(name852, std::string_view(), maxLength);
     case rt::Value::Type::Date:
+        // A date's and a logical's written forms are writable; the name's
+        // attributes were checked when it was taken apart.
+        return addTextStep(name852, dateText(value.asDate()), maxLength);
     case rt::Value::Type::Logical:
-        break;
+        return addTextStep(name852, value.asBool() ? "true" : "false", maxLength);
     default:
         return false;
     }
-    // Made in the next free node, which counts only once it is whole.
-    XmlNode& node = newNode();
-    if (!nameNode(node, name852)) return false;
-    node.isElement = true;
-    node.maxLength = maxLength;
-    // A date's and a logical's written forms are writable; the name's
-    // attributes were checked when it was taken apart.
-    if (value.isDate()) node.content.text = dateText(value.asDate());
-    else if (value.isLogical()) node.content.text = value.asBool() ? "true" : "false";
-    placeElement(node);
-    return true;
 }
 
 bool XmlTree::addNumber(std::string_view name852, double number, int maxLength) {
     if (!std::isfinite(number)) return false;  // no written form
-    XmlNode& node = newNode();
-    if (!nameNode(node, name852)) return false;
-    node.isElement = true;
-    node.maxLength = maxLength;
-    node.content.kind = XmlContent::Kind::Number;
-    node.content.number = number;
-    placeElement(node);
+    Step* st = addStep(StepKind::Number, name852, maxLength);
+    if (!st) return false;
+    st->number = number;
+    lastWasNode_ = false;
     return true;
 }
 
 bool XmlTree::addText(std::string_view name852, std::string_view text852, int maxLength) {
-    XmlNode* node = &newNode();
-    if (!nameNode(*node, name852)) return false;
-    if (!xmlWritable(text852)) return false;
-    node->isElement = true;
-    node->maxLength = maxLength;
-    // Into the room the node's text kept from its last use.
-    std::string& text = node->content.text;
-    text.resize(text852.size());
-    if (!text852.empty()) std::memcpy(text.data(), text852.data(), text852.size());
-    placeElement(*node);
-    return true;
+    return addTextStep(name852, text852, maxLength);
 }
 
-bool XmlTree::parentNode() {
-    if (current_ == &top_) return false;
-    current_ = current_->parent;
+std::string XmlTree::currentName() const { return path_.empty() ? std::string() : path_.back()->tag; }
+
+// The nodes: made from the steps on the thread that reads the tree.
+
+inline XmlNode& XmlTree::newNode() const {
+    if (used_ == nodes_.size()) [[unlikely]]
+        nodes_.push_back(std::make_unique<XmlNode>());
+    XmlNode& n = *nodes_[used_++];
+    n.isElement = false;
+    n.content.kind = XmlContent::Kind::Text;
+    n.content.text.clear();
+    n.content.number = 0;
+    n.maxLength = -1;
+    n.parent = current_;
+    n.children.clear();
+    return n;
+}
+
+inline void XmlTree::placeElement(XmlNode& node) const {
+    current_->children.push_back(&node);
     lastNode_ = nullptr;
-    return true;
 }
 
-std::string XmlTree::currentName() const { return current_ == &top_ ? std::string() : current_->tag(); }
+void XmlTree::build() const {
+    for (; built_ < stepCount_; ++built_) {
+        const Step& st = steps_[built_];
+        switch (st.kind) {
+        case StepKind::Child:
+            current_ = lastNode_;
+            lastNode_ = nullptr;
+            continue;
+        case StepKind::Parent:
+            current_ = current_->parent;
+            lastNode_ = nullptr;
+            continue;
+        default:
+            break;
+        }
+        XmlNode& n = newNode();
+        if (st.ownName) {
+            n.ownName = *st.name;
+            n.name = &n.ownName;
+        } else {
+            n.name = st.name;
+        }
+        n.maxLength = st.maxLength;
+        if (st.kind == StepKind::Node) {
+            current_->children.push_back(&n);
+            lastNode_ = &n;
+            continue;
+        }
+        n.isElement = true;
+        if (st.kind == StepKind::Number) {
+            n.content.kind = XmlContent::Kind::Number;
+            n.content.number = st.number;
+        } else {
+            n.content.text.assign(texts_, st.textAt, st.textLength);
+        }
+        placeElement(n);
+    }
+}
+
+const XmlNode& XmlTree::top() const {
+    build();
+    return top_;
+}
 
 }  // namespace document

@@ -17,6 +17,7 @@
 //    template names, so that a user's text never becomes attributes.
 // Nothing reaches the file unescaped.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,31 +120,65 @@ public:
     bool parentNode();
     // The name of the current position ("" at the top).
     std::string currentName() const;
-    bool atTop() const { return current_ == &top_; }
+    bool atTop() const { return path_.empty(); }
 
     // The top of the tree: its children are what the builder added first.
-    const XmlNode& top() const { return top_; }
+    // The nodes are made here from the steps the builder took (see below),
+    // on the thread that reads the tree.
+    const XmlNode& top() const;
 
-    // Empties the tree for the next declaration.  Its nodes are kept and
-    // made again, with the room their texts and lists had: a run that
+    // Empties the tree for the next declaration.  Its steps, texts and
+    // nodes are kept and made again, with the room they had: a run that
     // builds a declaration per employee allocates next to nothing.
     void clear();
 
 private:
-    // A node made empty: one kept from before, or a new one (its parsed
-    // name kept, see `nameNode`).
-    XmlNode& newNode();
-    // Gives the node its name; false when it is no well-formed name.
-    static bool nameNode(XmlNode& node, std::string_view name852);
-    // Puts the named element, its content already checked, under the
-    // current position.
-    void placeElement(XmlNode& node);
+    // What a builder adds is kept as its steps, checked as they come (a
+    // step the tree refuses leaves no trace), each name taken apart once;
+    // the nodes are made from them when the tree is first read.  So the
+    // builder's thread only writes a short record a step, and the nodes
+    // are made by the thread that writes the document.
+    enum class StepKind : unsigned char { Node, Child, Parent, Text, Number };
+    struct Step {
+        StepKind kind = StepKind::Node;
+        bool ownName = false;          // `name` is one of ownNames_
+        int maxLength = -1;
+        const XmlName* name = nullptr;  // Node, Text, Number
+        size_t textAt = 0, textLength = 0;  // Text: in texts_
+        double number = 0;              // Number
+    };
+    // The name of step `at` (kept from its use before when the same);
+    // nullptr when it is no well-formed name.
+    const XmlName* nameFor(size_t at, std::string_view name852, bool& own);
+    // The next step, with its name; false (and no step) when the name is
+    // refused.
+    Step* addStep(StepKind kind, std::string_view name852, int maxLength);
+    // An element's text step.
+    bool addTextStep(std::string_view name852, std::string_view text852, int maxLength);
 
-    XmlNode top_;
-    XmlNode* current_ = &top_;
-    XmlNode* lastNode_ = nullptr;
-    std::vector<std::unique_ptr<XmlNode>> nodes_;  // every node but the top
-    size_t used_ = 0;            // of nodes_, in the tree now
+    // A node made empty: one kept from before, or a new one.
+    XmlNode& newNode() const;
+    // Puts the named element, its content already set, under the current
+    // position of the nodes being made.
+    void placeElement(XmlNode& node) const;
+    // Makes the nodes of the steps not made yet.
+    void build() const;
+
+    std::vector<Step> steps_;       // kept beyond stepCount_, with their names
+    size_t stepCount_ = 0;          // steps taken since the tree was emptied
+    std::string texts_;             // the elements' texts, one after another
+    std::vector<const XmlName*> path_;  // the nodes the position is in
+    bool lastWasNode_ = false;      // whether childNode may go in
+    size_t lastNodeStep_ = 0;
+    std::deque<XmlName> ownNames_;  // names past the ones kept for the process
+
+    // The nodes, made from the steps when read.
+    mutable XmlNode top_;
+    mutable XmlNode* current_ = &top_;
+    mutable XmlNode* lastNode_ = nullptr;
+    mutable std::vector<std::unique_ptr<XmlNode>> nodes_;  // every node but the top
+    mutable size_t used_ = 0;       // of nodes_, in the tree now
+    mutable size_t built_ = 0;      // steps made into nodes
 };
 
 }  // namespace document

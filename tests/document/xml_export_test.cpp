@@ -119,6 +119,43 @@ TEST(XmlTree, ATreeEmptiedAndFilledAgainGivesTheSameDocument) {
     EXPECT_EQ(*b, *a);
 }
 
+// The nodes are made when the tree is read, from the steps the builder
+// took: a tree read between its steps, with a refused step among them,
+// reads as one read only at the end.
+TEST(XmlTree, ATreeReadBetweenItsStepsReadsAsOneReadAtTheEnd) {
+    auto tmpl = testTemplate();
+    auto steps = [](document::XmlTree& t, bool readBetween) {
+        auto look = [&] {
+            if (readBetween) (void)t.top();
+        };
+        ASSERT_TRUE(t.addNode("Deklaracja") && t.childNode());
+        look();
+        ASSERT_TRUE(t.addNode("Naglowek"));
+        look();
+        ASSERT_TRUE(t.childNode());
+        ASSERT_TRUE(t.addElement("Rok", "2024", 4));
+        EXPECT_FALSE(t.addText("Rok", std::string("20\x01" "24"), 4));
+        look();
+        ASSERT_TRUE(t.parentNode());
+        look();
+        ASSERT_TRUE(t.addNode("PozycjeSzczegolowe") && t.childNode());
+        ASSERT_TRUE(t.addNumber("P_29", 1234.05, 10));
+        look();
+        ASSERT_TRUE(t.parentNode() && t.parentNode());
+    };
+    document::XmlTree once, between;
+    steps(once, false);
+    steps(between, true);
+    auto a = document::renderXml(once, tmpl);
+    auto b = document::renderXml(between, tmpl);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*b, *a);
+    const document::XmlNode& top = between.top();
+    ASSERT_EQ(top.children.size(), 1u);
+    ASSERT_EQ(top.children[0]->children.size(), 2u);
+    EXPECT_EQ(top.children[0]->children[0]->children.size(), 1u);  // the refused text left nothing
+}
+
 // A node used again keeps its parsed name only for the very same name: a
 // name with other attributes, or one after a refused name, is read anew.
 TEST(XmlTree, ANodeNamedAgainTakesOnlyItsOwnName) {
@@ -226,6 +263,11 @@ TEST(XmlTree, NamesPastTheKeptOnesAreNamedAsGiven) {
         }
         EXPECT_EQ(children[1000]->tag(), "A");
         EXPECT_EQ(children[1000]->attrs(), document::parseXmlName("A x=\"1\"")->attrs);
+        // A text refused after its name was taken leaves neither.
+        ASSERT_FALSE(t.addText("N" + std::to_string(round) + " a=\"1\"", std::string("a\x01")));
+        ASSERT_TRUE(t.addText("M" + std::to_string(round), "t"));
+        ASSERT_EQ(t.top().children.size(), 1002u);
+        EXPECT_EQ(t.top().children[1001]->tag(), "M" + std::to_string(round));
     }
     // A node named past the limit, named again by a kept name and back.
     for (const char* n : {"E9999 a=\"9\"", "A x=\"1\"", "E9999 a=\"9\""}) {
