@@ -1,7 +1,6 @@
 #include "document/run_files.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace document {
 
@@ -13,68 +12,26 @@ RunFiles* g_current = nullptr;
 
 }  // namespace
 
-uint32_t RunFiles::List::hashOf(std::string_view name) {
-    const size_t h = std::hash<std::string_view>()(name);
-    return static_cast<uint32_t>(h ^ (h >> 32));
-}
-
-const RunFiles::List::Slot* RunFiles::List::find(std::string_view name, uint32_t hash) const {
-    if (slots_.empty()) return nullptr;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (s.place == 0) return nullptr;
-        if (s.hash == hash && names_[s.place - 1] == name) return &s;
-    }
-}
-
-void RunFiles::List::grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-        if (s.place == 0) continue;
-        size_t i = s.hash & mask;
-        while (slots_[i].place != 0) i = (i + 1) & mask;
-        slots_[i] = s;
-    }
-}
-
-void RunFiles::List::rebuild() {
-    slots_.clear();
-    std::vector<std::string> names = std::move(names_);
-    names_.clear();
-    for (std::string& n : names) {
-        // Names are unique already: each goes to the first free slot.
-        if (2 * (names_.size() + 1) > slots_.size()) grow();
-        const uint32_t hash = hashOf(n);
-        const size_t mask = slots_.size() - 1;
-        size_t i = hash & mask;
-        while (slots_[i].place != 0) i = (i + 1) & mask;
-        names_.push_back(std::move(n));
-        slots_[i] = {hash, static_cast<uint32_t>(names_.size())};
-    }
+uint32_t RunFiles::List::find(std::string_view name, uint32_t hash) const {
+    return index_.find(hash, [&](uint32_t place) { return names_[place - 1] == name; });
 }
 
 bool RunFiles::List::add(std::string_view name) {
-    const uint32_t hash = hashOf(name);
+    const uint32_t hash = rt::PlaceIndex::hashOf(name);
     if (find(name, hash)) return false;
-    if (2 * (names_.size() + 1) > slots_.size()) grow();
-    const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
-    while (slots_[i].place != 0) i = (i + 1) & mask;
     names_.emplace_back(name);
-    slots_[i] = {hash, static_cast<uint32_t>(names_.size())};
+    index_.add(hash, static_cast<uint32_t>(names_.size()));
     return true;
 }
 
 bool RunFiles::List::remove(std::string_view name) {
-    const Slot* at = find(name, hashOf(name));
-    if (!at) return false;
+    const uint32_t at = find(name, rt::PlaceIndex::hashOf(name));
+    if (at == 0) return false;
     // Rare (a file that could not be written after all): the places after
     // it move, so the index is made again.
-    names_.erase(names_.begin() + (at->place - 1));
-    rebuild();
+    names_.erase(names_.begin() + (at - 1));
+    index_.clear();
+    for (uint32_t i = 0; i < names_.size(); ++i) index_.add(rt::PlaceIndex::hashOf(names_[i]), i + 1);
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rt/place_index.h"
+
 namespace document {
 
 enum class FileKind { OfficialForm, PdfCopy, TextPrint, EDeclaration };
@@ -63,26 +65,16 @@ private:
     public:
         bool add(std::string_view name);     // false when noted already
         bool remove(std::string_view name);  // false when not noted
-        bool has(std::string_view name) const { return find(name, hashOf(name)) != nullptr; }
+        bool has(std::string_view name) const { return find(name, rt::PlaceIndex::hashOf(name)) != 0; }
         const std::vector<std::string>& names() const { return names_; }
 
     private:
-        // A slot of the index: the name's hash and its place in names_
-        // plus one (0: an empty slot).  Open addressing over a power of
-        // two of slots, at most half of them used: no node made for a name,
-        // and a look-up compares names only where the hashes agree.
-        struct Slot {
-            uint32_t hash = 0;
-            uint32_t place = 0;
-        };
-        static uint32_t hashOf(std::string_view name);
-        const Slot* find(std::string_view name, uint32_t hash) const;
-        // Room for one more name; every slot placed again by its hash.
-        void grow();
-        void rebuild();
+        // The place of `name` (of that hash) in names_ plus one; 0 when
+        // not noted.
+        uint32_t find(std::string_view name, uint32_t hash) const;
 
         std::vector<std::string> names_;
-        std::vector<Slot> slots_;
+        rt::PlaceIndex index_;
     };
     std::array<List, kFileKinds> written_, kept_;
     RunFiles* outer_;

@@ -12,13 +12,13 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "rt/codepage.h"
+#include "rt/place_index.h"
 #include "rt/error.h"
 
 namespace rt {
@@ -66,23 +66,23 @@ const std::optional<std::string>& nameKey(std::string_view utf8) {
 
 // A directory's names by key: of names that differ only in case, the
 // first in byte order, so the choice never depends on the listing's order.
-// A key and its name lie side by side in blocks of the listing's own, and
-// the index is one array of small places (hash, lengths, the texts' start;
-// open addressing, at most half full, its room zeroed by the system as it
-// is first used): a name costs no node of its own, for a run notes here
-// every file it makes (tens of thousands), asks about each once or twice,
-// and drops them all at its end.
+// A key and its name lie side by side in blocks of the listing's own, an
+// entry of the list names them, and a PlaceIndex finds the entry: a name
+// costs no node of its own, for a run notes here every file it makes (tens
+// of thousands), asks about each once or twice, and drops them all at its
+// end.
 class Listing {
 public:
     Listing() = default;
     Listing(Listing&& other) noexcept { *this = std::move(other); }
     Listing& operator=(Listing&& other) noexcept {
-        slots_ = std::move(other.slots_);
-        size_ = std::exchange(other.size_, 0);
-        used_ = std::exchange(other.used_, 0);
+        entries_ = std::move(other.entries_);
+        index_ = std::move(other.index_);
         blocks_ = std::move(other.blocks_);
         next_ = std::exchange(other.next_, nullptr);
         free_ = std::exchange(other.free_, 0);
+        other.entries_.clear();
+        other.index_.clear();
         memo_ = other.memo_ = false;
         return *this;
     }
@@ -96,78 +96,50 @@ public:
         memoKey_.assign(key);
         memoFound_ = nullptr;
         memo_ = true;
-        if (size_ == 0 || key.size() > kLongest) return nullptr;
-        const Slot& at = slots_[placeOf(key, hashOf(key))];
-        if (at.hash == 0) return nullptr;
-        memoEntry_ = entryOf(at);
+        const uint32_t at = placeOf(key, PlaceIndex::hashOf(key));
+        if (at == 0) return nullptr;
+        memoEntry_ = nameOf(entries_[at - 1]);
         memoFound_ = &memoEntry_;
         return memoFound_;
     }
 
     // A name longer than a file's name can be is not kept (nor found).
-    void keep(std::string_view key, std::string_view entry) {
+    void keep(std::string_view key, std::string_view name) {
         memo_ = false;
-        if (key.size() > kLongest || entry.size() > kLongest) return;
-        if ((used_ + 1) * 2 > size_) grow();
-        const uint32_t hash = hashOf(key);
-        Slot& at = slots_[placeOf(key, hash)];
-        if (at.hash == 0) {
-            at = {hash, static_cast<uint16_t>(key.size()), static_cast<uint16_t>(entry.size()), copy(key, entry)};
-            ++used_;
-        } else if (entry < entryOf(at)) {
-            at.text = copy(key, entry);
-            at.entryLength = static_cast<uint16_t>(entry.size());
+        if (key.size() > kLongest || name.size() > kLongest) return;
+        const uint32_t hash = PlaceIndex::hashOf(key);
+        if (const uint32_t at = placeOf(key, hash)) {
+            Entry& e = entries_[at - 1];
+            if (name < nameOf(e)) {
+                e.text = copy(key, name);
+                e.nameLength = static_cast<uint16_t>(name.size());
+            }
+            return;
         }
+        entries_.push_back({copy(key, name), static_cast<uint16_t>(key.size()), static_cast<uint16_t>(name.size())});
+        index_.add(hash, static_cast<uint32_t>(entries_.size()));
     }
 
 private:
     static constexpr size_t kLongest = 0xFFFF;
-    struct Slot {
-        uint32_t hash;  // 0: empty; a kept name's is never 0
-        uint16_t keyLength, entryLength;
+    struct Entry {
         const char* text;  // the key, the name after it
+        uint16_t keyLength, nameLength;
     };
-    struct Free {
-        void operator()(Slot* p) const { std::free(p); }
-    };
+    static std::string_view nameOf(const Entry& e) { return {e.text + e.keyLength, e.nameLength}; }
 
-    static uint32_t hashOf(std::string_view key) {
-        const size_t h = std::hash<std::string_view>()(key);
-        return static_cast<uint32_t>(h ^ (h >> 32)) | 1;
-    }
-    static std::string_view entryOf(const Slot& s) { return {s.text + s.keyLength, s.entryLength}; }
-
-    // The place of `key`: where it is kept, or the empty one it would take.
-    size_t placeOf(std::string_view key, uint32_t hash) const {
-        const size_t mask = size_ - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
-            if (s.hash == 0) return i;
-            if (s.hash == hash && s.keyLength == key.size() && std::memcmp(s.text, key.data(), key.size()) == 0)
-                return i;
-        }
-    }
-
-    void grow() {
-        const size_t size = std::max<size_t>(64, size_ * 2);
-        // Zeroed pages from the system: no pass over them here.
-        std::unique_ptr<Slot[], Free> fresh(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
-        if (!fresh) throw std::bad_alloc();
-        const size_t mask = size - 1;
-        for (size_t k = 0; k < size_; ++k) {
-            const Slot& s = slots_[k];
-            if (s.hash == 0) continue;
-            size_t i = s.hash & mask;
-            while (fresh[i].hash != 0) i = (i + 1) & mask;
-            fresh[i] = s;
-        }
-        slots_ = std::move(fresh);
-        size_ = size;
+    // The place of `key`'s entry in entries_ plus one; 0 when there is none.
+    uint32_t placeOf(std::string_view key, uint32_t hash) const {
+        if (key.size() > kLongest) return 0;
+        return index_.find(hash, [&](uint32_t place) {
+            const Entry& e = entries_[place - 1];
+            return e.keyLength == key.size() && std::memcmp(e.text, key.data(), key.size()) == 0;
+        });
     }
 
     // The key and its name side by side.
-    const char* copy(std::string_view key, std::string_view entry) {
-        const size_t n = key.size() + entry.size();
+    const char* copy(std::string_view key, std::string_view name) {
+        const size_t n = key.size() + name.size();
         if (n > free_) {
             const size_t size = std::max(kBlock, n);
             blocks_.push_back(std::make_unique<char[]>(size));
@@ -176,16 +148,15 @@ private:
         }
         char* kept = next_;
         if (!key.empty()) std::memcpy(kept, key.data(), key.size());
-        if (!entry.empty()) std::memcpy(kept + key.size(), entry.data(), entry.size());
+        if (!name.empty()) std::memcpy(kept + key.size(), name.data(), name.size());
         next_ += n;
         free_ -= n;
         return kept;
     }
 
     static constexpr size_t kBlock = 16384;
-    std::unique_ptr<Slot[], Free> slots_;  // size_ of them, a power of two, or none
-    size_t size_ = 0;
-    size_t used_ = 0;
+    std::vector<Entry> entries_;
+    PlaceIndex index_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* next_ = nullptr;
     size_t free_ = 0;
