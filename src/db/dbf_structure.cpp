@@ -145,7 +145,8 @@ DbfHeader decodeHeader(std::string_view b, const std::string& file) {
     if (h.recordLen < 2) throw bad(pl("za mal`a dl`ugos`c` rekordu: ") + std::to_string(h.recordLen));
     if (b.size() < h.headerLen) throw bad(pl("plik kon`czy sie` wewna`trz nagl`o`wka"));
     size_t off = 1;
-    for (size_t at = 32; at + 32 <= h.headerLen; at += 32) {
+    size_t at = 32;
+    for (; at + 32 <= h.headerLen; at += 32) {
         if (b[at] == 0x0D) break;
         FieldDef f;
         const char* nm = b.data() + at;
@@ -182,6 +183,21 @@ DbfHeader decodeHeader(std::string_view b, const std::string& file) {
     if (off != h.recordLen)
         throw bad(pl("pola zajmuja` ") + std::to_string(off) + pl(" bajto`w, a dl`ugos`c` rekordu wynosi ") +
                   std::to_string(h.recordLen));
+    // The records begin where the header says: a length a few bytes off
+    // would read every field shifted, and one past the descriptors' end
+    // reads records as header.  The descriptors end with 0x0D; only blank
+    // bytes (0) may follow it within the header, or the 263 bytes of the
+    // database container's name that version 0x30/0x31 keeps there.
+    const size_t described = at + 1;
+    bool fits = at < h.headerLen && b[at] == 0x0D;
+    if (fits && h.headerLen > described) {
+        const std::string_view rest = b.substr(described, h.headerLen - described);
+        const bool container = (h.version == 0x30 || h.version == 0x31) && rest.size() == 263;
+        fits = container || rest.find_first_not_of('\0') == std::string_view::npos;
+    }
+    if (!fits)
+        throw bad(pl("dl`ugos`c` nagl`o`wka (") + std::to_string(h.headerLen) +
+                  pl(" bajto`w) nie zgadza sie` z opisem po`l (") + std::to_string(described) + pl(" bajto`w)"));
     return h;
 }
 

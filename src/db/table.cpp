@@ -197,11 +197,25 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
             }
             head.resize(std::min(want, got));
         }
-        hdr_ = decodeHeader(head, path_);
-        uint64_t full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
+        uint64_t full = 0;
+        try {
+            hdr_ = decodeHeader(head, path_);
+            full = size >= hdr_.headerLen ? (size - hdr_.headerLen) / hdr_.recordLen : 0;
+            // Records go out before the count that takes them in, so the
+            // header never counts a record the file lacks: a file that
+            // holds fewer was cut (or its header length is off), and what
+            // it holds is not the table.
+            if (full < hdr_.recCount)
+                throw rt::damaged("Table", path_, pl("nagl`o`wek podaje ") + std::to_string(hdr_.recCount) +
+                                                      pl(" rekordo`w, a plik mies`ci ") + std::to_string(full));
+        } catch (const rt::Error& e) {
+            throw rt::Error(e.what() + pl("; trzeba ja` odtworzyc` z kopii zapasowej"));
+        }
         if (full > 0xFFFFFFF0u) throw rt::Error(pl("Baza ") + dosName(path_) + pl(" jest zbyt dux`a"));
         count_ = static_cast<uint32_t>(full);
         if (hdr_.recCount != full) {
+            // More whole records than the count: an append cut short
+            // before its count was written.
             if (owner_)
                 owner_->warn(pl("Baza ") + dosName(path_) + pl(": nagl`o`wek podaje ") + std::to_string(hdr_.recCount) +
                              pl(" rekordo`w, a plik zawiera ") + std::to_string(full) + pl("; ux`ywane sa` rekordy zapisane w pliku (") +

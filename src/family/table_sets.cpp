@@ -106,9 +106,36 @@ std::vector<BadOrder> addOrders(const TableDef& def, db::Table& t, std::vector<s
     return bad;
 }
 
+// While other users have the table open: the index files that are there,
+// of the definition's keys, that the engine refused only because the open
+// that met them was for reading only (one out of step with the table, one
+// a crash left marked) rebuilt where they lie through an open for writing
+// that shares the table, as the engine rebuilds them for every writer:
+// under the table's append lock and each file's own, the others keeping
+// their handles.  A file that is missing, damaged or of another key is not
+// made while others may be writing the table through files of their own;
+// those stay for a rebuild with the table alone.  Whether every order was
+// mended (the caller opens the table again and looks).
+bool rebuildInPlace(const TableDef& def, const std::vector<BadOrder>& bad) {
+    auto& wa = db::areas();
+    if (!wa.use(tablePath(def), "__reindex", db::OpenMode::Shared, -1)) return false;
+    const int area = wa.current();
+    bool all = true;
+    for (const BadOrder& b : bad) {
+        std::string rebuilt;
+        if (!wa.cur().addIndex(indexPath(def, *b.order), &rebuilt) ||
+            keyForm(wa.cur().orderKey(static_cast<int>(wa.cur().orderCount()))) != keyForm(b.order->key))
+            all = false;
+    }
+    wa.close(area);
+    return all;
+}
+
 // Builds the index files of the orders anew from the definition, holding
-// the table exclusively; false with why when it cannot be done (another
-// user has the table open, the files cannot be written).
+// the table exclusively, or while other users have it open where lies an
+// index that only needs its tree rebuilt (rebuildInPlace); false with why
+// when it cannot be done (another user has the table open, the files
+// cannot be written).
 bool rebuildOrders(const TableDef& def, const std::vector<BadOrder>& bad, std::string& why) {
     for (const BadOrder& b : bad) {
         // An empty directory where the file belongs holds nothing; one that
@@ -124,7 +151,7 @@ bool rebuildOrders(const TableDef& def, const std::vector<BadOrder>& bad, std::s
     auto& wa = db::areas();
     if (rt::Status st = wa.use(tablePath(def), "__reindex", db::OpenMode::Exclusive, -1); !st) {
         why = st.message();
-        return false;
+        return rebuildInPlace(def, bad);
     }
     int area = wa.current();
     try {
@@ -138,7 +165,7 @@ bool rebuildOrders(const TableDef& def, const std::vector<BadOrder>& bad, std::s
     return true;
 }
 
-bool openOne(const TableDef& def, char mode, int& area, std::string& message) {
+bool openOne(const TableDef& def, char mode, bool ordersRequired, int& area, std::string& message) {
     db::OpenMode m = db::OpenMode::Shared;
     if (mode == 'E') m = db::OpenMode::Exclusive;
     else if (mode == 'e' || mode == 's') m = db::OpenMode::ReadOnly;
@@ -151,7 +178,7 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message) {
         message = "Brak bazy " + def.logical + " (" + tablePath(def) + ")";
         return false;
     }
-    if (rt::Status st = openFamilyTable(def, m, def.alias); !st) {
+    if (rt::Status st = openFamilyTable(def, m, def.alias, ordersRequired); !st) {
         message = st.message();
         if (message.empty()) message = "Baza " + def.logical + " jest zaje`ta przez innego ux`ytkownika";
         return false;
@@ -162,7 +189,7 @@ bool openOne(const TableDef& def, char mode, int& area, std::string& message) {
 
 }  // namespace
 
-rt::Status openFamilyTable(const TableDef& def, db::OpenMode mode, const std::string& alias) {
+rt::Status openFamilyTable(const TableDef& def, db::OpenMode mode, const std::string& alias, bool ordersRequired) {
     // The table and its index files lie in one directory: it is listed once
     // (names matched, temporary files of dead writers looked for), not once
     // per file.
@@ -197,6 +224,17 @@ rt::Status openFamilyTable(const TableDef& def, db::OpenMode mode, const std::st
         }
         if (rebuilt) {
             lines.push_back("Indeks odbudowano z definicji bazy " + def.logical + ".");
+        } else if (ordersRequired) {
+            // Read in record order the table would give wrong results
+            // (a relation to the wrong rows, a seek refused midway).
+            wa.close(area);
+            lines.push_back("Nie mox`na odbudowac` indeksu: " + why);
+            lines.push_back("Bez indeksu nie mox`na liczyc` z bazy " + def.logical +
+                            ". Wykonaj to ponownie, gdy nikt inny nie ux`ywa bazy, z prawem zapisu do danych: "
+                            "indeks zostanie wtedy odbudowany.");
+            std::string message;
+            for (const std::string& l : lines) message += (message.empty() ? "" : "\n") + l;
+            return rt::Status::fail(message);
         } else {
             // Without its orders the table is only read: a write would leave
             // the index files it cannot update behind the data.
@@ -242,11 +280,12 @@ std::vector<std::string> splitTableList(std::string_view list) {
     return out;
 }
 
-rt::Status openSet(std::string_view list, std::string_view modes) {
+rt::Status openSet(std::string_view list, std::string_view modes, const SetOpening& how) {
     std::vector<std::string> names = splitTableList(list);
     if (names.empty()) {
         const std::string why = "Brak nazwy bazy do otwarcia";
-        reportMessage({why});
+        if (how.failure) *how.failure = {why};
+        else reportMessage({why});
         return rt::Status::fail(why);
     }
     auto& wa = db::areas();
@@ -267,7 +306,7 @@ rt::Status openSet(std::string_view list, std::string_view modes) {
         } else {
             char mode = i < modes.size() ? modes[i] : 'S';
             int area = 0;
-            if (openOne(*def, mode, area, message)) {
+            if (openOne(*def, mode, how.ordersRequired, area, message)) {
                 set.areas.push_back(area);
                 if (i == 0) firstArea = area;
                 continue;
@@ -276,7 +315,8 @@ rt::Status openSet(std::string_view list, std::string_view modes) {
         for (int a : set.areas) wa.close(a);
         wa.select(before);
         listings.reset();
-        reportOpenFailure(names[i], message);
+        if (how.failure) *how.failure = openFailureLines(names[i], message);
+        else reportOpenFailure(names[i], message);
         return rt::Status::fail(message);
     }
     std::string key = names.front();
@@ -305,10 +345,10 @@ void closeSet(std::string_view firstName) {
         if (int a = wa.areaOf(def->alias)) wa.close(a);
 }
 
-TableSet::TableSet(std::string_view list, std::string_view modes) {
+TableSet::TableSet(std::string_view list, std::string_view modes, SetOpening how) {
     std::vector<std::string> names = splitTableList(list);
     if (!names.empty()) firstName_ = names.front();
-    open_ = openSet(list, modes).isOk();
+    open_ = openSet(list, modes, how).isOk();
 }
 
 void TableSet::close() {
@@ -379,8 +419,14 @@ void reportMessage(const std::vector<std::string>& lines) {
     if (g_hook) g_hook(lines);
 }
 
-void reportOpenFailure(const std::string& what, const std::string& why) {
-    reportMessage({"Nie mox`na otworzyc` bazy " + what, why});
+std::vector<std::string> openFailureLines(const std::string& what, const std::string& why) {
+    std::vector<std::string> lines{"Nie mox`na otworzyc` bazy " + what};
+    size_t from = 0;
+    for (size_t nl; (nl = why.find('\n', from)) != std::string::npos; from = nl + 1) lines.push_back(why.substr(from, nl - from));
+    lines.push_back(why.substr(from));
+    return lines;
 }
+
+void reportOpenFailure(const std::string& what, const std::string& why) { reportMessage(openFailureLines(what, why)); }
 
 }  // namespace family

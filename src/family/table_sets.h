@@ -25,6 +25,18 @@ std::string indexPath(const TableDef& def, const OrderDef& order);
 // upper case; empty pieces dropped.
 std::vector<std::string> splitTableList(std::string_view list);
 
+// How a set is opened: as the family does (the defaults) or for a form run.
+struct SetOpening {
+    // An order that cannot be had from its index file nor rebuilt fails the
+    // open of its table (why, in lines joined by "\n") in place of the
+    // table opened for reading only in record order: what a form run needs,
+    // as it would compute from wrong rows otherwise.
+    bool ordersRequired = false;
+    // Where the lines of a failure go (openFailureLines) in place of the
+    // message hook: the caller tells them.
+    std::vector<std::string>* failure = nullptr;
+};
+
 // _OPEN(list, modes) and _OPEN_SET: opens every table of the list, one
 // mode letter each ("S" shared, "E" exclusive; a lower-case letter is the
 // same open for reading only; a missing letter opens shared), in a new
@@ -33,8 +45,8 @@ std::vector<std::string> splitTableList(std::string_view list);
 // counts as open and stays out of the set.  Ok when all are open, the
 // first table then selected; a failure when any cannot be opened, with
 // every table of the set that was opened closed again and the reason
-// handed to the message hook and given back.
-rt::Status openSet(std::string_view list, std::string_view modes);
+// handed to the message hook (or `how.failure`) and given back.
+rt::Status openSet(std::string_view list, std::string_view modes, const SetOpening& how = {});
 // Opens one table of the family in a new work area (which becomes current)
 // under `alias`, with the index file of every order of its definition,
 // order 1 controlling.  Every path to a family table's orders comes here.
@@ -42,8 +54,13 @@ rt::Status openSet(std::string_view list, std::string_view modes);
 // the definition's is built anew from the definition (holding the table
 // exclusively for it), with a message; when that cannot be done the table
 // is opened for reading only, in record order, with a message that says
-// so.  A failure only when the table itself cannot be opened.
-rt::Status openFamilyTable(const TableDef& def, db::OpenMode mode, const std::string& alias);
+// so (with `ordersRequired` the table is not opened: a failure saying
+// why, in lines joined by "\n").  An index that is there and needs only
+// its tree rebuilt is rebuilt where it lies even while other users have
+// the table open.  Otherwise a failure only when the table itself cannot
+// be opened.
+rt::Status openFamilyTable(const TableDef& def, db::OpenMode mode, const std::string& alias,
+                           bool ordersRequired = false);
 // _CLOSE_SET(first name): closes every table of the set opened under that
 // first name; with no such set, the table of that alias when open.
 void closeSet(std::string_view firstName);
@@ -55,7 +72,7 @@ void closeAllSets();
 // failed.
 class TableSet {
 public:
-    TableSet(std::string_view list, std::string_view modes);
+    TableSet(std::string_view list, std::string_view modes, SetOpening how = {});
     ~TableSet() { close(); }
     TableSet(const TableSet&) = delete;
     TableSet& operator=(const TableSet&) = delete;
@@ -89,5 +106,8 @@ void setMessageHook(std::function<void(const std::vector<std::string>&)> hook);
 void reportMessage(const std::vector<std::string>& lines);
 // A table (or its index) that could not be opened, reported with the reason.
 void reportOpenFailure(const std::string& what, const std::string& why);
+// Its lines: "Nie mox`na otworzyc` bazy <what>", then `why` line by line
+// (split at "\n").
+std::vector<std::string> openFailureLines(const std::string& what, const std::string& why);
 
 }  // namespace family

@@ -10,6 +10,7 @@
 #include "db/field_codec.h"
 #include "db/dbf_structure.h"
 #include "db_fixture.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 
 using namespace dbtest;
@@ -326,33 +327,78 @@ TEST_F(DbTest, BadStructuresAreRefused) {
     EXPECT_THROW(db::Table::create(path("x.dbf"), {}), rt::Error);
 }
 
-TEST_F(DbTest, HeaderCountDisagreeingWithSizeUsesTheFile) {
-    auto& t = make("c", {F("A", 'C', 4)});
+// A file that cannot hold the records its header counts, or whose header
+// length does not end where its field descriptors do, is not the table: it
+// is refused as damaged (what to do said too), never read from shifted or
+// cut.  More whole records than the count (an append cut short before its
+// count) are used, with a warning, and an exclusive close puts the count
+// right.
+TEST_F(DbTest, AFileThatDoesNotHoldWhatItsHeaderSaysIsRefused) {
+    auto& t = make("c", {F("A", 'C', 4), F("B", 'C', 2)});
     for (int i = 0; i < 5; ++i) {
         t.appendBlank();
         t.put("a", rt::Value(std::to_string(i)));
     }
     db::areas().closeAll();
-    std::string b = readFile(path("c.dbf"));
-    for (uint8_t count : {2, 9}) {
-        b[4] = static_cast<char>(count);
-        writeFile(path("c.dbf"), b);
+    const std::string good = readFile(path("c.dbf"));
+    const size_t headerLen = static_cast<uint8_t>(good[8]) | (static_cast<uint8_t>(good[9]) << 8);
+    auto withHeaderLen = [&](std::string b, size_t len) {
+        b[8] = static_cast<char>(len & 0xFF);
+        b[9] = static_cast<char>(len >> 8);
+        return b;
+    };
+    auto withCount = [&](uint8_t n) {
+        std::string b = good;
+        b[4] = static_cast<char>(n);
+        return b;
+    };
+    // Two blank bytes after the descriptors' end, counted in the header,
+    // as some writers leave them.
+    std::string padded = withHeaderLen(good, headerLen + 2);
+    padded.insert(headerLen, std::string(2, '\0'));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* told;  // in the refusal; nullptr: opens with 5 records
+    } cases[] = {
+        {"count above the file's records", withCount(9), "podaje 9 rekordo`w, a plik mies`ci 5"},
+        {"last record cut short", good.substr(0, good.size() - 3), "podaje 5 rekordo`w, a plik mies`ci 4"},
+        {"header length a few bytes long", withHeaderLen(good, headerLen + 3), "nie zgadza sie` z opisem po`l"},
+        {"header length a byte short", withHeaderLen(good, headerLen - 1), "nie zgadza sie` z opisem po`l"},
+        {"header length past the records", withHeaderLen(good, good.size() - 1), "nie zgadza sie` z opisem po`l"},
+        {"header length past the file", withHeaderLen(good, good.size() + 40), "wewna`trz nagl`o`wka"},
+        {"count below the file's records", withCount(2), nullptr},
+        {"blank bytes after the descriptors", padded, nullptr},
+    };
+    for (const Case& c : cases) {
+        writeFile(path("c.dbf"), c.bytes);
         db::areas().takeWarnings();
-        ASSERT_EQ(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive).message(), "");
-        EXPECT_EQ(db::areas().cur().recCount(), 5u);
-        auto w = db::areas().takeWarnings();
-        ASSERT_EQ(w.size(), 1u);
-        EXPECT_NE(w[0].find("zawiera 5"), std::string::npos) << w[0];
-        db::areas().closeAll();
+        for (OpenMode mode : {OpenMode::Exclusive, OpenMode::Shared, OpenMode::ReadOnly}) {
+            const std::string message = db::areas().use(path("c.dbf"), "", mode).message();
+            if (c.told) {
+                EXPECT_NE(message.find(rt::fromBackquote("jest uszkodzona")), std::string::npos) << c.what << message;
+                EXPECT_NE(message.find(rt::fromBackquote(c.told)), std::string::npos) << c.what << message;
+                EXPECT_NE(message.find("kopii zapasowej"), std::string::npos) << c.what << message;
+                EXPECT_NE(message.find("c.dbf"), std::string::npos) << c.what << message;
+                continue;
+            }
+            ASSERT_EQ(message, "") << c.what;
+            auto& r = db::areas().cur();
+            EXPECT_EQ(r.recCount(), 5u) << c.what;
+            r.goTo(5);
+            EXPECT_EQ(r.get("a").asText(), "4   ") << c.what;
+            db::areas().closeAll();
+        }
     }
-    // Closing an exclusive open put the true count back in the header.
-    EXPECT_EQ(readFile(path("c.dbf"))[4], 5);
-    // A record cut short at the end is not a record.
-    b = readFile(path("c.dbf"));
-    writeFile(path("c.dbf"), b.substr(0, b.size() - 3));
+    // The low count was told once an open, and put right by the exclusive
+    // close (the shared and read-only opens leave it).
+    writeFile(path("c.dbf"), withCount(2));
     ASSERT_EQ(db::areas().use(path("c.dbf"), "", OpenMode::Exclusive).message(), "");
-    EXPECT_EQ(db::areas().cur().recCount(), 4u);
-    EXPECT_EQ(db::areas().takeWarnings().size(), 1u);
+    auto w = db::areas().takeWarnings();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_NE(w[0].find("zawiera 5"), std::string::npos) << w[0];
+    db::areas().closeAll();
+    EXPECT_EQ(readFile(path("c.dbf"))[4], 5);
 }
 
 TEST_F(DbTest, DamagedFilesAreRefusedWithAMessage) {

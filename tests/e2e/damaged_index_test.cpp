@@ -17,10 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::readAll;
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using e2e::writeAll;
 
 void put16(std::string& b, size_t at, unsigned v) {
     b[at] = static_cast<char>(v & 0xFF);

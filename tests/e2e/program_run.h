@@ -26,6 +26,10 @@ inline std::string readAll(const std::filesystem::path& p) {
     return s.str();
 }
 
+inline void writeAll(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 class ProgramRun {
 public:
     static std::filesystem::path program() {

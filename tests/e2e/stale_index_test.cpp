@@ -17,10 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::readAll;
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using e2e::writeAll;
 
 uint32_t rd32(const std::string& b, size_t at) {
     return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8) |

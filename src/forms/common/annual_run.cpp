@@ -280,6 +280,8 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
         // A routine left midway: the run stops, its files are still put
         // on disk.
         context.stop();
+    } catch (const rt::Error& e) {
+        stopOnError(context, e);
     }
     putFilesOnDisk(files);
     printDevice.close();

@@ -52,6 +52,8 @@ void walkInProtectedBlock(RunContext& context, bool device, const std::function<
         // A break below the walk ends the protected block; the device and
         // the tables are closed as on a normal end.
         context.stop();
+    } catch (const rt::Error& e) {
+        stopOnError(context, e);
     }
     printDevice.close();
 }

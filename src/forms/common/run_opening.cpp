@@ -44,8 +44,17 @@ bool FormRun::openRun(const RunTables& tables, RunNeeds needs) {
     // directories: each is listed once while they are opened.
     std::optional<rt::CachedListings> opening(std::in_place);
     if (needs.functionTables) functionTables_.emplace();
-    tables_.emplace(tables.list, tables.modes);
-    if (!tables_->isOpen()) return false;
+    // A run computes only from whole tables in their orders: a table that
+    // is damaged, or an order that cannot be had, ends it here, before
+    // its first employee, with its window saying which table and why.
+    std::vector<std::string> failure;
+    tables_.emplace(tables.list, tables.modes, family::SetOpening{.ordersRequired = true, .failure = &failure});
+    if (!tables_->isOpen()) {
+        opening.reset();
+        report().endBeforeFirst(std::move(failure));
+        context_.finish();
+        return false;
+    }
     if (!plantFound()) return false;
     family::loadPayrollCatalogue(1);
     return true;

@@ -64,8 +64,10 @@ public:
 
     // The opening: `tables` opened (their directories listed once while
     // that lasts), the chosen enterprise and plant found, the payroll
-    // items read.  false when a table could not be opened or the plant is
-    // not found (the clerk was told why); the run then ends.
+    // items read.  false when a table could not be opened (a damaged
+    // table, an order that cannot be had: the run's window says which and
+    // why, and the run ends before its first employee) or the plant is not
+    // found (the clerk was told why); the run then ends.
     bool openRun(const RunTables& tables, RunNeeds needs = {});
 
     RunContext& context() { return context_; }

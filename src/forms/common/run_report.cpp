@@ -168,6 +168,10 @@ std::vector<std::string> RunReport::lines() const {
             wrapped(out, "  " + display(e.who) + " - " + display(reasons), 4);
         }
     }
+    // Why the run ended before its first employee comes first.
+    std::vector<std::string> notStarted;
+    for (const std::string& l : notStarted_) wrapped(notStarted, display(l), 2);
+    out.insert(out.begin(), notStarted.begin(), notStarted.end());
     return out;
 }
 

@@ -48,6 +48,10 @@ public:
     // A line about the whole run (stored notation): a declaration not made
     // and why.
     void note(std::string storedLine);
+    // The run ended before its first employee: the lines (stored notation)
+    // say why, naming the table by its DOS name, what is wrong with it and
+    // what to do; the window shows them first.
+    void endBeforeFirst(std::vector<std::string> storedLines) { notStarted_ = std::move(storedLines); }
 
     const std::vector<Entry>& passedOver() const { return passedOver_; }
     const document::RunFiles& files() const { return files_; }
@@ -64,6 +68,7 @@ private:
     document::RunFiles files_;  // from the run's start: every file it writes
     std::vector<Entry> passedOver_;
     std::vector<std::string> notes_;
+    std::vector<std::string> notStarted_;
     bool stopped_ = false;
 };
 

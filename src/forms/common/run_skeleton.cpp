@@ -76,4 +76,9 @@ void walkRange(const RangeWalks& w, bool oryginal) {
     }
 }
 
+void stopOnError(RunContext& context, const rt::Error& error) {
+    context.stop();
+    context.report().note(std::string("Bl`a`d: ") + error.what());
+}
+
 }  // namespace forms

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "family/screen/print_front.h"
+#include "forms/common/run_report.h"
+#include "rt/error.h"
 #include "rt/value.h"
 
 namespace forms {
@@ -52,5 +54,11 @@ struct RangeWalks {
     std::function<bool()> stopped;  // the run's stop
 };
 void walkRange(const RangeWalks& walks, bool oryginal);
+
+// An error met below the run's walk (a file that cannot be read on the
+// way, a value that does not read): the run stops at it, and its window
+// tells the error with what the run wrote before it, as the window of
+// every run's end does.
+void stopOnError(RunContext& context, const rt::Error& error);
 
 }  // namespace forms
