@@ -84,7 +84,7 @@ bool askFillingDate(rt::Value& date) {
 }  // namespace
 
 void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.title);
+    FormRun form(e.runTitle);
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
     v.declarePrivate("oryginal", oryginal);

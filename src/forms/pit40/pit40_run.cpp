@@ -466,7 +466,7 @@ const Pit40Edition& pit40Edition(int number) {
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     Countries countries;
     WrittenDifferences differences;
-    annual::runAnnual(e.title, e.run,
+    annual::runAnnual(e.runTitle, e.run,
                       {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, countries, differences, stages); },
                        [&](RunContext& context) {
                            noTableNotice();

@@ -172,7 +172,7 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
     auto prepareBlank = [&e](RunContext& context) {
         if (context.original) family::screen::prepareDeclaration(e.formCode);
     };
-    annual::runAnnual(e.title, e.run,
+    annual::runAnnual(e.runTitle, e.run,
                       {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}},
                       oryginal);
 }
