@@ -187,11 +187,17 @@ TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
     EXPECT_EQ(pages[0].at(2), "Nowak");
     EXPECT_EQ(pages[1].at(2), "Nowak");
     // Esc, then "T": the whole run stops, nobody is printed (the print of
-    // the run before replaced).
-    keys(kDate + "\"T\" ESC \"T\" " + summary());
+    // the run before replaced); its end names whom it stopped at and whom
+    // it did not reach.
+    watchScreen();
+    keys(kDate + "\"T\" ESC \"T\" SNAP " + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(printed().empty());
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Oświadczenie PIT-2 (wzór 06) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  1 Kowalski Jan - wykonanie przerwane"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  2 Nowak Anna - wykonanie przerwano, zanim do niego doszło"), std::string::npos) << shown;
 }
 
 TEST_F(Pit2Statement, TheDateOfferedIsTheComputersAndTheScreenSaysSo) {

@@ -194,7 +194,8 @@ bool outputStage(EmployeeJob& job) {
     } else {
         if (job.dataMissing) passOver(job, PassOver::DataMissing);
         if (job.noIdentifier) passOver(job, PassOver::NoIdentifier);
-        if (runvar::ky_zakres().num() != 3 &&
+        // Not asked of a run stopped already: no answer would go on.
+        if (runvar::ky_zakres().num() != 3 && !job.run().stopped() &&
             askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
             job.run().stop();
         }

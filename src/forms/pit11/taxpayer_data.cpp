@@ -36,8 +36,10 @@ using rt::Money;
 
 const char* kStopEmployees = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
 
+// Asked only while the run goes on: a stop already there (an earlier
+// answer, an undetermined residence) no answer could take back.
 void askStop(RunState& run) {
-    if (askYesNo(false, kStopEmployees)) run.stop();
+    if (!run.stopped() && askYesNo(false, kStopEmployees)) run.stop();
 }
 
 void closeWindow(const EmployeeJob& job) {

@@ -335,10 +335,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     int sposob = 2;
     int plSposob = static_cast<int>(runvar::pl_sposob().num());
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
-    if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
-        context.stop();
-        window.reset();
-    }
+    if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
     if (sposob == 1) {
         std::vector<AmountField> f{
             {14, "Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):", rt::Value(0)},
@@ -366,7 +363,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     AnnualResult r = calculateAnnual(in, chosenTaxTable());
     fillAmountCells(in, r, costOption);
 
-    if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) context.stop();
+    if (e.escQuestionBeforeChecks && lastKey() == kEsc) askStop(context, kStopQuestion);
     const PersonChecks checks = employeeChecks(e);
     const bool checksPassed = checks.passed();
     clock.to(&RunStages::taxpayer);
