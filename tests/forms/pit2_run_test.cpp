@@ -126,6 +126,8 @@ TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
 
 // With the page chooser every employee's page is asked for on the way
 // (the walk then reads his records one at a time): the same statements.
+// A print that will not be written, the print there kept at the clerk's
+// "Nie", asks for no page.
 TEST_F(Pit2Statement, AllEmployeesWithThePageChooser) {
     keys(kDate + summary());
     runPit2();
@@ -135,6 +137,10 @@ TEST_F(Pit2Statement, AllEmployeesWithThePageChooser) {
     // The page, then "N" not to go back to it.
     for (int i = 0; i < includedEmployees(); ++i) answers += "ENTER \"N\" ";
     keys(answers + summary());
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(printed(), quiet);
+    keys(kDate + "\"N\" " + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(printed(), quiet);

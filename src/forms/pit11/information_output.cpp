@@ -97,7 +97,9 @@ bool textPrint(EmployeeJob& job) {
     } closer{own};
     const bool ask = runvar::pl_pytaj_nr().flag();
     const bool allPages = runvar::pl_strony().num() == 1;
-    while (page <= ed.textPages) {
+    // A print that will not be written asks nothing.
+    const bool dropped = family::screen::printDropped();
+    while (!dropped && page <= ed.textPages) {
         if (ask && family::screen::choosePage(page, rt::fromBackquote(ed.textTitle), ed.textPages) == 0) {
             // Given up: a confirmed stop leaves the walk at once; otherwise
             // (and always for one employee) this employee's remaining pages

@@ -66,8 +66,10 @@ void paymentData(rt::Money collected, rt::Value& due, rt::Value& wynagr) {
 }
 
 // The two pages of the text template, with the page chooser and the return
-// to the first page when the parameters ask for them.
+// to the first page when the parameters ask for them.  A print that will
+// not be written asks nothing.
 void printTextPages(const MonthlyEdition& e) {
+    if (family::screen::printDropped()) return;
     const bool ask = varBool("pl_pytaj_nr");
     int page = 1;
     while (page < 3) {

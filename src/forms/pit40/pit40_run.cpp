@@ -206,8 +206,10 @@ std::string identifierLabel(const Pit40Edition& e) {
 
 // The three pages of the text template, with the page chooser and the
 // return to the first page when the parameters ask for them.  false when
-// the user gave up the chooser (the pages left are skipped).
+// the user gave up the chooser (the pages left are skipped).  A print
+// that will not be written asks nothing.
 bool printTextPages(const Pit40Edition& e) {
+    if (family::screen::printDropped()) return true;
     const rt::VarRef& askPage = runvar::pl_pytaj_nr();
     int page = 1;
     while (page < 4) {
