@@ -51,7 +51,10 @@ void askTaxpayers(size_t cell) {
     tui::GetList list;
     list.add(tui::Get::bind(7, 34, count, "liczba_podat", "999999"));
     list.display();
-    tui::readModal(list);
+    {
+        InputKeys keys(kOneFieldKeys);
+        tui::readModal(list);
+    }
     setCell(cell, count);
 }
 

@@ -71,7 +71,10 @@ bool askAmounts(const char* storedTitle, int top, int left, int bottom, int righ
         list.add(tui::Get::bind(f.row, left + 2 + static_cast<int>(caption.size()) + 1, f.value, "_KWOTA_", "9999.99"));
     }
     list.display();
-    tui::readModal(list);
+    {
+        InputKeys keys(list.size() > 1 ? kFieldKeys : kOneFieldKeys);
+        tui::readModal(list);
+    }
     return lastKey() != kEsc;
 }
 rt::Money amountOf(const rt::Value& v) { return v.isNumber() ? rt::Money::fromDouble(v.asNum()) : rt::Money(); }
@@ -121,6 +124,8 @@ OtherDeductions askOtherDeductions() {
                             {14, col2, &amount1, "999999.99", nullptr},
                             {16, 9, &kind2, "@S65", &amount2},
                             {17, col4, &amount2, "999999.99", nullptr}};
+    // Esc gives the whole entry up.
+    InputKeys keys("\x18\x19-Pole  Enter-Dalej  Esc-Rezygnacja");
     int option = 1;
     do {
         if (option >= 1 && option <= 4) {
