@@ -4,12 +4,14 @@
 #include "screen_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
+#include "family/screen/text_viewer.h"
 #include "rt/path.h"
 #include "rt/vars.h"
 
@@ -207,6 +209,40 @@ TEST_F(ScreenDialogs, AQuestionNamesItsOwnKeysAndGivesTheLineBack) {
     EXPECT_NE(shot.str().find("T-Tak  N-Nie  ←→-Wybór  Enter-Zatwierdź  Esc-Nie"), std::string::npos) << shot.str();
     EXPECT_EQ(row(24), "Ekran pod pytaniem");
     family::screen::restoreStatus();
+}
+
+// A box that waits for keys of its own names them on the status line for
+// as long as it waits, and gives the line under it back: a message, the
+// print preview, the month picker.
+TEST_F(ScreenDialogs, ABoxThatWaitsNamesItsKeysAndGivesTheLineBack) {
+    rt::PrivateFrame frame;
+    rt::vars().declarePrivate("kav_data", rt::Date::fromYmd(2023, 1, 20));
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        const char* keys;
+    } cases[] = {
+        {"message", [this] { call("KOM3", {"Jeden tekst"}); }, "Enter-Zamknij"},
+        {"print preview", [] { family::screen::showText("strona 1\r\n\fstrona 2\r\n", "Podgl\xA5d"); },
+         "↑↓←→ PgUp PgDn Home End-Przewijanie  Enter/Esc-Zamknij"},
+        {"month", [this] { call("WYB_OKRESU", {5, 20, 0}); }, "Enter-Wybór  Esc-Rezygnacja"},
+    };
+    const std::string file = (std::filesystem::temp_directory_path() / ("boxes_" + std::to_string(::getpid()))).string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        family::screen::showStatus("Ekran pod oknem");
+        headless_->setScreenFile(file);
+        keys("SNAP ENTER");
+        c.show();
+        std::ifstream in(file);
+        std::stringstream shot;
+        shot << in.rdbuf();
+        EXPECT_NE(shot.str().find("\n" + std::string(c.keys) + "\n"), std::string::npos) << shot.str();
+        EXPECT_EQ(row(24), "Ekran pod oknem");
+        EXPECT_EQ(keysLeft(), 0u);
+        family::screen::restoreStatus();
+    }
+    std::filesystem::remove(file);
 }
 
 struct AlertCase {

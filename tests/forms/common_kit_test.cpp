@@ -85,22 +85,37 @@ TEST_F(Pit11Test, KeyListOrderByTagOrKeyExpression) {
 // him: nobody after him is stepped, whether the walk of all tests its end
 // before the move to the next record (the annual forms) or after it (the
 // employer's declarations), and the key-list walk whether its list is the
-// variable `ky_tab` names or the value of `ky_tab` as an expression.
+// variable `ky_tab` names or the value of `ky_tab` as an expression.  The
+// report names every employee after him as not reached, each once (the
+// key list names its first employee again at its end, taken already), or
+// nobody where the run sums them into one declaration it now makes none
+// of.  A step that cannot finish (rt::Break) stops the run the same way
+// and still leaves the walk.
 TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
     family::TableSet set("MAIN", "S");
     ASSERT_TRUE(set.isOpen());
     db::Table& main = *db::areas().find("main");
     const std::vector<uint32_t> all = listFirstEmployees(main, SIZE_MAX);
     ASSERT_GE(all.size(), 3u);
+    {
+        rt::Array list = rt::vars().get("lista").asArray();
+        list.push_back(list.front());
+        rt::vars().assign("lista", rt::Value::array(list));
+    }
     struct Case {
         const char* name;
         bool keyList;
         forms::WalkRules rules;
+        bool breaks = false;
     } cases[] = {
         {"all, stop before the move", false, {.stopTestedAfterMove = false}},
         {"all, stop after the move", false, {.stopTestedAfterMove = true}},
         {"key list by name", true, {.keyListFrom = forms::KeyListFrom::VariableNamed}},
         {"key list as an expression", true, {.keyListFrom = forms::KeyListFrom::Expression}},
+        {"all, a break", false, {}, true},
+        {"key list, a break", true, {}, true},
+        {"all, summed", false, {.stopTestedAfterMove = true, .sumsIntoDeclaration = true}},
+        {"key list, summed, a break", true, {.sumsIntoDeclaration = true}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,12 +124,29 @@ TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
         std::vector<uint32_t> seen;
         const forms::EmployeeStep step = [&] {
             seen.push_back(main.recNo());
-            if (seen.size() == 2) context.stop();
+            if (seen.size() < 2) return;
+            if (c.breaks) throw rt::Break();
+            context.stop();
         };
-        if (c.keyList) forms::walkKeyList(context, step, c.rules);
-        else forms::walkAll(context, step, c.rules);
+        const auto walk = [&] {
+            if (c.keyList) forms::walkKeyList(context, step, c.rules);
+            else forms::walkAll(context, step, c.rules);
+        };
+        if (c.breaks) EXPECT_THROW(walk(), rt::Break);
+        else walk();
         EXPECT_EQ(seen, std::vector<uint32_t>(all.begin(), all.begin() + 2));
         EXPECT_TRUE(context.report().stopped());
+        const auto& passed = context.report().passedOver();
+        if (c.rules.sumsIntoDeclaration) {
+            EXPECT_TRUE(passed.empty());
+            continue;
+        }
+        ASSERT_EQ(passed.size(), all.size() - 2);
+        for (size_t i = 0; i < passed.size(); ++i) {
+            main.goTo(all[i + 2]);
+            EXPECT_EQ(passed[i].who, forms::employeeNamed());
+            EXPECT_EQ(passed[i].why, std::vector<std::string>{"wykonanie przerwano, zanim do niego doszl`o"});
+        }
     }
 }
 

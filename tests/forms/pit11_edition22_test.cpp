@@ -132,5 +132,37 @@ TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
     EXPECT_TRUE(has(readFile(screen), "Wszystkie kwoty zerowe!")) << readFile(screen);
 }
 
+// An undetermined residence stops the run at its employee: the failed
+// check of his tax office asks no stop question a "Nie" could not undo,
+// and the employee the key list did not reach is named in the run's end.
+TEST_F(Pit11Edition22Test, AResidenceThatStopsTheRunAsksNoStopQuestion) {
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().declarePrivate("lista", rt::Value::array({rt::Value("    2"), rt::Value("    3")}));
+    rt::vars().get("ky_tab") = "lista";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    // Her data as it was, whatever the run does.
+    struct Kept {
+        rt::Value residence = putEmployeeField("MAIN_2", "    2", "REZYDENT", rt::Value(9));
+        rt::Value office = putEmployeeField("MAIN_2", "    2", "NR_SKARB", rt::Value("   "));
+        ~Kept() {
+            putEmployeeField("MAIN_2", "    2", "REZYDENT", residence);
+            putEmployeeField("MAIN_2", "    2", "NR_SKARB", office);
+        }
+    } kept;
+    watchScreen();
+    // E-declarations only, zero forms too; Nowak's residence and office
+    // messages; the end.
+    keys("\"2022\" ENTER ENTER \"T\" ENTER SNAP ENTER ENTER SNAP " + std::string(summary()));
+    Seen s = run(22, false, true);
+    EXPECT_EQ(s.employees, std::vector<std::string>{"    2"});
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    const std::string shown = screens();
+    EXPECT_TRUE(has(shown, "Podatnik. Nie określono czy jest rezydentem!")) << shown;
+    EXPECT_FALSE(has(shown, "Czy przerwać")) << shown;
+    EXPECT_TRUE(has(shown, "Wykonanie przerwano.")) << shown;
+    EXPECT_TRUE(has(shown, "  3 Wiśniewska Magdalena - wykonanie przerwano, zanim do niego doszło")) << shown;
+}
+
 }  // namespace
 }  // namespace pit11test

@@ -5,6 +5,7 @@
 #include "pit11_fixture.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace pit11test {
 namespace {
@@ -91,6 +92,21 @@ TEST_F(Pit11Edition23Test, GivingUpThePageChoiceForOneEmployeeStillFiles) {
     Seen s = run(23, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(pages(readFile(out("WYDRUKI/PIT11.prn"))).empty());
+    EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
+}
+
+// A print that will not be written (the clerk keeps the one there) asks
+// for no page; the e-declaration is still made.
+TEST_F(Pit11Edition23Test, APrintKeptAsItWasAsksForNoPage) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().declarePrivate("pl_pytaj_nr", true);
+    fs::create_directories(out("WYDRUKI"));
+    std::ofstream(out("WYDRUKI/PIT11.prn")) << "inny wydruk";
+    // "N" to replacing the print there, "N" to the grosze warning.
+    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" \"N\" ") + summary());
+    run(23, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(readFile(out("WYDRUKI/PIT11.prn")), "inny wydruk");
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
 }
 

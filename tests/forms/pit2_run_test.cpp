@@ -126,6 +126,8 @@ TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
 
 // With the page chooser every employee's page is asked for on the way
 // (the walk then reads his records one at a time): the same statements.
+// A print that will not be written, the print there kept at the clerk's
+// "Nie", asks for no page.
 TEST_F(Pit2Statement, AllEmployeesWithThePageChooser) {
     keys(kDate + summary());
     runPit2();
@@ -135,6 +137,10 @@ TEST_F(Pit2Statement, AllEmployeesWithThePageChooser) {
     // The page, then "N" not to go back to it.
     for (int i = 0; i < includedEmployees(); ++i) answers += "ENTER \"N\" ";
     keys(answers + summary());
+    runPit2();
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(printed(), quiet);
+    keys(kDate + "\"N\" " + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(printed(), quiet);
@@ -187,11 +193,17 @@ TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
     EXPECT_EQ(pages[0].at(2), "Nowak");
     EXPECT_EQ(pages[1].at(2), "Nowak");
     // Esc, then "T": the whole run stops, nobody is printed (the print of
-    // the run before replaced).
-    keys(kDate + "\"T\" ESC \"T\" " + summary());
+    // the run before replaced); its end names whom it stopped at and whom
+    // it did not reach.
+    watchScreen();
+    keys(kDate + "\"T\" ESC \"T\" SNAP " + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(printed().empty());
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("Oświadczenie PIT-2 (wzór 06) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  1 Kowalski Jan - wykonanie przerwane"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  2 Nowak Anna - wykonanie przerwano, zanim do niego doszło"), std::string::npos) << shown;
 }
 
 TEST_F(Pit2Statement, TheDateOfferedIsTheComputersAndTheScreenSaysSo) {

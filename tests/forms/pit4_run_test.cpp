@@ -128,6 +128,26 @@ TEST_F(Pit4Declaration, TheCountOfTheFirstColumnAsCorrected) {
     EXPECT_EQ(cells[21], "1");
 }
 
+// Each window of the run names its keys on the bottom line while it
+// waits: the two months, the PFRON amount, the count of taxpayers.
+TEST_F(Pit4Declaration, ItsWindowsNameTheirKeys) {
+    const fs::path screen = out("screen.txt");
+    headless_->setScreenFile(screen.string());
+    keys("SNAP DOWN ENTER SNAP DOWN ENTER ENTER SNAP \"12\" ENTER " + kDiskFile + "SNAP ENTER " + summary());
+    run("PIT4_17");
+    EXPECT_EQ(keysLeft(), 0u);
+    // The last of the 25 rows under each snapshot's heading.
+    std::vector<std::string> bottom;
+    std::istringstream in(readFile(screen));
+    int row = -1;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("=== SNAP", 0) == 0) row = 0;
+        else if (row >= 0 && ++row == 25) bottom.push_back(line);
+    }
+    const std::string pick = "Enter-Wyb\xC3\xB3r  Esc-Rezygnacja", type = "Enter-Zatwierd\xC5\xBA  Esc-Rezygnacja";
+    EXPECT_EQ(bottom, (std::vector<std::string>{pick, pick, type, type}));
+}
+
 TEST_F(Pit4Declaration, ARemunerationRaisedAboveTheTaxLeavesNothingDue) {
     // The payment data always: the amount to the office kept, the
     // remuneration raised to 2000.

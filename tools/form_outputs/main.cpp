@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "demo_data/demo_data.h"
 #include "rt/memfile.h"
 
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
     for (int i = first; i < argc; ++i)
         if (tools::looksLikeOption(argv[i])) return tools::unknownOption("form_outputs_data", argv[i], usage);
     if (argc < first + 1) return tools::badCommandLine("form_outputs_data", "no directory", usage);
-    const std::string dir = argv[first];
+    // Made whole first: making the data set changes the working directory.
+    const std::string dir = std::filesystem::absolute(argv[first]).string();
     std::vector<rt::SavedVariable> vars;
     for (int i = first + 1; i < argc; ++i) {
         std::string a = argv[i];

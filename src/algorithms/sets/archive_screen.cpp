@@ -176,7 +176,9 @@ int obsOd(tui::Browse* b) {
         list.add(tui::Get::bind(b ? b->screenRow() : ui::port::cursorRow(), 15, opis, "OPIS"));
         list[0].storedNotation();
         ui::port::setCursorShape(tui::CursorNormal);
+        status(30);
         tui::readModal(list);
+        family::screen::restoreStatus();
         ui::port::setCursorShape(tui::CursorNone);
         if (tui::lastKey() != key::Esc) {
             arch->put("OPIS", opis);

@@ -183,6 +183,7 @@ bool pickPeriod(int& period) {
     s.right = 52;
     s.start = std::clamp(period + 1, 1, depth);
     s.set = 36;
+    StatusGuard keys(disp("Enter-Wybo`r  Esc-Rezygnacja"));
     int k = ui::runList(s);
     if (k == 0) return false;
     period = k - 1;

@@ -30,6 +30,8 @@ void message(const std::vector<std::string>& lines, bool list, int row, int col,
     if (col > 0) m.col = col;
     if (!list && m.lines.empty()) m.lines.push_back(std::string());
     for (auto& l : m.lines) l = ui::cut74(l);
+    // The box waits for a key: its own, not those of the screen under it.
+    StatusOverlay keys(disp("Enter-Zamknij"));
     ui::messageBox(m);
 }
 

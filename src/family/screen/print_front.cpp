@@ -179,6 +179,8 @@ rt::Status closeDevice() {
 
 const document::PrintDevice* openPrintDevice() { return state().dev.get(); }
 
+bool printDropped() { return state().dev && state().dev->keepsExisting(); }
+
 namespace {
 // A failure of the print file: its path cut from its start, so that the
 // file's name shows.

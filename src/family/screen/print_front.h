@@ -40,6 +40,10 @@ rt::Status closeDevice();
 bool openDeviceOrSay();
 bool closeDeviceOrSay();
 const document::PrintDevice* openPrintDevice();
+// The open device keeps the print already there (the clerk would not have
+// it replaced): nothing given to it is written, so a print on it asks
+// nothing (no page to choose, no page again).
+bool printDropped();
 
 // RAII: the device a run opens (DEV_OPEN) for a scope, closed (DEV_CLOSE)
 // on every way out.  close() is the normal end; a fault leaving the scope

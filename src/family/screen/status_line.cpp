@@ -41,6 +41,8 @@ std::string numberedStatusText(int n) {
     case 30: return rt::fromBackquote("Enter-Zatwierdz`  Esc-Rezygnacja");
     case 1: return rt::fromBackquote("Enter-Wybo`r  Esc-Powro`t");
     case 204: return rt::fromBackquote("Ins-Dodaj  Enter-Zmien`  Del-Usun`  Esc-Koniec");
+    // The archive of algorithm sets.
+    case 206: return rt::fromBackquote("Enter-Odczyt  F2-Opis  Del-Usun`  Esc-Koniec");
     default: return std::string();
     }
 }

@@ -31,6 +31,7 @@ void showText(const std::string& bytes, const std::string& title) {
     }
     if (!cur.empty()) lines.push_back(cur);
     ui::SetGuard set(35);
+    StatusGuard keys(rt::fromBackquote("\x18\x19\x1B\x1A PgUp PgDn Home End-Przewijanie  Enter/Esc-Zamknij"));
     FamilyWindow win(2, 0, 0, 23, 79, title, 35);
     const int height = 22, width = 78;
     int top = 0, left = 0;

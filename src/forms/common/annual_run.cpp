@@ -154,8 +154,14 @@ void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {
     if (checks.noIdentifier) report.passOver(PassOver::NoIdentifier);
 }
 
+bool askStop(RunContext& context, const char* question) {
+    if (context.stopped() || !askYesNo(false, question)) return false;
+    context.stop();
+    return true;
+}
+
 void askStopAfterFailedChecks(RunContext& context) {
-    if (varNum("ky_zakres") != 3 && askYesNo(false, kStopAllQuestion)) context.stop();
+    if (varNum("ky_zakres") != 3) askStop(context, kStopAllQuestion);
 }
 
 void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& steps,

@@ -148,8 +148,13 @@ PersonChecks personChecks(const PersonCheckRules& rules);
 // `identifierRequired`.
 PersonChecks personChecks(bool fullAddress, bool identifierRequired = false);
 
+// The clerk's stop question (kStopQuestion or kStopAllQuestion) and the
+// run's stop a yes asks for.  A run stopped already (by an earlier answer,
+// or by what cannot go on, as an undetermined residence) asks nothing: no
+// answer could take its stop back.  Whether this answer stopped it.
+bool askStop(RunContext& context, const char* question);
 // After failed checks, outside the run of one employee: the question
-// whether to stop for all, and the run's stop it asks for.
+// whether to stop for all, as askStop.
 void askStopAfterFailedChecks(RunContext& context);
 
 // The person passed over in `report` for the checks that failed.

@@ -16,7 +16,10 @@
 namespace forms {
 namespace {
 
+// The pages with the page chooser and the return to the first page; a
+// print that will not be written asks nothing.
 void printPages(const std::string& code, const char* chooserTitle, int pages) {
+    if (family::screen::printDropped()) return;
     int page = 1;
     while (page <= pages) {
         if (varBool("pl_pytaj_nr") && family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)

@@ -64,7 +64,8 @@ constexpr WalkRules employerWalk(Inclusion inclusion, KeyListFrom keyListFrom) {
             .questionAfterOriginal = false,
             .questionStopsRun = true,
             .stopKey = true,
-            .stopTestedAfterMove = true};
+            .stopTestedAfterMove = true,
+            .sumsIntoDeclaration = true};
 }
 
 struct EmployerSteps {

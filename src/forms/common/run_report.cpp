@@ -27,6 +27,7 @@ const char* reasonText(PassOver why) {
         case PassOver::NoForm: return "deklaracja nie zostal`a wykonana";
         case PassOver::DifferenceNotWritten: return "ro`x`nica nie zostal`a zapisana w DANE_WE";
         case PassOver::Stopped: return "wykonanie przerwane";
+        case PassOver::NotReached: return "wykonanie przerwano, zanim do niego doszl`o";
     }
     return "";
 }

@@ -25,6 +25,7 @@ enum class PassOver {
     NoForm,                // the form (or the file) was not made; the detail says why
     DifferenceNotWritten,  // the annual difference not written into DANE_WE; the detail says why
     Stopped,               // the run was stopped at him
+    NotReached,            // the run was stopped before the walk came to him
 };
 
 class RunReport {

@@ -208,6 +208,12 @@ int askChoice(const std::string& question, std::initializer_list<std::string> op
 }
 int lastKey() { return tui::lastKey(); }
 
+const char* const kOneFieldKeys = "Enter-Zatwierdz`  Esc-Rezygnacja";
+const char* const kFieldKeys = "\x18\x19-Pole  Enter-Dalej  Esc-Koniec";
+
+InputKeys::InputKeys(const char* storedKeys) { family::screen::showStatus(display(storedKeys)); }
+InputKeys::~InputKeys() { family::screen::restoreStatus(); }
+
 bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Value& value, const char* getName,
                        const char* picture, std::function<bool(double)> accept) {
     family::screen::FamilyWindow window(-2, 11, 9, 14, 70, storedTitle, 38);
@@ -225,7 +231,7 @@ bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Va
     list.add(get);
     list.display();
     {
-        family::screen::StatusGuard keys(display("Enter-Zatwierdz`  Esc-Rezygnacja"));
+        InputKeys keys(kOneFieldKeys);
         tui::readModal(list);
     }
     if (lastKey() == kEsc) return false;

@@ -126,6 +126,19 @@ constexpr int kEsc = 27;
 // field is left.  false after Esc (`value` then as it was).
 bool askNumberInWindow(const char* storedTitle, const char* storedPrompt, rt::Value& value, const char* getName,
                        const char* picture, std::function<bool(double)> accept = {});
+// The keys of a run's input window on the status line for as long as it
+// reads (stored notation): kOneFieldKeys for one field, kFieldKeys for
+// several the cursor moves between, Esc ending the read with what was
+// typed; the line shown before comes back.
+extern const char* const kOneFieldKeys;  // "Enter-Zatwierdz`  Esc-Rezygnacja"
+extern const char* const kFieldKeys;     // "\x18\x19-Pole  Enter-Dalej  Esc-Koniec"
+class InputKeys {
+public:
+    explicit InputKeys(const char* storedKeys);
+    ~InputKeys();
+    InputKeys(const InputKeys&) = delete;
+    InputKeys& operator=(const InputKeys&) = delete;
+};
 
 // ---- electronic declarations ----------------------------------------------------
 // `pl_edekl`: whether a declaration is to be made now ("Zawsze", or "Po

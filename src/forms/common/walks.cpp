@@ -1,11 +1,15 @@
 #include "forms/common/walks.h"
 
+#include <exception>
+#include <set>
+
 #include "db/work_areas.h"
 #include "family/screen/family_dialogs.h"
 #include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
+#include "rt/error.h"
 #include "rt/vars.h"
 
 namespace forms {
@@ -33,6 +37,12 @@ bool walkEnds(const RunContext& context, const WalkRules& rules) {
     return (rules.stopKey && family::screen::stopRequested("")) || context.stopped();
 }
 
+// Whether a walk that ended early names the employees it did not reach: a
+// stopped run that sums them into its one declaration makes none at all.
+bool namesNotReached(const RunContext& context, const WalkRules& rules) {
+    return !(rules.sumsIntoDeclaration && context.stopped());
+}
+
 }  // namespace
 
 void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rules) {
@@ -42,32 +52,87 @@ void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rul
     // batches of a few employees.
     EmployeeBatches batches(main, {"archiw"});
     const auto asks = [&rules] { return !(rules.continuousUnderPdf && runvar::pl_org_pdf().flag()); };
-    main.goTop();
-    while (!main.eof()) {
-        if (rules.escAsksStop && lastKey() == kEsc) {
-            if (askYesNo(false, kStopAll)) context.stop();
-        } else if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules, asks)) {
-            return;
+    // The walk ended early: every employee it would still have taken, from
+    // the record MAIN stands on to its end, is named in the report (read in
+    // the same batches).
+    const auto nameNotReached = [&] {
+        if (!namesNotReached(context, rules)) return;
+        for (; !main.eof(); main.skip(1)) {
+            if (included(rules.inclusion, context.dismissed)) context.report().passOver(PassOver::NotReached);
+            batches.next();
         }
-        if (!rules.stopTestedAfterMove && walkEnds(context, rules)) return;
-        batches.next();
+    };
+    // The employee at hand was taken: the walk ends past him.
+    const auto endPast = [&] {
         main.skip(1);
-        if (rules.stopTestedAfterMove && walkEnds(context, rules)) return;
+        nameNotReached();
+    };
+    main.goTop();
+    try {
+        while (!main.eof()) {
+            if (rules.escAsksStop && lastKey() == kEsc) {
+                // A stop answered here leaves the employee at hand untaken too.
+                if (askYesNo(false, kStopAll)) {
+                    context.stop();
+                    return nameNotReached();
+                }
+            } else if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules, asks)) {
+                return endPast();
+            }
+            if (!rules.stopTestedAfterMove && walkEnds(context, rules)) return endPast();
+            batches.next();
+            main.skip(1);
+            if (rules.stopTestedAfterMove && walkEnds(context, rules)) return nameNotReached();
+        }
+    } catch (const rt::Break&) {
+        // A step that cannot finish stops the run (as its catcher says
+        // too): the employees after him are not reached.
+        context.stop();
+        endPast();
+        throw;
     }
 }
 
 void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules& rules) {
     const auto asks = [&rules] { return rules.keyListAsksAlways || !runvar::pl_wyd_org().flag(); };
+    // Once the walk has ended early, the rest of the list is only gone
+    // through to name the employees it would still have taken; one whose
+    // key came earlier in the list was taken then, and one is named once.
+    bool ended = false;
+    std::set<uint32_t> seen;
+    std::exception_ptr broken;
+    db::Table& main = mainTable();
+    const auto end = [&](KeyListStep otherwise) {
+        ended = true;
+        return namesNotReached(context, rules) ? KeyListStep::Next : otherwise;
+    };
     walkKeyListOf(
-        mainTable(),
+        main,
         [&] {
-            if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules, asks)) return KeyListStep::Stop;
+            const bool taken = included(rules.inclusion, context.dismissed);
+            if (ended) {
+                if (taken && seen.insert(main.recNo()).second) context.report().passOver(PassOver::NotReached);
+                return KeyListStep::Next;
+            }
+            if (taken) {
+                seen.insert(main.recNo());
+                try {
+                    if (!stepWithQuestion(context, step, rules, asks)) return end(KeyListStep::Stop);
+                } catch (const rt::Break&) {
+                    // A step that cannot finish stops the run; it leaves
+                    // the walk once the rest is named.
+                    broken = std::current_exception();
+                    context.stop();
+                    return end(KeyListStep::Stop);
+                }
+            }
             // The stop test belongs after the move to the next record; it
             // reads only the keyboard and the run's stop, so it is asked
             // here and the walk moves on before it ends.
-            return walkEnds(context, rules) ? KeyListStep::NextThenStop : KeyListStep::Next;
+            return walkEnds(context, rules) ? end(KeyListStep::NextThenStop) : KeyListStep::Next;
         },
         rules.keyListFrom);
+    if (broken) std::rethrow_exception(broken);
 }
 
 void walkOne(RunContext& context, const EmployeeStep& step, const WalkRules& rules, bool underPicker) {

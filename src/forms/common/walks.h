@@ -67,10 +67,18 @@ struct WalkRules {
     // run's stop) after moving to the next record, not before.  The
     // key-list walk always moves past the employee before it ends.
     bool stopTestedAfterMove = false;
+    // The step adds each employee into the run's one declaration (the
+    // employer's): a stopped run makes none, and its report names nobody
+    // the walk did not reach; a walk ended by the stop key still declares
+    // and names them.
+    bool sumsIntoDeclaration = false;
 };
 
 // On the Windows printer the question after an original comes only after
 // a form printed for him (the run's report counts them) and names him.
+// A walk of all or of a key list that ends before its last employee names
+// in the run's report every employee it would still have taken, as not
+// reached (PassOver::NotReached).
 
 // Every employee in the order of MAIN.
 void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rules);

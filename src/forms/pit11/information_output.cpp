@@ -97,7 +97,9 @@ bool textPrint(EmployeeJob& job) {
     } closer{own};
     const bool ask = runvar::pl_pytaj_nr().flag();
     const bool allPages = runvar::pl_strony().num() == 1;
-    while (page <= ed.textPages) {
+    // A print that will not be written asks nothing.
+    const bool dropped = family::screen::printDropped();
+    while (!dropped && page <= ed.textPages) {
         if (ask && family::screen::choosePage(page, rt::fromBackquote(ed.textTitle), ed.textPages) == 0) {
             // Given up: a confirmed stop leaves the walk at once; otherwise
             // (and always for one employee) this employee's remaining pages
@@ -194,7 +196,8 @@ bool outputStage(EmployeeJob& job) {
     } else {
         if (job.dataMissing) passOver(job, PassOver::DataMissing);
         if (job.noIdentifier) passOver(job, PassOver::NoIdentifier);
-        if (runvar::ky_zakres().num() != 3 &&
+        // Not asked of a run stopped already: no answer would go on.
+        if (runvar::ky_zakres().num() != 3 && !job.run().stopped() &&
             askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
             job.run().stop();
         }

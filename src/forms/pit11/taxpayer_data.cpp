@@ -36,8 +36,10 @@ using rt::Money;
 
 const char* kStopEmployees = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
 
+// Asked only while the run goes on: a stop already there (an earlier
+// answer, an undetermined residence) no answer could take back.
 void askStop(RunState& run) {
-    if (askYesNo(false, kStopEmployees)) run.stop();
+    if (!run.stopped() && askYesNo(false, kStopEmployees)) run.stop();
 }
 
 void closeWindow(const EmployeeJob& job) {
@@ -78,7 +80,10 @@ void extraDataWindow(EmployeeJob& job) {
     list.add(tui::Get::bind(14, left + static_cast<int>(l1.size()) + 1, sp, "ZAGR_SP", picture));
     list.add(tui::Get::bind(15, left + static_cast<int>(l2.size()) + 1, zdr, "ZAGR_ZDR", picture));
     list.display();
-    tui::readModal(list);
+    {
+        InputKeys keys(kFieldKeys);
+        tui::readModal(list);
+    }
     job.zagrSp = sp.isNumber() ? Money::fromDouble(sp.asNum()) : Money();
     job.zagrZdr = zdr.isNumber() ? Money::fromDouble(zdr.asNum()) : Money();
 }

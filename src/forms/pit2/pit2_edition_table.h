@@ -15,6 +15,7 @@ struct StatementEdition {
     const char* formCode;     // "B6"
     const char* clerkName;    // "PIT-2 (wzo`r 06)"
     const char* title;        // official form
+    const char* runTitle;     // the run's name in its windows (its report)
     const char* pageTitle;    // the page chooser's
     const char* pickerTitle;
     size_t cells;

@@ -26,6 +26,7 @@
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
 #include "rt/datefmt.h"
+#include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -84,7 +85,7 @@ bool askFillingDate(rt::Value& date) {
 }  // namespace
 
 void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.title);
+    FormRun form(e.runTitle);
     auto& v = rt::vars();
     const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
     v.declarePrivate("oryginal", oryginal);
@@ -122,11 +123,17 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     std::optional<rt::CachedListings> listings;
     if (!oryginal) listings.emplace();
     // A statement that did not come out is the report's; a stop of the
-    // whole run asked at its page chooser leaves the protected block.
+    // whole run asked at its page chooser leaves the protected block, the
+    // employee at hand named as the one it stopped at.
     const EmployeeStep statement = [&context, &e] {
-        if (!printStatement(e, context.original))
-            context.report().passOver(PassOver::NoForm, context.original ? "formularz nie zostal` zapisany"
-                                                                         : "zrezygnowano z wydruku");
+        try {
+            if (!printStatement(e, context.original))
+                context.report().passOver(PassOver::NoForm, context.original ? "formularz nie zostal` zapisany"
+                                                                             : "zrezygnowano z wydruku");
+        } catch (const rt::Break&) {
+            context.report().passOver(PassOver::Stopped);
+            throw;
+        }
         selectMain();
     };
     // The text print goes to one device for the whole walk, under the

@@ -87,8 +87,10 @@ void fillEmployeeCells(bool oryginal) {
 
 // The text print: one page, the page chooser and the return to the page
 // when the parameters ask for them.  A stop of the whole run leaves by
-// rt::Break; false when this employee's page was given up.
+// rt::Break; false when this employee's page was given up.  A print that
+// will not be written (the run's report names the file kept) asks nothing.
 bool printTextPage(const StatementEdition& e) {
+    if (family::screen::printDropped()) return true;
     static rt::Variables::Symbol* const askSymbol = rt::vars().symbol("pl_pytaj_nr");
     const rt::Value* asked = rt::vars().find(askSymbol);
     const bool ask = asked && asked->isLogical() && asked->asBool();

@@ -51,7 +51,10 @@ void askTaxpayers(size_t cell) {
     tui::GetList list;
     list.add(tui::Get::bind(7, 34, count, "liczba_podat", "999999"));
     list.display();
-    tui::readModal(list);
+    {
+        InputKeys keys(kOneFieldKeys);
+        tui::readModal(list);
+    }
     setCell(cell, count);
 }
 
@@ -66,8 +69,10 @@ void paymentData(rt::Money collected, rt::Value& due, rt::Value& wynagr) {
 }
 
 // The two pages of the text template, with the page chooser and the return
-// to the first page when the parameters ask for them.
+// to the first page when the parameters ask for them.  A print that will
+// not be written asks nothing.
 void printTextPages(const MonthlyEdition& e) {
+    if (family::screen::printDropped()) return;
     const bool ask = varBool("pl_pytaj_nr");
     int page = 1;
     while (page < 3) {

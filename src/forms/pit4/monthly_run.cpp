@@ -68,7 +68,10 @@ rt::Money askPfron(const MonthlyEdition& e) {
     };
     list.add(get);
     list.display();
-    tui::readModal(list);
+    {
+        InputKeys keys(kOneFieldKeys);
+        tui::readModal(list);
+    }
     if (typed.isNumber() && pfronRefusal(e, rt::Money::fromDouble(typed.asNum())).empty())
         return rt::Money::fromDouble(typed.asNum());
     return rt::Money();

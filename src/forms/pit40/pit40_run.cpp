@@ -71,7 +71,10 @@ bool askAmounts(const char* storedTitle, int top, int left, int bottom, int righ
         list.add(tui::Get::bind(f.row, left + 2 + static_cast<int>(caption.size()) + 1, f.value, "_KWOTA_", "9999.99"));
     }
     list.display();
-    tui::readModal(list);
+    {
+        InputKeys keys(list.size() > 1 ? kFieldKeys : kOneFieldKeys);
+        tui::readModal(list);
+    }
     return lastKey() != kEsc;
 }
 rt::Money amountOf(const rt::Value& v) { return v.isNumber() ? rt::Money::fromDouble(v.asNum()) : rt::Money(); }
@@ -121,6 +124,8 @@ OtherDeductions askOtherDeductions() {
                             {14, col2, &amount1, "999999.99", nullptr},
                             {16, 9, &kind2, "@S65", &amount2},
                             {17, col4, &amount2, "999999.99", nullptr}};
+    // Esc gives the whole entry up.
+    InputKeys keys("\x18\x19-Pole  Enter-Dalej  Esc-Rezygnacja");
     int option = 1;
     do {
         if (option >= 1 && option <= 4) {
@@ -206,8 +211,10 @@ std::string identifierLabel(const Pit40Edition& e) {
 
 // The three pages of the text template, with the page chooser and the
 // return to the first page when the parameters ask for them.  false when
-// the user gave up the chooser (the pages left are skipped).
+// the user gave up the chooser (the pages left are skipped).  A print
+// that will not be written asks nothing.
 bool printTextPages(const Pit40Edition& e) {
+    if (family::screen::printDropped()) return true;
     const rt::VarRef& askPage = runvar::pl_pytaj_nr();
     int page = 1;
     while (page < 4) {
@@ -335,10 +342,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     int sposob = 2;
     int plSposob = static_cast<int>(runvar::pl_sposob().num());
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
-    if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
-        context.stop();
-        window.reset();
-    }
+    if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
     if (sposob == 1) {
         std::vector<AmountField> f{
             {14, "Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):", rt::Value(0)},
@@ -366,7 +370,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     AnnualResult r = calculateAnnual(in, chosenTaxTable());
     fillAmountCells(in, r, costOption);
 
-    if (e.escQuestionBeforeChecks && lastKey() == kEsc && askYesNo(false, kStopQuestion)) context.stop();
+    if (e.escQuestionBeforeChecks && lastKey() == kEsc) askStop(context, kStopQuestion);
     const PersonChecks checks = employeeChecks(e);
     const bool checksPassed = checks.passed();
     clock.to(&RunStages::taxpayer);
@@ -466,7 +470,7 @@ const Pit40Edition& pit40Edition(int number) {
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     Countries countries;
     WrittenDifferences differences;
-    annual::runAnnual(e.title, e.run,
+    annual::runAnnual(e.runTitle, e.run,
                       {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, countries, differences, stages); },
                        [&](RunContext& context) {
                            noTableNotice();

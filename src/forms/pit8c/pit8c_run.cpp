@@ -137,10 +137,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
     setCell(kTaxOffice, std::string(office.trimmed(0)));
     setVar("_kod_us", std::string(office.text(1)));
     setCell(kPurpose, tick(korekta ? 2 : 1));
-    if (lastKey() == kEsc && askYesNo(false, kStopQuestion)) {
-        context.stop();
-        window.reset();
-    }
+    if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
     taxpayerCells();
     taxChainCells(*engine);
     static const db::FieldList costs("main_2", {"koszty"});
@@ -172,7 +169,7 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
     auto prepareBlank = [&e](RunContext& context) {
         if (context.original) family::screen::prepareDeclaration(e.formCode);
     };
-    annual::runAnnual(e.title, e.run,
+    annual::runAnnual(e.runTitle, e.run,
                       {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}},
                       oryginal);
 }
