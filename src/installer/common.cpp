@@ -8,6 +8,7 @@
 #include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/text.h"
+#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -98,6 +99,13 @@ std::vector<std::string> messageLines(const std::vector<std::string>& lines, siz
         out.push_back(line);
     }
     return out;
+}
+
+bool copyOrTell(const std::string& from, const std::string& to, const std::string& shownTarget) {
+    int err = 0;
+    if (script_library::copyFile(from, to, true, err) == 0) return true;
+    message({"Bl`a`d kopiowania pliku:", from, "do:", shownTarget, rt::systemReason(err)}, 37);
+    return false;
 }
 
 void message(const std::vector<std::string>& lines, int set) {

@@ -11,7 +11,6 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
-#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -88,10 +87,7 @@ bool isStatus(const std::string& t, char sign) {
 // One copy with its date and attributes.  A copy that fails is reported and
 // stops the section: the supplement is not in place.
 bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) {
-    if (int rc = script_library::copyFile(from, to, true); rc != 0) {
-        message({"Bl`a`d kopiowania pliku:", from, "do:", to}, 37);
-        return false;
-    }
+    if (!copyOrTell(from, to, to)) return false;
     if (!c.date.empty() && !c.time.empty())
         rt::functions().call("E_SETFDATI", {rt::Value(to), rt::Value(c.date), rt::Value(c.time)});
     if (c.attributes >= 0)

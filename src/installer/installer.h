@@ -141,6 +141,11 @@ rt::Value errorHandled(const rt::Error& e, int line);
 rt::Value callClosure(const rt::Value& block, int line);
 bool callCondition(const rt::Value& block, int line);
 
+// COPYFILE with its progress window.  A copy that fails is shown, with
+// the system's reason ("brak miejsca na dysku"), naming the source and
+// `shownTarget` (the file the copy is for), and gives false.
+bool copyOrTell(const std::string& from, const std::string& to, const std::string& shownTarget);
+
 // KOM: a message box in colour set `set` (0: the information set 38).  The
 // lines are program texts in the backquote notation; a line too long for
 // the box is wrapped, never cut, so a reason is always shown whole.

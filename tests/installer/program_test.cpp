@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "fixture.h"
 #include "rt/memfile.h"
@@ -19,32 +20,51 @@ protected:
         table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("STAWKA", 'N', 8, 2)});
         rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
     }
-    // Runs a build in `cwd` (a DOS path) with its arguments and a key script;
-    // the exit status, the screen in `screen_`.
-    int zelvin(const char* build, const std::string& cwd, const std::string& args, const std::string& keyScript) {
-        std::string keysFile = root_ + "/keys.txt", screenFile = root_ + "/screen.txt";
+    // Runs a build in `cwd` (a DOS path) with its arguments and a key script,
+    // after the shell commands `before`; the exit status, the screen in
+    // `screen_`, standard error in `err_`.
+    int zelvin(const char* build, const std::string& cwd, const std::string& args, const std::string& keyScript,
+               const std::string& before = "") {
+        std::string keysFile = root_ + "/keys.txt", screenFile = root_ + "/screen.txt", errFile = root_ + "/err.txt";
         std::ofstream(keysFile) << keyScript;
-        std::string cmd = "cd '" + rt::Path::toHost(cwd) + "' && " + TORVELA_BINARY_DIR + "/apps/zelvin/" + build +
-                          " --root '" + root_ + "' --keys '" + keysFile + "' --screen '" + screenFile + "' " + args +
-                          " >/dev/null 2>&1";
+        fs::remove(screenFile);
+        std::string cmd = "cd '" + rt::Path::toHost(cwd) + "' && " + before + TORVELA_BINARY_DIR + "/apps/zelvin/" +
+                          build + " --root '" + root_ + "' --keys '" + keysFile + "' --screen '" + screenFile + "' " +
+                          args + " >/dev/null 2>'" + errFile + "'";
         int rc = std::system(cmd.c_str());
-        std::ifstream in(screenFile);
-        std::ostringstream s;
-        s << in.rdbuf();
-        screen_ = s.str();
+        auto slurp = [](const std::string& file) {
+            std::ifstream in(file);
+            std::ostringstream s;
+            s << in.rdbuf();
+            return s.str();
+        };
+        screen_ = slurp(screenFile);
+        err_ = slurp(errFile);
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
-    static std::string fullScript() {
-        return script({"; the supplement of the test", "[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1==5}",
-                       "[copy_in_src]", "a.exe|b.exe", "[copy]", "b.exe|EXE\\a.exe|R", "STATUS=+PRZEDS", "a.exe|rap.exe",
-                       "[copy_in_dst]", "EXE\\a.exe|EXE\\a.bak", "[dbase]", "STATUS=+PRZEDS",
-                       "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
-                       "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
-                       "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
-                       " DBSELECTAR('stara')}",
-                       "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-", "[koniec]", "ok={||KOM('Instalacja zakonczona')}",
-                       "blad={||ERRORLEVEL(3)}"});
+    // Every file of the installed system with its bytes.
+    std::map<std::string, std::string> systemFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(root_ + "/SYS")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
     }
+    // Every section kind; file line n is element n - 1.
+    static std::vector<std::string> fullLines() {
+        return {"; the supplement of the test", "[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1==5}",
+                "[copy_in_src]", "a.exe|b.exe", "[copy]", "b.exe|EXE\\a.exe|R", "STATUS=+PRZEDS", "a.exe|rap.exe",
+                "[copy_in_dst]", "EXE\\a.exe|EXE\\a.bak", "[dbase]", "STATUS=+PRZEDS",
+                "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
+                "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+                "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                " DBSELECTAR('stara')}",
+                "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-", "[koniec]", "ok={||KOM('Instalacja zakonczona')}",
+                "blad={||ERRORLEVEL(3)}"};
+    }
+    static std::string fullScript() { return script(fullLines()); }
     void expectInstalled() {
         EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
         EXPECT_EQ(read("C:\\SYS\\EXE\\a.bak"), "new program");
@@ -54,7 +74,7 @@ protected:
         EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
         EXPECT_EQ(read("C:\\SYS\\exe\\z_n_a_c_z.nik").substr(0, 18), "[Parametry]\r\nczas=");
     }
-    std::string screen_;
+    std::string screen_, err_;
 };
 
 TEST_F(Program, SupplementBuildInstallsAScrambledScript) {
@@ -176,6 +196,45 @@ TEST_F(Program, DividingSupplementIsTakenOverByTheCorrectedOne) {
     }
     EXPECT_EQ(version(), 2);
     EXPECT_FALSE(exists("C:\\DEMO\\SYS\\zelvin.jrn"));
+}
+
+// The encoder that cannot write its output says which file and why, and
+// leaves the script as it was.
+TEST_F(Program, EncoderFailuresSayWhy) {
+    write("C:\\SUPP\\update.ini", fullScript());
+    const struct {
+        const char* args;
+        const char* told;
+    } cases[] = {
+        {"-koduj brak.ini update.dat", "Nie można odczytać pliku wejściowego brak.ini: plik lub katalog nie istnieje"},
+        {"-koduj update.ini 'C:\\NIEMA\\update.dat'",
+         "Nie można utworzyć pliku wyjściowego C:\\NIEMA\\update.dat: plik lub katalog nie istnieje"},
+        {"-koduj update.ini UPDATE.INI", "Plik wyjściowy UPDATE.INI: to ten sam plik co wejściowy update.ini"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", c.args, ""), installer::kExitFailed) << c.args;
+        EXPECT_NE(err_.find(c.told), std::string::npos) << c.args << ": " << err_;
+        EXPECT_EQ(read("C:\\SUPP\\update.ini"), fullScript()) << c.args;
+        EXPECT_FALSE(exists("C:\\SUPP\\update.dat")) << c.args;
+    }
+}
+
+// A copy the disk does not take (here a file-size limit) is told with the
+// system's reason; the system stays as it was, and the same supplement
+// installs once there is room.
+TEST_F(Program, CopyTheDiskDoesNotTakeSaysWhy) {
+    write("C:\\SUPP\\big.exe", std::string(1 << 20, 'x'));
+    write("C:\\SUPP\\update.dat", script_library::complementBytes(script({"[copy]", "big.exe|EXE\\big.exe"})));
+    const auto before = systemFiles();
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER", "trap '' XFSZ; ulimit -f 200; "),
+              installer::kExitFailed);
+    EXPECT_NE(screen_.find("Błąd kopiowania pliku:"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("przekroczony dopuszczalny rozmiar pliku"), std::string::npos) << screen_;
+    auto after = systemFiles();
+    after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", ""), 0);
+    EXPECT_EQ(read("C:\\SYS\\EXE\\big.exe").size(), 1u << 20);
 }
 
 TEST_F(Program, SupplementBuildAsksForTheTarget) {
