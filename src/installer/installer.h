@@ -17,6 +17,8 @@
 
 namespace installer {
 
+class ScriptFiles;
+
 // The two builds of the program: the supplement reads the scrambled
 // "update.dat" and installs into a chosen system directory; the patch reads
 // the plain "update.ini" and installs in place.
@@ -75,9 +77,12 @@ bool tableSection(const ScriptLines& lines, const std::string& src, const std::s
 void closingSection(const ScriptLines& lines, bool flag);                           // [koniec]
 // The lines of a section read and their expressions made, nothing run (the
 // interpreter does this for every section, under CompileOnly, before the
-// first one runs; the table section's is parseTableSection).
+// first one runs); the copy and table sections also check the files they
+// name (script_files.h), and the table section that a "-" line closes
+// every definition.  An error of the script names the line.
 void checkVersionSection(const ScriptLines& lines);
-void checkCopySection(const ScriptLines& lines);
+void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files);
+void checkTableSection(const ScriptLines& lines, ScriptFiles& files);
 
 // The attribute field of a copy line: -999 leaves the attributes alone,
 // else the sum of R 1, H 2, S 4 and A 32 ("NIL" -999 and "BRAK" 0, any case).

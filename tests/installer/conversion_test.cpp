@@ -126,7 +126,7 @@ TEST_F(Conversion, PlainRunsAndTheirOutcomes) {
     EXPECT_TRUE(run({"[dbase]", "dst_base=BRAK.DBF|b", "kon_copy=x.txt|EXE\\x.txt", "-"}));
     EXPECT_TRUE(exists("C:\\SYS\\EXE\\x.txt"));
 
-    // A missing source table fails the run, told.
+    // A missing source table refuses the script (a message).
     keys("ENTER");
     EXPECT_FALSE(run({"[dbase]", "src_base=BRAK.DBF|b", "-"}));
     EXPECT_EQ(keysLeft(), 0u);

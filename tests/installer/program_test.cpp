@@ -219,6 +219,51 @@ TEST_F(Program, EncoderFailuresSayWhy) {
     }
 }
 
+// A script that cannot be carried out whole is refused before anything
+// changes: the message names the line and why, the status is 1, and the
+// installed system is byte for byte as it was (no lock, no journal, no
+// version, no stamp), the supplement too.  Each case is the script of
+// every section kind, which installs, with one line changed.
+TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
+    const struct {
+        const char* name;
+        size_t line;              // the file line replaced (1-based)
+        std::string text;         // "" removes it; CR LF makes two lines
+        std::vector<const char*> told;
+    } cases[] = {
+        {"[dbase] without its closing line", 20, "", {"linia 14: definicja przetwarzania baz nie jest", "linią \"-\""}},
+        {"a definition after the last run line", 20, "-\r\ndst_base=ZAKLAD.DBF|z|przeds", {"linia 21: definicja"}},
+        {"a copy source that is not there", 10, "brak.exe|rap.exe", {"linia 10: nie ma pliku źródłowego C:\\SUPP\\brak.exe"}},
+        {"a source table that is not there", 15, "src_base=BRAK_N.DBF|nowa",
+         {"linia 15: nie ma pliku źródłowego C:\\SUPP\\BRAK_N.DBF"}},
+        {"a final copy whose source is not there", 19, "kon_copy=BRAK.DBF|OSOBY.DBF",
+         {"linia 19: nie ma pliku źródłowego C:\\SUPP\\BRAK.DBF"}},
+        {"a copy out of the system", 8, "b.exe|..\\SUPP\\x.exe", {"linia 8: plik docelowy", "SUPP\\x.exe"}},
+        {"a copy to a path of its own", 8, "b.exe|*C:\\x.exe", {"linia 8: plik docelowy C:\\x.exe leży poza"}},
+        {"an enterprise's copy out of its folders", 10, "a.exe|..\\..\\..\\rap.exe",
+         {"linia 10: plik docelowy ..\\..\\..\\rap.exe leży poza"}},
+        {"a copy within the supplement out of it", 6, "a.exe|..\\SYS\\EXE\\b.exe", {"linia 6: plik docelowy"}},
+        {"a table out of the system", 16, "dst_base=..\\..\\..\\SUPP\\OSOBY_N.DBF|stara|przeds",
+         {"linia 16: plik docelowy ..\\..\\..\\SUPP\\OSOBY_N.DBF"}},
+    };
+    const auto before = systemFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = fullLines();
+        if (c.text.empty()) lines.erase(lines.begin() + static_cast<long>(c.line) - 1);
+        else lines[c.line - 1] = c.text;
+        write("C:\\SUPP\\update.dat", script_library::complementBytes(script(lines)));
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER"), installer::kExitFailed);
+        for (const char* t : c.told) EXPECT_NE(screen_.find(t), std::string::npos) << t << "\n" << screen_;
+        EXPECT_NE(screen_.find("w systemie niczego nie zmieniono"), std::string::npos) << screen_;
+        EXPECT_EQ(systemFiles(), before);
+        EXPECT_FALSE(exists("C:\\SUPP\\b.exe"));
+    }
+    write("C:\\SUPP\\update.dat", script_library::complementBytes(fullScript()));
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "ENTER"), 0);
+    expectInstalled();
+}
+
 // A copy the disk does not take (here a file-size limit) is told with the
 // system's reason; the system stays as it was, and the same supplement
 // installs once there is room.
