@@ -34,6 +34,10 @@ rt::Value scriptValue(const ScriptLine& line, const std::string& expr) {
     // called, after the sections before it have changed the system.
     if (std::vector<std::string> unknown = compiled.unknownFunctions(); !unknown.empty())
         throw scriptError(line.line, "nieznana funkcja " + unknown.front() + "() w \"" + expr + "\"");
+    // So would an exit code the system cannot return, set at the end.
+    for (const std::vector<rt::Value>& args : compiled.literalArguments("ERRORLEVEL"))
+        if (!args.empty() && args[0].isNumber())
+            if (std::string fault = exitCodeFault(args[0].asNum()); !fault.empty()) throw scriptError(line.line, fault);
     if (g_compileOnly) return rt::evaluate("{||.t.}");
     try {
         return compiled.eval();

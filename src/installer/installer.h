@@ -110,6 +110,11 @@ void openIndexes(const rt::Value& entries);
 
 // The exit code a script set with ERRORLEVEL (0 when none).
 int exitCode();
+// Why ERRORLEVEL refuses `code` (in the notation): the system returns a
+// whole number from 0 to 255 only, and would end with 44 for 300, 255 for
+// -1.  "" for a code it takes.  A code written as a number in the script is
+// refused when the script is read, a computed one when it is set.
+std::string exitCodeFault(double code);
 
 // The error block a script set with ERRORBLOCK (nil: none).  A closure of
 // the script that fails calls it with the error's description; its value

@@ -107,12 +107,26 @@ TEST_F(Program, ExitStatuses) {
         {"unknown option", "--katalog C:\\SYS", 2},
         {"the switch in capitals", "-KODUJ update.ini update.dat", 2},
         {"option without its value", "--root", 2},
+        {"-katalog without its directory", "-katalog", 2},
+        {"-koduj without its files", "-koduj", 2},
+        {"-koduj without its output", "-koduj update.ini", 2},
+        {"-koduj with an empty output", "-koduj update.ini ''", 2},
+        {"an argument left over", "-katalog C:\\SYS extra", 2},
+        {"an argument alone", "C:\\SYS", 2},
+        {"two switches", "-katalog C:\\SYS -koduj a b", 2},
         {"no update.dat", "-katalog C:\\SYS", installer::kExitFailed},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", c.args, "ENTER"), c.status) << c.name;
         EXPECT_FALSE(exists("C:\\SUPP\\update.dat")) << c.name;
+        if (c.status == 2) {
+            EXPECT_NE(err_.find("Użycie: zelvin"), std::string::npos) << c.name << err_;
+        }
     }
+    // A key script that runs out has a status of its own, not that of an
+    // installation with warnings.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", ""), tui::kKeysExhaustedStatus);
+    EXPECT_NE(screen_.find("KEYS RAN OUT"), std::string::npos) << screen_;
     // A script that would read as no section at all is refused before
     // anything, with the reason: written with bare line feeds or bare
     // carriage returns, empty, or with no section header (a plain script
@@ -245,6 +259,8 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
         {"a copy within the supplement out of it", 6, "a.exe|..\\SYS\\EXE\\b.exe", {"linia 6: plik docelowy"}},
         {"a table out of the system", 16, "dst_base=..\\..\\..\\SUPP\\OSOBY_N.DBF|stara|przeds",
          {"linia 16: plik docelowy ..\\..\\..\\SUPP\\OSOBY_N.DBF"}},
+        {"an exit code above 255", 23, "blad={||ERRORLEVEL(300)}", {"linia 23: ERRORLEVEL(300): kod wyjścia programu"}},
+        {"a negative exit code", 22, "ok={||ERRORLEVEL(-1)}", {"linia 22: ERRORLEVEL(-1): kod wyjścia programu"}},
     };
     const auto before = systemFiles();
     for (const auto& c : cases) {
@@ -262,6 +278,27 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
     write("C:\\SUPP\\update.dat", script_library::complementBytes(fullScript()));
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "ENTER"), 0);
     expectInstalled();
+}
+
+// The code a script sets is the program's status; one the system cannot
+// return, computed when it is set, fails the closing step after the
+// installation: told, and the installation ends with warnings.
+TEST_F(Program, ExitCodeTheScriptSets) {
+    const struct {
+        const char* action;
+        int status;
+        const char* told;
+    } cases[] = {
+        {"ok={||ERRORLEVEL(7)}", 7, ""},
+        {"ok={||ERRORLEVEL(VAL('300'))}", installer::kExitWarnings, "ERRORLEVEL(300): kod wyjścia programu"},
+    };
+    for (const auto& c : cases) {
+        write("C:\\SUPP\\update.dat",
+              script_library::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe", "[koniec]", c.action})));
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER"), c.status) << c.action;
+        EXPECT_NE(screen_.find(c.told), std::string::npos) << c.action << screen_;
+        EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program") << c.action;
+    }
 }
 
 // A copy the disk does not take (here a file-size limit) is told with the
@@ -289,9 +326,8 @@ TEST_F(Program, SupplementBuildAsksForTheTarget) {
     EXPECT_NE(screen_.find("Nie określono ścieżki źródłowej i(lub) docelowej !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 
-    // A relative entry that does not exist, then the system's directory;
-    // -koduj without its output file is no encoding.
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-koduj a", "\"niema\" ENTER SNAP ENTER HOME CTRL-Y \"c:\\\\sys\" ENTER"), 0);
+    // A relative entry that does not exist, then the system's directory.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "\"niema\" ENTER SNAP ENTER HOME CTRL-Y \"c:\\\\sys\" ENTER"), 0);
     EXPECT_NE(screen_.find("C:\\SUPP\\NIEMA"), std::string::npos) << screen_;
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
