@@ -6,10 +6,11 @@
 // SYS_TOR); without it drive C: is the host's root.  The program is started
 // in the supplement's directory, which must lie on drive C:.  --keys and
 // --screen run it headless on a key script.  A wrong command line (an
-// unknown option, a missing value) ends with status 2; otherwise the status
-// is the installation's (installer::runInstaller): 0 installed, or the code
-// the script set with ERRORLEVEL; 1 failed or refused; 3 installed with
-// warnings.
+// unknown option, a missing value, an argument left over) ends with status
+// 2; otherwise the status is the installation's (installer::runInstaller):
+// 0 installed, or the code the script set with ERRORLEVEL; 1 failed or
+// refused; 3 installed with warnings.  A headless run whose key script ran
+// out ends with tui::kKeysExhaustedStatus (4).
 
 #include <cstdio>
 #include <filesystem>
@@ -50,14 +51,29 @@ int main(int argc, char** argv) {
             if (a == "--root") root = argv[++i];
             else ui.push_back(a), ui.push_back(argv[++i]);
         } else if (values.empty() && (a == "-katalog" || a == "-koduj")) {
-            // The switch and its values, whatever they begin with.
+            // The switch and its values, whatever they begin with.  The
+            // encoder's files must be named: without them the encoder would
+            // not run and an installation would start in its place.
             values.push_back(a);
-            for (int k = a == "-katalog" ? 1 : 2; k > 0 && i + 1 < argc; --k) values.push_back(argv[++i]);
+            for (int k = a == "-katalog" ? 1 : 2; k > 0; --k) {
+                if (i + 1 >= argc || (a == "-koduj" && argv[i + 1][0] == '\0')) {
+                    tell("Brak wartos`ci opcji ", a, std::string("\n") + kUsage);
+                    return 2;
+                }
+                // A DOS path of the system: its letters in code page 852.
+                values.push_back(rt::utf8ToCp852(argv[++i]));
+            }
+        } else if (a == "-katalog" || a == "-koduj") {
+            tell("Nadmiarowy argument: ", a, std::string("\n") + kUsage);
+            return 2;
         } else if (!a.empty() && a[0] == '-') {
             tell("Nieznana opcja: ", a, std::string("\n") + kUsage);
             return 2;
         } else {
-            values.push_back(a);
+            // Nothing takes it: it would be ignored, and the run would not
+            // be the one asked for.
+            tell("Nadmiarowy argument: ", a, std::string("\n") + kUsage);
+            return 2;
         }
     }
     std::error_code ec;

@@ -8,6 +8,7 @@
 #include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/text.h"
+#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -33,6 +34,10 @@ rt::Value scriptValue(const ScriptLine& line, const std::string& expr) {
     // called, after the sections before it have changed the system.
     if (std::vector<std::string> unknown = compiled.unknownFunctions(); !unknown.empty())
         throw scriptError(line.line, "nieznana funkcja " + unknown.front() + "() w \"" + expr + "\"");
+    // So would an exit code the system cannot return, set at the end.
+    for (const std::vector<rt::Value>& args : compiled.literalArguments("ERRORLEVEL"))
+        if (!args.empty() && args[0].isNumber())
+            if (std::string fault = exitCodeFault(args[0].asNum()); !fault.empty()) throw scriptError(line.line, fault);
     if (g_compileOnly) return rt::evaluate("{||.t.}");
     try {
         return compiled.eval();
@@ -98,6 +103,13 @@ std::vector<std::string> messageLines(const std::vector<std::string>& lines, siz
         out.push_back(line);
     }
     return out;
+}
+
+bool copyOrTell(const std::string& from, const std::string& to, const std::string& shownTarget) {
+    int err = 0;
+    if (script_library::copyFile(from, to, true, err) == 0) return true;
+    message({"Bl`a`d kopiowania pliku:", from, "do:", shownTarget, rt::systemReason(err)}, 37);
+    return false;
 }
 
 void message(const std::vector<std::string>& lines, int set) {

@@ -3,6 +3,7 @@
 // unit of the installation per folder.
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "installer/conversion.h"
@@ -90,6 +91,13 @@ private:
         if (!unitOpen_) journal_.openUnit(unit_, {});
         unitOpen_ = true;
     }
+    // A table that is not there fails the run, told (the check before the
+    // first change finds a source missing already; this is what changed
+    // since, or an enterprise's folder without its table).
+    void missing(const std::string& path) {
+        message({"Wysta`pil` problem z otwarciem bazy: " + path, rt::systemReason(ENOENT)}, 37);
+        fail();
+    }
     void fail(bool missingDestination = false) {
         zwrot_ = false;
         if (c_.perEnterprise) wylot_ = true;
@@ -162,12 +170,17 @@ void Run::convert(const std::string& folder) {
     unit_ = prefix_ + folder;
     for (const auto& s : c_.sources) {
         std::string path = src_ + s.file;
-        if (!fileExists(path)) return fail();
+        if (!fileExists(path)) return missing(path);
         if (!openTable(path, s.alias)) return;
     }
     for (const auto& d : c_.destinations) {
         std::string path = dst_ + (c_.perEnterprise && d.perEnterprise ? folder : std::string()) + d.file;
-        if (!fileExists(path)) return fail(true);
+        if (!fileExists(path)) {
+            // Not there in the target directory: nothing to convert.  Not
+            // there in one enterprise's folder: a failure, and it says so.
+            if (c_.perEnterprise) return missing(path);
+            return fail(true);
+        }
         if (!openDestination(path, d.alias)) return;
     }
     opened_ = true;
@@ -225,9 +238,8 @@ void Run::stageFinalCopies(const std::string& folder) {
         ensureUnit();
         journal_.addToUnit({pair});
         db::crashpoint::reach();
-        if (script_library::copyFile(from, staged, true) != 0) {
+        if (!copyOrTell(from, staged, to)) {
             journal_.removeFromUnit(pair);
-            message({"Bl`a`d kopiowania pliku:", from, "do:", to}, 37);
             zwrot_ = false;
             wylot_ = c_.perEnterprise;
         }

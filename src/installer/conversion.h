@@ -20,16 +20,20 @@ struct Action {
 };
 
 struct Conversion {
+    // Each with the script line it came from.
     struct Source {
         std::string file, alias;
+        int line = 0;
     };
     struct Destination {
         std::string file, alias;
         bool perEnterprise = false;
+        int line = 0;
     };
     struct FinalCopy {
         std::string source, target;
         Action condition;
+        int line = 0;
     };
     std::vector<Source> sources;
     std::vector<Destination> destinations;
@@ -43,8 +47,10 @@ struct Conversion {
 
 // The definitions of a section in order, one per "-" line, every expression
 // already evaluated.  Each "-" line runs what was collected since the one
-// before it.
-std::vector<Conversion> parseTableSection(const ScriptLines& lines);
+// before it.  `unclosed`, when given, gets the first line of a definition
+// that no "-" line follows (such a definition would never run), 0 when
+// every one is closed.
+std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclosed = nullptr);
 
 // AKTUALIZUJ_BAZY: carries one definition out, as conversion units of the
 // installation under way (install_run.h) named `unitPrefix` + the folder:

@@ -7,11 +7,11 @@
 #include "db/work_areas.h"
 #include "installer/enterprises.h"
 #include "installer/installer.h"
+#include "installer/script_files.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
-#include "script_library/script_library.h"
 
 namespace installer {
 
@@ -85,13 +85,21 @@ bool isStatus(const std::string& t, char sign) {
     return rt::upper852(t) == std::string("STATUS=") + sign + "PRZEDS";
 }
 
+// The source of a copy line: "*" and a path of its own, or a file of the
+// origin directory.
+std::string sourcePath(const CopyLine& c, const std::string& from) {
+    return !c.source.empty() && c.source[0] == '*' ? c.source.substr(1) : from + c.source;
+}
+
+// The target of a copy line outside the per-enterprise mode.
+std::string targetPath(const CopyLine& c, const std::string& to) {
+    return !c.target.empty() && c.target[0] == '*' ? c.target.substr(1) : to + c.target;
+}
+
 // One copy with its date and attributes.  A copy that fails is reported and
 // stops the section: the supplement is not in place.
 bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) {
-    if (int rc = script_library::copyFile(from, to, true); rc != 0) {
-        message({"Bl`a`d kopiowania pliku:", from, "do:", to}, 37);
-        return false;
-    }
+    if (!copyOrTell(from, to, to)) return false;
     if (!c.date.empty() && !c.time.empty())
         rt::functions().call("E_SETFDATI", {rt::Value(to), rt::Value(c.date), rt::Value(c.time)});
     if (c.attributes >= 0)
@@ -101,8 +109,34 @@ bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) 
 
 }  // namespace
 
-void checkCopySection(const ScriptLines& lines) {
-    for (const ScriptLine& l : lines) parseCopyLine(l);
+// The lines taken as copySection takes them, nothing copied: a source of
+// the supplement that is missing, or a target outside the directory the
+// section writes to, refuses the script.  PRZEDS.DBF stands for the
+// per-enterprise mode when it stands now (whether it opens shows only when
+// the section runs).
+void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files) {
+    bool inEnterprises = false;
+    for (const ScriptLine& l : lines) {
+        const CopyLine c = parseCopyLine(l);
+        if (!inEnterprises && isStatus(l.text, '+') && files.stands(to + "PRZEDS.DBF")) {
+            inEnterprises = true;
+            continue;
+        }
+        if (inEnterprises && isStatus(l.text, '-')) {
+            inEnterprises = false;
+            continue;
+        }
+        const std::string source = sourcePath(c, from);
+        if (files.inSupplement(source)) files.needSource(l, source);
+        if (inEnterprises) {
+            files.needInside(l, c.target, to, true);
+            files.made(c.target, to, true);
+        } else {
+            const std::string target = targetPath(c, to);
+            files.needInside(l, target, to);
+            files.made(target);
+        }
+    }
 }
 
 bool copySection(const ScriptLines& lines, const std::string& from, const std::string& to) {
@@ -122,7 +156,7 @@ bool copySection(const ScriptLines& lines, const std::string& from, const std::s
             enterprises.reset();
             continue;
         }
-        std::string source = !c.source.empty() && c.source[0] == '*' ? c.source.substr(1) : from + c.source;
+        std::string source = sourcePath(c, from);
         if (!fileExists(source)) {
             message({"Bl`a`d w okres`leniu pliku z`ro`dl`owego:", source}, 37);
             result = false;
@@ -130,8 +164,7 @@ bool copySection(const ScriptLines& lines, const std::string& from, const std::s
         }
         if (c.condition.isBlock() && !callCondition(c.condition, c.line->line)) continue;
         if (!enterprises) {
-            std::string target = !c.target.empty() && c.target[0] == '*' ? c.target.substr(1) : to + c.target;
-            if (!copyOne(c, source, target)) {
+            if (!copyOne(c, source, targetPath(c, to))) {
                 result = false;
                 break;
             }

@@ -17,6 +17,8 @@
 
 namespace installer {
 
+class ScriptFiles;
+
 // The two builds of the program: the supplement reads the scrambled
 // "update.dat" and installs into a chosen system directory; the patch reads
 // the plain "update.ini" and installs in place.
@@ -75,9 +77,12 @@ bool tableSection(const ScriptLines& lines, const std::string& src, const std::s
 void closingSection(const ScriptLines& lines, bool flag);                           // [koniec]
 // The lines of a section read and their expressions made, nothing run (the
 // interpreter does this for every section, under CompileOnly, before the
-// first one runs; the table section's is parseTableSection).
+// first one runs); the copy and table sections also check the files they
+// name (script_files.h), and the table section that a "-" line closes
+// every definition.  An error of the script names the line.
 void checkVersionSection(const ScriptLines& lines);
-void checkCopySection(const ScriptLines& lines);
+void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files);
+void checkTableSection(const ScriptLines& lines, ScriptFiles& files);
 
 // The attribute field of a copy line: -999 leaves the attributes alone,
 // else the sum of R 1, H 2, S 4 and A 32 ("NIL" -999 and "BRAK" 0, any case).
@@ -105,6 +110,11 @@ void openIndexes(const rt::Value& entries);
 
 // The exit code a script set with ERRORLEVEL (0 when none).
 int exitCode();
+// Why ERRORLEVEL refuses `code` (in the notation): the system returns a
+// whole number from 0 to 255 only, and would end with 44 for 300, 255 for
+// -1.  "" for a code it takes.  A code written as a number in the script is
+// refused when the script is read, a computed one when it is set.
+std::string exitCodeFault(double code);
 
 // The error block a script set with ERRORBLOCK (nil: none).  A closure of
 // the script that fails calls it with the error's description; its value
@@ -140,6 +150,11 @@ rt::Value errorHandled(const rt::Error& e, int line);
 // Calls a closure; a failure names the line it came from.
 rt::Value callClosure(const rt::Value& block, int line);
 bool callCondition(const rt::Value& block, int line);
+
+// COPYFILE with its progress window.  A copy that fails is shown, with
+// the system's reason ("brak miejsca na dysku"), naming the source and
+// `shownTarget` (the file the copy is for), and gives false.
+bool copyOrTell(const std::string& from, const std::string& to, const std::string& shownTarget);
 
 // KOM: a message box in colour set `set` (0: the information set 38).  The
 // lines are program texts in the backquote notation; a line too long for

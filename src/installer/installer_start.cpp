@@ -121,8 +121,12 @@ int runInstaller(Variant v, const std::vector<std::string>& args) {
     auto arg = [&](size_t i) { return i < args.size() ? args[i] : std::string(); };
     consoleSettings();
     const std::string script = scriptFileName(v);
-    if (arg(0) == "-koduj" && !arg(1).empty() && !arg(2).empty())
-        return scrambleFile(arg(1), arg(2)) ? 0 : kExitFailed;
+    if (arg(0) == "-koduj" && !arg(1).empty() && !arg(2).empty()) {
+        std::string why;
+        if (scrambleFile(arg(1), arg(2), &why)) return 0;
+        std::fprintf(stderr, "zelvin: %s\n", rt::cp852ToUtf8(why).c_str());
+        return kExitFailed;
+    }
     tui::screen().setCursorShape(tui::CursorNone);
     tui::screen().clear();
     tui::screen().setCursor(0, 0);

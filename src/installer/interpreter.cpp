@@ -7,6 +7,7 @@
 #include "installer/conversion.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
+#include "installer/script_files.h"
 #include "rt/error.h"
 #include "rt/text.h"
 #include "script_library/script_library.h"
@@ -92,21 +93,22 @@ ClosingActions parseClosingSection(const ScriptLines& lines) {
 }
 
 // The whole script read and every expression of it compiled before its
-// first section runs: a line that cannot run, found only when its section
-// came, would stop the installation after the sections before it had
-// changed the system.
-void checkScript(const std::vector<Section>& sections) {
+// first section runs, and the files it names looked at (script_files.h): a
+// line that cannot run, found only when its section came, would stop the
+// installation after the sections before it had changed the system.
+void checkScript(const std::vector<Section>& sections, const std::string& src, const std::string& dst) {
     for (const Section& s : sections)
         if (s.kind != None)
             if (int bad = firstDamagedLine(s.lines)) throw scriptError(bad, "niedozwolone znaki (uszkodzony plik ?)");
     CompileOnly compileOnly;
+    ScriptFiles files(src, dst);
     for (const Section& s : sections) {
         switch (s.kind) {
             case Version: checkVersionSection(s.lines); break;
-            case Copy:
-            case CopyInSrc:
-            case CopyInDst: checkCopySection(s.lines); break;
-            case Tables: parseTableSection(s.lines); break;
+            case Copy: checkCopySection(s.lines, src, dst, files); break;
+            case CopyInSrc: checkCopySection(s.lines, src, src, files); break;
+            case CopyInDst: checkCopySection(s.lines, dst, dst, files); break;
+            case Tables: checkTableSection(s.lines, files); break;
             case Closing: parseClosingSection(s.lines); break;
             case None: break;
         }
@@ -212,7 +214,7 @@ Outcome runInstallation(const ScriptLines& lines, std::string src, std::string d
     } errorBlockScope;
     std::vector<Section> sections = sectionsOf(lines);
     try {
-        checkScript(sections);
+        checkScript(sections, src, dst);
     } catch (const rt::Error& e) {
         message({e.what(), "Skryptu nie mox`na wykonac`: w systemie niczego nie zmieniono.",
                  "Instalacja zostanie przerwana."},

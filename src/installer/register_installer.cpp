@@ -1,6 +1,7 @@
 // The installer's functions by name, and the platform operations that
 // install scripts name and the runtime does not offer elsewhere.
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "db/db_functions.h"
 #include "installer/installer.h"
 #include "rt/atomic_file.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "script_library/script_library.h"
@@ -40,7 +42,11 @@ void registerPlatformOperations(rt::Functions& f) {
     // ERRORLEVEL([n]): the exit code the program ends with; gives the old one.
     f.add("ERRORLEVEL", [](rt::Args& a) -> rt::Value {
         int old = exitCode_;
-        if (a[0].isNumber()) exitCode_ = static_cast<int>(a[0].asNum()) & 0xFF;
+        if (a[0].isNumber()) {
+            if (std::string fault = exitCodeFault(a[0].asNum()); !fault.empty())
+                throw rt::Error(rt::fromBackquote(fault));
+            exitCode_ = static_cast<int>(a[0].asNum());
+        }
         return rt::Value(static_cast<double>(old));
     });
     // ERRORBLOCK([block]): the error block a failed closure of the script
@@ -109,6 +115,13 @@ void registerPlatformOperations(rt::Functions& f) {
 }  // namespace
 
 int exitCode() { return exitCode_; }
+
+std::string exitCodeFault(double code) {
+    if (code >= 0 && code <= 255 && code == std::floor(code)) return {};
+    std::ostringstream shown;
+    shown << code;
+    return "ERRORLEVEL(" + shown.str() + "): kod wyjs`cia programu musi byc` liczba` cal`kowita` od 0 do 255";
+}
 
 rt::Value errorBlock() { return errorBlock_; }
 

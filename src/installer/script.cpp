@@ -2,10 +2,13 @@
 
 #include "installer/script.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
 #include "script_library/byte_codec.h"
@@ -86,40 +89,53 @@ ScriptLines readAllLines(const std::string& bytes, bool plain) {
     return lines;
 }
 
-bool scrambleFile(const std::string& from, const std::string& to) {
+bool scrambleFile(const std::string& from, const std::string& to, std::string* why) {
+    auto fail = [&](const char* what, const std::string& name, const std::string& reason) {
+        if (why) *why = rt::fromBackquote(what) + name + ": " + reason;
+        return false;
+    };
     std::string inHost, outHost;
     try {
         inHost = rt::Path::toHost(from);
+    } catch (const rt::Error& e) {
+        return fail("Nie mox`na odczytac` pliku wejs`ciowego ", from, e.what());
+    }
+    try {
         outHost = rt::Path::toHost(to);
-    } catch (const std::exception&) {
-        return false;
+    } catch (const rt::Error& e) {
+        return fail("Nie mox`na utworzyc` pliku wyjs`ciowego ", to, e.what());
     }
     // A directory opens here but gives no bytes: it is no input, and must not
     // empty an output that is already there.
     std::error_code ec;
-    if (std::filesystem::is_directory(inHost, ec)) return false;
+    if (std::filesystem::is_directory(inHost, ec))
+        return fail("Nie mox`na odczytac` pliku wejs`ciowego ", from, rt::systemReason(EISDIR));
     File in(std::fopen(inHost.c_str(), "rb"));
-    if (!in) return false;
+    if (!in) return fail("Nie mox`na odczytac` pliku wejs`ciowego ", from, rt::systemReason(errno));
     // Creating the output empties it: when it is the input itself (the same
     // name, or another name of the same file) the script would be lost.
-    if (std::filesystem::equivalent(inHost, outHost, ec)) return false;
+    if (std::filesystem::equivalent(inHost, outHost, ec))
+        return fail("Plik wyjs`ciowy ", to, rt::fromBackquote("to ten sam plik co wejs`ciowy ") + from);
     File out(std::fopen(outHost.c_str(), "wb"));
-    if (!out) return false;
+    if (!out) return fail("Nie mox`na utworzyc` pliku wyjs`ciowego ", to, rt::systemReason(errno));
     char chunk[ScriptReader::kChunk];
     for (;;) {
         size_t n = std::fread(chunk, 1, sizeof chunk, in.get());
+        if (n < sizeof chunk && std::ferror(in.get()))
+            return fail("Nie mox`na odczytac` pliku wejs`ciowego ", from, rt::systemReason(errno ? errno : EIO));
         std::string scrambled = script_library::complementBytes(std::string_view(chunk, n));
         if (std::fwrite(scrambled.data(), 1, n, out.get()) < n) {
             std::puts("Brak miejsca na dysku");
-            return false;
+            return fail("Nie zapisano cal`ego pliku wyjs`ciowego ", to, rt::systemReason(errno ? errno : ENOSPC));
         }
         if (n < sizeof chunk) break;
     }
     // The last chunks reach the disk only when the file is closed: a full
     // disk shows there, and is the same shortfall as a write that fell short.
+    errno = 0;
     if (std::fclose(out.release()) != 0) {
         std::puts("Brak miejsca na dysku");
-        return false;
+        return fail("Nie zapisano cal`ego pliku wyjs`ciowego ", to, rt::systemReason(errno ? errno : ENOSPC));
     }
     return true;
 }

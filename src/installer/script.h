@@ -55,9 +55,11 @@ private:
 ScriptLines readAllLines(const std::string& bytes, bool plain);
 
 // KOD_DEKOD: writes the scrambled copy of `from` to `to`.  A missing or
-// unreadable input, or an output that cannot be created, does nothing; a
-// write that falls short prints "Brak miejsca na dysku" on standard output.
-// Returns whether the whole copy was written.
-bool scrambleFile(const std::string& from, const std::string& to);
+// unreadable input, an output that cannot be created, or an output that is
+// the input file itself does nothing; a write that falls short prints
+// "Brak miejsca na dysku" on standard output.  Returns whether the whole
+// copy was written; when it was not, `why` (when given) gets which file
+// failed and why, converted from the notation.
+bool scrambleFile(const std::string& from, const std::string& to, std::string* why = nullptr);
 
 }  // namespace installer

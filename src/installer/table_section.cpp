@@ -4,6 +4,7 @@
 #include "installer/conversion.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
+#include "installer/script_files.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -42,10 +43,23 @@ Action alwaysTrue() {
 
 bool startsWith(const std::string& t, std::string_view key) { return t.rfind(key, 0) == 0; }
 
+// A line that adds to the definition (a key of the section, in the case the
+// section takes it): one no "-" line follows is never run.
+bool isDefinitionLine(const std::string& t) {
+    static const std::string_view keys[] = {"src_base=", "dst_base=", "index=",     "war_we=",  "base_blok=",
+                                            "rek_pocz=", "rek_war=",  "rek_blok=",  "rek_przetw=", "rek_mov=",
+                                            "rek_kon=",  "kon_copy="};
+    if (startsWith(rt::upper852(t), "STATUS=+PRZEDS")) return true;
+    for (std::string_view k : keys)
+        if (startsWith(t, k)) return true;
+    return false;
+}
+
 }  // namespace
 
-std::vector<Conversion> parseTableSection(const ScriptLines& lines) {
+std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclosed) {
     std::vector<Conversion> runs;
+    int open = 0;  // the first definition line since the last "-" line
     Conversion c;
     c.entry = alwaysTrue();
     const std::pair<std::string_view, std::vector<Action> Conversion::*> lists[] = {
@@ -57,6 +71,7 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines) {
     for (const ScriptLine& l : lines) {
         const std::string t = rt::trim(l.text);
         auto value = [&](std::string_view key) { return t.substr(key.size()); };
+        if (!open && !startsWith(t, "-") && isDefinitionLine(t)) open = l.line;
         if (startsWith(rt::upper852(t), "STATUS=+PRZEDS")) {
             c.perEnterprise = true;
         } else if (startsWith(t, "src_base=")) {
@@ -64,7 +79,7 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines) {
             size_t bar = v.find('|');
             if (bar == std::string::npos) continue;
             std::string file = rt::trim(v.substr(0, bar)), alias = rt::trim(v.substr(bar + 1));
-            if (!file.empty() && !alias.empty()) c.sources.push_back({file, alias});
+            if (!file.empty() && !alias.empty()) c.sources.push_back({file, alias, l.line});
         } else if (startsWith(t, "dst_base=")) {
             std::string v = value("dst_base=");
             size_t bar = v.find('|');
@@ -77,7 +92,7 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines) {
                 alias = rest.substr(0, bar2);
                 flag = rt::upper852(rt::trim(rest.substr(bar2 + 1))).find("PRZEDS") != std::string::npos;
             }
-            if (!file.empty() && !rt::isBlank(alias)) c.destinations.push_back({file, alias, flag});
+            if (!file.empty() && !rt::isBlank(alias)) c.destinations.push_back({file, alias, flag, l.line});
         } else if (startsWith(t, "index=")) {
             std::string v = value("index=");
             size_t bar = v.find('|');
@@ -104,8 +119,9 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines) {
             }
             Action a = scriptAction(l, cond);
             if (!rt::isBlank(source) && !rt::isBlank(target))
-                c.finalCopies.push_back({rt::trimRight(source), rt::trim(target), a});
+                c.finalCopies.push_back({rt::trimRight(source), rt::trim(target), a, l.line});
         } else if (startsWith(t, "-")) {
+            open = 0;
             runs.push_back(c);
             // The next "-" runs only what its own lines define: starting over
             // keeps a conversion from being made twice.
@@ -122,7 +138,32 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines) {
                 }
         }
     }
+    if (unclosed) *unclosed = open;
     return runs;
+}
+
+void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
+    int unclosed = 0;
+    const std::vector<Conversion> runs = parseTableSection(lines, &unclosed);
+    if (unclosed) {
+        throw scriptError(unclosed, "definicja przetwarzania baz nie jest zamknie`ta linia` \"-\"");
+    }
+    const std::string& src = files.supplement();
+    const std::string& dst = files.system();
+    for (const Conversion& c : runs) {
+        for (const auto& s : c.sources) files.needSource({s.file, s.line}, src + s.file);
+        for (const auto& d : c.destinations) {
+            const bool each = c.perEnterprise && d.perEnterprise;
+            files.needInside({d.file, d.line}, each ? d.file : dst + d.file, dst, each);
+        }
+        for (const auto& f : c.finalCopies) {
+            const ScriptLine line{f.target, f.line};
+            files.needSource(line, src + f.source);
+            files.needInside(line, c.perEnterprise ? f.target : dst + f.target, dst, c.perEnterprise);
+            if (c.perEnterprise) files.made(f.target, dst, true);
+            else files.made(dst + f.target);
+        }
+    }
 }
 
 bool tableSection(const ScriptLines& lines, const std::string& src, const std::string& dst) {

@@ -18,6 +18,7 @@ std::string systemReason(int errnum) {
         case ENOTDIR: why = "cze`s`c` s`ciex`ki nie jest katalogiem"; break;
         case ENOSPC: why = "brak miejsca na dysku"; break;
         case EDQUOT: why = "przekroczony przydzial` miejsca na dysku"; break;
+        case EFBIG: why = "przekroczony dopuszczalny rozmiar pliku"; break;
         case EEXIST: why = "plik jux` istnieje"; break;
         case ENOTEMPTY: why = "katalog nie jest pusty"; break;
         case EBUSY:

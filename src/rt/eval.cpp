@@ -694,6 +694,28 @@ std::vector<std::string> Expr::unknownFunctions() const {
     return out;
 }
 
+std::vector<std::vector<Value>> Expr::literalArguments(std::string_view function) const {
+    std::vector<std::vector<Value>> out;
+    if (!program_) return out;
+    auto literal = [](const Node* n) -> Value {
+        double sign = 1;
+        if (auto* u = dynamic_cast<const ev::UnaryNode*>(n); u && (u->op == '-' || u->op == '+')) {
+            sign = u->op == '-' ? -1 : 1;
+            n = u->a;
+        }
+        auto* c = dynamic_cast<const ev::ConstNode*>(n);
+        return c && c->value.isNumber() ? Value(sign * c->value.asNum()) : Value();
+    };
+    for (const auto& node : program_->nodes) {
+        auto* call = dynamic_cast<const ev::CallNode*>(node.get());
+        if (!call || call->name != function) continue;
+        std::vector<Value> args;
+        for (const auto& a : call->args) args.push_back(a.node ? literal(a.node) : Value());
+        out.push_back(std::move(args));
+    }
+    return out;
+}
+
 Expr compile(std::string_view text) { return Expr::fromText(text, false); }
 
 Expr compileData(std::string_view text) { return Expr::fromText(text, true); }

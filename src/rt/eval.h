@@ -44,6 +44,12 @@ public:
     // before it runs.  A caller that must not start what cannot finish
     // (the installer's script) asks before it evaluates anything.
     std::vector<std::string> unknownFunctions() const;
+    // The arguments of every call of the named function (upper case; in its
+    // blocks too), in the order the calls stand: an argument written as a
+    // number (a sign included) is that number, any other nil.  So a caller
+    // can refuse a value before anything runs (the installer, an exit
+    // status the system cannot return).
+    std::vector<std::vector<Value>> literalArguments(std::string_view function) const;
 
 private:
     friend Expr compile(std::string_view text);

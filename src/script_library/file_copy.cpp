@@ -51,20 +51,30 @@ private:
 }  // namespace
 
 int copyFile(const std::string& from, const std::string& to, bool progress) {
+    int ignored = 0;
+    return copyFile(from, to, progress, ignored);
+}
+
+int copyFile(const std::string& from, const std::string& to, bool progress, int& errorNumber) {
+    errorNumber = 0;
     CursorKept cursor;
     ui::port::setCursorShape(0);
     if (isBlankText(from) || isBlankText(to)) {
         showError({"Bl`e`dne przekazanie parametro`w !"});
+        errorNumber = EINVAL;
         return kBadNames;
     }
     std::string src = hostOf(from), dst = hostOf(to);
     struct stat st;
-    if (src.empty() || ::stat(src.c_str(), &st) != 0) return kMissing;
+    if (src.empty() || ::stat(src.c_str(), &st) != 0) {
+        errorNumber = ENOENT;
+        return kMissing;
+    }
     int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
+    if (in < 0) return errorNumber = errno;
     if (dst.empty()) {
         ::close(in);
-        return ENOENT;
+        return errorNumber = ENOENT;
     }
     // The copy goes to a temporary file beside the target and replaces it
     // only when complete, so a failed copy leaves no partial target behind
@@ -74,7 +84,7 @@ int copyFile(const std::string& from, const std::string& to, bool progress) {
     if (!out.open()) {
         int err = out.errorNumber();
         ::close(in);
-        return err ? err : ENOENT;
+        return errorNumber = err ? err : ENOENT;
     }
     double size = 1;
     std::string window;
@@ -91,12 +101,13 @@ int copyFile(const std::string& from, const std::string& to, bool progress) {
         ssize_t n = ::read(in, buffer.data(), kBlock);
         if (n < 0) {
             if (errno == EINTR) continue;
-            result = errno;
+            result = errorNumber = errno;
             break;
         }
         if (n == 0) break;
         if (!out.write(std::string_view(buffer.data(), static_cast<size_t>(n)))) {
-            result = writeFailureCode(out.errorNumber());
+            errorNumber = out.errorNumber() ? out.errorNumber() : ENOSPC;
+            result = writeFailureCode(errorNumber);
             break;
         }
         if (progress) {
@@ -104,7 +115,10 @@ int copyFile(const std::string& from, const std::string& to, bool progress) {
             showCopyProgress(static_cast<long long>(written / size * 100), static_cast<long long>(written / size * 57));
         }
     }
-    if (result == 0 && !out.commit()) result = writeFailureCode(out.errorNumber());
+    if (result == 0 && !out.commit()) {
+        errorNumber = out.errorNumber() ? out.errorNumber() : ENOSPC;
+        result = writeFailureCode(errorNumber);
+    }
     if (result != 0) out.discard();
     else forgetAttributes(dst);
     ::close(in);

@@ -34,6 +34,10 @@ std::string memFileName(std::string_view name);
 // a blank name, else the system's error number.  A failed copy leaves no
 // target behind (an existing one stays as it was).
 int copyFile(const std::string& from, const std::string& to, bool progress);
+// The same, with the system's error number behind a failure in
+// `errorNumber` (ENOSPC for a full disk, ENOENT for a missing source; 0
+// after a complete copy), for a message that says why.
+int copyFile(const std::string& from, const std::string& to, bool progress, int& errorNumber);
 
 // Values WRITE_REKORD could not carry into a field of its table (a type it
 // cannot convert, a number too wide) or had to cut (a text too long, a

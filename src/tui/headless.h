@@ -20,7 +20,9 @@
 
 namespace tui {
 
-constexpr int kKeysExhaustedStatus = 3;
+// A status of its own: neither program ends with it otherwise (zelvin's 3
+// is an installation with warnings).
+constexpr int kKeysExhaustedStatus = 4;
 
 class KeysExhausted : public std::exception {
 public:

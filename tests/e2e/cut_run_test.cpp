@@ -6,6 +6,7 @@
 // Skipped when the program has not been built.
 
 #include "program_run.h"
+#include "tui/headless.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TEST(VevevezProgram, KeysRunningOutAmongOfficialFormsEndTheProgramCleanly) {
         SCOPED_TRACE(attempt);
         e2e::ProgramRun p("vevevez_cut_forms");
         ASSERT_EQ(p.error(), "");
-        EXPECT_EQ(p.run(keys), 3) << p.screen();  // the status of a key script run out
+        EXPECT_EQ(p.run(keys), tui::kKeysExhaustedStatus) << p.screen();
     }
 }
 

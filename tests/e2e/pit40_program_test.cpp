@@ -4,6 +4,7 @@
 // built.
 
 #include "program_run.h"
+#include "tui/headless.h"
 
 #include "rt/codepage.h"
 
@@ -53,7 +54,7 @@ TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     // The notice that no difference is written, the year, no dismissed, a
     // filing, the disk file, two pages and no more keys.
     int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
-    EXPECT_EQ(status, 3) << p.screen();  // the status of a key script run out
+    EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));
 }

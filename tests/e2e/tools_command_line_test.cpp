@@ -87,3 +87,28 @@ TEST(ToolsCommandLine, HelpAndAnUnknownOption) {
 }
 
 }  // namespace
+
+// The directory a tool makes its data in is a host path, taken from the
+// directory the tool starts in, and may hold Polish letters (host paths
+// are UTF-8), as the programs take theirs.
+TEST(ToolsCommandLine, DirectoriesRelativeAndWithPolishLetters) {
+    const std::string bin = TORVELA_BINARY_DIR;
+    const fs::path dir = fs::temp_directory_path() / ("tools_dirs_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "zażółć");
+    const struct {
+        std::string command;
+        fs::path made;
+    } cases[] = {
+        {bin + "/tools/form_outputs/form_outputs_data dane pl_edekl=3", dir / "dane/VOVOR/PRZEDS/0001/SPEC/vevevez.plt"},
+        {bin + "/tools/make_supplement/make_supplement zażółć/próba", dir / "zażółć/próba/SUPP/update.dat"},
+    };
+    for (const auto& c : cases) {
+        const std::string cmd = "cd '" + dir.string() + "' && timeout 120 " + c.command + " >/dev/null 2>'" +
+                                (dir / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.command << "\n" << readAll(dir / "err");
+        EXPECT_TRUE(fs::exists(c.made)) << c.made;
+    }
+    fs::remove_all(dir);
+}

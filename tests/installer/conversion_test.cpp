@@ -126,8 +126,10 @@ TEST_F(Conversion, PlainRunsAndTheirOutcomes) {
     EXPECT_TRUE(run({"[dbase]", "dst_base=BRAK.DBF|b", "kon_copy=x.txt|EXE\\x.txt", "-"}));
     EXPECT_TRUE(exists("C:\\SYS\\EXE\\x.txt"));
 
-    // A missing source table fails the run.
+    // A missing source table refuses the script (a message).
+    keys("ENTER");
     EXPECT_FALSE(run({"[dbase]", "src_base=BRAK.DBF|b", "-"}));
+    EXPECT_EQ(keysLeft(), 0u);
 
     // An entry condition that says no: no loop, final copies made, success.
     rt::vars().assign("log", rt::Value(""));
@@ -147,12 +149,19 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
                      "war_we={|| TRIM(z->NAZWA) != '001'}", "rek_blok={||log:=log+TRIM(NAZWA)+','}", "-"}));
     EXPECT_EQ(rt::varText("log"), "A_B,");
 
-    // A table missing in the second enterprise stops the walk after the first.
+    // A table missing in the second enterprise stops the walk after the
+    // first, and says which table.
     fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"));
     rt::vars().assign("log", rt::Value(""));
+    headless_->setScreenFile(root_ + "/screen.txt");
+    keys("SNAP ENTER");
     EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds",
                       "rek_blok={||log:=log+LTRIM(STR(NR))}", "-"}));
+    EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(rt::varText("log"), "12");
+    std::ifstream in(root_ + "/screen.txt");
+    const std::string screen((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(screen.find("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"), std::string::npos) << screen;
     // The first enterprise is converted: the journal keeps it for this
     // script, and another script is refused unless the clerk lets it take
     // the installation over (the question, "Nie", the refusal).

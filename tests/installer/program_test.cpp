@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "fixture.h"
 #include "rt/memfile.h"
@@ -19,32 +20,51 @@ protected:
         table("C:\\SUPP\\OSOBY_N.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("STAWKA", 'N', 8, 2)});
         rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
     }
-    // Runs a build in `cwd` (a DOS path) with its arguments and a key script;
-    // the exit status, the screen in `screen_`.
-    int zelvin(const char* build, const std::string& cwd, const std::string& args, const std::string& keyScript) {
-        std::string keysFile = root_ + "/keys.txt", screenFile = root_ + "/screen.txt";
+    // Runs a build in `cwd` (a DOS path) with its arguments and a key script,
+    // after the shell commands `before`; the exit status, the screen in
+    // `screen_`, standard error in `err_`.
+    int zelvin(const char* build, const std::string& cwd, const std::string& args, const std::string& keyScript,
+               const std::string& before = "") {
+        std::string keysFile = root_ + "/keys.txt", screenFile = root_ + "/screen.txt", errFile = root_ + "/err.txt";
         std::ofstream(keysFile) << keyScript;
-        std::string cmd = "cd '" + rt::Path::toHost(cwd) + "' && " + TORVELA_BINARY_DIR + "/apps/zelvin/" + build +
-                          " --root '" + root_ + "' --keys '" + keysFile + "' --screen '" + screenFile + "' " + args +
-                          " >/dev/null 2>&1";
+        fs::remove(screenFile);
+        std::string cmd = "cd '" + rt::Path::toHost(cwd) + "' && " + before + TORVELA_BINARY_DIR + "/apps/zelvin/" +
+                          build + " --root '" + root_ + "' --keys '" + keysFile + "' --screen '" + screenFile + "' " +
+                          args + " >/dev/null 2>'" + errFile + "'";
         int rc = std::system(cmd.c_str());
-        std::ifstream in(screenFile);
-        std::ostringstream s;
-        s << in.rdbuf();
-        screen_ = s.str();
+        auto slurp = [](const std::string& file) {
+            std::ifstream in(file);
+            std::ostringstream s;
+            s << in.rdbuf();
+            return s.str();
+        };
+        screen_ = slurp(screenFile);
+        err_ = slurp(errFile);
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
-    static std::string fullScript() {
-        return script({"; the supplement of the test", "[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1==5}",
-                       "[copy_in_src]", "a.exe|b.exe", "[copy]", "b.exe|EXE\\a.exe|R", "STATUS=+PRZEDS", "a.exe|rap.exe",
-                       "[copy_in_dst]", "EXE\\a.exe|EXE\\a.bak", "[dbase]", "STATUS=+PRZEDS",
-                       "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
-                       "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
-                       "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
-                       " DBSELECTAR('stara')}",
-                       "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-", "[koniec]", "ok={||KOM('Instalacja zakonczona')}",
-                       "blad={||ERRORLEVEL(3)}"});
+    // Every file of the installed system with its bytes.
+    std::map<std::string, std::string> systemFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(root_ + "/SYS")) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
     }
+    // Every section kind; file line n is element n - 1.
+    static std::vector<std::string> fullLines() {
+        return {"; the supplement of the test", "[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1==5}",
+                "[copy_in_src]", "a.exe|b.exe", "[copy]", "b.exe|EXE\\a.exe|R", "STATUS=+PRZEDS", "a.exe|rap.exe",
+                "[copy_in_dst]", "EXE\\a.exe|EXE\\a.bak", "[dbase]", "STATUS=+PRZEDS",
+                "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
+                "base_blok={|| DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+                "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                " DBSELECTAR('stara')}",
+                "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-", "[koniec]", "ok={||KOM('Instalacja zakonczona')}",
+                "blad={||ERRORLEVEL(3)}"};
+    }
+    static std::string fullScript() { return script(fullLines()); }
     void expectInstalled() {
         EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
         EXPECT_EQ(read("C:\\SYS\\EXE\\a.bak"), "new program");
@@ -54,7 +74,7 @@ protected:
         EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
         EXPECT_EQ(read("C:\\SYS\\exe\\z_n_a_c_z.nik").substr(0, 18), "[Parametry]\r\nczas=");
     }
-    std::string screen_;
+    std::string screen_, err_;
 };
 
 TEST_F(Program, SupplementBuildInstallsAScrambledScript) {
@@ -87,12 +107,26 @@ TEST_F(Program, ExitStatuses) {
         {"unknown option", "--katalog C:\\SYS", 2},
         {"the switch in capitals", "-KODUJ update.ini update.dat", 2},
         {"option without its value", "--root", 2},
+        {"-katalog without its directory", "-katalog", 2},
+        {"-koduj without its files", "-koduj", 2},
+        {"-koduj without its output", "-koduj update.ini", 2},
+        {"-koduj with an empty output", "-koduj update.ini ''", 2},
+        {"an argument left over", "-katalog C:\\SYS extra", 2},
+        {"an argument alone", "C:\\SYS", 2},
+        {"two switches", "-katalog C:\\SYS -koduj a b", 2},
         {"no update.dat", "-katalog C:\\SYS", installer::kExitFailed},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", c.args, "ENTER"), c.status) << c.name;
         EXPECT_FALSE(exists("C:\\SUPP\\update.dat")) << c.name;
+        if (c.status == 2) {
+            EXPECT_NE(err_.find("Użycie: zelvin"), std::string::npos) << c.name << err_;
+        }
     }
+    // A key script that runs out has a status of its own, not that of an
+    // installation with warnings.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", ""), tui::kKeysExhaustedStatus);
+    EXPECT_NE(screen_.find("KEYS RAN OUT"), std::string::npos) << screen_;
     // A script that would read as no section at all is refused before
     // anything, with the reason: written with bare line feeds or bare
     // carriage returns, empty, or with no section header (a plain script
@@ -178,6 +212,113 @@ TEST_F(Program, DividingSupplementIsTakenOverByTheCorrectedOne) {
     EXPECT_FALSE(exists("C:\\DEMO\\SYS\\zelvin.jrn"));
 }
 
+// The encoder that cannot write its output says which file and why, and
+// leaves the script as it was.
+TEST_F(Program, EncoderFailuresSayWhy) {
+    write("C:\\SUPP\\update.ini", fullScript());
+    const struct {
+        const char* args;
+        const char* told;
+    } cases[] = {
+        {"-koduj brak.ini update.dat", "Nie można odczytać pliku wejściowego brak.ini: plik lub katalog nie istnieje"},
+        {"-koduj update.ini 'C:\\NIEMA\\update.dat'",
+         "Nie można utworzyć pliku wyjściowego C:\\NIEMA\\update.dat: plik lub katalog nie istnieje"},
+        {"-koduj update.ini UPDATE.INI", "Plik wyjściowy UPDATE.INI: to ten sam plik co wejściowy update.ini"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", c.args, ""), installer::kExitFailed) << c.args;
+        EXPECT_NE(err_.find(c.told), std::string::npos) << c.args << ": " << err_;
+        EXPECT_EQ(read("C:\\SUPP\\update.ini"), fullScript()) << c.args;
+        EXPECT_FALSE(exists("C:\\SUPP\\update.dat")) << c.args;
+    }
+}
+
+// A script that cannot be carried out whole is refused before anything
+// changes: the message names the line and why, the status is 1, and the
+// installed system is byte for byte as it was (no lock, no journal, no
+// version, no stamp), the supplement too.  Each case is the script of
+// every section kind, which installs, with one line changed.
+TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
+    const struct {
+        const char* name;
+        size_t line;              // the file line replaced (1-based)
+        std::string text;         // "" removes it; CR LF makes two lines
+        std::vector<const char*> told;
+    } cases[] = {
+        {"[dbase] without its closing line", 20, "", {"linia 14: definicja przetwarzania baz nie jest", "linią \"-\""}},
+        {"a definition after the last run line", 20, "-\r\ndst_base=ZAKLAD.DBF|z|przeds", {"linia 21: definicja"}},
+        {"a copy source that is not there", 10, "brak.exe|rap.exe", {"linia 10: nie ma pliku źródłowego C:\\SUPP\\brak.exe"}},
+        {"a source table that is not there", 15, "src_base=BRAK_N.DBF|nowa",
+         {"linia 15: nie ma pliku źródłowego C:\\SUPP\\BRAK_N.DBF"}},
+        {"a final copy whose source is not there", 19, "kon_copy=BRAK.DBF|OSOBY.DBF",
+         {"linia 19: nie ma pliku źródłowego C:\\SUPP\\BRAK.DBF"}},
+        {"a copy out of the system", 8, "b.exe|..\\SUPP\\x.exe", {"linia 8: plik docelowy", "SUPP\\x.exe"}},
+        {"a copy to a path of its own", 8, "b.exe|*C:\\x.exe", {"linia 8: plik docelowy C:\\x.exe leży poza"}},
+        {"an enterprise's copy out of its folders", 10, "a.exe|..\\..\\..\\rap.exe",
+         {"linia 10: plik docelowy ..\\..\\..\\rap.exe leży poza"}},
+        {"a copy within the supplement out of it", 6, "a.exe|..\\SYS\\EXE\\b.exe", {"linia 6: plik docelowy"}},
+        {"a table out of the system", 16, "dst_base=..\\..\\..\\SUPP\\OSOBY_N.DBF|stara|przeds",
+         {"linia 16: plik docelowy ..\\..\\..\\SUPP\\OSOBY_N.DBF"}},
+        {"an exit code above 255", 23, "blad={||ERRORLEVEL(300)}", {"linia 23: ERRORLEVEL(300): kod wyjścia programu"}},
+        {"a negative exit code", 22, "ok={||ERRORLEVEL(-1)}", {"linia 22: ERRORLEVEL(-1): kod wyjścia programu"}},
+    };
+    const auto before = systemFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = fullLines();
+        if (c.text.empty()) lines.erase(lines.begin() + static_cast<long>(c.line) - 1);
+        else lines[c.line - 1] = c.text;
+        write("C:\\SUPP\\update.dat", script_library::complementBytes(script(lines)));
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER"), installer::kExitFailed);
+        for (const char* t : c.told) EXPECT_NE(screen_.find(t), std::string::npos) << t << "\n" << screen_;
+        EXPECT_NE(screen_.find("w systemie niczego nie zmieniono"), std::string::npos) << screen_;
+        EXPECT_EQ(systemFiles(), before);
+        EXPECT_FALSE(exists("C:\\SUPP\\b.exe"));
+    }
+    write("C:\\SUPP\\update.dat", script_library::complementBytes(fullScript()));
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "ENTER"), 0);
+    expectInstalled();
+}
+
+// The code a script sets is the program's status; one the system cannot
+// return, computed when it is set, fails the closing step after the
+// installation: told, and the installation ends with warnings.
+TEST_F(Program, ExitCodeTheScriptSets) {
+    const struct {
+        const char* action;
+        int status;
+        const char* told;
+    } cases[] = {
+        {"ok={||ERRORLEVEL(7)}", 7, ""},
+        {"ok={||ERRORLEVEL(VAL('300'))}", installer::kExitWarnings, "ERRORLEVEL(300): kod wyjścia programu"},
+    };
+    for (const auto& c : cases) {
+        write("C:\\SUPP\\update.dat",
+              script_library::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe", "[koniec]", c.action})));
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER"), c.status) << c.action;
+        EXPECT_NE(screen_.find(c.told), std::string::npos) << c.action << screen_;
+        EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program") << c.action;
+    }
+}
+
+// A copy the disk does not take (here a file-size limit) is told with the
+// system's reason; the system stays as it was, and the same supplement
+// installs once there is room.
+TEST_F(Program, CopyTheDiskDoesNotTakeSaysWhy) {
+    write("C:\\SUPP\\big.exe", std::string(1 << 20, 'x'));
+    write("C:\\SUPP\\update.dat", script_library::complementBytes(script({"[copy]", "big.exe|EXE\\big.exe"})));
+    const auto before = systemFiles();
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER", "trap '' XFSZ; ulimit -f 200; "),
+              installer::kExitFailed);
+    EXPECT_NE(screen_.find("Błąd kopiowania pliku:"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("przekroczony dopuszczalny rozmiar pliku"), std::string::npos) << screen_;
+    auto after = systemFiles();
+    after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", ""), 0);
+    EXPECT_EQ(read("C:\\SYS\\EXE\\big.exe").size(), 1u << 20);
+}
+
 TEST_F(Program, SupplementBuildAsksForTheTarget) {
     write("C:\\SUPP\\update.dat", script_library::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe"})));
     // Esc in the dialog: the two-line message, nothing installed, no stamp.
@@ -185,9 +326,8 @@ TEST_F(Program, SupplementBuildAsksForTheTarget) {
     EXPECT_NE(screen_.find("Nie określono ścieżki źródłowej i(lub) docelowej !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 
-    // A relative entry that does not exist, then the system's directory;
-    // -koduj without its output file is no encoding.
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-koduj a", "\"niema\" ENTER SNAP ENTER HOME CTRL-Y \"c:\\\\sys\" ENTER"), 0);
+    // A relative entry that does not exist, then the system's directory.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "\"niema\" ENTER SNAP ENTER HOME CTRL-Y \"c:\\\\sys\" ENTER"), 0);
     EXPECT_NE(screen_.find("C:\\SUPP\\NIEMA"), std::string::npos) << screen_;
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));

@@ -34,7 +34,7 @@ TEST_F(Sections, InterpreterFlow) {
         {"closing section alone sees success", {"[koniec]", "ok={||log:=log+'ok'}", "blad={||log:=log+'bad'}"}, true, "ok", 0},
         {"lines before the first header do nothing", {"blok={||log:=log+'x'}", "[koniec]", "blok={||log:=log+'b'}"}, true, "b", 0},
         {"failing copy skips the tables and runs the error branch, then blok",
-         {"[copy]", "missing.exe|EXE\\m.exe", "[dbase]", "war_we={||log:=log+'dbase'}", "-", "[koniec]",
+         {"[copy]", "a.exe|NOFOLDER\\m.exe", "[dbase]", "war_we={||log:=log+'dbase'}", "-", "[koniec]",
           "ok={||log:=log+'ok'}", "blad={||log:=log+'bad,'}", "blok={||log:=log+'b1,'}", "blok={||log:=log+'b2'}"},
          false, "bad,b1,b2", 1},
         {"last ok= wins, empty one sets nothing",
@@ -154,6 +154,29 @@ TEST_F(Sections, FailedCopyCountsAsFailure) {
     EXPECT_EQ(keysLeft(), 0u);
 }
 
+// A source that a line before makes is no missing source: a copy within
+// the supplement, in another letter case; with the supplement installing in
+// place (the patch build), a copy into every enterprise's folder.  One that
+// nothing makes is.
+TEST_F(Sections, SourcesMadeByEarlierLinesAreNoMissingSources) {
+    EXPECT_TRUE(run({"[copy_in_src]", "a.exe|b.exe", "[copy]", "B.EXE|EXE\\b.exe"}));
+    EXPECT_EQ(read("C:\\SYS\\EXE\\b.exe"), "new program");
+
+    write("C:\\SYS\\a.exe", "in place");
+    auto inPlace = [&](const std::string& source) {
+        return installer::runLines(installer::readAllLines(script({"[copy]", "STATUS=+PRZEDS", "a.exe|new.exe", "[copy]",
+                                                                   source + "|EXE\\new.exe"}),
+                                                           true),
+                                   "C:\\SYS", "C:\\SYS");
+    };
+    keys("ENTER");
+    EXPECT_FALSE(inPlace("PRZEDS\\001\\other.exe"));
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\new.exe"));
+    EXPECT_TRUE(inPlace("PRZEDS\\001\\new.exe"));
+    EXPECT_EQ(read("C:\\SYS\\EXE\\new.exe"), "in place");
+}
+
 TEST_F(Sections, PerEnterpriseCopy) {
     EXPECT_TRUE(run({"[copy]", "STATUS=+przeds", "a.exe|rap.exe", "status=-PRZEDS", "a.exe|EXE\\a.exe", "[copy_in_dst]",
                      "EXE\\a.exe|EXE\\copy.exe"}));
@@ -217,7 +240,7 @@ TEST_F(Sections, VersionAndStampOnlyAfterEverySection) {
         return rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum();
     };
     keys("ENTER");
-    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "brak.exe|EXE\\brak.exe", "[koniec]",
+    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "a.exe|NOFOLDER\\a.exe", "[koniec]",
                       "blad={|| u_log := STR(READ_MEM(u_dst_path + 'EXE\\wersja.mem', 'wersja'), 1)}"}));
     EXPECT_EQ(version(), 5);
     EXPECT_EQ(rt::varText("u_log"), "5");

@@ -14,12 +14,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <filesystem>
-
 #include "demo_data/demo_data.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/memfile.h"
 
 #include "../common/command_line.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     for (int i = first; i < argc; ++i)
         if (tools::looksLikeOption(argv[i])) return tools::unknownOption("form_outputs_data", argv[i], usage);
     if (argc < first + 1) return tools::badCommandLine("form_outputs_data", "no directory", usage);
-    // Made whole first: making the data set changes the working directory.
+    // Taken from the directory the tool starts in: making the data set
+    // moves the current directory into it.
     const std::string dir = std::filesystem::absolute(argv[first]).string();
     std::vector<rt::SavedVariable> vars;
     for (int i = first + 1; i < argc; ++i) {
@@ -81,6 +83,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "form_outputs_data: %s\n", err.c_str());
         return 1;
     }
-    if (!vars.empty()) rt::writeSavedVariablesFile(dir + "/VOVOR/PRZEDS/0001/SPEC/vevevez.plt", vars);
+    try {
+        if (!vars.empty()) rt::writeSavedVariablesFile(dir + "/VOVOR/PRZEDS/0001/SPEC/vevevez.plt", vars);
+    } catch (const rt::Error& e) {
+        std::fprintf(stderr, "form_outputs_data: %s\n", rt::cp852ToUtf8(e.what()).c_str());
+        return 1;
+    }
     return 0;
 }

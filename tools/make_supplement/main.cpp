@@ -31,8 +31,10 @@
 
 #include "db/work_areas.h"
 #include "installer/installer.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/memfile.h"
+#include "rt/path.h"
 
 #include "../common/command_line.h"
 
@@ -49,11 +51,12 @@ db::FieldDef F(const char* name, char type, int len, int dec = 0) {
     return f;
 }
 
-// A table of `count` rows, row i (from 1) filled by `row`.
-void table(const fs::path& path, std::vector<db::FieldDef> fields, long count,
+// A table of `count` rows, row i (from 1) filled by `row`; `dos` below
+// drive C:, which stands for DIR.
+void table(const std::string& dos, std::vector<db::FieldDef> fields, long count,
            const std::function<std::vector<rt::Value>(long)>& row) {
-    db::Table::create(path.string(), fields);
-    if (rt::Status s = db::areas().use(path.string(), "T", db::OpenMode::Exclusive, -1); !s) throw rt::Error(s.message());
+    db::Table::create(dos, fields);
+    if (rt::Status s = db::areas().use(dos, "T", db::OpenMode::Exclusive, -1); !s) throw rt::Error(s.message());
     db::Table& t = db::areas().cur();
     for (long i = 1; i <= count; ++i) {
         t.appendBlank();
@@ -63,8 +66,8 @@ void table(const fs::path& path, std::vector<db::FieldDef> fields, long count,
     db::areas().closeAll();
 }
 
-void table(const fs::path& path, std::vector<db::FieldDef> fields, const std::vector<std::vector<rt::Value>>& rows) {
-    table(path, std::move(fields), static_cast<long>(rows.size()), [&](long i) { return rows[i - 1]; });
+void table(const std::string& dos, std::vector<db::FieldDef> fields, const std::vector<std::vector<rt::Value>>& rows) {
+    table(dos, std::move(fields), static_cast<long>(rows.size()), [&](long i) { return rows[i - 1]; });
 }
 
 // The script of a supplement; `record` is its rek_blok line.
@@ -105,17 +108,20 @@ const char* const kGuardedRateRecord =
     " FIELDPUT(FIELDPOS('STAWKA'), IIF(stara->WYMIAR == 0, 0, stara->PENSJA / stara->WYMIAR / 168)),"
     " DBSELECTAR('stara')}";
 
-// The supplement in `supp`: its program, the new structure and the script.
-void supplement(const fs::path& supp, const std::vector<db::FieldDef>& newStructure,
+// The supplement in the folder `name` of drive C:: its program, the new
+// structure and the script.
+void supplement(const std::string& name, const std::vector<db::FieldDef>& newStructure,
                 const std::vector<std::string>& lines) {
+    const std::string dos = "C:\\" + name + "\\";
+    const fs::path supp = rt::Path::toHost(dos);
     fs::create_directories(supp);
-    table(supp / "OSOBY_N.DBF", newStructure, {});
+    table(dos + "OSOBY_N.DBF", newStructure, {});
     std::ofstream(supp / "prog.exe", std::ios::binary) << "program, wersja 2\r\n";
     std::string plain;
     for (const std::string& l : lines) plain += l + "\r\n";
     std::ofstream(supp / "update.ini", std::ios::binary) << plain;
-    if (!installer::scrambleFile((supp / "update.ini").string(), (supp / "update.dat").string()))
-        throw rt::Error("cannot write update.dat");
+    std::string why;
+    if (!installer::scrambleFile(dos + "update.ini", dos + "update.dat", &why)) throw rt::Error(why);
 }
 
 std::string code(long n) {
@@ -170,11 +176,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        // DIR is drive C:, and the tables are named by DOS paths below it, as
+        // the installer names them: host paths are UTF-8, DOS paths code
+        // page 852, so a DIR with Polish letters is no DOS path.
         fs::path dir = fs::absolute(argv[1]);
+        fs::create_directories(dir);
+        rt::paths().mapDrive('C', dir.string());
+        rt::paths().setCurrentDrive('C');
         fs::path sys = dir / "SYS";
         fs::create_directories(sys / "EXE");
         rt::writeSavedVariablesFile((sys / "EXE" / "wersja.xpf").string(), {{"wersja", rt::Value(1.0)}});
-        table(sys / "PRZEDS.DBF", {F("PRZEDS", 'C', 2), F("NAZWA", 'C', 30)}, enterprises, [](long e) {
+        table("C:\\SYS\\PRZEDS.DBF", {F("PRZEDS", 'C', 2), F("NAZWA", 'C', 30)}, enterprises, [](long e) {
             return std::vector<rt::Value>{rt::Value(code(e)), rt::Value("Przedsiebiorstwo " + code(e))};
         });
         std::vector<db::FieldDef> old{F("NR", 'N', rows > 9999 ? 6 : 4), F("NAZWISKO", 'C', 20)};
@@ -183,10 +195,10 @@ int main(int argc, char** argv) {
             old.push_back(F("WYMIAR", 'N', 4, 2));
         }
         for (long e = 1; e <= enterprises; ++e) {
-            fs::path folder = sys / "PRZEDS" / code(e);
-            fs::create_directories(folder);
-            table(folder / "ZAKLAD.DBF", {F("NAZWA", 'C', 30)}, {{rt::Value("Zaklad glowny")}});
-            table(folder / "OSOBY.DBF", old, rows, [&](long i) {
+            fs::create_directories(sys / "PRZEDS" / code(e));
+            const std::string folder = "C:\\SYS\\PRZEDS\\" + code(e) + "\\";
+            table(folder + "ZAKLAD.DBF", {F("NAZWA", 'C', 30)}, {{rt::Value("Zaklad glowny")}});
+            table(folder + "OSOBY.DBF", old, rows, [&](long i) {
                 const rt::Value nr(static_cast<double>(i));
                 const rt::Value name(rows == 2 && !dividing ? (i == 1 ? "Kowalski" : "Nowak")
                                                             : "Pracownik " + std::to_string(i));
@@ -199,14 +211,13 @@ int main(int argc, char** argv) {
         std::vector<db::FieldDef> now = old;
         now.push_back(F("STAWKA", 'N', 8, 2));
         if (!dividing) {
-            supplement(dir / "SUPP", now,
-                       script("Uzupelnienie przykladowe: program i nowa struktura OSOBY", kCopyRecord));
+            supplement("SUPP", now, script("Uzupelnienie przykladowe: program i nowa struktura OSOBY", kCopyRecord));
             std::printf("make_supplement: system in %s, supplement in %s\n", sys.c_str(), (dir / "SUPP").c_str());
         } else {
-            supplement(dir / "SUPP", now,
+            supplement("SUPP", now,
                        script("Uzupelnienie przykladowe: stawka godzinowa w OSOBY (dzieli przez zerowy wymiar etatu)",
                               kRateRecord));
-            supplement(dir / "SUPP2", now,
+            supplement("SUPP2", now,
                        script("Uzupelnienie poprawione: stawka godzinowa w OSOBY, zero przy zerowym wymiarze etatu",
                               kGuardedRateRecord));
             std::printf("make_supplement: system in %s, supplement in %s (divides by zero in record %ld of "
@@ -215,6 +226,9 @@ int main(int argc, char** argv) {
                         (dir / "SUPP2").c_str());
         }
     } catch (const rt::Error& e) {
+        std::fprintf(stderr, "make_supplement: %s\n", rt::cp852ToUtf8(e.what()).c_str());
+        return 1;
+    } catch (const std::exception& e) {  // the host's own, in UTF-8
         std::fprintf(stderr, "make_supplement: %s\n", e.what());
         return 1;
     }

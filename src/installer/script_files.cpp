@@ -1,0 +1,105 @@
+// The files of a script as the check before the first change sees them.
+
+#include "installer/script_files.h"
+
+#include <algorithm>
+
+#include "installer/enterprises.h"
+#include "installer/installer.h"
+#include "rt/codepage.h"
+
+namespace installer {
+
+namespace {
+
+// Where an enterprise's folder stands in the full form of a path made in
+// every enterprise: no code is "?" (enterpriseFolder refuses it).
+const char* const kAnyEnterprise = "?";
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// `path` is `dir` itself or lies below it (both in full form).
+bool within(const std::string& path, const std::string& dir) {
+    return !path.empty() && !dir.empty() && (path == dir || startsWith(path, dir + "\\"));
+}
+
+}  // namespace
+
+ScriptFiles::ScriptFiles(std::string src, std::string dst) : src_(std::move(src)), dst_(std::move(dst)) {}
+
+// A DOS path taken from the current directory (the supplement's), in
+// capitals, with "." and ".." worked out: "C:\SUPP\..\SYS\EXE" gives
+// "C:\SYS\EXE".  "" when ".." would leave the drive's root.
+std::string ScriptFiles::full(const std::string& path) const {
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    std::string drive = src_.substr(0, 2);
+    if (p.size() >= 2 && p[1] == ':') {
+        drive = p.substr(0, 2);
+        p.erase(0, 2);
+        if (p.empty() || p[0] != '\\') p = "\\" + p;
+    } else if (p.empty() || p[0] != '\\') {
+        p = src_.substr(2) + "\\" + p;
+    }
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= p.size()) {
+        size_t end = p.find('\\', at);
+        if (end == std::string::npos) end = p.size();
+        std::string part = p.substr(at, end - at);
+        if (part == "..") {
+            if (parts.empty()) return {};
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string out = drive;
+    for (const std::string& part : parts) out += "\\" + part;
+    if (parts.empty()) out += "\\";
+    return rt::upper852(out);
+}
+
+bool ScriptFiles::inSupplement(const std::string& path) const { return within(full(path), full(src_)); }
+
+bool ScriptFiles::stands(const std::string& path) const {
+    if (fileExists(path)) return true;
+    const std::string p = full(path);
+    const std::string any = std::string("\\") + kAnyEnterprise + "\\";
+    for (const std::string& m : made_) {
+        size_t at = m.find(any);
+        if (at == std::string::npos) {
+            if (p == m) return true;
+            continue;
+        }
+        const std::string before = m.substr(0, at + 1), after = m.substr(at + any.size() - 1);
+        if (p.size() > before.size() + after.size() && startsWith(p, before) && endsWith(p, after) &&
+            p.find('\\', before.size()) == p.size() - after.size())
+            return true;
+    }
+    return false;
+}
+
+void ScriptFiles::needSource(const ScriptLine& line, const std::string& path) const {
+    if (!stands(path)) throw scriptError(line.line, "nie ma pliku z`ro`dl`owego " + path);
+}
+
+void ScriptFiles::needInside(const ScriptLine& line, const std::string& path, const std::string& dir,
+                             bool inEnterprises) const {
+    std::string p = full(inEnterprises ? dir + "PRZEDS\\" + kAnyEnterprise + "\\" + path : path);
+    std::string d = full(dir);
+    if (!within(p, d))
+        throw scriptError(line.line, "plik docelowy " + path + " lex`y poza katalogiem " + dir);
+}
+
+void ScriptFiles::made(const std::string& path, const std::string& dir, bool inEnterprises) {
+    std::string p = full(inEnterprises ? dir + "PRZEDS\\" + kAnyEnterprise + "\\" + path : path);
+    if (!p.empty()) made_.push_back(p);
+}
+
+}  // namespace installer
