@@ -18,6 +18,7 @@ std::string systemReason(int errnum) {
         case ENOTDIR: why = "cze`s`c` s`ciex`ki nie jest katalogiem"; break;
         case ENOSPC: why = "brak miejsca na dysku"; break;
         case EDQUOT: why = "przekroczony przydzial` miejsca na dysku"; break;
+        case EFBIG: why = "plik przekracza dopuszczalny rozmiar"; break;
         case EEXIST: why = "plik jux` istnieje"; break;
         case ENOTEMPTY: why = "katalog nie jest pusty"; break;
         case EBUSY:
@@ -31,6 +32,10 @@ std::string systemReason(int errnum) {
     }
     if (why) return fromBackquote(why);
     return fromBackquote("bl`a`d systemu nr ") + std::to_string(errnum) + " (" + std::strerror(errnum) + ")";
+}
+
+std::string failureReason(const Status& failed) {
+    return failed.errorNumber() != 0 ? systemReason(failed.errorNumber()) : failed.message();
 }
 
 }  // namespace rt

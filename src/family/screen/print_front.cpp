@@ -197,7 +197,11 @@ bool openDeviceOrSay() {
 
 bool closeDeviceOrSay() {
     rt::Status ok = closeDevice();
-    if (!ok) sayFailure(disp("Wydruk nie zostal` przekazany do drukarki."), ok);
+    // The file refused by the system, or the spooler refusing a file
+    // that was written.
+    if (!ok)
+        sayFailure(disp(ok.errorNumber() != 0 ? "Wydruk nie zostal` zapisany." : "Wydruk nie zostal` przekazany do drukarki."),
+                   ok);
     return ok.isOk();
 }
 

@@ -174,7 +174,7 @@ void putFilesOnDisk(document::SyncBatch& files) {
         // A file's path cut from its start, so that its name shows.
         std::vector<rt::Value> shown{rt::Value("Bl`a`d zapisu utworzonych pliko`w na dysk:")};
         for (const std::string& l : family::screen::failureLines(flushed.message()))
-            shown.emplace_back(rt::toBackquote(rt::utf8ToCp852(l)));
+            shown.emplace_back(rt::toBackquote(l));
         storedMessage(rt::Value::array(std::move(shown)));
     }
 }
