@@ -142,7 +142,11 @@ bool originalsOnWindowsPrinter(const RunContext& context) { return runvar::p_lpt
 bool stepThenAskNext(RunReport& report, const std::function<void()>& step, const std::function<bool()>& asks) {
     for (;;) {
         const size_t forms = report.officialForms();
-        step();
+        {
+            // The files the step writes are his.
+            EmployeeFiles his;
+            step();
+        }
         if (!asks()) return true;
         const int answer = askNextIfPrinted(report, forms);
         if (answer == 2) continue;

@@ -124,9 +124,9 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     // A statement that did not come out is the report's; a stop of the
     // whole run asked at its page chooser leaves the protected block.
     const EmployeeStep statement = [&context, &e] {
-        if (!printStatement(e, context.original))
-            context.report().passOver(PassOver::NoForm, context.original ? "formularz nie zostal` zapisany"
-                                                                         : "zrezygnowano z wydruku");
+        // A form not printed is the run's record's, with why.
+        if (!printStatement(e, context.original) && !context.original)
+            context.report().passOver(PassOver::NoForm, "zrezygnowano z wydruku");
         selectMain();
     };
     // The text print goes to one device for the whole walk, under the
