@@ -36,38 +36,26 @@ const char* reasonText(PassOver why) {
     return "";
 }
 
-// A file of a kind that could not be written: as a sentence begins, as
-// an employee's reason names it, and how many (stored notation).
-const char* notWrittenSentence(FileKind kind) {
-    switch (kind) {
-        case FileKind::OfficialForm: return "Formularz urze`dowy nie zostal` zapisany";
-        case FileKind::PdfCopy: return "Kopia PDF formularza nie zostal`a zapisana";
-        case FileKind::TextPrint: return "Wydruk tekstowy nie zostal` zapisany";
-        case FileKind::EDeclaration:
-        case FileKind::EDeclarationForViewing: return "E-deklaracja nie zostal`a zapisana";
-    }
-    return "";
-}
-const char* fileNamed(FileKind kind) {
-    switch (kind) {
-        case FileKind::OfficialForm: return "formularz";
-        case FileKind::PdfCopy: return "kopia PDF";
-        case FileKind::TextPrint: return "wydruk";
-        case FileKind::EDeclaration:
-        case FileKind::EDeclarationForViewing: return "e-deklaracja";
-    }
-    return "";
-}
-const char* notWrittenCount(FileKind kind) {
-    switch (kind) {
-        case FileKind::OfficialForm: return "Nie zapisano formularzy urze`dowych";
-        case FileKind::PdfCopy: return "Nie zapisano kopii PDF formularzy";
-        case FileKind::TextPrint: return "Nie zapisano wydruko`w tekstowych";
-        case FileKind::EDeclaration: return "Nie zapisano e-deklaracji";
-        case FileKind::EDeclarationForViewing: return "Nie zapisano e-deklaracji do wgla`du";
-    }
-    return "";
-}
+// What the window calls a kind of file (stored notation): its files
+// written; one not written, as a sentence begins and as an employee's
+// reason names it; how many were not written.  In the order of FileKind.
+struct KindWords {
+    FileKind kind;
+    const char *written, *notWritten, *named, *notWrittenCount;
+};
+constexpr KindWords kKinds[document::kFileKinds] = {
+    {FileKind::OfficialForm, "Formularze urze`dowe (PDF)", "Formularz urze`dowy nie zostal` zapisany", "formularz",
+     "Nie zapisano formularzy urze`dowych"},
+    {FileKind::PdfCopy, "Kopie PDF formularzy", "Kopia PDF formularza nie zostal`a zapisana", "kopia PDF",
+     "Nie zapisano kopii PDF formularzy"},
+    {FileKind::TextPrint, "Wydruki tekstowe", "Wydruk tekstowy nie zostal` zapisany", "wydruk",
+     "Nie zapisano wydruko`w tekstowych"},
+    {FileKind::EDeclaration, "E-deklaracje", "E-deklaracja nie zostal`a zapisana", "e-deklaracja",
+     "Nie zapisano e-deklaracji"},
+    {FileKind::EDeclarationForViewing, "E-deklaracje do wgla`du", "E-deklaracja nie zostal`a zapisana", "e-deklaracja",
+     "Nie zapisano e-deklaracji do wgla`du"},
+};
+const KindWords& wordsOf(FileKind kind) { return kKinds[static_cast<size_t>(kind)]; }
 
 // A file or folder as the clerk knows it: its DOS name.
 std::string dosName(const fs::path& p) { return rt::Path::toDos(p.string()); }
@@ -152,10 +140,11 @@ void kindLines(std::vector<std::string>& out, const char* storedLabel, const std
 // The files of a kind that could not be written: the one file with why,
 // or how many (their owners' entries say why).  A file failed for several
 // employees (a text print) is one file.
-void notWrittenLines(std::vector<std::string>& out, FileKind kind, const std::vector<document::RunFiles::Failure>& all) {
+void notWrittenLines(std::vector<std::string>& out, const KindWords& kind,
+                     const std::vector<document::RunFiles::Failure>& all) {
     std::vector<const document::RunFiles::Failure*> files;
     for (const auto& f : all) {
-        if (f.kind != kind) continue;
+        if (f.kind != kind.kind) continue;
         const bool again = std::any_of(files.begin(), files.end(), [&f](const document::RunFiles::Failure* seen) {
             return !f.file.empty() && seen->file == f.file && seen->why == f.why;
         });
@@ -163,11 +152,11 @@ void notWrittenLines(std::vector<std::string>& out, FileKind kind, const std::ve
     }
     if (files.empty()) return;
     if (files.size() > 1) {
-        out.push_back(display(notWrittenCount(kind)) + ": " + std::to_string(files.size()));
+        out.push_back(display(kind.notWrittenCount) + ": " + std::to_string(files.size()));
         return;
     }
     const document::RunFiles::Failure& f = *files.front();
-    const std::string head = display(notWrittenSentence(kind)) + ":";
+    const std::string head = display(kind.notWritten) + ":";
     if (f.file.empty()) {
         wrapped(out, head + " " + f.why, 2);
         return;
@@ -259,7 +248,7 @@ std::vector<RunReport::Entry> RunReport::withoutFile() const {
         if (f.owner.empty()) continue;
         auto entry = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.who == f.owner; });
         if (entry == all.end()) entry = all.insert(all.end(), Entry{f.owner, {}});
-        addReason(*entry, PassOver::FileNotWritten, std::string(fileNamed(f.kind)) + ": " + rt::toBackquote(f.why));
+        addReason(*entry, PassOver::FileNotWritten, std::string(wordsOf(f.kind).named) + ": " + rt::toBackquote(f.why));
     }
     return all;
 }
@@ -267,27 +256,20 @@ std::vector<RunReport::Entry> RunReport::withoutFile() const {
 std::vector<std::string> RunReport::lines() const {
     std::vector<std::string> out;
     const auto& failures = files_.failures();
-    kindLines(out, "Formularze urze`dowe (PDF)", files_.files(FileKind::OfficialForm));
-    // Without a spooler nothing reached a printer: the clerk prints the
-    // forms from their files.
-    if (const size_t forms = files_.count(FileKind::OfficialForm);
-        forms > 0 && !family::screen::spoolerConfig().configured())
-        out.push_back(display(forms == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
-                                         : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
-    notWrittenLines(out, FileKind::OfficialForm, failures);
-    kindLines(out, "Kopie PDF formularzy", files_.files(FileKind::PdfCopy));
-    notWrittenLines(out, FileKind::PdfCopy, failures);
-    kindLines(out, "Wydruki tekstowe", files_.files(FileKind::TextPrint));
-    notWrittenLines(out, FileKind::TextPrint, failures);
-    kindLines(out, "E-deklaracje", files_.files(FileKind::EDeclaration));
-    notWrittenLines(out, FileKind::EDeclaration, failures);
-    // An edition with no official schema: its files are only to be read,
-    // as the notice at the first of them said.
-    if (files_.count(FileKind::EDeclarationForViewing) > 0) {
-        kindLines(out, "E-deklaracje do wgla`du", files_.files(FileKind::EDeclarationForViewing));
-        out.push_back(display("  nie do zl`ox`enia: brak oficjalnego schematu e-deklaracji"));
+    for (const KindWords& kind : kKinds) {
+        kindLines(out, kind.written, files_.files(kind.kind));
+        const size_t count = files_.count(kind.kind);
+        // Without a spooler nothing reached a printer: the clerk prints the
+        // forms from their files.
+        if (kind.kind == FileKind::OfficialForm && count > 0 && !family::screen::spoolerConfig().configured())
+            out.push_back(display(count == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
+                                             : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
+        // An edition with no official schema: its files are only to be
+        // read, as the notice at the first of them said.
+        if (kind.kind == FileKind::EDeclarationForViewing && count > 0)
+            out.push_back(display("  nie do zl`ox`enia: brak oficjalnego schematu e-deklaracji"));
+        notWrittenLines(out, kind, failures);
     }
-    notWrittenLines(out, FileKind::EDeclarationForViewing, failures);
     bool any = false;
     for (size_t k = 0; k < document::kFileKinds; ++k) any |= files_.count(static_cast<FileKind>(k)) > 0;
     for (const std::string& kept : files_.keptFiles(FileKind::TextPrint)) {
