@@ -45,6 +45,24 @@ std::string& subjectRef() {
     return subject;
 }
 
+// Why the last declaration wrote no file (stored notation).
+std::string& notWrittenWhyRef() {
+    static std::string why;
+    return why;
+}
+
+// A declaration that wrote no file: false, with why.
+bool notWritten(std::string why) {
+    std::string& kept = notWrittenWhyRef();
+    if (kept.empty()) kept = std::move(why);
+    return false;
+}
+
+// The kind of file a declaration of the template is.
+document::FileKind kindOf(bool placeholder) {
+    return placeholder ? document::FileKind::EDeclarationForViewing : document::FileKind::EDeclaration;
+}
+
 // The subject of the declaration being built, for as long as its builder
 // runs.
 class BuildingSubject {
@@ -117,12 +135,11 @@ void tellNotMade(const std::string& templateName, const std::string& longName, c
 
 // The declarations the writer's threads could not write (or make), told
 // in the order they were handed over; the tag holds the type, the long
-// name and the template's name, a line each.
+// name, the template's name and, for a file only to be read, "-", a line
+// each.
 void tellFailedWrites() {
     for (const rt::BackgroundWriteFailure& f : rt::takeBackgroundWriteFailures()) {
-        // Counted in the run when it was handed over: it was not written.
-        document::noteNotWritten(document::FileKind::EDeclaration, f.target.native());
-        std::string parts[3];
+        std::string parts[4];
         size_t from = 0;
         for (std::string& part : parts) {
             if (from > f.tag.size()) break;
@@ -130,8 +147,22 @@ void tellFailedWrites() {
             part = f.tag.substr(from, cut - from);
             from = cut + 1;
         }
+        // Handed over, and not written: the run's record says why.
+        const std::string why = !f.made           ? rt::fromBackquote("bl`a`d w utworzonym pliku XML dla wzorca ") + parts[2]
+                                : f.errorNumber != 0 ? rt::systemReason(f.errorNumber)
+                                                     : f.status.message();
+        document::noteNotWritten(kindOf(parts[3] == "-"), f.target.native(), why);
         if (!f.made) tellNotMade(parts[2], parts[1], f.status);
         else tellFailedWrite(parts[0], parts[1], f.status, f.errorNumber);
+    }
+}
+
+// Every declaration handed over is written or told not written: the ones
+// not told are written.
+void handedOverWritten() {
+    if (document::RunFiles* run = document::RunFiles::current()) {
+        run->handedOverWritten(document::FileKind::EDeclaration);
+        run->handedOverWritten(document::FileKind::EDeclarationForViewing);
     }
 }
 
@@ -153,6 +184,7 @@ WriterRun::~WriterRun() {
     }
     try {
         tellFailedWrites();
+        handedOverWritten();
     } catch (...) {
         // A message that cannot be shown (the keys of a script run out)
         // must not end the program from a destructor.
@@ -163,12 +195,20 @@ WriterRun* WriterRun::current() { return g_writerRun; }
 
 const std::string& declarationSubject() { return subjectRef(); }
 
+void refuseDeclaration(std::string_view storedWhy) {
+    if (!subjectRef().empty()) notWritten(std::string(storedWhy));
+}
+
+const std::string& declarationNotWrittenWhy() { return notWrittenWhyRef(); }
+
 void tellUnwrittenDeclarations() {
     rt::waitForBackgroundWrites();
     tellFailedWrites();
+    handedOverWritten();
 }
 
 bool edekl(std::string_view formType, double edition, bool mayHandOver) {
+    notWrittenWhyRef().clear();
     // A pair without an electronic declaration (no form registered one)
     // leaves no trace: no directory is made first.
     WriterRun* kept = WriterRun::current();
@@ -200,14 +240,14 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
                                           : nullptr;
     if (!known && !family::ensureDirectory(root)) {
         family::screen::storedMessage(family::screen::lines({"E-deklaracja: " + type, "Brak lub bl`a`d tworzenia katalogu docelowego!"}), 0, 0);
-        return false;
+        return notWritten("brak lub bl`a`d tworzenia katalogu docelowego " + rt::trim(root));
     }
     OpenTree tree;
     if (!tree.open()) {
         family::screen::storedMessage(family::screen::lines({"Bl`a`d otwarcia bazy tymczasowej dla E-deklaracji: " + type + "!",
               "Biex`a`ca operacja nie jest mox`liwa!"}),
              0, 0);
-        return false;
+        return notWritten("bl`a`d otwarcia bazy tymczasowej");
     }
 
     // The builder does not change the cells: whose declaration it is stands
@@ -238,7 +278,8 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
         yearDirOf = &known->dos;
         yearHostOf = &known->host;
     } else {
-        if (!family::ensureDirectory(root) || !katRok(val(year), madeDir)) return false;
+        if (!family::ensureDirectory(root) || !katRok(val(year), madeDir))
+            return notWritten("bl`a`d tworzenia katalogu " + (madeDir.empty() ? rt::trim(root) : madeDir));
         if (kept && listingsRun != 0 && sameRoot()) {
             madeHost = rt::Path::toHost(madeDir);
             kept->yearDirectory = {listingsRun, root, year, madeDir, madeHost};
@@ -268,30 +309,41 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     std::string templatePath;
     templatePath.reserve(row->templateName.size() + 8);
     templatePath.append("xml\\").append(row->templateName).append(".txt");
-    if (declaration::templateHasPlaceholderNamespace(templatePath)) tellPlaceholder(run, type, edition);
+    // A file of an edition with no official schema is only to be read:
+    // the run counts it apart.
+    const bool placeholder = declaration::templateHasPlaceholderNamespace(templatePath);
+    if (placeholder) tellPlaceholder(run, type, edition);
+    const document::FileKind kind = kindOf(placeholder);
     if (handOver) {
         // The tree goes over whole: the writer's thread renders it too.
         auto document = declaration::handOverDeclarationTree(templatePath);
         if (!document) {
             tellNotMade(row->templateName, longName, document.status());
-            return false;
+            return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + row->templateName);
         }
-        rt::writeFileInBackground(target, std::move(*document), type + '\n' + longName + '\n' + row->templateName);
-        document::noteWritten(document::FileKind::EDeclaration, target);
+        // Noted before the writer's threads can end it: counted only when
+        // they are done.
+        document::noteHandedOver(kind, target);
+        rt::writeFileInBackground(target, std::move(*document),
+                                  type + '\n' + longName + '\n' + row->templateName + (placeholder ? "\n-" : ""));
         return true;
     }
     rt::Result<std::string> document = declaration::renderDeclarationTree(templatePath);
     if (!document) {
         family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
-        return false;
+        return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + row->templateName);
     }
     rt::AtomicFile file(target);
     rt::Status written = file.open();
     if (written) written = file.write(*document);
     if (written) written = file.commit();
-    if (!written) tellFailedWrite(type, longName, written, file.errorNumber());
-    else document::noteWritten(document::FileKind::EDeclaration, target);
-    return static_cast<bool>(written);
+    if (!written) {
+        tellFailedWrite(type, longName, written, file.errorNumber());
+        document::noteNotWritten(kind, target, rt::failureReason(written));
+        return notWritten(rt::toBackquote(rt::failureReason(written)));
+    }
+    document::noteWritten(kind, target);
+    return true;
 }
 
 }  // namespace declaration

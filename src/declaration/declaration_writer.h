@@ -17,7 +17,10 @@ namespace declaration {
 // with `mayHandOver`, true when its bytes are made and handed to the
 // writer's threads (rt::writeFileInBackground): a file they cannot write
 // is told by the next declaration of the run or at the run's end, and
-// leaves no file.  A failed write is told with the file's name and why.
+// leaves no file.  A failed write is told with the file's name and why,
+// and noted in the run's record (document::RunFiles) as not written; a
+// file of an edition with no official schema is noted as one only to be
+// read (FileKind::EDeclarationForViewing).
 // A pair that no form registered gives false with no directory, no file
 // and no message.
 //
@@ -35,9 +38,21 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver = true);
 // builder runs under the writer.
 const std::string& declarationSubject();
 
+// The builder refuses the declaration it is making, and its message has
+// told the clerk why (stored notation): kept, the first of a call, for
+// the run's report.  Outside a builder run by the writer, nothing.
+void refuseDeclaration(std::string_view storedWhy);
+// Why the last call of edekl wrote no file, in few words (stored
+// notation): the builder's refusal, a directory or template that could
+// not be had, or the system's reason for a file not written at once.
+// Empty when the call wrote or handed over its file, kept the one there,
+// found no builder, or its builder refused without a reason given.
+const std::string& declarationNotWrittenWhy();
+
 // Waits for the declarations handed to the writer's threads and tells
-// those that could not be written (they are then not counted as the run's
-// files): a run calls it before it tells the clerk what it wrote.
+// those that could not be written; the run's record (document::RunFiles)
+// then counts the others as written, and these not: a run calls it before
+// it tells the clerk what it wrote.
 void tellUnwrittenDeclarations();
 
 // What the writer asks and tells once per form run: a run keeps one for

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "declaration/declaration_tree.h"
+#include "declaration/declaration_writer.h"
 #include "declaration/service_helpers.h"
 #include "document/xml_tree.h"
 #include "family/screen/family_dialogs.h"
@@ -16,7 +17,11 @@ namespace declaration {
 bool vaAddNode(std::string_view name) {
     document::XmlTree* t = declaration::openXmlTree();
     bool ok = t && t->addNode(name) && t->childNode();
-    if (!ok) family::screen::storedMessage("We`zel`: " + std::string(name.substr(0, 10)) + ", bl`a`d dodania we`zl`a!");
+    if (!ok) {
+        const std::string why = "We`zel`: " + std::string(name.substr(0, 10)) + ", bl`a`d dodania we`zl`a!";
+        family::screen::storedMessage(why);
+        declaration::refuseDeclaration(why);
+    }
     return ok;
 }
 
@@ -30,7 +35,11 @@ bool addWrapped(std::string_view name, bool bare, Add add) {
     if (ok) {
         document::XmlTree* t = declaration::openXmlTree();
         ok = t && add(*t);
-        if (!ok) family::screen::storedMessage("Element: " + rt::trim(name) + " bl`a`d zapisu");
+        if (!ok) {
+            const std::string why = "Element: " + rt::trim(name) + " bl`a`d zapisu";
+            family::screen::storedMessage(why);
+            declaration::refuseDeclaration(why);
+        }
     }
     if (!bare && ok) ok = vaParentNode();
     return ok;
@@ -53,7 +62,11 @@ bool vaAddNumber(std::string_view name, double number, int maxLength, bool bare)
 bool vaParentNode() {
     document::XmlTree* t = declaration::openXmlTree();
     bool ok = t && t->parentNode();
-    if (!ok) family::screen::storedMessage(family::screen::lines({"Element: " + declaration::currentTreeNodeName(), "Bl`a`d przejs`cia do we`zl`a nadrze`dnego!"}));
+    if (!ok) {
+        const std::string node = "Element: " + declaration::currentTreeNodeName();
+        family::screen::storedMessage(family::screen::lines({node, "Bl`a`d przejs`cia do we`zl`a nadrze`dnego!"}));
+        declaration::refuseDeclaration(node + ": bl`a`d przejs`cia do we`zl`a nadrze`dnego");
+    }
     return ok;
 }
 

@@ -20,6 +20,7 @@
 #include "document/form_template.h"
 #include "document/run_files.h"
 #include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/path.h"
 #include "rt/wait.h"
 
@@ -121,6 +122,7 @@ void writeForm(const std::string& pdf, const fs::path& target, const std::option
     if (rt::Status s = writeFileAtomically(target, pdf); !s) {
         outcome.result = kFormNotWritten;
         outcome.status = s;
+        noteNotWritten(FileKind::OfficialForm, target.native(), rt::failureReason(s));
         return;
     }
     outcome.printed = target;
@@ -128,8 +130,12 @@ void writeForm(const std::string& pdf, const fs::path& target, const std::option
     spool(spooler, target, outcome);
     // The copy is the very file that was printed.
     if (copy) {
-        if (rt::Status s = writeFileAtomically(*copy, pdf); !s) copyFailed(s, outcome);
-        else noteWritten(FileKind::PdfCopy, copy->native());
+        if (rt::Status s = writeFileAtomically(*copy, pdf); !s) {
+            copyFailed(s, outcome);
+            noteNotWritten(FileKind::PdfCopy, copy->native(), rt::failureReason(s));
+        } else {
+            noteWritten(FileKind::PdfCopy, copy->native());
+        }
     }
 }
 
@@ -303,21 +309,25 @@ private:
         } catch (const std::exception& e) {
             files.drawn = rt::Status::fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") + e.what());
         }
+        // Handed over when it was printed: written, or not, only now.
         if (!files.drawn || !files.printed) {
             outcome.result = kFormNotWritten;
             outcome.status = !files.drawn ? files.drawn : files.printed;
-            // Noted as written when it was handed over: it was not.
-            noteNotWritten(FileKind::OfficialForm, p.target.native());
-            if (p.copy) noteNotWritten(FileKind::PdfCopy, p.copy->native());
+            const std::string why = rt::failureReason(outcome.status);
+            noteNotWritten(FileKind::OfficialForm, p.target.native(), why);
+            if (p.copy) noteNotWritten(FileKind::PdfCopy, p.copy->native(), why);
         } else {
             rt::noteCreated(p.target.string());
+            noteWritten(FileKind::OfficialForm, p.target.native());
             outcome.printed = p.target;
             spool(p.spooler, p.target, outcome);
             if (p.copy) {
-                if (files.copied) rt::noteCreated(p.copy->string());
-                else {
+                if (files.copied) {
+                    rt::noteCreated(p.copy->string());
+                    noteWritten(FileKind::PdfCopy, p.copy->native());
+                } else {
                     copyFailed(files.copied, outcome);
-                    noteNotWritten(FileKind::PdfCopy, p.copy->native());
+                    noteNotWritten(FileKind::PdfCopy, p.copy->native(), rt::failureReason(files.copied));
                 }
             }
         }
@@ -359,7 +369,10 @@ struct WaitClock {
 OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const rt::Array& cells) {
     WaitClock waited;
     OfficialFormOutcome outcome;
+    // A form that cannot be had before its file is named: the run's
+    // record keeps it as a form not written all the same.
     auto failed = [&outcome](int result, rt::Status why) {
+        noteNotWritten(FileKind::OfficialForm, {}, rt::failureReason(why));
         outcome.result = result;
         outcome.status = std::move(why);
         return outcome;
@@ -381,12 +394,13 @@ OfficialFormOutcome printOfficialForm(const OfficialFormRequest& request, const 
         if (!(*layout)->page(n)) return failed(kFormNotWritten, rt::Status::fail(rt::fromBackquote("Formularz nie ma strony ") + std::to_string(n)));
     fs::path target = freePrintName(request.printDir, request.code, queue().reserved());
     if (request.deferred) {
+        // Handed over before the worker can end it: the run takes it back
+        // (finishOfficialForms, or a later print), and counts it only then,
+        // when it is written.
+        noteHandedOver(FileKind::OfficialForm, target.native());
+        if (request.pdfCopy) noteHandedOver(FileKind::PdfCopy, request.pdfCopy->native());
         queue().submit(request, *layout, cells, std::move(opt), target);
         outcome.printed = target;
-        // Counted in the run from now: what cannot be written is taken out
-        // again when the run takes the form (finishOfficialForms).
-        noteWritten(FileKind::OfficialForm, target.native());
-        if (request.pdfCopy) noteWritten(FileKind::PdfCopy, request.pdfCopy->native());
         return outcome;
     }
     auto blank = templateFor(*layout, request.originXmm, request.originYmm);

@@ -11,6 +11,7 @@
 
 #include "document/run_files.h"
 #include "rt/datefmt.h"
+#include "rt/error.h"
 #include "rt/wait.h"
 
 namespace document {
@@ -298,7 +299,12 @@ rt::Result<std::unique_ptr<PrintDevice>> PrintDevice::open(const fs::path& print
     // steps go on as with any device) and dropped at its end: the
     // temporary file is never renamed over the kept one.
     dev->file_ = std::make_unique<AtomicFile>(dev->path_);
-    if (rt::Status s = dev->file_->open(); !s) return s;
+    if (rt::Status s = dev->file_->open(); !s) {
+        // No file: the device goes without closing one.
+        dev->file_.reset();
+        noteNotWritten(FileKind::TextPrint, dev->path_.native(), rt::failureReason(s));
+        return s;
+    }
     return dev;
 }
 
@@ -537,6 +543,7 @@ rt::Status PrintDevice::close() {
     if (status_) status_ = f->commit();
     else f->discard();
     if (status_) noteWritten(FileKind::TextPrint, path_.native());
+    else noteNotWritten(FileKind::TextPrint, path_.native(), rt::failureReason(status_));
     if (status_ && settings_.spooler.configured()) status_ = spoolFile(settings_.spooler, path_);
     return status_;
 }

@@ -1,6 +1,7 @@
 #include "document/run_files.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace document {
 
@@ -13,26 +14,44 @@ RunFiles* g_current = nullptr;
 }  // namespace
 
 uint32_t RunFiles::List::find(std::string_view name, uint32_t hash) const {
-    return index_.find(hash, [&](uint32_t place) { return names_[place - 1] == name; });
+    // A file not written keeps its place in the index, but is no longer
+    // the one found under its name.
+    return index_.find(hash, [&](uint32_t place) {
+        return states_[place - 1] != State::Failed && names_[place - 1] == name;
+    });
 }
 
-bool RunFiles::List::add(std::string_view name) {
+uint32_t RunFiles::List::note(std::string_view name, uint32_t owner, bool& made) {
     const uint32_t hash = rt::PlaceIndex::hashOf(name);
-    if (find(name, hash)) return false;
+    if (const uint32_t at = find(name, hash)) {
+        made = false;
+        return at;
+    }
+    made = true;
     names_.emplace_back(name);
-    index_.add(hash, static_cast<uint32_t>(names_.size()));
-    return true;
+    states_.push_back(State::Failed);  // counted by set()
+    owners_.push_back(owner);
+    const auto at = static_cast<uint32_t>(names_.size());
+    index_.add(hash, at);
+    return at;
 }
 
-bool RunFiles::List::remove(std::string_view name) {
-    const uint32_t at = find(name, rt::PlaceIndex::hashOf(name));
-    if (at == 0) return false;
-    // Rare (a file that could not be written after all): the places after
-    // it move, so the index is made again.
-    names_.erase(names_.begin() + (at - 1));
-    index_.clear();
-    for (uint32_t i = 0; i < names_.size(); ++i) index_.add(rt::PlaceIndex::hashOf(names_[i]), i + 1);
-    return true;
+void RunFiles::List::set(uint32_t at, State state) {
+    State& now = states_[at - 1];
+    if (now == state) return;
+    if (now == State::Written) --written_;
+    if (now == State::Pending) --pending_;
+    now = state;
+    if (state == State::Written) ++written_;
+    if (state == State::Pending) ++pending_;
+}
+
+void RunFiles::List::writePending() {
+    if (pending_ == 0) return;
+    for (State& s : states_)
+        if (s == State::Pending) s = State::Written;
+    written_ += pending_;
+    pending_ = 0;
 }
 
 RunFiles::RunFiles() : outer_(g_current) { g_current = this; }
@@ -40,31 +59,113 @@ RunFiles::~RunFiles() { g_current = outer_; }
 
 RunFiles* RunFiles::current() { return g_current; }
 
-void RunFiles::written(FileKind kind, std::string_view file) {
-    const size_t k = index(kind);
-    written_[k].add(file);
-    // Written after all: no longer the one kept.
-    if (!kept_[k].names().empty()) kept_[k].remove(file);
+uint32_t RunFiles::ownerNow() {
+    if (!ownerName_) return 0;
+    if (owner_ == 0) {
+        owners_.push_back((*ownerName_)());
+        owner_ = static_cast<uint32_t>(owners_.size());
+    }
+    return owner_;
 }
 
-void RunFiles::notWritten(FileKind kind, std::string_view file) { written_[index(kind)].remove(file); }
+void RunFiles::note(FileKind kind, std::string_view file, State state) {
+    List& list = written_[index(kind)];
+    bool made = false;
+    const uint32_t at = list.note(file, ownerNow(), made);
+    // Handed over again while written: it stays written until told
+    // otherwise.
+    if (made || state == State::Written) list.set(at, state);
+}
 
-void RunFiles::kept(FileKind kind, std::string_view file) { kept_[index(kind)].add(file); }
+void RunFiles::handedOver(FileKind kind, std::string_view file) { note(kind, file, State::Pending); }
+
+void RunFiles::written(FileKind kind, std::string_view file) {
+    note(kind, file, State::Written);
+    // Written after all: no longer the one kept.
+    List& kept = kept_[index(kind)];
+    if (kept.written() != 0)
+        if (const uint32_t at = kept.find(file)) kept.set(at, State::Failed);
+    if (kind == FileKind::TextPrint) printOwners_.clear();
+}
+
+void RunFiles::handedOverWritten(FileKind kind) { written_[index(kind)].writePending(); }
+
+void RunFiles::notWritten(FileKind kind, std::string_view file, std::string_view why) {
+    List& list = written_[index(kind)];
+    std::vector<uint32_t> owners;
+    if (kind == FileKind::TextPrint && !printOwners_.empty()) owners.swap(printOwners_);
+    const uint32_t at = list.find(file);
+    if (owners.empty()) owners.push_back(at ? list.owner(at) : ownerNow());
+    if (at) list.set(at, State::Failed);
+    for (const uint32_t owner : owners)
+        failures_.push_back({kind, std::string(file), owner ? owners_[owner - 1] : std::string(), std::string(why)});
+}
+
+void RunFiles::kept(FileKind kind, std::string_view file) {
+    bool made = false;
+    List& kept = kept_[index(kind)];
+    kept.set(kept.note(file, 0, made), State::Written);
+    if (kind == FileKind::TextPrint) printOwners_.clear();
+}
+
+void RunFiles::printedPage() {
+    const uint32_t owner = ownerNow();
+    if (owner != 0 && (printOwners_.empty() || printOwners_.back() != owner)) printOwners_.push_back(owner);
+}
+
+std::vector<std::string> RunFiles::files(FileKind kind) const {
+    const List& list = written_[index(kind)];
+    std::vector<std::string> out;
+    out.reserve(list.written());
+    const std::vector<std::string>& names = list.names();
+    for (uint32_t at = 1; at <= names.size(); ++at)
+        if (list.state(at) == State::Written) out.push_back(names[at - 1]);
+    return out;
+}
+
+std::vector<std::string> RunFiles::keptFiles(FileKind kind) const {
+    const List& list = kept_[index(kind)];
+    std::vector<std::string> out;
+    const std::vector<std::string>& names = list.names();
+    for (uint32_t at = 1; at <= names.size(); ++at)
+        if (list.state(at) == State::Written) out.push_back(names[at - 1]);
+    return out;
+}
 
 bool RunFiles::wrote(std::string_view file) const {
-    return std::any_of(written_.begin(), written_.end(), [&file](const List& list) { return list.has(file); });
+    return std::any_of(written_.begin(), written_.end(), [&file](const List& list) { return list.find(file) != 0; });
+}
+
+RunFiles::Owner::Owner(std::function<std::string()> name) : run_(RunFiles::current()), name_(std::move(name)) {
+    if (!run_) return;
+    outerName_ = std::exchange(run_->ownerName_, &name_);
+    outerOwner_ = std::exchange(run_->owner_, 0);
+}
+
+RunFiles::Owner::~Owner() {
+    if (!run_) return;
+    run_->ownerName_ = outerName_;
+    run_->owner_ = outerOwner_;
+}
+
+void noteHandedOver(FileKind kind, std::string_view file) {
+    if (RunFiles* run = RunFiles::current()) run->handedOver(kind, file);
 }
 
 void noteWritten(FileKind kind, std::string_view file) {
     if (RunFiles* run = RunFiles::current()) run->written(kind, file);
 }
 
-void noteNotWritten(FileKind kind, std::string_view file) {
-    if (RunFiles* run = RunFiles::current()) run->notWritten(kind, file);
+void noteNotWritten(FileKind kind, std::string_view file, std::string_view why) {
+    if (RunFiles* run = RunFiles::current()) run->notWritten(kind, file, why);
 }
 
 void noteKept(FileKind kind, std::string_view file) {
     if (RunFiles* run = RunFiles::current()) run->kept(kind, file);
+}
+
+void notePrintedPage() {
+    if (RunFiles* run = RunFiles::current()) run->printedPage();
 }
 
 }  // namespace document

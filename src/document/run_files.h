@@ -1,17 +1,25 @@
 #pragma once
 // What one form run wrote, by kind of file: the official forms and their
 // PDF copies, the text prints and the e-declarations, each where the
-// output layer put it, and the files it left as they were because the
-// clerk chose to keep them.  The run's end tells the clerk from it how
-// many of each were written and where.
+// output layer put it; the files it left as they were because the clerk
+// chose to keep them; and the files it could not write, each with why and
+// whose it was.  The run's end tells the clerk from it how many of each
+// were written and where, and whom a file failed.
+//
+// A file counts as written only once it is whole under its name.  One
+// handed to a writer of its own (a form drawn on another core, a
+// declaration handed to the writer's threads) is handed over first, and
+// written or not written when the run takes it back; every note of a file
+// is made on the run's thread.
 //
 // A run keeps one for its time (the innermost counts); the writers note
-// their files in the current one as they write them, on the run's thread.
-// Without a run nothing is noted.
+// their files in the current one as they write them.  Without a run
+// nothing is noted.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +29,10 @@
 
 namespace document {
 
-enum class FileKind { OfficialForm, PdfCopy, TextPrint, EDeclaration };
-inline constexpr size_t kFileKinds = 4;
+// EDeclarationForViewing: an e-declaration of an edition with no official
+// schema, written to be read and never filed: counted apart.
+enum class FileKind { OfficialForm, PdfCopy, TextPrint, EDeclaration, EDeclarationForViewing };
+inline constexpr size_t kFileKinds = 5;
 
 class RunFiles {
 public:
@@ -33,20 +43,64 @@ public:
 
     static RunFiles* current();
 
-    // A file written (a second write of the same file counts once).
+    // A file given to a writer that has not finished it yet: not counted
+    // until it is written.
+    void handedOver(FileKind kind, std::string_view file);
+    // A file whole under its name (a second write of the same file counts
+    // once).
     void written(FileKind kind, std::string_view file);
-    // A file noted as written that in the end was not (a form drawn on
-    // another core that could not be written, a declaration its writer's
-    // thread could not write).
-    void notWritten(FileKind kind, std::string_view file);
+    // Every file of `kind` handed over and not found not written: their
+    // writers are done (the caller waited for them and took their
+    // failures first).
+    void handedOverWritten(FileKind kind);
+    // A file that was not written (handed over, or noted already, or
+    // never), and why in few words (852).  A text print takes the owners
+    // of its pages (printedPage).
+    void notWritten(FileKind kind, std::string_view file, std::string_view why);
     // A file already there that the run left as it was, at the clerk's word.
     void kept(FileKind kind, std::string_view file);
 
-    // The files by their names as written (the paths' own text).
-    const std::vector<std::string>& files(FileKind kind) const { return written_[index(kind)].names(); }
-    const std::vector<std::string>& keptFiles(FileKind kind) const { return kept_[index(kind)].names(); }
-    size_t count(FileKind kind) const { return files(kind).size(); }
-    // Whether the run wrote this file (of any kind).
+    // Whose files the run notes while it lives: the employee whose forms
+    // are being made.  His name is asked for (`name`) only when a file of
+    // his is first noted; the forms layer names him.
+    class Owner {
+    public:
+        explicit Owner(std::function<std::string()> name);
+        ~Owner();
+        Owner(const Owner&) = delete;
+        Owner& operator=(const Owner&) = delete;
+
+    private:
+        RunFiles* run_;
+        std::function<std::string()> name_;
+        std::function<std::string()>* outerName_ = nullptr;
+        uint32_t outerOwner_ = 0;
+    };
+    // A page of the text print open now was printed for the current
+    // owner: he is without his print when it cannot be written.
+    void printedPage();
+
+    // A file not written: its kind, its name as written, whose it was
+    // (empty: the run's own), and why (852).
+    struct Failure {
+        FileKind kind;
+        std::string file;
+        std::string owner;
+        std::string why;
+    };
+    const std::vector<Failure>& failures() const { return failures_; }
+
+    // The files written, by their names as written (the paths' own text),
+    // in the order they were noted.
+    std::vector<std::string> files(FileKind kind) const;
+    std::vector<std::string> keptFiles(FileKind kind) const;
+    size_t keptCount(FileKind kind) const { return kept_[index(kind)].written(); }
+    size_t count(FileKind kind) const { return written_[index(kind)].written(); }
+    // How many were handed over or written, whatever became of them since:
+    // what the run had printed at a moment does not hang on how soon a
+    // writer failed.
+    size_t noted(FileKind kind) const { return written_[index(kind)].names().size(); }
+    // Whether the run wrote this file or handed it over (of any kind).
     bool wrote(std::string_view file) const;
 
     // The clerk's answer to replacing text prints already there: asked
@@ -55,35 +109,60 @@ public:
 
 private:
     static size_t index(FileKind kind) { return static_cast<size_t>(kind); }
+    // The current owner's number in owners_ plus one (his name asked for
+    // now when needed); 0 when the files have no owner.
+    uint32_t ownerNow();
 
-    // One kind's files in the order they came in, for the run's end, and
-    // beside them the places of the names, which answer "already noted?"
-    // for a run of tens of thousands of files without walking the list.
-    // A file costs the run its name's text and a slot in the index: the
-    // run's own thread notes every declaration it hands over.
+    enum class State : uint8_t { Pending, Written, Failed };
+    // One kind's files in the order they came in, for the run's end, each
+    // with its state and owner, and beside them the places of the names,
+    // which answer "already noted?" for a run of tens of thousands of
+    // files without walking the list.  A file costs the run its name's
+    // text, a few bytes and a slot in the index: the run's own thread
+    // notes every declaration it hands over.  A file not written stays in
+    // the list, out of the count; noted again, it comes anew at the end.
     class List {
     public:
-        bool add(std::string_view name);     // false when noted already
-        bool remove(std::string_view name);  // false when not noted
-        bool has(std::string_view name) const { return find(name, rt::PlaceIndex::hashOf(name)) != 0; }
+        // The live entry of `name` (its place plus one), made when none
+        // (with the owner given); the state stays as it was for one made
+        // before.
+        uint32_t note(std::string_view name, uint32_t owner, bool& made);
+        // The live entry of `name`, 0 when none.
+        uint32_t find(std::string_view name) const { return find(name, rt::PlaceIndex::hashOf(name)); }
+        void set(uint32_t at, State state);
+        State state(uint32_t at) const { return states_[at - 1]; }
+        uint32_t owner(uint32_t at) const { return owners_[at - 1]; }
+        void writePending();  // every pending entry written
         const std::vector<std::string>& names() const { return names_; }
+        size_t written() const { return written_; }
 
     private:
-        // The place of `name` (of that hash) in names_ plus one; 0 when
-        // not noted.
         uint32_t find(std::string_view name, uint32_t hash) const;
 
         std::vector<std::string> names_;
+        std::vector<State> states_;
+        std::vector<uint32_t> owners_;
+        size_t written_ = 0, pending_ = 0;
         rt::PlaceIndex index_;
     };
+    // Noted as written (or handed over): the entry, made when needed.
+    void note(FileKind kind, std::string_view file, State state);
+
     std::array<List, kFileKinds> written_, kept_;
+    std::vector<Failure> failures_;
+    std::vector<std::string> owners_;
+    std::function<std::string()>* ownerName_ = nullptr;
+    uint32_t owner_ = 0;                // of the current Owner, once asked
+    std::vector<uint32_t> printOwners_;  // of the pages of the print open now
     RunFiles* outer_;
 };
 
 // The same notes for the current run, when there is one.
 // A file is named by its path's text as written (`path.native()`).
+void noteHandedOver(FileKind kind, std::string_view file);
 void noteWritten(FileKind kind, std::string_view file);
-void noteNotWritten(FileKind kind, std::string_view file);
+void noteNotWritten(FileKind kind, std::string_view file, std::string_view why);
 void noteKept(FileKind kind, std::string_view file);
+void notePrintedPage();
 
 }  // namespace document

@@ -37,8 +37,12 @@ namespace rt {
 namespace fs = std::filesystem;
 
 namespace {
-// The reason as the user reads it (852), after what could not be done.
-Status failure(const std::string& what, int err) { return Status::fail(what + ": " + systemReason(err)); }
+// The reason as the user reads it (852), after what could not be done;
+// the system's error number goes with it.
+Status failure(const std::string& what, int err) { return Status::fail(what + ": " + systemReason(err), err); }
+// A file or directory as the user knows it: its DOS name.
+std::string shown(const std::string& hostPath) { return Path::toDos(hostPath); }
+std::string shown(const fs::path& hostPath) { return Path::toDos(hostPath.native()); }
 
 // The open batches, and the files committed and the directories renamed
 // into since the last flush (by the writer's threads too, under the
@@ -124,10 +128,10 @@ Status flushDirectory(const std::string& dir, bool* gone = nullptr) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if (gone) *gone = errno == ENOENT;
-        return failure(fromBackquote("nie mox`na otworzyc` ") + dir, errno);
+        return failure(fromBackquote("nie mox`na otworzyc` ") + shown(dir), errno);
     }
     Status s;
-    if (::fsync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + dir, errno);
+    if (::fsync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + shown(dir), errno);
     ::close(fd);
     return s;
 }
@@ -136,7 +140,7 @@ Status flushDirectory(const std::string& dir, bool* gone = nullptr) {
 // disk: only whether it is still there, told as flushDirectory tells it.
 Status directoryStillThere(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failure(fromBackquote("nie mox`na otworzyc` ") + dir, errno);
+    if (fd < 0) return failure(fromBackquote("nie mox`na otworzyc` ") + shown(dir), errno);
     ::close(fd);
     return {};
 }
@@ -145,9 +149,9 @@ Status directoryStillThere(const std::string& dir) {
 // nothing left to keep.
 Status flushFile(const std::string& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno == ENOENT ? Status() : failure(fromBackquote("nie mox`na otworzyc` ") + file, errno);
+    if (fd < 0) return errno == ENOENT ? Status() : failure(fromBackquote("nie mox`na otworzyc` ") + shown(file), errno);
     Status s;
-    if (::fdatasync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + file, errno);
+    if (::fdatasync(fd) != 0 && errno != EINVAL) s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + shown(file), errno);
     ::close(fd);
     return s;
 }
@@ -563,7 +567,7 @@ Status AtomicFile::open() {
                 return {};
             }
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                return failure(fromBackquote("nie mox`na utworzyc` ") + target_.string(), errno_ = errno);
+                return failure(fromBackquote("nie mox`na utworzyc` ") + shown(target_), errno_ = errno);
             std::lock_guard<std::mutex> g(unnamedRefusedGuard());
             unnamedRefused().insert(dir.string());
         }
@@ -577,9 +581,9 @@ Status AtomicFile::open() {
             temp_ = candidate;
             return {};
         }
-        if (errno != EEXIST) return failure(fromBackquote("nie mox`na utworzyc` ") + candidate.string(), errno_ = errno);
+        if (errno != EEXIST) return failure(fromBackquote("nie mox`na utworzyc` ") + shown(target_), errno_ = errno);
     }
-    return Status::fail(fromBackquote("nie mox`na utworzyc` pliku tymczasowego w ") + dir.string());
+    return Status::fail(fromBackquote("nie mox`na utworzyc` pliku tymczasowego w ") + shown(dir));
 }
 
 namespace {
@@ -588,10 +592,6 @@ namespace {
 constexpr size_t kGatherBytes = 64 * 1024;
 }  // namespace
 
-// The file being written, as a failure names it: its temporary name, or
-// the target's when it has none.
-const fs::path& AtomicFile::written() const { return unnamed_ ? target_ : temp_; }
-
 Status AtomicFile::writeOut(std::string_view data) {
     for (std::string_view part : {std::string_view(pending_), data}) {
         while (!part.empty()) {
@@ -599,7 +599,7 @@ Status AtomicFile::writeOut(std::string_view data) {
             if (n < 0) {
                 if (errno == EINTR) continue;
                 pending_.clear();
-                failed_ = failure(fromBackquote("nie mox`na zapisac` ") + written().string(), errno_ = errno);
+                failed_ = failure(fromBackquote("nie mox`na zapisac` ") + shown(target_), errno_ = errno);
                 return failed_;
             }
             part.remove_prefix(static_cast<size_t>(n));
@@ -634,7 +634,7 @@ Status AtomicFile::commitFile(bool noteTarget) {
     // In a batch the data reaches the disk in the batch's rounds or at
     // its flush; alone, before the file takes its name.
     if (batchDepth == 0 && ::fsync(fd_) != 0) {
-        Status s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + written().string(), errno_ = errno);
+        Status s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + shown(target_), errno_ = errno);
         discard();
         return s;
     }
@@ -651,13 +651,13 @@ Status AtomicFile::commitFile(bool noteTarget) {
         int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) {
-            Status s = failure(fromBackquote("nie mox`na zamkna`c` ") + temp_.string(), errno_ = errno);
+            Status s = failure(fromBackquote("nie mox`na zapisac` ") + shown(target_), errno_ = errno);
             ::unlink(temp_.c_str());
             temp_.clear();
             return s;
         }
         if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-            Status s = failure(fromBackquote("nie mox`na zasta`pic` pliku ") + target_.string(), errno_ = errno);
+            Status s = failure(fromBackquote("nie mox`na zasta`pic` pliku ") + shown(target_), errno_ = errno);
             ::unlink(temp_.c_str());
             temp_.clear();
             return s;
@@ -704,7 +704,7 @@ static int linkUnnamed(int fd, const char* to) {
 Status AtomicFile::nameUnnamed() {
     // A new file takes its name in one step.
     if (linkUnnamed(fd_, target_.c_str()) == 0) return {};
-    if (errno != EEXIST) return failure(fromBackquote("nie mox`na utworzyc` ") + target_.string(), errno_ = errno);
+    if (errno != EEXIST) return failure(fromBackquote("nie mox`na utworzyc` ") + shown(target_), errno_ = errno);
     // One there already is replaced as a named temporary file replaces it:
     // a name of its own first, then renamed over the old one in one step.
     fs::path dir = target_.parent_path();
@@ -713,16 +713,16 @@ Status AtomicFile::nameUnnamed() {
         const fs::path candidate = temporaryName(dir, target_);
         if (linkUnnamed(fd_, candidate.c_str()) != 0) {
             if (errno == EEXIST) continue;
-            return failure(fromBackquote("nie mox`na utworzyc` ") + candidate.string(), errno_ = errno);
+            return failure(fromBackquote("nie mox`na utworzyc` ") + shown(target_), errno_ = errno);
         }
         if (::rename(candidate.c_str(), target_.c_str()) != 0) {
-            Status s = failure(fromBackquote("nie mox`na zasta`pic` pliku ") + target_.string(), errno_ = errno);
+            Status s = failure(fromBackquote("nie mox`na zasta`pic` pliku ") + shown(target_), errno_ = errno);
             ::unlink(candidate.c_str());
             return s;
         }
         return {};
     }
-    return Status::fail(fromBackquote("nie mox`na utworzyc` pliku tymczasowego w ") + dir.string());
+    return Status::fail(fromBackquote("nie mox`na utworzyc` pliku tymczasowego w ") + shown(dir));
 }
 
 void AtomicFile::discard() {
@@ -1054,7 +1054,7 @@ Status writeFileAtomically(const fs::path& path, std::string_view data) {
 
 Status copyFileAtomically(const fs::path& from, const fs::path& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return failure(fromBackquote("nie mox`na otworzyc` ") + from.string(), errno);
+    if (in < 0) return failure(fromBackquote("nie mox`na otworzyc` ") + shown(from), errno);
     AtomicFile f(to);
     Status s = f.open();
     char buf[65536];
@@ -1062,7 +1062,7 @@ Status copyFileAtomically(const fs::path& from, const fs::path& to) {
         ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            s = failure(fromBackquote("nie mox`na odczytac` ") + from.string(), errno);
+            s = failure(fromBackquote("nie mox`na odczytac` ") + shown(from), errno);
             break;
         }
         if (n == 0) break;

@@ -175,7 +175,6 @@ private:
     Status writeOut(std::string_view data);
     // Gives the file without a name the target's.
     Status nameUnnamed();
-    const std::filesystem::path& written() const;
     // commit(); `noteTarget` tells the cached listings of the new file,
     // which only the thread that keeps them may do.
     Status commitFile(bool noteTarget);

@@ -34,4 +34,8 @@ std::string systemReason(int errnum) {
     return fromBackquote("bl`a`d systemu nr ") + std::to_string(errnum) + " (" + std::strerror(errnum) + ")";
 }
 
+std::string failureReason(const Status& failed) {
+    return failed.errorNumber() != 0 ? systemReason(failed.errorNumber()) : failed.message();
+}
+
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rt/path.h"
+#include "rt/status.h"
 #include "rt/value.h"
 
 namespace rt {
@@ -31,6 +32,9 @@ inline Error damaged(const std::string& kind, const std::string& file, const std
 
 // Why the system refused a file operation, as a user reads it (852).
 std::string systemReason(int errnum);
+// Why a status failed, in few words (852): the system's reason when a
+// system call failed, otherwise its message.
+std::string failureReason(const Status& failed);
 
 // BREAK out of a protected block; carries the value handed to BREAK.
 class Break {

@@ -20,14 +20,25 @@ public:
         s.message_ = std::move(message);
         return s;
     }
+    // A failure of a system call: the message, and the system's error
+    // number, so that a caller telling it in few words tells the reason
+    // alone (systemReason) without taking the message apart.
+    static Status fail(std::string message, int errorNumber) {
+        Status s = fail(std::move(message));
+        s.errorNumber_ = errorNumber;
+        return s;
+    }
 
     bool isOk() const { return !failed_; }
     explicit operator bool() const { return !failed_; }
     // Empty when ok.
     const std::string& message() const { return message_; }
+    // The system's error number of a failed system call; 0 when none.
+    int errorNumber() const { return errorNumber_; }
 
 private:
     bool failed_ = false;
+    int errorNumber_ = 0;
     std::string message_;
 };
 

@@ -3,11 +3,15 @@
 
 #include "decl_fixture.h"
 
+#include <cerrno>
+
 #include "db/table.h"
 #include "declaration/declaration_writer.h"
 #include "declaration/dispatch_table.h"
 #include "declaration/file_names.h"
 #include "document/atomic_writes.h"
+#include "document/run_files.h"
+#include "rt/error.h"
 #include "rt/path.h"
 
 namespace decltest {
@@ -269,6 +273,83 @@ TEST_F(WriterTest, BuilderFailureWritesNothing) {
     EXPECT_FALSE(fs::exists(host("EDEKLAR/2024")));
     // The tree was released: the next declaration starts from nothing.
     EXPECT_EQ(declaration::openXmlTree(), nullptr);
+}
+
+// Why a declaration wrote no file is kept for the run's report: the
+// builder's refusal as its message said it (a text no XML file can hold),
+// a template that cannot be had; a declaration written keeps none.
+TEST_F(WriterTest, WhyADeclarationWroteNoFileIsKeptForTheRunsReport) {
+    struct Case {
+        const char* payer;
+        int edition;
+        const char* why;
+    } cases[] = {
+        {"Firma\x01", 25, "Element: Nazwa bl`a`d zapisu"},
+        {"Firma", 26, "bl`a`d w utworzonym pliku XML dla wzorca PIT11_26"},  // its template is not installed
+        {"Firma", 25, ""},
+    };
+    registerTestEdition("PIT-11", 26, ForeignNumberInName::BeforePesel);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        cell(6, c.payer);
+        keys(*c.why ? "ENTER" : "");  // the message that told the clerk
+        EXPECT_EQ(edekl("PIT-11", c.edition), !*c.why);
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(declaration::declarationNotWrittenWhy(), c.why);
+    }
+}
+
+// On a full disk (a file-size limit that a declaration with a short
+// payer's name stays under and one with a long name does not) the run's
+// record counts as written exactly the declarations on the disk, and
+// keeps each one not written with whose it was and the system's reason:
+// those the writer's threads could not write, and one written at once.
+TEST_F(WriterTest, OnAFullDiskTheRunsRecordCountsOnlyTheDeclarationsOnTheDisk) {
+    cell(6, "Firma");
+    ASSERT_TRUE(edekl("PIT-11", 25));
+    const fs::path aside = host("EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml");
+    const uintmax_t small = fs::file_size(aside);
+    fs::remove(aside);
+    const std::string longName(200, 'X');
+    struct Person {
+        const char* surname;
+        bool fits;
+    } people[] = {{"Adamski", true}, {"Bielska", false}, {"Cichy", true}, {"Dudek", false}, {"Ewert", false}};
+    document::RunFiles files;
+    keys("ENTER ENTER ENTER ENTER");  // each file not written is told
+    support::withFileSizeLimit(small + 64, [&] {
+        {
+            rt::CachedListings listings;
+            document::SyncBatch batch;
+            declaration::WriterRun run;
+            for (const Person& p : people) {
+                document::RunFiles::Owner his([&p] { return std::string(p.surname); });
+                cell(6, p.fits ? "Firma" : longName);
+                employee(p.surname, "Jan", "85010112345");
+                EXPECT_TRUE(declaration::edekl("PIT-11", 25));  // handed over
+            }
+            declaration::tellUnwrittenDeclarations();
+            EXPECT_TRUE(batch.flush());
+        }
+        document::RunFiles::Owner hers([] { return std::string("Fijak"); });
+        employee("Fijak", "Anna", "90020254321");
+        EXPECT_FALSE(edekl("PIT-11", 25));  // written at once: refused at once
+        EXPECT_EQ(declaration::declarationNotWrittenWhy(), rt::toBackquote(rt::systemReason(EFBIG)));
+    });
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::vector<std::string> onDisk = filesWritten();
+    EXPECT_EQ(onDisk, (std::vector<std::string>{"EDEKLAR/2024/Adamski_Jan_85010112345_PIT-11.xml",
+                                                "EDEKLAR/2024/Cichy_Jan_85010112345_PIT-11.xml"}));
+    EXPECT_EQ(files.count(document::FileKind::EDeclaration), onDisk.size());
+    EXPECT_EQ(files.files(document::FileKind::EDeclaration).size(), onDisk.size());
+    std::vector<std::string> owners;
+    for (const auto& f : files.failures()) {
+        owners.push_back(f.owner);
+        EXPECT_EQ(f.kind, document::FileKind::EDeclaration);
+        EXPECT_EQ(f.why, rt::systemReason(EFBIG)) << f.owner;
+        EXPECT_FALSE(fs::exists(f.file)) << f.file;
+    }
+    EXPECT_EQ(owners, (std::vector<std::string>{"Bielska", "Dudek", "Ewert", "Fijak"}));
 }
 
 TEST_F(WriterTest, ExportFailureIsShownAndWritesNothing) {

@@ -5,6 +5,7 @@
 // failed told at the end.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +21,10 @@
 #include "document/form_renderer.h"
 #include "document/form_template.h"
 #include "document/official_form.h"
+#include "document/run_files.h"
 #include "official_layouts.h"
 #include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/path.h"
 #include "support/files.h"
 
@@ -303,4 +306,70 @@ TEST(OfficialForm, DeferredFormsInABatchAreKnownToTheRunsListings) {
     }
     rt::Status flushed = files.flush();
     EXPECT_TRUE(flushed) << flushed.message();
+}
+
+// Forms drawn on other cores count in the run's record only once written:
+// under a print folder that cannot be had (a file stands where it should
+// be, which refuses root too) and on a full disk (a file-size limit below
+// any form's size), the record counts exactly the forms and copies on the
+// disk, however soon the workers fail, keeps each form and copy not
+// written with whose it was and the system's reason, and still counts
+// every form handed over as printed (what the run asks after a form does
+// not hang on the workers' timing).
+TEST(OfficialForm, DeferredFormsCountOnlyOnceWrittenAndNameWhoseFailed) {
+    TempDir dir;
+    const fs::path layouts = dir.path / "layouts", notAFolder = dir.path / "zajety";
+    fs::create_directories(layouts);
+    std::ofstream(layouts / "T5.txt") << "page 1\nlabel x=10 y=10 text=\"Kwota\"\namount 1 x=10 y=20 w=40\n";
+    std::ofstream(notAFolder) << "x";
+    struct Case {
+        const char* name;
+        uint64_t limit;  // 0: none
+        int errorNumber;
+    } cases[] = {{"a file where the print folder should be", 0, ENOTDIR}, {"a full disk", 1024, EFBIG}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path print = dir.path / c.name / "print", copies = dir.path / c.name / "copies";
+        fs::create_directories(print);
+        fs::create_directories(copies);
+        document::RunFiles files;
+        std::vector<std::string> failed;
+        auto walk = [&] {
+            rt::CachedListings run;
+            document::OfficialFormRequest req;
+            req.code = "T5";
+            req.layoutDir = layouts;
+            req.deferred = true;
+            for (int i = 1; i <= 12; ++i) {
+                const std::string who = "Pracownik " + std::to_string(i);
+                document::RunFiles::Owner his([who] { return who; });
+                // Under the limit every form fails; else every third one.
+                const bool fails = c.limit != 0 || i % 3 == 0;
+                req.printDir = fails && c.limit == 0 ? notAFolder / "print" : print;
+                req.pdfCopy = copies / ("kopia" + std::to_string(i) + ".pdf");
+                EXPECT_EQ(document::printOfficialForm(req, rt::Array{rt::Value(10.0 * i)}).result,
+                          document::kFormPrinted);
+                if (fails) failed.push_back(who);
+            }
+            EXPECT_EQ(document::finishOfficialForms().size(), failed.size());
+        };
+        if (c.limit != 0) support::withFileSizeLimit(c.limit, walk);
+        else walk();
+        const auto filesIn = [](const fs::path& d) {
+            return static_cast<size_t>(std::distance(fs::directory_iterator(d), fs::directory_iterator()));
+        };
+        EXPECT_EQ(files.count(document::FileKind::OfficialForm), filesIn(print));
+        EXPECT_EQ(files.count(document::FileKind::PdfCopy), filesIn(copies));
+        EXPECT_EQ(files.count(document::FileKind::OfficialForm), 12 - failed.size());
+        EXPECT_EQ(files.noted(document::FileKind::OfficialForm), 12u);
+        for (const std::string& f : files.files(document::FileKind::OfficialForm)) EXPECT_TRUE(fs::exists(f)) << f;
+        std::vector<std::string> forms, copiesFailed;
+        for (const auto& f : files.failures()) {
+            (f.kind == document::FileKind::OfficialForm ? forms : copiesFailed).push_back(f.owner);
+            EXPECT_EQ(f.why, rt::systemReason(c.errorNumber)) << f.file;
+            EXPECT_FALSE(fs::exists(f.file)) << f.file;
+        }
+        EXPECT_EQ(forms, failed);
+        EXPECT_EQ(copiesFailed, failed);
+    }
 }

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include "document/print_device.h"
+#include "document/run_files.h"
 #include "document/spooler.h"
+#include "rt/error.h"
 #include "rt/value.h"
 #include "support/files.h"
 
@@ -342,4 +345,50 @@ TEST(PrintDevice, APrintThatKeepsTheFileThereLeavesItAsItWas) {
         EXPECT_EQ(readFile(dir.path / "rozlicz.prn"), "the clerk's own print");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
     }
+}
+
+// A text print that cannot be written (a full disk: a file-size limit) or
+// made (a file stands where its folder should be, which refuses root too)
+// is noted not written in the run's record, with everyone who had a page
+// in it or, when it could not be opened, the employee it was opened for,
+// and the system's reason; nothing stands under its name.
+TEST(PrintDevice, APrintNotWrittenNamesEveryoneWhoHadAPageInIt) {
+    TempDir dir;
+    document::RunFiles files;
+    const std::string line(200, 'x');
+    support::withFileSizeLimit(1024, [&] {
+        auto opened = document::PrintDevice::open(dir.path, "PIT11", {});
+        ASSERT_TRUE(opened);
+        auto dev = std::move(opened).value();
+        for (const char* who : {"1 Kowalski Jan", "2 Nowak Anna"}) {
+            document::RunFiles::Owner his([who] { return std::string(who); });
+            document::notePrintedPage();
+            for (int i = 0; i < 10; ++i) dev->line(line);
+        }
+        const rt::Status closed = dev->close();
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(closed.errorNumber(), EFBIG);
+    });
+    EXPECT_FALSE(fs::exists(dir.path / "PIT11.prn"));
+    std::ofstream(dir.path / "plik") << "x";
+    {
+        document::RunFiles::Owner hers([] { return std::string("3 Wiśniewska Magdalena"); });
+        EXPECT_FALSE(document::PrintDevice::open(dir.path / "plik", "PIT11", {}));
+    }
+    struct Want {
+        fs::path file;
+        const char* owner;
+        int errorNumber;
+    } want[] = {{dir.path / "PIT11.prn", "1 Kowalski Jan", EFBIG},
+                {dir.path / "PIT11.prn", "2 Nowak Anna", EFBIG},
+                {dir.path / "plik" / "PIT11.prn", "3 Wiśniewska Magdalena", ENOTDIR}};
+    ASSERT_EQ(files.failures().size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const auto& f = files.failures()[i];
+        EXPECT_EQ(f.kind, document::FileKind::TextPrint);
+        EXPECT_EQ(f.file, want[i].file.native());
+        EXPECT_EQ(f.owner, want[i].owner);
+        EXPECT_EQ(f.why, rt::systemReason(want[i].errorNumber));
+    }
+    EXPECT_EQ(files.count(document::FileKind::TextPrint), 0u);
 }

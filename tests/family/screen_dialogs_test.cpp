@@ -59,10 +59,17 @@ TEST(MessageLines, AFailuresPathIsCutFromItsStartSoTheFileNameStays) {
     EXPECT_NE(two[0].find("/grudzien/C07-Kowalski.pdf"), std::string::npos) << two[0];
     EXPECT_NE(two[1].find("/grudzien/.C07-Kowalski.pdf.1.tmp"), std::string::npos) << two[1];
     EXPECT_EQ(two[2], "Brak uprawnień");
+    // A DOS path the same way, cut at a backslash.
+    const std::string dos = "C:\\VOVOR\\PRZEDSIEBIORSTWA\\0001\\SPECJALNE\\WYDRUKI_FORMULARZY_ROCZNYCH\\ROK2022";
+    const auto three = family::screen::failureLines("nie można utworzyć " + dos + "\\M27-001.pdf: brak miejsca na dysku");
+    ASSERT_EQ(three.size(), 2u);
+    EXPECT_EQ(three[0].rfind("nie można utworzyć ...\\", 0), 0u) << three[0];
+    EXPECT_NE(three[0].find("\\ROK2022\\M27-001.pdf"), std::string::npos) << three[0];
+    EXPECT_EQ(three[1], "brak miejsca na dysku");
 }
 
-// A print file that cannot be made: the message keeps its name and why,
-// though the print directory's path is longer than the box.
+// A print file that cannot be made: the message names it by the DOS name
+// the clerk knows (never the host's long path) and says why.
 TEST_F(ScreenDialogs, APrintFileThatCannotBeMadeIsNamed) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() /
@@ -94,8 +101,8 @@ TEST_F(ScreenDialogs, APrintFileThatCannotBeMadeIsNamed) {
     EXPECT_NE(seen.str().find("Nie można otworzyć urządzenia wydruku."), std::string::npos) << seen.str();
     // The print file by the name the clerk knows (a file without a name is
     // what is made first, and given it only when whole).
-    EXPECT_NE(seen.str().find("nie można utworzyć .../"), std::string::npos) << seen.str();
-    EXPECT_NE(seen.str().find("/WYDRUKI/rozlicz.prn "), std::string::npos) << seen.str();
+    EXPECT_NE(seen.str().find("nie można utworzyć E:\\WYDRUKI\\rozlicz.prn "), std::string::npos) << seen.str();
+    EXPECT_EQ(seen.str().find("katalog_wydrukow_formularzy"), std::string::npos) << seen.str();
     EXPECT_NE(seen.str().find("część ścieżki nie jest katalogiem"), std::string::npos) << seen.str();
 }
 

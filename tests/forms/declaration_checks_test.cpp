@@ -254,8 +254,9 @@ TEST(IdentifierDigits, AsTheOfficeReadsThem) {
 namespace {
 
 // In a run: the message of a refused declaration names whose it is and the
-// field, and says that no file is written.  Grabowski (employee 23) has
-// other income on the demo.
+// field, and says that no file is written; the run's end names him again,
+// with the same cause.  Grabowski (employee 23) has other income on the
+// demo.
 class RefusalInARun : public formtest::Pit8cTest {
 protected:
     static void SetUpTestSuite() { makeDataSet("decl_refusal"); }
@@ -281,7 +282,7 @@ protected:
         headless_->setScreenFile(screen.string());
         std::string k = "\"2022\" ENTER ENTER ";
         for (int i = 0; i < messages; ++i) k += "SNAP ENTER ";
-        keys(k + summary());
+        keys(k + "SNAP " + summary());
         rt::functions().call("PIT8C_09", {rt::Value(false)});
         EXPECT_EQ(keysLeft(), 0u);
         return formtest::readFile(screen);
@@ -296,6 +297,8 @@ TEST_F(RefusalInARun, AControlCharacterInTheSurnameIsNamedWithThePerson) {
     EXPECT_NE(seen.find("E-deklaracja PIT-8C: Grabow?ski Robert"), std::string::npos) << seen;
     EXPECT_NE(seen.find("Element Nazwisko: tekst zawiera znak sterujący (niedozwolony w pliku XML)!"), std::string::npos);
     EXPECT_NE(seen.find("Plik nie zostanie zapisany!"), std::string::npos);
+    EXPECT_NE(seen.find("  23 Grabow?ski Robert - e-deklaracja: Element Nazwisko: tekst zawiera"), std::string::npos)
+        << seen;
 }
 
 TEST_F(RefusalInARun, APeselWithABlankMakesNoFile) {
@@ -305,6 +308,8 @@ TEST_F(RefusalInARun, APeselWithABlankMakesNoFile) {
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_NE(seen.find("E-deklaracja PIT-8C: Grabowski Robert"), std::string::npos) << seen;
     EXPECT_NE(seen.find("Podatnik. PESEL \"7411290123\" nie jest numerem z 11 cyfr!"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("  23 Grabowski Robert - e-deklaracja: Podatnik. PESEL \"7411290123\""), std::string::npos)
+        << seen;
 }
 
 }  // namespace

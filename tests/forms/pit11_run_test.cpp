@@ -465,6 +465,9 @@ TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
     const std::string shown = screens();
     EXPECT_NE(shown.find("PIT-11 wzór nr (27) - podsumowanie"), std::string::npos) << shown;
     EXPECT_NE(shown.find("E-deklaracje: 3, katalog E:\\EDEKLAR\\2022\\ "), std::string::npos) << shown;
+    // The run's first and last file, to tell them from an earlier run's.
+    EXPECT_NE(shown.find("  pliki od Kowalski_Jan_75031401078_PIT-11.xml"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("        do Wiśniewska_Magdalena_90073001211_PIT-11.xml"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Formularze urzędowe"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Pominięci pracownicy: "), std::string::npos) << shown;
     EXPECT_NE(shown.find("  4 Wójcik Piotr - wszystkie kwoty zerowe"), std::string::npos) << shown;
@@ -473,7 +476,51 @@ TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
     // Scrolled to its end: the rows shown and how many there are.
     EXPECT_NE(shown.find("Strzałki, PgUp, PgDn - przewijanie; Enter - koniec"), std::string::npos) << shown;
     EXPECT_NE(shown.find("  30 Olszewska Natalia - wszystkie kwoty zerowe"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("(9-27/27)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(11-29/29)"), std::string::npos) << shown;
+}
+
+// Originals whose files cannot be had (a file stands where the print
+// folder should be, which refuses root too): each failure names the form's
+// file by its DOS name, and the run's end counts no form, as the disk
+// holds none, and names every employee left without his with why.  The
+// question after a form is asked as after one printed: the forms are drawn
+// beside the walk, and what becomes of them is known only at its end.
+TEST_F(Pit11Test, OriginalsThatCannotBeWrittenAreNotCountedAndTheirEmployeesNamed) {
+    rt::vars().get("ky_zakres") = 1;
+    std::ofstream(out("WYDRUKI")) << "x";
+    watchScreen();
+    // The grosze warning, the three questions after the forms, the three
+    // failures told at the walk's end, the window scrolled to its end.
+    keys(opening() + "\"N\" ENTER ENTER ENTER SNAP ENTER ENTER ENTER SNAP PGDN PGDN SNAP " + summary());
+    run(27, true, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = screens();
+    EXPECT_NE(shown.find("E:\\WYDRUKI\\M27-001.pdf"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("część ścieżki nie jest katalogiem"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(out("WYDRUKI").string()), std::string::npos) << shown;  // never the host's path
+    EXPECT_EQ(shown.find("Formularze urzędowe (PDF):"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Nie zapisano formularzy urzędowych: 3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Pracownicy bez zapisanego pliku: 3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  1 Kowalski Jan - formularz: część ścieżki nie jest katalogiem"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("  2 Nowak Anna - formularz: część ścieżki nie jest katalogiem"), std::string::npos) << shown;
+}
+
+// "Po zapytaniu" answered no: the employee is left without his declaration
+// at the clerk's word, and the run's end names him so.
+TEST_F(Pit11Test, AnEmployeeWhoseDeclarationTheClerkDeclinedIsNamed) {
+    rt::vars().get("pl_edekl") = 2;
+    watchScreen();
+    keys(opening() + "\"N\" \"N\" SNAP " + summary());  // the grosze warning; "Utworzyc` E-deklaracje?" no
+    run(27, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string shown = screens();
+    EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+    EXPECT_NE(shown.find("Pracownicy bez zapisanego pliku: 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  1 Kowalski Jan - e-deklaracja: nie utworzono (odpowiedź na pytanie: Nie)"),
+              std::string::npos)
+        << shown;
 }
 
 // On the Windows printer the question after an original comes only after

@@ -620,9 +620,12 @@ TEST_F(Pit40WideDifference, WithoutAnItemTheRunSaysAtItsStartThatNoDifferenceIsW
     EXPECT_NE(shown.find("Różnic nie zapisano w DANE_WE: nie podłączono składnika różnicy rocznej."),
               std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\Nowak_Anna_82110201142_PIT-40.xml"),
-              std::string::npos)
-        << shown;
+    // The edition has no official schema: its file is counted apart, as
+    // one only to be read.
+    EXPECT_NE(shown.find("E-deklaracje do wglądu: 1, plik"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("E:\\EDEKLAR\\2022\\Nowak_Anna_82110201142_PIT-40.xml"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("nie do złożenia: brak oficjalnego schematu e-deklaracji"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("E-deklaracje: "), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "family/screen/family_dialogs.h"
 
+#include <cctype>
 #include <memory>
 
 #include "db/work_areas.h"
@@ -72,19 +73,26 @@ std::string pathTail(std::string_view path, size_t width) {
     if (width <= 3) return std::string(path.substr(path.size() - width));
     std::string_view tail = path.substr(path.size() - (width - 3));
     // From a separator where the cut leaves one, not within a name.
-    if (size_t sep = tail.find('/'); sep != std::string_view::npos && sep + 1 < tail.size()) tail.remove_prefix(sep);
+    if (size_t sep = tail.find_first_of("/\\"); sep != std::string_view::npos && sep + 1 < tail.size())
+        tail.remove_prefix(sep);
     return "..." + std::string(tail);
 }
 
 std::vector<std::string> failureLines(std::string_view text) {
     constexpr size_t kWidth = 74;
     if (text.size() <= kWidth) return {std::string(text)};
-    // The path begins the text or follows a blank; the reason follows it
-    // after ": ".
-    size_t start = text.find('/');
-    while (start != std::string_view::npos && start > 0 && text[start - 1] != ' ') start = text.find('/', start + 1);
-    if (start == std::string_view::npos) return {std::string(text)};
-    size_t end = text.find(": ", start);
+    // The path (a host one from "/", a DOS one from its drive, "C:\")
+    // begins the text or follows a blank; the reason follows it after ": ".
+    auto pathAt = [text](size_t at) {
+        if (at > 0 && text[at - 1] != ' ') return false;
+        if (text[at] == '/') return true;
+        return at + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[at])) && text[at + 1] == ':' &&
+               text[at + 2] == '\\';
+    };
+    size_t start = 0;
+    while (start < text.size() && !pathAt(start)) ++start;
+    if (start == text.size()) return {std::string(text)};
+    size_t end = text.find(": ", start + 2);
     if (end == std::string_view::npos) end = text.size();
     std::vector<std::string> out;
     std::string_view head = text.substr(0, start);

@@ -39,11 +39,11 @@ std::vector<std::string> wrapPath(std::string_view path);
 // A file's path cut from its start to at most `width` characters ("..."
 // and its end), so that the file's name stays.
 std::string pathTail(std::string_view path, size_t width = 74);
-// A failure told with a file's host path in it ("what /dir/name: why") as
-// lines of a message box, which would cut a longer line at its end and
-// lose the file's name: the path cut from its start (pathTail) and the
-// reason after it on a line of its own.  A text that fits a line, or
-// names no path, stays one line.
+// A failure told with a file's path in it ("what C:\DIR\name: why", or a
+// host path from "/") as lines of a message box, which would cut a longer
+// line at its end and lose the file's name: the path cut from its start
+// (pathTail) and the reason after it on a line of its own.  A text that
+// fits a line, or names no path, stays one line.
 std::vector<std::string> failureLines(std::string_view text);
 
 // Shows the messages of failed table opens (the family's message hook) and

@@ -46,7 +46,10 @@ unsigned long& deferredRun() {
 
 void finishOfficialForms() {
     deferredRun() = 0;
-    for (const auto& f : document::finishOfficialForms()) showFailure(f.code, f.file.string() + ": " + f.status.message());
+    // The file by its DOS name, and why in the system's words (the status
+    // names the file again).
+    for (const auto& f : document::finishOfficialForms())
+        showFailure(f.code, rt::Path::toDos(f.file.native()) + ": " + rt::failureReason(f.status));
 }
 
 void setFormLayoutDir(std::string hostDir) { layoutDirRef() = std::move(hostDir); }
@@ -100,7 +103,7 @@ int printDeclaration(const std::string& code, const std::string& storedTitle, co
     if (!req.spooler.configured() && !outcome.printed.empty() && !document::RunFiles::current()) {
         std::vector<std::string> lines = {disp("Formularz " + layoutName(code) + " nie zostal` wydrukowany (brak drukarki)."),
                                           disp("Zapisano go w pliku:")};
-        for (auto& l : wrapPath(outcome.printed.string())) lines.push_back(std::move(l));
+        for (auto& l : wrapPath(rt::Path::toDos(outcome.printed.native()))) lines.push_back(std::move(l));
         message(lines, true, 0, 0);
     }
     return outcome.result;

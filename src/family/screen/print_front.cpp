@@ -156,7 +156,10 @@ rt::Status openDevice() {
 bool deviceLine(const std::string& bytes) { return state().dev && state().dev->line(bytes); }
 bool devicePage(const std::shared_ptr<const document::TextTemplate>& tpl, const document::TextTemplate::Page& page,
                 const rt::Array& cells, const document::TextFillOptions& options) {
-    return state().dev && state().dev->templatePage(tpl, page, cells, options);
+    if (!state().dev) return false;
+    // Whose page it is: he is without it when the print cannot be written.
+    document::notePrintedPage();
+    return state().dev->templatePage(tpl, page, cells, options);
 }
 bool deviceEject() { return state().dev && state().dev->eject(); }
 
@@ -199,7 +202,11 @@ bool openDeviceOrSay() {
 
 bool closeDeviceOrSay() {
     rt::Status ok = closeDevice();
-    if (!ok) sayFailure(disp("Wydruk nie zostal` przekazany do drukarki."), ok);
+    // The file refused by the system, or the spooler refusing a file
+    // that was written.
+    if (!ok)
+        sayFailure(disp(ok.errorNumber() != 0 ? "Wydruk nie zostal` zapisany." : "Wydruk nie zostal` przekazany do drukarki."),
+                   ok);
     return ok.isOk();
 }
 

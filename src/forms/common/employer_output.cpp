@@ -37,22 +37,22 @@ void declarationNotMade(RunReport& report, const std::string& why) {
     report.note("Deklaracja nie zostal`a wykonana: " + why + ".");
 }
 
-void employerOfficialForm(RunReport& report, const std::string& code, const std::string& storedTitle,
-                          size_t longNameCell) {
+void employerOfficialForm(const std::string& code, const std::string& storedTitle, size_t longNameCell) {
     const bool before = varBool("pl_wyd_org");
     setCell(employer_cell::kPayerNip, removeHyphens(cellText(employer_cell::kPayerNip)));
     setVar("pl_wyd_org", true);
-    const int printed = printForm(code, storedTitle, std::nullopt, {employer_cell::kPayerName, longNameCell});
+    printForm(code, storedTitle, std::nullopt, {employer_cell::kPayerName, longNameCell});
     setVar("pl_wyd_org", before);
-    if (printed == document::kFormNoLayout || printed == document::kFormNotWritten)
-        declarationNotMade(report, "formularz nie zostal` zapisany");
 }
 
 void employerTextPrint(RunReport& report, const std::string& code, const char* chooserTitle, int pages,
                        bool justification) {
     family::screen::DeviceScope own;
+    const size_t failed = report.files().failures().size();
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) {
-        report.note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
+        // A print file the system refused is the record's, with why.
+        if (report.files().failures().size() == failed)
+            report.note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
         return;
     }
     printPages(code, chooserTitle, pages);
@@ -65,7 +65,7 @@ void employerTextPrint(RunReport& report, const std::string& code, const char* c
 }
 
 void employerEDeclaration(RunReport& report, const char* formType, int number) {
-    if (!declarationWanted()) return;
+    if (!declarationWanted(report, false)) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[employer_cell::kPayerName - 1] = d.back();
     writeDeclaration(&report, formType, number, false);

@@ -13,9 +13,9 @@ namespace forms {
 // The official form `code`: the NIP of cell 1 without its hyphens, and
 // `pl_wyd_org` true for the time of the print only.  The name cells shown
 // with "&" are cell 6 and the appended long-name cell `longNameCell`.
-// A form that could not be written is the report's.
-void employerOfficialForm(RunReport& report, const std::string& code, const std::string& storedTitle,
-                          size_t longNameCell);
+// A form that could not be written is the run's record's
+// (document::RunFiles), which the report tells.
+void employerOfficialForm(const std::string& code, const std::string& storedTitle, size_t longNameCell);
 
 // The text print: `pages` pages of the text template `code`, with the page
 // chooser (titled `chooserTitle`) and the return to the first page when

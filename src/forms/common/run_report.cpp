@@ -1,6 +1,7 @@
 #include "forms/common/run_report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "declaration/declaration_writer.h"
@@ -9,6 +10,8 @@
 #include "family/screen/print_front.h"
 #include "family/screen/text_viewer.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
+#include "rt/codepage.h"
 #include "rt/path.h"
 #include "rt/text.h"
 
@@ -16,6 +19,7 @@ namespace forms {
 namespace {
 
 namespace fs = std::filesystem;
+using document::FileKind;
 
 constexpr size_t kWidth = 74;
 
@@ -25,6 +29,7 @@ const char* reasonText(PassOver why) {
         case PassOver::DataMissing: return "brak wymaganych danych";
         case PassOver::NoIdentifier: return "brak identyfikatora podatkowego (PESEL, NIP)";
         case PassOver::NoForm: return "deklaracja nie zostal`a wykonana";
+        case PassOver::FileNotWritten: return "";  // the detail says it all
         case PassOver::DifferenceNotWritten: return "ro`x`nica nie zostal`a zapisana w DANE_WE";
         case PassOver::Stopped: return "wykonanie przerwane";
         case PassOver::NotReached: return "wykonanie przerwano, zanim do niego doszl`o";
@@ -32,12 +37,37 @@ const char* reasonText(PassOver why) {
     return "";
 }
 
+// What the window calls a kind of file (stored notation): its files
+// written; one not written, as a sentence begins and as an employee's
+// reason names it; how many were not written.  In the order of FileKind.
+struct KindWords {
+    FileKind kind;
+    const char *written, *notWritten, *named, *notWrittenCount;
+};
+constexpr KindWords kKinds[document::kFileKinds] = {
+    {FileKind::OfficialForm, "Formularze urze`dowe (PDF)", "Formularz urze`dowy nie zostal` zapisany", "formularz",
+     "Nie zapisano formularzy urze`dowych"},
+    {FileKind::PdfCopy, "Kopie PDF formularzy", "Kopia PDF formularza nie zostal`a zapisana", "kopia PDF",
+     "Nie zapisano kopii PDF formularzy"},
+    {FileKind::TextPrint, "Wydruki tekstowe", "Wydruk tekstowy nie zostal` zapisany", "wydruk",
+     "Nie zapisano wydruko`w tekstowych"},
+    {FileKind::EDeclaration, "E-deklaracje", "E-deklaracja nie zostal`a zapisana", "e-deklaracja",
+     "Nie zapisano e-deklaracji"},
+    {FileKind::EDeclarationForViewing, "E-deklaracje do wgla`du", "E-deklaracja nie zostal`a zapisana", "e-deklaracja",
+     "Nie zapisano e-deklaracji do wgla`du"},
+};
+const KindWords& wordsOf(FileKind kind) { return kKinds[static_cast<size_t>(kind)]; }
+
 // A file or folder as the clerk knows it: its DOS name.
 std::string dosName(const fs::path& p) { return rt::Path::toDos(p.string()); }
 std::string dosFolder(const fs::path& file) {
     std::string dir = dosName(file.parent_path());
     if (!dir.empty() && dir.back() != '\\') dir += '\\';
     return dir;
+}
+std::string dosBaseName(const std::string& file) {
+    const std::string dos = dosName(file);
+    return dos.substr(dos.find_last_of('\\') + 1);
 }
 
 // `head` (display form) followed by a path: on one line when it fits,
@@ -49,35 +79,6 @@ void withPath(std::vector<std::string>& out, const std::string& head, const std:
     }
     out.push_back(head);
     for (const std::string& l : family::screen::wrapPath(path)) out.push_back("  " + l);
-}
-
-// One kind of file: how many, and the file or the folders.
-void kindLines(std::vector<std::string>& out, const char* storedLabel, const std::vector<std::string>& files) {
-    if (files.empty()) return;
-    const std::string label = display(storedLabel) + ": " + std::to_string(files.size());
-    if (files.size() == 1) {
-        withPath(out, label + ", plik", dosName(files.front()));
-        return;
-    }
-    // A run writes its files into a folder or two, one after another: a
-    // file whose name begins as the one before's, up to its last slash,
-    // lies in the same folder and adds nothing.
-    std::vector<std::string> folders;
-    std::string_view lastHead;
-    for (const std::string& f : files) {
-        const std::string_view head = std::string_view(f).substr(0, f.rfind('/') + 1);
-        if (!folders.empty() && head == lastHead) continue;
-        lastHead = head;
-        std::string dir = dosFolder(f);
-        if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(std::move(dir));
-    }
-    if (folders.size() == 1) {
-        withPath(out, label + ", katalog", folders.front());
-        return;
-    }
-    out.push_back(label + display(", katalogi:"));
-    for (const std::string& dir : folders)
-        for (const std::string& l : family::screen::wrapPath(dir)) out.push_back("  " + l);
 }
 
 // Lines of a text (display form) no wider than the window, the ones after
@@ -93,6 +94,78 @@ void wrapped(std::vector<std::string>& out, const std::string& text, size_t inde
     }
 }
 
+// The folders of a kind's files, each once, in the order first written
+// to.  A run writes its files into a folder or two, one after another: a
+// file whose name begins as the one before's, up to its last slash, lies
+// in the same folder and adds nothing.
+std::vector<std::string> foldersOf(const std::vector<std::string>& files) {
+    std::vector<std::string> folders;
+    std::string_view lastHead;
+    for (const std::string& f : files) {
+        const std::string_view head = std::string_view(f).substr(0, f.rfind('/') + 1);
+        if (!folders.empty() && head == lastHead) continue;
+        lastHead = head;
+        std::string dir = dosFolder(f);
+        if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(std::move(dir));
+    }
+    return folders;
+}
+
+// One kind of file: how many, the file or the folders, and the first and
+// the last file of the run (the clerk tells them from an earlier run's in
+// the same folder).
+void kindLines(std::vector<std::string>& out, const char* storedLabel, const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    const std::string label = display(storedLabel) + ": " + std::to_string(files.size());
+    if (files.size() == 1) {
+        withPath(out, label + ", plik", dosName(files.front()));
+        return;
+    }
+    const std::vector<std::string> folders = foldersOf(files);
+    if (folders.size() == 1) {
+        withPath(out, label + ", katalog", folders.front());
+    } else {
+        out.push_back(label + display(", katalogi:"));
+        for (const std::string& dir : folders)
+            for (const std::string& l : family::screen::wrapPath(dir)) out.push_back("  " + l);
+    }
+    const std::string first = "  pliki od " + dosBaseName(files.front()), last = "do " + dosBaseName(files.back());
+    if (first.size() + 1 + last.size() <= kWidth) {
+        out.push_back(first + " " + last);
+    } else {
+        out.push_back(first);
+        out.push_back("        " + last);
+    }
+}
+
+// The files of a kind that could not be written: the one file with why,
+// or how many (their owners' entries say why).  A file failed for several
+// employees (a text print) is one file.
+void notWrittenLines(std::vector<std::string>& out, const KindWords& kind,
+                     const std::vector<document::RunFiles::Failure>& all) {
+    std::vector<const document::RunFiles::Failure*> files;
+    for (const auto& f : all) {
+        if (f.kind != kind.kind) continue;
+        const bool again = std::any_of(files.begin(), files.end(), [&f](const document::RunFiles::Failure* seen) {
+            return !f.file.empty() && seen->file == f.file && seen->why == f.why;
+        });
+        if (!again) files.push_back(&f);
+    }
+    if (files.empty()) return;
+    if (files.size() > 1) {
+        out.push_back(display(kind.notWrittenCount) + ": " + std::to_string(files.size()));
+        return;
+    }
+    const document::RunFiles::Failure& f = *files.front();
+    const std::string head = display(kind.notWritten) + ":";
+    if (f.file.empty()) {
+        wrapped(out, head + " " + f.why, 2);
+        return;
+    }
+    withPath(out, head, dosName(f.file));
+    wrapped(out, "  " + f.why, 2);
+}
+
 }  // namespace
 
 std::string employeeNamed() {
@@ -100,33 +173,67 @@ std::string employeeNamed() {
            fieldTrim("main", "imie");
 }
 
+namespace {
+
+// A reason of the family's messages as a short one: without the
+// exclamation marks and blanks at its end.
+std::string shortReason(std::string_view stored) {
+    while (!stored.empty() && (stored.back() == '!' || stored.back() == ' ' || stored.back() == '.'))
+        stored.remove_suffix(1);
+    return std::string(stored);
+}
+
+}  // namespace
+
 bool writeDeclaration(RunReport* report, std::string_view formType, double edition, bool perEmployee) {
     if (!report) return declaration::edekl(formType, edition);
-    const size_t kept = report->files().keptFiles(document::FileKind::EDeclaration).size();
+    const document::RunFiles& files = report->files();
+    const size_t kept = files.keptCount(FileKind::EDeclaration), failed = files.failures().size();
     if (declaration::edekl(formType, edition)) return true;
-    if (report->files().keptFiles(document::FileKind::EDeclaration).size() != kept) return false;
-    static const char* const kNotWritten = "e-deklaracja nie zostal`a zapisana";
-    if (perEmployee) report->passOver(PassOver::NoForm, kNotWritten);
-    else report->note(std::string("Deklaracja: ") + kNotWritten + ".");
+    // A file the system refused is the record's, with why.
+    if (files.failures().size() != failed) return false;
+    std::string why;
+    if (files.keptCount(FileKind::EDeclaration) != kept) {
+        // The clerk's answer: counted with the kept files, and named.
+        if (!perEmployee) return false;
+        why = "pozostawiono istnieja`cy plik";
+    } else {
+        why = shortReason(declaration::declarationNotWrittenWhy());
+    }
+    if (perEmployee) report->passOver(PassOver::FileNotWritten, why.empty() ? "e-deklaracja nie zostal`a zapisana"
+                                                                           : "e-deklaracja: " + why);
+    else report->note("E-deklaracja nie zostal`a zapisana" + (why.empty() ? "" : ": " + why) + ".");
+    return false;
+}
+
+bool declarationWanted(RunReport& report, bool perEmployee) {
+    if (declarationWanted()) return true;
+    // Asked and answered no; "never" makes none for anybody and is no
+    // employee's own.
+    if (runvar::pl_edekl().num() != 2) return false;
+    if (perEmployee) report.passOver(PassOver::FileNotWritten, "e-deklaracja: nie utworzono (odpowiedz` na pytanie: Nie)");
+    else report.note("E-deklaracji nie utworzono (odpowiedz` na pytanie: Nie).");
     return false;
 }
 
 void RunReport::passOver(PassOver why, std::string_view detail) { passOver(employeeNamed(), why, detail); }
 
 void RunReport::passOver(const std::string& who, PassOver why, std::string_view detail) {
-    if (passedOver_.empty() || passedOver_.back().who != who) passedOver_.push_back({who, {}});
-    addReason(passedOver_.back(), why, detail);
+    std::vector<Entry>& list = listOf(why);
+    if (list.empty() || list.back().who != who) list.push_back({who, {}});
+    addReason(list.back(), why, detail);
 }
 
 void RunReport::passOverLater(const std::string& who, PassOver why, std::string_view detail) {
-    const auto entry = std::find_if(passedOver_.begin(), passedOver_.end(), [&](const Entry& e) { return e.who == who; });
-    if (entry == passedOver_.end()) return passOver(who, why, detail);
+    std::vector<Entry>& list = listOf(why);
+    const auto entry = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.who == who; });
+    if (entry == list.end()) return passOver(who, why, detail);
     addReason(*entry, why, detail);
 }
 
 void RunReport::addReason(Entry& entry, PassOver why, std::string_view detail) {
     std::string text = reasonText(why);
-    if (!detail.empty()) text.append(": ").append(detail);
+    if (!detail.empty()) text.append(text.empty() ? "" : ": ").append(detail);
     if (std::find(entry.why.begin(), entry.why.end(), text) == entry.why.end()) entry.why.push_back(std::move(text));
 }
 
@@ -134,41 +241,65 @@ void RunReport::note(std::string storedLine) {
     if (std::find(notes_.begin(), notes_.end(), storedLine) == notes_.end()) notes_.push_back(std::move(storedLine));
 }
 
+std::vector<RunReport::Entry> RunReport::withoutFile() const {
+    std::vector<Entry> all = withoutFile_;
+    // The files of an employee that could not be written: his entry, or
+    // one of his own after the others.
+    for (const document::RunFiles::Failure& f : files_.failures()) {
+        if (f.owner.empty()) continue;
+        auto entry = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.who == f.owner; });
+        if (entry == all.end()) entry = all.insert(all.end(), Entry{f.owner, {}});
+        addReason(*entry, PassOver::FileNotWritten, std::string(wordsOf(f.kind).named) + ": " + rt::toBackquote(f.why));
+    }
+    return all;
+}
+
 std::vector<std::string> RunReport::lines() const {
-    using document::FileKind;
     std::vector<std::string> out;
-    kindLines(out, "Formularze urze`dowe (PDF)", files_.files(FileKind::OfficialForm));
-    // Without a spooler nothing reached a printer: the clerk prints the
-    // forms from their files.
-    if (const size_t forms = files_.count(FileKind::OfficialForm);
-        forms > 0 && !family::screen::spoolerConfig().configured())
-        out.push_back(display(forms == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
-                                         : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
-    kindLines(out, "Kopie PDF formularzy", files_.files(FileKind::PdfCopy));
-    kindLines(out, "Wydruki tekstowe", files_.files(FileKind::TextPrint));
-    kindLines(out, "E-deklaracje", files_.files(FileKind::EDeclaration));
-    bool any = !out.empty();
+    const auto& failures = files_.failures();
+    for (const KindWords& kind : kKinds) {
+        kindLines(out, kind.written, files_.files(kind.kind));
+        const size_t count = files_.count(kind.kind);
+        // Without a spooler nothing reached a printer: the clerk prints the
+        // forms from their files.
+        if (kind.kind == FileKind::OfficialForm && count > 0 && !family::screen::spoolerConfig().configured())
+            out.push_back(display(count == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
+                                             : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
+        // An edition with no official schema: its files are only to be
+        // read, as the notice at the first of them said.
+        if (kind.kind == FileKind::EDeclarationForViewing && count > 0)
+            out.push_back(display("  nie do zl`ox`enia: brak oficjalnego schematu e-deklaracji"));
+        notWrittenLines(out, kind, failures);
+    }
+    bool any = false;
+    for (size_t k = 0; k < document::kFileKinds; ++k) any |= files_.count(static_cast<FileKind>(k)) > 0;
     for (const std::string& kept : files_.keptFiles(FileKind::TextPrint)) {
         withPath(out, display("Wydruku nie zapisano, pozostawiono istnieja`cy plik"), dosName(kept));
         any = true;
     }
-    if (const auto& kept = files_.keptFiles(FileKind::EDeclaration); !kept.empty()) {
-        out.push_back(display("E-deklaracji nie zapisano, pozostawiono istnieja`ce pliki: ") +
-                      std::to_string(kept.size()));
+    if (const size_t kept = files_.keptCount(FileKind::EDeclaration); kept > 0) {
+        out.push_back(display("E-deklaracji nie zapisano, pozostawiono istnieja`ce pliki: ") + std::to_string(kept));
         any = true;
     }
-    if (!any) out.push_back(display("Nie zapisano x`adnego formularza, wydruku ani e-deklaracji."));
+    if (!any) out.insert(out.begin(), display("Nie zapisano x`adnego formularza, wydruku ani e-deklaracji."));
     for (const std::string& n : notes_) wrapped(out, display(n), 2);
     if (stopped_) out.push_back(display("Wykonanie przerwano."));
-    if (!passedOver_.empty()) {
+    auto list = [&out](const char* storedHeading, const std::vector<Entry>& entries) {
+        if (entries.empty()) return;
         out.emplace_back();
-        out.push_back(display("Pominie`ci pracownicy: ") + std::to_string(passedOver_.size()));
-        for (const Entry& e : passedOver_) {
+        out.push_back(display(storedHeading) + std::to_string(entries.size()));
+        for (const Entry& e : entries) {
             std::string reasons;
             for (const std::string& w : e.why) reasons += (reasons.empty() ? "" : "; ") + w;
-            wrapped(out, "  " + display(e.who) + " - " + display(reasons), 4);
+            std::string line = "  " + display(e.who) + " - " + display(reasons);
+            // A control character in a name would move the window's text.
+            for (char& c : line)
+                if (static_cast<unsigned char>(c) < 0x20) c = '?';
+            wrapped(out, line, 4);
         }
-    }
+    };
+    list("Pominie`ci pracownicy: ", passedOver_);
+    list("Pracownicy bez zapisanego pliku: ", withoutFile());
     // Why the run ended before its first employee comes first.
     std::vector<std::string> notStarted;
     for (const std::string& l : notStarted_) wrapped(notStarted, display(l), 2);

@@ -1,10 +1,12 @@
 #pragma once
 // What a form run did, told once at its end: how many official forms,
-// PDF copies, text prints and e-declarations it wrote and where (the
-// output layer notes each file as it writes it, document::RunFiles), the files
-// it kept as they were at the clerk's word, and every employee it passed
-// over with why.  The per-employee messages that would say the same
-// (a form kept in a file, a difference not written) give way to it.
+// PDF copies, text prints and e-declarations it wrote and where, the
+// first and the last of them (the output layer notes each file once it is
+// whole under its name, document::RunFiles), the files it kept as they
+// were at the clerk's word, the files it could not write and why, and
+// every employee it passed over or left without a file of his, with why.
+// The per-employee messages that would say the same (a form kept in a
+// file, a difference not written) give way to it.
 //
 // The run owns its RunContext and passes it down to its walks and
 // per-employee routines; the report is the context's.
@@ -23,6 +25,7 @@ enum class PassOver {
     DataMissing,           // the data checks failed
     NoIdentifier,          // neither a PESEL nor a NIP
     NoForm,                // the form (or the file) was not made; the detail says why
+    FileNotWritten,        // a file of his not written; the detail says which file and why
     DifferenceNotWritten,  // the annual difference not written into DANE_WE; the detail says why
     Stopped,               // the run was stopped at him
     NotReached,            // the run was stopped before the walk came to him
@@ -37,6 +40,8 @@ public:
 
     // The employee MAIN stands on passed over; `detail` (stored notation)
     // says more.  Reasons of the same employee in a row gather on one entry.
+    // FileNotWritten puts him among the employees left without a file,
+    // the others among those passed over.
     void passOver(PassOver why, std::string_view detail = {});
     void passOver(const std::string& who, PassOver why, std::string_view detail = {});
     // The same for an employee the walk went past already (a row of his
@@ -54,9 +59,16 @@ public:
     // what to do; the window shows them first.
     void endBeforeFirst(std::vector<std::string> storedLines) { notStarted_ = std::move(storedLines); }
 
+    // Every employee passed over, and why.
     const std::vector<Entry>& passedOver() const { return passedOver_; }
+    // Every employee left without a file of his, and which and why: those
+    // told so and the owners of the files that could not be written
+    // (document::RunFiles::failures).
+    std::vector<Entry> withoutFile() const;
     const document::RunFiles& files() const { return files_; }
-    size_t officialForms() const { return files_.count(document::FileKind::OfficialForm); }
+    // Official forms printed so far: written, or handed over to be drawn
+    // and written (also when that failed since).
+    size_t officialForms() const { return files_.noted(document::FileKind::OfficialForm); }
 
     // The window's lines in display form, at most 74 columns each.
     std::vector<std::string> lines() const;
@@ -65,9 +77,10 @@ public:
 
 private:
     static void addReason(Entry& entry, PassOver why, std::string_view detail);
+    std::vector<Entry>& listOf(PassOver why) { return why == PassOver::FileNotWritten ? withoutFile_ : passedOver_; }
 
     document::RunFiles files_;  // from the run's start: every file it writes
-    std::vector<Entry> passedOver_;
+    std::vector<Entry> passedOver_, withoutFile_;
     std::vector<std::string> notes_;
     std::vector<std::string> notStarted_;
     bool stopped_ = false;
@@ -78,11 +91,28 @@ private:
 std::string employeeNamed();
 
 // EDEKL of the run's box vector.  A declaration not written is the
-// report's: the employee MAIN stands on passed over (`perEmployee`), or a
-// line about the run's one declaration; one the clerk chose to keep as it
-// was is counted with the kept files instead.  Without a report, EDEKL
-// alone.  Whether the file was written.
+// report's: the employee MAIN stands on named with why (`perEmployee`), or
+// a line about the run's one declaration; one the clerk chose to keep as
+// it was is counted with the kept files too.  A file the system refused
+// is the run's record's (RunFiles::failures), named from there.  Without a
+// report, EDEKL alone.  Whether the file was written (or handed over).
 bool writeDeclaration(RunReport* report, std::string_view formType, double edition, bool perEmployee);
+
+// Whether the e-declaration is made: `pl_edekl` 3 always, 2 after the
+// question "Utworzyc` E-deklaracje?".  A no leaves the employee MAIN
+// stands on without his declaration (`perEmployee`), or the run without
+// its one: the report says so.
+bool declarationWanted(RunReport& report, bool perEmployee);
+
+// The file records of the employee MAIN stands on, for the time of his
+// forms: whose files the run notes (document::RunFiles::Owner).
+class EmployeeFiles {
+public:
+    EmployeeFiles() : owner_(employeeNamed) {}
+
+private:
+    document::RunFiles::Owner owner_;
+};
 
 // What one form run keeps for its whole time, passed down to its walks
 // and routines: its title, its report, what its questions settled and its

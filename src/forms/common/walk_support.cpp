@@ -142,7 +142,11 @@ bool originalsOnWindowsPrinter(const RunContext& context) { return runvar::p_lpt
 bool stepThenAskNext(RunReport& report, const std::function<void()>& step, const std::function<bool()>& asks) {
     for (;;) {
         const size_t forms = report.officialForms();
-        step();
+        {
+            // The files the step writes are his.
+            EmployeeFiles his;
+            step();
+        }
         if (!asks()) return true;
         const int answer = askNextIfPrinted(report, forms);
         if (answer == 2) continue;
@@ -174,7 +178,7 @@ void putFilesOnDisk(document::SyncBatch& files) {
         // A file's path cut from its start, so that its name shows.
         std::vector<rt::Value> shown{rt::Value("Bl`a`d zapisu utworzonych pliko`w na dysk:")};
         for (const std::string& l : family::screen::failureLines(flushed.message()))
-            shown.emplace_back(rt::toBackquote(rt::utf8ToCp852(l)));
+            shown.emplace_back(rt::toBackquote(l));
         storedMessage(rt::Value::array(std::move(shown)));
     }
 }

@@ -113,9 +113,10 @@ int askNextIfPrinted(RunReport& report, size_t formsBefore);
 // Official forms printed one by one on the Windows printer (`p_lpt` 10):
 // the question above may follow each employee's.
 bool originalsOnWindowsPrinter(const RunContext& context);
-// The step for the employee MAIN stands on, then, when `asks` holds after
-// it, the question above: "Powto`rz" runs the same step again.  false when
-// the walk is to end (a stop answered is the report's).
+// The step for the employee MAIN stands on (the files it writes noted as
+// his, EmployeeFiles), then, when `asks` holds after it, the question
+// above: "Powto`rz" runs the same step again.  false when the walk is to
+// end (a stop answered is the report's).
 bool stepThenAskNext(RunReport& report, const std::function<void()>& step, const std::function<bool()>& asks);
 
 // The employee MAIN stands on, for the time of his forms: MAIN made current

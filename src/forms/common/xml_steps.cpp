@@ -86,6 +86,7 @@ void XmlSteps::elem(std::string_view name, std::string_view text, int maxLen, bo
 void XmlSteps::missing(std::string_view message) {
     if (!ok) return;
     tell(message, kNoFile);
+    declaration::refuseDeclaration(message);
     ok = false;
 }
 void XmlSteps::warn(std::string_view message, std::string_view advice) {

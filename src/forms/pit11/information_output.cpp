@@ -31,7 +31,7 @@ namespace {
 // The payer's name and its continuation: "&" as the form shows it.
 constexpr std::initializer_list<size_t> kNameCells = {cells::kPayerName, cells::kLongName};
 
-int printOriginal(const EmployeeJob& job) {
+int printOriginal(EmployeeJob& job) {
     setVar("pl_wyd_org", true);
     const Pit11Edition& ed = *job.edition;
     // The NIPs go into boxes of one digit each: the payer's, and the
@@ -45,7 +45,11 @@ int printOriginal(const EmployeeJob& job) {
 
     CopyOwner owner{cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
                     cellText(cells::kTaxpayerNip)};
-    return printForm(ed.formCode, ed.title, pdfCopyPath("PIT-11", std::atoi(cellText(cells::kYear).c_str()), owner), kNameCells);
+    const std::optional<std::string> copy = pdfCopyPath("PIT-11", std::atoi(cellText(cells::kYear).c_str()), owner);
+    // The folder of the copies could not be had (its message said so):
+    // the form goes without his copy.
+    if (!copy) passOver(job, PassOver::FileNotWritten, "kopia PDF: bl`a`d tworzenia katalogu kopii");
+    return printForm(ed.formCode, ed.title, copy, kNameCells);
 }
 
 // The period as the official form's eight digits (day, month, year) or
@@ -128,7 +132,11 @@ bool residenceDetermined(const EmployeeJob& job) {
 
 // Whether a declaration was written for the employee.
 bool makeDeclaration(EmployeeJob& job) {
-    if (!declarationWanted()) return false;
+    if (!job.run().report) {
+        if (!declarationWanted()) return false;
+    } else if (!declarationWanted(*job.run().report, true)) {
+        return false;
+    }
     rt::Array& d = dane();
     if (job.edition->appendsLongName && !d.empty() && d.back().isText() && !d.back().asText().empty())
         setCell(cells::kPayerName, d.back());
@@ -180,9 +188,8 @@ bool outputStage(EmployeeJob& job) {
                 hasTextPrint && !runvar::oryginal().flag() && residenceDetermined(job) && makeDeclaration(job);
             if (!filed) passOver(job, PassOver::Stopped);
         } else if (runvar::oryginal().flag()) {
+            // A form not printed is the run's record's, with why.
             zwrot = printOriginal(job);
-            if (zwrot == document::kFormNoLayout || zwrot == document::kFormNotWritten)
-                passOver(job, PassOver::NoForm, "formularz nie zostal` zapisany");
         } else if (hasTextPrint) {
             if (!textPrint(job)) {
                 passOver(job, PassOver::Stopped);

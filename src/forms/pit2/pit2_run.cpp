@@ -127,9 +127,9 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     // employee at hand named as the one it stopped at.
     const EmployeeStep statement = [&context, &e] {
         try {
-            if (!printStatement(e, context.original))
-                context.report().passOver(PassOver::NoForm, context.original ? "formularz nie zostal` zapisany"
-                                                                             : "zrezygnowano z wydruku");
+            // A form not printed is the run's record's, with why.
+            if (!printStatement(e, context.original) && !context.original)
+                context.report().passOver(PassOver::NoForm, "zrezygnowano z wydruku");
         } catch (const rt::Break&) {
             context.report().passOver(PassOver::Stopped);
             throw;

@@ -90,15 +90,16 @@ void printTextPages(const MonthlyEdition& e) {
 // device the run opened (under the picker the print opens its own).
 void declarationOutput(const MonthlyRun& run) {
     const MonthlyEdition& e = run.edition;
+    // A form or print file not written is the run's record's, with why.
     if (run.oryginal) {
-        const int printed = printForm(e.formCode, e.title, std::nullopt, {e.payer.name});
-        if (printed == document::kFormNoLayout || printed == document::kFormNotWritten)
-            run.context.report().note("Deklaracja nie zostal`a wykonana: formularz nie zostal` zapisany.");
+        printForm(e.formCode, e.title, std::nullopt, {e.payer.name});
         return;
     }
     family::screen::DeviceScope own;
+    const size_t failed = run.context.report().files().failures().size();
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) {
-        run.context.report().note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
+        if (run.context.report().files().failures().size() == failed)
+            run.context.report().note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
         return;
     }
     printTextPages(e);
@@ -135,10 +136,9 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
     }
     const bool before = varBool("pl_wyd_org");
     setVar("pl_wyd_org", true);
-    const int printed = printForm(e.formCode, e.title, copy, {e.payer.name});
+    // A form not written is the run's record's, with why.
+    printForm(e.formCode, e.title, copy, {e.payer.name});
     setVar("pl_wyd_org", before);
-    if (printed == document::kFormNoLayout || printed == document::kFormNotWritten)
-        run.context.report().note("Dowo`d nie zostal` wykonany: formularz nie zostal` zapisany.");
 
     const double przelew = varNum("pl_przelp4");
     if (due > rt::Money() &&

@@ -251,7 +251,7 @@ bool textPrint(const Pit40Edition& e) {
 // The electronic declaration when `pl_edekl` asks for it.  An edition
 // without one tells the user so the first time in the run he asks for it.
 void makeDeclaration(const Pit40Edition& e, RunReport& report) {
-    if (!declarationWanted()) return;
+    if (!declarationWanted(report, true)) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kPayerName, d.back());
     // The identifier kind as its digit, the issuing country as its code.
@@ -386,9 +386,10 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     } else if (!r.taxDetermined) {
         report.passOver(PassOver::NoForm, "nie wskazano tabeli podatku dochodowego");
     } else if (context.original) {
+        // A form not printed is the run's record's, with why.
         formMade = printOfficial(e);
-        if (!formMade) report.passOver(PassOver::NoForm, "formularz nie zostal` zapisany");
     } else {
+        const size_t failed = report.files().failures().size();
         try {
             formMade = textPrint(e);
         } catch (const rt::Break&) {
@@ -399,7 +400,9 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
             if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
             throw;
         }
-        if (!formMade) report.passOver(PassOver::NoForm, "brak urza`dzenia wydruku");
+        // A print file the system refused is the record's, with why.
+        if (!formMade && report.files().failures().size() == failed)
+            report.passOver(PassOver::NoForm, "brak urza`dzenia wydruku");
         makeDeclaration(e, report);
     }
     clock.to(&RunStages::output);

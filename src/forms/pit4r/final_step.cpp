@@ -90,7 +90,7 @@ void finalStep(Pit4rRun& run) {
         return;
     }
     if (run.oryginal) {
-        employerOfficialForm(report, e.formCode, e.title, static_cast<size_t>(e.cells) + 1);
+        employerOfficialForm(e.formCode, e.title, static_cast<size_t>(e.cells) + 1);
         return;
     }
     if (e.textPrint) employerTextPrint(report, e.formCode, "Deklaracja PIT-4R", 4, e.justification);

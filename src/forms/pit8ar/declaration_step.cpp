@@ -47,7 +47,7 @@ void declarationStep(Pit8arRun& run) {
     }
     if (run.context.stopped()) return;
     if (run.oryginal) {
-        employerOfficialForm(report, e.formCode, e.title, e.cells + 1);
+        employerOfficialForm(e.formCode, e.title, e.cells + 1);
         return;
     }
     if (e.textPages > 0) employerTextPrint(report, e.formCode, "Deklaracja PIT-8AR", e.textPages, e.justification);

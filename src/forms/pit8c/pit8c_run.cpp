@@ -95,16 +95,15 @@ void output(const Pit8cEdition& e, RunContext& context) {
         if (e.officialBlankAlways) setVar("pl_wyd_org", true);
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
         setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
-        const int printed = printForm(e.formCode, e.title, std::nullopt, {kCompanyName});
-        if (printed == document::kFormNoLayout || printed == document::kFormNotWritten)
-            report.passOver(PassOver::NoForm, "formularz nie zostal` zapisany");
+        // A form not printed is the run's record's, with why.
+        printForm(e.formCode, e.title, std::nullopt, {kCompanyName});
         return;
     }
     if (context.stopped()) {
         report.passOver(PassOver::Stopped);
         return;
     }
-    if (!declarationWanted()) return;
+    if (!declarationWanted(report, true)) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kCompanyName, d.back());
     writeDeclaration(&report, "PIT-8C", e.number, true);
