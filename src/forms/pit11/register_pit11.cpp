@@ -16,7 +16,7 @@ namespace forms::pit11 {
 void registerPit11(rt::Functions& f) {
     for (const Pit11Edition& row : kEditions) {
         const Pit11Edition* e = &row;
-        family::nameLayout(e->formCode, family::editionName("PIT-11", e->number));
+        family::nameLayout(e->formCode, family::editionName(kForm.type, e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {
             runPit11(*e, a[0]);
             return rt::Value();
@@ -33,7 +33,7 @@ void registerPit11(rt::Functions& f) {
         // edition has the residence and the foreign identification.
         const bool foreign = e->residence;
         declaration::registerDeclaration(
-            {.formType = "PIT-11",
+            {.form = &kForm,
              .edition = e->number,
              .templateName = e->templateName,
              .foreignNumber = foreign ? declaration::ForeignNumberInName::BeforePesel : declaration::ForeignNumberInName::Never,

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "declaration/dispatch_table.h"
 #include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/walk_support.h"
@@ -14,13 +15,17 @@
 
 namespace forms::pit4r {
 
+// The form as the declaration writer, its files and the clerk's messages
+// name it; every edition's declaration is registered under it.
+inline constexpr declaration::DeclarationForm kForm{"PIT-4R", "PT4", declaration::NamedAfter::Enterprise};
+
 // A run of monthly items of the XML: item n is taken from cell n + offset.
 struct ItemRun {
     int first = 0, last = 0, offset = 0;
 };
 
 struct Pit4rEdition {
-    int number = 0;              // 5..11: EDEKL("PIT-4R", number)
+    int number = 0;              // 5..11: the edition, as the menu and the writer number it
     const char* runName;         // PIT4R_11
     const char* builderName;     // EDP4R_11: the builder's public name
     const char* templateName;    // PIT4R_11: the e-declaration's template, data/xml/<name>.txt
