@@ -36,7 +36,8 @@ struct Pit4rEdition {
     bool justification = false;  // 05: a correction asks for its justification (tabed1)
     bool correctionKind = false; // 09..11: the kind of correction, cell 183, P_7
     int covidCells = 0;          // 10, 11: cells 184..189 of the six 2020 months
-    int covidItems = 0;          // XML flags from P_159: 3 in edition 10, 6 in 11
+    int covidItems = 0;          // XML flags of those months: 3 in edition 10, 6 in 11
+    int covidFirstItem = 0;      // 10, 11: the flags are P_159 on; 0: none
     bool regonInName = false;    // 05..08: the payer's name cells carry ", " and the REGON
     bool signerPosition = true;  // cell 182 holds the signer's position (08..11)
     Inclusion inclusion = Inclusion::PositiveStatus;  // 05, 06: a negative status is always summed
