@@ -4,6 +4,7 @@
 #include "declaration/dispatch_table.h"
 #include "family/layout_names.h"
 #include "forms/common/declaration_parts.h"
+#include "forms/common/editions.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/page_start.h"
 #include "forms/pit11/pit11_edition_table.h"
@@ -14,6 +15,7 @@
 namespace forms::pit11 {
 
 void registerPit11(rt::Functions& f) {
+    addEditionsToMenu("PIT-11   Informacja o dochodach", kEditions);
     for (const Pit11Edition& row : kEditions) {
         const Pit11Edition* e = &row;
         family::nameLayout(e->formCode, family::editionName(kForm.type, e->number));

@@ -11,6 +11,7 @@
 namespace forms::pit40 {
 
 void registerPit40(rt::Functions& f) {
+    addEditionsToMenu("PIT-40   Roczne obliczenie podatku", kEditions);
     for (const Pit40Edition& edition : kEditions) {
         const Pit40Edition* e = &edition;
         family::nameLayout(e->formCode, family::editionName(kForm.type, e->number));

@@ -12,6 +12,7 @@
 namespace forms::pit4r {
 
 void registerPit4r(rt::Functions& f) {
+    addEditionsToMenu("PIT-4R   Deklaracja roczna o zaliczkach", kEditions);
     for (const Pit4rEdition& e : kEditions) {
         const Pit4rEdition* ed = &e;
         family::nameLayout(e.formCode, family::editionName(kForm.type, e.number));

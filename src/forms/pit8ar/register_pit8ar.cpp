@@ -10,6 +10,7 @@
 namespace forms::pit8ar {
 
 void registerPit8ar(rt::Functions& f) {
+    addEditionsToMenu("PIT-8AR  Deklaracja o zryczal`towanym podatku", kEditions);
     for (const Pit8arEdition& e : kEditions) {
         const Pit8arEdition* ed = &e;
         family::nameLayout(e.formCode, family::editionName(kForm.type, e.number));

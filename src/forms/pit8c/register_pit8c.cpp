@@ -11,6 +11,7 @@
 namespace forms::pit8c {
 
 void registerPit8c(rt::Functions& f) {
+    addEditionsToMenu("PIT-8C   Informacja o innych przychodach", kEditions);
     for (const Pit8cEdition& edition : kEditions) {
         const Pit8cEdition* e = &edition;
         family::nameLayout(e->formCode, family::editionName(kForm.type, e->number));
