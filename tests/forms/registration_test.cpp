@@ -83,27 +83,27 @@ TEST(VevevezRegistration, TheMenuFromTheEditionRowsIsTheMenuAsItStood) {
     edition("PIT-4   Deklaracja miesie`czna (wzo`r 17)", "PIT4_17");
     call(1, "PIT-4 DW Dowo`d wewne`trzny", "PIT4DW_1(.T.)");
     edition("PIT-2   Os`wiadczenie pracownika (wzo`r 06)", "PIT2_06");
-    call(0, "Algorytmy podatkowe", "");
-    for (auto [label, c] : {std::pair{"Edycja algorytmo`w - zestaw 2021", "AKT_ALG_21"},
-                            {"Edycja algorytmo`w - zestaw 2020 A", "AKT_ALG20A"},
-                            {"Edycja algorytmo`w - zestaw 2020", "AKT_ALG_20"},
-                            {"Edycja algorytmo`w - zestaw 2019", "AKT_ALG_19"},
-                            {"Edycja algorytmo`w - zestaw 2018 i starsze", "POP_ALG_18"},
-                            {"Odczyt zestawu algorytmo`w", "ODCZYT"},
-                            {"Zapis zestawu algorytmo`w", "ZAPIS"},
-                            {"Skl`adnik ro`x`nicy rocznej", "INNE"},
-                            {"Tabela podatku dochodowego", "TABELA"},
-                            {"Parametry deklaracji ZUS", "LOAD_KOD"}})
-        call(1, label, c);
-    call(0, "Parametry", "");
-    for (auto [label, c] : {std::pair{"Parametry wydruku i e-deklaracji", "PAR_PODAT"},
-                            {"Daty okresu rozliczeniowego", "DATY"},
-                            {"Osoba obliczaja`ca i pobieraja`ca podatek", "PARAM_DK(1)"},
-                            {"Osoba upowax`niona do sporza`dzenia informacji", "PARAM_DK(2)"},
-                            {"Miesia`ce oznaczone COVID-19", "PARAM_DK(3)"},
-                            {"Urze`dy skarbowe", "WYBOR_URZ"},
-                            {"Dane podatnika (pracownika)", "_PODATNIK"}})
-        call(1, label, c);
+    auto own = [&](const std::string& label, std::initializer_list<std::pair<const char*, const char*>> calls) {
+        call(0, label, "");
+        for (auto [entry, c] : calls) call(1, entry, c);
+    };
+    own("Algorytmy podatkowe", {{"Edycja algorytmo`w - zestaw 2021", "AKT_ALG_21"},
+                                {"Edycja algorytmo`w - zestaw 2020 A", "AKT_ALG20A"},
+                                {"Edycja algorytmo`w - zestaw 2020", "AKT_ALG_20"},
+                                {"Edycja algorytmo`w - zestaw 2019", "AKT_ALG_19"},
+                                {"Edycja algorytmo`w - zestaw 2018 i starsze", "POP_ALG_18"},
+                                {"Odczyt zestawu algorytmo`w", "ODCZYT"},
+                                {"Zapis zestawu algorytmo`w", "ZAPIS"},
+                                {"Skl`adnik ro`x`nicy rocznej", "INNE"},
+                                {"Tabela podatku dochodowego", "TABELA"},
+                                {"Parametry deklaracji ZUS", "LOAD_KOD"}});
+    own("Parametry", {{"Parametry wydruku i e-deklaracji", "PAR_PODAT"},
+                      {"Daty okresu rozliczeniowego", "DATY"},
+                      {"Osoba obliczaja`ca i pobieraja`ca podatek", "PARAM_DK(1)"},
+                      {"Osoba upowax`niona do sporza`dzenia informacji", "PARAM_DK(2)"},
+                      {"Miesia`ce oznaczone COVID-19", "PARAM_DK(3)"},
+                      {"Urze`dy skarbowe", "WYBOR_URZ"},
+                      {"Dane podatnika (pracownika)", "_PODATNIK"}});
     call(0, "Zakres pracowniko`w", "ZAKRES");
     call(0, "Koniec pracy", "KONIEC");
 
