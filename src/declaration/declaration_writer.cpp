@@ -105,12 +105,12 @@ bool replaceAllowed(WriterRun& run, const std::string& longName) {
 }
 
 // Once per run, before the first file whose namespace is a placeholder.
-void tellPlaceholder(WriterRun& run, const std::string& type, double edition) {
+void tellPlaceholder(WriterRun& run, const std::string& type, int edition) {
     if (run.placeholderTold) return;
     run.placeholderTold = true;
     // The edition named as the menu and the other messages name it.
     family::screen::storedMessage(
-        family::screen::lines({"E-deklaracja: " + family::editionName(type, static_cast<int>(edition)),
+        family::screen::lines({"E-deklaracja: " + family::editionName(type, edition),
                                "Tego pliku nie mox`na zl`ox`yc` elektronicznie: dla tego wzoru nie ma",
                                "oficjalnego schematu e-deklaracji i urza`d skarbowy go nie przyjmie.",
                                "Plik zostanie zapisany tylko do wgla`du."}),
@@ -207,22 +207,20 @@ void tellUnwrittenDeclarations() {
     handedOverWritten();
 }
 
-bool edekl(std::string_view formType, double edition, bool mayHandOver) {
-    notWrittenWhyRef().clear();
+bool edekl(std::string_view formType, double edition) {
     // A pair without an electronic declaration (no form registered one)
     // leaves no trace: no directory is made first.
-    WriterRun* kept = WriterRun::current();
-    const DeclarationEdition* row = nullptr;
-    if (kept && kept->lastEdition && static_cast<double>(kept->lastEdition->edition) == edition &&
-        kept->lastEdition->formType == formType) {
-        row = kept->lastEdition;
-    } else {
-        row = registeredDeclaration(formType, edition);
-        if (kept && row) kept->lastEdition = row;
-    }
-    if (!row || !row->build) return false;
+    if (const DeclarationEdition* row = registeredDeclaration(formType, edition)) return writeDeclarationFile(*row, false);
+    notWrittenWhyRef().clear();
+    return false;
+}
 
-    const std::string type(formType);
+bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
+    notWrittenWhyRef().clear();
+    if (!row.build) return false;
+    WriterRun* kept = WriterRun::current();
+
+    const std::string type(row.form->type);
     static const rt::VarRef edkat("pl_edkat");
     std::string root = edkat.text();
     // Whether the root is still what it was (a builder may set it).
@@ -252,11 +250,11 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
 
     // The builder does not change the cells: whose declaration it is stands
     // for its messages and for the file's name.
-    const DeclarationIdentity who = row->identity ? row->identity() : DeclarationIdentity{};
+    const DeclarationIdentity who = row.identity ? row.identity() : DeclarationIdentity{};
     bool built = false;
     {
         BuildingSubject subject(type, who);
-        built = row->build(type);
+        built = row.build(type);
     }
     if (!built) return false;
 
@@ -266,7 +264,7 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
     if (who.person) {
         surname = who.person->surname;
         firstName = who.person->firstName;
-        identifier = identifierInName(*who.person, row->foreignNumber);
+        identifier = identifierInName(*who.person, row.foreignNumber);
     }
 
     // The year directory's DOS and host paths: the run's kept ones (not
@@ -290,7 +288,7 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
 
     // Written once, under its long name: the temporary file goes into the
     // year's directory and is renamed to that name when it is whole.
-    const std::string longName = longFileName(formType, surname, firstName, identifier, ".xml");
+    const std::string longName = longFileName(*row.form, surname, firstName, identifier, ".xml");
     WriterRun own;  // stands for the run when the caller keeps none
     WriterRun& run = kept ? *kept : own;
     // In a run whose files are put on disk together at its end, the file
@@ -307,31 +305,31 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
         return false;
     }
     std::string templatePath;
-    templatePath.reserve(row->templateName.size() + 8);
-    templatePath.append("xml\\").append(row->templateName).append(".txt");
+    templatePath.reserve(row.templateName.size() + 8);
+    templatePath.append("xml\\").append(row.templateName).append(".txt");
     // A file of an edition with no official schema is only to be read:
     // the run counts it apart.
     const bool placeholder = declaration::templateHasPlaceholderNamespace(templatePath);
-    if (placeholder) tellPlaceholder(run, type, edition);
+    if (placeholder) tellPlaceholder(run, type, row.edition);
     const document::FileKind kind = kindOf(placeholder);
     if (handOver) {
         // The tree goes over whole: the writer's thread renders it too.
         auto document = declaration::handOverDeclarationTree(templatePath);
         if (!document) {
-            tellNotMade(row->templateName, longName, document.status());
-            return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + row->templateName);
+            tellNotMade(row.templateName, longName, document.status());
+            return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + row.templateName);
         }
         // Noted before the writer's threads can end it: counted only when
         // they are done.
         document::noteHandedOver(kind, target);
         rt::writeFileInBackground(target, std::move(*document),
-                                  type + '\n' + longName + '\n' + row->templateName + (placeholder ? "\n-" : ""));
+                                  type + '\n' + longName + '\n' + row.templateName + (placeholder ? "\n-" : ""));
         return true;
     }
     rt::Result<std::string> document = declaration::renderDeclarationTree(templatePath);
     if (!document) {
-        family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row->templateName, 0, 0);
-        return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + row->templateName);
+        family::screen::storedMessage("Bl`a`d w utworzonym pliku XML dla wzorca: " + row.templateName, 0, 0);
+        return notWritten("bl`a`d w utworzonym pliku XML dla wzorca " + row.templateName);
     }
     rt::AtomicFile file(target);
     rt::Status written = file.open();

@@ -9,8 +9,8 @@
 
 namespace declaration {
 
-// Opens a tree, lets the edition's builder (registered by its form,
-// dispatch_table.h) fill it from the run's `dane`,
+// EDEKL of a form run: opens a tree, lets the builder of the edition the
+// form registered (dispatch_table.h) fill it from the run's `dane`,
 // writes it through the edition's template once, under its long name in
 // the year directory.  True when the file is written; in a run
 // (WriterRun) that puts its files on disk together (rt::SyncBatch) and
@@ -21,15 +21,19 @@ namespace declaration {
 // and noted in the run's record (document::RunFiles) as not written; a
 // file of an edition with no official schema is noted as one only to be
 // read (FileKind::EDeclarationForViewing).
-// A pair that no form registered gives false with no directory, no file
-// and no message.
 //
 // Once per run (see WriterRun): before the first file that would replace
 // one already there, the clerk is asked whether to replace it and every
 // later one (no: those declarations are not written); before the first
 // file of an edition whose namespace is a marked placeholder, he is told
 // that the file cannot be filed electronically.
-bool edekl(std::string_view formType, double edition, bool mayHandOver = true);
+bool writeDeclarationFile(const DeclarationEdition& edition, bool mayHandOver = true);
+
+// EDEKL(cTyp, NrWzoru) by name: the edition its form registered under the
+// type's text and the number, written without handing it over.  A pair
+// that no form registered gives false with no directory, no file and no
+// message.
+bool edekl(std::string_view formType, double edition);
 
 // Whose declaration the writer's builder is making now, for the builder's
 // messages: "E-deklaracja PIT-11: Kowalski Jan" (the surname and first
@@ -81,10 +85,6 @@ public:
         std::string root, year, dos, host;
     };
     YearDirectory yearDirectory;
-
-    // The registered edition of the run's last declaration: a run makes
-    // the same form's declaration for every employee.
-    const DeclarationEdition* lastEdition = nullptr;
 
 private:
     WriterRun* outer_;

@@ -6,28 +6,37 @@ namespace declaration {
 
 namespace {
 
-// A deque: a row keeps its address while others are added (the writer's
-// run keeps the last one it used).
+// A deque: a row keeps its address while others are added (a run holds
+// the row it hands the writer).
 std::deque<DeclarationEdition>& registry() {
     static std::deque<DeclarationEdition> rows;
     return rows;
 }
 
-DeclarationEdition* findRow(std::string_view formType, double edition) {
+}  // namespace
+
+const DeclarationEdition& registerDeclaration(DeclarationEdition edition) {
     for (DeclarationEdition& r : registry())
-        if (static_cast<double>(r.edition) == edition && r.formType == formType) return &r;
+        if (r.form == edition.form && r.edition == edition.edition) return r = std::move(edition);
+    return registry().emplace_back(std::move(edition));
+}
+
+const DeclarationEdition* registeredDeclaration(const DeclarationForm& form, int edition) {
+    for (const DeclarationEdition& r : registry())
+        if (r.form == &form && r.edition == edition) return &r;
     return nullptr;
 }
 
-}  // namespace
-
-void registerDeclaration(DeclarationEdition edition) {
-    if (DeclarationEdition* r = findRow(edition.formType, edition.edition)) *r = std::move(edition);
-    else registry().push_back(std::move(edition));
+const DeclarationEdition* registeredDeclaration(std::string_view formType, double edition) {
+    for (const DeclarationEdition& r : registry())
+        if (static_cast<double>(r.edition) == edition && r.form && r.form->type == formType) return &r;
+    return nullptr;
 }
 
-const DeclarationEdition* registeredDeclaration(std::string_view formType, double edition) {
-    return findRow(formType, edition);
+const DeclarationForm* registeredForm(std::string_view formType) {
+    for (const DeclarationEdition& r : registry())
+        if (r.form && r.form->type == formType) return r.form;
+    return nullptr;
 }
 
 std::vector<const DeclarationEdition*> registeredDeclarations() {

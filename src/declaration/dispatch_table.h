@@ -1,9 +1,9 @@
 #pragma once
 // Which builder and which template make the electronic declaration of a
 // form edition: each form registers its editions with the writer when the
-// program starts (a typed builder, not a name to call).  A pair that no
-// form registered has no electronic declaration (PIT-11 17, PIT-40 19 and
-// 21).
+// program starts (a typed builder, not a name to call), and its run hands
+// the writer the registered row.  An edition that no form registered has
+// no electronic declaration (PIT-11 17, PIT-40 19 and 21).
 
 #include <functional>
 #include <optional>
@@ -40,8 +40,22 @@ enum class ForeignNumberInName {
     WhenNoOther,
 };
 
+// Whom a form's declaration files are named after.
+enum class NamedAfter {
+    Taxpayer,    // the person: surname, first name, identifier
+    Enterprise,  // the enterprise: its code `p_przds` (short name), PRZEDS `skrot` (long name)
+};
+
+// A form whose declarations the writer makes: one constant in the form's
+// folder, which its editions' rows point to.
+struct DeclarationForm {
+    const char* type;         // "PIT-4R": the builder's form type, the messages' and the long file name's
+    const char* shortSuffix;  // "PT4": the end of the short file name
+    NamedAfter namedAfter = NamedAfter::Taxpayer;
+};
+
 struct DeclarationEdition {
-    std::string formType;      // "PIT-11", "PIT-4R", ... (compared exactly)
+    const DeclarationForm* form = nullptr;
     int edition = 0;
     std::string templateName;  // data/xml/<templateName>.txt
     ForeignNumberInName foreignNumber = ForeignNumberInName::Never;
@@ -55,12 +69,18 @@ struct DeclarationEdition {
     std::function<bool(const std::string& formType)> build;
 };
 
-// Registers an edition's declaration; one registered again replaces the
-// first (its row stays where it was).
-void registerDeclaration(DeclarationEdition edition);
-// The registered edition of a form type and an edition; nullptr when the
-// pair has none.  The row lives as long as the program.
+// Registers an edition's declaration and gives back its row, which lives
+// as long as the program; an edition of a form registered again replaces
+// the first in place.
+const DeclarationEdition& registerDeclaration(DeclarationEdition edition);
+// The registered edition `edition` of `form`; nullptr when it has none.
+const DeclarationEdition* registeredDeclaration(const DeclarationForm& form, int edition);
+// The same for the calls by name (EDEKL): the form by its type's text,
+// compared exactly, and the edition as a number.
 const DeclarationEdition* registeredDeclaration(std::string_view formType, double edition);
+// The form whose type's text is `formType` (EDFNAME by name); nullptr when
+// no form registered an edition.
+const DeclarationForm* registeredForm(std::string_view formType);
 // Every registered edition, in the order registered.
 std::vector<const DeclarationEdition*> registeredDeclarations();
 

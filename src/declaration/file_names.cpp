@@ -45,27 +45,28 @@ std::string left(std::string_view s, size_t n) { return std::string(s.substr(0, 
 
 }  // namespace
 
-std::string edfname(std::string_view formType, bool shortName, std::string_view surname,
-                    std::string_view firstName, std::string_view identifier) {
-    if (formType == "PIT-4R" || formType == "PIT-8AR") {
+std::string fileName(const DeclarationForm& form, bool shortName, std::string_view surname, std::string_view firstName,
+                     std::string_view identifier) {
+    if (form.namedAfter == NamedAfter::Enterprise) {
         // The company part lives only during the call, as a private that
         // the name routines of the family may read.
         rt::PrivateFrame frame;
         rt::Value& ident = rt::vars().declarePrivate("IdentPrzed", companyPart());
-        if (shortName) return ident.asText() + (formType == "PIT-4R" ? "PT4" : "PT8");
-        return companyShortName() + std::string(formType);
+        if (shortName) return ident.asText() + form.shortSuffix;
+        return companyShortName() + form.type;
     }
-    std::string suffix;
-    if (formType == "PIT-11") suffix = "P11";
-    else if (formType == "PIT-40") suffix = "P40";
-    else if (formType == "PIT-8C") suffix = "P8C";
-    else return "????";
-    if (shortName) return left(rt::trim(surname), 3) + left(rt::trim(firstName), 2) + suffix;
-    const std::string_view s = rt::trimView(surname), f = rt::trimView(firstName);
+    if (shortName) return left(rt::trim(surname), 3) + left(rt::trim(firstName), 2) + form.shortSuffix;
+    const std::string_view s = rt::trimView(surname), f = rt::trimView(firstName), type = form.type;
     std::string name;
-    name.reserve(s.size() + f.size() + identifier.size() + formType.size() + 3);
-    name.append(s).append(1, '_').append(f).append(1, '_').append(identifier).append(1, '_').append(formType);
+    name.reserve(s.size() + f.size() + identifier.size() + type.size() + 3);
+    name.append(s).append(1, '_').append(f).append(1, '_').append(identifier).append(1, '_').append(type);
     return name;
+}
+
+std::string edfname(std::string_view formType, bool shortName, std::string_view surname, std::string_view firstName,
+                    std::string_view identifier) {
+    const DeclarationForm* form = registeredForm(formType);
+    return form ? fileName(*form, shortName, surname, firstName, identifier) : std::string("????");
 }
 
 std::string nameIdentifier(std::string_view id, std::string_view nip) {
@@ -76,9 +77,9 @@ std::string nameIdentifier(std::string_view id, std::string_view nip) {
     return digits.empty() ? std::string(id) : digits;
 }
 
-std::string longFileName(std::string_view formType, std::string_view surname, std::string_view firstName,
+std::string longFileName(const DeclarationForm& form, std::string_view surname, std::string_view firstName,
                          std::string_view identifier, std::string_view extension) {
-    std::string name = edfname(formType, false, surname, firstName, identifier);
+    std::string name = fileName(form, false, surname, firstName, identifier);
     std::string shown;
     shown.reserve(name.size() + extension.size());
     rt::appendFromBackquote(shown, name);

@@ -5,14 +5,21 @@
 #include <string>
 #include <string_view>
 
+#include "declaration/dispatch_table.h"
+
 namespace declaration {
 
-// EDFNAME: the name without extension, in the stored notation (the writer
-// converts it).  Short names have at most eight characters; the
-// employee's texts matter only for PIT-11, PIT-40 and PIT-8C.  The
-// employer's names read `p_przds` and the open PRZEDS record (`skrot`).
-std::string edfname(std::string_view formType, bool shortName, std::string_view surname,
-                    std::string_view firstName, std::string_view identifier);
+// EDFNAME: the name without extension of a declaration file of `form`,
+// in the stored notation (the writer converts it).  Short names have at
+// most eight characters; the employee's texts matter only for a form named
+// after the taxpayer.  The enterprise's names read `p_przds` and the open
+// PRZEDS record (`skrot`).
+std::string fileName(const DeclarationForm& form, bool shortName, std::string_view surname, std::string_view firstName,
+                     std::string_view identifier);
+// EDFNAME by name: the form of a registered edition whose type is
+// `formType`; "????" for a type no form registered.
+std::string edfname(std::string_view formType, bool shortName, std::string_view surname, std::string_view firstName,
+                    std::string_view identifier);
 
 // The identification a long name carries: `id` (the PESEL, or the foreign
 // number) as given; when it is blank, the NIP's digits instead, so that two
@@ -23,7 +30,7 @@ std::string nameIdentifier(std::string_view id, std::string_view nip);
 // name with the letters of the stored notation converted, `extension`
 // (".xml", ".pdf") appended, cleaned for use as a file name.  The XML and
 // its copy are named alike.
-std::string longFileName(std::string_view formType, std::string_view surname, std::string_view firstName,
+std::string longFileName(const DeclarationForm& form, std::string_view surname, std::string_view firstName,
                          std::string_view identifier, std::string_view extension);
 
 // KAT_ROK: sets `dir` to `pl_edkat`\<year>\[<sub>\] and makes the missing

@@ -17,9 +17,18 @@
 namespace decltest {
 namespace {
 
+using declaration::DeclarationForm;
 using declaration::DeclarationIdentity;
 using declaration::ForeignNumberInName;
 using declaration::longFileName;
+using declaration::NamedAfter;
+
+// The forms as their folders declare them.
+constexpr DeclarationForm kPit11{"PIT-11", "P11", NamedAfter::Taxpayer};
+constexpr DeclarationForm kPit40{"PIT-40", "P40", NamedAfter::Taxpayer};
+constexpr DeclarationForm kPit8c{"PIT-8C", "P8C", NamedAfter::Taxpayer};
+constexpr DeclarationForm kPit4r{"PIT-4R", "PT4", NamedAfter::Enterprise};
+constexpr DeclarationForm kPit8ar{"PIT-8AR", "PT8", NamedAfter::Enterprise};
 
 // A builder as the form editions write them: only the VA_ helpers, each
 // step guarded by the one before.  `decl_fail` makes it give up halfway.
@@ -52,14 +61,14 @@ rt::Value testBuilder(rt::Args& a) {
 
 // The builder above, registered with the writer for a form edition as a
 // form registers its own; `template` defaults to the form's naming.
-void registerTestEdition(const std::string& type, int edition, ForeignNumberInName foreign, bool perPerson = true,
+void registerTestEdition(const DeclarationForm& form, int edition, ForeignNumberInName foreign, bool perPerson = true,
                          std::string templateName = {}) {
     if (templateName.empty()) {
-        std::string code = type.substr(4);  // "11", "40", "4R"
+        std::string code = std::string(form.type).substr(4);  // "11", "40", "4R"
         templateName = "PIT" + code + "_" + (edition < 10 ? "0" : "") + std::to_string(edition);
     }
     declaration::registerDeclaration(
-        {.formType = type,
+        {.form = &form,
          .edition = edition,
          .templateName = templateName,
          .foreignNumber = foreign,
@@ -88,9 +97,9 @@ protected:
         DeclTest::SetUp();
         // The editions as their forms register them (their identity from
         // the cells the per-person forms fill: 2, 18, 19, 21, 17, 126).
-        registerTestEdition("PIT-11", 25, ForeignNumberInName::BeforePesel);
-        registerTestEdition("PIT-40", 22, ForeignNumberInName::WhenNoOther);
-        registerTestEdition("PIT-4R", 5, ForeignNumberInName::Never, false);
+        registerTestEdition(kPit11, 25, ForeignNumberInName::BeforePesel);
+        registerTestEdition(kPit40, 22, ForeignNumberInName::WhenNoOther);
+        registerTestEdition(kPit4r, 5, ForeignNumberInName::Never, false);
         cell(2, "2024");
         cell(6, "Kowalski & Syn <sp. j.>");
         employee("Kowalski", "Jan", "85010112345");
@@ -101,6 +110,8 @@ protected:
         cell(21, pesel);
     }
     bool edekl(const std::string& type, double edition) { return call("EDEKL", {type, edition}).asBool(); }
+    // PIT-11 25 as a form run writes it: its registered row handed over.
+    static bool runWrites() { return declaration::writeDeclarationFile(*declaration::registeredDeclaration(kPit11, 25)); }
     std::string edfname(const std::string& type, bool shortName, const std::string& surname = "Nazwisko",
                         const std::string& first = "Imie", const std::string& id = "PESEL") {
         return call("EDFNAME", {type, shortName, surname, first, id}).asText();
@@ -142,10 +153,10 @@ TEST_F(WriterTest, RunOfManyReplacesEarlierDeclarationsAndPutsThemOnDisk) {
     document::SyncBatch batch;
     declaration::WriterRun run;
     headless_->feed("\"T\"");  // replace: asked once, before the first
-    ASSERT_TRUE(declaration::edekl("PIT-11", 25));
+    ASSERT_TRUE(runWrites());
     EXPECT_EQ(keysLeft(), 0u);
     employee("Kowalczyk", "Jacek", "90020254321");  // the same short name
-    ASSERT_TRUE(declaration::edekl("PIT-11", 25));
+    ASSERT_TRUE(runWrites());
     rt::Status flushed = batch.flush();
     EXPECT_TRUE(flushed) << flushed.message();
     EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Jacek_90020254321_PIT-11.xml",
@@ -228,7 +239,16 @@ TEST_F(WriterTest, FileNames) {
         {"PIT-4", false, "Kowalski", "Jan", "1", "????"},
         {"PIT-4R", true, "x", "y", "z", "___1PT4"},
         {"PIT-8AR", true, "x", "y", "z", "___1PT8"},
+        // A form the writer knows only by what it registered.
+        {"PIT-28", true, "Kowalski", "Jan", "1", "KowJaP28"},
+        {"PIT-28", false, "Kowalski", "Jan", "1", "Kowalski_Jan_1_PIT-28"},
+        {"PIT-4Z", true, "x", "y", "z", "___1PZ4"},
     };
+    // EDFNAME by name knows a form by the editions it registered.
+    static constexpr DeclarationForm kNew{"PIT-28", "P28", NamedAfter::Taxpayer};
+    static constexpr DeclarationForm kNewEnterprise{"PIT-4Z", "PZ4", NamedAfter::Enterprise};
+    for (const DeclarationForm* form : {&kPit8c, &kPit8ar, &kNew, &kNewEnterprise})
+        registerTestEdition(*form, 1, ForeignNumberInName::Never);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(edfname(c.type, c.shortName, c.surname, c.first, c.id), c.expected);
@@ -243,9 +263,9 @@ TEST_F(WriterTest, FileNames) {
 // never the backquotes of the stored notation.
 TEST_F(WriterTest, LongFileNamesOfTheDeclarationAndItsCopyAgree) {
     const std::string stem = rt::fromBackquote("Sl`owik_Z`aneta_85010112345_PIT-11");
-    EXPECT_EQ(longFileName("PIT-11", "Sl`owik", "Z`aneta", "85010112345", ".xml"), stem + ".xml");
-    EXPECT_EQ(longFileName("PIT-11", "Sl`owik", "Z`aneta", "85010112345", ".pdf"), stem + ".pdf");
-    EXPECT_EQ(longFileName("PIT-11", "Sl`owik", "Z`aneta", "85010112345", ".pdf").find('`'), std::string::npos);
+    EXPECT_EQ(longFileName(kPit11, "Sl`owik", "Z`aneta", "85010112345", ".xml"), stem + ".xml");
+    EXPECT_EQ(longFileName(kPit11, "Sl`owik", "Z`aneta", "85010112345", ".pdf"), stem + ".pdf");
+    EXPECT_EQ(longFileName(kPit11, "Sl`owik", "Z`aneta", "85010112345", ".pdf").find('`'), std::string::npos);
 }
 
 TEST_F(WriterTest, EmployerDeclarationTakesTheEnterpriseShortName) {
@@ -260,6 +280,7 @@ TEST_F(WriterTest, EmployerDeclarationTakesTheEnterpriseShortName) {
     ASSERT_TRUE(t.appendBlank());
     t.put("skrot", rt::Value("FIRMA"));
 
+    registerTestEdition(kPit8ar, 7, ForeignNumberInName::Never, false);
     EXPECT_EQ(edfname("PIT-8AR", false), "FIRMAPIT-8AR");
     ASSERT_TRUE(edekl("PIT-4R", 5));
     EXPECT_TRUE(fs::exists(host("EDEKLAR/2024/FIRMAPIT-4R.xml")));
@@ -288,7 +309,7 @@ TEST_F(WriterTest, WhyADeclarationWroteNoFileIsKeptForTheRunsReport) {
         {"Firma", 26, "bl`a`d w utworzonym pliku XML dla wzorca PIT11_26"},  // its template is not installed
         {"Firma", 25, ""},
     };
-    registerTestEdition("PIT-11", 26, ForeignNumberInName::BeforePesel);
+    registerTestEdition(kPit11, 26, ForeignNumberInName::BeforePesel);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         cell(6, c.payer);
@@ -326,7 +347,7 @@ TEST_F(WriterTest, OnAFullDiskTheRunsRecordCountsOnlyTheDeclarationsOnTheDisk) {
                 document::RunFiles::Owner his([&p] { return std::string(p.surname); });
                 cell(6, p.fits ? "Firma" : longName);
                 employee(p.surname, "Jan", "85010112345");
-                EXPECT_TRUE(declaration::edekl("PIT-11", 25));  // handed over
+                EXPECT_TRUE(runWrites());  // handed over
             }
             declaration::tellUnwrittenDeclarations();
             EXPECT_TRUE(batch.flush());
@@ -354,7 +375,7 @@ TEST_F(WriterTest, OnAFullDiskTheRunsRecordCountsOnlyTheDeclarationsOnTheDisk) {
 
 TEST_F(WriterTest, ExportFailureIsShownAndWritesNothing) {
     // The edition's template is not installed where the exporter looks.
-    registerTestEdition("PIT-11", 26, ForeignNumberInName::BeforePesel);
+    registerTestEdition(kPit11, 26, ForeignNumberInName::BeforePesel);
     keys("SNAP ENTER");
     EXPECT_FALSE(edekl("PIT-11", 26));
     EXPECT_NE(snaps().find("XML dla wzorca: PIT11_26"), std::string::npos) << snaps();
@@ -400,11 +421,11 @@ TEST_F(WriterTest, ADeclarationOfARunThatCannotBeWrittenIsToldByTheRunsEnd) {
         declaration::WriterRun run;
         keys("\"T\"");  // replace what stands there: a directory, so the write fails
         employee("Nowak", "Anna", "90020254321");
-        EXPECT_TRUE(declaration::edekl("PIT-11", 25));
+        EXPECT_TRUE(runWrites());
         EXPECT_EQ(keysLeft(), 0u);
         keys("SNAP ENTER");  // the failure, at the next declaration or the run's end
         employee("Kowalczyk", "Janina", "86020212345");
-        EXPECT_TRUE(declaration::edekl("PIT-11", 25));
+        EXPECT_TRUE(runWrites());
         EXPECT_TRUE(batch.flush());
     }
     EXPECT_EQ(keysLeft(), 0u);
@@ -427,11 +448,11 @@ TEST_F(WriterTest, ADeclarationOfARunThatCannotBeMadeIsToldByTheRunsEnd) {
         declaration::WriterRun run;
         rt::vars().declarePrivate("decl_amount", 1e300);
         employee("Nowak", "Anna", "90020254321");
-        EXPECT_TRUE(declaration::edekl("PIT-11", 25));
+        EXPECT_TRUE(runWrites());
         rt::vars().declarePrivate("decl_amount", 1234.5);
         keys("SNAP ENTER");  // the failure, at the next declaration or the run's end
         employee("Kowalczyk", "Janina", "86020212345");
-        EXPECT_TRUE(declaration::edekl("PIT-11", 25));
+        EXPECT_TRUE(runWrites());
         EXPECT_TRUE(batch.flush());
     }
     EXPECT_EQ(keysLeft(), 0u);
@@ -448,9 +469,9 @@ TEST_F(WriterTest, ADeclarationHandedOverCountsAsStandingThere) {
     rt::CachedListings listings;
     document::SyncBatch batch;
     declaration::WriterRun run;
-    ASSERT_TRUE(declaration::edekl("PIT-11", 25));
+    ASSERT_TRUE(runWrites());
     keys("ENTER");  // "Nie": keep it
-    EXPECT_FALSE(declaration::edekl("PIT-11", 25));
+    EXPECT_FALSE(runWrites());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(batch.flush());
     EXPECT_EQ(filesWritten(), std::vector<std::string>{"EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"});
@@ -473,7 +494,7 @@ TEST_F(WriterTest, ARunWritesEachDeclarationIntoItsOwnYearAndRoot) {
         rt::vars().get("pl_edkat") = rt::Value(d.root);
         cell(2, d.year);
         employee(d.surname, "Jan", "85010112345");
-        ASSERT_TRUE(declaration::edekl("PIT-11", 25)) << d.surname;
+        ASSERT_TRUE(runWrites()) << d.surname;
     }
     ASSERT_TRUE(batch.flush());
     EXPECT_EQ(filesWritten(), (std::vector<std::string>{

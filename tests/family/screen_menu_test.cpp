@@ -28,6 +28,12 @@ protected:
         // but the ones this test registers.
         registry_ = rt::Functions();
         family::registerFamilyScreen(registry_);
+        // The PIT-11's group as its registration hands the menu two of its
+        // editions; only edition 27 is in the registry.
+        for (int edition : {27, 26})
+            family::screen::addFormMenuEntry("PIT-11   Informacja o dochodach",
+                                             family::screen::editionMenuEntry(family::screen::editionMenuLabel(edition),
+                                                                              "PIT11_" + std::to_string(edition)));
         saved_ = rt::functions();
         for (const char* n : {"PIT11_27", "PARAM_DK"}) {
             std::string name = n;

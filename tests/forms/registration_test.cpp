@@ -48,6 +48,75 @@ TEST(VevevezRegistration, EveryBuiltMenuFunctionIsRegistered) {
     }
 }
 
+// The menu, one line per entry, indented by its depth: its label and what
+// it calls.
+void menuLines(const std::vector<family::screen::MenuEntry>& entries, int depth, std::vector<std::string>& out) {
+    for (const auto& e : entries) {
+        out.push_back(std::string(2 * depth, ' ') + e.label + " | " + e.call + e.internal);
+        menuLines(e.children, depth + 1, out);
+    }
+}
+
+// The forms' groups, made from their editions' rows by their
+// registrations, give the menu as it stood when it was written by hand:
+// every text, call and place.
+TEST(VevevezRegistration, TheMenuFromTheEditionRowsIsTheMenuAsItStood) {
+    std::vector<std::string> want;
+    auto call = [&want](int depth, const std::string& label, const std::string& c) {
+        want.push_back(std::string(2 * depth, ' ') + label + " | " + c);
+    };
+    auto edition = [&](const std::string& label, const std::string& fn) {
+        call(1, label, "");
+        call(2, "Druk na formularzu oryginalnym", fn + "(.T.)");
+        call(2, "Wydruk tekstowy / e-deklaracja", fn + "(.F.)");
+    };
+    auto form = [&](const std::string& label, const std::string& prefix, std::vector<std::string> numbers) {
+        call(0, label, "");
+        for (const auto& n : numbers) edition("Wzo`r " + n, prefix + n);
+    };
+    form("PIT-11   Informacja o dochodach", "PIT11_", {"27", "26", "25", "24", "23", "22", "21", "20", "19", "18", "17"});
+    form("PIT-4R   Deklaracja roczna o zaliczkach", "PIT4R_", {"11", "10", "09", "08", "07", "06", "05"});
+    form("PIT-8AR  Deklaracja o zryczal`towanym podatku", "PIT8AR", {"10", "09", "08", "07", "06", "05", "04", "03"});
+    form("PIT-40   Roczne obliczenie podatku", "PIT40_", {"22", "21", "20", "19"});
+    form("PIT-8C   Informacja o innych przychodach", "PIT8C_", {"09", "08", "07"});
+    call(0, "PIT-4, PIT-4 DW, PIT-2", "");
+    edition("PIT-4   Deklaracja miesie`czna (wzo`r 17)", "PIT4_17");
+    call(1, "PIT-4 DW Dowo`d wewne`trzny", "PIT4DW_1(.T.)");
+    edition("PIT-2   Os`wiadczenie pracownika (wzo`r 06)", "PIT2_06");
+    auto own = [&](const std::string& label, std::initializer_list<std::pair<const char*, const char*>> calls) {
+        call(0, label, "");
+        for (auto [entry, c] : calls) call(1, entry, c);
+    };
+    own("Algorytmy podatkowe", {{"Edycja algorytmo`w - zestaw 2021", "AKT_ALG_21"},
+                                {"Edycja algorytmo`w - zestaw 2020 A", "AKT_ALG20A"},
+                                {"Edycja algorytmo`w - zestaw 2020", "AKT_ALG_20"},
+                                {"Edycja algorytmo`w - zestaw 2019", "AKT_ALG_19"},
+                                {"Edycja algorytmo`w - zestaw 2018 i starsze", "POP_ALG_18"},
+                                {"Odczyt zestawu algorytmo`w", "ODCZYT"},
+                                {"Zapis zestawu algorytmo`w", "ZAPIS"},
+                                {"Skl`adnik ro`x`nicy rocznej", "INNE"},
+                                {"Tabela podatku dochodowego", "TABELA"},
+                                {"Parametry deklaracji ZUS", "LOAD_KOD"}});
+    own("Parametry", {{"Parametry wydruku i e-deklaracji", "PAR_PODAT"},
+                      {"Daty okresu rozliczeniowego", "DATY"},
+                      {"Osoba obliczaja`ca i pobieraja`ca podatek", "PARAM_DK(1)"},
+                      {"Osoba upowax`niona do sporza`dzenia informacji", "PARAM_DK(2)"},
+                      {"Miesia`ce oznaczone COVID-19", "PARAM_DK(3)"},
+                      {"Urze`dy skarbowe", "WYBOR_URZ"},
+                      {"Dane podatnika (pracownika)", "_PODATNIK"}});
+    call(0, "Zakres pracowniko`w", "ZAKRES");
+    call(0, "Koniec pracy", "KONIEC");
+
+    // Registered twice, as the tests' fixtures do: the menu is the same.
+    for (int times = 0; times < 2; ++times) {
+        rt::Functions f;
+        forms::registerVevevez(f);
+        std::vector<std::string> got;
+        menuLines(family::screen::programMenu(f), 0, got);
+        EXPECT_EQ(got, want);
+    }
+}
+
 // Each form registers with the writer every edition whose file it makes,
 // with the template the edition's row names (installed), whose taxpayer
 // the file is named after and where a foreign number names it; an

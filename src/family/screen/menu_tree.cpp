@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -17,34 +18,16 @@ MenuEntry group(std::string label, std::vector<MenuEntry> children) {
     return MenuEntry{std::move(label), {}, {}, std::move(children)};
 }
 
-// A form edition: the official form (argument true) or the text print and
-// the electronic declaration (false).
-MenuEntry edition(const std::string& label, const std::string& fn) {
-    return group(label, {call("Druk na formularzu oryginalnym", fn + "(.T.)"),
-                         call("Wydruk tekstowy / e-deklaracja", fn + "(.F.)")});
+// The forms' groups, as the registrations handed them.
+std::vector<MenuEntry>& formGroups() {
+    static std::vector<MenuEntry> groups;
+    return groups;
 }
 
-std::vector<MenuEntry> editions(const std::string& prefix, const std::vector<std::string>& numbers) {
-    std::vector<MenuEntry> out;
-    for (const auto& n : numbers) out.push_back(edition("Wzo`r " + n, prefix + n));
-    return out;
-}
-
-const std::vector<MenuEntry>& fullMenu() {
+// What the program itself offers after the forms.
+const std::vector<MenuEntry>& programGroups() {
     static const std::vector<MenuEntry> menu = [] {
         std::vector<MenuEntry> m;
-        m.push_back(group("PIT-11   Informacja o dochodach",
-                          editions("PIT11_", {"27", "26", "25", "24", "23", "22", "21", "20", "19", "18", "17"})));
-        m.push_back(group("PIT-4R   Deklaracja roczna o zaliczkach",
-                          editions("PIT4R_", {"11", "10", "09", "08", "07", "06", "05"})));
-        m.push_back(group("PIT-8AR  Deklaracja o zryczal`towanym podatku",
-                          editions("PIT8AR", {"10", "09", "08", "07", "06", "05", "04", "03"})));
-        m.push_back(group("PIT-40   Roczne obliczenie podatku", editions("PIT40_", {"22", "21", "20", "19"})));
-        m.push_back(group("PIT-8C   Informacja o innych przychodach", editions("PIT8C_", {"09", "08", "07"})));
-        m.push_back(group("PIT-4, PIT-4 DW, PIT-2",
-                          {edition("PIT-4   Deklaracja miesie`czna (wzo`r 17)", "PIT4_17"),
-                           call("PIT-4 DW Dowo`d wewne`trzny", "PIT4DW_1(.T.)"),
-                           edition("PIT-2   Os`wiadczenie pracownika (wzo`r 06)", "PIT2_06")}));
         m.push_back(group("Algorytmy podatkowe",
                           {call("Edycja algorytmo`w - zestaw 2021", "AKT_ALG_21"),
                            call("Edycja algorytmo`w - zestaw 2020 A", "AKT_ALG20A"),
@@ -69,6 +52,23 @@ const std::vector<MenuEntry>& fullMenu() {
         return m;
     }();
     return menu;
+}
+
+// The forms' groups, then the program's own.
+std::vector<MenuEntry> fullMenu() {
+    std::vector<MenuEntry> m = formGroups();
+    const std::vector<MenuEntry>& own = programGroups();
+    m.insert(m.end(), own.begin(), own.end());
+    return m;
+}
+
+// The function an entry calls, or its first call below it: what tells two
+// entries of a group apart.
+std::string firstCall(const MenuEntry& e) {
+    if (!e.call.empty()) return e.call.substr(0, e.call.find('('));
+    for (const MenuEntry& child : e.children)
+        if (std::string c = firstCall(child); !c.empty()) return c;
+    return std::string();
 }
 
 std::string nameOf(const std::string& c) {
@@ -179,6 +179,31 @@ struct Reader {
 };
 
 }  // namespace
+
+void addFormMenuEntry(std::string_view groupLabel, MenuEntry entry) {
+    std::vector<MenuEntry>& groups = formGroups();
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const MenuEntry& e) { return e.label == groupLabel; });
+    if (g == groups.end()) g = groups.insert(groups.end(), group(std::string(groupLabel), {}));
+    const std::string calls = firstCall(entry);
+    auto same = std::find_if(g->children.begin(), g->children.end(),
+                             [&](const MenuEntry& e) { return firstCall(e) == calls; });
+    if (same != g->children.end()) *same = std::move(entry);
+    else g->children.push_back(std::move(entry));
+}
+
+MenuEntry editionMenuEntry(std::string label, std::string_view runName) {
+    const std::string fn(runName);
+    return group(std::move(label), {call("Druk na formularzu oryginalnym", fn + "(.T.)"),
+                                    call("Wydruk tekstowy / e-deklaracja", fn + "(.F.)")});
+}
+
+MenuEntry callMenuEntry(std::string label, std::string c) { return call(std::move(label), std::move(c)); }
+
+std::string editionMenuLabel(int number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d", number);
+    return std::string("Wzo`r ") + digits;
+}
 
 std::vector<MenuEntry> programMenu(const rt::Functions& f) { return filtered(fullMenu(), f); }
 

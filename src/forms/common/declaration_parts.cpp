@@ -6,10 +6,13 @@
 #include "db/field_list.h"
 #include "family/box_vector.h"
 #include "family/identifiers.h"
+#include "family/layout_names.h"
 #include "forms/common/cells.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/money.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -348,6 +351,11 @@ declaration::DeclarationIdentity employerIdentity() {
     declaration::DeclarationIdentity who;
     who.year = family::BoxCells().text(employer_cell::kYear);
     return who;
+}
+
+const declaration::DeclarationEdition& declarationOf(const declaration::DeclarationForm& form, int edition) {
+    if (const declaration::DeclarationEdition* row = declaration::registeredDeclaration(form, edition)) return *row;
+    throw rt::Error(rt::fromBackquote(family::editionName(form.type, edition) + ": e-deklaracja nie zarejestrowana"));
 }
 
 }  // namespace forms

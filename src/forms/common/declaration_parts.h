@@ -174,5 +174,9 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t);
 declaration::DeclarationIdentity personIdentity(bool foreignNumber);
 // The year of an employer's declaration (cell 2); it names no person.
 declaration::DeclarationIdentity employerIdentity();
+// The writer's row of edition `edition` of `form`, as the form's
+// registration made it, for the run to hand the writer; an edition with a
+// declaration that registered none is a fault of the program (rt::Error).
+const declaration::DeclarationEdition& declarationOf(const declaration::DeclarationForm& form, int edition);
 
 }  // namespace forms

@@ -64,11 +64,11 @@ void employerTextPrint(RunReport& report, const std::string& code, const char* c
     own.close();
 }
 
-void employerEDeclaration(RunReport& report, const char* formType, int number) {
+void employerEDeclaration(RunReport& report, const declaration::DeclarationEdition& edition) {
     if (!declarationWanted(report, false)) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[employer_cell::kPayerName - 1] = d.back();
-    writeDeclaration(&report, formType, number, false);
+    writeDeclaration(&report, edition, false);
 }
 
 }  // namespace forms

@@ -27,11 +27,11 @@ void employerOfficialForm(const std::string& code, const std::string& storedTitl
 void employerTextPrint(RunReport& report, const std::string& code, const char* chooserTitle, int pages,
                        bool justification);
 
-// The e-declaration of `formType` in edition `number` when `pl_edekl` says
-// so (3 always, 2 after a question): the appended long name, when there is
+// The e-declaration of the registered `edition` when `pl_edekl` says so
+// (3 always, 2 after a question): the appended long name, when there is
 // one, replaces the name of cell 6 first.  One not written is the
 // report's.
-void employerEDeclaration(RunReport& report, const char* formType, int number);
+void employerEDeclaration(RunReport& report, const declaration::DeclarationEdition& edition);
 
 // The run's one declaration not made, and why (stored notation), in the
 // report.

@@ -25,11 +25,11 @@ void printTemplatePage(const std::string& code, int page, const rt::Array& cells
     family::screen::deviceEject();
 }
 
-std::optional<std::string> pdfCopyPath(const std::string& formType, int year, const CopyOwner& owner) {
+std::optional<std::string> pdfCopyPath(const declaration::DeclarationForm& form, int year, const CopyOwner& owner) {
     std::string dir;
     if (!family::ensureDirectory(varText("pl_edkat")) || !declaration::katRok(static_cast<double>(year), dir, "PDF"))
         return std::nullopt;
-    return dir + declaration::longFileName(formType, owner.surname, rt::trim(owner.firstName),
+    return dir + declaration::longFileName(form, owner.surname, rt::trim(owner.firstName),
                                            declaration::nameIdentifier(owner.pesel, owner.nip), ".pdf");
 }
 

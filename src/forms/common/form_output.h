@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "declaration/dispatch_table.h"
 #include "document/text_template.h"
 #include "rt/value.h"
 
@@ -32,9 +33,9 @@ void printTemplatePage(const std::string& code, int page, const rt::Array& cells
 struct CopyOwner {
     std::string surname, firstName, pesel, nip;
 };
-// The DOS path of the PDF copy of `formType` for the income year:
-// `pl_edkat`\<year>\PDF\<long e-declaration name>.pdf; nullopt when the
-// directory is not set or cannot be made (the failure is shown).
-std::optional<std::string> pdfCopyPath(const std::string& formType, int year, const CopyOwner& owner);
+// The DOS path of the PDF copy of a declaration of `form` for the income
+// year: `pl_edkat`\<year>\PDF\<long e-declaration name>.pdf; nullopt when
+// the directory is not set or cannot be made (the failure is shown).
+std::optional<std::string> pdfCopyPath(const declaration::DeclarationForm& form, int year, const CopyOwner& owner);
 
 }  // namespace forms

@@ -17,6 +17,10 @@
 
 #include "document/run_files.h"
 
+namespace declaration {
+struct DeclarationEdition;
+}
+
 namespace forms {
 
 // Why an employee got no form, or not all a run makes for him.
@@ -90,13 +94,14 @@ private:
 // surname and first name (stored notation).
 std::string employeeNamed();
 
-// EDEKL of the run's box vector.  A declaration not written is the
+// EDEKL of the run's box vector, for the edition the form registered
+// (declarationOf in declaration_parts.h).  A declaration not written is the
 // report's: the employee MAIN stands on named with why (`perEmployee`), or
 // a line about the run's one declaration; one the clerk chose to keep as
 // it was is counted with the kept files too.  A file the system refused
 // is the run's record's (RunFiles::failures), named from there.  Without a
 // report, EDEKL alone.  Whether the file was written (or handed over).
-bool writeDeclaration(RunReport* report, std::string_view formType, double edition, bool perEmployee);
+bool writeDeclaration(RunReport* report, const declaration::DeclarationEdition& edition, bool perEmployee);
 
 // Whether the e-declaration is made: `pl_edekl` 3 always, 2 after the
 // question "Utworzyc` E-deklaracje?".  A no leaves the employee MAIN

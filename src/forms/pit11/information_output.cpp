@@ -13,6 +13,7 @@
 #include "document/official_form.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
@@ -45,7 +46,7 @@ int printOriginal(EmployeeJob& job) {
 
     CopyOwner owner{cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
                     cellText(cells::kTaxpayerNip)};
-    const std::optional<std::string> copy = pdfCopyPath("PIT-11", std::atoi(cellText(cells::kYear).c_str()), owner);
+    const std::optional<std::string> copy = pdfCopyPath(kForm, std::atoi(cellText(cells::kYear).c_str()), owner);
     // The folder of the copies could not be had (its message said so):
     // the form goes without his copy.
     if (!copy) passOver(job, PassOver::FileNotWritten, "kopia PDF: bl`a`d tworzenia katalogu kopii");
@@ -144,7 +145,7 @@ bool makeDeclaration(EmployeeJob& job) {
     if (job.edition->residence) annual::fillDeclarationIdentification(residenceRulesOf(*job.edition));
     // An edition without a builder has no e-declaration: the writer would
     // find none and leave no trace.
-    return job.edition->builderName && writeDeclaration(job.run().report, "PIT-11", job.edition->number, true);
+    return job.edition->builderName && writeDeclaration(job.run().report, declarationOf(kForm, job.edition->number), true);
 }
 
 }  // namespace

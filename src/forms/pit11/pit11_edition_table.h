@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "declaration/dispatch_table.h"
 #include "forms/common/income_year.h"
 #include "forms/common/walk_support.h"
 
 namespace forms::pit11 {
+
+// The form as the declaration writer, its files and the clerk's messages
+// name it; every edition's declaration is registered under it.
+inline constexpr declaration::DeclarationForm kForm{"PIT-11", "P11", declaration::NamedAfter::Taxpayer};
 
 struct EmployeeJob;
 struct OldKeyLayout;
@@ -79,7 +84,7 @@ struct EditionPieces {
 // editions switch on says by its name what it does.
 struct Pit11Edition {
     // Its names.
-    int number;                // 25, 26, 27: EDEKL("PIT-11", number)
+    int number;                // 17 .. 27: the edition, as the menu and the writer number it
     const char* runName;       // PIT11_25: the menu's name of the run
     const char* builderName;   // EDP11_25: the XML builder the writer calls back (nullptr: none)
     const char* templateName;  // PIT11_25: data/xml/<name>.txt

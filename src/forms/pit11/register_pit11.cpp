@@ -4,6 +4,7 @@
 #include "declaration/dispatch_table.h"
 #include "family/layout_names.h"
 #include "forms/common/declaration_parts.h"
+#include "forms/common/editions.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/page_start.h"
 #include "forms/pit11/pit11_edition_table.h"
@@ -14,9 +15,10 @@
 namespace forms::pit11 {
 
 void registerPit11(rt::Functions& f) {
+    addEditionsToMenu("PIT-11   Informacja o dochodach", kEditions);
     for (const Pit11Edition& row : kEditions) {
         const Pit11Edition* e = &row;
-        family::nameLayout(e->formCode, family::editionName("PIT-11", e->number));
+        family::nameLayout(e->formCode, family::editionName(kForm.type, e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {
             runPit11(*e, a[0]);
             return rt::Value();
@@ -33,7 +35,7 @@ void registerPit11(rt::Functions& f) {
         // edition has the residence and the foreign identification.
         const bool foreign = e->residence;
         declaration::registerDeclaration(
-            {.formType = "PIT-11",
+            {.form = &kForm,
              .edition = e->number,
              .templateName = e->templateName,
              .foreignNumber = foreign ? declaration::ForeignNumberInName::BeforePesel : declaration::ForeignNumberInName::Never,

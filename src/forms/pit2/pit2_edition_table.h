@@ -14,6 +14,7 @@ struct StatementEdition {
     const char* runName;      // "PIT2_06"
     const char* formCode;     // "B6"
     const char* clerkName;    // "PIT-2 (wzo`r 06)"
+    const char* menuLabel;    // its entry in the menu's group (stored notation)
     const char* title;        // official form
     const char* runTitle;     // the run's name in its windows (its report)
     const char* pageTitle;    // the page chooser's

@@ -53,14 +53,16 @@ PayerCells proofPayer() {
 namespace {
 
 const MonthlyEdition kRows[] = {
-    {.runName = "PIT4_17", .formCode = "U6", .clerkName = "PIT-4 (wzo`r 17)", .title = "PIT-4 (wzo`r nr 17)",
+    {.runName = "PIT4_17", .formCode = "U6", .clerkName = "PIT-4 (wzo`r 17)",
+     .menuLabel = "PIT-4   Deklaracja miesie`czna (wzo`r 17)", .title = "PIT-4 (wzo`r nr 17)",
      .pickerTitle = "Drukowanie deklaracji PIT-4", .cells = 69, .output = MonthlyOutput::Declaration,
      .keysByYear = false, .pfronPicture = "999 999 999.99", .pfronBox = 49, .payer = pit4Payer(),
      .firstColumn = 17, .sumCell = 49,
      .additional = {{{50, false}, {51, false}, {52, true}, {54, true}, {56, true}, {59, false}}}, .pfronCell = 58,
      .groszeWatched = {true, true, false, false, false, true}, .collected = {60, true}, .remunerationCell = 62,
      .due = {63, true}, .dueAsEntered = false, .noteCell = 65},
-    {.runName = "PIT4DW_1", .formCode = "C1", .clerkName = "PIT-4 DW", .title = "Dowo`d wewne`trzny",
+    {.runName = "PIT4DW_1", .formCode = "C1", .clerkName = "PIT-4 DW",
+     .menuLabel = "PIT-4 DW Dowo`d wewne`trzny", .title = "Dowo`d wewne`trzny",
      .pickerTitle = "Drukowanie deklaracji PIT-4R", .cells = 53, .output = MonthlyOutput::Proof,
      .keysByYear = true, .pfronPicture = "999 999 999", .pfronBox = 43, .payer = proofPayer(),
      .firstColumn = 10, .sumCell = 42,

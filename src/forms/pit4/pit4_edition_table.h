@@ -40,6 +40,7 @@ struct MonthlyEdition {
     const char* runName;      // the menu's name
     const char* formCode;     // official-form layout and text template
     const char* clerkName;    // the form as the clerk knows it, in messages
+    const char* menuLabel;    // its entry in the menu's group (stored notation)
     const char* title;        // the official form's title (stored notation)
     const char* pickerTitle;  // the family's picker's title
     size_t cells;             // the box vector

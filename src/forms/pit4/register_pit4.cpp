@@ -3,6 +3,7 @@
 // name too.
 
 #include "family/layout_names.h"
+#include "forms/common/editions.h"
 #include "forms/pit4/monthly_run.h"
 #include "forms/pit4/pit4_edition_table.h"
 #include "rt/numfmt.h"
@@ -13,6 +14,11 @@ void registerPit4(rt::Functions& f) {
     for (const MonthlyEdition& e : kMonthlyEditions) {
         const MonthlyEdition* ed = &e;
         family::nameLayout(e.formCode, e.clerkName);
+        // The proof is the official form only: one entry.
+        family::screen::addFormMenuEntry(
+            kMonthlyMenuGroup, e.output == MonthlyOutput::Proof
+                                   ? family::screen::callMenuEntry(e.menuLabel, std::string(e.runName) + "(.T.)")
+                                   : family::screen::editionMenuEntry(e.menuLabel, e.runName));
         f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
             runMonthly(*ed, a.passed(0) ? a[0] : rt::Value());
             return rt::Value();

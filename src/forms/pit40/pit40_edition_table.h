@@ -6,9 +6,14 @@
 
 #include <span>
 
+#include "declaration/dispatch_table.h"
 #include "forms/common/annual_run.h"
 
 namespace forms::pit40 {
+
+// The form as the declaration writer, its files and the clerk's messages
+// name it; every edition's declaration is registered under it.
+inline constexpr declaration::DeclarationForm kForm{"PIT-40", "P40", declaration::NamedAfter::Taxpayer};
 
 // The cells of the box vector the employee routine names (besides those of
 // every annual form, annual::cells, with the residence and the foreign
@@ -19,7 +24,7 @@ constexpr size_t kTaxDeductionKind = 112;
 }  // namespace cells
 
 struct Pit40Edition {
-    int number = 0;                 // 19 to 22: EDEKL("PIT-40", number)
+    int number = 0;                 // 19 to 22: the edition, as the menu and the writer number it
     const char* runName;            // PIT40_22: the menu's name of the run
     // The builder of the e-declaration by its public name (EDP40_22);
     // nullptr: the edition has none.

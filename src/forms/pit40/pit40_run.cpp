@@ -21,6 +21,7 @@
 #include "family/table_sets.h"
 #include "forms/common/annual_calculation.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/editions.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
@@ -257,7 +258,7 @@ void makeDeclaration(const Pit40Edition& e, RunReport& report) {
     // The identifier kind as its digit, the issuing country as its code.
     if (e.declarationIdentificationCodes) fillDeclarationIdentification(residenceRulesOf(e));
     if (e.declaration()) {
-        writeDeclaration(&report, "PIT-40", e.number, true);
+        writeDeclaration(&report, declarationOf(kForm, e.number), true);
     } else if (!varBool("edekl_none_told")) {
         storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r " + std::to_string(e.number) + ")",
                              "Dla tego wzoru e-deklaracja nie jest tworzona."}));

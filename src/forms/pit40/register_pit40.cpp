@@ -11,16 +11,17 @@
 namespace forms::pit40 {
 
 void registerPit40(rt::Functions& f) {
+    addEditionsToMenu("PIT-40   Roczne obliczenie podatku", kEditions);
     for (const Pit40Edition& edition : kEditions) {
         const Pit40Edition* e = &edition;
-        family::nameLayout(e->formCode, family::editionName("PIT-40", e->number));
+        family::nameLayout(e->formCode, family::editionName(kForm.type, e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {
             runPit40(*e, a.passed(0) ? a[0] : rt::Value());
             return rt::Value();
         });
         if (!e->builderName) continue;
         f.add(e->builderName, [e](rt::Args& a) -> rt::Value {
-            std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string("PIT-40");
+            std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string(kForm.type);
             return rt::Value(buildPit40Declaration(*e, type));
         });
         // The writer makes a file only of an edition with a template; its
@@ -28,7 +29,7 @@ void registerPit40(rt::Functions& f) {
         if (!e->declaration()) continue;
         const bool foreign = e->residence;
         declaration::registerDeclaration(
-            {.formType = "PIT-40",
+            {.form = &kForm,
              .edition = e->number,
              .templateName = e->templateName,
              .foreignNumber = foreign ? declaration::ForeignNumberInName::WhenNoOther : declaration::ForeignNumberInName::Never,

@@ -10,6 +10,7 @@
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/employer_output.h"
 #include "forms/common/form_output.h"
 #include "forms/common/monthly_entry.h"
@@ -94,7 +95,7 @@ void finalStep(Pit4rRun& run) {
         return;
     }
     if (e.textPrint) employerTextPrint(report, e.formCode, "Deklaracja PIT-4R", 4, e.justification);
-    employerEDeclaration(report, "PIT-4R", e.number);
+    employerEDeclaration(report, declarationOf(kForm, e.number));
 }
 
 }  // namespace forms::pit4r

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "declaration/dispatch_table.h"
 #include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/walk_support.h"
@@ -14,13 +15,17 @@
 
 namespace forms::pit4r {
 
+// The form as the declaration writer, its files and the clerk's messages
+// name it; every edition's declaration is registered under it.
+inline constexpr declaration::DeclarationForm kForm{"PIT-4R", "PT4", declaration::NamedAfter::Enterprise};
+
 // A run of monthly items of the XML: item n is taken from cell n + offset.
 struct ItemRun {
     int first = 0, last = 0, offset = 0;
 };
 
 struct Pit4rEdition {
-    int number = 0;              // 5..11: EDEKL("PIT-4R", number)
+    int number = 0;              // 5..11: the edition, as the menu and the writer number it
     const char* runName;         // PIT4R_11
     const char* builderName;     // EDP4R_11: the builder's public name
     const char* templateName;    // PIT4R_11: the e-declaration's template, data/xml/<name>.txt
@@ -31,7 +36,8 @@ struct Pit4rEdition {
     bool justification = false;  // 05: a correction asks for its justification (tabed1)
     bool correctionKind = false; // 09..11: the kind of correction, cell 183, P_7
     int covidCells = 0;          // 10, 11: cells 184..189 of the six 2020 months
-    int covidItems = 0;          // XML flags from P_159: 3 in edition 10, 6 in 11
+    int covidItems = 0;          // XML flags of those months: 3 in edition 10, 6 in 11
+    int covidFirstItem = 0;      // 10, 11: the flags are P_159 on; 0: none
     bool regonInName = false;    // 05..08: the payer's name cells carry ", " and the REGON
     bool signerPosition = true;  // cell 182 holds the signer's position (08..11)
     Inclusion inclusion = Inclusion::PositiveStatus;  // 05, 06: a negative status is always summed

@@ -37,7 +37,7 @@ namespace {
 // the year offered when it is taken, else ends the run).
 std::optional<int> askYear(const Pit4rEdition& e) {
     return askIncomeYearOrOffered("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "_ROK_",
-                                  family::editionName("PIT-4R", e.number), e.years);
+                                  family::editionName(kForm.type, e.number), e.years);
 }
 
 }  // namespace

@@ -14,8 +14,6 @@ namespace {
 constexpr bool kPlain = true;
 constexpr bool kBlock = false;
 
-std::string secondChar(const std::string& s) { return s.size() >= 2 ? s.substr(1, 1) : std::string(); }
-
 void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLength) { s.elem(name, v, maxLength, kPlain); }
 
 }  // namespace
@@ -28,7 +26,7 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     payerPart(s, payer);
     s.node("PozycjeSzczegolowe");
     if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
-        s.elem("P_7", secondChar(cellText(cell::kCorrectionKind)), 1, kBlock);
+        s.elem("P_7", tickText(cell::kCorrectionKind), 1, kBlock);
     const rt::Array& d = dane();
     for (const auto& run : e.items)
         for (int n = run.first; n <= run.last && s.ok; ++n)
@@ -37,8 +35,8 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
         cellText(cell::kExplanations) + cellText(cell::kExplanations + 1) + cellText(cell::kExplanations + 2);
     if (!rt::isBlank(explanations)) s.elem("P_" + std::to_string(e.explanationsItem), explanations, 210, kBlock);
     for (int i = 0; i < e.covidItems; ++i) {
-        std::string flag = cellText(cell::kCovid + static_cast<size_t>(i));
-        if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, kBlock);
+        const size_t c = cell::kCovid + static_cast<size_t>(i);
+        if (!cellText(c).empty()) s.elem("P_" + std::to_string(e.covidFirstItem + i), tickText(c), 1, kBlock);
     }
     s.up();
     if (e.justificationAttachment) justificationAttachment(s, "tabed1");

@@ -12,9 +12,10 @@
 namespace forms::pit4r {
 
 void registerPit4r(rt::Functions& f) {
+    addEditionsToMenu("PIT-4R   Deklaracja roczna o zaliczkach", kEditions);
     for (const Pit4rEdition& e : kEditions) {
         const Pit4rEdition* ed = &e;
-        family::nameLayout(e.formCode, family::editionName("PIT-4R", e.number));
+        family::nameLayout(e.formCode, family::editionName(kForm.type, e.number));
         f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
             runPit4r(*ed, a.passed(0) ? a[0] : rt::Value());
             return rt::Value();
@@ -26,7 +27,7 @@ void registerPit4r(rt::Functions& f) {
             const Pit4rEdition* asked = a.passed(1) && a[1].isNumber() ? findEdition(kEditions, static_cast<int>(a[1].asNum())) : nullptr;
             return rt::Value(asked != nullptr && buildDeclaration(*asked, type));
         });
-        declaration::registerDeclaration({.formType = "PIT-4R",
+        declaration::registerDeclaration({.form = &kForm,
                                           .edition = e.number,
                                           .templateName = e.templateName,
                                           .foreignNumber = declaration::ForeignNumberInName::Never,

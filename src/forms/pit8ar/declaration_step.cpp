@@ -4,6 +4,7 @@
 
 #include "declaration/data_checks.h"
 #include "declaration/declaration_writer.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/employer_output.h"
 #include "forms/common/monthly_entry.h"
 #include "forms/common/run_support.h"
@@ -51,7 +52,7 @@ void declarationStep(Pit8arRun& run) {
         return;
     }
     if (e.textPages > 0) employerTextPrint(report, e.formCode, "Deklaracja PIT-8AR", e.textPages, e.justification);
-    employerEDeclaration(report, "PIT-8AR", e.number);
+    employerEDeclaration(report, declarationOf(kForm, e.number));
 }
 
 }  // namespace forms::pit8ar

@@ -7,10 +7,15 @@
 #include <span>
 #include <vector>
 
+#include "declaration/dispatch_table.h"
 #include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 
 namespace forms::pit8ar {
+
+// The form as the declaration writer, its files and the clerk's messages
+// name it; every edition's declaration is registered under it.
+inline constexpr declaration::DeclarationForm kForm{"PIT-8AR", "PT8", declaration::NamedAfter::Enterprise};
 
 // A run of the e-declaration's boxes: box n takes cell firstCell + (n -
 // first), or with `pair` the two cells firstCell + 2 (n - first) and the
@@ -24,7 +29,7 @@ struct BoxRun {
 struct IncomeRow;
 
 struct Pit8arEdition {
-    int number = 0;              // 7..10: EDEKL("PIT-8AR", number)
+    int number = 0;              // 3..10: the edition, as the menu and the writer number it
     const char* runName;         // PIT8AR10
     const char* builderName;     // EDP8AR_10: the builder's public name
     const char* templateName;    // PIT8AR10: the e-declaration's template, data/xml/<name>.txt

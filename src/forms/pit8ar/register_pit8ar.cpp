@@ -10,9 +10,10 @@
 namespace forms::pit8ar {
 
 void registerPit8ar(rt::Functions& f) {
+    addEditionsToMenu("PIT-8AR  Deklaracja o zryczal`towanym podatku", kEditions);
     for (const Pit8arEdition& e : kEditions) {
         const Pit8arEdition* ed = &e;
-        family::nameLayout(e.formCode, family::editionName("PIT-8AR", e.number));
+        family::nameLayout(e.formCode, family::editionName(kForm.type, e.number));
         f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
             runPit8ar(*ed, a.passed(0) ? a[0] : rt::Value());
             return rt::Value();
@@ -25,7 +26,7 @@ void registerPit8ar(rt::Functions& f) {
                 a.passed(1) && a[1].isNumber() ? findEdition(kEditions, static_cast<int>(a[1].asNum())) : nullptr;
             return rt::Value(asked != nullptr && buildDeclaration(*asked, type));
         });
-        declaration::registerDeclaration({.formType = "PIT-8AR",
+        declaration::registerDeclaration({.form = &kForm,
                                           .edition = e.number,
                                           .templateName = e.templateName,
                                           .foreignNumber = declaration::ForeignNumberInName::Never,

@@ -6,9 +6,14 @@
 
 #include <span>
 
+#include "declaration/dispatch_table.h"
 #include "forms/common/annual_run.h"
 
 namespace forms::pit8c {
+
+// The form as the declaration writer, its files and the clerk's messages
+// name it; every edition's declaration is registered under it.
+inline constexpr declaration::DeclarationForm kForm{"PIT-8C", "P8C", declaration::NamedAfter::Taxpayer};
 
 // The cells of the box vector the per-person routine and the builder name
 // (besides those of every annual form, annual::cells).
@@ -20,7 +25,7 @@ constexpr size_t kKinds = 3;
 }  // namespace cells
 
 struct Pit8cEdition {
-    int number = 0;            // 7, 8, 9: EDEKL("PIT-8C", number)
+    int number = 0;            // 7, 8, 9: the edition, as the menu and the writer number it
     const char* runName;       // PIT8C_07: the menu's name of the run
     const char* builderName;   // EDP8C_07: the writer's builder
     const char* templateName;  // PIT8C_07: data/xml/<name>.txt

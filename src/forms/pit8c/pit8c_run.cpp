@@ -23,6 +23,7 @@
 #include "family/table_sets.h"
 #include "forms/common/annual_calculation.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/declaration_parts.h"
 #include "forms/common/editions.h"
 #include "forms/common/engine_in_use.h"
 #include "forms/common/form_output.h"
@@ -106,7 +107,7 @@ void output(const Pit8cEdition& e, RunContext& context) {
     if (!declarationWanted(report, true)) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kCompanyName, d.back());
-    writeDeclaration(&report, "PIT-8C", e.number, true);
+    writeDeclaration(&report, declarationOf(kForm, e.number), true);
 }
 
 // WYDR_OBL_PIT8C: one person, from the lock of the record to the output.

@@ -11,18 +11,19 @@
 namespace forms::pit8c {
 
 void registerPit8c(rt::Functions& f) {
+    addEditionsToMenu("PIT-8C   Informacja o innych przychodach", kEditions);
     for (const Pit8cEdition& edition : kEditions) {
         const Pit8cEdition* e = &edition;
-        family::nameLayout(e->formCode, family::editionName("PIT-8C", e->number));
+        family::nameLayout(e->formCode, family::editionName(kForm.type, e->number));
         f.add(e->runName, [e](rt::Args& a) -> rt::Value {
             runPit8c(*e, a.passed(0) ? a[0] : rt::Value());
             return rt::Value();
         });
         f.add(e->builderName, [e](rt::Args& a) -> rt::Value {
-            std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string("PIT-8C");
+            std::string type = a.passed(0) && a[0].isText() ? a[0].asText() : std::string(kForm.type);
             return rt::Value(buildPit8cDeclaration(type, e->number));
         });
-        declaration::registerDeclaration({.formType = "PIT-8C",
+        declaration::registerDeclaration({.form = &kForm,
                                           .edition = e->number,
                                           .templateName = e->templateName,
                                           .foreignNumber = declaration::ForeignNumberInName::Never,
