@@ -117,7 +117,7 @@ TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
 
         // The official forms of PIT-40 and PIT-8C: box 120 and the line
         // struck through.
-        forms::annual::fillIdentificationCells();
+        forms::annual::fillIdentificationCells(false);
         const bool byNip = element == "NIP" || (element.empty() && c.drukNip);
         EXPECT_EQ(cell(120).asText(), byNip ? std::string(c.nip) : std::string(c.pesel));
         EXPECT_EQ(cell(121).asText(), byNip ? "" : std::string(24, '_'));

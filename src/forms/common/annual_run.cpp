@@ -164,22 +164,18 @@ void askStopAfterFailedChecks(RunContext& context) {
     if (varNum("ky_zakres") != 3) askStop(context, kStopAllQuestion);
 }
 
-void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& steps,
-               const rt::Value& oryginalArg) {
+void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     if (e.refusedWhileEntryLocked && family::screen::refuseLockedEntry(2)) return;
-    // The screen under the run's windows, put back after its tables close.
+    // The screen under the run's windows, put back however the run ends.
     ScreenRegion screen;
-    FormRun form(title);
     RunContext& context = form.context();
     auto& v = rt::vars();
-    const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
-    context.original = oryginal;
-    v.declarePrivate("oryginal", oryginal);
+    const bool oryginal = context.original;
     for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
     // The three lines of a correction's justification.
     rt::Value blankLine(std::string(60, ' '));
     v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
-    v.declarePrivate("same_xml", e.sameXml);
+    context.setFilesOnly(e.sameXml);
     v.declarePrivate("edekl_none_told", false);
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
@@ -252,7 +248,7 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
         db::areas().select("main");
     };
     const int zakres = static_cast<int>(varNum("ky_zakres"));
-    const bool device = !oryginal && zakres != 4 && !runvar::same_xml().flag();
+    const bool device = !oryginal && zakres != 4 && !context.filesOnly();
     context.device = device;
     // Chosen (WYB_URZ) and opened (DEV_OPEN) with the run's device
     // variables; closed on every way out, on a normal end after the files

@@ -16,6 +16,7 @@
 #include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_report.h"
 #include "rt/value.h"
 
@@ -96,11 +97,10 @@ struct AnnualSteps {
     std::function<void(RunContext&)> beforePurpose = {}, beforeWalk = {}, atExit = {};
 };
 
-// The run of one edition named `storedTitle`: `oryginal` asks for the
-// official form.  The walks ask the next-employee question only after a
+// The run of one edition, opened as `form` (its title, whether it prints
+// originals).  The walks ask the next-employee question only after a
 // printed form, and a run that got to its walk ends with its report.
-void runAnnual(const std::string& storedTitle, const AnnualRun& run, const AnnualSteps& steps,
-               const rt::Value& oryginal);
+void runAnnual(FormRun& form, const AnnualRun& run, const AnnualSteps& steps);
 
 // The payer's cells of the forms: the plant's NIP for either kind of payer,
 // the company's name and the long name with the REGON, the signatory in

@@ -60,6 +60,7 @@ void walkInProtectedBlock(RunContext& context, bool device, const std::function<
 
 void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& steps) {
     RunContext& context = form.context();
+    context.setFilesOnly(!run.textPrint);
     if (!context.original && !run.textPrint && declarationsSwitchedOff()) return;
     // The official form is printed once, after the walk: its blank is
     // drawn meanwhile, from the start of the run.

@@ -8,8 +8,19 @@
 
 namespace forms::runvar {
 
-inline const rt::VarRef& oryginal() { static const rt::VarRef v("oryginal"); return v; }
-inline const rt::VarRef& same_xml() { static const rt::VarRef v("same_xml"); return v; }
+// A variable by name: its symbol interned once; declared as a private of
+// the newest frame (the run's).
+class Named : public rt::VarRef {
+public:
+    explicit Named(const char* name) : rt::VarRef(name), name_(name) {}
+    rt::Value& declare(rt::Value init = rt::Value()) const { return rt::vars().declarePrivate(name_, std::move(init)); }
+
+private:
+    const char* name_;
+};
+
+inline const Named& oryginal() { static const Named v("oryginal"); return v; }
+inline const Named& same_xml() { static const Named v("same_xml"); return v; }
 inline const rt::VarRef& pl_strony() { static const rt::VarRef v("pl_strony"); return v; }
 inline const rt::VarRef& pl_pytaj_nr() { static const rt::VarRef v("pl_pytaj_nr"); return v; }
 inline const rt::VarRef& ky_zakres() { static const rt::VarRef v("ky_zakres"); return v; }

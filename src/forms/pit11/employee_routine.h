@@ -69,6 +69,10 @@ struct RunState {
         else ownWarning_ = true;
     }
     bool warningPassed() const { return context ? context->warningPassed() : ownWarning_; }
+    // What the run's questions settled (outside a run: nothing).
+    bool original() const { return context && context->original; }
+    bool filesOnly() const { return context && context->filesOnly(); }
+    int year() const { return context ? context->year : 0; }
     std::string employeeWindow;  // `okno`: the routine's employee window
     int pdfChoice = 0;           // `wybor_pdf`: the answer to the continuous-PDF question
     bool naturalPayer = false;   // `_fizyk`

@@ -90,7 +90,7 @@ bool textPrint(EmployeeJob& job) {
                 std::string(rt::isBlank(cellText(cells::kPayerPeselFiller)) ? "Identyfikator podatkowy NIP 1)       "
                                                        : "Numer PESEL skl`adaja`cego             "));
     int page = firstPage(runvar::pl_strony().num(), 0);
-    if (runvar::same_xml().flag()) return true;
+    if (job.run().filesOnly()) return true;
     const bool own = family::screen::openPrintDevice() == nullptr;
     if (own && !(family::screen::chooseDevice() && family::screen::openDevice())) return true;
     struct Closer {
@@ -185,9 +185,9 @@ bool outputStage(EmployeeJob& job) {
         if (job.run().stopped()) {
             // The editions with a text print still file what was checked.
             const bool filed =
-                hasTextPrint && !runvar::oryginal().flag() && residenceDetermined(job) && makeDeclaration(job);
+                hasTextPrint && !job.run().original() && residenceDetermined(job) && makeDeclaration(job);
             if (!filed) passOver(job, PassOver::Stopped);
-        } else if (runvar::oryginal().flag()) {
+        } else if (job.run().original()) {
             // A form not printed is the run's record's, with why.
             zwrot = printOriginal(job);
         } else if (hasTextPrint) {

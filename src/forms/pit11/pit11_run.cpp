@@ -11,6 +11,7 @@
 #include "forms/common/annual_run.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
 #include "forms/pit11/employee_routine.h"
@@ -106,12 +107,12 @@ void payerPart(RunContext& context, RunState& run, const Pit11Edition& edition, 
 
 // After the dismissed-employees question: a text run may make the
 // e-declarations alone, and the zero-forms question where it comes late.
-void questionsBeforePurpose(const Pit11Edition& edition) {
-    if (edition.asksXmlOnly && edition.textPages > 0 && !rt::varBool("oryginal") && varNum("ky_zakres") != 4 &&
+void questionsBeforePurpose(RunContext& context, const Pit11Edition& edition) {
+    if (edition.asksXmlOnly && edition.textPages > 0 && !context.original && varNum("ky_zakres") != 4 &&
         varNum("pl_edekl") == 3 && askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
-        setVar("same_xml", true);
+        context.setFilesOnly(true);
     if (!edition.zeroQuestionFirst) {
-        const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && varBool("same_xml"));
+        const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && context.filesOnly());
         rt::vars().declarePrivate("czy_zerowe", zeroQuestion && askYesNo(false, edition.zeroQuestion));
     }
 }
@@ -151,12 +152,13 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std::function<void(bool czyKorekta)>& routine) {
     RunScope scope;
     RunState& run = scope.state();
+    FormRun form(edition.title, originalAsked(oryginal));
+    run.context = &form.context();
+    run.report = &form.report();
     const PayerCells payer = payerCells(edition);
     annual::AnnualSteps steps;
     steps.person = [&routine](RunContext&, bool k) { routine(k); };
     steps.atStart = [&](RunContext& context) {
-        run.context = &context;
-        run.report = &context.report();
         if (edition.zeroQuestionFirst) rt::vars().declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
         declareRunVariables(edition);
         if (!askContinuousPdf(context, edition, run)) context.stop();
@@ -164,14 +166,14 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std:
     steps.afterPayer = [&](RunContext& context, bool naturalPerson) {
         payerPart(context, run, edition, naturalPerson);
     };
-    steps.beforePurpose = [&](RunContext&) { questionsBeforePurpose(edition); };
+    steps.beforePurpose = [&](RunContext& context) { questionsBeforePurpose(context, edition); };
     steps.beforeWalk = [](RunContext&) { deviceEmphasis(); };
     steps.atExit = [&](RunContext&) {
         // `pl_org_pdf` back where answer 2 of the PDF question cleared it.
         if (!varBool("pl_org_pdf") && run.pdfChoice == 2) setVar("pl_org_pdf", true);
         family::screen::closeFamilyWindow(run.employeeWindow);
     };
-    annual::runAnnual(edition.title, skeletonColumns(edition, payer), steps, oryginal);
+    annual::runAnnual(form, skeletonColumns(edition, payer), steps);
 }
 
 }  // namespace forms::pit11

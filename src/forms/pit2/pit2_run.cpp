@@ -85,10 +85,10 @@ bool askFillingDate(rt::Value& date) {
 }  // namespace
 
 void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.runTitle);
+    FormRun form(e.runTitle, originalAsked(oryginalArg));
+    RunContext& context = form.context();
     auto& v = rt::vars();
-    const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
-    v.declarePrivate("oryginal", oryginal);
+    const bool oryginal = context.original;
     if (family::screen::refuseLockedEntry(2)) return;
     if (oryginal && varNum("p_lpt") != 10) {
         storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
@@ -102,8 +102,6 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     main.clearRelations();
     main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
 
-    RunContext& context = form.context();
-    context.original = oryginal;
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     declareDeviceVariables("rozlicz ");
     rt::Value dataWyp(systemDate());

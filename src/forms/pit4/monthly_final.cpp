@@ -91,7 +91,7 @@ void printTextPages(const MonthlyEdition& e) {
 void declarationOutput(const MonthlyRun& run) {
     const MonthlyEdition& e = run.edition;
     // A form or print file not written is the run's record's, with why.
-    if (run.oryginal) {
+    if (run.context.original) {
         printForm(e.formCode, e.title, std::nullopt, {e.payer.name});
         return;
     }
@@ -120,7 +120,7 @@ bool markerFileExists() {
 // copy in the export folder, the transfer offer.
 void proofOutput(const MonthlyRun& run, rt::Money due) {
     const MonthlyEdition& e = run.edition;
-    const rt::Date firstDay = rt::Date::fromYmd(run.year, run.month, 1);
+    const rt::Date firstDay = rt::Date::fromYmd(run.context.year, run.month, 1);
     const bool marker = markerFileExists();
     if (marker && askYesNo(false, "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?")) exportProof(dane(), firstDay);
     std::optional<std::string> copy;

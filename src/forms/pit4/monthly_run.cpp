@@ -80,13 +80,11 @@ rt::Money askPfron(const MonthlyEdition& e) {
 }  // namespace
 
 void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.title);
+    // The proof is always an original.
+    FormRun form(e.title, e.output == MonthlyOutput::Proof || originalAsked(oryginalArg));
     RunContext& context = form.context();
     auto& v = rt::vars();
     MonthlyRun run{e, context};
-    run.oryginal = e.output == MonthlyOutput::Proof || (oryginalArg.isLogical() && oryginalArg.asBool());
-    context.original = run.oryginal;
-    v.declarePrivate("oryginal", run.oryginal);
     v.declarePrivate("_mies", 0);
     v.declarePrivate("czy_algorytm", false);
 
@@ -113,10 +111,9 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
             if (!askMonth("Wybierz miesia`c archiwum danych pl`acowych", 5, 17, 61, archive)) return false;
             setVar("_mies", archive);
         }
-        family::screen::periodMonthYear(settlement, run.month, run.year);
-        c.year = run.year;
+        family::screen::periodMonthYear(settlement, run.month, c.year);
         setCell(2, family::strZer(run.month, 2));
-        setCell(3, padLeft(std::to_string(run.year), 4));
+        setCell(3, padLeft(std::to_string(c.year), 4));
         return true;
     };
     steps.beforeWalk = [&run, &e] {
@@ -142,7 +139,7 @@ void addCurrentEmployee(MonthlyRun& run) {
     areas.select(caller);
 
     EngineInUse engine;
-    const KeySet& keys = run.edition.keysByYear && run.year >= 2020 ? currentKeys() : olderKeys();
+    const KeySet& keys = run.edition.keysByYear && run.context.year >= 2020 ? currentKeys() : olderKeys();
     const bool grosze = addEmployee(run.sums, keys, run.edition.groszeWatched,
                                     [&engine, who = engine->employee()](std::string_view key) {
                                         return engine->kwota(who, key);

@@ -160,7 +160,7 @@ const db::FieldList& costsField() {
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& context) {
-    fillIdentificationCells();
+    fillIdentificationCells(context.original);
     if (!e.residence) {
         fillAddressWithoutResidence(residenceRulesOf(e));
         fillTaxpayerMarks();
@@ -473,7 +473,8 @@ const Pit40Edition& pit40Edition(int number) {
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     Countries countries;
     WrittenDifferences differences;
-    annual::runAnnual(e.runTitle, e.run,
+    FormRun form(e.runTitle, originalAsked(oryginal));
+    annual::runAnnual(form, e.run,
                       {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, countries, differences, stages); },
                        [&](RunContext& context) {
                            noTableNotice();
@@ -483,8 +484,7 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stage
                            countries.close();
                            // The walk's rows are in DANE_WE by now, or left out.
                            differences.tellLeftOut(context.report());
-                       }},
-                      oryginal);
+                       }});
 }
 
 }  // namespace forms::pit40

@@ -89,7 +89,7 @@ void finalStep(Pit4rRun& run) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;
     }
-    if (run.oryginal) {
+    if (run.context.original) {
         employerOfficialForm(e.formCode, e.title, static_cast<size_t>(e.cells) + 1);
         return;
     }

@@ -46,7 +46,7 @@ void declarationStep(Pit8arRun& run) {
         return;
     }
     if (run.context.stopped()) return;
-    if (run.oryginal) {
+    if (run.context.original) {
         employerOfficialForm(e.formCode, e.title, e.cells + 1);
         return;
     }

@@ -24,12 +24,11 @@ constexpr size_t kCorrectionKind = 452;  // 08..10
 constexpr size_t kCovid = 453;           // 09, 10: the six 2020 months
 }  // namespace cell
 
-// What one run keeps for its routines besides the variables they read by
-// name (`dane`, `same_xml`, `_kod_us`).
+// What one run keeps for its routines besides its context (what its
+// questions settled) and the box vector `dane`.
 struct Pit8arRun {
     const Pit8arEdition& edition;
     RunContext& context;
-    bool oryginal = false;
     MonthlyRows months = newRows();
 };
 

@@ -69,9 +69,9 @@ void kindCells(const OtherIncome& k) {
 
 // The taxpayer's cells 17 to 33 and 120 to 122; the address always as a
 // Polish one, whatever the country code.
-void taxpayerCells() {
+void taxpayerCells(bool original) {
     // The PESEL, or the NIP where there is none; with neither no form.
-    fillIdentificationCells();
+    fillIdentificationCells(original);
     // The country code still goes to the declaration as the register has it.
     fillAddressWithoutResidence({.polishCodeWithoutResidence = false});
     fillTaxpayerMarks();
@@ -137,7 +137,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
     setVar("_kod_us", std::string(office.text(1)));
     setCell(kPurpose, tick(korekta ? 2 : 1));
     if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
-    taxpayerCells();
+    taxpayerCells(context.original);
     taxChainCells(*engine);
     static const db::FieldList costs("main_2", {"koszty"});
     fillCostOption(static_cast<int>(costs.number(0)));
@@ -168,9 +168,9 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
     auto prepareBlank = [&e](RunContext& context) {
         if (context.original) family::screen::prepareDeclaration(e.formCode);
     };
-    annual::runAnnual(e.runTitle, e.run,
-                      {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}},
-                      oryginal);
+    FormRun form(e.runTitle, originalAsked(oryginal));
+    annual::runAnnual(form, e.run,
+                      {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}});
 }
 
 }  // namespace forms::pit8c
