@@ -171,10 +171,6 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     RunContext& context = form.context();
     auto& v = rt::vars();
     const bool oryginal = context.original;
-    for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
-    // The three lines of a correction's justification.
-    rt::Value blankLine(std::string(60, ' '));
-    v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
     context.setFilesOnly(e.sameXml);
     v.declarePrivate("edekl_none_told", false);
     if (!originalsPossible(oryginal)) return;
@@ -234,7 +230,7 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     if (lastKey() == kEsc) korekta = false;
     else if (korekta && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        declaration::editBoxedValues(e.justificationTitle, labels, v.get("tabed"));
+        declaration::editBoxedValues(e.justificationTitle, labels, context.justification);
     }
     // Esc at the purpose or at the justification.
     if (e.escAtPurposeAsksStop && lastKey() == kEsc && askYesNo(false, kStopAllQuestion)) context.stop();

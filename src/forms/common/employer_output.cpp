@@ -45,8 +45,9 @@ void employerOfficialForm(const std::string& code, const std::string& storedTitl
     setVar("pl_wyd_org", before);
 }
 
-void employerTextPrint(RunReport& report, const std::string& code, const char* chooserTitle, int pages,
+void employerTextPrint(RunContext& context, const std::string& code, const char* chooserTitle, int pages,
                        bool justification) {
+    RunReport& report = context.report();
     family::screen::DeviceScope own;
     const size_t failed = report.files().failures().size();
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) {
@@ -56,11 +57,9 @@ void employerTextPrint(RunReport& report, const std::string& code, const char* c
         return;
     }
     printPages(code, chooserTitle, pages);
-    if (justification) {
-        rt::Value* tabed1 = rt::vars().find("tabed1");
+    if (justification)
         declaration::uzasKor1(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
-                              tabed1 ? *tabed1 : rt::Value());
-    }
+                              context.justification);
     own.close();
 }
 

@@ -20,7 +20,7 @@ bool askEmployerPurpose(RunContext& context, bool justification, size_t correcti
     setCell(4, tick(purpose));
     if (purpose == 2 && justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        declaration::editBoxedValues("Uzasadnienie przyczyn korekty", labels, rt::vars().get("tabed1"));
+        declaration::editBoxedValues("Uzasadnienie przyczyn korekty", labels, context.justification);
     }
     if (purpose == 2 && correctionKindCell != 0) {
         const int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});

@@ -4,6 +4,7 @@
 #include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
 #include "rt/datefmt.h"
 #include "rt/text.h"
@@ -26,7 +27,7 @@ void fillAddress(const PayerCells& c, const char* alias) {
 }
 
 // The tax office of the payer's record, its name into `cell` and its code
-// into `_kod_us` (both empty when SKARBOWY has no such office).
+// into the run's office code (both empty when SKARBOWY has no such office).
 void fillOffice(size_t cell, const char* alias) {
     db::Table* office = db::areas().find("skarbowy");
     bool found = false;
@@ -36,7 +37,7 @@ void fillOffice(size_t cell, const char* alias) {
         found = office->seek(field(alias, "skarbowy"), false);
     }
     setCell(cell, found ? fieldTrim("skarbowy", "nazwa") : std::string());
-    setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
+    if (RunContext* run = currentRun()) run->officeCode = found ? fieldText("skarbowy", "kod_urzedu") : std::string();
 }
 
 void signerCell(size_t cell, const char* var) {
@@ -87,10 +88,6 @@ std::string plantLongName(BlankSecondLine blank) {
 
 std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     const char* from = naturalPerson ? "podatnik" : "zaklad";
-    if (c.countryVar) {
-        const std::string kraj = fieldTrim(from, "kod_kraju");
-        setVar(c.countryVar, kraj.empty() ? std::string("PL") : kraj);
-    }
     setCell(c.kind, tick(naturalPerson ? 2 : 1));
     const std::string regon = c.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
     if (naturalPerson) {

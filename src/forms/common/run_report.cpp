@@ -311,7 +311,10 @@ void RunReport::show(const std::string& storedTitle) const {
     family::screen::showLines(lines(), storedTitle + " - podsumowanie");
 }
 
-RunContext::RunContext(std::string storedTitle) : title_(std::move(storedTitle)) {}
+RunContext::RunContext(std::string storedTitle) : title_(std::move(storedTitle)) {
+    const rt::Value blankLine(std::string(60, ' '));
+    justification = rt::Value::array({blankLine, blankLine, blankLine});
+}
 
 void RunContext::setFilesOnly(bool filesOnly) {
     filesOnly_ = filesOnly;

@@ -144,6 +144,15 @@ public:
     bool filesOnly() const { return filesOnly_; }
     void setFilesOnly(bool filesOnly);
 
+    // What the run settles for its e-declarations, which their builders
+    // read (the writer calls them back, with the run in progress,
+    // currentRun()):
+    std::string officeCode;       // the tax office's code: the payer's, or that of the person at hand
+    std::string taxpayerCountry;  // the country code of the address of the person at hand
+    // The correction's justification the clerk typed: three lines of 60
+    // characters, blank until typed.
+    rt::Value justification;
+
     // The stop of the run, asked for by the clerk or forced by what cannot
     // go on: the walk ends before its next employee, and the report says
     // the run was stopped.

@@ -36,10 +36,7 @@ inline const rt::VarRef& pl_stanowisko() { static const rt::VarRef v("pl_stanowi
 inline const rt::VarRef& pl_up_imie() { static const rt::VarRef v("pl_up_imie"); return v; }
 inline const rt::VarRef& pl_up_nazwisko() { static const rt::VarRef v("pl_up_nazwisko"); return v; }
 inline const rt::VarRef& pl_up_stanowisko() { static const rt::VarRef v("pl_up_stanowisko"); return v; }
-inline const rt::VarRef& kod_us() { static const rt::VarRef v("_kod_us"); return v; }
-inline const rt::VarRef& pod_kod_kraju() { static const rt::VarRef v("pod_kod_kraju"); return v; }
 inline const rt::VarRef& kod_r() { static const rt::VarRef v("kod_r"); return v; }
-inline const rt::VarRef& tabed() { static const rt::VarRef v("tabed"); return v; }
 inline const rt::VarRef& pl_tabela() { static const rt::VarRef v("pl_tabela"); return v; }
 inline const rt::VarRef& pl_edekl() { static const rt::VarRef v("pl_edekl"); return v; }
 inline const rt::VarRef& dane() { static const rt::VarRef v("dane"); return v; }

@@ -289,7 +289,7 @@ void boxAmountsStage(EmployeeJob& job) {
 
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     setCell(d, cells::kTaxOffice, std::string(office.trimmed(0)));
-    runvar::kod_us().set(std::string(office.text(1)));
+    if (RunContext* run = job.run().context) run->officeCode = std::string(office.text(1));
     setCell(d, cells::kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 

@@ -121,8 +121,9 @@ bool textPrint(EmployeeJob& job) {
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
     // A correction's justification, on a page of its own after the form.
-    if (ed.justification) declaration::uzasKor(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
-                             rt::vars().get("tabed"));
+    if (ed.justification && job.run().context)
+        declaration::uzasKor(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
+                             job.run().context->justification);
     return true;
 }
 

@@ -198,7 +198,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
 
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     family::cellOf(d, kTaxOffice).setText(office.trimmed(0));
-    runvar::kod_us().set(std::string(office.text(1)));
+    if (RunContext* run = job.run().context) run->officeCode = std::string(office.text(1));
     setCell(d, kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 

@@ -183,9 +183,9 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& cont
 
 // The employee's checks: a resident living in Poland (or every taxpayer,
 // where the edition says so) gives the whole Polish address.
-PersonChecks employeeChecks(const Pit40Edition& e) {
+PersonChecks employeeChecks(const Pit40Edition& e, const RunContext& context) {
     return personChecks(e.fullAddressAlways ||
-                            (residenceOf() == Residence::Unlimited && runvar::pod_kod_kraju().text() == "PL"),
+                            (residenceOf() == Residence::Unlimited && context.taxpayerCountry == "PL"),
                         e.identifierRequired);
 }
 
@@ -232,17 +232,16 @@ bool printTextPages(const Pit40Edition& e) {
 // The text print goes to the device the run opened; under the family's
 // picker the run opens none, so the print opens its own for the pages and
 // closes it however the print ends.  false when no device could be had.
-bool textPrint(const Pit40Edition& e) {
+bool textPrint(const Pit40Edition& e, const RunContext& context) {
     family::screen::DeviceScope own;
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return false;
     setCell(kIdentifier, identifierLabel(e) + cellText(kIdentifier) + "         .");
     printTextPages(e);
     if (e.run.justification) {
         // The person's line is made only when a justification is printed.
-        const rt::Value* tabed = runvar::tabed().find();
-        if (!tabed) tabed = &rt::vars().get("tabed");  // none: the error it gives
-        if (declaration::justificationGiven(*tabed))
-            declaration::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), *tabed);
+        const rt::Value& lines = context.justification;
+        if (declaration::justificationGiven(lines))
+            declaration::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), lines);
     }
     own.close();
     return true;
@@ -334,7 +333,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
         static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
         CellWriter w;
         w.text(kTaxOffice, office.trimmed(0));
-        runvar::kod_us().set(rt::Value(std::string(office.text(1))));
+        context.officeCode = std::string(office.text(1));
         w.tick(kPurpose, korekta ? 2 : 1);
     }
 
@@ -371,7 +370,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     fillAmountCells(in, r, costOption);
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc) askStop(context, kStopQuestion);
-    const PersonChecks checks = employeeChecks(e);
+    const PersonChecks checks = employeeChecks(e, context);
     const bool checksPassed = checks.passed();
     clock.to(&RunStages::taxpayer);
     if (!checksPassed) askStopAfterFailedChecks(context);
@@ -391,7 +390,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     } else {
         const size_t failed = report.files().failures().size();
         try {
-            formMade = textPrint(e);
+            formMade = textPrint(e, context);
         } catch (const rt::Break&) {
             // The user stopped the run at the page chooser: this
             // employee's difference is not written, as the report says.

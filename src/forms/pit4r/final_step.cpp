@@ -93,7 +93,7 @@ void finalStep(Pit4rRun& run) {
         employerOfficialForm(e.formCode, e.title, static_cast<size_t>(e.cells) + 1);
         return;
     }
-    if (e.textPrint) employerTextPrint(report, e.formCode, "Deklaracja PIT-4R", 4, e.justification);
+    if (e.textPrint) employerTextPrint(run.context, e.formCode, "Deklaracja PIT-4R", 4, e.justification);
     employerEDeclaration(report, "PIT-4R", e.number);
 }
 

@@ -59,9 +59,6 @@ void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     auto& v = rt::vars();
     Pit4rRun run{e, context};
     v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("_kod_us");
-    rt::Value blankLine(std::string(60, ' '));
-    if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
 
     EmployerRun skeleton{.formCode = e.formCode,
                          .cells = static_cast<size_t>(e.cells),

@@ -41,7 +41,7 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
         if (!flag.empty()) s.elem("P_" + std::to_string(159 + i), secondChar(flag), 1, kBlock);
     }
     s.up();
-    if (e.justificationAttachment) justificationAttachment(s, "tabed1");
+    if (e.justificationAttachment) justificationAttachment(s);
     s.up();
     return s.ok;
 }

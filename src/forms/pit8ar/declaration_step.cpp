@@ -50,7 +50,7 @@ void declarationStep(Pit8arRun& run) {
         employerOfficialForm(e.formCode, e.title, e.cells + 1);
         return;
     }
-    if (e.textPages > 0) employerTextPrint(report, e.formCode, "Deklaracja PIT-8AR", e.textPages, e.justification);
+    if (e.textPages > 0) employerTextPrint(run.context, e.formCode, "Deklaracja PIT-8AR", e.textPages, e.justification);
     employerEDeclaration(report, "PIT-8AR", e.number);
 }
 

@@ -51,10 +51,7 @@ void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     RunContext& context = form.context();
     auto& v = rt::vars();
     Pit8arRun run{e, context};
-    v.declarePrivate("_kod_us");
     v.declarePrivate("czy_algorytm", true);
-    rt::Value blankLine(std::string(60, ' '));
-    v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
     v.declarePrivate("_mies", 0);
 
     EmployerRun skeleton{.formCode = e.formCode,

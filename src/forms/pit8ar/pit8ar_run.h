@@ -44,8 +44,8 @@ void runPit8ar(const Pit8arEdition& edition, const rt::Value& oryginal);
 // remuneration (with its hand entry), the stop question, and the output.
 void declarationStep(Pit8arRun& run);
 
-// EDP8AR_07 ... EDP8AR_10: the declaration's content from the run's `dane`
-// and `_kod_us`; false after the first failure.
+// EDP8AR_07 ... EDP8AR_10: the declaration's content from the run's `dane`,
+// office code and justification; false after the first failure.
 bool buildDeclaration(const Pit8arEdition& edition, const std::string& formType);
 
 // PIT8AR07..10 (the menu's runs) and EDP8AR_07..10 (the writer's builders).

@@ -134,7 +134,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
     kindCells(kinds);
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     setCell(kTaxOffice, std::string(office.trimmed(0)));
-    setVar("_kod_us", std::string(office.text(1)));
+    context.officeCode = std::string(office.text(1));
     setCell(kPurpose, tick(korekta ? 2 : 1));
     if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
     taxpayerCells(context.original);
