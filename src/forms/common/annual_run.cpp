@@ -51,17 +51,17 @@ int askYear(const AnnualRun& e) {
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
-// The information number, 1 to 99 (`nr_info`, 1 unless the clerk typed
-// another); false after Esc.
-bool askInfoNumber() {
-    rt::Value number = rt::vars().get("nr_info");
+// The information number, 1 to 99 (1 unless the clerk types another);
+// false after Esc.
+bool askInfoNumber(int& infoNumber) {
+    rt::Value number(infoNumber);
     if (!askNumberInWindow("Wprowadz` dane", "Numer informacji (1-99): ", number, "nr_info", "99", [](double n) {
             if (n > 0 && n < 100) return true;
             storedMessage(lines({"Numer informacji to liczba od 1 do 99."}));
             return false;
         }))
         return false;
-    setVar("nr_info", number);
+    infoNumber = number.isNumber() ? static_cast<int>(number.asNum()) : 0;
     return true;
 }
 
@@ -172,7 +172,6 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     auto& v = rt::vars();
     const bool oryginal = context.original;
     context.setFilesOnly(e.sameXml);
-    v.declarePrivate("edekl_none_told", false);
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
     const RunTables& tables = !e.writesDifferences   ? kInformationTables
@@ -185,32 +184,27 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     };
     relateEmployeesToTaxData();
     if (e.clerksEmployeeOrder) db::areas().cur().setOrder(varBool("kav_alfa") ? 2 : 1);
-    if (e.writesDifferences)
-        v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
     v.declarePrivate("czy_algorytm", true);
     declareDeviceVariables(e.printFile);
     if (steps.atStart) steps.atStart(context);
     if (context.stopped()) return leave();
 
-    if (e.infoNumberCell) v.declarePrivate("nr_info", 1);
+    int infoNumber = 1;
     if (e.ownerWarnedOfWorkingYear && workingYear() != 0) warnOfOwnerBefore(workingYear());
     const int year = askYear(e);
-    if (year < 0 || (e.infoNumberCell && !askInfoNumber())) {
+    if (year < 0 || (e.infoNumberCell && !askInfoNumber(infoNumber))) {
         leave();
         if (e.givingUpReleasesFunctionTables) family::releaseFunctionTables();
         return;
     }
-    v.declarePrivate("rok_ud", year);
     context.year = year;
     // An edition whose owner warning came before the year warns no more.
     const bool fizyk = e.ownerWarnedOfWorkingYear ? !payerIsCompany(year) : payerIsNaturalPerson(year);
     v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
     setCell(cells::kYear, padLeft(std::to_string(year), 4));
     if (e.infoNumberCell)
-        setCell(e.infoNumberCell, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
+        setCell(e.infoNumberCell, padLeft(std::to_string(infoNumber), 2));
     fillPayerCells(e.payer ? *e.payer : payerCells(e), fizyk);
-    v.declarePrivate("rok_b", padLeft(std::to_string(year + 1), 4) + " r.");
-    v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
 
     if (e.payerAddressCheck &&
         !declaration::checkDeclarationCells(

@@ -156,11 +156,10 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     const OldKeyLayout& layout = *job.edition->oldKeys;
     job.area = db::areas().current();
     if (job.edition->incomePeriod) incomePeriod(job);
-    else setCell(kYear, padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4));
+    else setCell(kYear, padLeft(std::to_string(job.run().year()), 4));
 
     job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;
-    publishAmounts(a, static_cast<int>(layout.rows.size()));
     warnAboutGrosze(job.run(), a);
 
     // Every cell below is of the one vector, found once.

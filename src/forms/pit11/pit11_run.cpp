@@ -58,20 +58,6 @@ annual::AnnualRun skeletonColumns(const Pit11Edition& e, const PayerCells& payer
             .givingUpReleasesFunctionTables = true};
 }
 
-// The variables the routine, its amounts and the family read by name.
-void declareRunVariables(const Pit11Edition& edition) {
-    auto& v = rt::vars();
-    v.declarePrivate("ile_poz", edition.rows);
-    for (const char* name : {"koszty", "przychod", "dochod", "doch_zwol", "zaliczka"})
-        v.declarePrivate(name, rt::Value::array(static_cast<size_t>(edition.rows)));
-    for (const char* name : {"k_oszty", "p_rzychod", "z_aliczka", "d_ochzwol"}) v.declarePrivate(name, 0);
-    for (const char* name : {"spolecz", "spolecz26", "zdr_p_o", "zdr_p_o26", "przy_zw", "przy_zwsty", "przy_zwP86",
-                             "przy_zwP87", "przy_zwP88", "t_sklad_al"})
-        v.declarePrivate(name);
-    v.declarePrivate("rodzaj_F", rt::Value::array(3));
-    v.declarePrivate("przych_F", rt::Value::array(3));
-}
-
 // The continuous-PDF question of an original run while `pl_org_pdf` is
 // set: go on into PDF files, print single originals without them for
 // this run, or stop.  false when the clerk stops.
@@ -100,27 +86,27 @@ void payerPart(RunContext& context, RunState& run, const Pit11Edition& edition, 
         const size_t name = payerCells(edition).name;
         setCell(name, cellText(name) + ", " + fieldTrim("podatnik", "pesel"));
     }
-    rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, annual::kStopAllQuestion)) context.stop();
     if (!context.stopped()) shell::params::iniZnaki(varBool("p_graf"));
 }
 
 // After the dismissed-employees question: a text run may make the
 // e-declarations alone, and the zero-forms question where it comes late.
-void questionsBeforePurpose(RunContext& context, const Pit11Edition& edition) {
+void questionsBeforePurpose(RunContext& context, RunState& run, const Pit11Edition& edition) {
     if (edition.asksXmlOnly && edition.textPages > 0 && !context.original && varNum("ky_zakres") != 4 &&
         varNum("pl_edekl") == 3 && askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
         context.setFilesOnly(true);
     if (!edition.zeroQuestionFirst) {
         const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && context.filesOnly());
-        rt::vars().declarePrivate("czy_zerowe", zeroQuestion && askYesNo(false, edition.zeroQuestion));
+        run.zeroForms = zeroQuestion && askYesNo(false, edition.zeroQuestion);
     }
 }
 
-// The emphasis texts of the text device (empty on any other).
+// The emphasis texts of the text device (empty on any other), which the
+// cost-option section of a text print reads.
 void deviceEmphasis() {
     const double kind = varNum("urzadzenie");
-    for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) {
+    for (const char* name : {"s_on", "s_off"}) {
         rt::Value* dev = rt::vars().find(std::string("dev_") + name);
         setVar(name, (kind == 2 || kind == 3) && dev && dev->isText() ? *dev : rt::Value(std::string()));
     }
@@ -159,14 +145,13 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std:
     annual::AnnualSteps steps;
     steps.person = [&routine](RunContext&, bool k) { routine(k); };
     steps.atStart = [&](RunContext& context) {
-        if (edition.zeroQuestionFirst) rt::vars().declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
-        declareRunVariables(edition);
+        if (edition.zeroQuestionFirst) run.zeroForms = askYesNo(false, edition.zeroQuestion);
         if (!askContinuousPdf(context, edition, run)) context.stop();
     };
     steps.afterPayer = [&](RunContext& context, bool naturalPerson) {
         payerPart(context, run, edition, naturalPerson);
     };
-    steps.beforePurpose = [&](RunContext& context) { questionsBeforePurpose(context, edition); };
+    steps.beforePurpose = [&](RunContext& context) { questionsBeforePurpose(context, run, edition); };
     steps.beforeWalk = [](RunContext&) { deviceEmphasis(); };
     steps.atExit = [&](RunContext&) {
         // `pl_org_pdf` back where answer 2 of the PDF question cleared it.

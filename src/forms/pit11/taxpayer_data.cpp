@@ -50,7 +50,7 @@ void closeWindow(const EmployeeJob& job) {
 // The all-zero skip: an employee with no amount on the form, in a run
 // that makes no forms for zero amounts.  The routine then returns true.
 bool skippedAsAllZero(EmployeeJob& job) {
-    if (runvar::czy_zerowe().flag() || !carriesNoAmount(job.amounts)) return false;
+    if (job.run().zeroForms || !carriesNoAmount(job.amounts)) return false;
     if (job.edition->zeroFormsMessage && !job.run().filesOnly())
         storedMessage(lines({"Wszystkie kwoty zerowe!"}), 0, 0);
     passOver(job, PassOver::AllZero);

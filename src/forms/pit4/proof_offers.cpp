@@ -60,16 +60,7 @@ family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, 
 }
 
 void transferOrder(rt::Money amount, rt::Date date, bool spolka, const std::string& mp, const std::string& rok) {
-    // The printer reads the amount and its form by name, as the family's
-    // other callers hand them over.
-    rt::PrivateFrame frame;
-    auto& v = rt::vars();
-    v.declarePrivate("_wplata", amount.toDouble());
-    v.declarePrivate("rr_przelew", varNum("pl_przelkw", 1));
-    v.declarePrivate("rr_przel5e", 1);
-    v.declarePrivate("rr_pl_kas", 0);
-    v.declarePrivate("wybor", 4);
-    v.declarePrivate("_dokument", std::string());
+    // The printer is handed the amount and its form with the order.
     if (!family::screen::prepareOriginator()) return;
     family::screen::printTransferOrder(transferOrderFor(amount, date, spolka, mp, rok));
 }

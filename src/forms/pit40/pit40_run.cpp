@@ -247,9 +247,27 @@ bool textPrint(const Pit40Edition& e, const RunContext& context) {
     return true;
 }
 
+// What a run keeps for its employees besides its context.
+struct Pit40Run {
+    Countries countries;
+    WrittenDifferences differences;
+    // The payroll item the annual differences are written as (`pl_roznica`
+    // at the run's start, two blanks when there is none; blank: none).
+    std::string differenceItem;
+    // The clerk was told that the edition makes no e-declaration.
+    bool toldNoDeclaration = false;
+};
+
+// The payroll item of the annual difference as the parameters hold it.
+std::string chosenDifferenceItem() {
+    const rt::Value* item = rt::vars().find("pl_roznica");
+    if (!item) return "  ";
+    return item->isText() ? item->asText() : std::string();
+}
+
 // The electronic declaration when `pl_edekl` asks for it.  An edition
 // without one tells the user so the first time in the run he asks for it.
-void makeDeclaration(const Pit40Edition& e, RunReport& report) {
+void makeDeclaration(const Pit40Edition& e, RunReport& report, Pit40Run& run) {
     if (!declarationWanted(report, true)) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kPayerName, d.back());
@@ -257,10 +275,10 @@ void makeDeclaration(const Pit40Edition& e, RunReport& report) {
     if (e.declarationIdentificationCodes) fillDeclarationIdentification(residenceRulesOf(e));
     if (e.declaration()) {
         writeDeclaration(&report, "PIT-40", e.number, true);
-    } else if (!varBool("edekl_none_told")) {
+    } else if (!run.toldNoDeclaration) {
         storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r " + std::to_string(e.number) + ")",
                              "Dla tego wzoru e-deklaracja nie jest tworzona."}));
-        setVar("edekl_none_told", true);
+        run.toldNoDeclaration = true;
     }
 }
 
@@ -286,8 +304,7 @@ private:
 
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, Countries& countries,
-                     WrittenDifferences& differences, RunStages* stages) {
+void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, Pit40Run& run, RunStages* stages) {
     RunReport& report = context.report();
     db::AreaGuard keepArea;
     EmployeeLock employee;
@@ -357,9 +374,9 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     }
     clock.to(nullptr);
 
-    if (!taxpayerCells(e, countries, context)) {
+    if (!taxpayerCells(e, run.countries, context)) {
         report.passOver(PassOver::NoForm, kNoCountryDictionary);
-        if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
+        if (!rt::isBlank(run.differenceItem)) report.passOver(PassOver::DifferenceNotWritten);
         return;
     }
     const bool residenceKnown = !e.residence || !cellText(kResidence).empty();
@@ -396,13 +413,13 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
             // employee's difference is not written, as the report says.
             window.reset();
             report.passOver(PassOver::Stopped);
-            if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
+            if (!rt::isBlank(run.differenceItem)) report.passOver(PassOver::DifferenceNotWritten);
             throw;
         }
         // A print file the system refused is the record's, with why.
         if (!formMade && report.files().failures().size() == failed)
             report.passOver(PassOver::NoForm, "brak urza`dzenia wydruku");
-        makeDeclaration(e, report);
+        makeDeclaration(e, report, run);
     }
     clock.to(&RunStages::output);
 
@@ -410,10 +427,10 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     // when the run stops after him; one whose checks failed, whose form
     // was refused or whose tax could not be computed gets none (his entry
     // in the report says why; a write refused says its own).
-    const WriteBack written = writeDifference({runvar::kod_r().text(), std::string(mainFields.text(2)), r.difference,
+    const WriteBack written = writeDifference({run.differenceItem, std::string(mainFields.text(2)), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
     clock.to(&RunStages::writeBack);
-    if (written == WriteBack::Written) differences.written(std::string(mainFields.text(2)));
+    if (written == WriteBack::Written) run.differences.written(std::string(mainFields.text(2)));
     else if (written == WriteBack::Failed || written == WriteBack::TooWide)
         report.passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty())
@@ -440,8 +457,8 @@ void noTableNotice() {
 // Once at the start of a run: without a payroll item for the annual
 // difference no difference is written into DANE_WE (the report says so
 // again at the end).
-void noItemNotice(RunReport& report) {
-    if (!rt::isBlank(runvar::kod_r().text())) return;
+void noItemNotice(RunReport& report, const Pit40Run& run) {
+    if (!rt::isBlank(run.differenceItem)) return;
     storedMessage(lines({"Nie podl`a`czono skl`adnika pl`acowego ro`x`nicy rocznego rozliczenia:",
                          "ro`x`nice podatku nie zostana` zapisane w DANE_WE.",
                          "Skl`adnik nalex`y podl`a`czyc` za pomoca` funkcji",
@@ -470,19 +487,19 @@ const Pit40Edition& pit40Edition(int number) {
 }
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
-    Countries countries;
-    WrittenDifferences differences;
+    Pit40Run run;
     FormRun form(e.runTitle, originalAsked(oryginal));
     annual::runAnnual(form, e.run,
-                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, countries, differences, stages); },
+                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, run, stages); },
                        [&](RunContext& context) {
+                           run.differenceItem = chosenDifferenceItem();
                            noTableNotice();
-                           noItemNotice(context.report());
+                           noItemNotice(context.report(), run);
                        },
                        [&](RunContext& context) {
-                           countries.close();
+                           run.countries.close();
                            // The walk's rows are in DANE_WE by now, or left out.
-                           differences.tellLeftOut(context.report());
+                           run.differences.tellLeftOut(context.report());
                        }});
 }
 
