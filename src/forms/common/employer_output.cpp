@@ -10,6 +10,7 @@
 #include "forms/common/employer_payer.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/vars.h"
 
@@ -22,11 +23,11 @@ void printPages(const std::string& code, const char* chooserTitle, int pages) {
     if (family::screen::printDropped()) return;
     int page = 1;
     while (page <= pages) {
-        if (varBool("pl_pytaj_nr") && family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)
+        if (runvar::pl_pytaj_nr().flag() && family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)
             return;
         printTemplatePage(code, page);
         ++page;
-        if (page > pages && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?"))
+        if (page > pages && runvar::pl_pytaj_nr().flag() && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?"))
             page = 1;
     }
 }
@@ -38,11 +39,11 @@ void declarationNotMade(RunReport& report, const std::string& why) {
 }
 
 void employerOfficialForm(const std::string& code, const std::string& storedTitle, size_t longNameCell) {
-    const bool before = varBool("pl_wyd_org");
+    const bool before = runvar::pl_wyd_org().flag();
     setCell(employer_cell::kPayerNip, removeHyphens(cellText(employer_cell::kPayerNip)));
-    setVar("pl_wyd_org", true);
+    runvar::pl_wyd_org().set(true);
     printForm(code, storedTitle, std::nullopt, {employer_cell::kPayerName, longNameCell});
-    setVar("pl_wyd_org", before);
+    runvar::pl_wyd_org().set(before);
 }
 
 void employerTextPrint(RunContext& context, const std::string& code, const char* chooserTitle, int pages,

@@ -76,6 +76,7 @@ struct RunState {
     int extraData = 0;           // `sposob`: 1 the foreign contributions are asked for, 2 not
     int colourSet = 0;           // `kolor`: the colour set before the employee window's
     bool zeroForms = false;      // `czy_zerowe`: forms are made for all amounts zero too
+    int infoNumber = 1;          // `nr_info`: the information's number, 1 to 99
     // The country dictionary and the names found in it so far.
     annual::Countries countries{"s"};
 

@@ -32,7 +32,7 @@ namespace {
 constexpr std::initializer_list<size_t> kNameCells = {cells::kPayerName, cells::kLongName};
 
 int printOriginal(EmployeeJob& job) {
-    setVar("pl_wyd_org", true);
+    runvar::pl_wyd_org().set(true);
     const Pit11Edition& ed = *job.edition;
     // The NIPs go into boxes of one digit each: the payer's, and the
     // employee's where the form has no identification line.

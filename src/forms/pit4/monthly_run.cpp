@@ -25,6 +25,7 @@
 #include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/path.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -83,10 +84,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     // The proof is always an original.
     FormRun form(e.title, e.output == MonthlyOutput::Proof || originalAsked(oryginalArg));
     RunContext& context = form.context();
-    auto& v = rt::vars();
     MonthlyRun run{e, context};
-    v.declarePrivate("_mies", 0);
-    v.declarePrivate("czy_algorytm", false);
 
     EmployerRun skeleton{.formCode = e.formCode,
                          .cells = e.cells,
@@ -102,14 +100,14 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     // archive month; cells 2 and 3 the month and the year.
     steps.askPeriod = [&run](RunContext& c) {
         const bool fromAlgorithms =
-            varBool("pl_czy_alg") && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
-        setVar("czy_algorytm", fromAlgorithms);
+            runvar::pl_czy_alg().flag() && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
+        runvar::czy_algorytm().set(fromAlgorithms);
         int settlement = 0;
         if (!askMonth("Wybierz miesia`c rozliczeniowy", 5, 23, 55, settlement)) return false;
         if (!fromAlgorithms) {
             int archive = 0;
             if (!askMonth("Wybierz miesia`c archiwum danych pl`acowych", 5, 17, 61, archive)) return false;
-            setVar("_mies", archive);
+            runvar::mies().set(archive);
         }
         family::screen::periodMonthYear(settlement, run.month, c.year);
         setCell(2, family::strZer(run.month, 2));

@@ -15,6 +15,7 @@
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/lock_check.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
@@ -192,7 +193,7 @@ PersonChecks employeeChecks(const Pit40Edition& e, const RunContext& context) {
 // DRUKUJ_DEKLARACJE for the employee: the identifiers without dashes.
 // false when no form came out (no layout, or it could not be drawn).
 bool printOfficial(const Pit40Edition& e) {
-    if (e.officialBlankAlways) setVar("pl_wyd_org", true);
+    if (e.officialBlankAlways) runvar::pl_wyd_org().set(true);
     setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
     setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
     const int result = printForm(e.formCode, e.title, std::nullopt, {kPayerName, e.run.boxes + 1});
@@ -215,7 +216,7 @@ std::string identifierLabel(const Pit40Edition& e) {
 // that will not be written asks nothing.
 bool printTextPages(const Pit40Edition& e) {
     if (family::screen::printDropped()) return true;
-    const rt::VarRef& askPage = runvar::pl_pytaj_nr();
+    const runvar::Named& askPage = runvar::pl_pytaj_nr();
     int page = 1;
     while (page < 4) {
         if (askPage.flag() && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
@@ -260,7 +261,7 @@ struct Pit40Run {
 
 // The payroll item of the annual difference as the parameters hold it.
 std::string chosenDifferenceItem() {
-    const rt::Value* item = rt::vars().find("pl_roznica");
+    const rt::Value* item = runvar::pl_roznica().find();
     if (!item) return "  ";
     return item->isText() ? item->asText() : std::string();
 }
@@ -443,7 +444,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, P
 // with a taxed base gets a form or a difference.
 void noTableNotice() {
     if (chosenTaxTable()) return;
-    const std::string table = rt::trim(varText("pl_tabela"));
+    const std::string table = rt::trim(runvar::pl_tabela().text());
     const char* noForm = "Pracownik z dochodem do opodatkowania nie otrzyma deklaracji.";
     if (table.empty())
         storedMessage(lines({"Nie wskazano tabeli podatku dochodowego. Nalex`y ja` okres`lic`",
@@ -487,6 +488,7 @@ const Pit40Edition& pit40Edition(int number) {
 }
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
+    if (family::screen::refuseLockedEntry(2)) return;
     Pit40Run run;
     FormRun form(e.runTitle, originalAsked(oryginal));
     annual::runAnnual(form, e.run,

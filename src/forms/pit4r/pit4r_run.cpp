@@ -56,9 +56,7 @@ PayerCells payerCells(const Pit4rEdition& e) {
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.title, originalAsked(oryginalArg));
     RunContext& context = form.context();
-    auto& v = rt::vars();
     Pit4rRun run{e, context};
-    v.declarePrivate("czy_algorytm", true);
 
     EmployerRun skeleton{.formCode = e.formCode,
                          .cells = static_cast<size_t>(e.cells),

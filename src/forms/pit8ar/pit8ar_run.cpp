@@ -49,10 +49,7 @@ PayerCells payerCells(const Pit8arEdition& e) {
 void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.title, originalAsked(oryginalArg));
     RunContext& context = form.context();
-    auto& v = rt::vars();
     Pit8arRun run{e, context};
-    v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("_mies", 0);
 
     EmployerRun skeleton{.formCode = e.formCode,
                          .cells = e.cells,

@@ -19,6 +19,7 @@
 #include "declaration/declaration_writer.h"
 #include "document/official_form.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/lock_check.h"
 #include "family/screen/official_form_front.h"
 #include "family/table_sets.h"
 #include "forms/common/annual_calculation.h"
@@ -29,6 +30,7 @@
 #include "forms/common/other_income.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/common/taxpayer_residence.h"
 #include "forms/common/walk_support.h"
 #include "rt/datefmt.h"
@@ -51,13 +53,8 @@ OtherIncome incomeKinds(algorithms::RunEngine& engine) {
     return otherIncome(engine.breakdown(" 91  ", algorithms::Naming::NonZero));
 }
 
-// The picker's own range (`ky_zakres` 4 and above) asks no stop question;
-// read for most persons of a walk, through the variable's symbol.
-bool pickerRange() {
-    static rt::Variables::Symbol* const zakres = rt::vars().symbol("ky_zakres");
-    const rt::Value* v = rt::vars().find(zakres);
-    return v && v->isNumber() && v->asNum() >= 4;
-}
+// The picker's own range (`ky_zakres` 4 and above) asks no stop question.
+bool pickerRange() { return runvar::ky_zakres().num() >= 4; }
 
 void kindCells(const OtherIncome& k) {
     for (size_t i = 0; i < kKinds; ++i) {
@@ -92,7 +89,7 @@ void taxChainCells(algorithms::RunEngine& engine) {
 void output(const Pit8cEdition& e, RunContext& context) {
     RunReport& report = context.report();
     if (context.original) {
-        if (e.officialBlankAlways) setVar("pl_wyd_org", true);
+        if (e.officialBlankAlways) runvar::pl_wyd_org().set(true);
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
         setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
         // A form not printed is the run's record's, with why.
@@ -168,6 +165,7 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
     auto prepareBlank = [&e](RunContext& context) {
         if (context.original) family::screen::prepareDeclaration(e.formCode);
     };
+    if (family::screen::refuseLockedEntry(2)) return;
     FormRun form(e.runTitle, originalAsked(oryginal));
     annual::runAnnual(form, e.run,
                       {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}});
