@@ -15,7 +15,6 @@
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/employee_pickers.h"
-#include "family/screen/lock_check.h"
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"

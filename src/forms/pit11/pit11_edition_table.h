@@ -159,7 +159,7 @@ struct Pit11Edition {
     // A text run may make the e-declarations alone ("Czy same E-deklaracje
     // bez wydruku?").
     bool asksXmlOnly;
-    // A correction asks for its justification (`tabed`), printed after the
+    // A correction asks for its justification, printed after the
     // text pages and written into the declaration.
     bool justification;
     // The owner check looks at the year before the working date's (not at
