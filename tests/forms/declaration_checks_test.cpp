@@ -37,14 +37,13 @@ const Builder kBuilders[] = {
 
 class DeclarationChecks : public Pit11Test {
 protected:
+    formtest::RunInProgress run_;
     void SetUp() override {
         Pit11Test::SetUp();
         auto& v = rt::vars();
         v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(137, rt::Value(std::string()))));
-        v.declarePrivate("_kod_us", "1471");
-        v.declarePrivate("pod_kod_kraju", "PL");
-        rt::Value blank(std::string(60, ' '));
-        v.declarePrivate("tabed", rt::Value::array({blank, blank, blank}));
+        run_.context.officeCode = "1471";
+        run_.context.taxpayerCountry = "PL";
         // A legal payer with its seat, a taxpayer by his PESEL, one kind of
         // other income.
         const std::pair<size_t, std::string> texts[] = {
@@ -90,7 +89,7 @@ TEST_F(DeclarationChecks, ThePolishAddressCarriesTheCodePL) {
         // A person abroad whose Polish address is kept, a code stored in
         // lower case.
         for (const char* code : {"GB", "pl", "DE"}) {
-            rt::vars().assign("pod_kod_kraju", code);
+            run_.context.taxpayerCountry = code;
             const std::string doc = build(b);
             ASSERT_FALSE(doc.empty()) << code;
             EXPECT_TRUE(formtest::wellFormed(doc));
@@ -117,14 +116,14 @@ TEST_F(DeclarationChecks, TheCorrectionsJustificationIsTheAttachmentOfTheEdition
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.builder.what);
-        rt::vars().assign("tabed", rt::Value::array({rt::Value(" Korekta  kwoty "), rt::Value("   "), rt::Value("z 2022 ")}));
+        run_.context.justification = rt::Value::array({rt::Value(" Korekta  kwoty "), rt::Value("   "), rt::Value("z 2022 ")});
         std::string doc = build(c.builder);
         ASSERT_FALSE(doc.empty());
         EXPECT_TRUE(formtest::wellFormed(doc));
         EXPECT_EQ(has(doc, "Zalaczniki"), c.files) << doc;
         EXPECT_EQ(has(doc, ">Korekta  kwoty z 2022 </"), c.files) << doc;
         rt::Value blank(std::string(60, ' '));
-        rt::vars().assign("tabed", rt::Value::array({blank, blank, blank}));
+        run_.context.justification = rt::Value::array({blank, blank, blank});
         doc = build(c.builder);
         ASSERT_FALSE(doc.empty());
         EXPECT_FALSE(has(doc, "Zalaczniki")) << doc;

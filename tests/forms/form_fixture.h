@@ -30,6 +30,7 @@
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
+#include "forms/common/run_report.h"
 #include "forms/register_vevevez.h"
 #include "rt/codepage.h"
 #include "rt/functions.h"
@@ -236,6 +237,14 @@ inline std::vector<std::string> printPages(const std::string& prn) {
     if (from < prn.size()) v.push_back(prn.substr(from));
     return v;
 }
+
+// A run in progress for the pieces a test calls outside a whole run (a
+// builder, the residence part): what they read of the run and settle in
+// it, as a form run's own context would hold it.
+struct RunInProgress {
+    forms::RunContext context{"test"};
+    forms::CurrentRun current{context};
+};
 
 class FormRunTest : public ::testing::Test {
 protected:

@@ -10,12 +10,13 @@ namespace {
 
 class BuilderTest : public Pit11Test {
 protected:
+    formtest::RunInProgress run_;
     void SetUp() override {
         Pit11Test::SetUp();
         auto& v = rt::vars();
         v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(199, rt::Value(std::string()))));
-        v.declarePrivate("_kod_us", "1471");
-        v.declarePrivate("pod_kod_kraju", "PL");
+        run_.context.officeCode = "1471";
+        run_.context.taxpayerCountry = "PL";
         const std::pair<size_t, std::string> texts[] = {
             {1, "526-025-02-74"}, {2, "2022"}, {4, "@1"}, {5, "@1"}, {6, "A &amp; B"}, {17, ""},
             {18, "Nowak"}, {19, "Anna"}, {20, "05-03-1961"}, {21, "61030512349"}, {23, "MAZOWIECKIE"},
@@ -132,7 +133,7 @@ TEST_F(BuilderTest, MissingOrTooLongDatumStopsWithItsMessage) {
     EXPECT_TRUE(has(build(), ">Konstantynow Lodzki Pol</Miejscowosc>"));
     cell(25) = "  ";
     // Abroad the commune is not required.
-    rt::vars().get("pod_kod_kraju") = "DE";
+    run_.context.taxpayerCountry = "DE";
     EXPECT_TRUE(has(build(), "<KodPocztowy poz=\"P_27\">00-001</KodPocztowy>"));
 }
 
@@ -185,7 +186,7 @@ TEST_F(BuilderTest, WholeDocumentsOfEditions25And26) {
     cell(128) = "UA";
     for (size_t i : {23, 24, 25, 31}) cell(i) = "";
     cell(30) = "01-234";
-    rt::vars().get("pod_kod_kraju") = "UA";
+    run_.context.taxpayerCountry = "UA";
     cell(34) = 1234.0;
     cell(35) = 5.0;
     EXPECT_EQ(build(26), readFile(fs::path(TORVELA_SOURCE_DIR) / "tests/forms/data/pit11/builder_26.xml"));

@@ -14,11 +14,9 @@ class Pit4rBuilderTest : public Pit4rTest {
 protected:
     void SetUp() override {
         Pit4rTest::SetUp();
-        auto& v = rt::vars();
-        v.declarePrivate("_kod_us", "1471");
-        v.declarePrivate("tabed1", rt::Value::array({rt::Value(std::string(60, ' ')), rt::Value(std::string(60, ' ')),
-                                                     rt::Value(std::string(60, ' '))}));
+        run_.context.officeCode = "1471";
     }
+    formtest::RunInProgress run_;
     // The box vector of an edition: cell i of the monthly part holds i, so
     // that an item names the cell it was taken from.
     static void fill(int cells) {
@@ -105,7 +103,7 @@ TEST_F(Pit4rBuilderTest, PayerNameRegonAndNaturalPerson) {
 TEST_F(Pit4rBuilderTest, ExplanationsAttachmentAndOfficeCode) {
     fill(181);
     cell(177) = std::string("Wyjasnienie") + std::string(49, ' ');
-    rt::Array& t = rt::vars().get("tabed1").asArray();
+    rt::Array& t = run_.context.justification.asArray();
     t[0] = rt::Value("  Pierwsza linia" + std::string(44, ' '));
     t[2] = rt::Value("Trzecia" + std::string(53, ' '));
     std::string doc = build(5);
@@ -116,7 +114,7 @@ TEST_F(Pit4rBuilderTest, ExplanationsAttachmentAndOfficeCode) {
     EXPECT_FALSE(has(build(6), "<Zalaczniki>"));
     EXPECT_TRUE(has(build(7), "<P_153>Wyjasnienie"));
     // A blank office code refuses the declaration (the message is answered).
-    rt::vars().get("_kod_us") = "    ";
+    run_.context.officeCode = "    ";
     keys("ENTER");
     EXPECT_EQ(build(9), "");
     EXPECT_EQ(keysLeft(), 0u);

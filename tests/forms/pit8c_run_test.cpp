@@ -153,14 +153,13 @@ protected:
         FormRunTest::SetUp();
         fillCells();
     }
+    formtest::RunInProgress run_;
     // A filing of a legal payer for one person with one kind of income.
-    static void fillCells() {
+    void fillCells() {
         auto& v = rt::vars();
         v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(137, rt::Value(std::string()))));
-        v.declarePrivate("_kod_us", "1471");
-        v.declarePrivate("pod_kod_kraju", "PL");
-        rt::Value blank(std::string(60, ' '));
-        v.declarePrivate("tabed", rt::Value::array({blank, blank, blank}));
+        run_.context.officeCode = "1471";
+        run_.context.taxpayerCountry = "PL";
         const std::pair<size_t, std::string> texts[] = {
             {1, "526-025-02-74"}, {2, "2022"}, {4, "@1"}, {5, "@1"}, {18, "Nowak"}, {19, "Anna"},
             {20, "05.03.1961"}, {21, "61030512349"}, {23, "MAZOWIECKIE"}, {24, "Warszawa"}, {25, "Warszawa"},
@@ -215,9 +214,9 @@ TEST_F(Pit8cBuilder, NaturalPersonPayerCorrectionWithJustification) {
     cell(129) = "Prawa autorskie";
     cell(130) = 0.0;
     cell(131) = 50.0;
-    auto& tabed = rt::vars().get("tabed").asArray();
-    tabed[0] = "  Blad w kwocie  ";
-    tabed[2] = " drugi wiersz ";
+    auto& justification = run_.context.justification.asArray();
+    justification[0] = "  Blad w kwocie  ";
+    justification[2] = " drugi wiersz ";
     std::string doc = build();
     ASSERT_FALSE(doc.empty());
     EXPECT_TRUE(has(doc, "<CelZlozenia>2</CelZlozenia>"));
@@ -248,7 +247,7 @@ TEST_F(Pit8cBuilder, MissingDataRefusesTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         if (c.cell == 0)
-            rt::vars().assign("_kod_us", "    ");
+            run_.context.officeCode = "    ";
         else
             cell(c.cell) = " ";
         keys("ENTER ");  // the message

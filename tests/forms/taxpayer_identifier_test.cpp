@@ -40,11 +40,12 @@ const Case kCases[] = {
 
 class TaxpayerIdentifierTest : public Pit11Test {
 protected:
+    formtest::RunInProgress run_;
     void SetUp() override {
         Pit11Test::SetUp();
         auto& v = rt::vars();
         v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(199, rt::Value(std::string()))));
-        v.declarePrivate("pod_kod_kraju", "PL");
+        run_.context.taxpayerCountry = "PL";
         const std::pair<size_t, std::string> texts[] = {{18, "Nowak"}, {19, "Anna"}, {20, "05-03-1961"},
                                                         {23, "MAZOWIECKIE"}, {24, "Warszawa"}, {25, "Warszawa"},
                                                         {27, "1"}, {29, "Warszawa"}, {30, "00-001"},
@@ -117,7 +118,7 @@ TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
 
         // The official forms of PIT-40 and PIT-8C: box 120 and the line
         // struck through.
-        forms::annual::fillIdentificationCells();
+        forms::annual::fillIdentificationCells(false);
         const bool byNip = element == "NIP" || (element.empty() && c.drukNip);
         EXPECT_EQ(cell(120).asText(), byNip ? std::string(c.nip) : std::string(c.pesel));
         EXPECT_EQ(cell(121).asText(), byNip ? "" : std::string(24, '_'));

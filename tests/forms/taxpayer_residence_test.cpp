@@ -66,10 +66,11 @@ protected:
         FormRunTest::SetUp();
         auto& v = rt::vars();
         v.declarePrivate("dane", rt::Value::array());
-        v.declarePrivate("pod_kod_kraju", "");
         v.declarePrivate("oryginal", false);
         v.declarePrivate("same_xml", false);
     }
+    // What the part settles for the declaration goes to a run of its own.
+    formtest::RunInProgress run_;
 
     struct TaxData {
         int rezydent = 1;

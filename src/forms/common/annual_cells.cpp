@@ -12,7 +12,6 @@
 #include "family/identifiers.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
-#include "forms/common/run_variables.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
@@ -233,7 +232,7 @@ enum TaxpayerField : size_t { kNip, kBirth, kPeselField, kAddress, kNip3Field = 
 
 }  // namespace
 
-void fillIdentificationCells() {
+void fillIdentificationCells(bool original) {
     const db::FieldList& m2 = taxpayerFields();
     static const db::FieldList main("main", {"nazwisko", "imie"});
     CellWriter w;
@@ -242,7 +241,7 @@ void fillIdentificationCells() {
     w.text(cells::kFirstName, main.trimmed(1));
     rt::Value dur = m2.value(kBirth);
     rt::Date birth = dur.isDate() ? dur.asDate() : rt::Date();
-    w.value(cells::kBirthDate, runvar::oryginal().flag() ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
+    w.value(cells::kBirthDate, original ? rt::Value(birth) : rt::Value(rt::dtoc(birth)));
     w.text(cells::kPesel, m2.trimmed(kPeselField));
     const bool byNip = taxpayerIdentifiedByNip();
     w.text(cells::kIdentifier, w.textOf(byNip ? cells::kTaxpayerNip : cells::kPesel));

@@ -81,11 +81,11 @@ void fillTaxChainCells(const AnnualInput& in, const AnnualResult& r);
 void fillCostOption(int costOption);
 
 // The taxpayer's identification from MAIN and MAIN_2: NIP (17), surname
-// (18), first name (19), birth date (20, a date on the official form, a
-// text elsewhere), PESEL (21), and the identifier the printed forms show
-// with its underscores (120 to 122: the PESEL or the NIP, as
-// taxpayerIdentifiedByNip chooses).
-void fillIdentificationCells();
+// (18), first name (19), birth date (20, a date on the official form of
+// a run of originals, a text elsewhere), PESEL (21), and the identifier the
+// printed forms show with its underscores (120 to 122: the PESEL or the
+// NIP, as taxpayerIdentifiedByNip chooses).
+void fillIdentificationCells(bool original);
 
 // The taxpayer's NIP-3 and PIT-R marks (cells 32, 33); his address is
 // the residence part's (taxpayer_residence.h).

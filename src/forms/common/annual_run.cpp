@@ -15,7 +15,6 @@
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/employee_pickers.h"
-#include "family/screen/lock_check.h"
 #include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
@@ -40,40 +39,22 @@ const char* const kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracownik
 const char* const kStopAllQuestion = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 const char* const kOfficeMissing = "Nie wypel`niony KOD urze`du skarbowego pracownika!";
 
-namespace {
+int offeredYear(const AnnualRun& e) { return offeredIncomeYear(e.years, amountYears()); }
 
-// The income year: the year the algorithm rows read, brought into the
-// edition's years (offered unasked where the edition asks none); -1 after
-// Esc.
-int askYear(const AnnualRun& e) {
-    rt::Value year(offeredIncomeYear(e.years, amountYears()));
-    if (e.asksYear && !askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return -1;
+std::optional<int> askYear(const AnnualRun& e) {
+    rt::Value year(offeredYear(e));
+    if (!askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return std::nullopt;
     return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
 }
 
-// The information number, 1 to 99 (`nr_info`, 1 unless the clerk typed
-// another); false after Esc.
-bool askInfoNumber() {
-    rt::Value number = rt::vars().get("nr_info");
-    if (!askNumberInWindow("Wprowadz` dane", "Numer informacji (1-99): ", number, "nr_info", "99", [](double n) {
-            if (n > 0 && n < 100) return true;
-            storedMessage(lines({"Numer informacji to liczba od 1 do 99."}));
-            return false;
-        }))
-        return false;
-    setVar("nr_info", number);
-    return true;
+bool payerAddressGiven(bool namingFields) {
+    return declaration::checkDeclarationCells(
+        static_cast<int>(cells::kPayerAddress), static_cast<int>(cells::kPayerPostOffice), runvar::dane().get(),
+        {static_cast<int>(cells::kPayerStreet), static_cast<int>(cells::kPayerFlat)},
+        namingFields ? "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:"
+                     : "Brak wymaganych danych adresowych pl`atnika.",
+        namingFields ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu." : "");
 }
-
-// The walk of all employees reads `pl_org_pdf` as a logical: one that
-// holds anything else counts as false, and one not there is made false.
-void pdfSwitchAsLogical() {
-    rt::Value* orgPdf = rt::vars().find("pl_org_pdf");
-    if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
-    else if (!orgPdf) rt::vars().declarePublic("pl_org_pdf", false);
-}
-
-}  // namespace
 
 PayerCells payerCells(const AnnualRun& e) {
     PayerCells c;
@@ -97,7 +78,7 @@ const family::TaxTable* chosenTaxTable() {
 
 PersonChecks personChecks(const PersonCheckRules& rules) {
     const rt::Value* found = runvar::dane().find();
-    const rt::Value& d = found ? *found : rt::vars().get("dane");
+    const rt::Value& d = found ? *found : runvar::dane().get();
     PersonChecks result;
     // The address checks' cells and texts, made once for the run's every
     // employee.
@@ -161,73 +142,38 @@ bool askStop(RunContext& context, const char* question) {
 }
 
 void askStopAfterFailedChecks(RunContext& context) {
-    if (varNum("ky_zakres") != 3) askStop(context, kStopAllQuestion);
+    if (runvar::ky_zakres().num() != 3) askStop(context, kStopAllQuestion);
 }
 
-void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& steps,
-               const rt::Value& oryginalArg) {
-    if (e.refusedWhileEntryLocked && family::screen::refuseLockedEntry(2)) return;
-    // The screen under the run's windows, put back after its tables close.
+void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
+    // The screen under the run's windows, put back however the run ends.
     ScreenRegion screen;
-    FormRun form(title);
     RunContext& context = form.context();
     auto& v = rt::vars();
-    const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
-    context.original = oryginal;
-    v.declarePrivate("oryginal", oryginal);
-    for (const char* name : {"_kod_us", "pla_kod_kraju", "pod_kod_kraju"}) v.declarePrivate(name);
-    // The three lines of a correction's justification.
-    rt::Value blankLine(std::string(60, ' '));
-    v.declarePrivate("tabed", rt::Value::array({blankLine, blankLine, blankLine}));
-    v.declarePrivate("same_xml", e.sameXml);
-    v.declarePrivate("edekl_none_told", false);
+    const bool oryginal = context.original;
+    context.setFilesOnly(e.sameXml);
     if (!originalsPossible(oryginal)) return;
     if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
-    const RunTables& tables = !e.writesDifferences   ? kInformationTables
-                              : e.countryDictionary ? kAnnualTablesWithCountries
-                                                    : kAnnualTables;
-    if (!form.openRun(tables, {.functionTables = e.functionTables, .declarations = true})) return;
+    if (!form.openRun(*e.tables, {.functionTables = e.functionTables, .declarations = true})) return;
     // Every way out from here on, before the tables close.
     auto leave = [&] {
         if (steps.atExit) steps.atExit(context);
     };
     relateEmployeesToTaxData();
-    if (e.clerksEmployeeOrder) db::areas().cur().setOrder(varBool("kav_alfa") ? 2 : 1);
-    if (e.writesDifferences)
-        v.declarePrivate("kod_r", v.find("pl_roznica") ? v.get("pl_roznica") : rt::Value("  "));
-    v.declarePrivate("czy_algorytm", true);
+    runvar::czy_algorytm().declare(true);
     declareDeviceVariables(e.printFile);
     if (steps.atStart) steps.atStart(context);
     if (context.stopped()) return leave();
 
-    if (e.infoNumberCell) v.declarePrivate("nr_info", 1);
-    if (e.ownerWarnedOfWorkingYear && workingYear() != 0) warnOfOwnerBefore(workingYear());
-    const int year = askYear(e);
-    if (year < 0 || (e.infoNumberCell && !askInfoNumber())) {
-        leave();
-        if (e.givingUpReleasesFunctionTables) family::releaseFunctionTables();
-        return;
-    }
-    v.declarePrivate("rok_ud", year);
-    context.year = year;
-    // An edition whose owner warning came before the year warns no more.
-    const bool fizyk = e.ownerWarnedOfWorkingYear ? !payerIsCompany(year) : payerIsNaturalPerson(year);
-    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
-    setCell(cells::kYear, padLeft(std::to_string(year), 4));
-    if (e.infoNumberCell)
-        setCell(e.infoNumberCell, padLeft(std::to_string(static_cast<long>(varNum("nr_info"))), 2));
+    const std::optional<int> year = steps.askYear ? steps.askYear(context) : askYear(e);
+    if (!year) return leave();
+    context.year = *year;
+    const bool fizyk = steps.naturalPayer ? steps.naturalPayer(*year) : payerIsNaturalPerson(*year);
+    runvar::dane().declare(rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
+    setCell(cells::kYear, padLeft(std::to_string(*year), 4));
     fillPayerCells(e.payer ? *e.payer : payerCells(e), fizyk);
-    v.declarePrivate("rok_b", padLeft(std::to_string(year + 1), 4) + " r.");
-    v.declarePrivate("rok_p", padLeft(std::to_string(year), 4) + " r.");
 
-    if (e.payerAddressCheck &&
-        !declaration::checkDeclarationCells(
-            static_cast<int>(cells::kPayerAddress), static_cast<int>(cells::kPayerPostOffice), v.get("dane"),
-            {static_cast<int>(cells::kPayerStreet), static_cast<int>(cells::kPayerFlat)},
-            e.payerAddressNamesFields ? "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:"
-                                      : "Brak wymaganych danych adresowych pl`atnika.",
-            e.payerAddressNamesFields ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu." : ""))
-        return leave();
+    if (e.payerAddressCheck && !payerAddressGiven(true)) return leave();
     if (steps.afterPayer) steps.afterPayer(context, fizyk);
     if (context.stopped()) return leave();
 
@@ -238,11 +184,10 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     if (lastKey() == kEsc) korekta = false;
     else if (korekta && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        declaration::editBoxedValues(e.justificationTitle, labels, v.get("tabed"));
+        declaration::editBoxedValues(e.justificationTitle, labels, context.justification);
     }
-    // Esc at the purpose or at the justification.
-    if (e.escAtPurposeAsksStop && lastKey() == kEsc && askYesNo(false, kStopAllQuestion)) context.stop();
     context.correction = korekta;
+    if (steps.afterPurpose) steps.afterPurpose(context);
     if (context.stopped()) return leave();
 
     const WalkRules& rules = e.walk;
@@ -251,14 +196,14 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
         steps.person(context, korekta);
         db::areas().select("main");
     };
-    const int zakres = static_cast<int>(varNum("ky_zakres"));
-    const bool device = !oryginal && zakres != 4 && !runvar::same_xml().flag();
+    const int zakres = static_cast<int>(runvar::ky_zakres().num());
+    const bool device = !oryginal && zakres != 4 && !context.filesOnly();
     context.device = device;
     // Chosen (WYB_URZ) and opened (DEV_OPEN) with the run's device
     // variables; closed on every way out, on a normal end after the files
     // are flushed.
     family::screen::DeviceScope printDevice;
-    if (e.walkNeedsDevice && device && !(family::screen::chooseDevice() && printDevice.open())) return leave();
+    if (steps.openDevice && device && !steps.openDevice(printDevice)) return leave();
     if (steps.beforeWalk) steps.beforeWalk(context);
     // A declaration per employee into one year directory: list it once,
     // and put the files on disk together at the end.
@@ -267,11 +212,11 @@ void runAnnual(const std::string& title, const AnnualRun& e, const AnnualSteps& 
     // The differences written back reach the disk together at the end too.
     db::DeferredSync payrollOnDisk;
     try {
-        if (!e.walkNeedsDevice) openWalkDevice(printDevice, device);
+        if (!steps.openDevice) openWalkDevice(printDevice, device);
         algorithms::RunEngine engine;
         RangeWalks walks;
         walks.all = [&] {
-            if (e.pdfSwitchReadAsLogical) pdfSwitchAsLogical();
+            if (steps.beforeWalkOfAll) steps.beforeWalkOfAll(context);
             walkAll(context, person, rules);
         };
         walks.keyList = [&] { walkKeyList(context, person, rules); };

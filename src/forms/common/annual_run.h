@@ -9,18 +9,23 @@
 // point.
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "family/screen/print_front.h"
 #include "family/tax_scale.h"
 #include "forms/common/annual_cells.h"
 #include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_report.h"
 #include "rt/value.h"
 
 namespace forms::annual {
 
+// What the skeleton does for every annual form, by the columns of the
+// edition's row (or of the run the form makes from it).
 struct AnnualRun {
     // The income years the edition is filed for (not known: any year but
     // 0) and the edition's name in the refusal of another year.
@@ -28,54 +33,20 @@ struct AnnualRun {
     const char* yearsTitle = "";
     size_t boxes = 129;                 // cells of `dane` before the payer's long name
     size_t companyNameCell = 6;         // name and REGON of a payer that is not a natural person
+    const PayerCells* payer = nullptr;  // the payer's cells; nullptr: payerCells(run)
     bool sameXml = false;               // files only: no printing device, the checks speak of the file
     WalkRules walk{};                   // which employees the walks take, and where the walks differ
     bool payerAddressCheck = false;     // the payer's address is checked before the walk
     bool justification = false;         // a correction asks for its justification
     const char* justificationTitle = "";  // the title of its window ("" for the default)
-    bool countryDictionary = false;     // SL_KRAJ opened with the run's tables
+    // The tables the run opens (run_opening.h): the annual tables, DANE_WE
+    // among them for the differences, with or without SL_KRAJ; the PIT-11
+    // reads only (the information tables).
+    const RunTables* tables = &kAnnualTables;
+    bool functionTables = true;         // the family's income-tax function tables prepared for the run
+    const char* printFile = "rozlicz ";  // the text print's file (`rap_file`)
     const char* pickerTitle = "";       // the family's picker's title
     const char* layoutCode = "";        // the official form (its print origin under the picker's F4)
-
-    // Where the PIT-11 information runs otherwise (set off for the PIT-40
-    // and the PIT-8C).
-    // The run is refused while another user works in the family's entry.
-    bool refusedWhileEntryLocked = true;
-    // The annual differences are written into DANE_WE (its table opened
-    // for writing, `kod_r` the payroll item they go to); otherwise the run
-    // only reads (the information tables, SL_KRAJ among them).
-    bool writesDifferences = true;
-    // The family's income-tax function tables are prepared for the run.
-    bool functionTables = true;
-    // MAIN in the order the clerk chose (`kav_alfa`: by name), not as left.
-    bool clerksEmployeeOrder = false;
-    const char* printFile = "rozlicz ";  // the text print's file (`rap_file`)
-    // The owner warning looks at the working date's year before the year
-    // is asked, and the payer part warns no more.
-    bool ownerWarnedOfWorkingYear = false;
-    // The income year is asked (an edition that prints each employee's
-    // income period asks none, and keeps the year offered).
-    bool asksYear = true;
-    // The information number (`nr_info`, 1 to 99) asked after the year and
-    // written into this cell; 0: none.
-    size_t infoNumberCell = 0;
-    // The refusal of a payer without his address names the fields to
-    // check.
-    bool payerAddressNamesFields = true;
-    // The payer's cells; nullptr: payerCells(run).
-    const PayerCells* payer = nullptr;
-    // Esc at the purpose or at the justification asks whether to stop the
-    // whole run.
-    bool escAtPurposeAsksStop = false;
-    // A text print the walk needs: a device not chosen or not opened ends
-    // the run before its walk (otherwise the walk goes on without it).
-    bool walkNeedsDevice = false;
-    // The walk of all employees reads `pl_org_pdf` as a logical: anything
-    // else counts as false, and one not there is made false.
-    bool pdfSwitchReadAsLogical = false;
-    // Esc at the year or the information number releases the family's
-    // function tables, whoever prepared them.
-    bool givingUpReleasesFunctionTables = false;
 };
 
 // What a form does in the run: per person, and optionally at these points
@@ -83,24 +54,49 @@ struct AnnualRun {
 // - atStart: the run's tables open, the plant found, the employees
 //   related, before the year (a step that stops the run's context ends
 //   the run there);
+// - askYear: in place of the skeleton's year question (askYear below) and
+//   with it: the income year, or nullopt when the clerk gave it up (the
+//   run ends);
+// - naturalPayer: in place of payerIsNaturalPerson (the owner warning
+//   with it): whether the payer of the year is a natural person;
 // - afterPayer: the payer's cells written and his address checked (may
 //   stop the run); `naturalPerson` says who the payer is;
 // - beforePurpose: after the dismissed-employees question;
+// - afterPurpose: the purpose and the justification asked, Esc the last
+//   key where either was left by it (may stop the run);
+// - openDevice: the text print's device where the form wants it open
+//   before its walk, given to open (false ends the run); without it the
+//   device is opened as the walk starts, and the walk goes on without one;
 // - beforeWalk: the device open, before the walk;
+// - beforeWalkOfAll: the walk of all employees about to start;
 // - atEnd: after the walk, its files on disk;
 // - atExit: on every way out once the tables are open, before they close.
 struct AnnualSteps {
     std::function<void(RunContext&, bool czyKorekta)> person;
     std::function<void(RunContext&)> atStart, atEnd;
+    std::function<std::optional<int>(RunContext&)> askYear = {};
+    std::function<bool(int year)> naturalPayer = {};
     std::function<void(RunContext&, bool naturalPerson)> afterPayer = {};
-    std::function<void(RunContext&)> beforePurpose = {}, beforeWalk = {}, atExit = {};
+    std::function<void(RunContext&)> beforePurpose = {}, afterPurpose = {};
+    std::function<bool(family::screen::DeviceScope&)> openDevice = {};
+    std::function<void(RunContext&)> beforeWalk = {}, beforeWalkOfAll = {}, atExit = {};
 };
 
-// The run of one edition named `storedTitle`: `oryginal` asks for the
-// official form.  The walks ask the next-employee question only after a
+// The year the algorithm rows read, brought into the edition's years; and
+// the skeleton's year question, which offers it: the year taken, nullopt
+// after Esc.
+int offeredYear(const AnnualRun& run);
+std::optional<int> askYear(const AnnualRun& run);
+
+// The payer's address in cells 7 to 16 (the street and the flat may be
+// blank), checked before the walk: false after its refusal, which names
+// the fields to check when `namingFields`.
+bool payerAddressGiven(bool namingFields);
+
+// The run of one edition, opened as `form` (its title, whether it prints
+// originals).  The walks ask the next-employee question only after a
 // printed form, and a run that got to its walk ends with its report.
-void runAnnual(const std::string& storedTitle, const AnnualRun& run, const AnnualSteps& steps,
-               const rt::Value& oryginal);
+void runAnnual(FormRun& form, const AnnualRun& run, const AnnualSteps& steps);
 
 // The payer's cells of the forms: the plant's NIP for either kind of payer,
 // the company's name and the long name with the REGON, the signatory in

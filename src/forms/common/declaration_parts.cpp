@@ -10,7 +10,7 @@
 #include "forms/common/cells.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/run_support.h"
-#include "forms/common/run_variables.h"
+#include "forms/common/run_report.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/money.h"
@@ -141,18 +141,18 @@ NameAndRegon splitRegon(const std::string& joined) {
     return {rt::trim(joined.substr(0, comma)), rt::trim(joined.substr(comma + 1))};
 }
 
-std::string justificationText(const char* var) {
+std::string justificationText() {
     std::string text;
-    const rt::Value* lines = rt::vars().find(var);
-    if (!lines || !lines->isArray()) return text;
-    for (const rt::Value& line : lines->asArray())
+    const RunContext* run = currentRun();
+    if (!run || !run->justification.isArray()) return text;
+    for (const rt::Value& line : run->justification.asArray())
         if (line.isText() && !rt::isBlank(line.asText())) text += rt::trim(line.asText()) + " ";
     return text;
 }
 
-void justificationAttachment(XmlSteps& s, const char* var) {
+void justificationAttachment(XmlSteps& s) {
     if (!s.ok) return;
-    const std::string text = justificationText(var);
+    const std::string text = justificationText();
     if (text.empty()) return;
     s.node("Zalaczniki");
     s.elem("P_13", text, static_cast<int>(text.size()), true);
@@ -173,7 +173,8 @@ void declarationHeader(XmlSteps& s, const HeaderPart& h) {
     s.elem("WariantFormularza", rt::Value(h.edition), 3, kDirect);
     s.elem("CelZlozenia", tickText(4), 1, kDirect);
     s.elem("Rok", h.year, 4, kDirect);
-    s.required("KodUrzedu", runvar::kod_us().text(), 4, kDirect, h.officeMissing);
+    const RunContext* run = currentRun();
+    s.required("KodUrzedu", run ? run->officeCode : std::string(), 4, kDirect, h.officeMissing);
     s.up();
 }
 
@@ -305,7 +306,8 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     }
     s.up();
 
-    const std::string country = rt::trim(runvar::pod_kod_kraju().text());
+    const RunContext* run = currentRun();
+    const std::string country = run ? rt::trim(run->taxpayerCountry) : std::string();
     const bool polish = t.address == Address::Polish || country == "PL";
     s.node("AdresZamieszkania");
     if (t.address != Address::Flat) s.node(polish ? "AdresPol" : "AdresZagr");

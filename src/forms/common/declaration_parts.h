@@ -55,12 +55,13 @@ struct NameAndRegon {
 };
 NameAndRegon splitRegon(const std::string& joined);
 
-// The correction's justification kept in the run's array `var`: its
-// non-blank lines, each trimmed and followed by one blank.
-std::string justificationText(const char* var);
+// The correction's justification the run in progress keeps
+// (RunContext::justification): its non-blank lines, each trimmed and
+// followed by one blank.
+std::string justificationText();
 // That justification as the declaration's attachment (Zalaczniki with
 // P_13), after the detailed positions; nothing when none was typed.
-void justificationAttachment(XmlSteps& s, const char* var);
+void justificationAttachment(XmlSteps& s);
 
 // ---- identifiers ---------------------------------------------------------------------
 // The PESEL and the NIP a declaration names a person or a payer by, as the
@@ -86,7 +87,7 @@ struct HeaderPart {
     char obligation = 'Z';           // rodzajZobowiazania
     int codeLength = 100;            // the longest KodFormularza value taken
     rt::Value year;                  // Rok
-    const char* officeMissing = "";  // stored message when `_kod_us` is blank
+    const char* officeMissing = "";  // stored message when the run's office code is blank
     const char* taxCode = "PIT";     // kodPodatku ("PPR" for the flat-rate tax)
     const char* schemaVersion = "1-0E";  // wersjaSchemy
 };
@@ -161,8 +162,8 @@ bool taxpayerWithoutIdentifier();
 extern const char* const kNoTaxpayerIdentifier;
 
 // Podmiot2: the person (identifier, names, birth date, foreign
-// identification) and the residence address from cells 17 to 31 and
-// `pod_kod_kraju`.  No file goes without the birth date; the Polish
+// identification) and the residence address from cells 17 to 31 and the
+// run's RunContext::taxpayerCountry.  No file goes without the birth date; the Polish
 // address element (AdresPol) carries the code "PL", whatever code the
 // register keeps for a person abroad whose Polish address is given.
 void taxpayerPart(XmlSteps& s, const TaxpayerPart& t);

@@ -10,6 +10,7 @@
 #include "forms/common/employer_payer.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/vars.h"
 
@@ -22,11 +23,11 @@ void printPages(const std::string& code, const char* chooserTitle, int pages) {
     if (family::screen::printDropped()) return;
     int page = 1;
     while (page <= pages) {
-        if (varBool("pl_pytaj_nr") && family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)
+        if (runvar::pl_pytaj_nr().flag() && family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)
             return;
         printTemplatePage(code, page);
         ++page;
-        if (page > pages && varBool("pl_pytaj_nr") && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?"))
+        if (page > pages && runvar::pl_pytaj_nr().flag() && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?"))
             page = 1;
     }
 }
@@ -38,15 +39,16 @@ void declarationNotMade(RunReport& report, const std::string& why) {
 }
 
 void employerOfficialForm(const std::string& code, const std::string& storedTitle, size_t longNameCell) {
-    const bool before = varBool("pl_wyd_org");
+    const bool before = runvar::pl_wyd_org().flag();
     setCell(employer_cell::kPayerNip, removeHyphens(cellText(employer_cell::kPayerNip)));
-    setVar("pl_wyd_org", true);
+    runvar::pl_wyd_org().set(true);
     printForm(code, storedTitle, std::nullopt, {employer_cell::kPayerName, longNameCell});
-    setVar("pl_wyd_org", before);
+    runvar::pl_wyd_org().set(before);
 }
 
-void employerTextPrint(RunReport& report, const std::string& code, const char* chooserTitle, int pages,
+void employerTextPrint(RunContext& context, const std::string& code, const char* chooserTitle, int pages,
                        bool justification) {
+    RunReport& report = context.report();
     family::screen::DeviceScope own;
     const size_t failed = report.files().failures().size();
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) {
@@ -56,11 +58,9 @@ void employerTextPrint(RunReport& report, const std::string& code, const char* c
         return;
     }
     printPages(code, chooserTitle, pages);
-    if (justification) {
-        rt::Value* tabed1 = rt::vars().find("tabed1");
+    if (justification)
         declaration::uzasKor1(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
-                              tabed1 ? *tabed1 : rt::Value());
-    }
+                              context.justification);
     own.close();
 }
 

@@ -19,12 +19,12 @@ void employerOfficialForm(const std::string& code, const std::string& storedTitl
 
 // The text print: `pages` pages of the text template `code`, with the page
 // chooser (titled `chooserTitle`) and the return to the first page when
-// `pl_pytaj_nr` asks for them, then the correction's justification
-// (`tabed1`) when `justification`.  It goes to the device the run opened;
+// `pl_pytaj_nr` asks for them, then the correction's justification the
+// run keeps when `justification`.  It goes to the device the run opened;
 // under the family's picker the run opens none, so the print opens its own
 // and closes it however the print ends; one that cannot be had is the
-// report's.
-void employerTextPrint(RunReport& report, const std::string& code, const char* chooserTitle, int pages,
+// run's report's.
+void employerTextPrint(RunContext& context, const std::string& code, const char* chooserTitle, int pages,
                        bool justification);
 
 // The e-declaration of the registered `edition` when `pl_edekl` says so

@@ -11,9 +11,6 @@ PayerCells employerPayerCells() {
     c.postCode = employer_cell::kPostCode;
     c.post = employer_cell::kPost;
     c.office = employer_cell::kTaxOffice;
-    // The employer's declarations write no payer's country: no routine
-    // reads it by name.
-    c.countryVar = nullptr;
     c.appendLongName = true;
     return c;
 }

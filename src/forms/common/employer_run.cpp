@@ -8,6 +8,7 @@
 #include "forms/common/employer_payer.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/error.h"
 #include "rt/vars.h"
 
@@ -20,7 +21,7 @@ bool askEmployerPurpose(RunContext& context, bool justification, size_t correcti
     setCell(4, tick(purpose));
     if (purpose == 2 && justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
-        declaration::editBoxedValues("Uzasadnienie przyczyn korekty", labels, rt::vars().get("tabed1"));
+        declaration::editBoxedValues("Uzasadnienie przyczyn korekty", labels, context.justification);
     }
     if (purpose == 2 && correctionKindCell != 0) {
         const int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
@@ -60,19 +61,24 @@ void walkInProtectedBlock(RunContext& context, bool device, const std::function<
 
 void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& steps) {
     RunContext& context = form.context();
+    context.setFilesOnly(!run.textPrint);
+    // The algorithm engine's period, which it reads by name: each row's
+    // own, unless the form's period question chooses one archive month.
+    runvar::czy_algorytm().declare(true);
+    runvar::mies().declare(0);
     if (!context.original && !run.textPrint && declarationsSwitchedOff()) return;
     // The official form is printed once, after the walk: its blank is
     // drawn meanwhile, from the start of the run.
     if (context.original) family::screen::prepareDeclaration(run.formCode);
     if (!form.openRun(kEmployerTables, {.declarations = run.declarations})) return;
-    rt::vars().declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(run.cells, rt::Value(std::string()))));
+    runvar::dane().declare(rt::Value::array(std::vector<rt::Value>(run.cells, rt::Value(std::string()))));
     if (!steps.askPeriod(context)) return;
     fillPayerCells(run.payer, payerIsNaturalPerson(context.year));
     askDismissedEmployees(context, run.printFile);
     if (steps.beforeWalk) steps.beforeWalk();
     // The text print goes to a device chosen before the walk (none under
     // the family's picker, nor for the official form).
-    context.device = !context.original && run.textPrint && varNum("ky_zakres") != 4;
+    context.device = !context.original && run.textPrint && runvar::ky_zakres().num() != 4;
     walkInProtectedBlock(context, context.device, [&] {
         // The walk's sums in one algorithm engine.
         algorithms::RunEngine engine;

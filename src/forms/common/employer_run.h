@@ -16,9 +16,9 @@
 namespace forms {
 
 // The purpose (filing or correction) into `context.correction` and cell 4;
-// for a correction the justification (`tabed1`) when `justification`, and
-// the kind of correction into `correctionKindCell` when that is not 0.
-// false when no purpose was chosen (Esc).
+// for a correction the justification (`context.justification`) when
+// `justification`, and the kind of correction into `correctionKindCell`
+// when that is not 0.  false when no purpose was chosen (Esc).
 bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell);
 
 // The period of the annual declarations: the income year asked (none after
@@ -45,7 +45,7 @@ void walkInProtectedBlock(RunContext& context, bool device, const std::function<
 struct EmployerRun {
     const char* formCode = "";     // official-form layout and text template
     size_t cells = 0;              // the box vector before the long name
-    bool textPrint = true;         // a text print on a device (else files only, `same_xml`)
+    bool textPrint = true;         // a text print on a device (else files only, RunContext::filesOnly)
     bool declarations = true;      // e-declarations: the writer's run is opened
     PayerCells payer;
     const char* printFile = "";    // `rap_file`, the text print's file
@@ -78,8 +78,8 @@ struct EmployerSteps {
     std::function<void()> declare;
 };
 
-// The run of `form`, its variables declared and `form.context().original`
-// set by the form.
+// The run of one edition, opened as `form` (its title, whether it prints
+// originals).
 void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& steps);
 
 }  // namespace forms

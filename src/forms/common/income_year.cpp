@@ -4,6 +4,7 @@
 
 #include "algorithms/table_sources.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/datefmt.h"
 #include "rt/vars.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 // The working date; empty when the run has none.
 rt::Date workingDate() {
-    rt::Value* kav = rt::vars().find("kav_data");
+    rt::Value* kav = runvar::kav_data().find();
     return kav && kav->isDate() ? kav->asDate() : rt::Date();
 }
 

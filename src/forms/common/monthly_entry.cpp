@@ -5,6 +5,7 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/status_line.h"
+#include "forms/common/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/value.h"
 #include "rt/vars.h"
@@ -46,7 +47,7 @@ std::vector<double> enterMonths(const std::string& caption1, const std::string& 
 }
 
 int handEntrySetting() {
-    rt::Value* p = rt::vars().find("pl_sposob");
+    rt::Value* p = runvar::pl_sposob().find();
     if (!p) return 1;
     if (p->isLogical()) *p = rt::Value(p->asBool() ? 2 : 1);
     return p->isNumber() ? static_cast<int>(p->asNum()) : 1;

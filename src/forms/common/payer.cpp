@@ -4,7 +4,9 @@
 #include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/datefmt.h"
 #include "rt/text.h"
 
@@ -13,7 +15,6 @@ namespace {
 
 const char* const kAddressFields[] = {"kraj", "wojewodz", "powiat", "gmina", "ulica", "nr_d", "nr_m", "miasto"};
 const char* const kTownAndStreet[] = {"miasto", "ulica", "nr_d", "nr_m"};
-const char* const kCovid[] = {"pl_03_2020", "pl_04_2020", "pl_05_2020", "pl_10_2020", "pl_11_2020", "pl_12_2020"};
 
 void fillAddress(const PayerCells& c, const char* alias) {
     if (c.townAndStreetOnly) {
@@ -26,7 +27,7 @@ void fillAddress(const PayerCells& c, const char* alias) {
 }
 
 // The tax office of the payer's record, its name into `cell` and its code
-// into `_kod_us` (both empty when SKARBOWY has no such office).
+// into the run's office code (both empty when SKARBOWY has no such office).
 void fillOffice(size_t cell, const char* alias) {
     db::Table* office = db::areas().find("skarbowy");
     bool found = false;
@@ -36,17 +37,17 @@ void fillOffice(size_t cell, const char* alias) {
         found = office->seek(field(alias, "skarbowy"), false);
     }
     setCell(cell, found ? fieldTrim("skarbowy", "nazwa") : std::string());
-    setVar("_kod_us", found ? fieldText("skarbowy", "kod_urzedu") : std::string());
+    if (RunContext* run = currentRun()) run->officeCode = found ? fieldText("skarbowy", "kod_urzedu") : std::string();
 }
 
-void signerCell(size_t cell, const char* var) {
+void signerCell(size_t cell, const runvar::Named& var) {
     if (cell == 0) return;
-    rt::Value* v = rt::vars().find(var);
+    rt::Value* v = var.find();
     setCell(cell, v ? *v : rt::Value(std::string()));
 }
 
 std::string enterpriseCode() {
-    rt::Value* p = rt::vars().find("p_przds");
+    rt::Value* p = runvar::p_przds().find();
     if (!p) return {};
     if (p->isNumber()) return std::to_string(static_cast<int>(p->asNum()));
     return p->isText() ? p->asText() : std::string();
@@ -87,10 +88,6 @@ std::string plantLongName(BlankSecondLine blank) {
 
 std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     const char* from = naturalPerson ? "podatnik" : "zaklad";
-    if (c.countryVar) {
-        const std::string kraj = fieldTrim(from, "kod_kraju");
-        setVar(c.countryVar, kraj.empty() ? std::string("PL") : kraj);
-    }
     setCell(c.kind, tick(naturalPerson ? 2 : 1));
     const std::string regon = c.regonInName ? ", " + fieldTrim("zaklad", "regon") : std::string();
     if (naturalPerson) {
@@ -115,10 +112,10 @@ std::string fillPayerCells(const PayerCells& c, bool naturalPerson) {
     if (c.office) fillOffice(c.office, from);
     fillAddress(c, from);
     for (int i = 0; i < c.covidCount && i < 6; ++i)
-        setCell(c.covid + static_cast<size_t>(i), varNum(kCovid[i]) == 1 ? tick(1) : std::string());
-    signerCell(c.signerFirst, "pl_imie");
-    signerCell(c.signerSurname, "pl_nazwisko");
-    signerCell(c.signerPosition, "pl_stanowisko");
+        setCell(c.covid + static_cast<size_t>(i), runvar::covidMonths()[static_cast<size_t>(i)].num() == 1 ? tick(1) : std::string());
+    signerCell(c.signerFirst, runvar::pl_imie());
+    signerCell(c.signerSurname, runvar::pl_nazwisko());
+    signerCell(c.signerPosition, runvar::pl_stanowisko());
     std::string longName = naturalPerson ? std::string() : plantLongName(c.blankSecondLine);
     if (!longName.empty()) longName += regon;
     if (c.appendLongName) dane().emplace_back(longName);
@@ -130,9 +127,9 @@ bool findChosenPlant() {
     db::Table* przeds = db::areas().find("przeds");
     if (!zaklad || !przeds) return false;
     db::areas().select("przeds");
-    bool ok = przeds->seek(rt::Value(varText("p_przds")), false);
+    bool ok = przeds->seek(rt::Value(runvar::p_przds().text()), false);
     db::areas().select("zaklad");
-    return zaklad->seek(rt::Value(varText("p_przds") + varText("p_zkld")), false) && ok;
+    return zaklad->seek(rt::Value(runvar::p_przds().text() + runvar::p_zkld().text()), false) && ok;
 }
 
 void relateEmployeesToTaxData() {

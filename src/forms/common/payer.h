@@ -42,13 +42,10 @@ struct PayerCells {
     size_t post = 16;
     size_t peselLine = 0;     // the form's filler where the PESEL is not given
     size_t nipLine = 0;       // ... where the NIP is not given
-    size_t office = 0;        // the tax office's name; `_kod_us` its code
+    size_t office = 0;        // the tax office's name; its code the run's (RunContext::officeCode)
     size_t signerFirst = 0, signerSurname = 0, signerPosition = 0;
     size_t covid = 0;         // the first of `covidCount` ticks of the 2020 months
     int covidCount = 0;
-    // The variable that takes the payer's country code (PL when the record
-    // has none); none where nothing reads it by name.
-    const char* countryVar = "pla_kod_kraju";
     // The long name appended as the box vector's last cell, and what it is
     // when the second name line is blank.
     bool appendLongName = false;
@@ -75,7 +72,7 @@ bool payerIsNaturalPerson(int year);
 void warnOfOwnerBefore(int workingYear);
 
 // Fills the payer's cells from ZAKLAD (a company) or PODATNIK (the owner),
-// and the country code's variable.  Returns the long name of a company
+// and the run's office code.  Returns the long name of a company
 // whose name goes on in NAZWA2 (with the REGON where the name carries it;
 // empty otherwise), which `appendLongName` appends as the last cell.
 std::string fillPayerCells(const PayerCells& cells, bool naturalPerson);

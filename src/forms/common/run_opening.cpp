@@ -6,6 +6,7 @@
 #include "family/payroll.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -36,7 +37,13 @@ FormRun::FunctionTables::FunctionTables() {
 
 FormRun::FunctionTables::~FunctionTables() { family::releaseFunctionTables(); }
 
-FormRun::FormRun(std::string storedTitle) : context_(std::move(storedTitle)) {}
+bool originalAsked(const rt::Value& oryginal) { return oryginal.isLogical() && oryginal.asBool(); }
+
+FormRun::FormRun(std::string storedTitle, bool original) : context_(std::move(storedTitle)) {
+    context_.original = original;
+    runvar::oryginal().declare(original);
+    runvar::same_xml().declare(false);
+}
 
 bool FormRun::openRun(const RunTables& tables, RunNeeds needs) {
     if (needs.declarations) writer_.emplace();

@@ -1,13 +1,13 @@
 #pragma once
 // The opening every form run starts with, written once: the run's private
-// variables, the family's tables of the run opened for reading, the chosen
-// plant found, the payroll items read (DANE_PLAC), and the run's context
-// handed to its questions, walks and routines.
+// frame with the switches the family's routines read by name, the run's
+// context (what its questions settle, handed to its walks and routines),
+// the family's tables of the run opened for reading, the chosen plant
+// found, the payroll items read (DANE_PLAC).
 //
-//     FormRun run(e.title);                // the private frame and the context
-//     v.declarePrivate(...);               // the run's variables, its early refusals
+//     FormRun run(e.title, originalAsked(oryginal));   // the frame, the context, `oryginal`
 //     if (!run.openRun(kEmployerTables)) return;
-//     ... questions, walk ...
+//     ... questions, walk ...                         // or runAnnual / runEmployer(run, ...)
 //     run.context().finish();
 //
 // A way out before openRun leaves nothing open; after it the tables (and
@@ -54,11 +54,18 @@ struct RunNeeds {
     bool declarations = false;
 };
 
+// The menu's `oryginal` as every run takes it: only a logical true asks
+// for the official forms (absent, or of another type, it counts as false).
+bool originalAsked(const rt::Value& oryginal);
+
 class FormRun {
 public:
     // The private frame of the run's variables and its context named by
-    // `storedTitle`.
-    explicit FormRun(std::string storedTitle);
+    // `storedTitle`, the run in progress (currentRun) for its life.
+    // `original` (official forms are printed) is the context's and the
+    // frame's `oryginal`, which the shared data check reads by name, as it
+    // reads `same_xml` (RunContext::setFilesOnly), declared here false.
+    FormRun(std::string storedTitle, bool original);
     FormRun(const FormRun&) = delete;
     FormRun& operator=(const FormRun&) = delete;
 
@@ -82,6 +89,7 @@ private:
     // function tables, the writer's run, the context, the variables last.
     rt::PrivateFrame frame_;
     RunContext context_;
+    CurrentRun current_{context_};
     std::optional<declaration::WriterRun> writer_;
     // The family's income-tax function tables, released on every way out.
     class FunctionTables {

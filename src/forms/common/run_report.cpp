@@ -311,6 +311,27 @@ void RunReport::show(const std::string& storedTitle) const {
     family::screen::showLines(lines(), storedTitle + " - podsumowanie");
 }
 
+RunContext::RunContext(std::string storedTitle) : title_(std::move(storedTitle)) {
+    const rt::Value blankLine(std::string(60, ' '));
+    justification = rt::Value::array({blankLine, blankLine, blankLine});
+}
+
+void RunContext::setFilesOnly(bool filesOnly) {
+    filesOnly_ = filesOnly;
+    runvar::same_xml().set(filesOnly);
+}
+
+namespace {
+
+RunContext* g_currentRun = nullptr;
+
+}  // namespace
+
+RunContext* currentRun() { return g_currentRun; }
+
+CurrentRun::CurrentRun(RunContext& context) : outer_(g_currentRun) { g_currentRun = &context; }
+CurrentRun::~CurrentRun() { g_currentRun = outer_; }
+
 void RunContext::finish() {
     family::screen::finishOfficialForms();
     declaration::tellUnwrittenDeclarations();

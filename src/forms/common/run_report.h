@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/run_files.h"
+#include "rt/value.h"
 
 namespace declaration {
 struct DeclarationEdition;
@@ -123,10 +124,11 @@ private:
 // and routines: its title, its report, what its questions settled and its
 // stop.  Below the run these are read here, not from the family's
 // variables of the same meaning (which stay only for the family's routines,
-// the algorithms and the templates that read them).
+// the algorithms and the templates that read them: run_variables.h lists
+// them with their readers).
 class RunContext {
 public:
-    explicit RunContext(std::string storedTitle) : title_(std::move(storedTitle)) {}
+    explicit RunContext(std::string storedTitle);
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
@@ -140,6 +142,21 @@ public:
     int year = 0;             // the income year (0 before it is known)
     bool device = false;      // the walk's text print goes to a device opened before it
     bool dismissed = false;   // dismissed employees are taken too (the walks' inclusion rule)
+
+    // The run makes files only: no printing device, and the shared data
+    // check speaks of the file not written.  The check reads it by name
+    // (`same_xml`), which this sets too.
+    bool filesOnly() const { return filesOnly_; }
+    void setFilesOnly(bool filesOnly);
+
+    // What the run settles for its e-declarations, which their builders
+    // read (the writer calls them back, with the run in progress,
+    // currentRun()):
+    std::string officeCode;       // the tax office's code: the payer's, or that of the person at hand
+    std::string taxpayerCountry;  // the country code of the address of the person at hand
+    // The correction's justification the clerk typed: three lines of 60
+    // characters, blank until typed.
+    rt::Value justification;
 
     // The stop of the run, asked for by the clerk or forced by what cannot
     // go on: the walk ends before its next employee, and the report says
@@ -164,8 +181,26 @@ public:
 private:
     std::string title_;
     RunReport report_;
+    bool filesOnly_ = false;
     bool stopped_ = false;
     bool warningPassed_ = false;
+};
+
+// The run in progress (the context of the innermost FormRun); nullptr
+// outside a run.  The builders of the e-declarations read through it what
+// the run settled for them.
+RunContext* currentRun();
+// Makes `context` the run in progress for the life of the scope; the run
+// before it is in progress again after it.
+class CurrentRun {
+public:
+    explicit CurrentRun(RunContext& context);
+    ~CurrentRun();
+    CurrentRun(const CurrentRun&) = delete;
+    CurrentRun& operator=(const CurrentRun&) = delete;
+
+private:
+    RunContext* outer_;
 };
 
 }  // namespace forms

@@ -6,6 +6,7 @@
 #include "family/screen/status_line.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/value.h"
 #include "rt/vars.h"
 
@@ -29,7 +30,7 @@ private:
 rt::Value block(std::function<void()> f) { return rt::Value(rt::BlockRef(std::make_shared<Closure>(std::move(f)))); }
 
 bool originalsPossible(bool oryginal) {
-    if (varNum("p_lpt") == 10 || !oryginal || !varBool("pl_wyd_org")) return true;
+    if (runvar::p_lpt().num() == 10 || !oryginal || !runvar::pl_wyd_org().flag()) return true;
     storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
                          "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
     return false;
@@ -42,11 +43,10 @@ bool plantFound() {
 }
 
 void declareDeviceVariables(const char* rapFile) {
-    auto& v = rt::vars();
-    for (const char* name : {"dev_ss", "dev_ll", "dev_lp"}) v.declarePrivate(name);
-    v.declarePrivate("urzadzenie", 0);
-    v.declarePrivate("rap_file", rapFile);
-    v.declarePrivate("p_eject", false);
+    for (const runvar::Named* name : {&runvar::dev_ss(), &runvar::dev_ll(), &runvar::dev_lp()}) name->declare();
+    runvar::urzadzenie().declare(0);
+    runvar::rap_file().declare(rapFile);
+    runvar::p_eject().declare(false);
 }
 
 bool askDismissed() {
@@ -63,7 +63,7 @@ void openWalkDevice(family::screen::DeviceScope& device, bool prints) {
 }
 
 void walkRange(const RangeWalks& w, bool oryginal) {
-    switch (static_cast<int>(varNum("ky_zakres"))) {
+    switch (static_cast<int>(runvar::ky_zakres().num())) {
         case 1: w.all(); break;
         case 2: w.keyList(); break;
         case 3: w.one(); break;

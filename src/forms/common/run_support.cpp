@@ -20,7 +20,6 @@
 
 namespace forms {
 
-void setVar(std::string_view name, rt::Value v) { rt::vars().assign(name, std::move(v)); }
 
 void setPair(size_t whole, rt::Money amount) { setPair(family::dane(), whole, amount); }
 void setPair(rt::Array& d, size_t whole, rt::Money amount) {
@@ -245,7 +244,7 @@ bool declarationWanted() {
 }
 
 bool declarationsSwitchedOff() {
-    const double edekl = varNum("pl_edekl");
+    const double edekl = runvar::pl_edekl().num();
     if (edekl == 2 || edekl == 3) return false;
     storedMessage(lines({"E-deklaracje sa` wyl`a`czone (Tworzenie e-deklaracji: Nie tworzyc`).",
                          "Ten wzo`r bez oryginal`u tworzy tylko e-deklaracje,",

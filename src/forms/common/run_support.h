@@ -1,9 +1,8 @@
 #pragma once
-// The kit every form run is written from: the run's variables read and
-// written by name (the routines below the run, the shell's writer and the
-// family's routines see them so), the cells of the box vector `dane`,
-// fields of the open tables, the small texts of the cells, and the
-// family's messages and questions.
+// The kit every form run is written from: the cells of the box vector
+// `dane`, fields of the open tables, the small texts of the cells, and the
+// family's messages and questions.  The variables a run reaches by name
+// are listed, with their readers, in run_variables.h.
 //
 // "&" in names: the cells keep what the tables hold; the official-form
 // printer (printForm) and the XML builders unescape "&amp;" a table may
@@ -26,13 +25,6 @@
 #include "rt/vars.h"
 
 namespace forms {
-
-// ---- variables by name ------------------------------------------------------
-using rt::varBool;
-using rt::varIsLogical;
-using rt::varNum;
-using rt::varText;
-void setVar(std::string_view name, rt::Value v);
 
 // ---- the box vector ---------------------------------------------------------
 using family::cell;

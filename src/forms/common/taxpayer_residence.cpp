@@ -5,8 +5,8 @@
 #include "declaration/data_checks.h"
 #include "family/payroll.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
-#include "forms/common/run_variables.h"
 #include "rt/text.h"
 
 namespace forms::annual {
@@ -90,10 +90,19 @@ void fillIdentificationOf(Residence residence, const ResidenceRules& rules, Coun
 
 }  // namespace
 
+namespace {
+
+// The country code the declaration of the person at hand writes.
+void settleTaxpayerCountry(const std::string& code) {
+    if (RunContext* run = currentRun()) run->taxpayerCountry = code;
+}
+
+}  // namespace
+
 std::string residenceCountryCode() {
     std::string code(addressFields().trimmed(kKrajKod));
     if (code.empty()) code = "PL";
-    runvar::pod_kod_kraju().set(rt::Value(code));
+    settleTaxpayerCountry(code);
     return code;
 }
 
@@ -155,7 +164,7 @@ ResidenceFound fillResidenceCells(const ResidenceRules& rules, Countries& countr
 }
 
 void fillAddressWithoutResidence(const ResidenceRules& rules) {
-    if (rules.polishCodeWithoutResidence) runvar::pod_kod_kraju().set(std::string("PL"));
+    if (rules.polishCodeWithoutResidence) settleTaxpayerCountry("PL");
     else residenceCountryCode();
     setCell(cells::kCountry, registeredCountry());
     fillAddressCells(true);

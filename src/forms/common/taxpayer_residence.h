@@ -15,8 +15,8 @@
 
 namespace forms::annual {
 
-// MAIN_2 `kraj_kod`, "PL" when blank; the run's `pod_kod_kraju` (which the
-// declarations read) is set to it.
+// MAIN_2 `kraj_kod`, "PL" when blank; the run's taxpayer country (which
+// the declarations read, RunContext::taxpayerCountry) is set to it.
 std::string residenceCountryCode();
 
 // MAIN_2 `kraj`, the country as the register names it.
@@ -98,7 +98,7 @@ struct ResidenceRules {
     // that neither the print nor the file is made (a run that makes both);
     // otherwise it names the one output the run makes.
     bool undeterminedNamesPrintAndFile = false;
-    // An edition without the residence part sends `pod_kod_kraju` as "PL"
+    // An edition without the residence part sends the taxpayer country as "PL"
     // whatever the code: its declaration writes the address in the Polish
     // address, which takes that code only.
     bool polishCodeWithoutResidence = false;
@@ -107,7 +107,7 @@ struct ResidenceRules {
 // What the residence part found.
 struct ResidenceFound {
     Residence residence = Residence::Unlimited;
-    bool polishAddress = true;  // `pod_kod_kraju` is "PL"
+    bool polishAddress = true;  // the taxpayer country is "PL"
     // A resident living in Poland: he gives the whole Polish address.
     bool polishResident() const { return residence == Residence::Unlimited && polishAddress; }
 };

@@ -57,11 +57,11 @@ rt::Value keyList(const std::string& listText, KeyListFrom from) {
 
 void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit, KeyListFrom from) {
     db::areas().select("main");
-    std::string index = varText("ky_index");
+    std::string index = runvar::ky_index().text();
     selectKeyListOrder(main, index);
     db::Expression keyExpr;
     if (!index.empty()) keyExpr = main.compile(index);
-    std::string listName = varText("ky_tab");
+    std::string listName = runvar::ky_tab().text();
     for (size_t i = 1;; ++i) {
         rt::Value list = keyList(listName, from);
         if (!list.isArray() || i > list.asArray().size()) return;
@@ -87,9 +87,9 @@ void walkKeyListOf(db::Table& main, const std::function<KeyListStep()>& visit, K
 OneEmployee::OneEmployee(db::Table& main) : main_(main), order_(main.order()) {
     db::areas().select("main");
     main.setOrder(1);
-    if (varNum("ky_zakres") != 4) {
+    if (runvar::ky_zakres().num() != 4) {
         main.goTop();
-        rt::Value* key = rt::vars().find("ky_tab");
+        rt::Value* key = runvar::ky_tab().find();
         if (!key || !main.seek(*key, false)) return;
     }
     found_ = !main.eof();

@@ -160,7 +160,7 @@ void walkRangeThenDeclare(RunContext& context, const EmployeeStep& step, const W
     if (declare) walks.pickerEnd = declareUnlessStopped;
     walks.stopped = [&context] { return context.stopped(); };
     walkRange(walks, context.original);
-    if (declare && varNum("ky_zakres") != 4) declareUnlessStopped();
+    if (declare && runvar::ky_zakres().num() != 4) declareUnlessStopped();
 }
 
 }  // namespace forms

@@ -146,90 +146,6 @@ bool carriesNoAmount(const BoxAmounts& a) {
     return true;
 }
 
-namespace {
-
-// A run variable set for every employee: its name looked up once.  An
-// array it holds that nothing else refers to is filled again in place (the
-// same elements, new numbers): a routine that kept the array of an earlier
-// employee still has that one, unchanged, as when a new array is assigned.
-class RunVariable {
-public:
-    explicit RunVariable(const char* name) : ref_(name) {}
-    void operator=(rt::Money m) const {
-        if (rt::Value* v = ref_.find()) v->setNumber(m.toDouble());
-        else ref_.set(rt::Value(m.toDouble()));
-    }
-    template <class Range>
-    void setNumbers(const Range& amounts, size_t from, size_t count) const {
-        if (rt::Array* a = ownArray(count)) {
-            for (size_t i = 0; i < count; ++i) (*a)[i].setNumber(amounts[from + i].toDouble());
-            return;
-        }
-        std::vector<rt::Value> v;
-        v.reserve(count);
-        for (size_t i = 0; i < count; ++i) v.emplace_back(amounts[from + i].toDouble());
-        ref_.set(rt::Value::array(std::move(v)));
-    }
-    void setTexts(const std::array<std::string, 3>& texts) const {
-        if (rt::Array* a = ownArray(texts.size())) {
-            for (size_t i = 0; i < texts.size(); ++i) {
-                rt::Value& e = (*a)[i];
-                if (e.isText()) e.asText().assign(texts[i]);
-                else e = texts[i];
-            }
-            return;
-        }
-        std::vector<rt::Value> v(texts.begin(), texts.end());
-        ref_.set(rt::Value::array(std::move(v)));
-    }
-
-private:
-    // The variable's array when it has `count` elements and no other
-    // holder; nullptr otherwise.
-    rt::Array* ownArray(size_t count) const {
-        rt::Value* v = ref_.find();
-        if (!v || !v->isArray()) return nullptr;
-        const rt::ArrayRef& ref = v->arrayRef();
-        if (!ref || ref.use_count() != 1 || ref->size() != count) return nullptr;
-        return ref.get();
-    }
-
-    rt::VarRef ref_;
-};
-
-}  // namespace
-
-// The run's by-name view of the amounts, for the routines that read them
-// so (the family's).
-void publishAmounts(const BoxAmounts& a, int rows) {
-    static const RunVariable przychod("przychod"), koszty("koszty"), dochod("dochod"), zaliczka("zaliczka"),
-        dochZwol("doch_zwol"), spolecz("spolecz"), spolecz26("spolecz26"), zdrPO("zdr_p_o"), zdrPO26("zdr_p_o26"),
-        przyZw("przy_zw"), przyZwSty("przy_zwsty"), przyZwP86("przy_zwP86"), przyZwP87("przy_zwP87"),
-        przyZwP88("przy_zwP88"), incomeTotal("p_rzychod"), costsTotal("k_oszty"), roundedAdvancesTotal("z_aliczka"),
-        exemptIncomeTotal("d_ochzwol"), przychF("przych_F"), rodzajF("rodzaj_F");
-    const size_t n = static_cast<size_t>(rows);
-    przychod.setNumbers(a.income, 1, n);
-    koszty.setNumbers(a.costs, 1, n);
-    dochod.setNumbers(a.netIncome, 1, n);
-    zaliczka.setNumbers(a.advances, 1, n);
-    dochZwol.setNumbers(a.exemptIncome, 1, n);
-    spolecz = a.spolecz;
-    spolecz26 = a.spolecz26;
-    zdrPO = a.zdrPO;
-    zdrPO26 = a.zdrPO26;
-    przyZw = a.przyZw;
-    przyZwSty = a.przyZwSty;
-    przyZwP86 = a.przyZwP86;
-    przyZwP87 = a.przyZwP87;
-    przyZwP88 = a.przyZwP88;
-    incomeTotal = a.incomeTotal;
-    costsTotal = a.costsTotal;
-    roundedAdvancesTotal = a.roundedAdvancesTotal;
-    exemptIncomeTotal = a.exemptIncomeTotal;
-    przychF.setNumbers(a.przychF, 0, a.przychF.size());
-    rodzajF.setTexts(a.rodzajF);
-}
-
 void warnAboutGrosze(RunState& run, const BoxAmounts& a) {
     if (!a.groszeInAdvances || run.warningPassed()) return;
     bool stop = askYesNo(true, "Czy przerwac` wydruk?",
@@ -243,12 +159,11 @@ void warnAboutGrosze(RunState& run, const BoxAmounts& a) {
 
 void boxAmountsStage(EmployeeJob& job) {
     job.area = db::areas().current();
-    const std::string year = padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4);
+    const std::string year = padLeft(std::to_string(job.run().year()), 4);
     setCell(cells::kYear, year);
 
     job.amounts = computeAmounts();
     const BoxAmounts& a = job.amounts;
-    publishAmounts(a, kRows);
     warnAboutGrosze(job.run(), a);
 
     // Every cell below is of the one vector, found once.
@@ -289,7 +204,7 @@ void boxAmountsStage(EmployeeJob& job) {
 
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     setCell(d, cells::kTaxOffice, std::string(office.trimmed(0)));
-    runvar::kod_us().set(std::string(office.text(1)));
+    if (RunContext* run = job.run().context) run->officeCode = std::string(office.text(1));
     setCell(d, cells::kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 

@@ -17,13 +17,10 @@
 
 namespace forms::pit11 {
 
-inline constexpr int kRows = 19;  // `ile_poz` of editions 25 to 27; older editions use fewer
+inline constexpr int kRows = 19;  // income rows of editions 25 to 27; older editions use fewer
 
 // The employee's amounts as the engine gives them (złoty with grosze, not
-// rounded); indices 1..19 as the run's row arrays count them (the run
-// publishes them as `przychod`, `koszty`, `dochod`, `zaliczka`,
-// `doch_zwol` and their totals as `p_rzychod`, `k_oszty`, `z_aliczka`,
-// `d_ochzwol`).
+// rounded); the income rows counted from 1.
 struct BoxAmounts {
     using Row = std::array<rt::Money, kRows + 1>;  // [0] unused
     // Each row's income, costs, income less costs (never below zero),
@@ -69,11 +66,17 @@ struct RunState {
         else ownWarning_ = true;
     }
     bool warningPassed() const { return context ? context->warningPassed() : ownWarning_; }
+    // What the run's questions settled (outside a run: nothing).
+    bool original() const { return context && context->original; }
+    bool filesOnly() const { return context && context->filesOnly(); }
+    int year() const { return context ? context->year : 0; }
     std::string employeeWindow;  // `okno`: the routine's employee window
     int pdfChoice = 0;           // `wybor_pdf`: the answer to the continuous-PDF question
     bool naturalPayer = false;   // `_fizyk`
     int extraData = 0;           // `sposob`: 1 the foreign contributions are asked for, 2 not
     int colourSet = 0;           // `kolor`: the colour set before the employee window's
+    bool zeroForms = false;      // `czy_zerowe`: forms are made for all amounts zero too
+    int infoNumber = 1;          // `nr_info`: the information's number, 1 to 99
     // The country dictionary and the names found in it so far.
     annual::Countries countries{"s"};
 
@@ -152,10 +155,8 @@ void oldKeyAmountsStage(EmployeeJob& job);
 void contributionCells(const EmployeeJob& job);
 void oldKeyContributionCells(const EmployeeJob& job);
 
-// What the box amounts of every edition share: the grosze warning, and the
-// run's by-name view of the amounts (`rows` income rows).
+// What the box amounts of every edition share: the grosze warning.
 void warnAboutGrosze(RunState& run, const BoxAmounts& a);
-void publishAmounts(const BoxAmounts& a, int rows);
 // The taxpayer's data, after the box amounts: the employee window, the
 // all-zero skip, taxpayer data, checks.
 // Returns false when the routine leaves early (`result` then holds what it

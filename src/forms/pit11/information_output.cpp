@@ -33,7 +33,7 @@ namespace {
 constexpr std::initializer_list<size_t> kNameCells = {cells::kPayerName, cells::kLongName};
 
 int printOriginal(EmployeeJob& job) {
-    setVar("pl_wyd_org", true);
+    runvar::pl_wyd_org().set(true);
     const Pit11Edition& ed = *job.edition;
     // The NIPs go into boxes of one digit each: the payer's, and the
     // employee's where the form has no identification line.
@@ -91,7 +91,7 @@ bool textPrint(EmployeeJob& job) {
                 std::string(rt::isBlank(cellText(cells::kPayerPeselFiller)) ? "Identyfikator podatkowy NIP 1)       "
                                                        : "Numer PESEL skl`adaja`cego             "));
     int page = firstPage(runvar::pl_strony().num(), 0);
-    if (runvar::same_xml().flag()) return true;
+    if (job.run().filesOnly()) return true;
     const bool own = family::screen::openPrintDevice() == nullptr;
     if (own && !(family::screen::chooseDevice() && family::screen::openDevice())) return true;
     struct Closer {
@@ -122,8 +122,9 @@ bool textPrint(EmployeeJob& job) {
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
     // A correction's justification, on a page of its own after the form.
-    if (ed.justification) declaration::uzasKor(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
-                             rt::vars().get("tabed"));
+    if (ed.justification && job.run().context)
+        declaration::uzasKor(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
+                             job.run().context->justification);
     return true;
 }
 
@@ -186,9 +187,9 @@ bool outputStage(EmployeeJob& job) {
         if (job.run().stopped()) {
             // The editions with a text print still file what was checked.
             const bool filed =
-                hasTextPrint && !runvar::oryginal().flag() && residenceDetermined(job) && makeDeclaration(job);
+                hasTextPrint && !job.run().original() && residenceDetermined(job) && makeDeclaration(job);
             if (!filed) passOver(job, PassOver::Stopped);
-        } else if (runvar::oryginal().flag()) {
+        } else if (job.run().original()) {
             // A form not printed is the run's record's, with why.
             zwrot = printOriginal(job);
         } else if (hasTextPrint) {

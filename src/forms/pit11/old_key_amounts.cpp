@@ -156,11 +156,10 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     const OldKeyLayout& layout = *job.edition->oldKeys;
     job.area = db::areas().current();
     if (job.edition->incomePeriod) incomePeriod(job);
-    else setCell(kYear, padLeft(std::to_string(static_cast<long>(runvar::rok_ud().num())), 4));
+    else setCell(kYear, padLeft(std::to_string(job.run().year()), 4));
 
     job.amounts = computeOldKeyAmounts(layout);
     const BoxAmounts& a = job.amounts;
-    publishAmounts(a, static_cast<int>(layout.rows.size()));
     warnAboutGrosze(job.run(), a);
 
     // Every cell below is of the one vector, found once.
@@ -198,7 +197,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
 
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     family::cellOf(d, kTaxOffice).setText(office.trimmed(0));
-    runvar::kod_us().set(std::string(office.text(1)));
+    if (RunContext* run = job.run().context) run->officeCode = std::string(office.text(1));
     setCell(d, kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
 }
 

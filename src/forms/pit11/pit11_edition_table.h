@@ -100,7 +100,7 @@ struct Pit11Edition {
     // The five-character keys, the rows and their cells of the editions
     // before 25 (nullptr for 25 to 27).
     const OldKeyLayout* oldKeys;
-    int rows;                  // `ile_poz`: income rows of the form
+    int rows;                  // income rows of the form
     int cells;                 // the box vector before its appended long-name cell
     // Cells 2 and 3 hold the employee's income period (MAIN_2 `data_r` to
     // `data_z`) in place of the year, and every later cell of the forms
@@ -164,7 +164,7 @@ struct Pit11Edition {
     // A text run may make the e-declarations alone ("Czy same E-deklaracje
     // bez wydruku?").
     bool asksXmlOnly;
-    // A correction asks for its justification (`tabed`), printed after the
+    // A correction asks for its justification, printed after the
     // text pages and written into the declaration.
     bool justification;
     // The owner check looks at the year before the working date's (not at

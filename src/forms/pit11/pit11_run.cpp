@@ -1,18 +1,25 @@
 // The PIT-11 information on the annual forms' skeleton (annual_run.h):
 // the columns its row gives the skeleton, and the steps it alone takes:
-// its run variables, the continuous-PDF question, the zero-forms and
-// e-declarations-only questions, the payer named with his PESEL, the stop
-// questions, the device's emphasis texts.
+// MAIN in the clerk's order, the continuous-PDF question, the owner warning
+// of the working year, the year and the information number, the payer's
+// address check and his PESEL in the name, the zero-forms and
+// e-declarations-only questions, the stop questions, the device the walk
+// needs and its emphasis texts, `pl_org_pdf` read as a logical and given
+// back.
 
 #include "forms/pit11/pit11_run.h"
+
+#include <optional>
 
 #include "family/fun_tables.h"
 #include "family/screen/family_windows.h"
 #include "forms/common/annual_run.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
+#include "forms/common/run_opening.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
 #include "rt/vars.h"
@@ -29,6 +36,7 @@ annual::AnnualRun skeletonColumns(const Pit11Edition& e, const PayerCells& payer
     return {.years = e.years(),
             .yearsTitle = e.title,
             .boxes = static_cast<size_t>(e.cells),
+            .payer = &payer,
             // An edition without a text print makes only what its
             // originals or its e-declarations are.
             .sameXml = e.textPages == 0,
@@ -36,52 +44,63 @@ annual::AnnualRun skeletonColumns(const Pit11Edition& e, const PayerCells& payer
                      .continuousUnderPdf = e.pdfCopies,
                      .keyListAsksAlways = e.keyListAsksAlways,
                      .escAsksStop = true},
-            .payerAddressCheck = e.payerAddressCheck,
+            // Its own check, with its own refusal (payerPart).
+            .payerAddressCheck = false,
             .justification = e.justification,
             .justificationTitle = "Uzasadnienie przyczyn korekty",
-            .pickerTitle = kPickerTitle,
-            .layoutCode = e.formCode,
-            .refusedWhileEntryLocked = false,
-            .writesDifferences = false,
+            .tables = &kInformationTables,
             .functionTables = false,
-            .clerksEmployeeOrder = true,
             .printFile = "PIT11",
-            .ownerWarnedOfWorkingYear = e.ownerCheckOfWorkingYear,
-            .asksYear = !e.incomePeriod,
-            .infoNumberCell = e.asksInfoNumber ? static_cast<size_t>(cells::kInfoNumber) : 0,
-            .payerAddressNamesFields = false,
-            .payer = &payer,
-            .escAtPurposeAsksStop = e.stopQuestions,
-            .walkNeedsDevice = true,
-            .pdfSwitchReadAsLogical = true,
-            .givingUpReleasesFunctionTables = true};
+            .pickerTitle = kPickerTitle,
+            .layoutCode = e.formCode};
 }
 
-// The variables the routine, its amounts and the family read by name.
-void declareRunVariables(const Pit11Edition& edition) {
-    auto& v = rt::vars();
-    v.declarePrivate("ile_poz", edition.rows);
-    for (const char* name : {"koszty", "przychod", "dochod", "doch_zwol", "zaliczka"})
-        v.declarePrivate(name, rt::Value::array(static_cast<size_t>(edition.rows)));
-    for (const char* name : {"k_oszty", "p_rzychod", "z_aliczka", "d_ochzwol"}) v.declarePrivate(name, 0);
-    for (const char* name : {"spolecz", "spolecz26", "zdr_p_o", "zdr_p_o26", "przy_zw", "przy_zwsty", "przy_zwP86",
-                             "przy_zwP87", "przy_zwP88", "t_sklad_al"})
-        v.declarePrivate(name);
-    v.declarePrivate("rodzaj_F", rt::Value::array(3));
-    v.declarePrivate("przych_F", rt::Value::array(3));
+// The information number, 1 to 99 (1 unless the clerk types another);
+// false after Esc.
+bool askInfoNumber(int& infoNumber) {
+    rt::Value number(infoNumber);
+    if (!askNumberInWindow("Wprowadz` dane", "Numer informacji (1-99): ", number, "nr_info", "99", [](double n) {
+            if (n > 0 && n < 100) return true;
+            storedMessage(lines({"Numer informacji to liczba od 1 do 99."}));
+            return false;
+        }))
+        return false;
+    infoNumber = number.isNumber() ? static_cast<int>(number.asNum()) : 0;
+    return true;
+}
+
+// The income year and what the information asks with it: the owner
+// warning of the working date's year first where the edition gives it,
+// the year (an edition that prints each employee's income period asks
+// none, and keeps the year offered), the information number.  Given up,
+// the family's function tables go too, whoever prepared them.
+std::optional<int> askYearAndNumber(const Pit11Edition& edition, const annual::AnnualRun& columns, RunState& run) {
+    if (edition.ownerCheckOfWorkingYear && workingYear() != 0) warnOfOwnerBefore(workingYear());
+    const std::optional<int> year = edition.incomePeriod ? annual::offeredYear(columns) : annual::askYear(columns);
+    if (year && (!edition.asksInfoNumber || askInfoNumber(run.infoNumber))) return year;
+    family::releaseFunctionTables();
+    return std::nullopt;
+}
+
+// The walk of all employees reads `pl_org_pdf` as a logical: one that
+// holds anything else counts as false, and one not there is made false.
+void pdfSwitchAsLogical() {
+    rt::Value* orgPdf = runvar::pl_org_pdf().find();
+    if (orgPdf && !orgPdf->isLogical()) *orgPdf = false;
+    else if (!orgPdf) runvar::pl_org_pdf().declarePublic(false);
 }
 
 // The continuous-PDF question of an original run while `pl_org_pdf` is
 // set: go on into PDF files, print single originals without them for
 // this run, or stop.  false when the clerk stops.
 bool askContinuousPdf(const RunContext& context, const Pit11Edition& edition, RunState& run) {
-    if (!(context.original && edition.pdfCopies && varBool("pl_org_pdf"))) return true;
+    if (!(context.original && edition.pdfCopies && runvar::pl_org_pdf().flag())) return true;
     int answer = askChoice("Czy kontynuowac` cia`gl`y wydruk oryginal`o`w do pliko`w PDF?",
                            {"Tak", "Pojedyncze oryginal`y (na ekran bez PDF)", "Przerwij"}, 1, false,
                            lines({"Parametr specjalny ustawiony na wydruk oryginal`o`w do pliko`w PDF"}));
     run.pdfChoice = answer;
-    if (answer == 1) setVar("pl_org_pdf", true);
-    else if (answer == 2) setVar("pl_org_pdf", false);
+    if (answer == 1) runvar::pl_org_pdf().set(true);
+    else if (answer == 2) runvar::pl_org_pdf().set(false);
     else if (answer == 3) {
         // The family's function tables go too, whoever prepared them.
         family::releaseFunctionTables();
@@ -90,38 +109,44 @@ bool askContinuousPdf(const RunContext& context, const Pit11Edition& edition, Ru
     return true;
 }
 
-// After the payer's cells: a natural person named with his PESEL where
-// the edition does, and the stop question after an Esc left from them
-// (the owner warning closed by Esc).
+// After the payer's cells: the information number's cell, the payer's
+// address where the edition checks it (a payer without it ends the run),
+// a natural person named with his PESEL where the edition does, and the
+// stop question after an Esc left from them (the owner warning closed by
+// Esc).
 void payerPart(RunContext& context, RunState& run, const Pit11Edition& edition, bool naturalPerson) {
+    if (edition.asksInfoNumber) setCell(cells::kInfoNumber, padLeft(std::to_string(run.infoNumber), 2));
+    if (edition.payerAddressCheck && !annual::payerAddressGiven(false)) return context.stop();
     run.naturalPayer = naturalPerson;
     if (edition.payerPeselInName && naturalPerson) {
         const size_t name = payerCells(edition).name;
         setCell(name, cellText(name) + ", " + fieldTrim("podatnik", "pesel"));
     }
-    rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, annual::kStopAllQuestion)) context.stop();
-    if (!context.stopped()) shell::params::iniZnaki(varBool("p_graf"));
+    if (!context.stopped()) shell::params::iniZnaki(runvar::p_graf().flag());
 }
 
 // After the dismissed-employees question: a text run may make the
 // e-declarations alone, and the zero-forms question where it comes late.
-void questionsBeforePurpose(const Pit11Edition& edition) {
-    if (edition.asksXmlOnly && edition.textPages > 0 && !rt::varBool("oryginal") && varNum("ky_zakres") != 4 &&
-        varNum("pl_edekl") == 3 && askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
-        setVar("same_xml", true);
+void questionsBeforePurpose(RunContext& context, RunState& run, const Pit11Edition& edition) {
+    if (edition.asksXmlOnly && edition.textPages > 0 && !context.original && runvar::ky_zakres().num() != 4 &&
+        runvar::pl_edekl().num() == 3 && askYesNo(true, "Czy same E-deklaracje bez wydruku?"))
+        context.setFilesOnly(true);
     if (!edition.zeroQuestionFirst) {
-        const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && varBool("same_xml"));
-        rt::vars().declarePrivate("czy_zerowe", zeroQuestion && askYesNo(false, edition.zeroQuestion));
+        const bool zeroQuestion = !(edition.zeroQuestionWhenPrinting && context.filesOnly());
+        run.zeroForms = zeroQuestion && askYesNo(false, edition.zeroQuestion);
     }
 }
 
-// The emphasis texts of the text device (empty on any other).
+// The emphasis texts of the text device (empty on any other), which the
+// cost-option section of a text print reads.
 void deviceEmphasis() {
-    const double kind = varNum("urzadzenie");
-    for (const char* name : {"u_on", "u_off", "s_on", "s_off"}) {
-        rt::Value* dev = rt::vars().find(std::string("dev_") + name);
-        setVar(name, (kind == 2 || kind == 3) && dev && dev->isText() ? *dev : rt::Value(std::string()));
+    const double kind = runvar::urzadzenie().num();
+    const std::pair<const runvar::Named*, const runvar::Named*> texts[] = {{&runvar::s_on(), &runvar::dev_s_on()},
+                                                                         {&runvar::s_off(), &runvar::dev_s_off()}};
+    for (const auto& [text, sequence] : texts) {
+        rt::Value* dev = sequence->find();
+        text->set((kind == 2 || kind == 3) && dev && dev->isText() ? *dev : rt::Value(std::string()));
     }
     ui::setScreenColour(ui::normalString());
 }
@@ -151,27 +176,45 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std::function<void(bool czyKorekta)>& routine) {
     RunScope scope;
     RunState& run = scope.state();
+    FormRun form(edition.title, originalAsked(oryginal));
+    run.context = &form.context();
+    run.report = &form.report();
     const PayerCells payer = payerCells(edition);
+    const annual::AnnualRun columns = skeletonColumns(edition, payer);
     annual::AnnualSteps steps;
     steps.person = [&routine](RunContext&, bool k) { routine(k); };
     steps.atStart = [&](RunContext& context) {
-        run.context = &context;
-        run.report = &context.report();
-        if (edition.zeroQuestionFirst) rt::vars().declarePrivate("czy_zerowe", askYesNo(false, edition.zeroQuestion));
-        declareRunVariables(edition);
+        // MAIN in the order the clerk chose (by name or by number).
+        mainTable().setOrder(runvar::kav_alfa().flag() ? 2 : 1);
+        if (edition.zeroQuestionFirst) run.zeroForms = askYesNo(false, edition.zeroQuestion);
         if (!askContinuousPdf(context, edition, run)) context.stop();
+    };
+    steps.askYear = [&](RunContext&) { return askYearAndNumber(edition, columns, run); };
+    // An edition whose owner warning came before the year warns no more.
+    steps.naturalPayer = [&edition](int year) {
+        return edition.ownerCheckOfWorkingYear ? !payerIsCompany(year) : payerIsNaturalPerson(year);
     };
     steps.afterPayer = [&](RunContext& context, bool naturalPerson) {
         payerPart(context, run, edition, naturalPerson);
     };
-    steps.beforePurpose = [&](RunContext&) { questionsBeforePurpose(edition); };
+    steps.beforePurpose = [&](RunContext& context) { questionsBeforePurpose(context, run, edition); };
+    // Esc at the purpose or at the justification asks whether to stop.
+    steps.afterPurpose = [&edition](RunContext& context) {
+        if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, annual::kStopAllQuestion)) context.stop();
+    };
+    // The text print the walk needs: a device not chosen or not opened
+    // ends the run before its walk.
+    steps.openDevice = [](family::screen::DeviceScope& device) {
+        return family::screen::chooseDevice() && device.open();
+    };
     steps.beforeWalk = [](RunContext&) { deviceEmphasis(); };
+    steps.beforeWalkOfAll = [](RunContext&) { pdfSwitchAsLogical(); };
     steps.atExit = [&](RunContext&) {
         // `pl_org_pdf` back where answer 2 of the PDF question cleared it.
-        if (!varBool("pl_org_pdf") && run.pdfChoice == 2) setVar("pl_org_pdf", true);
+        if (!runvar::pl_org_pdf().flag() && run.pdfChoice == 2) runvar::pl_org_pdf().set(true);
         family::screen::closeFamilyWindow(run.employeeWindow);
     };
-    annual::runAnnual(edition.title, skeletonColumns(edition, payer), steps, oryginal);
+    annual::runAnnual(form, columns, steps);
 }
 
 }  // namespace forms::pit11

@@ -173,7 +173,7 @@ bool buildDeclaration(const Pit11Edition& edition, const std::string& cTyp, int 
     int pitR = tickDigit(kPitR);
     b.number(names.closing, pitR >= 0 ? pitR : 2, 1, true);
     b.up();
-    if (edition.justification) justificationAttachment(b, "tabed");
+    if (edition.justification) justificationAttachment(b);
     b.up();
     return b.ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // EDP11_nn: the PIT-11 e-declaration builder of every edition.  It fills
-// the open declaration tree from the run's `dane`, `_kod_us`,
-// `pod_kod_kraju` and MAIN_2 `druk_nip`, by the edition's row: its payer
+// the open declaration tree from the run's `dane`, its office code,
+// taxpayer country and justification (RunContext) and MAIN_2 `druk_nip`,
+// by the edition's row: its payer
 // and taxpayer parts, and its detailed positions as data.
 
 #include <string>

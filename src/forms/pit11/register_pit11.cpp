@@ -5,6 +5,7 @@
 #include "family/layout_names.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/editions.h"
+#include "forms/common/run_variables.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/page_start.h"
 #include "forms/pit11/pit11_edition_table.h"
@@ -43,7 +44,7 @@ void registerPit11(rt::Functions& f) {
              .build = [e](const std::string& type) { return buildDeclaration(*e, type, e->number); }});
     }
     f.add("USTAW_NR_STRONY", [](rt::Args& a) -> rt::Value {
-        rt::Value* p = rt::vars().find("pl_strony");
+        rt::Value* p = runvar::pl_strony().find();
         double plStrony = p && p->isNumber() ? p->asNum() : 1;
         return firstPage(plStrony, a[0].isNumber() ? a[0].asNum() : 0);
     });

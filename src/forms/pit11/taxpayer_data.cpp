@@ -50,8 +50,8 @@ void closeWindow(const EmployeeJob& job) {
 // The all-zero skip: an employee with no amount on the form, in a run
 // that makes no forms for zero amounts.  The routine then returns true.
 bool skippedAsAllZero(EmployeeJob& job) {
-    if (runvar::czy_zerowe().flag() || !carriesNoAmount(job.amounts)) return false;
-    if (job.edition->zeroFormsMessage && !runvar::same_xml().flag())
+    if (job.run().zeroForms || !carriesNoAmount(job.amounts)) return false;
+    if (job.edition->zeroFormsMessage && !job.run().filesOnly())
         storedMessage(lines({"Wszystkie kwoty zerowe!"}), 0, 0);
     passOver(job, PassOver::AllZero);
     return true;
@@ -181,7 +181,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         w.text(cells::kFirstName, names.trimmed(1));
         rt::Value birth = f.value(kDataUr);
         rt::Date bd = birth.isDate() ? birth.asDate() : rt::Date();
-        if (runvar::oryginal().flag()) w.value(cells::kBirthDate, bd);
+        if (run.original()) w.value(cells::kBirthDate, bd);
         else w.text(cells::kBirthDate, rt::dtoc(bd));
         w.text(cells::kPesel, f.text(kNrPesel));
     }
@@ -207,7 +207,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
             return false;
         }
         db::areas().select(job.area);
-        residence = annual::fillResidenceCells(residenceRules, run.countries, runvar::oryginal().flag());
+        residence = annual::fillResidenceCells(residenceRules, run.countries, run.original());
         if (residence.residence == annual::Residence::Undetermined) {
             passOver(job, PassOver::NoForm, annual::kResidenceUndetermined);
             run.stop();

@@ -19,6 +19,7 @@
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
 #include "forms/common/employer_run.h"
+#include "forms/common/run_variables.h"
 #include "forms/common/walks.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_opening.h"
@@ -85,12 +86,12 @@ bool askFillingDate(rt::Value& date) {
 }  // namespace
 
 void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.runTitle);
+    FormRun form(e.runTitle, originalAsked(oryginalArg));
+    RunContext& context = form.context();
     auto& v = rt::vars();
-    const bool oryginal = oryginalArg.isLogical() && oryginalArg.asBool();
-    v.declarePrivate("oryginal", oryginal);
+    const bool oryginal = context.original;
     if (family::screen::refuseLockedEntry(2)) return;
-    if (oryginal && varNum("p_lpt") != 10) {
+    if (oryginal && runvar::p_lpt().num() != 10) {
         storedMessage(lines({"Brak mox`liwos`ci wydruku deklaracji oryginalnych", "przy wyborze portu drukarki LPT.",
                              "Nalex`y zmienic` go w parametrach wydruku na Win GDI"}));
         return;
@@ -102,9 +103,7 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     main.clearRelations();
     main.setRelation(db::areas().areaOf("main_2"), main.compile("nr_prac"));
 
-    RunContext& context = form.context();
-    context.original = oryginal;
-    v.declarePrivate("dane", rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
+    runvar::dane().declare(rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     declareDeviceVariables("rozlicz ");
     rt::Value dataWyp(systemDate());
     if (!askFillingDate(dataWyp)) return;

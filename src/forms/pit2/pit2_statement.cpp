@@ -11,6 +11,7 @@
 #include "family/screen/print_front.h"
 #include "forms/common/form_output.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/common/walk_support.h"
 #include "forms/pit2/pit2_run.h"
 #include "rt/datefmt.h"
@@ -91,9 +92,7 @@ void fillEmployeeCells(bool oryginal) {
 // will not be written (the run's report names the file kept) asks nothing.
 bool printTextPage(const StatementEdition& e) {
     if (family::screen::printDropped()) return true;
-    static rt::Variables::Symbol* const askSymbol = rt::vars().symbol("pl_pytaj_nr");
-    const rt::Value* asked = rt::vars().find(askSymbol);
-    const bool ask = asked && asked->isLogical() && asked->asBool();
+    const bool ask = runvar::pl_pytaj_nr().flag();
     int page = 1;
     while (page < 2) {
         if (ask && family::screen::choosePage(page, display(e.pageTitle), 1) == 0) {
@@ -141,11 +140,11 @@ bool printStatement(const StatementEdition& e, bool oryginal) {
     if (oryginal) {
         setCell(1, removeHyphens(cellText(1)));
         setCell(18, removeHyphens(cellText(18)));
-        const bool before = varBool("pl_wyd_org");
-        setVar("pl_wyd_org", true);
+        const bool before = runvar::pl_wyd_org().flag();
+        runvar::pl_wyd_org().set(true);
         struct Restore {
             bool v;
-            ~Restore() { setVar("pl_wyd_org", v); }
+            ~Restore() { runvar::pl_wyd_org().set(v); }
         } restore{before};
         const int printed = printForm(e.formCode, e.title, std::nullopt, {15});
         return printed != document::kFormNoLayout && printed != document::kFormNotWritten;

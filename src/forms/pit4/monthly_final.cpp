@@ -16,6 +16,7 @@
 #include "forms/common/form_output.h"
 #include "forms/common/monthly_rows.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/pit4/monthly_run.h"
 #include "rt/path.h"
 #include "tui/get.h"
@@ -36,7 +37,7 @@ void setAmount(const AmountCell& c, rt::Money m) {
 
 // pl_sposob from an older parameter file is a logical: false never, true ask.
 int paymentDataSetting() {
-    rt::Value* p = rt::vars().find("pl_sposob");
+    rt::Value* p = runvar::pl_sposob().find();
     if (!p) return 1;
     if (p->isLogical()) *p = rt::Value(p->asBool() ? 2 : 1);
     return p->isNumber() ? static_cast<int>(p->asNum()) : 1;
@@ -73,7 +74,7 @@ void paymentData(rt::Money collected, rt::Value& due, rt::Value& wynagr) {
 // not be written asks nothing.
 void printTextPages(const MonthlyEdition& e) {
     if (family::screen::printDropped()) return;
-    const bool ask = varBool("pl_pytaj_nr");
+    const bool ask = runvar::pl_pytaj_nr().flag();
     int page = 1;
     while (page < 3) {
         if (ask && family::screen::choosePage(page, display("Deklaracja PIT-4"), 2) == 0) return;
@@ -91,7 +92,7 @@ void printTextPages(const MonthlyEdition& e) {
 void declarationOutput(const MonthlyRun& run) {
     const MonthlyEdition& e = run.edition;
     // A form or print file not written is the run's record's, with why.
-    if (run.oryginal) {
+    if (run.context.original) {
         printForm(e.formCode, e.title, std::nullopt, {e.payer.name});
         return;
     }
@@ -107,7 +108,7 @@ void declarationOutput(const MonthlyRun& run) {
 }
 
 rt::Date workingDate() {
-    rt::Value* kav = rt::vars().find("kav_data");
+    rt::Value* kav = runvar::kav_data().find();
     return kav && kav->isDate() ? kav->asDate() : rt::Date();
 }
 
@@ -120,7 +121,7 @@ bool markerFileExists() {
 // copy in the export folder, the transfer offer.
 void proofOutput(const MonthlyRun& run, rt::Money due) {
     const MonthlyEdition& e = run.edition;
-    const rt::Date firstDay = rt::Date::fromYmd(run.year, run.month, 1);
+    const rt::Date firstDay = rt::Date::fromYmd(run.context.year, run.month, 1);
     const bool marker = markerFileExists();
     if (marker && askYesNo(false, "Czy przesl`ac` dokument wewne`trzny do strefy klienta ?")) exportProof(dane(), firstDay);
     std::optional<std::string> copy;
@@ -134,13 +135,13 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
             storedMessage(lines({"Nie mox`na utworzyc` katalogu eksportu:", folder,
                                  "Kopia PDF dowodu nie zostanie zapisana."}));
     }
-    const bool before = varBool("pl_wyd_org");
-    setVar("pl_wyd_org", true);
+    const bool before = runvar::pl_wyd_org().flag();
+    runvar::pl_wyd_org().set(true);
     // A form not written is the run's record's, with why.
     printForm(e.formCode, e.title, copy, {e.payer.name});
-    setVar("pl_wyd_org", before);
+    runvar::pl_wyd_org().set(before);
 
-    const double przelew = varNum("pl_przelp4");
+    const double przelew = runvar::pl_przelp4().num();
     if (due > rt::Money() &&
         (przelew == 2 || (przelew == 1 && askYesNo(true, "Czy wystawic` przelew do US na podstawie DW (pit-4)?"))))
         transferOrder(due, workingDate(), tickDigit(e.payer.kind) == 1, cellText(2), cellText(3));
@@ -163,7 +164,7 @@ void finalStep(MonthlyRun& run) {
 
     const int setting = paymentDataSetting();
     const rt::Money collected = collectedTax(e, s, run.pfron);
-    rt::Money wynagr = varBool("pl_pit4") ? remuneration(collected) : rt::Money();
+    rt::Money wynagr = runvar::pl_pit4().flag() ? remuneration(collected) : rt::Money();
     // The note of the explanation lines says what the computed
     // remuneration took off, whatever the payment data make of it later.
     const bool remunerationNote = wynagr > rt::Money();

@@ -25,6 +25,7 @@
 #include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "rt/path.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -80,15 +81,10 @@ rt::Money askPfron(const MonthlyEdition& e) {
 }  // namespace
 
 void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.title);
+    // The proof is always an original.
+    FormRun form(e.title, e.output == MonthlyOutput::Proof || originalAsked(oryginalArg));
     RunContext& context = form.context();
-    auto& v = rt::vars();
     MonthlyRun run{e, context};
-    run.oryginal = e.output == MonthlyOutput::Proof || (oryginalArg.isLogical() && oryginalArg.asBool());
-    context.original = run.oryginal;
-    v.declarePrivate("oryginal", run.oryginal);
-    v.declarePrivate("_mies", 0);
-    v.declarePrivate("czy_algorytm", false);
 
     EmployerRun skeleton{.formCode = e.formCode,
                          .cells = e.cells,
@@ -104,19 +100,18 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     // archive month; cells 2 and 3 the month and the year.
     steps.askPeriod = [&run](RunContext& c) {
         const bool fromAlgorithms =
-            varBool("pl_czy_alg") && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
-        setVar("czy_algorytm", fromAlgorithms);
+            runvar::pl_czy_alg().flag() && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
+        runvar::czy_algorytm().set(fromAlgorithms);
         int settlement = 0;
         if (!askMonth("Wybierz miesia`c rozliczeniowy", 5, 23, 55, settlement)) return false;
         if (!fromAlgorithms) {
             int archive = 0;
             if (!askMonth("Wybierz miesia`c archiwum danych pl`acowych", 5, 17, 61, archive)) return false;
-            setVar("_mies", archive);
+            runvar::mies().set(archive);
         }
-        family::screen::periodMonthYear(settlement, run.month, run.year);
-        c.year = run.year;
+        family::screen::periodMonthYear(settlement, run.month, c.year);
         setCell(2, family::strZer(run.month, 2));
-        setCell(3, padLeft(std::to_string(run.year), 4));
+        setCell(3, padLeft(std::to_string(c.year), 4));
         return true;
     };
     steps.beforeWalk = [&run, &e] {
@@ -142,7 +137,7 @@ void addCurrentEmployee(MonthlyRun& run) {
     areas.select(caller);
 
     EngineInUse engine;
-    const KeySet& keys = run.edition.keysByYear && run.year >= 2020 ? currentKeys() : olderKeys();
+    const KeySet& keys = run.edition.keysByYear && run.context.year >= 2020 ? currentKeys() : olderKeys();
     const bool grosze = addEmployee(run.sums, keys, run.edition.groszeWatched,
                                     [&engine, who = engine->employee()](std::string_view key) {
                                         return engine->kwota(who, key);

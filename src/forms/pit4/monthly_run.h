@@ -14,13 +14,14 @@
 
 namespace forms::pit4 {
 
-// What one run keeps for its steps besides the variables the family's
-// routines read by name (`dane`, `oryginal`, `_mies`, `czy_algorytm`).
+// What one run keeps for its steps besides its context (what its
+// questions settled, the settlement year among them) and the variables
+// the family's routines and the algorithm engine read by name (`dane`,
+// `_mies`, `czy_algorytm`).
 struct MonthlyRun {
     const MonthlyEdition& edition;
     RunContext& context;
-    bool oryginal = false;
-    int month = 0, year = 0;  // the settlement month (_MIESIAC, _ROK of the period chosen)
+    int month = 0;            // the settlement month (_MIESIAC of the period chosen)
     rt::Money pfron{};        // the PFRON amount typed (kwota_zpchr)
     ColumnSums sums{};
 };

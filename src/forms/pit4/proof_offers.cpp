@@ -7,6 +7,7 @@
 #include "family/screen/notice_window.h"
 #include "family/text_helpers.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/pit4/monthly_run.h"
 #include "rt/codepage.h"
 #include "rt/numfmt.h"
@@ -43,7 +44,7 @@ bool exportProof(const rt::Array& cells, rt::Date firstDay) {
 family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, bool spolka, const std::string& mp,
                                                const std::string& rok) {
     family::screen::TransferOrder o;
-    o.templateName = varBool("p_10_cali") ? "przel2.txt" : "przel4.txt";
+    o.templateName = runvar::p_10_cali().flag() ? "przel2.txt" : "przel4.txt";
     o.currency = "PLN";
     o.date = date;
     o.payerKind = spolka ? 1 : 2;
@@ -54,22 +55,13 @@ family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, 
     o.month = family::strZer(rt::valText(mp), 2);
     o.formSymbol = "PIT-4R";
     o.amount = amount;
-    const double form = varNum("pl_przelkw", 1);
+    const double form = runvar::pl_przelkw().num(1);
     o.amountForm = form >= 1 && form <= 3 ? static_cast<int>(form) : 1;
     return o;
 }
 
 void transferOrder(rt::Money amount, rt::Date date, bool spolka, const std::string& mp, const std::string& rok) {
-    // The printer reads the amount and its form by name, as the family's
-    // other callers hand them over.
-    rt::PrivateFrame frame;
-    auto& v = rt::vars();
-    v.declarePrivate("_wplata", amount.toDouble());
-    v.declarePrivate("rr_przelew", varNum("pl_przelkw", 1));
-    v.declarePrivate("rr_przel5e", 1);
-    v.declarePrivate("rr_pl_kas", 0);
-    v.declarePrivate("wybor", 4);
-    v.declarePrivate("_dokument", std::string());
+    // The printer is handed the amount and its form with the order.
     if (!family::screen::prepareOriginator()) return;
     family::screen::printTransferOrder(transferOrderFor(amount, date, spolka, mp, rok));
 }

@@ -15,6 +15,7 @@
 #include "family/identifiers.h"
 #include "family/payroll.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/lock_check.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
@@ -161,7 +162,7 @@ const db::FieldList& costsField() {
 // to 128.  false when the country dictionary cannot be opened: the
 // employee is then left with nothing printed or written.
 bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& context) {
-    fillIdentificationCells();
+    fillIdentificationCells(context.original);
     if (!e.residence) {
         fillAddressWithoutResidence(residenceRulesOf(e));
         fillTaxpayerMarks();
@@ -184,16 +185,16 @@ bool taxpayerCells(const Pit40Edition& e, Countries& countries, RunContext& cont
 
 // The employee's checks: a resident living in Poland (or every taxpayer,
 // where the edition says so) gives the whole Polish address.
-PersonChecks employeeChecks(const Pit40Edition& e) {
+PersonChecks employeeChecks(const Pit40Edition& e, const RunContext& context) {
     return personChecks(e.fullAddressAlways ||
-                            (residenceOf() == Residence::Unlimited && runvar::pod_kod_kraju().text() == "PL"),
+                            (residenceOf() == Residence::Unlimited && context.taxpayerCountry == "PL"),
                         e.identifierRequired);
 }
 
 // DRUKUJ_DEKLARACJE for the employee: the identifiers without dashes.
 // false when no form came out (no layout, or it could not be drawn).
 bool printOfficial(const Pit40Edition& e) {
-    if (e.officialBlankAlways) setVar("pl_wyd_org", true);
+    if (e.officialBlankAlways) runvar::pl_wyd_org().set(true);
     setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
     setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
     const int result = printForm(e.formCode, e.title, std::nullopt, {kPayerName, e.run.boxes + 1});
@@ -216,7 +217,7 @@ std::string identifierLabel(const Pit40Edition& e) {
 // that will not be written asks nothing.
 bool printTextPages(const Pit40Edition& e) {
     if (family::screen::printDropped()) return true;
-    const rt::VarRef& askPage = runvar::pl_pytaj_nr();
+    const runvar::Named& askPage = runvar::pl_pytaj_nr();
     int page = 1;
     while (page < 4) {
         if (askPage.flag() && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
@@ -233,25 +234,42 @@ bool printTextPages(const Pit40Edition& e) {
 // The text print goes to the device the run opened; under the family's
 // picker the run opens none, so the print opens its own for the pages and
 // closes it however the print ends.  false when no device could be had.
-bool textPrint(const Pit40Edition& e) {
+bool textPrint(const Pit40Edition& e, const RunContext& context) {
     family::screen::DeviceScope own;
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return false;
     setCell(kIdentifier, identifierLabel(e) + cellText(kIdentifier) + "         .");
     printTextPages(e);
     if (e.run.justification) {
         // The person's line is made only when a justification is printed.
-        const rt::Value* tabed = runvar::tabed().find();
-        if (!tabed) tabed = &rt::vars().get("tabed");  // none: the error it gives
-        if (declaration::justificationGiven(*tabed))
-            declaration::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), *tabed);
+        const rt::Value& lines = context.justification;
+        if (declaration::justificationGiven(lines))
+            declaration::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), lines);
     }
     own.close();
     return true;
 }
 
+// What a run keeps for its employees besides its context.
+struct Pit40Run {
+    Countries countries;
+    WrittenDifferences differences;
+    // The payroll item the annual differences are written as (`pl_roznica`
+    // at the run's start, two blanks when there is none; blank: none).
+    std::string differenceItem;
+    // The clerk was told that the edition makes no e-declaration.
+    bool toldNoDeclaration = false;
+};
+
+// The payroll item of the annual difference as the parameters hold it.
+std::string chosenDifferenceItem() {
+    const rt::Value* item = runvar::pl_roznica().find();
+    if (!item) return "  ";
+    return item->isText() ? item->asText() : std::string();
+}
+
 // The electronic declaration when `pl_edekl` asks for it.  An edition
 // without one tells the user so the first time in the run he asks for it.
-void makeDeclaration(const Pit40Edition& e, RunReport& report) {
+void makeDeclaration(const Pit40Edition& e, RunReport& report, Pit40Run& run) {
     if (!declarationWanted(report, true)) return;
     rt::Array& d = dane();
     if (!d.empty() && d.back().isText() && !d.back().asText().empty()) setCell(kPayerName, d.back());
@@ -259,10 +277,10 @@ void makeDeclaration(const Pit40Edition& e, RunReport& report) {
     if (e.declarationIdentificationCodes) fillDeclarationIdentification(residenceRulesOf(e));
     if (e.declaration()) {
         writeDeclaration(&report, declarationOf(kForm, e.number), true);
-    } else if (!varBool("edekl_none_told")) {
+    } else if (!run.toldNoDeclaration) {
         storedMessage(lines({"E-deklaracja: PIT-40 (wzo`r " + std::to_string(e.number) + ")",
                              "Dla tego wzoru e-deklaracja nie jest tworzona."}));
-        setVar("edekl_none_told", true);
+        run.toldNoDeclaration = true;
     }
 }
 
@@ -288,8 +306,7 @@ private:
 
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
 // of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, Countries& countries,
-                     WrittenDifferences& differences, RunStages* stages) {
+void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, Pit40Run& run, RunStages* stages) {
     RunReport& report = context.report();
     db::AreaGuard keepArea;
     EmployeeLock employee;
@@ -335,7 +352,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
         static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
         CellWriter w;
         w.text(kTaxOffice, office.trimmed(0));
-        runvar::kod_us().set(rt::Value(std::string(office.text(1))));
+        context.officeCode = std::string(office.text(1));
         w.tick(kPurpose, korekta ? 2 : 1);
     }
 
@@ -359,9 +376,9 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     }
     clock.to(nullptr);
 
-    if (!taxpayerCells(e, countries, context)) {
+    if (!taxpayerCells(e, run.countries, context)) {
         report.passOver(PassOver::NoForm, kNoCountryDictionary);
-        if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
+        if (!rt::isBlank(run.differenceItem)) report.passOver(PassOver::DifferenceNotWritten);
         return;
     }
     const bool residenceKnown = !e.residence || !cellText(kResidence).empty();
@@ -372,7 +389,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     fillAmountCells(in, r, costOption);
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc) askStop(context, kStopQuestion);
-    const PersonChecks checks = employeeChecks(e);
+    const PersonChecks checks = employeeChecks(e, context);
     const bool checksPassed = checks.passed();
     clock.to(&RunStages::taxpayer);
     if (!checksPassed) askStopAfterFailedChecks(context);
@@ -392,19 +409,19 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     } else {
         const size_t failed = report.files().failures().size();
         try {
-            formMade = textPrint(e);
+            formMade = textPrint(e, context);
         } catch (const rt::Break&) {
             // The user stopped the run at the page chooser: this
             // employee's difference is not written, as the report says.
             window.reset();
             report.passOver(PassOver::Stopped);
-            if (!rt::isBlank(runvar::kod_r().text())) report.passOver(PassOver::DifferenceNotWritten);
+            if (!rt::isBlank(run.differenceItem)) report.passOver(PassOver::DifferenceNotWritten);
             throw;
         }
         // A print file the system refused is the record's, with why.
         if (!formMade && report.files().failures().size() == failed)
             report.passOver(PassOver::NoForm, "brak urza`dzenia wydruku");
-        makeDeclaration(e, report);
+        makeDeclaration(e, report, run);
     }
     clock.to(&RunStages::output);
 
@@ -412,10 +429,10 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
     // when the run stops after him; one whose checks failed, whose form
     // was refused or whose tax could not be computed gets none (his entry
     // in the report says why; a write refused says its own).
-    const WriteBack written = writeDifference({runvar::kod_r().text(), std::string(mainFields.text(2)), r.difference,
+    const WriteBack written = writeDifference({run.differenceItem, std::string(mainFields.text(2)), r.difference,
                                                checksPassed, r.taxDetermined, formMade});
     clock.to(&RunStages::writeBack);
-    if (written == WriteBack::Written) differences.written(std::string(mainFields.text(2)));
+    if (written == WriteBack::Written) run.differences.written(std::string(mainFields.text(2)));
     else if (written == WriteBack::Failed || written == WriteBack::TooWide)
         report.passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty())
@@ -428,7 +445,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, C
 // with a taxed base gets a form or a difference.
 void noTableNotice() {
     if (chosenTaxTable()) return;
-    const std::string table = rt::trim(varText("pl_tabela"));
+    const std::string table = rt::trim(runvar::pl_tabela().text());
     const char* noForm = "Pracownik z dochodem do opodatkowania nie otrzyma deklaracji.";
     if (table.empty())
         storedMessage(lines({"Nie wskazano tabeli podatku dochodowego. Nalex`y ja` okres`lic`",
@@ -442,8 +459,8 @@ void noTableNotice() {
 // Once at the start of a run: without a payroll item for the annual
 // difference no difference is written into DANE_WE (the report says so
 // again at the end).
-void noItemNotice(RunReport& report) {
-    if (!rt::isBlank(runvar::kod_r().text())) return;
+void noItemNotice(RunReport& report, const Pit40Run& run) {
+    if (!rt::isBlank(run.differenceItem)) return;
     storedMessage(lines({"Nie podl`a`czono skl`adnika pl`acowego ro`x`nicy rocznego rozliczenia:",
                          "ro`x`nice podatku nie zostana` zapisane w DANE_WE.",
                          "Skl`adnik nalex`y podl`a`czyc` za pomoca` funkcji",
@@ -472,20 +489,21 @@ const Pit40Edition& pit40Edition(int number) {
 }
 
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
-    Countries countries;
-    WrittenDifferences differences;
-    annual::runAnnual(e.runTitle, e.run,
-                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, countries, differences, stages); },
+    if (family::screen::refuseLockedEntry(2)) return;
+    Pit40Run run;
+    FormRun form(e.runTitle, originalAsked(oryginal));
+    annual::runAnnual(form, e.run,
+                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, run, stages); },
                        [&](RunContext& context) {
+                           run.differenceItem = chosenDifferenceItem();
                            noTableNotice();
-                           noItemNotice(context.report());
+                           noItemNotice(context.report(), run);
                        },
                        [&](RunContext& context) {
-                           countries.close();
+                           run.countries.close();
                            // The walk's rows are in DANE_WE by now, or left out.
-                           differences.tellLeftOut(context.report());
-                       }},
-                      oryginal);
+                           run.differences.tellLeftOut(context.report());
+                       }});
 }
 
 }  // namespace forms::pit40

@@ -116,7 +116,7 @@ bool buildPit40Declaration(const Pit40Edition& e, const std::string& formType) {
     if (s.ok) boxes(s, e);
     s.up();
     // A correction's justification as the attachment, where the run asks for one.
-    if (e.run.justification) justificationAttachment(s, "tabed");
+    if (e.run.justification) justificationAttachment(s);
     s.up();
     return s.ok;
 }

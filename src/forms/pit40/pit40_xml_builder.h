@@ -1,8 +1,8 @@
 #pragma once
 // EDP40_19, EDP40_20, EDP40_22: the electronic declaration of one
 // employee's PIT-40 of an edition, built on the open declaration tree from
-// the run's box vector `dane`, `_kod_us`, `pod_kod_kraju`, `tabed` and
-// MAIN_2's `druk_nip`.  False (after the message of the failing check)
+// the run's box vector `dane`, its office code, taxpayer country and
+// justification (RunContext) and MAIN_2's `druk_nip`.  False (after the message of the failing check)
 // when no file is to be written.
 
 #include <string>

@@ -16,6 +16,7 @@
 #include "forms/common/monthly_entry.h"
 #include "forms/common/monthly_sums.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/pit4r/pit4r_cells.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "rt/codepage.h"
@@ -79,22 +80,22 @@ void finalStep(Pit4rRun& run) {
     }
     rowsIntoCells(m, shape.countCells, dane());
     computeRowSum(m, shape.advancesDue);
-    if (varBool("pl_pit4")) remunerationAndExplanations(m, byHand, tabed);
+    if (runvar::pl_pit4().flag()) remunerationAndExplanations(m, byHand, tabed);
     computeRowSum(m, shape.paid);
     rowsIntoCells(m, shape.dueCells, dane());
     for (size_t i = 0; i < 3; ++i) setCell(cell::kExplanations + i, tabed.asArray()[i]);
 
     RunReport& report = run.context.report();
-    if (!declaration::checkDeclarationCells(cell::kTaxOffice, cell::kTaxOffice, rt::vars().get("dane"), {},
+    if (!declaration::checkDeclarationCells(cell::kTaxOffice, cell::kTaxOffice, runvar::dane().get(), {},
                                     "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;
     }
-    if (run.oryginal) {
+    if (run.context.original) {
         employerOfficialForm(e.formCode, e.title, static_cast<size_t>(e.cells) + 1);
         return;
     }
-    if (e.textPrint) employerTextPrint(report, e.formCode, "Deklaracja PIT-4R", 4, e.justification);
+    if (e.textPrint) employerTextPrint(run.context, e.formCode, "Deklaracja PIT-4R", 4, e.justification);
     employerEDeclaration(report, declarationOf(kForm, e.number));
 }
 

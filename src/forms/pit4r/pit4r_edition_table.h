@@ -33,7 +33,7 @@ struct Pit4rEdition {
     const char* title;           // stored notation, the official form's title
     int cells = 0;               // the box vector when created (the long-name cell is appended)
     bool textPrint = false;      // 05, 06: a text print when no official form is asked for (same_xml false)
-    bool justification = false;  // 05: a correction asks for its justification (tabed1)
+    bool justification = false;  // 05: a correction asks for its justification
     bool correctionKind = false; // 09..11: the kind of correction, cell 183, P_7
     int covidCells = 0;          // 10, 11: cells 184..189 of the six 2020 months
     int covidItems = 0;          // XML flags of those months: 3 in edition 10, 6 in 11

@@ -54,17 +54,9 @@ PayerCells payerCells(const Pit4rEdition& e) {
 }
 
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.title);
+    FormRun form(e.title, originalAsked(oryginalArg));
     RunContext& context = form.context();
-    auto& v = rt::vars();
-    Pit4rRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
-    context.original = run.oryginal;
-    v.declarePrivate("oryginal", run.oryginal);
-    v.declarePrivate("czy_algorytm", true);
-    v.declarePrivate("same_xml", !e.textPrint);
-    v.declarePrivate("_kod_us");
-    rt::Value blankLine(std::string(60, ' '));
-    if (e.justification) v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
+    Pit4rRun run{e, context};
 
     EmployerRun skeleton{.formCode = e.formCode,
                          .cells = static_cast<size_t>(e.cells),

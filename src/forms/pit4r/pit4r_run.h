@@ -11,12 +11,11 @@
 
 namespace forms::pit4r {
 
-// What one run keeps for its routines besides the variables they read by
-// name (`dane`, `same_xml`, `_kod_us`, `tabed1`).
+// What one run keeps for its routines besides its context (what its
+// questions settled) and the box vector `dane`.
 struct Pit4rRun {
     const Pit4rEdition& edition;
     RunContext& context;
-    bool oryginal = false;
     MonthlyRows months = newRows();
 };
 

@@ -39,7 +39,7 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
         if (!cellText(c).empty()) s.elem("P_" + std::to_string(e.covidFirstItem + i), tickText(c), 1, kBlock);
     }
     s.up();
-    if (e.justificationAttachment) justificationAttachment(s, "tabed1");
+    if (e.justificationAttachment) justificationAttachment(s);
     s.up();
     return s.ok;
 }

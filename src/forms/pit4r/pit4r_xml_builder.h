@@ -1,7 +1,8 @@
 #pragma once
 // EDP4R_05 ... EDP4R_11: the content of the PIT-4R electronic declaration
-// from the run's box vector `dane`, its `_kod_us` and, in edition 05, its
-// `tabed1`, added to the tree the declaration writer has opened.
+// from the run's box vector `dane`, its office code and, in edition 05, its
+// justification (RunContext), added to the tree the declaration writer has
+// opened.
 
 #include <string>
 

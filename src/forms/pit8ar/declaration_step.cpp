@@ -8,6 +8,7 @@
 #include "forms/common/employer_output.h"
 #include "forms/common/monthly_entry.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "rt/vars.h"
 
@@ -18,7 +19,7 @@ namespace {
 // hand entry when the parameters ask for it.
 void remuneration(MonthlyRows& m) {
     const int setting = handEntrySetting();
-    if (!varBool("pl_pit8ab")) return;
+    if (!runvar::pl_pit8ab().flag()) return;
     computeRemuneration(m, row::kTotal, row::kRemuneration);
     if (setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe?")))
         m[row::kRemuneration] =
@@ -42,16 +43,16 @@ void declarationStep(Pit8arRun& run) {
 
     RunReport& report = run.context.report();
     if (!declaration::checkDeclarationCells(static_cast<int>(cell::kTaxOffice), static_cast<int>(cell::kTaxOffice),
-                                    rt::vars().get("dane"), {}, "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
+                                    runvar::dane().get(), {}, "Nie przypisano urze`du skarbowego pl`atnika.", "")) {
         declarationNotMade(report, "nie przypisano urze`du skarbowego pl`atnika");
         return;
     }
     if (run.context.stopped()) return;
-    if (run.oryginal) {
+    if (run.context.original) {
         employerOfficialForm(e.formCode, e.title, e.cells + 1);
         return;
     }
-    if (e.textPages > 0) employerTextPrint(report, e.formCode, "Deklaracja PIT-8AR", e.textPages, e.justification);
+    if (e.textPages > 0) employerTextPrint(run.context, e.formCode, "Deklaracja PIT-8AR", e.textPages, e.justification);
     employerEDeclaration(report, declarationOf(kForm, e.number));
 }
 

@@ -47,18 +47,9 @@ PayerCells payerCells(const Pit8arEdition& e) {
 }
 
 void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.title);
+    FormRun form(e.title, originalAsked(oryginalArg));
     RunContext& context = form.context();
-    auto& v = rt::vars();
-    Pit8arRun run{e, context, oryginalArg.isLogical() && oryginalArg.asBool()};
-    context.original = run.oryginal;
-    v.declarePrivate("oryginal", run.oryginal);
-    v.declarePrivate("_kod_us");
-    v.declarePrivate("czy_algorytm", true);
-    rt::Value blankLine(std::string(60, ' '));
-    v.declarePrivate("tabed1", rt::Value::array({blankLine, blankLine, blankLine}));
-    v.declarePrivate("same_xml", e.textPages == 0);
-    v.declarePrivate("_mies", 0);
+    Pit8arRun run{e, context};
 
     EmployerRun skeleton{.formCode = e.formCode,
                          .cells = e.cells,

@@ -24,12 +24,11 @@ constexpr size_t kCorrectionKind = 452;  // 08..10
 constexpr size_t kCovid = 453;           // 09, 10: the six 2020 months
 }  // namespace cell
 
-// What one run keeps for its routines besides the variables they read by
-// name (`dane`, `same_xml`, `_kod_us`).
+// What one run keeps for its routines besides its context (what its
+// questions settled) and the box vector `dane`.
 struct Pit8arRun {
     const Pit8arEdition& edition;
     RunContext& context;
-    bool oryginal = false;
     MonthlyRows months = newRows();
 };
 
@@ -45,8 +44,8 @@ void runPit8ar(const Pit8arEdition& edition, const rt::Value& oryginal);
 // remuneration (with its hand entry), the stop question, and the output.
 void declarationStep(Pit8arRun& run);
 
-// EDP8AR_07 ... EDP8AR_10: the declaration's content from the run's `dane`
-// and `_kod_us`; false after the first failure.
+// EDP8AR_07 ... EDP8AR_10: the declaration's content from the run's `dane`,
+// office code and justification; false after the first failure.
 bool buildDeclaration(const Pit8arEdition& edition, const std::string& formType);
 
 // PIT8AR07..10 (the menu's runs) and EDP8AR_07..10 (the writer's builders).

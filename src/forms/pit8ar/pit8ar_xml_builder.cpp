@@ -1,6 +1,7 @@
 // EDP8AR_07 ... EDP8AR_10: the content of the PIT-8AR electronic
-// declaration from the run's box vector `dane` and its `_kod_us`, added to
-// the tree the declaration writer has opened.
+// declaration from the run's box vector `dane`, its office code and its
+// justification (RunContext), added to the tree the declaration writer has
+// opened.
 
 #include "forms/common/declaration_parts.h"
 #include "forms/common/run_support.h"
@@ -51,7 +52,7 @@ bool buildDeclaration(const Pit8arEdition& e, const std::string& formType) {
         }
     s.up();
     // The justification of a correction, when one was typed.
-    if (e.justification) justificationAttachment(s, "tabed1");
+    if (e.justification) justificationAttachment(s);
     s.up();
     return s.ok;
 }

@@ -36,7 +36,7 @@ struct Pit8cEdition {
     // The official form is printed on the blank whatever `pl_wyd_org`
     // said, and the parameter keeps that choice.
     bool officialBlankAlways = false;
-    // The correction's justification (`tabed`) goes into the
+    // The correction's justification goes into the
     // declaration's attachment (Zalaczniki, P_13).
     bool justificationAttachment = false;
 };

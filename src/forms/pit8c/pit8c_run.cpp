@@ -19,6 +19,7 @@
 #include "declaration/declaration_writer.h"
 #include "document/official_form.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/lock_check.h"
 #include "family/screen/official_form_front.h"
 #include "family/table_sets.h"
 #include "forms/common/annual_calculation.h"
@@ -30,6 +31,7 @@
 #include "forms/common/other_income.h"
 #include "forms/common/run_report.h"
 #include "forms/common/run_support.h"
+#include "forms/common/run_variables.h"
 #include "forms/common/taxpayer_residence.h"
 #include "forms/common/walk_support.h"
 #include "rt/datefmt.h"
@@ -52,13 +54,8 @@ OtherIncome incomeKinds(algorithms::RunEngine& engine) {
     return otherIncome(engine.breakdown(" 91  ", algorithms::Naming::NonZero));
 }
 
-// The picker's own range (`ky_zakres` 4 and above) asks no stop question;
-// read for most persons of a walk, through the variable's symbol.
-bool pickerRange() {
-    static rt::Variables::Symbol* const zakres = rt::vars().symbol("ky_zakres");
-    const rt::Value* v = rt::vars().find(zakres);
-    return v && v->isNumber() && v->asNum() >= 4;
-}
+// The picker's own range (`ky_zakres` 4 and above) asks no stop question.
+bool pickerRange() { return runvar::ky_zakres().num() >= 4; }
 
 void kindCells(const OtherIncome& k) {
     for (size_t i = 0; i < kKinds; ++i) {
@@ -70,9 +67,9 @@ void kindCells(const OtherIncome& k) {
 
 // The taxpayer's cells 17 to 33 and 120 to 122; the address always as a
 // Polish one, whatever the country code.
-void taxpayerCells() {
+void taxpayerCells(bool original) {
     // The PESEL, or the NIP where there is none; with neither no form.
-    fillIdentificationCells();
+    fillIdentificationCells(original);
     // The country code still goes to the declaration as the register has it.
     fillAddressWithoutResidence({.polishCodeWithoutResidence = false});
     fillTaxpayerMarks();
@@ -93,7 +90,7 @@ void taxChainCells(algorithms::RunEngine& engine) {
 void output(const Pit8cEdition& e, RunContext& context) {
     RunReport& report = context.report();
     if (context.original) {
-        if (e.officialBlankAlways) setVar("pl_wyd_org", true);
+        if (e.officialBlankAlways) runvar::pl_wyd_org().set(true);
         setCell(kIdentifier, removeHyphens(cellText(kIdentifier)));
         setCell(kPayerNip, removeHyphens(cellText(kPayerNip)));
         // A form not printed is the run's record's, with why.
@@ -135,10 +132,10 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
     kindCells(kinds);
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     setCell(kTaxOffice, std::string(office.trimmed(0)));
-    setVar("_kod_us", std::string(office.text(1)));
+    context.officeCode = std::string(office.text(1));
     setCell(kPurpose, tick(korekta ? 2 : 1));
     if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
-    taxpayerCells();
+    taxpayerCells(context.original);
     taxChainCells(*engine);
     static const db::FieldList costs("main_2", {"koszty"});
     fillCostOption(static_cast<int>(costs.number(0)));
@@ -169,9 +166,10 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
     auto prepareBlank = [&e](RunContext& context) {
         if (context.original) family::screen::prepareDeclaration(e.formCode);
     };
-    annual::runAnnual(e.runTitle, e.run,
-                      {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}},
-                      oryginal);
+    if (family::screen::refuseLockedEntry(2)) return;
+    FormRun form(e.runTitle, originalAsked(oryginal));
+    annual::runAnnual(form, e.run,
+                      {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}});
 }
 
 }  // namespace forms::pit8c

@@ -48,7 +48,7 @@ bool buildPit8cDeclaration(const std::string& formType, int edition) {
     s.node("PozycjeSzczegolowe");
     if (s.ok) kinds(s);
     s.up();
-    if (e->justificationAttachment) justificationAttachment(s, "tabed");
+    if (e->justificationAttachment) justificationAttachment(s);
     s.up();
     return s.ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // EDP8C_07: the electronic declaration of one person's PIT-8C information,
 // built on the open declaration tree from the run's box vector `dane`,
-// `tabed` and MAIN_2's `druk_nip`.  False (after the message of the
+// its office code, taxpayer country and justification (RunContext) and
+// MAIN_2's `druk_nip`.  False (after the message of the
 // failing check) when no file is to be written.
 
 #include <string>
