@@ -207,7 +207,7 @@ void tellUnwrittenDeclarations() {
     handedOverWritten();
 }
 
-bool edekl(std::string_view formType, double edition, bool mayHandOver) {
+bool writeDeclarationFile(std::string_view formType, double edition, bool mayHandOver) {
     notWrittenWhyRef().clear();
     // A pair without an electronic declaration (no form registered one)
     // leaves no trace: no directory is made first.
@@ -278,7 +278,7 @@ bool edekl(std::string_view formType, double edition, bool mayHandOver) {
         yearDirOf = &known->dos;
         yearHostOf = &known->host;
     } else {
-        if (!family::ensureDirectory(root) || !katRok(val(year), madeDir))
+        if (!family::ensureDirectory(root) || !makeYearDirectory(val(year), madeDir))
             return notWritten("bl`a`d tworzenia katalogu " + (madeDir.empty() ? rt::trim(root) : madeDir));
         if (kept && listingsRun != 0 && sameRoot()) {
             madeHost = rt::Path::toHost(madeDir);

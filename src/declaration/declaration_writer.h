@@ -29,7 +29,7 @@ namespace declaration {
 // later one (no: those declarations are not written); before the first
 // file of an edition whose namespace is a marked placeholder, he is told
 // that the file cannot be filed electronically.
-bool edekl(std::string_view formType, double edition, bool mayHandOver = true);
+bool writeDeclarationFile(std::string_view formType, double edition, bool mayHandOver = true);
 
 // Whose declaration the writer's builder is making now, for the builder's
 // messages: "E-deklaracja PIT-11: Kowalski Jan" (the surname and first
@@ -42,7 +42,7 @@ const std::string& declarationSubject();
 // told the clerk why (stored notation): kept, the first of a call, for
 // the run's report.  Outside a builder run by the writer, nothing.
 void refuseDeclaration(std::string_view storedWhy);
-// Why the last call of edekl wrote no file, in few words (stored
+// Why the last call of writeDeclarationFile wrote no file, in few words (stored
 // notation): the builder's refusal, a directory or template that could
 // not be had, or the system's reason for a file not written at once.
 // Empty when the call wrote or handed over its file, kept the one there,

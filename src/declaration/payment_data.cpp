@@ -52,7 +52,7 @@ void editPaymentData(rt::Args& args) {
     rt::Value collected = args.passed(0) ? args[0] : rt::Value(0);
     ui::port::put(10, 2,
                   rt::fromBackquote(" Kwota pobranego podatku : ") +
-                      family::przesun(family::formatByPicture(collected, kAmount), 32, "#"));
+                      family::placeInField(family::formatByPicture(collected, kAmount), 32, "#"));
     const int labelRows[3] = {11, 12, 16};
     for (int i = 0; i < labelCount - (full ? 0 : 1); ++i) ui::port::put(labelRows[i], 2, labels[i]);
 

@@ -55,6 +55,6 @@ private:
 // filling the rest ("#" names the side, it is never shown); any other fill
 // character right-aligns and fills the gap with itself.  A longer text keeps
 // its first `width` characters.
-std::string przesun(std::string_view text, int width, std::string_view fill);
+std::string placeInField(std::string_view text, int width, std::string_view fill);
 
 }  // namespace family

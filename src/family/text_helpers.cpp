@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace family {
 
-std::string rownajL(std::string_view text, int width) {
+std::string fitToWidth(std::string_view text, int width) {
     if (width <= 0) return "";
     std::string s(text.substr(0, static_cast<size_t>(width)));
     s.resize(static_cast<size_t>(width), ' ');

@@ -9,7 +9,7 @@
 namespace family {
 
 // ROWNAJ_L(text, width): padded with blanks or cut to the width.
-std::string rownajL(std::string_view text, int width);
+std::string fitToWidth(std::string_view text, int width);
 // CENTR(text, width): the trimmed text centred in the width (an odd blank
 // goes to the right); a longer text is cut to the width.
 std::string centr(std::string_view text, int width);

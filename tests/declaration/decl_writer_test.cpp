@@ -142,10 +142,10 @@ TEST_F(WriterTest, RunOfManyReplacesEarlierDeclarationsAndPutsThemOnDisk) {
     document::SyncBatch batch;
     declaration::WriterRun run;
     headless_->feed("\"T\"");  // replace: asked once, before the first
-    ASSERT_TRUE(declaration::edekl("PIT-11", 25));
+    ASSERT_TRUE(declaration::writeDeclarationFile("PIT-11", 25));
     EXPECT_EQ(keysLeft(), 0u);
     employee("Kowalczyk", "Jacek", "90020254321");  // the same short name
-    ASSERT_TRUE(declaration::edekl("PIT-11", 25));
+    ASSERT_TRUE(declaration::writeDeclarationFile("PIT-11", 25));
     rt::Status flushed = batch.flush();
     EXPECT_TRUE(flushed) << flushed.message();
     EXPECT_EQ(filesWritten(), (std::vector<std::string>{"EDEKLAR/2024/Kowalczyk_Jacek_90020254321_PIT-11.xml",
@@ -326,7 +326,7 @@ TEST_F(WriterTest, OnAFullDiskTheRunsRecordCountsOnlyTheDeclarationsOnTheDisk) {
                 document::RunFiles::Owner his([&p] { return std::string(p.surname); });
                 cell(6, p.fits ? "Firma" : longName);
                 employee(p.surname, "Jan", "85010112345");
-                EXPECT_TRUE(declaration::edekl("PIT-11", 25));  // handed over
+                EXPECT_TRUE(declaration::writeDeclarationFile("PIT-11", 25));  // handed over
             }
             declaration::tellUnwrittenDeclarations();
             EXPECT_TRUE(batch.flush());
@@ -400,11 +400,11 @@ TEST_F(WriterTest, ADeclarationOfARunThatCannotBeWrittenIsToldByTheRunsEnd) {
         declaration::WriterRun run;
         keys("\"T\"");  // replace what stands there: a directory, so the write fails
         employee("Nowak", "Anna", "90020254321");
-        EXPECT_TRUE(declaration::edekl("PIT-11", 25));
+        EXPECT_TRUE(declaration::writeDeclarationFile("PIT-11", 25));
         EXPECT_EQ(keysLeft(), 0u);
         keys("SNAP ENTER");  // the failure, at the next declaration or the run's end
         employee("Kowalczyk", "Janina", "86020212345");
-        EXPECT_TRUE(declaration::edekl("PIT-11", 25));
+        EXPECT_TRUE(declaration::writeDeclarationFile("PIT-11", 25));
         EXPECT_TRUE(batch.flush());
     }
     EXPECT_EQ(keysLeft(), 0u);
@@ -427,11 +427,11 @@ TEST_F(WriterTest, ADeclarationOfARunThatCannotBeMadeIsToldByTheRunsEnd) {
         declaration::WriterRun run;
         rt::vars().declarePrivate("decl_amount", 1e300);
         employee("Nowak", "Anna", "90020254321");
-        EXPECT_TRUE(declaration::edekl("PIT-11", 25));
+        EXPECT_TRUE(declaration::writeDeclarationFile("PIT-11", 25));
         rt::vars().declarePrivate("decl_amount", 1234.5);
         keys("SNAP ENTER");  // the failure, at the next declaration or the run's end
         employee("Kowalczyk", "Janina", "86020212345");
-        EXPECT_TRUE(declaration::edekl("PIT-11", 25));
+        EXPECT_TRUE(declaration::writeDeclarationFile("PIT-11", 25));
         EXPECT_TRUE(batch.flush());
     }
     EXPECT_EQ(keysLeft(), 0u);
@@ -448,9 +448,9 @@ TEST_F(WriterTest, ADeclarationHandedOverCountsAsStandingThere) {
     rt::CachedListings listings;
     document::SyncBatch batch;
     declaration::WriterRun run;
-    ASSERT_TRUE(declaration::edekl("PIT-11", 25));
+    ASSERT_TRUE(declaration::writeDeclarationFile("PIT-11", 25));
     keys("ENTER");  // "Nie": keep it
-    EXPECT_FALSE(declaration::edekl("PIT-11", 25));
+    EXPECT_FALSE(declaration::writeDeclarationFile("PIT-11", 25));
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(batch.flush());
     EXPECT_EQ(filesWritten(), std::vector<std::string>{"EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"});
@@ -473,7 +473,7 @@ TEST_F(WriterTest, ARunWritesEachDeclarationIntoItsOwnYearAndRoot) {
         rt::vars().get("pl_edkat") = rt::Value(d.root);
         cell(2, d.year);
         employee(d.surname, "Jan", "85010112345");
-        ASSERT_TRUE(declaration::edekl("PIT-11", 25)) << d.surname;
+        ASSERT_TRUE(declaration::writeDeclarationFile("PIT-11", 25)) << d.surname;
     }
     ASSERT_TRUE(batch.flush());
     EXPECT_EQ(filesWritten(), (std::vector<std::string>{
@@ -504,7 +504,7 @@ TEST_F(WriterTest, MissingRootDirectoryIsShown) {
 TEST_F(WriterTest, YearDirectory) {
     fs::create_directories(host("EDEKLAR"));  // the writer makes sure of the root first
     std::string dir;
-    ASSERT_TRUE(declaration::katRok(2020, dir));
+    ASSERT_TRUE(declaration::makeYearDirectory(2020, dir));
     EXPECT_EQ(dir, "E:\\EDEKLAR\\2020\\");
     EXPECT_TRUE(fs::is_directory(host("EDEKLAR/2020")));
 
@@ -524,7 +524,7 @@ TEST_F(WriterTest, YearDirectoryFailuresAreShownAndNeverTheDiskRoot) {
     rt::vars().get("pl_edkat") = rt::Value("");
     std::string dir;
     keys("SNAP ENTER");
-    EXPECT_FALSE(declaration::katRok(2020, dir));
+    EXPECT_FALSE(declaration::makeYearDirectory(2020, dir));
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_FALSE(fs::exists("/2020"));
 
@@ -532,7 +532,7 @@ TEST_F(WriterTest, YearDirectoryFailuresAreShownAndNeverTheDiskRoot) {
     const std::string longRoot = "E:\\brak\\abcdefghijklmnopqrstuvwxyz0123456789";
     rt::vars().get("pl_edkat") = rt::Value(longRoot);
     keys("SNAP ENTER");
-    EXPECT_FALSE(declaration::katRok(2020, dir));
+    EXPECT_FALSE(declaration::makeYearDirectory(2020, dir));
     EXPECT_EQ(dir, longRoot + "\\2020\\");
     const std::string shown = "..." + dir.substr(dir.size() - 42);
     EXPECT_NE(snaps().find(shown), std::string::npos) << snaps();

@@ -106,15 +106,15 @@ TEST(Amounts, Pictures) {
     for (const auto& c : cases) EXPECT_EQ(family::formatByPicture(c.v, c.pic), c.out) << c.pic;
     // "#" right-aligns and "" left-aligns; neither shows a fill character
     // (the preview's "2###2" and "00-950####Warszawa").
-    EXPECT_EQ(family::przesun("12", 5, "#"), "   12");
-    EXPECT_EQ(family::przesun("12", 4, ""), "12  ");
-    EXPECT_EQ(family::przesun("12", 4, "*"), "**12");
-    EXPECT_EQ(family::przesun("123456", 4, ""), "1234");
+    EXPECT_EQ(family::placeInField("12", 5, "#"), "   12");
+    EXPECT_EQ(family::placeInField("12", 4, ""), "12  ");
+    EXPECT_EQ(family::placeInField("12", 4, "*"), "**12");
+    EXPECT_EQ(family::placeInField("123456", 4, ""), "1234");
 }
 
 TEST(TextHelpers, AlignAndCentre) {
-    EXPECT_EQ(family::rownajL("abc", 5), "abc  ");
-    EXPECT_EQ(family::rownajL("abcdef", 3), "abc");
+    EXPECT_EQ(family::fitToWidth("abc", 5), "abc  ");
+    EXPECT_EQ(family::fitToWidth("abcdef", 3), "abc");
     EXPECT_EQ(family::centr("  ab ", 6), "  ab  ");
     EXPECT_EQ(family::centr("ab", 5), " ab  ");
 }

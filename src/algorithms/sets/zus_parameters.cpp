@@ -130,7 +130,7 @@ std::string shownValue(int table, const std::string& code) {
 }
 
 std::string listRow(int table, int row, const std::string& shown) {
-    return family::rownajL(disp(kTables[table].labels[static_cast<size_t>(row)]), kTables[table].labelWidth) + " - " +
+    return family::fitToWidth(disp(kTables[table].labels[static_cast<size_t>(row)]), kTables[table].labelWidth) + " - " +
            shown;
 }
 

@@ -93,7 +93,7 @@ const AnnualKeyTexts& keyTexts() {
 // kind: '6' social, '9' health.
 rt::Money contributionsOf(algorithms::RunEngine& e, const algorithms::Employee& employee, char kind) {
     rt::Money s;
-    for (const std::string& k : keyTexts().contributions[kind == '6' ? 0 : 1]) s += e.kwota(employee, k);
+    for (const std::string& k : keyTexts().contributions[kind == '6' ? 0 : 1]) s += e.amount(employee, k);
     return s;
 }
 
@@ -105,7 +105,7 @@ AnnualInput fetchAnnualInput(algorithms::RunEngine& e) {
     AnnualInput in;
     // Every box is of the one employee: read who he is once.
     const algorithms::Employee employee = e.employee();
-    auto kwota = [&](std::string_view k) { return e.kwota(employee, k); };
+    auto kwota = [&](std::string_view k) { return e.amount(employee, k); };
     for (int i = 0; i < kRows; ++i) {
         if (i == 5) {
             for (size_t s = 0; s < 6; ++s) {
@@ -217,7 +217,7 @@ void fillCostOption(int costOption) {
     CellWriter w;
     w.text(34, {});
     w.text(35, {});
-    declaration::kosztPrzTab(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
+    declaration::setCostOptionCells(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
 }
 
 namespace {

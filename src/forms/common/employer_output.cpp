@@ -58,7 +58,7 @@ void employerTextPrint(RunReport& report, const std::string& code, const char* c
     printPages(code, chooserTitle, pages);
     if (justification) {
         rt::Value* tabed1 = rt::vars().find("tabed1");
-        declaration::uzasKor1(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
+        declaration::printPayerJustification(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
                               tabed1 ? *tabed1 : rt::Value());
     }
     own.close();

@@ -27,7 +27,7 @@ void printTemplatePage(const std::string& code, int page, const rt::Array& cells
 
 std::optional<std::string> pdfCopyPath(const std::string& formType, int year, const CopyOwner& owner) {
     std::string dir;
-    if (!family::ensureDirectory(varText("pl_edkat")) || !declaration::katRok(static_cast<double>(year), dir, "PDF"))
+    if (!family::ensureDirectory(varText("pl_edkat")) || !declaration::makeYearDirectory(static_cast<double>(year), dir, "PDF"))
         return std::nullopt;
     return dir + declaration::longFileName(formType, owner.surname, rt::trim(owner.firstName),
                                            declaration::nameIdentifier(owner.pesel, owner.nip), ".pdf");

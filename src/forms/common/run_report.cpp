@@ -186,10 +186,10 @@ std::string shortReason(std::string_view stored) {
 }  // namespace
 
 bool writeDeclaration(RunReport* report, std::string_view formType, double edition, bool perEmployee) {
-    if (!report) return declaration::edekl(formType, edition);
+    if (!report) return declaration::writeDeclarationFile(formType, edition);
     const document::RunFiles& files = report->files();
     const size_t kept = files.keptCount(FileKind::EDeclaration), failed = files.failures().size();
-    if (declaration::edekl(formType, edition)) return true;
+    if (declaration::writeDeclarationFile(formType, edition)) return true;
     // A file the system refused is the record's, with why.
     if (files.failures().size() != failed) return false;
     std::string why;

@@ -121,7 +121,7 @@ bool textPrint(EmployeeJob& job) {
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
     // A correction's justification, on a page of its own after the form.
-    if (ed.justification) declaration::uzasKor(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
+    if (ed.justification) declaration::printEmployeeJustification(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
                              rt::vars().get("tabed"));
     return true;
 }

@@ -101,7 +101,7 @@ void payerPart(RunContext& context, RunState& run, const Pit11Edition& edition, 
     }
     rt::vars().declarePrivate("data_r", rt::vars().find("pl_d_i") ? rt::vars().get("pl_d_i") : rt::Value());
     if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, annual::kStopAllQuestion)) context.stop();
-    if (!context.stopped()) shell::params::iniZnaki(varBool("p_graf"));
+    if (!context.stopped()) shell::params::setBoxChars(varBool("p_graf"));
 }
 
 // After the dismissed-employees question: a text run may make the

@@ -242,7 +242,7 @@ bool textPrint(const Pit40Edition& e) {
         const rt::Value* tabed = runvar::tabed().find();
         if (!tabed) tabed = &rt::vars().get("tabed");  // none: the error it gives
         if (declaration::justificationGiven(*tabed))
-            declaration::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), *tabed);
+            declaration::printEmployeeJustification(cellText(kSurname), cellText(kFirstName), cellText(kPesel), *tabed);
     }
     own.close();
     return true;

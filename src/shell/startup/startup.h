@@ -45,8 +45,8 @@ private:
 // parameters over them.  False only when the company cannot be loaded
 // (the user has been told): a program without its working context has
 // nothing to work on and nowhere to keep its parameters.
-bool totalPod(rt::Date today);
-inline bool totalPod() { return totalPod(systemToday()); }
+bool setUpProgram(rt::Date today);
+inline bool setUpProgram() { return setUpProgram(systemToday()); }
 
 // The public parameters of TOTAL_POD with their defaults for `today`
 // (step 9 alone, for callers that set up a context of their own).

@@ -309,7 +309,7 @@ void showOffers() {
 
 OpenForm* openForm() { return g_open; }
 
-void wypPod(int y, int x) {
+void taxpayerForm(int y, int x) {
     db::Table* main = db::areas().find("main");
     db::Table* main2 = db::areas().find("main_2");
     if (!main || !main2 || main->eof()) return;
@@ -358,7 +358,7 @@ void wypPod(int y, int x) {
     }
 }
 
-void podatnik() {
+void taxpayerData() {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     const bool mirt = family::baseExist("MIRTMAIN");
@@ -409,7 +409,7 @@ void podatnik() {
         rt::Value p = main->fieldIndex("NR_PSEUDO") >= 0 ? main->get("NR_PSEUDO") : rt::Value();
         nrPseudo = p.isText() ? p.asText() : std::string();
         if (tui::lastKey() == key::Esc) break;
-        wypPod(2, 1);
+        taxpayerForm(2, 1);
     }
 }
 
