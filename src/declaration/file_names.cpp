@@ -45,7 +45,7 @@ std::string left(std::string_view s, size_t n) { return std::string(s.substr(0, 
 
 }  // namespace
 
-std::string edfname(std::string_view formType, bool shortName, std::string_view surname,
+std::string declarationFileName(std::string_view formType, bool shortName, std::string_view surname,
                     std::string_view firstName, std::string_view identifier) {
     if (formType == "PIT-4R" || formType == "PIT-8AR") {
         // The company part lives only during the call, as a private that
@@ -78,7 +78,7 @@ std::string nameIdentifier(std::string_view id, std::string_view nip) {
 
 std::string longFileName(std::string_view formType, std::string_view surname, std::string_view firstName,
                          std::string_view identifier, std::string_view extension) {
-    std::string name = edfname(formType, false, surname, firstName, identifier);
+    std::string name = declarationFileName(formType, false, surname, firstName, identifier);
     std::string shown;
     shown.reserve(name.size() + extension.size());
     rt::appendFromBackquote(shown, name);

@@ -11,7 +11,7 @@ namespace declaration {
 // converts it).  Short names have at most eight characters; the
 // employee's texts matter only for PIT-11, PIT-40 and PIT-8C.  The
 // employer's names read `p_przds` and the open PRZEDS record (`skrot`).
-std::string edfname(std::string_view formType, bool shortName, std::string_view surname,
+std::string declarationFileName(std::string_view formType, bool shortName, std::string_view surname,
                     std::string_view firstName, std::string_view identifier);
 
 // The identification a long name carries: `id` (the PESEL, or the foreign

@@ -55,7 +55,7 @@ std::vector<std::string> justificationPage(const std::string& personLine, const 
     const Frame f = frameChars();
     std::vector<std::string> page = {"ORD-ZU (2)",
                                      "",
-                                     family::centr("Uzasadnienie przyczyn korekty deklaracji", 120),
+                                     family::centredText("Uzasadnienie przyczyn korekty deklaracji", 120),
                                      "",
                                      personLine,
                                      "",

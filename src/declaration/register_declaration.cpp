@@ -39,7 +39,7 @@ std::string numOrText(const rt::Args& a, size_t i) {
 void registerDeclarationServices(rt::Functions& f) {
     f.add("EDEKL", [](rt::Args& a) -> rt::Value { return writeDeclarationFile(txt(a, 0), num(a, 1), false); });
     f.add("EDFNAME", [](rt::Args& a) -> rt::Value {
-        return edfname(txt(a, 0), logical(a, 1), txt(a, 2), txt(a, 3), txt(a, 4));
+        return declarationFileName(txt(a, 0), logical(a, 1), txt(a, 2), txt(a, 3), txt(a, 4));
     });
     // KAT_ROK(nRok, @cKatRok[, cKatRoz])
     f.add("KAT_ROK", [](rt::Args& a) -> rt::Value {

@@ -361,7 +361,7 @@ bool enterpriseIsCompany(std::string_view przeds, int year) {
     return false;
 }
 
-std::string tStatus(int status) {
+std::string employmentStatusText(int status) {
     if (db::Table* t = db::areas().find("status")) {
         uint32_t keep = t->recNo();
         char key[8];

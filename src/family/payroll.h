@@ -65,7 +65,7 @@ int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money a
 bool enterpriseIsCompany(std::string_view przeds, int year);
 
 // _TSTATUS(status): the text of an employment status (STATUS when open).
-std::string tStatus(int status);
+std::string employmentStatusText(int status);
 
 // FIND_REC_SL(dictionary, code, table): true when the table (its alias
 // open) holds the code on its first order; it then stands on the entry.

@@ -101,7 +101,7 @@ void registerFamilyData(rt::Functions& f) {
         std::string p = a[0].isNumber() ? std::to_string(num(a[0])) : text(a[0]);
         return enterpriseIsCompany(p, year);
     });
-    f.add("_TSTATUS", [](rt::Args& a) -> rt::Value { return tStatus(num(a[0])); });
+    f.add("_TSTATUS", [](rt::Args& a) -> rt::Value { return employmentStatusText(num(a[0])); });
     f.add("FIND_REC_SL", [](rt::Args& a) -> rt::Value {
         return findDictionaryEntry(text(a[0]), text(a[1]), text(a[2]));
     });
@@ -119,17 +119,17 @@ void registerFamilyData(rt::Functions& f) {
 
     // ---- identifiers, amounts, texts -----------------------------------------
     f.add("DAJ_NIP", [](rt::Args& a) -> rt::Value { return formatNip(text(a[0])); });
-    f.add("VPESEL", [](rt::Args& a) -> rt::Value { return vpesel(text(a[0])); });
+    f.add("VPESEL", [](rt::Args& a) -> rt::Value { return peselBlankOrValid(text(a[0])); });
     f.add("VNIP", [](rt::Args& a) -> rt::Value { return validNip(text(a[0])); });
-    f.add("E_INT", [](rt::Args& a) -> rt::Value { return money(eInt(amount(a[0]))); });
+    f.add("E_INT", [](rt::Args& a) -> rt::Value { return money(wholeZlotyOf(amount(a[0]))); });
     f.add("DAJ_GROSZE", [](rt::Args& a) -> rt::Value { return groszePartOf(amount(a[0])); });
     f.add("LICZ_ZAOKR", [](rt::Args& a) -> rt::Value { return money(roundForForm(amount(a[0]), num(a[1], 1))); });
     f.add("E_TRANSFOR", [](rt::Args& a) -> rt::Value { return formatByPicture(a[0], text(a[1])); });
     f.add("_PRZESUN", [](rt::Args& a) -> rt::Value { return placeInField(text(a[0]), num(a[1]), text(a[2])); });
     f.add("ROWNAJ_L", [](rt::Args& a) -> rt::Value { return fitToWidth(text(a[0]), num(a[1])); });
-    f.add("CENTR", [](rt::Args& a) -> rt::Value { return centr(text(a[0]), num(a[1])); });
+    f.add("CENTR", [](rt::Args& a) -> rt::Value { return centredText(text(a[0]), num(a[1])); });
     f.add("STRZER", [](rt::Args& a) -> rt::Value {
-        return strZer(a[0].isNumber() ? a[0].asNum() : 0, num(a[1], 2));
+        return zeroPadded(a[0].isNumber() ? a[0].asNum() : 0, num(a[1], 2));
     });
     f.add("CZYSC_TEXT", [](rt::Args& a) -> rt::Value { return cleanFileName(text(a[0])); });
     f.add("SPRAWDZ_KAT", [](rt::Args& a) -> rt::Value { return ensureDirectory(text(a[0])); });

@@ -516,8 +516,8 @@ TEST_F(DataSet, CatalogueDictionariesAndStatus) {
     EXPECT_FALSE(family::findDictionaryEntry("KRAJ", "XX", "SL_KRAJ"));
     EXPECT_FALSE(family::findDictionaryEntry("KRAJ", "", "SL_KRAJ"));
     EXPECT_FALSE(family::findDictionaryEntry("KRAJ", "DEU", "SL_KRAJ"));
-    EXPECT_EQ(family::tStatus(0), "zwolniony");
-    EXPECT_EQ(family::tStatus(4), "umowa cywilnoprawna");
+    EXPECT_EQ(family::employmentStatusText(0), "zwolniony");
+    EXPECT_EQ(family::employmentStatusText(4), "umowa cywilnoprawna");
 }
 
 TEST_F(DataSet, IncomeTaxFromTheStoredTables) {

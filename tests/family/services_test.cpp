@@ -31,8 +31,8 @@ TEST(Identifiers, PeselChecksumAndDate) {
         {" 44051401359 ", true},  // blanks around, as a field holds it
     };
     for (const auto& c : cases) EXPECT_EQ(family::peselValid(c.pesel), c.valid) << c.pesel;
-    EXPECT_TRUE(family::vpesel("           "));  // a blank field is acceptable
-    EXPECT_FALSE(family::vpesel("44051401358"));
+    EXPECT_TRUE(family::peselBlankOrValid("           "));  // a blank field is acceptable
+    EXPECT_FALSE(family::peselBlankOrValid("44051401358"));
 }
 
 TEST(Identifiers, NipChecksum) {
@@ -58,7 +58,7 @@ TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
     const int64_t cases[] = {0, 1, 99, 100, 125, 12345678, -1, -25, -125, -100, -9999};
     for (int64_t g : cases) {
         Money a = gr(g);
-        Money z = family::eInt(a);
+        Money z = family::wholeZlotyOf(a);
         int p = family::groszePartOf(a);
         EXPECT_EQ(z.grosze() % 100, 0) << g;
         EXPECT_EQ(z.grosze() + p, g) << g;  // the pair joins back to the amount
@@ -67,7 +67,7 @@ TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
             EXPECT_GE(p, 0);
         }
     }
-    EXPECT_EQ(family::eInt(gr(-125)), gr(-100));  // cut toward zero
+    EXPECT_EQ(family::wholeZlotyOf(gr(-125)), gr(-100));  // cut toward zero
     EXPECT_EQ(family::groszePartOf(gr(-125)), -25);
 }
 
@@ -115,8 +115,8 @@ TEST(Amounts, Pictures) {
 TEST(TextHelpers, AlignAndCentre) {
     EXPECT_EQ(family::fitToWidth("abc", 5), "abc  ");
     EXPECT_EQ(family::fitToWidth("abcdef", 3), "abc");
-    EXPECT_EQ(family::centr("  ab ", 6), "  ab  ");
-    EXPECT_EQ(family::centr("ab", 5), " ab  ");
+    EXPECT_EQ(family::centredText("  ab ", 6), "  ab  ");
+    EXPECT_EQ(family::centredText("ab", 5), " ab  ");
 }
 
 TEST(TextHelpers, FileNamesCannotLeaveTheirDirectory) {

@@ -45,7 +45,7 @@ void CellWriter::text(size_t i, std::string_view s) { at(i).setText(s); }
 void CellWriter::value(size_t i, rt::Value v) { at(i) = std::move(v); }
 
 void CellWriter::pair(size_t whole, rt::Money amount) {
-    at(whole).setNumber(static_cast<double>(family::eInt(amount).zloty()));
+    at(whole).setNumber(static_cast<double>(family::wholeZlotyOf(amount).zloty()));
     at(whole + 1).setNumber(static_cast<double>(family::groszePartOf(amount)));
 }
 

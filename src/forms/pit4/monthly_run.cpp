@@ -115,7 +115,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
         }
         family::screen::periodMonthYear(settlement, run.month, run.year);
         c.year = run.year;
-        setCell(2, family::strZer(run.month, 2));
+        setCell(2, family::zeroPadded(run.month, 2));
         setCell(3, padLeft(std::to_string(run.year), 4));
         return true;
     };

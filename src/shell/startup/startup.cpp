@@ -69,7 +69,7 @@ rt::Date systemToday() {
 
 void setSystemTodayForTests(std::optional<rt::Date> day) { fixedToday() = day; }
 
-void appsys() {
+void openProgramWindow() {
     // The object itself is a C++ object of the family's class; the public
     // variable carries what the runtime can hold of it, its title, so that
     // the name exists for whoever asks after it.

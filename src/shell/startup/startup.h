@@ -23,7 +23,7 @@ void setSystemTodayForTests(std::optional<rt::Date> day);
 
 // APPSYS: the public `TorEkran` and the program's text window with its
 // title.
-void appsys();
+void openProgramWindow();
 
 // MAIN's own variables for the life of the scope: a private frame with the
 // fifteen `pl_` parameters and their defaults, the twelve menu and picker

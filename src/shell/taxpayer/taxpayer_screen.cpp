@@ -261,7 +261,7 @@ void drawForm(OpenForm& f, db::Table& main) {
     addText({4, 2, "Miejsce urodzenia:", &d.miejsceUr, "_miejsce_ur", "@S25"});
     add({4, 48, "Data urodzenia:", &d.dataUr, "_data_ur", ""});
     add({5, 2, "Nr PESEL:", &d.pesel, "_nr_pesel", "99999999999"}).valid =
-        identifierCheck(family::vpesel, "Nieprawidl`owy numer PESEL !");
+        identifierCheck(family::peselBlankOrValid, "Nieprawidl`owy numer PESEL !");
     add({5, 27, "Nr NIP:", &d.nip, "_nr_nip", ""}).valid = identifierCheck(family::validNip, "Nieprawidl`owy numer NIP !");
 
     put(y + 7, x + 2, "ADR. ZAMIESZK.:");
