@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         family::screen::setFormLayoutDir(VEVEVEZ_DATA_DIR "/forms");
         family::screen::setTextTemplateDir(VEVEVEZ_DATA_DIR "/text");
         family::setFamilyRoot(root);
-        shell::appsys();
+        shell::openProgramWindow();
         shell::runMain();  // ends the process through the family's program end
     } catch (const rt::Error& e) {
         tui::shutdown();

@@ -129,12 +129,12 @@ const ArchiveVector* Engine::archiveOf(const Employee& e, ItemEntry& entry, Open
     return item.found ? &item.v : nullptr;
 }
 
-rt::Money Engine::skladnik(const AlgorithmRow& row, const Employee& e, OpenMonth open) {
+rt::Money Engine::rowOverPeriod(const AlgorithmRow& row, const Employee& e, OpenMonth open) {
     if (row.isNumber()) return numberOverPeriod(row);
     return itemOverPeriod(row, open, archiveOf(e, row, open));
 }
 
-rt::Money Engine::mojSkladnik(const AlgorithmRow& row, const Employee& e, const CallContext& ctx) {
+rt::Money Engine::rowForSinglePeriod(const AlgorithmRow& row, const Employee& e, const CallContext& ctx) {
     if (row.isNumber()) {
         double depth = singlePeriodDepth(ctx.mies, e.miesArc, e.rokArc, ctx.kavData.year(),
                                          ctx.kavData.month());
@@ -150,14 +150,14 @@ rt::Money Engine::mojSkladnik(const AlgorithmRow& row, const Employee& e, const 
     return row.adds() ? *it->second : -*it->second;
 }
 
-std::vector<rt::Money> Engine::skladnik2(const AlgorithmRow& row, const Employee& e, OpenMonth open) {
+std::vector<rt::Money> Engine::rowByMonth(const AlgorithmRow& row, const Employee& e, OpenMonth open) {
     if (row.isNumber()) return componentVector(row, open, nullptr);
     return componentVector(row, open, archiveOf(e, row, open));
 }
 
 rt::Money Engine::value(const AlgorithmRow& row, const Employee& e, const CallContext& ctx,
                         OpenMonth open) {
-    return ctx.czyAlgorytm ? skladnik(row, e, open) : mojSkladnik(row, e, ctx);
+    return ctx.czyAlgorytm ? rowOverPeriod(row, e, open) : rowForSinglePeriod(row, e, ctx);
 }
 
 rt::Money Engine::value(KeyRows& k, size_t i, const Employee& e, const CallContext& ctx, OpenMonth open,
@@ -171,7 +171,7 @@ rt::Money Engine::value(KeyRows& k, size_t i, const Employee& e, const CallConte
     return itemOverPeriod(row, open, v);
 }
 
-rt::Money Engine::kwota(const Employee& e, const CallContext& ctx, std::string_view key) {
+rt::Money Engine::amount(const Employee& e, const CallContext& ctx, std::string_view key) {
     OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return {};
     KeyRows& k = keyRows(key);
@@ -201,7 +201,7 @@ std::optional<std::vector<Component>> Engine::breakdown(const Employee& e, const
     return out;
 }
 
-MonthlyAmounts Engine::kwota2(const Employee& e, const CallContext& ctx, std::string_view key) {
+MonthlyAmounts Engine::monthlyAmounts(const Employee& e, const CallContext& ctx, std::string_view key) {
     MonthlyAmounts out;
     OpenMonth open = OpenMonth::after(e.miesArc, e.rokArc, yearOf(ctx.kavData));
     if (open.tooOld()) return out;
@@ -209,11 +209,11 @@ MonthlyAmounts Engine::kwota2(const Employee& e, const CallContext& ctx, std::st
     if (rows.empty()) return out;
     if (!ctx.czyAlgorytm) {
         rt::Money sum;
-        for (const AlgorithmRow& row : rows) sum += mojSkladnik(row, e, ctx);
+        for (const AlgorithmRow& row : rows) sum += rowForSinglePeriod(row, e, ctx);
         out.sum = sum;
         return out;
     }
-    for (const AlgorithmRow& row : rows) addAligned(out.months, skladnik2(row, e, open));
+    for (const AlgorithmRow& row : rows) addAligned(out.months, rowByMonth(row, e, open));
     return out;
 }
 

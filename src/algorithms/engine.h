@@ -51,7 +51,7 @@ public:
     // The signed sum of the key's components; 0 when the key has no row or
     // the employee's open month lies two or more years before the working
     // year (then the table is not read).
-    rt::Money kwota(const Employee& e, const CallContext& ctx, std::string_view key);
+    rt::Money amount(const Employee& e, const CallContext& ctx, std::string_view key);
 
     // One component per row in table order (zero values included); one
     // (0, "") when the key has no row; nullopt when the employee's archive
@@ -62,13 +62,13 @@ public:
 
     // The key's components month by month, aligned at their first elements;
     // empty when the archive is too old or the key has no row.
-    MonthlyAmounts kwota2(const Employee& e, const CallContext& ctx, std::string_view key);
+    MonthlyAmounts monthlyAmounts(const Employee& e, const CallContext& ctx, std::string_view key);
 
     // Values of one row, as the by-name SKLADNIK, MOJ_SKLADNIK and SKLADNIK2
     // give them for the current row of the table.
-    rt::Money skladnik(const AlgorithmRow& row, const Employee& e, OpenMonth open);
-    rt::Money mojSkladnik(const AlgorithmRow& row, const Employee& e, const CallContext& ctx);
-    std::vector<rt::Money> skladnik2(const AlgorithmRow& row, const Employee& e, OpenMonth open);
+    rt::Money rowOverPeriod(const AlgorithmRow& row, const Employee& e, OpenMonth open);
+    rt::Money rowForSinglePeriod(const AlgorithmRow& row, const Employee& e, const CallContext& ctx);
+    std::vector<rt::Money> rowByMonth(const AlgorithmRow& row, const Employee& e, OpenMonth open);
 
     // The rows of a key as this run keeps them.
     const std::vector<AlgorithmRow>& rowsOf(std::string_view key);

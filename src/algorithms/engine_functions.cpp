@@ -36,11 +36,11 @@ auto withEngine(Fn fn) {
 
 const std::string& keyArgument(const rt::Args& a) { return a[0].asText(); }
 
-rt::Value kwotaByName(rt::Args& a) {
+rt::Value amountByName(rt::Args& a) {
     const std::string& key = keyArgument(a);
     bool wantBreakdown = a[1].isLogical() && a[1].asBool();
     CallContext ctx = CallContext::fromVariables();
-    if (!wantBreakdown) return withEngine([&](RunEngine& e) { return number(e.kwota(ctx, key)); });
+    if (!wantBreakdown) return withEngine([&](RunEngine& e) { return number(e.amount(ctx, key)); });
     auto parts = withEngine([&](RunEngine& e) { return e.breakdown(ctx, key); });
     // Too old an archive gives the plain 0 even to a breakdown request; the
     // callers test the type before they read pairs.
@@ -51,10 +51,10 @@ rt::Value kwotaByName(rt::Args& a) {
     return rt::Value::array(std::move(pairs));
 }
 
-rt::Value kwota2ByName(rt::Args& a) {
+rt::Value monthlyAmountsByName(rt::Args& a) {
     const std::string& key = keyArgument(a);
     CallContext ctx = CallContext::fromVariables();
-    MonthlyAmounts m = withEngine([&](RunEngine& e) { return e.kwota2(ctx, key); });
+    MonthlyAmounts m = withEngine([&](RunEngine& e) { return e.monthlyAmounts(ctx, key); });
     if (m.sum) return number(*m.sum);
     return numbers(m.months);
 }
@@ -69,38 +69,38 @@ OpenMonth openMonthHere(const Employee& e, const CallContext& ctx) {
     return OpenMonth::after(e.miesArc, e.rokArc, ctx.kavData.year());
 }
 
-rt::Value skladnikByName(rt::Args&) {
+rt::Value rowOverPeriodByName(rt::Args&) {
     db::AreaGuard keep;
     CallContext ctx = CallContext::fromVariables();
     Employee e = currentEmployee();
     AlgorithmRow row = currentRow();
-    return withEngine([&](RunEngine& r) { return number(r.engine().skladnik(row, e, openMonthHere(e, ctx))); });
+    return withEngine([&](RunEngine& r) { return number(r.engine().rowOverPeriod(row, e, openMonthHere(e, ctx))); });
 }
 
-rt::Value mojSkladnikByName(rt::Args&) {
+rt::Value rowForSinglePeriodByName(rt::Args&) {
     db::AreaGuard keep;
     CallContext ctx = CallContext::fromVariables();
     Employee e = currentEmployee();
     AlgorithmRow row = currentRow();
-    return withEngine([&](RunEngine& r) { return number(r.engine().mojSkladnik(row, e, ctx)); });
+    return withEngine([&](RunEngine& r) { return number(r.engine().rowForSinglePeriod(row, e, ctx)); });
 }
 
-rt::Value skladnik2ByName(rt::Args&) {
+rt::Value rowByMonthByName(rt::Args&) {
     db::AreaGuard keep;
     CallContext ctx = CallContext::fromVariables();
     Employee e = currentEmployee();
     AlgorithmRow row = currentRow();
-    return withEngine([&](RunEngine& r) { return numbers(r.engine().skladnik2(row, e, openMonthHere(e, ctx))); });
+    return withEngine([&](RunEngine& r) { return numbers(r.engine().rowByMonth(row, e, openMonthHere(e, ctx))); });
 }
 
 }  // namespace
 
 void registerEngine(rt::Functions& f) {
-    f.add("KWOTA", kwotaByName);
-    f.add("KWOTA2", kwota2ByName);
-    f.add("SKLADNIK", skladnikByName);
-    f.add("MOJ_SKLADNIK", mojSkladnikByName);
-    f.add("SKLADNIK2", skladnik2ByName);
+    f.add("KWOTA", amountByName);
+    f.add("KWOTA2", monthlyAmountsByName);
+    f.add("SKLADNIK", rowOverPeriodByName);
+    f.add("MOJ_SKLADNIK", rowForSinglePeriodByName);
+    f.add("SKLADNIK2", rowByMonthByName);
     f.add("CZY_LICZBA", [](rt::Args& a) { return rt::Value(a[0].isText() && isDigitsText(a[0].asText())); });
     f.add("DAJ_Z_ARCH", [](rt::Args& a) {
         // An absent or non-text item code counts as empty: 0.

@@ -17,9 +17,9 @@ RunEngine::~RunEngine() { innermost = outer_; }
 
 RunEngine* RunEngine::current() { return innermost; }
 
-rt::Money RunEngine::kwota(const CallContext& ctx, std::string_view key) {
+rt::Money RunEngine::amount(const CallContext& ctx, std::string_view key) {
     db::AreaGuard keep;
-    return engine_.kwota(currentEmployee(), ctx, key);
+    return engine_.amount(currentEmployee(), ctx, key);
 }
 
 std::optional<std::vector<Component>> RunEngine::breakdown(const CallContext& ctx, std::string_view key,
@@ -33,9 +33,9 @@ Employee RunEngine::employee() {
     return currentEmployee();
 }
 
-rt::Money RunEngine::kwota(const Employee& e, std::string_view key) {
+rt::Money RunEngine::amount(const Employee& e, std::string_view key) {
     db::AreaGuard keep;
-    return engine_.kwota(e, ctx_, key);
+    return engine_.amount(e, ctx_, key);
 }
 
 std::optional<std::vector<Component>> RunEngine::breakdown(const Employee& e, std::string_view key) {
@@ -43,14 +43,14 @@ std::optional<std::vector<Component>> RunEngine::breakdown(const Employee& e, st
     return engine_.breakdown(e, ctx_, key);
 }
 
-MonthlyAmounts RunEngine::kwota2(const Employee& e, std::string_view key) {
+MonthlyAmounts RunEngine::monthlyAmounts(const Employee& e, std::string_view key) {
     db::AreaGuard keep;
-    return engine_.kwota2(e, ctx_, key);
+    return engine_.monthlyAmounts(e, ctx_, key);
 }
 
-MonthlyAmounts RunEngine::kwota2(const CallContext& ctx, std::string_view key) {
+MonthlyAmounts RunEngine::monthlyAmounts(const CallContext& ctx, std::string_view key) {
     db::AreaGuard keep;
-    return engine_.kwota2(currentEmployee(), ctx, key);
+    return engine_.monthlyAmounts(currentEmployee(), ctx, key);
 }
 
 }  // namespace algorithms

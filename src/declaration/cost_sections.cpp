@@ -40,7 +40,7 @@ std::vector<std::string> checkBoxes(size_t count, int ticked) {
 
 }  // namespace
 
-void koszty(int first, const std::string& dzial, const std::string& pozycja, const std::string& pozKoszt, int box,
+void writeCostSection(int first, const std::string& dzial, const std::string& pozycja, const std::string& pozKoszt, int box,
             const std::string& arrayName) {
     if (box < 1 || box > 5) box = 1;
     const auto cb = checkBoxes(5, box);
@@ -68,7 +68,7 @@ void koszty(int first, const std::string& dzial, const std::string& pozycja, con
     store(arrayName.empty() ? "lin_dek" : arrayName, first, lines);
 }
 
-void infoZglosz(int first, const std::string& dzial, const std::string& pozycja, int box) {
+void writeNoticeSection(int first, const std::string& dzial, const std::string& pozycja, int box) {
     const auto cb = checkBoxes(2, box);
     const std::string pion = rt::varText("zn_pion"), lzd = rt::varText("zn_lzd"), poz = rt::varText("zn_poz");
     const std::string uOn = rt::varText("dev_u_on"), uOff = rt::varText("dev_u_off");
@@ -89,7 +89,7 @@ void infoZglosz(int first, const std::string& dzial, const std::string& pozycja,
     store("lin_dek", first, lines);
 }
 
-void kosztPrzTab(const std::string& koszty, int index) {
+void setCostOptionCells(const std::string& koszty, int index) {
     static const rt::VarRef daneVariable("dane");
     rt::Value* found = daneVariable.find();
     rt::Value& dane = found ? *found : rt::vars().get("dane");

@@ -276,7 +276,7 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
         yearDirOf = &known->dos;
         yearHostOf = &known->host;
     } else {
-        if (!family::ensureDirectory(root) || !katRok(val(year), madeDir))
+        if (!family::ensureDirectory(root) || !makeYearDirectory(val(year), madeDir))
             return notWritten("bl`a`d tworzenia katalogu " + (madeDir.empty() ? rt::trim(root) : madeDir));
         if (kept && listingsRun != 0 && sameRoot()) {
             madeHost = rt::Path::toHost(madeDir);

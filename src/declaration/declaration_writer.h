@@ -46,7 +46,7 @@ const std::string& declarationSubject();
 // told the clerk why (stored notation): kept, the first of a call, for
 // the run's report.  Outside a builder run by the writer, nothing.
 void refuseDeclaration(std::string_view storedWhy);
-// Why the last call of edekl wrote no file, in few words (stored
+// Why the last call of writeDeclarationFile wrote no file, in few words (stored
 // notation): the builder's refusal, a directory or template that could
 // not be had, or the system's reason for a file not written at once.
 // Empty when the call wrote or handed over its file, kept the one there,

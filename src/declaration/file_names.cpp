@@ -117,7 +117,7 @@ void addSlash(std::string& dir) {
 
 }  // namespace
 
-bool katRok(double year, std::string& dir, std::string_view subdir) {
+bool makeYearDirectory(double year, std::string& dir, std::string_view subdir) {
     std::string root = rt::trim(rt::varText("pl_edkat"));
     std::string yearText = strN(year, 4);
     dir = root;

@@ -37,7 +37,7 @@ std::string longFileName(const DeclarationForm& form, std::string_view surname, 
 // directories; true when the last of them exists.  A failure is shown.
 // A blank `pl_edkat` is refused rather than taken as the root of the disk,
 // and so is a year that does not fit four digits.
-bool katRok(double year, std::string& dir, std::string_view subdir = {});
+bool makeYearDirectory(double year, std::string& dir, std::string_view subdir = {});
 
 // ISDIR / MAKEDIR on a DOS path; false for a path that cannot be mapped.
 bool isDir(std::string_view dosPath);

@@ -55,7 +55,7 @@ std::vector<std::string> justificationPage(const std::string& personLine, const 
     const Frame f = frameChars();
     std::vector<std::string> page = {"ORD-ZU (2)",
                                      "",
-                                     family::centr("Uzasadnienie przyczyn korekty deklaracji", 120),
+                                     family::centredText("Uzasadnienie przyczyn korekty deklaracji", 120),
                                      "",
                                      personLine,
                                      "",
@@ -67,13 +67,13 @@ std::vector<std::string> justificationPage(const std::string& personLine, const 
     return page;
 }
 
-void uzasKor(const std::string& surname, const std::string& firstName, const std::string& pesel,
+void printEmployeeJustification(const std::string& surname, const std::string& firstName, const std::string& pesel,
              const rt::Value& justification) {
     print(justificationPage("Pracownik: " + rt::trim(surname) + " " + rt::trim(firstName) + ", PESEL: " + pesel,
                             justification));
 }
 
-void uzasKor1(const std::string& payerName, const std::string& nip, const rt::Value& justification) {
+void printPayerJustification(const std::string& payerName, const std::string& nip, const rt::Value& justification) {
     print(justificationPage(rt::fromBackquote("Pl`atnik: ") + rt::trim(payerName) + ", NIP: " + nip, justification));
 }
 

@@ -18,8 +18,8 @@ std::vector<std::string> justificationPage(const std::string& personLine, const 
 bool justificationGiven(const rt::Value& justification);
 
 // Prints the page and ejects it (nothing when there is nothing to say).
-void uzasKor(const std::string& surname, const std::string& firstName, const std::string& pesel,
+void printEmployeeJustification(const std::string& surname, const std::string& firstName, const std::string& pesel,
              const rt::Value& justification);
-void uzasKor1(const std::string& payerName, const std::string& nip, const rt::Value& justification);
+void printPayerJustification(const std::string& payerName, const std::string& nip, const rt::Value& justification);
 
 }  // namespace declaration

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kAmount = "999 999 999.99";
 
-void readPar(int row, int col, rt::Value* var, const char* picture) {
+void readPaymentField(int row, int col, rt::Value* var, const char* picture) {
     rt::Args a;
     a.push(rt::Value(row));
     a.push(rt::Value(col));
@@ -52,7 +52,7 @@ void editPaymentData(rt::Args& args) {
     rt::Value collected = args.passed(0) ? args[0] : rt::Value(0);
     ui::port::put(10, 2,
                   rt::fromBackquote(" Kwota pobranego podatku : ") +
-                      family::przesun(family::formatByPicture(collected, kAmount), 32, "#"));
+                      family::placeInField(family::formatByPicture(collected, kAmount), 32, "#"));
     const int labelRows[3] = {11, 12, 16};
     for (int i = 0; i < labelCount - (full ? 0 : 1); ++i) ui::port::put(labelRows[i], 2, labels[i]);
 
@@ -66,11 +66,11 @@ void editPaymentData(rt::Args& args) {
     int item = 1;
     for (;;) {
         if (item == 1) {
-            readPar(11, 2 + width(labels[0]), var(1), kAmount);
+            readPaymentField(11, 2 + width(labels[0]), var(1), kAmount);
         } else if (full && item <= 4) {
-            readPar(13 + item - 2, 11, var(static_cast<size_t>(5 + item - 2)), nullptr);
+            readPaymentField(13 + item - 2, 11, var(static_cast<size_t>(5 + item - 2)), nullptr);
         } else {
-            readPar(full ? 16 : 12, 2 + width(remLabel), var(4), kAmount);
+            readPaymentField(full ? 16 : 12, 2 + width(remLabel), var(4), kAmount);
         }
         if (family::screen::nextOption(item, items, tui::lastKey())) break;
     }

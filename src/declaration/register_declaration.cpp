@@ -39,12 +39,12 @@ std::string numOrText(const rt::Args& a, size_t i) {
 void registerDeclarationServices(rt::Functions& f) {
     f.add("EDEKL", [](rt::Args& a) -> rt::Value { return edekl(txt(a, 0), num(a, 1)); });
     f.add("EDFNAME", [](rt::Args& a) -> rt::Value {
-        return edfname(txt(a, 0), logical(a, 1), txt(a, 2), txt(a, 3), txt(a, 4));
+        return declarationFileName(txt(a, 0), logical(a, 1), txt(a, 2), txt(a, 3), txt(a, 4));
     });
     // KAT_ROK(nRok, @cKatRok[, cKatRoz])
     f.add("KAT_ROK", [](rt::Args& a) -> rt::Value {
         std::string dir;
-        bool ok = katRok(num(a, 0), dir, txt(a, 2));
+        bool ok = makeYearDirectory(num(a, 0), dir, txt(a, 2));
         if (a.size() > 1) a.ref(1) = rt::Value(dir);
         return ok;
     });
@@ -72,11 +72,11 @@ void registerDeclarationServices(rt::Functions& f) {
     });
 
     f.add("UZASKOR", [](rt::Args& a) -> rt::Value {
-        uzasKor(txt(a, 0), txt(a, 1), txt(a, 2), a[3]);
+        printEmployeeJustification(txt(a, 0), txt(a, 1), txt(a, 2), a[3]);
         return true;
     });
     f.add("UZASKOR1", [](rt::Args& a) -> rt::Value {
-        uzasKor1(txt(a, 0), txt(a, 1), a[2]);
+        printPayerJustification(txt(a, 0), txt(a, 1), a[2]);
         return true;
     });
 
@@ -86,16 +86,16 @@ void registerDeclarationServices(rt::Functions& f) {
     });
 
     f.add("KOSZTY", [](rt::Args& a) -> rt::Value {
-        koszty(static_cast<int>(num(a, 0)), txt(a, 1), numOrText(a, 2), numOrText(a, 3),
+        writeCostSection(static_cast<int>(num(a, 0)), txt(a, 1), numOrText(a, 2), numOrText(a, 3),
                static_cast<int>(num(a, 4, 1)), txt(a, 5));
         return rt::Value();
     });
     f.add("INFO_ZGLOSZ", [](rt::Args& a) -> rt::Value {
-        infoZglosz(static_cast<int>(num(a, 0)), txt(a, 1), numOrText(a, 2), static_cast<int>(num(a, 3)));
+        writeNoticeSection(static_cast<int>(num(a, 0)), txt(a, 1), numOrText(a, 2), static_cast<int>(num(a, 3)));
         return rt::Value();
     });
     f.add("KOSZTPRZTAB", [](rt::Args& a) -> rt::Value {
-        kosztPrzTab(txt(a, 0), static_cast<int>(num(a, 1)));
+        setCostOptionCells(txt(a, 0), static_cast<int>(num(a, 1)));
         return rt::Value();
     });
 

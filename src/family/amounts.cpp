@@ -166,7 +166,7 @@ std::string formatByPicture(const rt::Value& value, std::string_view picture) {
     }
 }
 
-std::string przesun(std::string_view text, int width, std::string_view fill) {
+std::string placeInField(std::string_view text, int width, std::string_view fill) {
     if (width <= 0) return "";
     size_t w = static_cast<size_t>(width);
     if (text.size() >= w) return std::string(text.substr(0, w));

@@ -15,9 +15,9 @@
 namespace family {
 
 // E_INT: the whole złoty of an amount, cut toward zero (-1.25 gives -1).
-inline rt::Money eInt(rt::Money amount) { return amount.truncToZloty(); }
+inline rt::Money wholeZlotyOf(rt::Money amount) { return amount.truncToZloty(); }
 // DAJ_GROSZE: the grosze that remain, with the amount's sign (-1.25 gives
-// -25), so that eInt(a) + groszePartOf(a)/100 is a again for every amount.
+// -25), so that wholeZlotyOf(a) + groszePartOf(a)/100 is a again for every amount.
 // For amounts of zero and above this is the 0..99 the forms print.
 inline int groszePartOf(rt::Money amount) { return amount.groszePart(); }
 
@@ -55,6 +55,6 @@ private:
 // filling the rest ("#" names the side, it is never shown); any other fill
 // character right-aligns and fills the gap with itself.  A longer text keeps
 // its first `width` characters.
-std::string przesun(std::string_view text, int width, std::string_view fill);
+std::string placeInField(std::string_view text, int width, std::string_view fill);
 
 }  // namespace family

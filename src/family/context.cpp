@@ -275,6 +275,6 @@ rt::Status iniFirm() {
 
 const WorkingContext& currentContext() { return g_context; }
 
-bool fileSiec() { return false; }
+bool onNetworkDrive() { return false; }
 
 }  // namespace family

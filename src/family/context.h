@@ -82,6 +82,6 @@ const WorkingContext& currentContext();
 
 // FILE_SIEC: whether the data are on a network drive; the stand-in works
 // on local files, so false.
-bool fileSiec();
+bool onNetworkDrive();
 
 }  // namespace family

@@ -79,7 +79,7 @@ bool nipValid(std::string_view nip) {
     return nipDigits(trimmedNip(nip), d);
 }
 
-bool vpesel(std::string_view pesel) { return rt::trimLineView(pesel).empty() || peselValid(pesel); }
+bool peselBlankOrValid(std::string_view pesel) { return rt::trimLineView(pesel).empty() || peselValid(pesel); }
 bool validNip(std::string_view nip) { return rt::trimLineView(nip).empty() || nipValid(nip); }
 
 std::string_view formatNip(std::string_view nip, char (&room)[13]) {

@@ -18,7 +18,7 @@ bool nipValid(std::string_view nip);
 
 // VPESEL(value, mode) / VNIP(value, mode): what an input field accepts: a
 // blank field (no number kept) or a valid number.
-bool vpesel(std::string_view pesel);
+bool peselBlankOrValid(std::string_view pesel);
 bool validNip(std::string_view nip);
 
 // DAJ_NIP: a valid NIP as "123-456-78-90"; anything else trimmed as stored.

@@ -227,7 +227,7 @@ bool amountFits(const db::FieldDef& f, rt::Money amount) {
 
 }  // namespace
 
-int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year) {
+int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year) {
     std::string k = rt::trim(kod);
     if (k.empty() || k.size() > 2 || rt::trim(nrPrac).empty()) return 1;
     std::string nr = padLeft(nrPrac, 5);
@@ -327,7 +327,7 @@ int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int 
     return 0;
 }
 
-bool spolka(std::string_view przeds, int year) {
+bool enterpriseIsCompany(std::string_view przeds, int year) {
     db::AreaGuard guard;
     TempArea tw;
     db::Table* w = useTable("WLASNOSC", tw);
@@ -361,7 +361,7 @@ bool spolka(std::string_view przeds, int year) {
     return false;
 }
 
-std::string tStatus(int status) {
+std::string employmentStatusText(int status) {
     if (db::Table* t = db::areas().find("status")) {
         uint32_t keep = t->recNo();
         char key[8];
@@ -380,7 +380,7 @@ std::string tStatus(int status) {
     }
 }
 
-bool findRecSl(std::string_view dictionary, std::string_view code, std::string_view table) {
+bool findDictionaryEntry(std::string_view dictionary, std::string_view code, std::string_view table) {
     (void)dictionary;
     std::string c = rt::trim(code);
     if (c.empty()) return false;
@@ -398,7 +398,7 @@ bool findRecSl(std::string_view dictionary, std::string_view code, std::string_v
     return found;
 }
 
-bool inicjuj(bool local) {
+bool preparePayrollAccess(bool local) {
     auto& v = rt::vars();
     v.declarePublic("kav_siec") = rt::Value(!local);
     for (const char* n : {"dplac_kod", "dplac_skrot", "dplac_nazwa"})

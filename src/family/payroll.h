@@ -57,23 +57,23 @@ int loadPayrollCatalogue(int n);
 // of the same item, employee and month replaces the first.  0 when
 // written; 1 bad arguments, 2 DANE_WE cannot be opened, 3 the record
 // cannot be locked, 4 the amount does not fit the field KWOTA.
-int chgSkl(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year);
+int writePayrollInput(std::string_view kod, std::string_view nrPrac, rt::Money amount, int month, int year);
 
 // SPOLKA(enterprise, -, year): true when the enterprise's payer is not a
 // natural person in that year.  False when WLASNOSC names a natural-person
 // owner for the year; PODATNIK (when open) then stands on that owner.
-bool spolka(std::string_view przeds, int year);
+bool enterpriseIsCompany(std::string_view przeds, int year);
 
 // _TSTATUS(status): the text of an employment status (STATUS when open).
-std::string tStatus(int status);
+std::string employmentStatusText(int status);
 
 // FIND_REC_SL(dictionary, code, table): true when the table (its alias
 // open) holds the code on its first order; it then stands on the entry.
 // An empty code is never found.
-bool findRecSl(std::string_view dictionary, std::string_view code, std::string_view table);
+bool findDictionaryEntry(std::string_view dictionary, std::string_view code, std::string_view table);
 
 // INICJUJ(local): prepares the payroll data access: the catalogue arrays
 // exist (empty until DANEPLAC) and `kav_siec` tells a network data set.
-bool inicjuj(bool local);
+bool preparePayrollAccess(bool local);
 
 }  // namespace family

@@ -34,7 +34,7 @@ rt::Money amount(const rt::Value& v) {
 
 rt::Value money(rt::Money m) { return rt::Value(m.toDouble()); }
 
-db::Table* archiw() {
+db::Table* archiveOnRecord() {
     db::Table* t = db::areas().find("archiw");
     return t && !t->eof() ? t : nullptr;
 }
@@ -50,8 +50,8 @@ void registerFamilyData(rt::Functions& f) {
         if (!started) reportMessage({started.message()});
         return started.isOk();
     });
-    f.add("FILE_SIEC", [](rt::Args&) -> rt::Value { return fileSiec(); });
-    f.add("INICJUJ", [](rt::Args& a) -> rt::Value { return inicjuj(logic(a[0])); });
+    f.add("FILE_SIEC", [](rt::Args&) -> rt::Value { return onNetworkDrive(); });
+    f.add("INICJUJ", [](rt::Args& a) -> rt::Value { return preparePayrollAccess(logic(a[0])); });
 
     // ---- table sets -------------------------------------------------------
     auto open = [](rt::Args& a) -> rt::Value { return openSet(text(a[0]), text(a[1])).isOk(); };
@@ -78,7 +78,7 @@ void registerFamilyData(rt::Functions& f) {
         rt::Array& arr = var->asArray();
         if (arr.size() < 25) arr.resize(25, rt::Value(0));
         std::array<rt::Money, 25> v{};
-        if (db::Table* t = archiw()) {
+        if (db::Table* t = archiveOnRecord()) {
             int y = 0, m = 0;
             lastArchivedMonth(*t, y, m);
             v = archiveVector(*t, y, m);
@@ -87,23 +87,23 @@ void registerFamilyData(rt::Functions& f) {
         return rt::Value();
     });
     f.add("POB_AR", [](rt::Args& a) -> rt::Value {
-        db::Table* t = archiw();
+        db::Table* t = archiveOnRecord();
         if (!t) return 0;
         rt::Value* d = rt::vars().find("kav_data");
         rt::Date wd = d && d->isDate() ? d->asDate() : currentContext().workDate;
         return money(archiveValueBack(*t, wd, num(a[0])));
     });
     f.add("CHG_SKL", [](rt::Args& a) -> rt::Value {
-        return chgSkl(text(a[0]), text(a[2]), amount(a[3]), num(a[4]), num(a[5]));
+        return writePayrollInput(text(a[0]), text(a[2]), amount(a[3]), num(a[4]), num(a[5]));
     });
     f.add("SPOLKA", [](rt::Args& a) -> rt::Value {
         int year = a[2].isDate() ? a[2].asDate().year() : num(a[2]);
         std::string p = a[0].isNumber() ? std::to_string(num(a[0])) : text(a[0]);
-        return spolka(p, year);
+        return enterpriseIsCompany(p, year);
     });
-    f.add("_TSTATUS", [](rt::Args& a) -> rt::Value { return tStatus(num(a[0])); });
+    f.add("_TSTATUS", [](rt::Args& a) -> rt::Value { return employmentStatusText(num(a[0])); });
     f.add("FIND_REC_SL", [](rt::Args& a) -> rt::Value {
-        return findRecSl(text(a[0]), text(a[1]), text(a[2]));
+        return findDictionaryEntry(text(a[0]), text(a[1]), text(a[2]));
     });
 
     // ---- income-tax function tables ----------------------------------------
@@ -119,17 +119,17 @@ void registerFamilyData(rt::Functions& f) {
 
     // ---- identifiers, amounts, texts -----------------------------------------
     f.add("DAJ_NIP", [](rt::Args& a) -> rt::Value { return formatNip(text(a[0])); });
-    f.add("VPESEL", [](rt::Args& a) -> rt::Value { return vpesel(text(a[0])); });
+    f.add("VPESEL", [](rt::Args& a) -> rt::Value { return peselBlankOrValid(text(a[0])); });
     f.add("VNIP", [](rt::Args& a) -> rt::Value { return validNip(text(a[0])); });
-    f.add("E_INT", [](rt::Args& a) -> rt::Value { return money(eInt(amount(a[0]))); });
+    f.add("E_INT", [](rt::Args& a) -> rt::Value { return money(wholeZlotyOf(amount(a[0]))); });
     f.add("DAJ_GROSZE", [](rt::Args& a) -> rt::Value { return groszePartOf(amount(a[0])); });
     f.add("LICZ_ZAOKR", [](rt::Args& a) -> rt::Value { return money(roundForForm(amount(a[0]), num(a[1], 1))); });
     f.add("E_TRANSFOR", [](rt::Args& a) -> rt::Value { return formatByPicture(a[0], text(a[1])); });
-    f.add("_PRZESUN", [](rt::Args& a) -> rt::Value { return przesun(text(a[0]), num(a[1]), text(a[2])); });
-    f.add("ROWNAJ_L", [](rt::Args& a) -> rt::Value { return rownajL(text(a[0]), num(a[1])); });
-    f.add("CENTR", [](rt::Args& a) -> rt::Value { return centr(text(a[0]), num(a[1])); });
+    f.add("_PRZESUN", [](rt::Args& a) -> rt::Value { return placeInField(text(a[0]), num(a[1]), text(a[2])); });
+    f.add("ROWNAJ_L", [](rt::Args& a) -> rt::Value { return fitToWidth(text(a[0]), num(a[1])); });
+    f.add("CENTR", [](rt::Args& a) -> rt::Value { return centredText(text(a[0]), num(a[1])); });
     f.add("STRZER", [](rt::Args& a) -> rt::Value {
-        return strZer(a[0].isNumber() ? a[0].asNum() : 0, num(a[1], 2));
+        return zeroPadded(a[0].isNumber() ? a[0].asNum() : 0, num(a[1], 2));
     });
     f.add("CZYSC_TEXT", [](rt::Args& a) -> rt::Value { return cleanFileName(text(a[0])); });
     f.add("SPRAWDZ_KAT", [](rt::Args& a) -> rt::Value { return ensureDirectory(text(a[0])); });

@@ -12,14 +12,14 @@ namespace fs = std::filesystem;
 
 namespace family {
 
-std::string rownajL(std::string_view text, int width) {
+std::string fitToWidth(std::string_view text, int width) {
     if (width <= 0) return "";
     std::string s(text.substr(0, static_cast<size_t>(width)));
     s.resize(static_cast<size_t>(width), ' ');
     return s;
 }
 
-std::string strZer(double n, int width) {
+std::string zeroPadded(double n, int width) {
     long long v = static_cast<long long>(n < 0 ? -n : n);
     std::string digits = std::to_string(v);
     std::string sign = n < 0 && v != 0 ? "-" : "";
@@ -28,7 +28,7 @@ std::string strZer(double n, int width) {
     return sign + digits;
 }
 
-std::string centr(std::string_view text, int width) {
+std::string centredText(std::string_view text, int width) {
     if (width <= 0) return "";
     std::string_view t = rt::trimView(text);
     size_t w = static_cast<size_t>(width);

@@ -9,15 +9,15 @@
 namespace family {
 
 // ROWNAJ_L(text, width): padded with blanks or cut to the width.
-std::string rownajL(std::string_view text, int width);
+std::string fitToWidth(std::string_view text, int width);
 // CENTR(text, width): the trimmed text centred in the width (an odd blank
 // goes to the right); a longer text is cut to the width.
-std::string centr(std::string_view text, int width);
+std::string centredText(std::string_view text, int width);
 
 // STRZER(n, width): the whole number n in `width` digits with leading
 // zeros (STRZER(3, 2) is "03"); a negative number keeps its sign in front
 // of the zeros, a wider one is written whole.
-std::string strZer(double n, int width);
+std::string zeroPadded(double n, int width);
 
 // CZYSC_TEXT(file name): a name that can only ever name a file inside the
 // directory it is joined to: path separators ("\", "/", ":"), control

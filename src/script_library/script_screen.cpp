@@ -91,7 +91,7 @@ void updateProgress(int top, const rt::Args& a) {
     ui::port::flush();
 }
 
-rt::Value kom(rt::Args& a) {
+rt::Value showMessageBox(rt::Args& a) {
     ui::MessageSpec m;
     m.frames = &consoleFrames();
     m.clipAtEdges = true;
@@ -161,7 +161,7 @@ void showError(const std::vector<std::string>& lines) {
     rt::Value arr = rt::Value::array();
     for (const std::string& l : lines) arr.asArray().push_back(rt::Value(l));
     rt::Args a{arr, rt::Value(37)};
-    kom(a);
+    showMessageBox(a);
 }
 
 void registerScreen(rt::Functions& f) {
@@ -208,7 +208,7 @@ void registerScreen(rt::Functions& f) {
     });
 
     // Boxes.
-    f.add("KOM", kom);
+    f.add("KOM", showMessageBox);
     f.add("_ALERT", alert);
     f.add("DECYZJA", [](rt::Args& a) -> rt::Value {
         rt::Value buttons = rt::Value::array({rt::Value("Tak"), rt::Value("Nie")});

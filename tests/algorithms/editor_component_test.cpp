@@ -101,11 +101,11 @@ TEST(EditorComponent, ShownTextOfAComponent) {
     rt::PrivateFrame frame;
     rt::vars().declarePrivate("dplac_kod", rt::Value::array({rt::Value("01"), rt::Value("02")}));
     rt::vars().declarePrivate("dplac_skrot", rt::Value::array({rt::Value("PL.ZASADN"), rt::Value("NAGR`ODA")}));
-    EXPECT_EQ(skrLicz("  ", "250"), "250");
-    EXPECT_EQ(skrLicz("01", "x"), "PL.ZASADN  ");
-    EXPECT_EQ(skrLicz("02", "x"), rt::fromBackquote("NAGR`ODA") + "   ");
-    EXPECT_EQ(skrLicz("77", "x"), std::string(11, ' '));
-    EXPECT_EQ(skrLicz("01", "250"), "250");  // valued as a number, shown as one
+    EXPECT_EQ(componentShortText("  ", "250"), "250");
+    EXPECT_EQ(componentShortText("01", "x"), "PL.ZASADN  ");
+    EXPECT_EQ(componentShortText("02", "x"), rt::fromBackquote("NAGR`ODA") + "   ");
+    EXPECT_EQ(componentShortText("77", "x"), std::string(11, ' '));
+    EXPECT_EQ(componentShortText("01", "250"), "250");  // valued as a number, shown as one
 }
 
 }  // namespace

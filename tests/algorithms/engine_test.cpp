@@ -40,7 +40,7 @@ TEST_F(EngineTest, SumsTheComponentsOfAKey) {
     rows.add(row("50511", "+", "09", "XX", 1, 1, 12, 1));  // no archive record: 0
     // Open month July of the working year: January..July (the open month
     // itself included) are indexes 7..1.
-    EXPECT_EQ(engine.kwota(emp(6, 2026), ctx, "50511  "), bits(1, 7) - bits(1, 7, 1000) + zl(1200));
+    EXPECT_EQ(engine.amount(emp(6, 2026), ctx, "50511  "), bits(1, 7) - bits(1, 7, 1000) + zl(1200));
 }
 
 TEST_F(EngineTest, KeysWithACommonPrefix) {
@@ -62,18 +62,18 @@ TEST_F(EngineTest, KeysWithACommonPrefix) {
         {"5051   ", M()},
         {"*", bit(13)},                           // the legacy row only through its own key
     };
-    for (const Case& c : cases) EXPECT_EQ(engine.kwota(e, ctx, c.key), c.expected) << '"' << c.key << '"';
+    for (const Case& c : cases) EXPECT_EQ(engine.amount(e, ctx, c.key), c.expected) << '"' << c.key << '"';
 }
 
 TEST_F(EngineTest, ArchiveTooOldIsAPlainZero) {
     rows.add(row("50511", "+", "  ", "100", 1, 1, 12, 1));
     Employee old = emp(11, 2024);
-    EXPECT_EQ(engine.kwota(old, ctx, "50511  "), M());
+    EXPECT_EQ(engine.amount(old, ctx, "50511  "), M());
     EXPECT_FALSE(engine.breakdown(old, ctx, "50511  ").has_value());
-    EXPECT_TRUE(engine.kwota2(old, ctx, "50511  ").months.empty());
+    EXPECT_TRUE(engine.monthlyAmounts(old, ctx, "50511  ").months.empty());
     EXPECT_EQ(rows.reads, 0) << "the table is not read for a too old archive";
     // December two years back opens January of the year before: still valued.
-    EXPECT_EQ(engine.kwota(emp(12, 2024), ctx, "50511  "), zl(1200));
+    EXPECT_EQ(engine.amount(emp(12, 2024), ctx, "50511  "), zl(1200));
 }
 
 TEST_F(EngineTest, BreakdownListsEveryComponentInTableOrder) {
@@ -145,7 +145,7 @@ TEST_F(EngineTest, MonthByMonth) {
         testing::MemoryRows rs;
         for (const AlgorithmRow& r : c.rows) rs.add(r);
         Engine eng(rs, archive);
-        MonthlyAmounts got = eng.kwota2(c.e, ctx, "4011   ");
+        MonthlyAmounts got = eng.monthlyAmounts(c.e, ctx, "4011   ");
         EXPECT_FALSE(got.sum.has_value()) << c.what;
         EXPECT_EQ(got.months, c.expected) << c.what;
     }
@@ -159,15 +159,15 @@ TEST_F(EngineTest, SinglePeriodMode) {
     ctx.mies = 1;  // the fixture's period value of `_mies` 1 is element 2
     Employee e = emp(2, 2026);  // working date March: `_mies` 1 is February, depth 1
     M expected = bit(2) - bit(2, 1000) + zl(40);
-    EXPECT_EQ(engine.kwota(e, ctx, " 21  "), expected);
-    MonthlyAmounts m = engine.kwota2(e, ctx, " 21  ");
+    EXPECT_EQ(engine.amount(e, ctx, " 21  "), expected);
+    MonthlyAmounts m = engine.monthlyAmounts(e, ctx, " 21  ");
     ASSERT_TRUE(m.sum.has_value());
     EXPECT_EQ(*m.sum, expected);
     EXPECT_TRUE(m.months.empty());
-    EXPECT_FALSE(engine.kwota2(e, ctx, " 99  ").sum.has_value()) << "no row: the empty array";
+    EXPECT_FALSE(engine.monthlyAmounts(e, ctx, " 99  ").sum.has_value()) << "no row: the empty array";
 
     ctx.mies = 0;  // the open month itself: depth 0, the number adds nothing
-    EXPECT_EQ(engine.kwota(e, ctx, " 21  "), bit(1) - bit(1, 1000));
+    EXPECT_EQ(engine.amount(e, ctx, " 21  "), bit(1) - bit(1, 1000));
 }
 
 TEST_F(EngineTest, RowsOncePerKeyRecordsOncePerEmployee) {
@@ -176,21 +176,21 @@ TEST_F(EngineTest, RowsOncePerKeyRecordsOncePerEmployee) {
     rows.add(row("50514", "+", "02", "P", 1, 1, 12, 1));
     archive.addItem("00002", "01", 7);
     for (int pass = 0; pass < 3; ++pass) {
-        EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50511  "), bit(1));
-        EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50514  "), bit(1) + bit(1, 1000));
+        EXPECT_EQ(engine.amount(emp(12, 2025), ctx, "50511  "), bit(1));
+        EXPECT_EQ(engine.amount(emp(12, 2025), ctx, "50514  "), bit(1) + bit(1, 1000));
     }
     EXPECT_EQ(rows.reads, 2);
     EXPECT_EQ(archive.vectorReads, 2);
 
     // The next employee reads its own records; the rows stay.
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50514  "), bit(1, 7));
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00002"), ctx, "50514  "), bit(1, 7));
     EXPECT_EQ(archive.vectorReads, 4);
     EXPECT_EQ(rows.reads, 2);
 
     // A key with and without its trailing blanks are two keys.
     rows.add(row("505141", "+", "02", "P", 1, 1, 12, 1));
-    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50514"), bit(1) + bit(1, 1000) + bit(1, 1000));
-    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50514  "), bit(1) + bit(1, 1000));
+    EXPECT_EQ(engine.amount(emp(12, 2025), ctx, "50514"), bit(1) + bit(1, 1000) + bit(1, 1000));
+    EXPECT_EQ(engine.amount(emp(12, 2025), ctx, "50514  "), bit(1) + bit(1, 1000));
 }
 
 // The items the employees before asked for are read for the next one in
@@ -201,25 +201,25 @@ TEST_F(EngineTest, ItemsAskedBeforeAreReadForTheNextEmployeeInOneBatch) {
     rows.add(row("50512", "+", "02", "W", 1, 1, 12, 1));
     archive.addItem("00002", "01", 7);
     archive.addItem("00002", "02", 9);
-    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50511  "), bit(1));
-    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50512  "), bit(1, 1000));
+    EXPECT_EQ(engine.amount(emp(12, 2025), ctx, "50511  "), bit(1));
+    EXPECT_EQ(engine.amount(emp(12, 2025), ctx, "50512  "), bit(1, 1000));
     EXPECT_EQ(archive.batches, 0);
 
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 9));
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 9));
     EXPECT_EQ(archive.batches, 1);
     EXPECT_EQ(archive.readsInBatch, 2);
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50511  "), bit(1, 7));
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00002"), ctx, "50511  "), bit(1, 7));
     EXPECT_EQ(archive.vectorReads, 4);
 
     archive.addItem("00003", "02", 3);
     archive.failing = "0000301";
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00003"), ctx, "50512  "), bit(1, 3));
-    EXPECT_THROW(engine.kwota(emp(12, 2025, "00003"), ctx, "50511  "), rt::Error);
-    EXPECT_THROW(engine.kwota(emp(12, 2025, "00003"), ctx, "50511  "), rt::Error);  // told again, never a 0
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00003"), ctx, "50512  "), bit(1, 3));
+    EXPECT_THROW(engine.amount(emp(12, 2025, "00003"), ctx, "50511  "), rt::Error);
+    EXPECT_THROW(engine.amount(emp(12, 2025, "00003"), ctx, "50511  "), rt::Error);  // told again, never a 0
 
     // Whoever has none of the items gets nothing of the one before him.
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00004"), ctx, "50512  "), rt::Money());
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 9));
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00004"), ctx, "50512  "), rt::Money());
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 9));
 }
 
 // An item only one employee was asked for (a box filled only for those with
@@ -232,16 +232,16 @@ TEST_F(EngineTest, AnItemOneEmployeeNeededIsNotReadForAllWhoFollow) {
         archive.addItem(nr, "01", 3);
         archive.addItem(nr, "02", 5);
     }
-    EXPECT_EQ(engine.kwota(emp(12, 2025), ctx, "50511  "), bit(1));
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50511  "), bit(1, 3));
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 5));  // only he has it
+    EXPECT_EQ(engine.amount(emp(12, 2025), ctx, "50511  "), bit(1));
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00002"), ctx, "50511  "), bit(1, 3));
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00002"), ctx, "50512  "), bit(1, 5));  // only he has it
     EXPECT_EQ(archive.vectorReads, 3);
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00003"), ctx, "50511  "), bit(1, 3));
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00003"), ctx, "50511  "), bit(1, 3));
     EXPECT_EQ(archive.readsInBatch, 3);  // 01 for 00002, 01 and 02 for 00003
-    for (const char* nr : {"00004", "00005"}) EXPECT_EQ(engine.kwota(emp(12, 2025, nr), ctx, "50511  "), bit(1, 3));
+    for (const char* nr : {"00004", "00005"}) EXPECT_EQ(engine.amount(emp(12, 2025, nr), ctx, "50511  "), bit(1, 3));
     EXPECT_EQ(archive.vectorReads, 7) << "02 read no more after the employee who followed";
     // Asked again, it is read as it was the first time.
-    EXPECT_EQ(engine.kwota(emp(12, 2025, "00005"), ctx, "50512  "), bit(1, 5));
+    EXPECT_EQ(engine.amount(emp(12, 2025, "00005"), ctx, "50512  "), bit(1, 5));
     EXPECT_EQ(archive.vectorReads, 8);
 }
 
@@ -257,11 +257,11 @@ TEST_F(EngineTest, AnItemIsReadForTheMonthsItsRowsAsk) {
     archive.addItem("00003", "01", 5);
     // Open January of the next year (index 1): December is index 2, January
     // of the working year 13, of the year before 25.
-    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50514  "), M());
-    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50512  "), bits(2, 4));
-    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50511  "), bits(11, 13));
-    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50512  "), bits(2, 4));
-    EXPECT_EQ(engine.kwota(emp(12, 2026), ctx, "50513  "), bits(14, 25));
+    EXPECT_EQ(engine.amount(emp(12, 2026), ctx, "50514  "), M());
+    EXPECT_EQ(engine.amount(emp(12, 2026), ctx, "50512  "), bits(2, 4));
+    EXPECT_EQ(engine.amount(emp(12, 2026), ctx, "50511  "), bits(11, 13));
+    EXPECT_EQ(engine.amount(emp(12, 2026), ctx, "50512  "), bits(2, 4));
+    EXPECT_EQ(engine.amount(emp(12, 2026), ctx, "50513  "), bits(14, 25));
     EXPECT_EQ(archive.vectorReads, 4);
 
     // Open April (index 1) moves every index; one read covers all the keys.
@@ -274,13 +274,13 @@ TEST_F(EngineTest, AnItemIsReadForTheMonthsItsRowsAsk) {
         {"50513  ", bits(5, 16, 3)},  // December..January of the year before
         {"50514  ", M()},
     };
-    for (const Case& c : cases) EXPECT_EQ(engine.kwota(emp(3, 2026, "00002"), ctx, c.key), c.expected) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(engine.amount(emp(3, 2026, "00002"), ctx, c.key), c.expected) << c.key;
     EXPECT_EQ(archive.vectorReads, 5);
-    for (const Case& c : cases) EXPECT_EQ(engine.kwota(emp(3, 2026, "00002"), ctx, c.key), c.expected) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(engine.amount(emp(3, 2026, "00002"), ctx, c.key), c.expected) << c.key;
     EXPECT_EQ(archive.vectorReads, 5);
 
     // Month by month and the breakdown read the same months.
-    EXPECT_EQ(engine.kwota2(emp(3, 2026, "00003"), ctx, "50511  ").months,
+    EXPECT_EQ(engine.monthlyAmounts(emp(3, 2026, "00003"), ctx, "50511  ").months,
               (std::vector<M>{bit(4, 5), bit(3, 5), bit(2, 5)}));
     auto parts = engine.breakdown(emp(3, 2026, "00003"), ctx, "50513  ");
     ASSERT_TRUE(parts);

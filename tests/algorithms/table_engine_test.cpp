@@ -176,8 +176,8 @@ TEST_F(TableEngineTest, Kwota2ByName) {
 TEST_F(TableEngineTest, RunEngineKeepsTheCallerArea) {
     RunEngine run;  // the context from the run's variables
     int before = db::areas().current();
-    EXPECT_EQ(run.kwota("50511  "), rt::Money::parse("343.03"));
-    EXPECT_EQ(run.kwota2("4011   ").months.size(), 3u);
+    EXPECT_EQ(run.amount("50511  "), rt::Money::parse("343.03"));
+    EXPECT_EQ(run.monthlyAmounts("4011   ").months.size(), 3u);
     EXPECT_EQ(db::areas().current(), before);
     // By name inside the run: the same engine, the same amounts.
     EXPECT_DOUBLE_EQ(num(call("KWOTA", {"50511  "})), kE11);
@@ -187,10 +187,10 @@ TEST_F(TableEngineTest, RunEngineKeepsTheCallerArea) {
     db::Table& m = *db::areas().find("main");
     m.putNumberText(static_cast<size_t>(m.fieldIndexOrThrow("ROK_ARC")), "2024");
     m.commit();
-    EXPECT_EQ(run.kwota("50511  "), rt::Money());
+    EXPECT_EQ(run.amount("50511  "), rt::Money());
     m.putNumberText(static_cast<size_t>(m.fieldIndexOrThrow("ROK_ARC")), "2026");
     m.commit();
-    EXPECT_EQ(run.kwota("50511  "), rt::Money::parse("343.03"));
+    EXPECT_EQ(run.amount("50511  "), rt::Money::parse("343.03"));
 }
 
 TEST_F(TableEngineTest, ComponentsOfTheCurrentRow) {

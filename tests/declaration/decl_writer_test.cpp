@@ -525,7 +525,7 @@ TEST_F(WriterTest, MissingRootDirectoryIsShown) {
 TEST_F(WriterTest, YearDirectory) {
     fs::create_directories(host("EDEKLAR"));  // the writer makes sure of the root first
     std::string dir;
-    ASSERT_TRUE(declaration::katRok(2020, dir));
+    ASSERT_TRUE(declaration::makeYearDirectory(2020, dir));
     EXPECT_EQ(dir, "E:\\EDEKLAR\\2020\\");
     EXPECT_TRUE(fs::is_directory(host("EDEKLAR/2020")));
 
@@ -545,7 +545,7 @@ TEST_F(WriterTest, YearDirectoryFailuresAreShownAndNeverTheDiskRoot) {
     rt::vars().get("pl_edkat") = rt::Value("");
     std::string dir;
     keys("SNAP ENTER");
-    EXPECT_FALSE(declaration::katRok(2020, dir));
+    EXPECT_FALSE(declaration::makeYearDirectory(2020, dir));
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_FALSE(fs::exists("/2020"));
 
@@ -553,7 +553,7 @@ TEST_F(WriterTest, YearDirectoryFailuresAreShownAndNeverTheDiskRoot) {
     const std::string longRoot = "E:\\brak\\abcdefghijklmnopqrstuvwxyz0123456789";
     rt::vars().get("pl_edkat") = rt::Value(longRoot);
     keys("SNAP ENTER");
-    EXPECT_FALSE(declaration::katRok(2020, dir));
+    EXPECT_FALSE(declaration::makeYearDirectory(2020, dir));
     EXPECT_EQ(dir, longRoot + "\\2020\\");
     const std::string shown = "..." + dir.substr(dir.size() - 42);
     EXPECT_NE(snaps().find(shown), std::string::npos) << snaps();

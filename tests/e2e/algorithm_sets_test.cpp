@@ -291,8 +291,8 @@ TEST_F(AlgorithmSets, TaxTableKeepsItsNameWhenTheChooserIsLeft) {
     keys("END ENTER");
     call("TABELA");
     EXPECT_EQ(stored("pl_tabela").asText(), "SKALA2023");
-    EXPECT_EQ(shell::params::pisz("  ", "abc"), std::string(5, ' '));
-    EXPECT_EQ(shell::params::pisz("A", "B"), "AB");
+    EXPECT_EQ(shell::params::joinForDisplay("  ", "abc"), std::string(5, ' '));
+    EXPECT_EQ(shell::params::joinForDisplay("A", "B"), "AB");
 }
 
 TEST_F(AlgorithmSets, LegacyParametersComeFromZasZusUntilSaved) {

@@ -73,7 +73,7 @@ protected:
         main_.reset();
         rt::vars().releaseMatching("pl_*", true, true);
         main_.emplace();
-        ASSERT_TRUE(shell::totalPod());
+        ASSERT_TRUE(shell::setUpProgram());
     }
 
     void keys(const std::string& script) { headless_->feed(script); }

@@ -46,7 +46,7 @@ TEST_F(WithEmployees, ThePreviewShowsTheEmployeeUnderTheBarAndNeverTheOneBefore)
     EXPECT_NE(ui::port::charAt(20, 48), ' ');
     EXPECT_NE(ui::port::charAt(20, 77), ' ');
     EXPECT_EQ(ui::port::charAt(21, 60), ' ');
-    EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Kowalski Jan", 28));
+    EXPECT_EQ(screenRow(7, 49, 28), family::fitToWidth("Kowalski Jan", 28));
     EXPECT_EQ(rt::trim(screenRow(13, 49, 28)), rt::fromBackquote("Marszal`kowska"));
     EXPECT_EQ(screenRow(19, 49, 6), "00-950");
     // House number at the left, flat number and town at the right edge,
@@ -57,7 +57,7 @@ TEST_F(WithEmployees, ThePreviewShowsTheEmployeeUnderTheBarAndNeverTheOneBefore)
     // An employee without tax data: his own name, no address of anybody.
     onEmployee("   20");
     call("ADRES_WYP", {6, 0});
-    EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Jankowski Adam", 28));
+    EXPECT_EQ(screenRow(7, 49, 28), family::fitToWidth("Jankowski Adam", 28));
     EXPECT_EQ(rt::trim(screenRow(13, 49, 28)), "");
     EXPECT_EQ(rt::trim(screenRow(19, 49, 28)), "-");
 
@@ -66,10 +66,10 @@ TEST_F(WithEmployees, ThePreviewShowsTheEmployeeUnderTheBarAndNeverTheOneBefore)
     store("MAIN", "    3", {{"NAZWISKO", "Brzeczyszczykiewicz"}, {"IMIE", "Anna Maria"}});
     onEmployee("    2");
     call("ADRES_WYP", {6, 0});
-    EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Brzeczyszczykiewiczowa Anna", 28));
+    EXPECT_EQ(screenRow(7, 49, 28), family::fitToWidth("Brzeczyszczykiewiczowa Anna", 28));
     onEmployee("    3");
     call("ADRES_WYP", {6, 0});
-    EXPECT_EQ(screenRow(7, 49, 28), family::rownajL("Brzeczyszczykiewicz A.", 28));
+    EXPECT_EQ(screenRow(7, 49, 28), family::fitToWidth("Brzeczyszczykiewicz A.", 28));
 }
 
 TEST_F(WithEmployees, ThePreviewKeepsItsFrameOnEveryRow) {

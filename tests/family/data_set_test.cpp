@@ -270,7 +270,7 @@ TEST_F(DataSet, AnIndexThatCannotBeRebuiltLeavesRecordOrderForReading) {
     EXPECT_NE(shown[0].find("DANE_WE.NTX jest uszkodzony"), std::string::npos) << shown[0];
     EXPECT_NE(shown[1].find("przez innego"), std::string::npos) << shown[1];
     EXPECT_EQ(shown[2], "Baza DANE_WE be`dzie ux`ywana tylko do odczytu, w kolejnos`ci rekordo`w.");
-    EXPECT_EQ(family::chgSkl("40", "    1", Money::fromGrosze(100), 1, 2023), 2);
+    EXPECT_EQ(family::writePayrollInput("40", "    1", Money::fromGrosze(100), 1, 2023), 2);
     family::closeSet("DANE_WE");
     db::areas().close(other);
     // Alone again, the next open rebuilds it.
@@ -302,7 +302,7 @@ void concurrentPayrollWritesLeaveOneRowPerKey(bool kept) {
             for (int m = 1; m <= months && rc == 0; ++m)
                 for (int e = 1; e <= employees && rc == 0; ++e) {
                     std::string nr = "    " + std::to_string(e);
-                    if (int r = family::chgSkl("97", nr, Money::fromGrosze(100 * w + m), m, 2030); r != 0) rc = 20 + r;
+                    if (int r = family::writePayrollInput("97", nr, Money::fromGrosze(100 * w + m), m, 2030); r != 0) rc = 20 + r;
                     if (batches && e % 4 == 0) batches->giveBack();
                 }
             batches.reset();
@@ -468,11 +468,11 @@ TEST_F(DataSet, PayrollInputIsReplacedNotAdded) {
 
 TEST_F(DataSet, PayerKindAndOwner) {
     ASSERT_TRUE(family::openSet("PODATNIK | WLASNOSC", "SS"));
-    EXPECT_TRUE(family::spolka("0001", 2022));
-    EXPECT_FALSE(family::spolka("0002", 2022));
+    EXPECT_TRUE(family::enterpriseIsCompany("0001", 2022));
+    EXPECT_FALSE(family::enterpriseIsCompany("0002", 2022));
     EXPECT_EQ(db::areas().find("podatnik")->get("NAZWISKO").asText().substr(0, 9), "Sl`owik  ");
-    EXPECT_TRUE(family::spolka("0002", 2005));  // before the owner's years
-    EXPECT_TRUE(family::spolka("0009", 2022));
+    EXPECT_TRUE(family::enterpriseIsCompany("0002", 2005));  // before the owner's years
+    EXPECT_TRUE(family::enterpriseIsCompany("0009", 2022));
 }
 
 TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
@@ -511,13 +511,13 @@ TEST_F(DataSet, CatalogueDictionariesAndStatus) {
     db::areas().close(db::areas().areaOf("daneplac"));
 
     ASSERT_TRUE(family::openSet("SL_KRAJ | STATUS", "Ss"));
-    EXPECT_TRUE(family::findRecSl("KRAJ", "DE", "SL_KRAJ"));
+    EXPECT_TRUE(family::findDictionaryEntry("KRAJ", "DE", "SL_KRAJ"));
     EXPECT_EQ(db::areas().find("sl_kraj")->get("NAZWA").asText().substr(0, 6), "Niemcy");
-    EXPECT_FALSE(family::findRecSl("KRAJ", "XX", "SL_KRAJ"));
-    EXPECT_FALSE(family::findRecSl("KRAJ", "", "SL_KRAJ"));
-    EXPECT_FALSE(family::findRecSl("KRAJ", "DEU", "SL_KRAJ"));
-    EXPECT_EQ(family::tStatus(0), "zwolniony");
-    EXPECT_EQ(family::tStatus(4), "umowa cywilnoprawna");
+    EXPECT_FALSE(family::findDictionaryEntry("KRAJ", "XX", "SL_KRAJ"));
+    EXPECT_FALSE(family::findDictionaryEntry("KRAJ", "", "SL_KRAJ"));
+    EXPECT_FALSE(family::findDictionaryEntry("KRAJ", "DEU", "SL_KRAJ"));
+    EXPECT_EQ(family::employmentStatusText(0), "zwolniony");
+    EXPECT_EQ(family::employmentStatusText(4), "umowa cywilnoprawna");
 }
 
 TEST_F(DataSet, IncomeTaxFromTheStoredTables) {

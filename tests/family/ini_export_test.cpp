@@ -81,10 +81,10 @@ TEST_F(IniWriterTest, TheExportFolderOfAMonth) {
 }
 
 TEST(FamilyTexts, StrZerAndTheTransfersAmount) {
-    EXPECT_EQ(family::strZer(3, 2), "03");
-    EXPECT_EQ(family::strZer(12, 2), "12");
-    EXPECT_EQ(family::strZer(123, 2), "123");
-    EXPECT_EQ(family::strZer(-5, 3), "-05");
+    EXPECT_EQ(family::zeroPadded(3, 2), "03");
+    EXPECT_EQ(family::zeroPadded(12, 2), "12");
+    EXPECT_EQ(family::zeroPadded(123, 2), "123");
+    EXPECT_EQ(family::zeroPadded(-5, 3), "-05");
     struct Case {
         const char* amount;
         int form;

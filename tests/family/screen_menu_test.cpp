@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override { rt::functions() = saved_; }
 
-    void runMenu() { family::screen::fekran("vevevez", rt::Value()); }
+    void runMenu() { family::screen::runMainLoop("vevevez", rt::Value()); }
 
     rt::Functions registry_, saved_;
     std::vector<Seen> seen_;

@@ -31,8 +31,8 @@ TEST(Identifiers, PeselChecksumAndDate) {
         {" 44051401359 ", true},  // blanks around, as a field holds it
     };
     for (const auto& c : cases) EXPECT_EQ(family::peselValid(c.pesel), c.valid) << c.pesel;
-    EXPECT_TRUE(family::vpesel("           "));  // a blank field is acceptable
-    EXPECT_FALSE(family::vpesel("44051401358"));
+    EXPECT_TRUE(family::peselBlankOrValid("           "));  // a blank field is acceptable
+    EXPECT_FALSE(family::peselBlankOrValid("44051401358"));
 }
 
 TEST(Identifiers, NipChecksum) {
@@ -58,7 +58,7 @@ TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
     const int64_t cases[] = {0, 1, 99, 100, 125, 12345678, -1, -25, -125, -100, -9999};
     for (int64_t g : cases) {
         Money a = gr(g);
-        Money z = family::eInt(a);
+        Money z = family::wholeZlotyOf(a);
         int p = family::groszePartOf(a);
         EXPECT_EQ(z.grosze() % 100, 0) << g;
         EXPECT_EQ(z.grosze() + p, g) << g;  // the pair joins back to the amount
@@ -67,7 +67,7 @@ TEST(Amounts, WholeZlotyAndGroszeJoinBack) {
             EXPECT_GE(p, 0);
         }
     }
-    EXPECT_EQ(family::eInt(gr(-125)), gr(-100));  // cut toward zero
+    EXPECT_EQ(family::wholeZlotyOf(gr(-125)), gr(-100));  // cut toward zero
     EXPECT_EQ(family::groszePartOf(gr(-125)), -25);
 }
 
@@ -106,17 +106,17 @@ TEST(Amounts, Pictures) {
     for (const auto& c : cases) EXPECT_EQ(family::formatByPicture(c.v, c.pic), c.out) << c.pic;
     // "#" right-aligns and "" left-aligns; neither shows a fill character
     // (the preview's "2###2" and "00-950####Warszawa").
-    EXPECT_EQ(family::przesun("12", 5, "#"), "   12");
-    EXPECT_EQ(family::przesun("12", 4, ""), "12  ");
-    EXPECT_EQ(family::przesun("12", 4, "*"), "**12");
-    EXPECT_EQ(family::przesun("123456", 4, ""), "1234");
+    EXPECT_EQ(family::placeInField("12", 5, "#"), "   12");
+    EXPECT_EQ(family::placeInField("12", 4, ""), "12  ");
+    EXPECT_EQ(family::placeInField("12", 4, "*"), "**12");
+    EXPECT_EQ(family::placeInField("123456", 4, ""), "1234");
 }
 
 TEST(TextHelpers, AlignAndCentre) {
-    EXPECT_EQ(family::rownajL("abc", 5), "abc  ");
-    EXPECT_EQ(family::rownajL("abcdef", 3), "abc");
-    EXPECT_EQ(family::centr("  ab ", 6), "  ab  ");
-    EXPECT_EQ(family::centr("ab", 5), " ab  ");
+    EXPECT_EQ(family::fitToWidth("abc", 5), "abc  ");
+    EXPECT_EQ(family::fitToWidth("abcdef", 3), "abc");
+    EXPECT_EQ(family::centredText("  ab ", 6), "  ab  ");
+    EXPECT_EQ(family::centredText("ab", 5), " ab  ");
 }
 
 TEST(TextHelpers, FileNamesCannotLeaveTheirDirectory) {

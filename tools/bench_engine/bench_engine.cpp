@@ -106,7 +106,7 @@ double enginePass(const std::vector<std::string>& keys, long long& checksum) {
     algorithms::CallContext ctx = algorithms::CallContext::fromVariables();
     ctx.czyAlgorytm = true;
     for (main.goTop(); !main.eof(); main.skip(1)) {
-        for (const std::string& k : keys) checksum += run.kwota(ctx, k).grosze();
+        for (const std::string& k : keys) checksum += run.amount(ctx, k).grosze();
         if (auto parts = run.breakdown(ctx, "50621  "))
             for (const auto& p : *parts) checksum += p.value.grosze();
     }

@@ -528,18 +528,18 @@ EngineResult timeEngine(const std::vector<std::string>& keys, bool monthly, cons
                 if (!archiw.seek(main.get(nrPrac), false)) continue;
                 const algorithms::Employee employee = run.employee();
                 for (const std::string& k : keys)
-                    for (const auto& m : run.kwota2(employee, k).months) sum += m.grosze();
+                    for (const auto& m : run.monthlyAmounts(employee, k).months) sum += m.grosze();
                 continue;
             }
             if (employeeOnce) {
                 const algorithms::Employee employee = run.employee();
-                for (const std::string& k : keys) sum += run.kwota(employee, k).grosze();
+                for (const std::string& k : keys) sum += run.amount(employee, k).grosze();
                 if (breakdownKey)
                     if (auto parts = run.breakdown(employee, breakdownKey))
                         for (const auto& p : *parts) sum += p.value.grosze();
                 continue;
             }
-            for (const std::string& k : keys) sum += run.kwota(ctx, k).grosze();
+            for (const std::string& k : keys) sum += run.amount(ctx, k).grosze();
             if (breakdownKey)
                 if (auto parts = run.breakdown(ctx, breakdownKey, naming))
                     for (const auto& p : *parts) sum += p.value.grosze();

@@ -218,7 +218,7 @@ std::vector<std::pair<std::string, std::string>> demoPayrollItems() {
 
 namespace {
 
-const char* skrotOf(const char* kod) {
+const char* abbreviationOf(const char* kod) {
     for (const auto& i : kItems)
         if (std::string(i.kod) == kod) return i.skrot;
     return "";
@@ -838,7 +838,7 @@ void writeAlgorithms(const std::string& spec) {
             for (size_t k = 0; k + 1 < items.size() + 1; k += 3) {
                 std::string kod = items.substr(k, 2);
                 w.append();
-                w.set("POZYCJA", key); w.set("ZNAK", "+"); w.set("KOD", kod); w.set("S_LUB_L", skrotOf(kod.c_str()));
+                w.set("POZYCJA", key); w.set("ZNAK", "+"); w.set("KOD", kod); w.set("S_LUB_L", abbreviationOf(kod.c_str()));
                 w.set("MIES_POCZ", 1); w.set("ROK_POCZ", 0); w.set("MIES_KONC", 12); w.set("ROK_KONC", 0);
             }
         }

@@ -86,7 +86,7 @@ void markModified() {
         v.declarePublic("modyfikacja") = rt::Value(true);
 }
 
-std::string skrLicz(std::string_view kod, std::string_view sLubL) {
+std::string componentShortText(std::string_view kod, std::string_view sLubL) {
     // Digits are valued as a number whatever the code says (rows written by
     // older entry lines may carry both), so they are what the row shows.
     if (rt::trim(kod).empty() || isDigitsText(sLubL)) return std::string(sLubL);

@@ -160,7 +160,7 @@ void componentBrowse(EditorSession& s) {
     auto text = [&t](const char* f) { return t.textOr(f); };
     b.columns = {
         {"Znak", [text] { return rt::Value(text("ZNAK")); }, "", 0},
-        {disp("  Skro`t   ;lub liczba"), [&t] { return rt::Value(skrLicz(t.textOr("KOD"), t.textOr("S_LUB_L"))); }, "", 11},
+        {disp("  Skro`t   ;lub liczba"), [&t] { return rt::Value(componentShortText(t.textOr("KOD"), t.textOr("S_LUB_L"))); }, "", 11},
         {disp(" Miesia`c  ;pocza`tkowy"), [&t] { return rt::Value(month(numberField(t, "MIES_POCZ"))); }, "", 0},
         {disp("   Rok    ;pocza`tkowy"), [&t] { return rt::Value(yearNameOfCode(numberField(t, "ROK_POCZ"))); }, "", 0},
         {disp(" Miesia`c  ; kon`cowy  "), [&t] { return rt::Value(month(numberField(t, "MIES_KONC"))); }, "", 0},
@@ -215,7 +215,7 @@ void componentBrowse(EditorSession& s) {
             if (!family::screen::decide(true, disp("Czy dokonac` edycji skl`adnika algorytmu ?"))) return commonEnd();
             ComponentDraft d;
             d.zn = rt::Value(t.textOr("ZNAK"));
-            d.skr = rt::Value(skrLicz(t.textOr("KOD"), t.textOr("S_LUB_L")));
+            d.skr = rt::Value(componentShortText(t.textOr("KOD"), t.textOr("S_LUB_L")));
             d.skr.asText().resize(11, ' ');
             d.mp = rt::Value(numberField(t, "MIES_POCZ"));
             d.rp = rt::Value(yearNameOfCode(numberField(t, "ROK_POCZ")));

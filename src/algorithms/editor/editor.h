@@ -124,7 +124,7 @@ void markModified();
 // SKR_LICZ: the eleven characters that stand for a component: the number
 // itself (digits, whatever the code), the item's abbreviation, or blanks
 // for an item not in the catalogue.
-std::string skrLicz(std::string_view kod, std::string_view sLubL);
+std::string componentShortText(std::string_view kod, std::string_view sLubL);
 
 // The functions of the editor reached by name: the five entry functions,
 // and K_ACHOICE, MAX_SZER, _RAMKA, WARTOSC_ROKU, SKR_LICZ.

@@ -15,7 +15,7 @@ int num(const rt::Args& a, size_t i) { return a.passed(i) && a[i].isNumber() ? s
 
 // _RAMKA(y1, x1, y2, x2, podwojna, jasniejsza): a frame of double or single
 // lines in "W+/N" or "W/N"; each flag counts as true when not passed.
-rt::Value ramka(rt::Args& a) {
+rt::Value drawLineFrame(rt::Args& a) {
     int y1 = num(a, 0), x1 = num(a, 1), y2 = num(a, 2), x2 = num(a, 3);
     const std::string& frames = ui::boxFrames().single;
     // Double lines: the code-page-852 double frame characters.
@@ -64,7 +64,7 @@ void registerEditor(rt::Functions& f) {
         int to = a.passed(2) && a[2].isNumber() ? num(a, 2) : static_cast<int>(texts.size());
         return rt::Value(maxWidth(texts, from, to));
     });
-    f.add("_RAMKA", ramka);
+    f.add("_RAMKA", drawLineFrame);
     // WARTOSC_ROKU(name): the relative year of a year name, 9 for none.
     f.add("WARTOSC_ROKU", [](rt::Args& a) -> rt::Value {
         return rt::Value(relativeYear(a.passed(0) && a[0].isText() ? a[0].asText() : std::string()));
@@ -72,7 +72,7 @@ void registerEditor(rt::Functions& f) {
     // SKR_LICZ(kod, s_lub_l): what the browse shows for a component.
     f.add("SKR_LICZ", [](rt::Args& a) -> rt::Value {
         auto t = [&](size_t i) { return a.passed(i) && a[i].isText() ? a[i].asText() : std::string(); };
-        return rt::Value(skrLicz(t(0), t(1)));
+        return rt::Value(componentShortText(t(0), t(1)));
     });
 }
 

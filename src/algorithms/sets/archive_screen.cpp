@@ -134,7 +134,7 @@ namespace {
 // The browse of one visit of the archive screen, for OBS_OD by name.
 tui::Browse* activeBrowse = nullptr;
 
-int obsOd(tui::Browse* b) {
+int archiveBrowseKey(tui::Browse* b) {
     db::Table* arch = db::areas().find("arch_alg");
     if (!arch) return tui::BrowseAbort;
     db::AreaGuard keep(arch->area());
@@ -229,7 +229,7 @@ void readSets() {
         } forget;
         tui::dbEdit(b, [&b](int mode, int) -> int {
             if (mode != tui::BrowseException) return tui::BrowseContinue;
-            return obsOd(&b);
+            return archiveBrowseKey(&b);
         });
         // The sets deleted during the visit go for good; a read closed
         // nothing of the archive, so it is still ours to pack.
@@ -248,7 +248,7 @@ void registerArchiveScreen(rt::Functions& f) {
     // OBS_OD(): the archive browse's key handler, by the last key: Esc ends
     // (0), Del deletes a set, F2 edits its description (1 or 2), Enter
     // reads it and ends the browse.
-    f.add("OBS_OD", [](rt::Args&) -> rt::Value { return rt::Value(obsOd(activeBrowse)); });
+    f.add("OBS_OD", [](rt::Args&) -> rt::Value { return rt::Value(archiveBrowseKey(activeBrowse)); });
 }
 
 }  // namespace algorithms::sets

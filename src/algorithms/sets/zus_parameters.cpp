@@ -130,7 +130,7 @@ std::string shownValue(int table, const std::string& code) {
 }
 
 std::string listRow(int table, int row, const std::string& shown) {
-    return family::rownajL(disp(kTables[table].labels[static_cast<size_t>(row)]), kTables[table].labelWidth) + " - " +
+    return family::fitToWidth(disp(kTables[table].labels[static_cast<size_t>(row)]), kTables[table].labelWidth) + " - " +
            shown;
 }
 
@@ -203,7 +203,7 @@ void zusParameters() {
     int nr = 1;
     while (nr >= 1 && nr <= 5) {
         const int t = nr - 1;
-        family::screen::openFamilyWindow(2, 4, 8, 20, 72, family::centr(disp(kTables[t].heading), 76), 36);
+        family::screen::openFamilyWindow(2, 4, 8, 20, 72, family::centredText(disp(kTables[t].heading), 76), 36);
         int start = 1;
         bool leave = false, next = false, prev = false, wipe = false;
         int newNr = 0;

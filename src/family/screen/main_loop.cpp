@@ -26,7 +26,7 @@
 
 namespace family {
 
-void TFontEkran::OknoStart(std::string_view title) {
+void TFontEkran::open(std::string_view title) {
     title_ = rt::fromBackquote(title);
     ui::port::setTitle(title_);
 }
@@ -57,7 +57,7 @@ void drawBackground() {
         rt::Args none;
         s.background.asBlock()->call(none);
     } else {
-        formatka();
+        drawMainBackground();
     }
 }
 
@@ -153,7 +153,7 @@ bool runLevel(const std::vector<MenuEntry>& entries, int top, int left, int dept
 
 }  // namespace
 
-void formatka() {
+void drawMainBackground() {
     ui::SetGuard set(32);
     ui::clearDesktop(1, 32);
     std::string head = " " + disp("System TORVELA") + " - " + (loop().program.empty() ? std::string("") : loop().program);
@@ -175,7 +175,7 @@ void formatka() {
     showStatus(disp(kMenuStatus));
 }
 
-void fekran(const std::string& programName, const rt::Value& background) {
+void runMainLoop(const std::string& programName, const rt::Value& background) {
     LoopState& s = loop();
     s.program = programName;
     s.background = background;
@@ -286,11 +286,11 @@ void programEnd() {
 
 void registerMainLoop(rt::Functions& f) {
     f.add("FEKRAN", [](rt::Args& a) -> rt::Value {
-        fekran(text(a, 0), a.passed(1) ? a[1] : rt::Value());
+        runMainLoop(text(a, 0), a.passed(1) ? a[1] : rt::Value());
         return rt::Value();
     });
     f.add("FORMATKA", [](rt::Args&) -> rt::Value {
-        formatka();
+        drawMainBackground();
         return rt::Value();
     });
     f.add("MFKONIEC", [](rt::Args&) -> rt::Value {
@@ -304,7 +304,7 @@ void registerMainLoop(rt::Functions& f) {
     f.add("LAD_SCR", [](rt::Args&) -> rt::Value { return rt::Value(loadingWindow()); });
     // OKNOSTART(title): the text window's title (TFONTEKRAN's OknoStart).
     f.add("OKNOSTART", [](rt::Args& a) -> rt::Value {
-        TFontEkran::New().OknoStart(text(a, 0));
+        TFontEkran::New().open(text(a, 0));
         return rt::Value();
     });
     // E_POLZNAK(on): the national-letter mode; returns the previous one.

@@ -18,7 +18,7 @@ class TFontEkran {
 public:
     static TFontEkran New() { return TFontEkran(); }
     // Sets the window's title (a stored text).
-    void OknoStart(std::string_view title);
+    void open(std::string_view title);
     const std::string& title() const { return title_; }
 
 private:
@@ -28,10 +28,10 @@ private:
 namespace screen {
 
 // FORMATKA: the background of the main screen.
-void formatka();
+void drawMainBackground();
 // FEKRAN: draws the background (the block, or FORMATKA without one), then
 // runs the menu until the user leaves.
-void fekran(const std::string& programName, const rt::Value& background);
+void runMainLoop(const std::string& programName, const rt::Value& background);
 // Runs one call of the menu (or of the quick entry) as the menu does: the
 // entry locks it takes are given back after it, an evaluation error is
 // shown, a break is absorbed.  Returns false when an error was shown.

@@ -127,7 +127,7 @@ bool prepareOriginator() {
 }
 
 std::string transferAmountText(rt::Money amount, int amountForm) {
-    const rt::Money whole = eInt(amount);
+    const rt::Money whole = wholeZlotyOf(amount);
     const int grosze = groszePartOf(amount);
     char buf[64];
     if (amountForm == 1) {

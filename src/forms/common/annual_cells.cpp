@@ -44,7 +44,7 @@ void CellWriter::text(size_t i, std::string_view s) { at(i).setText(s); }
 void CellWriter::value(size_t i, rt::Value v) { at(i) = std::move(v); }
 
 void CellWriter::pair(size_t whole, rt::Money amount) {
-    at(whole).setNumber(static_cast<double>(family::eInt(amount).zloty()));
+    at(whole).setNumber(static_cast<double>(family::wholeZlotyOf(amount).zloty()));
     at(whole + 1).setNumber(static_cast<double>(family::groszePartOf(amount)));
 }
 
@@ -92,7 +92,7 @@ const AnnualKeyTexts& keyTexts() {
 // kind: '6' social, '9' health.
 rt::Money contributionsOf(algorithms::RunEngine& e, const algorithms::Employee& employee, char kind) {
     rt::Money s;
-    for (const std::string& k : keyTexts().contributions[kind == '6' ? 0 : 1]) s += e.kwota(employee, k);
+    for (const std::string& k : keyTexts().contributions[kind == '6' ? 0 : 1]) s += e.amount(employee, k);
     return s;
 }
 
@@ -104,7 +104,7 @@ AnnualInput fetchAnnualInput(algorithms::RunEngine& e) {
     AnnualInput in;
     // Every box is of the one employee: read who he is once.
     const algorithms::Employee employee = e.employee();
-    auto kwota = [&](std::string_view k) { return e.kwota(employee, k); };
+    auto kwota = [&](std::string_view k) { return e.amount(employee, k); };
     for (int i = 0; i < kRows; ++i) {
         if (i == 5) {
             for (size_t s = 0; s < 6; ++s) {
@@ -216,7 +216,7 @@ void fillCostOption(int costOption) {
     CellWriter w;
     w.text(34, {});
     w.text(35, {});
-    declaration::kosztPrzTab(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
+    declaration::setCostOptionCells(costOption > 0 && costOption <= 9 ? std::to_string(costOption) : std::string("0"), 34);
 }
 
 namespace {

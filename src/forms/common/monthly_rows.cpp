@@ -64,7 +64,7 @@ void rowsIntoCells(const MonthlyRows& rows, const CellLayout& layout, rt::Array&
                 case CellForm::RoundedNotBelowZero: put(dane, c.firstCell + k, roundedNotBelowZero(amount)); break;
                 case CellForm::AsHeld: put(dane, c.firstCell + k, amount.toDouble()); break;
                 case CellForm::Pair:
-                    put(dane, c.firstCell + 2 * k, static_cast<double>(family::eInt(amount).zloty()));
+                    put(dane, c.firstCell + 2 * k, static_cast<double>(family::wholeZlotyOf(amount).zloty()));
                     put(dane, c.firstCell + 2 * k + 1, family::groszePartOf(amount));
                     break;
             }

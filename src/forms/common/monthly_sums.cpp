@@ -81,7 +81,7 @@ void sumCurrentEmployee(const std::vector<SumStep>& steps, const char* rowWord, 
     // The grosze question is asked once (askGroszeStop): after it, they
     // are not looked for.
     SumOutcome o = sumEmployee(
-        steps, [&](std::string_view key) { return engine->kwota2(who, key).months; }, rows,
+        steps, [&](std::string_view key) { return engine->monthlyAmounts(who, key).months; }, rows,
         !context.warningPassed());
     if (o.tooLong) {
         std::vector<rt::Value> message;

@@ -55,7 +55,7 @@ std::string enterpriseCode() {
 
 }  // namespace
 
-bool payerIsCompany(int year) { return family::spolka(enterpriseCode(), year); }
+bool payerIsCompany(int year) { return family::enterpriseIsCompany(enterpriseCode(), year); }
 
 namespace {
 

@@ -23,7 +23,7 @@ namespace forms {
 
 void setPair(size_t whole, rt::Money amount) { setPair(family::dane(), whole, amount); }
 void setPair(rt::Array& d, size_t whole, rt::Money amount) {
-    const double zloty = static_cast<double>(family::eInt(amount).zloty());
+    const double zloty = static_cast<double>(family::wholeZlotyOf(amount).zloty());
     const int grosze = family::groszePartOf(amount);
     // A pair past the vector's end is refused as setCell refuses it.
     if (whole >= 1 && whole < d.size()) {

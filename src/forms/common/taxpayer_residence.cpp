@@ -191,7 +191,7 @@ const std::optional<std::string>& Countries::name(const std::string& code) {
     // The entry must carry the code as given: a code with blanks around it
     // is not the dictionary's.
     std::optional<std::string> found;
-    if (family::findRecSl("KRAJ", code, "sl_kraj") && display(fieldTrim("sl_kraj", "skrot")) == code)
+    if (family::findDictionaryEntry("KRAJ", code, "sl_kraj") && display(fieldTrim("sl_kraj", "skrot")) == code)
         found = display(fieldTrim("sl_kraj", "nazwa"));
     return names_.emplace(code, std::move(found)).first->second;
 }

@@ -61,7 +61,7 @@ BoxAmounts computeAmounts() {
     EngineInUse engine;
     // Every box is of the one employee: read who he is once.
     const algorithms::Employee employee = engine->employee();
-    auto k = [&](std::string_view key) { return engine->kwota(employee, key); };
+    auto k = [&](std::string_view key) { return engine->amount(employee, key); };
     auto e4 = [&](const E4Keys& keys) {
         Money s;
         for (int i = 0; i < kE4Subs; ++i) s += k(keys[i]);

@@ -61,7 +61,7 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     EngineInUse engine;
     // Every box is of the one employee: read who he is once.
     const algorithms::Employee employee = engine->employee();
-    auto kwota = [&](std::string_view key) { return engine->kwota(employee, key); };
+    auto kwota = [&](std::string_view key) { return engine->amount(employee, key); };
     auto k = [&](const char* key) { return key ? kwota(key) : Money(); };
     auto row7 = [&](const KeysOfKind<std::size(kRow7)>& keys) {
         Money s;

@@ -140,7 +140,7 @@ void addCurrentEmployee(MonthlyRun& run) {
     const KeySet& keys = run.edition.keysByYear && run.context.year >= 2020 ? currentKeys() : olderKeys();
     const bool grosze = addEmployee(run.sums, keys, run.edition.groszeWatched,
                                     [&engine, who = engine->employee()](std::string_view key) {
-                                        return engine->kwota(who, key);
+                                        return engine->amount(who, key);
                                     });
     if (grosze) askGroszeStop(run.context);
 }

@@ -52,7 +52,7 @@ family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, 
     o.title2 = "podatek za miesia`c " + mp + "." + rok;
     o.year = static_cast<int>(rt::valText(rok));
     o.periodType = "M";
-    o.month = family::strZer(rt::valText(mp), 2);
+    o.month = family::zeroPadded(rt::valText(mp), 2);
     o.formSymbol = "PIT-4R";
     o.amount = amount;
     const double form = runvar::pl_przelkw().num(1);

@@ -33,7 +33,7 @@ WriteBack writeDifference(const DifferenceToWrite& d) {
     // given back; a failure then names the employees whose rows were lost.
     db::RowOwner owner(rowOwner(d.nrPrac));
     // Month and year 0: the employee's open month, as the payroll takes it.
-    if (const int refused = family::chgSkl(d.item, d.nrPrac, d.difference, 0, 0); refused != 0) {
+    if (const int refused = family::writePayrollInput(d.item, d.nrPrac, d.difference, 0, 0); refused != 0) {
         storedMessage(rt::Value("Wysta`pil` bl`a`d w czasie przekazywania danej do bazy DANE_WE !"));
         return refused == 4 ? WriteBack::TooWide : WriteBack::Failed;
     }

@@ -30,7 +30,7 @@ void setVar(const char* name, const rt::Value& v) {
         vars.declarePublic(name) = v;
 }
 
-std::string roznica() {
+std::string differenceItem() {
     rt::Value* v = rt::vars().find("pl_roznica");
     return v && v->isText() ? v->asText() : std::string("  ");
 }
@@ -61,7 +61,7 @@ Visit* activeVisit = nullptr;
 void bindF8();
 
 // ODLACZ: F8 while the picker of INNE runs.
-void odlacz() {
+void disconnectDifferenceItem() {
     tui::setKey(tui::key::F8, tui::KeyHandler());
     if (family::screen::decide(false, disp("Czy dokonac` odl`a`czenia ro`x`nicy ?"))) {
         if (db::Table* t = legacyRow()) {
@@ -77,7 +77,7 @@ void odlacz() {
 }
 
 void bindF8() {
-    tui::setKey(tui::key::F8, [](const tui::KeyContext&) { odlacz(); });
+    tui::setKey(tui::key::F8, [](const tui::KeyContext&) { disconnectDifferenceItem(); });
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ void annualDifference() {
         family::screen::openFamilyWindow(1, 2, 2, 4, 77, "", 38);
         ui::port::put(3, 4, disp("Podl`a`czona dana pl`acowa:"), ui::pairString(38, 1));
         family::screen::showStatus(family::screen::numberedStatusText(1));
-        const std::string code = roznica();
+        const std::string code = differenceItem();
         if (code == "  ") {
             ind = family::screen::pickPayrollItem(4, std::string());
         } else {
@@ -128,7 +128,7 @@ void annualDifference() {
             for (size_t i = 0; kod && i < kod->size(); ++i)
                 if (cell(kod, i) == code) {
                     // Cut to the place that F8's blanks erase, inside the frame.
-                    std::string shown = pisz(cell(arrayVar("dplac_skrot"), i) + " - ", rt::trim(cell(arrayVar("dplac_nazwa"), i)));
+                    std::string shown = joinForDisplay(cell(arrayVar("dplac_skrot"), i) + " - ", rt::trim(cell(arrayVar("dplac_nazwa"), i)));
                     ui::port::put(3, 29, shown.substr(0, 47), ui::boldString(38));
                     break;
                 }
@@ -155,7 +155,7 @@ void taxTable() {
     saveParameters();
 }
 
-std::string pisz(const std::string& first, const std::string& second) {
+std::string joinForDisplay(const std::string& first, const std::string& second) {
     std::string a = disp(first), b = disp(second);
     if (rt::trim(a).empty()) return a + std::string(b.size(), ' ');
     return a + b;
@@ -169,7 +169,7 @@ void registerAnnualDifference(rt::Functions& f) {
     });
     // ODLACZ(): the F8 action while the picker of INNE runs.
     f.add("ODLACZ", [](rt::Args&) -> rt::Value {
-        odlacz();
+        disconnectDifferenceItem();
         return rt::Value();
     });
     // TABELA(): the menu entry, the income-tax function table.
@@ -180,7 +180,7 @@ void registerAnnualDifference(rt::Functions& f) {
     // PISZ(first, second): the two texts joined in display form.
     f.add("PISZ", [](rt::Args& a) -> rt::Value {
         auto t = [&](size_t i) { return a.passed(i) && a[i].isText() ? a[i].asText() : std::string(); };
-        return rt::Value(pisz(t(0), t(1)));
+        return rt::Value(joinForDisplay(t(0), t(1)));
     });
 }
 

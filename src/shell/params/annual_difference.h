@@ -26,7 +26,7 @@ void annualDifference();
 void taxTable();
 // PISZ(first, second): both in display form joined; a blank first text
 // gives blanks as long as the two together.
-std::string pisz(const std::string& first, const std::string& second);
+std::string joinForDisplay(const std::string& first, const std::string& second);
 
 void registerAnnualDifference(rt::Functions& f);
 

@@ -18,7 +18,7 @@ const std::vector<BoxChar>& boxChars() {
     return t;
 }
 
-void iniZnaki(bool graf) {
+void setBoxChars(bool graf) {
     auto& v = rt::vars();
     for (const BoxChar& c : boxChars()) {
         std::string ch(1, graf ? static_cast<char>(c.graf) : c.plain);
@@ -29,7 +29,7 @@ void iniZnaki(bool graf) {
     }
 }
 
-std::string wywalZNipu(std::string_view nip) {
+std::string nipWithoutDashes(std::string_view nip) {
     std::string out;
     out.reserve(nip.size());
     for (char c : nip)

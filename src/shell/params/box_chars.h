@@ -18,8 +18,8 @@ struct BoxChar {
 const std::vector<BoxChar>& boxChars();
 
 // Sets every `zn_` variable (made program-wide when missing) from `graf`.
-void iniZnaki(bool graf);
+void setBoxChars(bool graf);
 
-std::string wywalZNipu(std::string_view nip);
+std::string nipWithoutDashes(std::string_view nip);
 
 }  // namespace shell::params

@@ -48,7 +48,7 @@ void tellDisplay(const std::string& text) {
 
 }  // namespace
 
-void daty() {
+void periodDates() {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     for (int i = 0; i < 3; ++i) {
@@ -104,7 +104,7 @@ void daty() {
     ui::port::setCursorShape(shapeBefore);
 }
 
-rt::Value wlData(std::string_view name) {
+rt::Value checkPeriodDate(std::string_view name) {
     rt::Date d = dateOf(name);
     if (d.empty()) return rt::Value(true);
 

@@ -8,11 +8,11 @@
 
 namespace shell::params {
 
-void daty();
+void periodDates();
 
 // WL_DATA(name): true or false for "_pl_d_p", "_pl_d_k" and "_pl_d_i"
 // (false after a message); nil for any other name whose date passes the
 // year rule.
-rt::Value wlData(std::string_view name);
+rt::Value checkPeriodDate(std::string_view name);
 
 }  // namespace shell::params

@@ -91,7 +91,7 @@ void storePrintParamCopies(const PrintParamCopies& c) {
     set("pl_przelkw", c.przelkw);
 }
 
-void parPodat() {
+void printParameters() {
     Layout lay;
     lay.lines = display({
         "1.Czy wypel`niac` dane dodatkowe przed wydrukiem deklaracji ",

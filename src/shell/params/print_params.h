@@ -34,6 +34,6 @@ PrintParamCopies loadPrintParamCopies();
 void storePrintParamCopies(const PrintParamCopies& c);
 
 // The screen itself.
-void parPodat();
+void printParameters();
 
 }  // namespace shell::params

@@ -37,7 +37,7 @@ void editPersons(int group) {
         {group == 1 ? "pl_stanowisko" : "pl_up_stanowisko", 30, "Stanowisko:"},
     };
     auto& v = rt::vars();
-    for (const auto& f : fields) v.assign(f.name, family::rownajL(textOf(f.name), f.width));
+    for (const auto& f : fields) v.assign(f.name, family::fitToWidth(textOf(f.name), f.width));
 
     say(13, 7, rt::fromBackquote(group == 1
                                      ? "Wprowadz` dane osoby wyznaczonej do obliczania i pobierania podatku:"
@@ -89,7 +89,7 @@ void editMonths() {
 
 }  // namespace
 
-void paramDk(const rt::Value& which) {
+void signingPersons(const rt::Value& which) {
     int group = which.isNumber() ? static_cast<int>(which.asNum()) : 0;
     if (group != 1 && group != 2 && group != 3) group = 0;
     {

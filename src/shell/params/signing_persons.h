@@ -7,6 +7,6 @@
 
 namespace shell::params {
 
-void paramDk(const rt::Value& which);
+void signingPersons(const rt::Value& which);
 
 }  // namespace shell::params

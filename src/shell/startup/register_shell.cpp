@@ -13,28 +13,28 @@ namespace shell {
 void registerShell(rt::Functions& f) {
     params::registerAnnualDifference(f);
     f.add("PAR_PODAT", [](rt::Args&) -> rt::Value {
-        params::parPodat();
+        params::printParameters();
         return rt::Value();
     });
     f.add("DATY", [](rt::Args&) -> rt::Value {
-        params::daty();
+        params::periodDates();
         return rt::Value();
     });
     f.add("WL_DATA", [](rt::Args& a) -> rt::Value {
-        return a[0].isText() ? params::wlData(a[0].asText()) : rt::Value();
+        return a[0].isText() ? params::checkPeriodDate(a[0].asText()) : rt::Value();
     });
     f.add("PARAM_DK", [](rt::Args& a) -> rt::Value {
-        params::paramDk(a[0]);
+        params::signingPersons(a[0]);
         return rt::Value();
     });
     f.add("INI_ZNAKI", [](rt::Args&) -> rt::Value {
         rt::Value* graf = rt::vars().find("p_graf");
-        params::iniZnaki(graf && graf->isLogical() && graf->asBool());
+        params::setBoxChars(graf && graf->isLogical() && graf->asBool());
         return rt::Value(true);
     });
     f.add("WYWAL_Z_NIPU", [](rt::Args& a) -> rt::Value {
         // Anything but a text has no dashes to remove.
-        return a[0].isText() ? rt::Value(params::wywalZNipu(a[0].asText())) : a[0];
+        return a[0].isText() ? rt::Value(params::nipWithoutDashes(a[0].asText())) : a[0];
     });
     taxpayer::registerTaxpayer(f);
     // Names the family's shared routines may call; here they do nothing.

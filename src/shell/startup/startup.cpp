@@ -52,7 +52,7 @@ rt::Value contextValue(const char* name) {
 class Background : public rt::Callable {
 public:
     rt::Value call(rt::Args&) override {
-        family::screen::formatka();
+        family::screen::drawMainBackground();
         return rt::Value();
     }
 };
@@ -69,11 +69,11 @@ rt::Date systemToday() {
 
 void setSystemTodayForTests(std::optional<rt::Date> day) { fixedToday() = day; }
 
-void appsys() {
+void openProgramWindow() {
     // The object itself is a C++ object of the family's class; the public
     // variable carries what the runtime can hold of it, its title, so that
     // the name exists for whoever asks after it.
-    torEkran().OknoStart(kWindowTitle);
+    torEkran().open(kWindowTitle);
     rt::vars().declarePublic("TorEkran", rt::Value(torEkran().title()));
 }
 
@@ -127,7 +127,7 @@ void declarePublicParameters(rt::Date today) {
     }
 }
 
-bool totalPod(rt::Date today) {
+bool setUpProgram(rt::Date today) {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     v.assign("p_numer", 1);
@@ -153,7 +153,7 @@ bool totalPod(rt::Date today) {
         return false;
     }
     v.declarePublic("p_ile_zakl") = rt::Value(1);
-    family::inicjuj(!family::fileSiec());
+    family::preparePayrollAccess(!family::onNetworkDrive());
     v.assign("kav_zestaw", 0);
     v.assign("pustykod", std::string(3, '\xFF'));
     setContextVariable("wyr_on", contextValue("dev_b_on"));
@@ -171,9 +171,9 @@ bool totalPod(rt::Date today) {
 
 void runMain() {
     MainScope scope;
-    if (totalPod()) {
+    if (setUpProgram()) {
         rt::Value background(rt::BlockRef(std::make_shared<Background>()));
-        family::screen::fekran("vevevez", background);
+        family::screen::runMainLoop("vevevez", background);
     }
     family::screen::programEnd();
 }

@@ -23,7 +23,7 @@ void setSystemTodayForTests(std::optional<rt::Date> day);
 
 // APPSYS: the public `TorEkran` and the program's text window with its
 // title.
-void appsys();
+void openProgramWindow();
 
 // MAIN's own variables for the life of the scope: a private frame with the
 // fifteen `pl_` parameters and their defaults, the twelve menu and picker
@@ -45,8 +45,8 @@ private:
 // parameters over them.  False only when the company cannot be loaded
 // (the user has been told): a program without its working context has
 // nothing to work on and nowhere to keep its parameters.
-bool totalPod(rt::Date today);
-inline bool totalPod() { return totalPod(systemToday()); }
+bool setUpProgram(rt::Date today);
+inline bool setUpProgram() { return setUpProgram(systemToday()); }
 
 // The public parameters of TOTAL_POD with their defaults for `today`
 // (step 9 alone, for callers that set up a context of their own).

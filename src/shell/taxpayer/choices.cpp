@@ -71,7 +71,7 @@ void callFamily(const char* name, std::initializer_list<rt::Value> args) {
 
 }  // namespace
 
-bool countryKnown(const std::string& code) { return family::findRecSl("KRAJ", code, "SL_KRAJ"); }
+bool countryKnown(const std::string& code) { return family::findDictionaryEntry("KRAJ", code, "SL_KRAJ"); }
 
 std::string currentCountryCode() {
     db::Table* t = db::areas().find("sl_kraj");
@@ -89,17 +89,17 @@ bool pickCountry(const std::string& code) {
 }
 
 void bindF2() {
-    tui::setKey(key::F2, [](const tui::KeyContext& c) { wybierz(c); });
+    tui::setKey(key::F2, [](const tui::KeyContext& c) { pickForField(c); });
 }
 void bindF3() {
-    tui::setKey(key::F3, [](const tui::KeyContext&) { parPd(); });
+    tui::setKey(key::F3, [](const tui::KeyContext&) { declarationOptions(); });
 }
 void bindF4() {
     tui::setKey(key::F4, [](const tui::KeyContext&) { editForeignData(); });
 }
 void unbind(int k) { tui::setKey(k, tui::KeyHandler()); }
 
-void wybierz(const tui::KeyContext& c) {
+void pickForField(const tui::KeyContext& c) {
     OpenForm* f = openForm();
     const std::string& field = c.readVar;
     int option = f ? f->foreignOption : 0;

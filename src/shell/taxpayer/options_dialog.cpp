@@ -15,7 +15,7 @@
 
 namespace shell::taxpayer {
 
-void parPd() {
+void declarationOptions() {
     OpenForm* f = openForm();
     if (!f) return;
     unbind(tui::key::F3);

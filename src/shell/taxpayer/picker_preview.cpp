@@ -38,12 +38,12 @@ std::string nameRow(const std::string& surname, const std::string& first) {
     std::string s = rt::trim(surname), f = rt::trim(first);
     std::string whole = s + " " + f;
     if (whole.size() > 28) whole = s + " " + f.substr(0, 1) + ".";
-    return family::rownajL(rt::fromBackquote(whole), 28);
+    return family::fitToWidth(rt::fromBackquote(whole), 28);
 }
 
 }  // namespace
 
-std::string adresPrac(int x, int y, int szer) {
+std::string openAddressPreview(int x, int y, int szer) {
     ui::ColourState before = ui::selectSet(38);
     std::string handle = family::screen::openFamilyWindow(
         -2, x - 3, y + kOffset + 1, x + 14, y + kOffset + szer, "\x10 Miejsce zamieszkania \x11", 38);
@@ -65,7 +65,7 @@ void showAddressPreview(int x, int y) {
     db::AreaGuard area;
     ui::ColourState before = ui::selectSet(38);
     if (!g_frameShown) {
-        adresPrac(6, 0, 30);
+        openAddressPreview(6, 0, 30);
         g_frameShown = true;
     }
     db::Table* main = db::areas().find("main");
@@ -81,11 +81,11 @@ void showAddressPreview(int x, int y) {
     ui::port::put(x + 4, col, inside(blank(widthOf(main2, "GMINA"))));
     ui::port::put(x + 7, col, inside(blank(widthOf(main2, "ULICA"))));
     ui::port::put(x + 10, col,
-                  family::przesun(blank(widthOf(main2, "NR_DOMU")), 24, "") +
-                      family::przesun(blank(widthOf(main2, "NR_MIESZK")), 4, "#"));
+                  family::placeInField(blank(widthOf(main2, "NR_DOMU")), 24, "") +
+                      family::placeInField(blank(widthOf(main2, "NR_MIESZK")), 4, "#"));
     ui::port::put(x + 13, col,
-                  family::przesun(family::formatByPicture(rt::Value(blank(widthOf(main2, "KOD"))), "99-999"), 6, "") +
-                      family::przesun(blank(widthOf(main2, "MIASTO")), 22, "#"));
+                  family::placeInField(family::formatByPicture(rt::Value(blank(widthOf(main2, "KOD"))), "99-999"), 6, "") +
+                      family::placeInField(blank(widthOf(main2, "MIASTO")), 22, "#"));
     const std::string bold = ui::boldString(38);
     // The name comes from the register, so it is shown for every employee:
     // an employee without tax data must not keep the previous one's name.
@@ -94,11 +94,11 @@ void showAddressPreview(int x, int y) {
         auto field = [&](const char* name) { return rt::fromBackquote(rt::trim(main2->textOr(name))); };
         ui::port::put(x + 4, col, inside(field("GMINA")), bold);
         ui::port::put(x + 7, col, inside(field("ULICA")), bold);
-        ui::port::put(x + 10, col, family::przesun(field("NR_DOMU"), 24, "") + family::przesun(field("NR_MIESZK"), 4, "#"),
+        ui::port::put(x + 10, col, family::placeInField(field("NR_DOMU"), 24, "") + family::placeInField(field("NR_MIESZK"), 4, "#"),
                       bold);
         ui::port::put(x + 13, col,
-                      family::przesun(family::formatByPicture(rt::Value(field("KOD")), "99-999"), 6, "") +
-                          family::przesun(field("MIASTO"), 22, "#"),
+                      family::placeInField(family::formatByPicture(rt::Value(field("KOD")), "99-999"), 6, "") +
+                          family::placeInField(field("MIASTO"), 22, "#"),
                       bold);
     }
     ui::restoreColourState(before);

@@ -8,7 +8,7 @@ namespace shell::taxpayer {
 
 // ADRES_PRAC(x, y, szer): the frame and its labels; the window's handle
 // (the frame stays as part of the picker's display).
-std::string adresPrac(int x, int y, int szer);
+std::string openAddressPreview(int x, int y, int szer);
 // ADRES_WYP(x, y): the address of the employee on which MAIN stands; the
 // frame is drawn first when it is not on the screen.
 void showAddressPreview(int x, int y);

@@ -25,15 +25,15 @@ tui::KeyContext currentField() {
 
 void registerTaxpayer(rt::Functions& f) {
     f.add("_PODATNIK", [](rt::Args&) -> rt::Value {
-        podatnik();
+        taxpayerData();
         return rt::Value();
     });
     f.add("WYP_POD", [](rt::Args& a) -> rt::Value {
-        wypPod(number(a, 0, 2), number(a, 1, 1));
+        taxpayerForm(number(a, 0, 2), number(a, 1, 1));
         return rt::Value();
     });
     f.add("WYBIERZ", [](rt::Args&) -> rt::Value {
-        wybierz(currentField());
+        pickForField(currentField());
         return rt::Value();
     });
     f.add("SPR_SKARB", [](rt::Args&) -> rt::Value { return rt::Value(checkTaxOffice()); });
@@ -47,12 +47,12 @@ void registerTaxpayer(rt::Functions& f) {
     // _PIERWSZY: the town field's check, which accepts every town.
     f.add("_PIERWSZY", [](rt::Args&) -> rt::Value { return rt::Value(true); });
     f.add("PAR_PD", [](rt::Args&) -> rt::Value {
-        parPd();
+        declarationOptions();
         return rt::Value();
     });
     f.add("DANE_ZAGRA", [](rt::Args&) -> rt::Value { return rt::Value(editForeignData()); });
     f.add("ADRES_PRAC", [](rt::Args& a) -> rt::Value {
-        return rt::Value(adresPrac(number(a, 0, 6), number(a, 1, 0), number(a, 2, 30)));
+        return rt::Value(openAddressPreview(number(a, 0, 6), number(a, 1, 0), number(a, 2, 30)));
     });
     f.add("ADRES_WYP", [](rt::Args& a) -> rt::Value {
         showAddressPreview(number(a, 0, 6), number(a, 1, 0));

@@ -261,7 +261,7 @@ void drawForm(OpenForm& f, db::Table& main) {
     addText({4, 2, "Miejsce urodzenia:", &d.miejsceUr, "_miejsce_ur", "@S25"});
     add({4, 48, "Data urodzenia:", &d.dataUr, "_data_ur", ""});
     add({5, 2, "Nr PESEL:", &d.pesel, "_nr_pesel", "99999999999"}).valid =
-        identifierCheck(family::vpesel, "Nieprawidl`owy numer PESEL !");
+        identifierCheck(family::peselBlankOrValid, "Nieprawidl`owy numer PESEL !");
     add({5, 27, "Nr NIP:", &d.nip, "_nr_nip", ""}).valid = identifierCheck(family::validNip, "Nieprawidl`owy numer NIP !");
 
     put(y + 7, x + 2, "ADR. ZAMIESZK.:");
@@ -309,7 +309,7 @@ void showOffers() {
 
 OpenForm* openForm() { return g_open; }
 
-void wypPod(int y, int x) {
+void taxpayerForm(int y, int x) {
     db::Table* main = db::areas().find("main");
     db::Table* main2 = db::areas().find("main_2");
     if (!main || !main2 || main->eof()) return;
@@ -358,7 +358,7 @@ void wypPod(int y, int x) {
     }
 }
 
-void podatnik() {
+void taxpayerData() {
     rt::PrivateFrame frame;
     auto& v = rt::vars();
     const bool mirt = family::baseExist("MIRTMAIN");
@@ -409,7 +409,7 @@ void podatnik() {
         rt::Value p = main->fieldIndex("NR_PSEUDO") >= 0 ? main->get("NR_PSEUDO") : rt::Value();
         nrPseudo = p.isText() ? p.asText() : std::string();
         if (tui::lastKey() == key::Esc) break;
-        wypPod(2, 1);
+        taxpayerForm(2, 1);
     }
 }
 

@@ -24,9 +24,9 @@ struct OpenForm {
 OpenForm* openForm();
 
 // _PODATNIK: the menu entry.
-void podatnik();
+void taxpayerData();
 // WYP_POD(y, x): the form for the employee on which MAIN stands.
-void wypPod(int y, int x);
+void taxpayerForm(int y, int x);
 
 // Names, on the form, the values it offers that the employee's row does
 // not hold yet (the form's free row under the office); the dialogs call it
@@ -34,11 +34,11 @@ void wypPod(int y, int x);
 void showOffers();
 
 // The handlers, as the key bindings and the field checks call them.
-void wybierz(const tui::KeyContext& c);  // WYBIERZ, F2
+void pickForField(const tui::KeyContext& c);  // WYBIERZ, F2
 bool checkTaxOffice();                         // SPR_SKARB, check of the office field
 void pickTaxOffice(const tui::KeyContext& c); // DAJ_SKARB
 bool checkCountry(const std::string& code);   // SPR_KRAJ
-void parPd();                            // PAR_PD, F3
+void declarationOptions();                            // PAR_PD, F3
 bool editForeignData();                        // DANE_ZAGRA, F4 and check of the country field
 
 // The bindings that the handlers put back: F2 to WYBIERZ, F3 to PAR_PD,
