@@ -207,7 +207,7 @@ void tellUnwrittenDeclarations() {
     handedOverWritten();
 }
 
-bool edekl(std::string_view formType, double edition) {
+bool writeDeclarationFileOfType(std::string_view formType, double edition) {
     // A pair without an electronic declaration (no form registered one)
     // leaves no trace: no directory is made first.
     if (const DeclarationEdition* row = registeredDeclaration(formType, edition)) return writeDeclarationFile(*row, false);

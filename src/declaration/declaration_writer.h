@@ -33,7 +33,7 @@ bool writeDeclarationFile(const DeclarationEdition& edition, bool mayHandOver = 
 // type's text and the number, written without handing it over.  A pair
 // that no form registered gives false with no directory, no file and no
 // message.
-bool edekl(std::string_view formType, double edition);
+bool writeDeclarationFileOfType(std::string_view formType, double edition);
 
 // Whose declaration the writer's builder is making now, for the builder's
 // messages: "E-deklaracja PIT-11: Kowalski Jan" (the surname and first

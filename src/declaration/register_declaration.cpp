@@ -37,9 +37,9 @@ std::string numOrText(const rt::Args& a, size_t i) {
 }  // namespace
 
 void registerDeclarationServices(rt::Functions& f) {
-    f.add("EDEKL", [](rt::Args& a) -> rt::Value { return edekl(txt(a, 0), num(a, 1)); });
+    f.add("EDEKL", [](rt::Args& a) -> rt::Value { return writeDeclarationFileOfType(txt(a, 0), num(a, 1)); });
     f.add("EDFNAME", [](rt::Args& a) -> rt::Value {
-        return declarationFileName(txt(a, 0), logical(a, 1), txt(a, 2), txt(a, 3), txt(a, 4));
+        return fileNameOfType(txt(a, 0), logical(a, 1), txt(a, 2), txt(a, 3), txt(a, 4));
     });
     // KAT_ROK(nRok, @cKatRok[, cKatRoz])
     f.add("KAT_ROK", [](rt::Args& a) -> rt::Value {

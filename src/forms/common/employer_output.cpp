@@ -59,7 +59,7 @@ void employerTextPrint(RunContext& context, const std::string& code, const char*
     }
     printPages(code, chooserTitle, pages);
     if (justification)
-        declaration::uzasKor1(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
+        declaration::printPayerJustification(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
                               context.justification);
     own.close();
 }

@@ -123,7 +123,7 @@ bool textPrint(EmployeeJob& job) {
     }
     // A correction's justification, on a page of its own after the form.
     if (ed.justification && job.run().context)
-        declaration::uzasKor(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
+        declaration::printEmployeeJustification(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
                              job.run().context->justification);
     return true;
 }

@@ -123,7 +123,7 @@ void payerPart(RunContext& context, RunState& run, const Pit11Edition& edition, 
         setCell(name, cellText(name) + ", " + fieldTrim("podatnik", "pesel"));
     }
     if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, annual::kStopAllQuestion)) context.stop();
-    if (!context.stopped()) shell::params::iniZnaki(runvar::p_graf().flag());
+    if (!context.stopped()) shell::params::setBoxChars(runvar::p_graf().flag());
 }
 
 // After the dismissed-employees question: a text run may make the

@@ -110,7 +110,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
             runvar::mies().set(archive);
         }
         family::screen::periodMonthYear(settlement, run.month, c.year);
-        setCell(2, family::strZer(run.month, 2));
+        setCell(2, family::zeroPadded(run.month, 2));
         setCell(3, padLeft(std::to_string(c.year), 4));
         return true;
     };

@@ -243,7 +243,7 @@ bool textPrint(const Pit40Edition& e, const RunContext& context) {
         // The person's line is made only when a justification is printed.
         const rt::Value& lines = context.justification;
         if (declaration::justificationGiven(lines))
-            declaration::uzasKor(cellText(kSurname), cellText(kFirstName), cellText(kPesel), lines);
+            declaration::printEmployeeJustification(cellText(kSurname), cellText(kFirstName), cellText(kPesel), lines);
     }
     own.close();
     return true;
