@@ -7,10 +7,12 @@
 #include "document/official_form.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
+#include "forms/common/box_cells.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/form_output.h"
-#include "forms/common/run_support.h"
+#include "forms/common/questions.h"
 #include "forms/common/run_variables.h"
+#include "forms/common/stored_texts.h"
 #include "rt/codepage.h"
 #include "rt/vars.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-// The steps of an employer's annual declaration run (PIT-4R, PIT-8AR)
-// between its year and its walk, and the walk's protected block: the
-// purpose of the declaration, the printing device's variables and the
-// question about dismissed employees, the walk with its text device.
+// The skeleton of every employer's declaration run (runEmployer: PIT-4R,
+// PIT-8AR, PIT-4, PIT-4 DW) and its steps: the purpose of an annual
+// declaration (PIT-4R, PIT-8AR) after its year, the printing device's
+// variables and the question about dismissed employees, the walk's
+// protected block with its text device.
 
 #include <cstddef>
 #include <functional>

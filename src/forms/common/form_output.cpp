@@ -5,8 +5,9 @@
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
 #include "family/text_helpers.h"
-#include "forms/common/run_support.h"
+#include "forms/common/box_cells.h"
 #include "forms/common/run_variables.h"
+#include "forms/common/stored_texts.h"
 #include "rt/text.h"
 
 namespace forms {

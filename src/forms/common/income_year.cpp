@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "algorithms/table_sources.h"
-#include "forms/common/run_support.h"
+#include "forms/common/questions.h"
 #include "forms/common/run_variables.h"
+#include "forms/common/run_windows.h"
 #include "rt/datefmt.h"
 #include "rt/vars.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include "db/work_areas.h"
 #include "forms/common/engine_in_use.h"
-#include "forms/common/run_support.h"
+#include "forms/common/questions.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 

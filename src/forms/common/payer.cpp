@@ -4,9 +4,12 @@
 #include "family/amounts.h"
 #include "family/identifiers.h"
 #include "family/payroll.h"
+#include "forms/common/box_cells.h"
+#include "forms/common/questions.h"
 #include "forms/common/run_report.h"
-#include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
+#include "forms/common/stored_texts.h"
+#include "forms/common/table_fields.h"
 #include "rt/datefmt.h"
 #include "rt/text.h"
 

@@ -5,7 +5,7 @@
 #include "family/screen/employee_pickers.h"
 #include "family/screen/status_line.h"
 #include "forms/common/payer.h"
-#include "forms/common/run_support.h"
+#include "forms/common/questions.h"
 #include "forms/common/run_variables.h"
 #include "rt/value.h"
 #include "rt/vars.h"

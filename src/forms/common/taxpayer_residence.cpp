@@ -5,8 +5,11 @@
 #include "declaration/data_checks.h"
 #include "family/payroll.h"
 #include "forms/common/annual_cells.h"
+#include "forms/common/box_cells.h"
+#include "forms/common/questions.h"
 #include "forms/common/run_report.h"
-#include "forms/common/run_support.h"
+#include "forms/common/stored_texts.h"
+#include "forms/common/table_fields.h"
 #include "rt/text.h"
 
 namespace forms::annual {
@@ -29,6 +32,16 @@ enum IdentificationField : size_t { kKind, kIssuer, kForeignNo };
 const db::FieldList& identificationFields() {
     static const db::FieldList f("main_2", {"rodznrid", "krajnrid", "zagrnrid"});
     return f;
+}
+
+// The kinds of a foreign identification number as the taxpayer-data screen
+// offers them (stored texts): the kind digit, "-", the description.
+const std::array<const char*, 7>& identificationKinds() {
+    static const std::array<const char*, 7> kinds = {
+        "0-brak", "1-numer identyfikacyjny TIN", "2-numer ubezpieczeniowy", "3-paszport",
+        "4-urze`dowy dokument stwierdzaja`cy tox`samos`c`", "8-inny rodzaj identyfikacji podatkowej",
+        "9-inny dokument potwierdzaja`cy tox`samos`c`"};
+    return kinds;
 }
 
 // The kind's position in identificationKinds() as stored: MAIN_2

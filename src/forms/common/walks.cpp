@@ -5,9 +5,9 @@
 
 #include "db/work_areas.h"
 #include "family/screen/family_dialogs.h"
+#include "forms/common/questions.h"
 #include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
-#include "forms/common/run_support.h"
 #include "forms/common/run_variables.h"
 #include "rt/error.h"
 #include "rt/vars.h"

@@ -6,7 +6,7 @@
 #include "declaration/declaration_writer.h"
 #include "declaration/tree_helpers.h"
 #include "document/xml_tree.h"
-#include "forms/common/run_support.h"
+#include "forms/common/questions.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/value.h"

@@ -6,7 +6,7 @@
 #include "family/ini_writer.h"
 #include "family/screen/notice_window.h"
 #include "family/text_helpers.h"
-#include "forms/common/run_support.h"
+#include "forms/common/questions.h"
 #include "forms/common/run_variables.h"
 #include "forms/pit4/monthly_run.h"
 #include "rt/codepage.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "forms/common/annual_run.h"
+#include "forms/common/box_cells.h"
 #include "forms/common/declaration_parts.h"
-#include "forms/common/run_support.h"
 #include "forms/common/xml_steps.h"
 #include "rt/text.h"
 

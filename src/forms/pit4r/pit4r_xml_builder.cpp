@@ -1,7 +1,7 @@
 #include "forms/pit4r/pit4r_xml_builder.h"
 
+#include "forms/common/box_cells.h"
 #include "forms/common/declaration_parts.h"
-#include "forms/common/run_support.h"
 #include "forms/common/xml_steps.h"
 #include "forms/pit4r/pit4r_cells.h"
 #include "rt/codepage.h"

@@ -4,10 +4,11 @@
 
 #include "declaration/data_checks.h"
 #include "declaration/declaration_writer.h"
+#include "forms/common/box_cells.h"
 #include "forms/common/declaration_parts.h"
 #include "forms/common/employer_output.h"
 #include "forms/common/monthly_entry.h"
-#include "forms/common/run_support.h"
+#include "forms/common/questions.h"
 #include "forms/common/run_variables.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "rt/vars.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-8AR editions 07 to 10 as data: one row per edition.  The run,
+// The PIT-8AR editions 03 to 10 as data: one row per edition.  The run,
 // the declaration step and the XML builder are one each; what differs
 // between editions is in the row.
 

@@ -1,4 +1,4 @@
-// The run of the PIT-8AR, editions 07 to 10, on the kit's employer skeleton
+// The run of the PIT-8AR, editions 03 to 10, on the kit's employer skeleton
 // (runEmployer): its year, its payer's cells, its summing step per employee
 // and its declaration step.
 
@@ -13,12 +13,11 @@
 #include "family/table_sets.h"
 #include "forms/common/employer_payer.h"
 #include "forms/common/employer_run.h"
-#include "forms/common/walks.h"
 #include "forms/common/income_year.h"
 #include "forms/common/payer.h"
 #include "forms/common/run_opening.h"
 #include "forms/common/run_skeleton.h"
-#include "forms/common/run_support.h"
+#include "forms/common/walks.h"
 #include "rt/path.h"
 #include "rt/vars.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-8AR runs, editions 07 to 10 (PIT8AR07 ... PIT8AR10): one run
+// The PIT-8AR runs, editions 03 to 10 (PIT8AR03 ... PIT8AR10): one run
 // skeleton, one declaration step and one XML builder, the edition chosen
 // by its row.
 

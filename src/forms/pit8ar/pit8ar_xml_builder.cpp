@@ -3,8 +3,8 @@
 // justification (RunContext), added to the tree the declaration writer has
 // opened.
 
+#include "forms/common/box_cells.h"
 #include "forms/common/declaration_parts.h"
-#include "forms/common/run_support.h"
 #include "forms/common/xml_steps.h"
 #include "forms/pit8ar/pit8ar_run.h"
 

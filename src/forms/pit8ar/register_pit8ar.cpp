@@ -1,4 +1,4 @@
-// The PIT-8AR editions 07 to 10 by name: the menu's runs and the writer's
+// The PIT-8AR editions 03 to 10 by name: the menu's runs and the writer's
 // builders.
 
 #include "declaration/dispatch_table.h"
