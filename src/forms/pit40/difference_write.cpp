@@ -5,7 +5,7 @@
 
 #include "db/table.h"
 #include "family/payroll.h"
-#include "forms/common/questions.h"
+#include "forms/kit/questions.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "declaration/dispatch_table.h"
-#include "forms/common/walks.h"
-#include "forms/common/income_year.h"
+#include "forms/kit/walks.h"
+#include "forms/kit/income_year.h"
 
 namespace forms::pit8ar {
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "forms/common/monthly_rows.h"
-#include "forms/common/monthly_sums.h"
+#include "forms/kit/monthly_rows.h"
+#include "forms/kit/monthly_sums.h"
 #include "forms/pit8ar/pit8ar_edition_table.h"
 
 namespace forms::pit8ar {
