@@ -7,12 +7,12 @@ The layers and what each may use are those of ROOT/CMakeLists.txt (the
 `torvela_layer(name dir uses...)` lines, in the order docs/ARCHITECTURE.md
 lists them): a file under src/<dir> may include headers of its own layer
 and of the layers it uses, directly or through another.  Inside a layer,
-a folder named `common` is below its sibling folders (src/forms/common
-serves every form run and includes none of them); in the layers of
-SEPARATE_FOLDERS sibling folders do not include one another either (no
-form folder includes another form's: what two forms share lives in
-src/forms/common).  Prints each offending
-include and exits 1; exits 0 when there is none.
+a folder named `kit` (KIT) is below its sibling folders (src/forms/kit, the kit
+every form run is written from, includes none of the form folders); in
+the layers of SEPARATE_FOLDERS sibling folders do not include one another
+either (no form folder includes another form's: what two forms share
+lives in src/forms/kit).  Prints each offending include and exits 1;
+exits 0 when there is none.
 """
 import argparse
 import os
@@ -21,6 +21,9 @@ import sys
 
 # Layers whose folders stand side by side, none including another.
 SEPARATE_FOLDERS = {"forms"}
+# The folder of a layer that its sibling folders are written from: it may
+# include none of them, and each of them may include it.
+KIT = "kit"
 
 
 def layers(root):
@@ -78,10 +81,10 @@ def main():
                 line = text.count("\n", 0, m.start()) + 1
                 if to_layer not in allowed[layer]:
                     faults.append(f"src/{rel}:{line}: includes {target} of layer {to_layer}, above {layer}")
-                elif to_layer == layer and sub == "common" and to_sub not in ("", "common"):
-                    faults.append(f"src/{rel}:{line}: includes {target}, and {layer}/common is below {layer}/{to_sub}")
-                elif (to_layer == layer and layer in SEPARATE_FOLDERS and sub not in ("", "common")
-                      and to_sub not in ("", "common", sub)):
+                elif to_layer == layer and sub == KIT and to_sub not in ("", KIT):
+                    faults.append(f"src/{rel}:{line}: includes {target}, and {layer}/{KIT} is below {layer}/{to_sub}")
+                elif (to_layer == layer and layer in SEPARATE_FOLDERS and sub not in ("", KIT)
+                      and to_sub not in ("", KIT, sub)):
                     faults.append(f"src/{rel}:{line}: includes {target}, and {layer}/{sub} may not include its sibling {layer}/{to_sub}")
     for f in sorted(faults):
         print(f)

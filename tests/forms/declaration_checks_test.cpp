@@ -8,9 +8,9 @@
 #include "pit11_fixture.h"
 #include "pit8c_fixture.h"
 
-#include "forms/common/declaration_parts.h"
-#include "forms/common/editions.h"
-#include "forms/common/xml_steps.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/editions.h"
+#include "forms/kit/xml_steps.h"
 #include "forms/pit11/pit11_xml_builder.h"
 #include "forms/pit40/pit40_edition_table.h"
 #include "forms/pit40/pit40_xml_builder.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "forms/common/declaration_parts.h"
+#include "forms/kit/declaration_parts.h"
 #include "rt/error.h"
 #include "rt/money.h"
 

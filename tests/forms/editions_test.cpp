@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 
 namespace {
 

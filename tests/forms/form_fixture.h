@@ -30,7 +30,7 @@
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
-#include "forms/common/run_report.h"
+#include "forms/kit/run_report.h"
 #include "forms/register_vevevez.h"
 #include "rt/codepage.h"
 #include "rt/functions.h"

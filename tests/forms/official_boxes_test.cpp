@@ -30,7 +30,7 @@
 #include "document/form_renderer.h"
 #include "document/form_template.h"
 #include "document/official_layouts.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "forms/pit8ar/pit8ar_edition_table.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "forms/common/other_income.h"
+#include "forms/kit/other_income.h"
 #include "pit11_fixture.h"
 #include "pit8c_fixture.h"
 #include "rt/money.h"

@@ -10,8 +10,8 @@
 
 #include "document/run_files.h"
 #include "form_fixture.h"
-#include "forms/common/editions.h"
-#include "forms/common/form_output.h"
+#include "forms/kit/editions.h"
+#include "forms/kit/form_output.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "forms/pit11/pit11_run.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "family/tax_scale.h"
-#include "forms/common/annual_calculation.h"
+#include "forms/kit/annual_calculation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "db/table.h"
 #include "form_fixture.h"
-#include "forms/common/run_support.h"
+#include "forms/kit/stored_texts.h"
 #include "forms/pit40/difference_write.h"
 #include "rt/text.h"
 #include "support/files.h"

@@ -6,7 +6,7 @@
 // parameters.
 
 #include "form_fixture.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit2/pit2_run.h"
 #include "forms/pit4/monthly_run.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "document/form_layout.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit2/pit2_edition_table.h"
 #include "forms/pit4/pit4_edition_table.h"
 #include "support/layout_cells.h"

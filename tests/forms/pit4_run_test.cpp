@@ -24,7 +24,7 @@
 #include "family/screen/print_front.h"
 #include "db/file_handle.h"
 #include "family/table_sets.h"
-#include "forms/common/payer.h"
+#include "forms/kit/payer.h"
 #include "family/screen/text_page_front.h"
 
 namespace pit4test {

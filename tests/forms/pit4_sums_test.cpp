@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit4/pit4_edition_table.h"
 #include "forms/pit4/pit4_monthly_sums.h"
 

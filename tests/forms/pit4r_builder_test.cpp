@@ -4,7 +4,7 @@
 
 #include "pit4r_fixture.h"
 
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit4r/pit4r_xml_builder.h"
 
 namespace pit4rtest {

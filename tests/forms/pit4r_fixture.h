@@ -5,7 +5,7 @@
 // by hand; the run's parameters.
 
 #include "form_fixture.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit4r/pit4r_run.h"
 
 namespace pit4rtest {

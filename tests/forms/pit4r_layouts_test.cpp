@@ -7,7 +7,7 @@
 #include <set>
 
 #include "document/form_layout.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "support/layout_cells.h"
 

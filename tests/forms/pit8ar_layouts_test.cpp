@@ -8,7 +8,7 @@
 #include <set>
 
 #include "document/form_layout.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit8ar/pit8ar_edition_table.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "support/layout_cells.h"

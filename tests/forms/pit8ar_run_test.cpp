@@ -20,8 +20,8 @@
 #include "form_fixture.h"
 
 #include "declaration/dispatch_table.h"
-#include "forms/common/editions.h"
-#include "forms/common/monthly_sums.h"
+#include "forms/kit/editions.h"
+#include "forms/kit/monthly_sums.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "forms/pit8ar/rows.h"
 #include "forms/register_vevevez.h"

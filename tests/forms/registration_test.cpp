@@ -12,7 +12,7 @@
 
 #include "declaration/dispatch_table.h"
 #include "family/screen/menu_tree.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "forms/pit40/pit40_edition_table.h"
 #include "forms/pit4r/pit4r_edition_table.h"

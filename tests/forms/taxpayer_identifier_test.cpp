@@ -10,8 +10,8 @@
 
 #include "declaration/declaration_tree.h"
 #include "document/xml_tree.h"
-#include "forms/common/annual_cells.h"
-#include "forms/common/declaration_parts.h"
+#include "forms/kit/annual_cells.h"
+#include "forms/kit/declaration_parts.h"
 #include "forms/pit2/pit2_run.h"
 
 namespace pit11test {

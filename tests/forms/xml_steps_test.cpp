@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "document/xml_tree.h"
-#include "forms/common/xml_steps.h"
+#include "forms/kit/xml_steps.h"
 
 namespace decltest {
 namespace {

@@ -58,7 +58,7 @@
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit40/pit40_run.h"

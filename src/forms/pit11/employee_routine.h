@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "document/text_template.h"
-#include "forms/common/run_report.h"
-#include "forms/common/taxpayer_residence.h"
+#include "forms/kit/run_report.h"
+#include "forms/kit/taxpayer_residence.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "rt/money.h"
 #include "rt/value.h"

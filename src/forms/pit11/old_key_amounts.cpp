@@ -9,14 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "db/field_list.h"
 #include "algorithms/run_engine.h"
+#include "db/field_list.h"
 #include "db/work_areas.h"
-#include "forms/common/annual_cells.h"
-#include "forms/common/engine_in_use.h"
-#include "forms/common/other_income.h"
-#include "forms/common/run_support.h"
-#include "forms/common/run_variables.h"
+#include "forms/kit/annual_cells.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/engine_in_use.h"
+#include "forms/kit/other_income.h"
+#include "forms/kit/questions.h"
+#include "forms/kit/run_variables.h"
+#include "forms/kit/stored_texts.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
 #include "rt/vars.h"

@@ -1,16 +1,16 @@
 #pragma once
 // The cells of the PIT-11 box vector `dane` that code names outside the
 // editions' tables (1-based, as the layouts and text templates count them),
-// with those of every per-person form (forms/common/cells.h).
+// with those of every per-person form (forms/kit/cells.h).
 
-#include "forms/common/cells.h"
+#include "forms/kit/cells.h"
 
 namespace forms::pit11::cells {
 
 using namespace forms::cells;
 
 // The seat the older declarations write starts at the voivodeship (8),
-// within the payer's address (forms/common/cells.h).
+// within the payer's address (forms/kit/cells.h).
 inline constexpr int kPayerSeat = 8;
 // The taxpayer's address: the country, then voivodeship .. post office.
 inline constexpr int kCountry = 22;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "declaration/dispatch_table.h"
-#include "forms/common/income_year.h"
-#include "forms/common/walk_support.h"
+#include "forms/kit/income_year.h"
+#include "forms/kit/walk_support.h"
 
 namespace forms::pit11 {
 

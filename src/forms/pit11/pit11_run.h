@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "forms/common/payer.h"
+#include "forms/kit/payer.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "rt/functions.h"
 #include "rt/value.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "family/box_vector.h"
-#include "forms/common/declaration_parts.h"
-#include "forms/common/run_support.h"
-#include "forms/common/xml_steps.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/xml_steps.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
 #include "forms/pit11/pit11_edition_table.h"

@@ -3,9 +3,9 @@
 
 #include "declaration/dispatch_table.h"
 #include "family/layout_names.h"
-#include "forms/common/declaration_parts.h"
-#include "forms/common/editions.h"
-#include "forms/common/run_variables.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/editions.h"
+#include "forms/kit/run_variables.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/page_start.h"
 #include "forms/pit11/pit11_edition_table.h"

@@ -1,7 +1,7 @@
 // The PIT-2's run by name (PIT2_06).
 
 #include "family/layout_names.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit2/pit2_run.h"
 
 namespace forms::pit2 {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "family/screen/transfer_order.h"
-#include "forms/common/run_report.h"
+#include "forms/kit/run_report.h"
 #include "forms/pit4/pit4_edition_table.h"
 #include "forms/pit4/pit4_monthly_sums.h"
 #include "rt/functions.h"

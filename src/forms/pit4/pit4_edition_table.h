@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <span>
 
-#include "forms/common/employer_payer.h"
+#include "forms/kit/employer_payer.h"
 
 namespace forms::pit4 {
 

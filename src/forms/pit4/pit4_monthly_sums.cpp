@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "family/amounts.h"
-#include "forms/common/monthly_rows.h"
+#include "forms/kit/monthly_rows.h"
 #include "rt/text.h"
 
 namespace forms::pit4 {

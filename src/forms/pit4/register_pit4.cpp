@@ -3,7 +3,7 @@
 // name too.
 
 #include "family/layout_names.h"
-#include "forms/common/editions.h"
+#include "forms/kit/editions.h"
 #include "forms/pit4/monthly_run.h"
 #include "forms/pit4/pit4_edition_table.h"
 #include "rt/numfmt.h"

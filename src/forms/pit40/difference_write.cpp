@@ -5,7 +5,7 @@
 
 #include "db/table.h"
 #include "family/payroll.h"
-#include "forms/common/run_support.h"
+#include "forms/kit/questions.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/common/run_report.h"
+#include "forms/kit/run_report.h"
 #include "rt/money.h"
 
 namespace forms::pit40 {

@@ -1,13 +1,13 @@
 #pragma once
 // The PIT-40 editions as data: one row per edition.  The run skeleton,
 // the walks and the annual calculation are shared with the PIT-8C
-// (src/forms/common); the per-employee routine is one, and what differs
+// (src/forms/kit); the per-employee routine is one, and what differs
 // between editions is in the row.
 
 #include <span>
 
 #include "declaration/dispatch_table.h"
-#include "forms/common/annual_run.h"
+#include "forms/kit/annual_run.h"
 
 namespace forms::pit40 {
 

@@ -4,7 +4,7 @@
 // taxpayer's cells, the checks, the outputs and the difference written
 // back to the payroll.
 
-#include "forms/common/taxpayer_residence.h"
+#include "forms/kit/taxpayer_residence.h"
 #include "forms/pit40/pit40_edition_table.h"
 #include "rt/functions.h"
 #include "rt/value.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/common/annual_run.h"
-#include "forms/common/declaration_parts.h"
-#include "forms/common/run_support.h"
-#include "forms/common/xml_steps.h"
+#include "forms/kit/annual_run.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/xml_steps.h"
 #include "rt/text.h"
 
 namespace forms::pit40 {

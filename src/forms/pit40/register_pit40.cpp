@@ -2,8 +2,8 @@
 
 #include "declaration/dispatch_table.h"
 #include "family/layout_names.h"
-#include "forms/common/declaration_parts.h"
-#include "forms/common/editions.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/editions.h"
 #include "forms/pit40/pit40_run.h"
 #include "forms/pit40/pit40_xml_builder.h"
 #include "rt/functions.h"

@@ -2,11 +2,11 @@
 // The PIT-4R's monthly rows and how they are made and laid out: which rows
 // the sum row and the advances due add up, and the cells of the box vector
 // each row lands in.  The arithmetic itself is the kit's
-// (forms/common/monthly_rows.h); an edition names its shape in its row.
+// (forms/kit/monthly_rows.h); an edition names its shape in its row.
 
 #include <cstddef>
 
-#include "forms/common/monthly_rows.h"
+#include "forms/kit/monthly_rows.h"
 
 namespace forms::pit4r {
 

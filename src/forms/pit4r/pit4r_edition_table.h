@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "declaration/dispatch_table.h"
-#include "forms/common/walks.h"
-#include "forms/common/income_year.h"
-#include "forms/common/walk_support.h"
+#include "forms/kit/walks.h"
+#include "forms/kit/income_year.h"
+#include "forms/kit/walk_support.h"
 #include "forms/pit4r/monthly.h"
 #include "forms/pit4r/sums.h"
 

@@ -2,8 +2,8 @@
 // The PIT-4R runs, editions 05 to 11 (PIT4R_05 ... PIT4R_11): one run
 // skeleton and one final step, the edition chosen by its row.
 
-#include "forms/common/payer.h"
-#include "forms/common/run_report.h"
+#include "forms/kit/payer.h"
+#include "forms/kit/run_report.h"
 #include "forms/pit4r/monthly.h"
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "rt/functions.h"

@@ -1,8 +1,8 @@
 #include "forms/pit4r/pit4r_xml_builder.h"
 
-#include "forms/common/declaration_parts.h"
-#include "forms/common/run_support.h"
-#include "forms/common/xml_steps.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/xml_steps.h"
 #include "forms/pit4r/pit4r_cells.h"
 #include "rt/codepage.h"
 #include "rt/text.h"

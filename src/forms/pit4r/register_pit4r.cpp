@@ -3,8 +3,8 @@
 
 #include "declaration/dispatch_table.h"
 #include "family/layout_names.h"
-#include "forms/common/declaration_parts.h"
-#include "forms/common/editions.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/editions.h"
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit4r/pit4r_xml_builder.h"

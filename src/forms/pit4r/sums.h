@@ -1,12 +1,12 @@
 #pragma once
 // DRUK_DEKLAR of the PIT-4R: the algorithm keys of one employee and the
 // rows they feed, a table per set of editions; the summing itself is the
-// kit's (forms/common/monthly_sums.h).  The employee counts as a taxpayer
+// kit's (forms/kit/monthly_sums.h).  The employee counts as a taxpayer
 // in the months with income or an advance.
 
 #include <vector>
 
-#include "forms/common/monthly_sums.h"
+#include "forms/kit/monthly_sums.h"
 
 namespace forms::pit4r {
 

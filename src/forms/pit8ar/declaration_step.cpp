@@ -4,11 +4,12 @@
 
 #include "declaration/data_checks.h"
 #include "declaration/declaration_writer.h"
-#include "forms/common/declaration_parts.h"
-#include "forms/common/employer_output.h"
-#include "forms/common/monthly_entry.h"
-#include "forms/common/run_support.h"
-#include "forms/common/run_variables.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/employer_output.h"
+#include "forms/kit/monthly_entry.h"
+#include "forms/kit/questions.h"
+#include "forms/kit/run_variables.h"
 #include "forms/pit8ar/pit8ar_run.h"
 #include "rt/vars.h"
 

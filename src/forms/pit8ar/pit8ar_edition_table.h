@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-8AR editions 07 to 10 as data: one row per edition.  The run,
+// The PIT-8AR editions 03 to 10 as data: one row per edition.  The run,
 // the declaration step and the XML builder are one each; what differs
 // between editions is in the row.
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "declaration/dispatch_table.h"
-#include "forms/common/walks.h"
-#include "forms/common/income_year.h"
+#include "forms/kit/walks.h"
+#include "forms/kit/income_year.h"
 
 namespace forms::pit8ar {
 

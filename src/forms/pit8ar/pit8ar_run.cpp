@@ -1,4 +1,4 @@
-// The run of the PIT-8AR, editions 07 to 10, on the kit's employer skeleton
+// The run of the PIT-8AR, editions 03 to 10, on the kit's employer skeleton
 // (runEmployer): its year, its payer's cells, its summing step per employee
 // and its declaration step.
 
@@ -11,14 +11,13 @@
 #include "family/payroll.h"
 #include "family/screen/official_form_front.h"
 #include "family/table_sets.h"
-#include "forms/common/employer_payer.h"
-#include "forms/common/employer_run.h"
-#include "forms/common/walks.h"
-#include "forms/common/income_year.h"
-#include "forms/common/payer.h"
-#include "forms/common/run_opening.h"
-#include "forms/common/run_skeleton.h"
-#include "forms/common/run_support.h"
+#include "forms/kit/employer_payer.h"
+#include "forms/kit/employer_run.h"
+#include "forms/kit/income_year.h"
+#include "forms/kit/payer.h"
+#include "forms/kit/run_opening.h"
+#include "forms/kit/run_skeleton.h"
+#include "forms/kit/walks.h"
 #include "rt/path.h"
 #include "rt/vars.h"
 

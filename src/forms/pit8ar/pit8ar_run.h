@@ -1,11 +1,11 @@
 #pragma once
-// The PIT-8AR runs, editions 07 to 10 (PIT8AR07 ... PIT8AR10): one run
+// The PIT-8AR runs, editions 03 to 10 (PIT8AR03 ... PIT8AR10): one run
 // skeleton, one declaration step and one XML builder, the edition chosen
 // by its row.
 
-#include "forms/common/employer_payer.h"
-#include "forms/common/monthly_rows.h"
-#include "forms/common/run_report.h"
+#include "forms/kit/employer_payer.h"
+#include "forms/kit/monthly_rows.h"
+#include "forms/kit/run_report.h"
 #include "forms/pit8ar/pit8ar_edition_table.h"
 #include "forms/pit8ar/rows.h"
 #include "rt/functions.h"

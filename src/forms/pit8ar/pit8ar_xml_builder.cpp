@@ -3,9 +3,9 @@
 // justification (RunContext), added to the tree the declaration writer has
 // opened.
 
-#include "forms/common/declaration_parts.h"
-#include "forms/common/run_support.h"
-#include "forms/common/xml_steps.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/xml_steps.h"
 #include "forms/pit8ar/pit8ar_run.h"
 
 namespace forms::pit8ar {

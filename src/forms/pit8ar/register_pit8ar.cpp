@@ -1,10 +1,10 @@
-// The PIT-8AR editions 07 to 10 by name: the menu's runs and the writer's
+// The PIT-8AR editions 03 to 10 by name: the menu's runs and the writer's
 // builders.
 
 #include "declaration/dispatch_table.h"
 #include "family/layout_names.h"
-#include "forms/common/declaration_parts.h"
-#include "forms/common/editions.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/editions.h"
 #include "forms/pit8ar/pit8ar_run.h"
 
 namespace forms::pit8ar {

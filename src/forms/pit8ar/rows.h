@@ -1,13 +1,14 @@
 #pragma once
 // The PIT-8AR's monthly rows: one row per kind of income taxed at a flat
-// rate (26 rows in editions 07 and 08, 32 from 09), then the monthly
-// total, the payer's remuneration and the amount payable; their box keys,
-// the cells they land in, and the summing of one employee (PRZYG_DANE).
+// rate (13 rows in editions 03 and 04, 14 in 05 and 06, 26 in 07 and 08,
+// 32 from 09), then the monthly total, the payer's remuneration and the
+// amount payable; their box keys, the cells they land in, and the summing
+// of one employee (PRZYG_DANE).
 
 #include <vector>
 
-#include "forms/common/monthly_rows.h"
-#include "forms/common/monthly_sums.h"
+#include "forms/kit/monthly_rows.h"
+#include "forms/kit/monthly_sums.h"
 #include "forms/pit8ar/pit8ar_edition_table.h"
 
 namespace forms::pit8ar {

@@ -1,13 +1,13 @@
 #pragma once
 // The PIT-8C editions as data: one row per edition.  The run skeleton,
 // the walks and the tax chain of the annual calculation are shared with
-// the PIT-40 (src/forms/common); what differs between editions is in the
+// the PIT-40 (src/forms/kit); what differs between editions is in the
 // row.
 
 #include <span>
 
 #include "declaration/dispatch_table.h"
-#include "forms/common/annual_run.h"
+#include "forms/kit/annual_run.h"
 
 namespace forms::pit8c {
 

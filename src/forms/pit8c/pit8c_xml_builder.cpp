@@ -4,10 +4,11 @@
 
 #include "forms/pit8c/pit8c_xml_builder.h"
 
-#include "forms/common/annual_run.h"
-#include "forms/common/declaration_parts.h"
-#include "forms/common/editions.h"
-#include "forms/common/run_support.h"
+#include "forms/kit/annual_run.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/editions.h"
+#include "forms/kit/stored_texts.h"
 #include "forms/pit8c/pit8c_edition_table.h"
 #include "rt/text.h"
 

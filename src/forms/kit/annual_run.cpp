@@ -1,0 +1,248 @@
+#include "forms/kit/annual_run.h"
+
+#include <optional>
+
+#include "algorithms/run_engine.h"
+#include "db/field_list.h"
+#include "db/work_areas.h"
+#include "declaration/boxed_entry.h"
+#include "declaration/data_checks.h"
+#include "declaration/declaration_writer.h"
+#include "declaration/justification_print.h"
+#include "document/atomic_writes.h"
+#include "family/amounts.h"
+#include "family/fun_tables.h"
+#include "family/identifiers.h"
+#include "family/payroll.h"
+#include "family/screen/employee_pickers.h"
+#include "family/screen/print_front.h"
+#include "family/screen/status_line.h"
+#include "family/table_sets.h"
+#include "forms/kit/annual_cells.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/declaration_parts.h"
+#include "forms/kit/declaration_setting.h"
+#include "forms/kit/payer.h"
+#include "forms/kit/questions.h"
+#include "forms/kit/run_opening.h"
+#include "forms/kit/run_skeleton.h"
+#include "forms/kit/run_variables.h"
+#include "forms/kit/run_windows.h"
+#include "forms/kit/stored_texts.h"
+#include "forms/kit/walk_support.h"
+#include "forms/kit/walks.h"
+#include "rt/datefmt.h"
+#include "rt/error.h"
+#include "rt/functions.h"
+#include "rt/path.h"
+#include "rt/text.h"
+
+namespace forms::annual {
+
+const char* const kStopQuestion = "Czy przerwac` wydruk deklaracji dla pracowniko`w ?";
+const char* const kStopAllQuestion = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
+const char* const kOfficeMissing = "Nie wypel`niony KOD urze`du skarbowego pracownika!";
+
+int offeredYear(const AnnualRun& e) { return offeredIncomeYear(e.years, amountYears()); }
+
+std::optional<int> askYear(const AnnualRun& e) {
+    rt::Value year(offeredYear(e));
+    if (!askIncomeYear("Wprowadz` dane", year, "ROK_UD", e.yearsTitle, e.years)) return std::nullopt;
+    return year.isNumber() ? static_cast<int>(year.asNum()) : 0;
+}
+
+bool payerAddressGiven(bool namingFields) {
+    return declaration::checkDeclarationCells(
+        static_cast<int>(cells::kPayerAddress), static_cast<int>(cells::kPayerPostOffice), runvar::dane().get(),
+        {static_cast<int>(cells::kPayerStreet), static_cast<int>(cells::kPayerFlat)},
+        namingFields ? "Brak wymaganych danych adresowych pl`atnika. Sprawdz`:"
+                     : "Brak wymaganych danych adresowych pl`atnika.",
+        namingFields ? "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu." : "");
+}
+
+PayerCells payerCells(const AnnualRun& e) {
+    PayerCells c;
+    c.nip = cells::kPayerNip;
+    c.kind = cells::kPayerKind;
+    c.personName = cells::kPayerName;
+    c.name = e.companyNameCell;
+    c.regonInName = true;
+    c.signerFirst = 118;  // the signatory's first name and surname
+    c.signerSurname = 119;
+    c.appendLongName = true;
+    return c;
+}
+
+const family::TaxTable* chosenTaxTable() {
+    const rt::Value* v = runvar::pl_tabela().find();
+    if (!v || !v->isText()) return nullptr;
+    const std::string& table = v->asText();
+    return rt::isBlank(table) ? nullptr : family::preparedTable(table);
+}
+
+PersonChecks personChecks(const PersonCheckRules& rules) {
+    const rt::Value* found = runvar::dane().find();
+    const rt::Value& d = found ? *found : runvar::dane().get();
+    PersonChecks result;
+    // The address checks' cells and texts, made once for the run's every
+    // employee.
+    struct Check {
+        std::vector<int> exceptions;
+        std::string what;
+    };
+    static const Check fullAddress{{26, 28}, "kraj, wojewo`dztwo, powiat, gmina, kod, poczta, miejscowos`c`, nr domu."};
+    static const Check fullButPostOffice{{26, 28, 31}, "kraj, wojewo`dztwo, powiat, gmina, kod, miejscowos`c`, nr domu."};
+    static const Check shortAddress{{23, 24, 25, 26, 28, 31}, "kraj, kod, miejscowos`c`, nr domu."};
+    const Check& address = rules.address == AddressRule::Full                ? fullAddress
+                           : rules.address == AddressRule::FullButPostOffice ? fullButPostOffice
+                                                                             : shortAddress;
+    if (!declaration::checkDeclarationCells(22, 31, d, address.exceptions,
+                                    "Brak wymaganych danych adresowych podatnika. Sprawdz`:", address.what))
+        result.dataMissing = true;
+    if (!declaration::checkDeclarationCells(3, 3, d, {}, rules.officeMissing, "")) result.dataMissing = true;
+    switch (rules.identifier) {
+        case IdentifierRule::None: break;
+        case IdentifierRule::PeselOrNip: {
+            const int cell = static_cast<int>(cells::kIdentifier);
+            if (!declaration::checkDeclarationCells(cell, cell, d, {}, "Brak identyfikatora podatkowego podatnika.",
+                                            "Wypel`nij PESEL lub NIP."))
+                result.noIdentifier = true;
+            break;
+        }
+        case IdentifierRule::AnyNumber: {
+            const bool foreignNumber = rules.foreignIdCell > 0 && dane().size() >= rules.foreignIdCell &&
+                                       !rt::isBlank(cellText(rules.foreignIdCell));
+            if (taxpayerWithoutIdentifier() && !foreignNumber) {
+                storedMessage(lines({kNoTaxpayerIdentifier, declaration::notMadeLine()}), 12, 0);
+                result.noIdentifier = true;
+            }
+            break;
+        }
+    }
+    static const db::FieldList costs("main_2", {"koszty"});
+    rt::Value koszty = costs.value(0);
+    if (koszty.isNil() || (koszty.isNumber() && koszty.asNum() == 0)) {
+        const char* told = "Brak informacji o kosztach uzyskania przychodu !";
+        storedMessage(rules.costsToldAsList ? lines({told}) : rt::Value(told), 12, 0);
+        result.dataMissing = true;
+    }
+    return result;
+}
+
+PersonChecks personChecks(bool fullAddress, bool identifierRequired) {
+    return personChecks({.address = fullAddress ? AddressRule::Full : AddressRule::Short,
+                         .identifier = identifierRequired ? IdentifierRule::PeselOrNip : IdentifierRule::None});
+}
+
+void passOverFailedChecks(RunReport& report, const PersonChecks& checks) {
+    if (checks.dataMissing) report.passOver(PassOver::DataMissing);
+    if (checks.noIdentifier) report.passOver(PassOver::NoIdentifier);
+}
+
+bool askStop(RunContext& context, const char* question) {
+    if (context.stopped() || !askYesNo(false, question)) return false;
+    context.stop();
+    return true;
+}
+
+void askStopAfterFailedChecks(RunContext& context) {
+    if (runvar::ky_zakres().num() != 3) askStop(context, kStopAllQuestion);
+}
+
+void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
+    // The screen under the run's windows, put back however the run ends.
+    ScreenRegion screen;
+    RunContext& context = form.context();
+    auto& v = rt::vars();
+    const bool oryginal = context.original;
+    context.setFilesOnly(e.sameXml);
+    if (!originalsPossible(oryginal)) return;
+    if (!oryginal && e.sameXml && declarationsSwitchedOff()) return;
+    if (!form.openRun(*e.tables, {.functionTables = e.functionTables, .declarations = true})) return;
+    // Every way out from here on, before the tables close.
+    auto leave = [&] {
+        if (steps.atExit) steps.atExit(context);
+    };
+    relateEmployeesToTaxData();
+    runvar::czy_algorytm().declare(true);
+    declareDeviceVariables(e.printFile);
+    if (steps.atStart) steps.atStart(context);
+    if (context.stopped()) return leave();
+
+    const std::optional<int> year = steps.askYear ? steps.askYear(context) : askYear(e);
+    if (!year) return leave();
+    context.year = *year;
+    const bool fizyk = steps.naturalPayer ? steps.naturalPayer(*year) : payerIsNaturalPerson(*year);
+    runvar::dane().declare(rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
+    setCell(cells::kYear, padLeft(std::to_string(*year), 4));
+    fillPayerCells(e.payer ? *e.payer : payerCells(e), fizyk);
+
+    if (e.payerAddressCheck && !payerAddressGiven(true)) return leave();
+    if (steps.afterPayer) steps.afterPayer(context, fizyk);
+    if (context.stopped()) return leave();
+
+    context.dismissed = askDismissed();
+    if (steps.beforePurpose) steps.beforePurpose(context);
+    bool korekta =
+        askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
+    if (lastKey() == kEsc) korekta = false;
+    else if (korekta && e.justification) {
+        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
+        declaration::editBoxedValues(e.justificationTitle, labels, context.justification);
+    }
+    context.correction = korekta;
+    if (steps.afterPurpose) steps.afterPurpose(context);
+    if (context.stopped()) return leave();
+
+    const WalkRules& rules = e.walk;
+    // The person's routine, with MAIN selected again after it.
+    const EmployeeStep person = [&steps, &context, korekta] {
+        steps.person(context, korekta);
+        db::areas().select("main");
+    };
+    const int zakres = static_cast<int>(runvar::ky_zakres().num());
+    const bool device = !oryginal && zakres != 4 && !context.filesOnly();
+    context.device = device;
+    // Chosen (WYB_URZ) and opened (DEV_OPEN) with the run's device
+    // variables; closed on every way out, on a normal end after the files
+    // are flushed.
+    family::screen::DeviceScope printDevice;
+    if (steps.openDevice && device && !steps.openDevice(printDevice)) return leave();
+    if (steps.beforeWalk) steps.beforeWalk(context);
+    // A declaration per employee into one year directory: list it once,
+    // and put the files on disk together at the end.
+    rt::CachedListings listings;
+    document::SyncBatch files;
+    // The differences written back reach the disk together at the end too.
+    db::DeferredSync payrollOnDisk;
+    try {
+        if (!steps.openDevice) openWalkDevice(printDevice, device);
+        algorithms::RunEngine engine;
+        RangeWalks walks;
+        walks.all = [&] {
+            if (steps.beforeWalkOfAll) steps.beforeWalkOfAll(context);
+            walkAll(context, person, rules);
+        };
+        walks.keyList = [&] { walkKeyList(context, person, rules); };
+        walks.one = [&] { walkOne(context, person, rules, false); };
+        walks.pickerStep = [&] { walkOne(context, person, rules, true); };
+        // A stop answered under the picker is the report's; the run's is too.
+        walks.stopped = [&context] { return context.report().stopped(); };
+        walks.pickerTitle = e.pickerTitle;
+        walks.layoutCode = e.layoutCode;
+        walkRange(walks, oryginal);
+    } catch (const rt::Break&) {
+        // A routine left midway: the run stops, its files are still put
+        // on disk.
+        context.stop();
+    } catch (const rt::Error& e) {
+        stopOnError(context, e);
+    }
+    putFilesOnDisk(files);
+    printDevice.close();
+    if (steps.atEnd) steps.atEnd(context);
+    context.finish();
+    leave();
+}
+
+}  // namespace forms::annual

@@ -1,0 +1,76 @@
+#include "forms/kit/employer_output.h"
+
+#include <optional>
+
+#include "declaration/declaration_writer.h"
+#include "declaration/justification_print.h"
+#include "document/official_form.h"
+#include "family/screen/family_dialogs.h"
+#include "family/screen/print_front.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/employer_payer.h"
+#include "forms/kit/form_output.h"
+#include "forms/kit/questions.h"
+#include "forms/kit/run_variables.h"
+#include "forms/kit/stored_texts.h"
+#include "rt/codepage.h"
+#include "rt/vars.h"
+
+namespace forms {
+namespace {
+
+// The pages with the page chooser and the return to the first page; a
+// print that will not be written asks nothing.
+void printPages(const std::string& code, const char* chooserTitle, int pages) {
+    if (family::screen::printDropped()) return;
+    int page = 1;
+    while (page <= pages) {
+        if (runvar::pl_pytaj_nr().flag() && family::screen::choosePage(page, rt::fromBackquote(chooserTitle), pages) == 0)
+            return;
+        printTemplatePage(code, page);
+        ++page;
+        if (page > pages && runvar::pl_pytaj_nr().flag() && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?"))
+            page = 1;
+    }
+}
+
+}  // namespace
+
+void declarationNotMade(RunReport& report, const std::string& why) {
+    report.note("Deklaracja nie zostal`a wykonana: " + why + ".");
+}
+
+void employerOfficialForm(const std::string& code, const std::string& storedTitle, size_t longNameCell) {
+    const bool before = runvar::pl_wyd_org().flag();
+    setCell(employer_cell::kPayerNip, removeHyphens(cellText(employer_cell::kPayerNip)));
+    runvar::pl_wyd_org().set(true);
+    printForm(code, storedTitle, std::nullopt, {employer_cell::kPayerName, longNameCell});
+    runvar::pl_wyd_org().set(before);
+}
+
+void employerTextPrint(RunContext& context, const std::string& code, const char* chooserTitle, int pages,
+                       bool justification) {
+    RunReport& report = context.report();
+    family::screen::DeviceScope own;
+    const size_t failed = report.files().failures().size();
+    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) {
+        // A print file the system refused is the record's, with why.
+        if (report.files().failures().size() == failed)
+            report.note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
+        return;
+    }
+    printPages(code, chooserTitle, pages);
+    if (justification)
+        declaration::printPayerJustification(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),
+                              context.justification);
+    own.close();
+}
+
+void employerEDeclaration(RunReport& report, const declaration::DeclarationEdition& edition) {
+    if (!declarationWanted(report, false)) return;
+    rt::Array& d = dane();
+    if (!d.empty() && d.back().isText() && !d.back().asText().empty()) d[employer_cell::kPayerName - 1] = d.back();
+    writeDeclaration(&report, edition, false);
+}
+
+}  // namespace forms

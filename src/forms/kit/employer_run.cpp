@@ -1,0 +1,93 @@
+#include "forms/kit/employer_run.h"
+
+#include "algorithms/run_engine.h"
+#include "db/work_areas.h"
+#include "declaration/boxed_entry.h"
+#include "family/screen/official_form_front.h"
+#include "family/screen/print_front.h"
+#include "forms/kit/box_cells.h"
+#include "forms/kit/declaration_setting.h"
+#include "forms/kit/employer_payer.h"
+#include "forms/kit/questions.h"
+#include "forms/kit/run_skeleton.h"
+#include "forms/kit/run_variables.h"
+#include "forms/kit/stored_texts.h"
+#include "rt/error.h"
+#include "rt/vars.h"
+
+namespace forms {
+
+bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell) {
+    int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
+    if (purpose != 1 && purpose != 2) return false;
+    context.correction = purpose == 2;
+    setCell(4, tick(purpose));
+    if (purpose == 2 && justification) {
+        rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
+        declaration::editBoxedValues("Uzasadnienie przyczyn korekty", labels, context.justification);
+    }
+    if (purpose == 2 && correctionKindCell != 0) {
+        const int kind = askChoice("Rodzaj korekty: ", {"Zwykl`a", "Unikanie opodatkowania"});
+        setCell(correctionKindCell, kind == 1 || kind == 2 ? tick(kind) : std::string());
+    }
+    return true;
+}
+
+bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justification, size_t correctionKindCell) {
+    if (!year) return false;
+    context.year = *year;
+    setCell(employer_cell::kYear, padLeft(std::to_string(*year), 4));
+    return askEmployerPurpose(context, justification, correctionKindCell);
+}
+
+void askDismissedEmployees(RunContext& context, const char* printFile) {
+    db::areas().select("main");
+    declareDeviceVariables(printFile);
+    context.dismissed = askDismissed();
+}
+
+void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk) {
+    // Declared after the run's tables: the device is closed before them.
+    family::screen::DeviceScope printDevice;
+    try {
+        openWalkDevice(printDevice, device);
+        walk();
+    } catch (const rt::Break&) {
+        // A break below the walk ends the protected block; the device and
+        // the tables are closed as on a normal end.
+        context.stop();
+    } catch (const rt::Error& e) {
+        stopOnError(context, e);
+    }
+    printDevice.close();
+}
+
+void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& steps) {
+    RunContext& context = form.context();
+    context.setFilesOnly(!run.textPrint);
+    // The algorithm engine's period, which it reads by name: each row's
+    // own, unless the form's period question chooses one archive month.
+    runvar::czy_algorytm().declare(true);
+    runvar::mies().declare(0);
+    if (!context.original && !run.textPrint && declarationsSwitchedOff()) return;
+    // The official form is printed once, after the walk: its blank is
+    // drawn meanwhile, from the start of the run.
+    if (context.original) family::screen::prepareDeclaration(run.formCode);
+    if (!form.openRun(kEmployerTables, {.declarations = run.declarations})) return;
+    runvar::dane().declare(rt::Value::array(std::vector<rt::Value>(run.cells, rt::Value(std::string()))));
+    if (!steps.askPeriod(context)) return;
+    fillPayerCells(run.payer, payerIsNaturalPerson(context.year));
+    askDismissedEmployees(context, run.printFile);
+    if (steps.beforeWalk) steps.beforeWalk();
+    // The text print goes to a device chosen before the walk (none under
+    // the family's picker, nor for the official form).
+    context.device = !context.original && run.textPrint && runvar::ky_zakres().num() != 4;
+    walkInProtectedBlock(context, context.device, [&] {
+        // The walk's sums in one algorithm engine.
+        algorithms::RunEngine engine;
+        walkRangeThenDeclare(context, steps.employee, run.walk, run.pickerTitle, run.formCode, steps.declare);
+    });
+    context.finish();
+}
+
+}  // namespace forms

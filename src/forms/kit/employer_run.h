@@ -1,0 +1,86 @@
+#pragma once
+// The skeleton of every employer's declaration run (runEmployer: PIT-4R,
+// PIT-8AR, PIT-4, PIT-4 DW) and its steps: the purpose of an annual
+// declaration (PIT-4R, PIT-8AR) after its year, the printing device's
+// variables and the question about dismissed employees, the walk's
+// protected block with its text device.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+#include "forms/kit/walks.h"
+#include "forms/kit/payer.h"
+#include "forms/kit/run_opening.h"
+#include "forms/kit/run_report.h"
+
+namespace forms {
+
+// The purpose (filing or correction) into `context.correction` and cell 4;
+// for a correction the justification (`context.justification`) when
+// `justification`, and the kind of correction into `correctionKindCell`
+// when that is not 0.  false when no purpose was chosen (Esc).
+bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell);
+
+// The period of the annual declarations: the income year asked (none after
+// Esc: false) into `context.year` and cell 2, then the purpose as above.
+bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justification, size_t correctionKindCell);
+
+// MAIN selected; the printing device's variables (`rap_file` the print
+// file's base name); status line 0 and the question whether dismissed
+// employees are included, into `context.dismissed` (Esc: no).
+void askDismissedEmployees(RunContext& context, const char* printFile);
+
+// The walk inside the run's protected block: a break below it ends the
+// block.  With `device` the text printing device is chosen and opened
+// first, and closed however the walk ends.  A break is a stop of the run,
+// the context's.
+void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk);
+
+// The skeleton of every employer's declaration run (PIT-4R, PIT-8AR, PIT-4,
+// PIT-4 DW): the declarations switched off, the official form's blank, the
+// opening, the box vector, the form's period questions, the payer's
+// cells, the dismissed question, the walk with the form's step per
+// employee and its declaration after the walk, the run's report.  What a
+// form does differently is a column here or one of its steps.
+struct EmployerRun {
+    const char* formCode = "";     // official-form layout and text template
+    size_t cells = 0;              // the box vector before the long name
+    bool textPrint = true;         // a text print on a device (else files only, RunContext::filesOnly)
+    bool declarations = true;      // e-declarations: the writer's run is opened
+    PayerCells payer;
+    const char* printFile = "";    // `rap_file`, the text print's file
+    WalkRules walk;                // employerWalk(...)
+    const char* pickerTitle = "";  // the family's picker (stored notation)
+};
+
+// The walk of an employer's declaration: no question after an original, a
+// stop answered stops the run, and the clerk's stop key, looked at after
+// the move to the next record, ends the walk (the declaration is made from
+// the employees summed so far); which employees are summed and where the
+// key list comes from are the form's.
+constexpr WalkRules employerWalk(Inclusion inclusion, KeyListFrom keyListFrom) {
+    return {.inclusion = inclusion,
+            .keyListFrom = keyListFrom,
+            .questionAfterOriginal = false,
+            .questionStopsRun = true,
+            .stopKey = true,
+            .stopTestedAfterMove = true,
+            .sumsIntoDeclaration = true};
+}
+
+struct EmployerSteps {
+    // The form's questions of the period and the purpose, the cells they
+    // give and `context.year`; false ends the run (Esc).
+    std::function<bool(RunContext&)> askPeriod;
+    // After the payer's cells: what the form asks before the walk.
+    std::function<void()> beforeWalk;
+    EmployeeStep employee;
+    std::function<void()> declare;
+};
+
+// The run of one edition, opened as `form` (its title, whether it prints
+// originals).
+void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& steps);
+
+}  // namespace forms

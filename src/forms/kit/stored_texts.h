@@ -1,0 +1,18 @@
+#pragma once
+// The small text helpers of the runs, on stored texts (code page 852 with
+// Polish letters in the backquote notation) and on the cells' texts.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace forms {
+
+std::string display(std::string_view stored);  // _P
+std::string removeHyphens(std::string_view s);  // WYWAL_Z_NIPU
+// "&amp;" -> "&": what a table may still carry, undone where a cell's text
+// is printed or put into a declaration (box_cells.h says why).
+std::string ampUnescape(std::string_view s);
+std::string padLeft(const std::string& s, size_t width);
+
+}  // namespace forms

@@ -1,0 +1,166 @@
+#include "forms/kit/walks.h"
+
+#include <exception>
+#include <set>
+
+#include "db/work_areas.h"
+#include "family/screen/family_dialogs.h"
+#include "forms/kit/questions.h"
+#include "forms/kit/run_opening.h"
+#include "forms/kit/run_skeleton.h"
+#include "forms/kit/run_variables.h"
+#include "rt/error.h"
+#include "rt/vars.h"
+
+namespace forms {
+namespace {
+
+const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
+
+// The step, then the question after an original on the Windows printer
+// where the rules and `asks` (read after the step: the step may change
+// what it reads) say it comes: false when the walk is to end.
+// "Powto`rz" runs the same employee again.
+template <class Asks>
+bool stepWithQuestion(RunContext& context, const EmployeeStep& step, const WalkRules& rules, Asks asks) {
+    if (stepThenAskNext(context.report(), step, [&] {
+            return rules.questionAfterOriginal && originalsOnWindowsPrinter(context) && asks();
+        }))
+        return true;
+    if (rules.questionStopsRun) context.stop();
+    return false;
+}
+
+// Whether the walk ends after a record: the user's stop key first, the
+// run's stop only when the user did not ask.
+bool walkEnds(const RunContext& context, const WalkRules& rules) {
+    return (rules.stopKey && family::screen::stopRequested("")) || context.stopped();
+}
+
+// Whether a walk that ended early names the employees it did not reach: a
+// stopped run that sums them into its one declaration makes none at all.
+bool namesNotReached(const RunContext& context, const WalkRules& rules) {
+    return !(rules.sumsIntoDeclaration && context.stopped());
+}
+
+}  // namespace
+
+void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rules) {
+    db::Table& main = mainTable();
+    db::areas().select("main");
+    // MAIN and the archive each employee's amounts come from are read in
+    // batches of a few employees.
+    EmployeeBatches batches(main, {"archiw"});
+    const auto asks = [&rules] { return !(rules.continuousUnderPdf && runvar::pl_org_pdf().flag()); };
+    // The walk ended early: every employee it would still have taken, from
+    // the record MAIN stands on to its end, is named in the report (read in
+    // the same batches).
+    const auto nameNotReached = [&] {
+        if (!namesNotReached(context, rules)) return;
+        for (; !main.eof(); main.skip(1)) {
+            if (included(rules.inclusion, context.dismissed)) context.report().passOver(PassOver::NotReached);
+            batches.next();
+        }
+    };
+    // The employee at hand was taken: the walk ends past him.
+    const auto endPast = [&] {
+        main.skip(1);
+        nameNotReached();
+    };
+    main.goTop();
+    try {
+        while (!main.eof()) {
+            if (rules.escAsksStop && lastKey() == kEsc) {
+                // A stop answered here leaves the employee at hand untaken too.
+                if (askYesNo(false, kStopAll)) {
+                    context.stop();
+                    return nameNotReached();
+                }
+            } else if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules, asks)) {
+                return endPast();
+            }
+            if (!rules.stopTestedAfterMove && walkEnds(context, rules)) return endPast();
+            batches.next();
+            main.skip(1);
+            if (rules.stopTestedAfterMove && walkEnds(context, rules)) return nameNotReached();
+        }
+    } catch (const rt::Break&) {
+        // A step that cannot finish stops the run (as its catcher says
+        // too): the employees after him are not reached.
+        context.stop();
+        endPast();
+        throw;
+    }
+}
+
+void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules& rules) {
+    const auto asks = [&rules] { return rules.keyListAsksAlways || !runvar::pl_wyd_org().flag(); };
+    // Once the walk has ended early, the rest of the list is only gone
+    // through to name the employees it would still have taken; one whose
+    // key came earlier in the list was taken then, and one is named once.
+    bool ended = false;
+    std::set<uint32_t> seen;
+    std::exception_ptr broken;
+    db::Table& main = mainTable();
+    const auto end = [&](KeyListStep otherwise) {
+        ended = true;
+        return namesNotReached(context, rules) ? KeyListStep::Next : otherwise;
+    };
+    walkKeyListOf(
+        main,
+        [&] {
+            const bool taken = included(rules.inclusion, context.dismissed);
+            if (ended) {
+                if (taken && seen.insert(main.recNo()).second) context.report().passOver(PassOver::NotReached);
+                return KeyListStep::Next;
+            }
+            if (taken) {
+                seen.insert(main.recNo());
+                try {
+                    if (!stepWithQuestion(context, step, rules, asks)) return end(KeyListStep::Stop);
+                } catch (const rt::Break&) {
+                    // A step that cannot finish stops the run; it leaves
+                    // the walk once the rest is named.
+                    broken = std::current_exception();
+                    context.stop();
+                    return end(KeyListStep::Stop);
+                }
+            }
+            // The stop test belongs after the move to the next record; it
+            // reads only the keyboard and the run's stop, so it is asked
+            // here and the walk moves on before it ends.
+            return walkEnds(context, rules) ? end(KeyListStep::NextThenStop) : KeyListStep::Next;
+        },
+        rules.keyListFrom);
+    if (broken) std::rethrow_exception(broken);
+}
+
+void walkOne(RunContext& context, const EmployeeStep& step, const WalkRules& rules, bool underPicker) {
+    // A number MAIN does not hold is no employee: nothing is done.
+    OneEmployee one(mainTable());
+    if (!one.found() || !included(rules.inclusion, context.dismissed)) return;
+    // Only under the picker the question follows; its stop, and the run's,
+    // stop the picker through the run's RangeWalks::stopped.
+    stepWithQuestion(context, step, rules, [underPicker] { return underPicker; });
+}
+
+void walkRangeThenDeclare(RunContext& context, const EmployeeStep& step, const WalkRules& rules,
+                          const char* pickerTitle, const char* layoutCode, const std::function<void()>& declare) {
+    auto declareUnlessStopped = [&context, &declare] {
+        if (!context.stopped()) declare();
+    };
+    RangeWalks walks;
+    walks.all = [&] { walkAll(context, step, rules); };
+    walks.keyList = [&] { walkKeyList(context, step, rules); };
+    walks.one = [&] { walkOne(context, step, rules, false); };
+    walks.pickerStep = [&] { walkOne(context, step, rules, true); };
+    walks.pickerTitle = pickerTitle;
+    walks.layoutCode = layoutCode;
+    // Under the picker the declaration comes from its end.
+    if (declare) walks.pickerEnd = declareUnlessStopped;
+    walks.stopped = [&context] { return context.stopped(); };
+    walkRange(walks, context.original);
+    if (declare && runvar::ky_zakres().num() != 4) declareUnlessStopped();
+}
+
+}  // namespace forms
