@@ -109,11 +109,17 @@ void spool(const SpoolerConfig& spooler, const fs::path& printed, OfficialFormOu
         }
 }
 
-// A copy not written is told unless something else of the form is.
-void copyFailed(const rt::Status& why, OfficialFormOutcome& outcome) {
+// The copy counted in the run when written; one not written is noted with
+// why, and told unless something else of the form is.
+void copyDone(const fs::path& copy, const rt::Status& copied, OfficialFormOutcome& outcome) {
+    if (copied) {
+        noteWritten(FileKind::PdfCopy, copy.native());
+        return;
+    }
+    noteNotWritten(FileKind::PdfCopy, copy.native(), rt::failureReason(copied));
     if (outcome.result != kFormPrinted) return;
     outcome.result = kFormCopyNotWritten;
-    outcome.status = why;
+    outcome.status = copied;
 }
 
 // The printed file, handed to the spooler, and its copy; the outcome.
@@ -129,14 +135,7 @@ void writeForm(const std::string& pdf, const fs::path& target, const std::option
     noteWritten(FileKind::OfficialForm, target.native());
     spool(spooler, target, outcome);
     // The copy is the very file that was printed.
-    if (copy) {
-        if (rt::Status s = writeFileAtomically(*copy, pdf); !s) {
-            copyFailed(s, outcome);
-            noteNotWritten(FileKind::PdfCopy, copy->native(), rt::failureReason(s));
-        } else {
-            noteWritten(FileKind::PdfCopy, copy->native());
-        }
-    }
+    if (copy) copyDone(*copy, writeFileAtomically(*copy, pdf), outcome);
 }
 
 // The files of a form drawn and written on a worker: why it could not be
@@ -322,13 +321,8 @@ private:
             outcome.printed = p.target;
             spool(p.spooler, p.target, outcome);
             if (p.copy) {
-                if (files.copied) {
-                    rt::noteCreated(p.copy->string());
-                    noteWritten(FileKind::PdfCopy, p.copy->native());
-                } else {
-                    copyFailed(files.copied, outcome);
-                    noteNotWritten(FileKind::PdfCopy, p.copy->native(), rt::failureReason(files.copied));
-                }
+                if (files.copied) rt::noteCreated(p.copy->string());
+                copyDone(*p.copy, files.copied, outcome);
             }
         }
         if (outcome.result != kFormPrinted) failures_.push_back({p.code, p.target, outcome.result, outcome.status});

@@ -54,6 +54,14 @@ void RunFiles::List::writePending() {
     pending_ = 0;
 }
 
+std::vector<std::string> RunFiles::List::writtenNames() const {
+    std::vector<std::string> out;
+    out.reserve(written_);
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (states_[i] == State::Written) out.push_back(names_[i]);
+    return out;
+}
+
 RunFiles::RunFiles() : outer_(g_current) { g_current = this; }
 RunFiles::~RunFiles() { g_current = outer_; }
 
@@ -113,24 +121,9 @@ void RunFiles::printedPage() {
     if (owner != 0 && (printOwners_.empty() || printOwners_.back() != owner)) printOwners_.push_back(owner);
 }
 
-std::vector<std::string> RunFiles::files(FileKind kind) const {
-    const List& list = written_[index(kind)];
-    std::vector<std::string> out;
-    out.reserve(list.written());
-    const std::vector<std::string>& names = list.names();
-    for (uint32_t at = 1; at <= names.size(); ++at)
-        if (list.state(at) == State::Written) out.push_back(names[at - 1]);
-    return out;
-}
+std::vector<std::string> RunFiles::files(FileKind kind) const { return written_[index(kind)].writtenNames(); }
 
-std::vector<std::string> RunFiles::keptFiles(FileKind kind) const {
-    const List& list = kept_[index(kind)];
-    std::vector<std::string> out;
-    const std::vector<std::string>& names = list.names();
-    for (uint32_t at = 1; at <= names.size(); ++at)
-        if (list.state(at) == State::Written) out.push_back(names[at - 1]);
-    return out;
-}
+std::vector<std::string> RunFiles::keptFiles(FileKind kind) const { return kept_[index(kind)].writtenNames(); }
 
 bool RunFiles::wrote(std::string_view file) const {
     return std::any_of(written_.begin(), written_.end(), [&file](const List& list) { return list.find(file) != 0; });

@@ -130,9 +130,10 @@ private:
         // The live entry of `name`, 0 when none.
         uint32_t find(std::string_view name) const { return find(name, rt::PlaceIndex::hashOf(name)); }
         void set(uint32_t at, State state);
-        State state(uint32_t at) const { return states_[at - 1]; }
         uint32_t owner(uint32_t at) const { return owners_[at - 1]; }
         void writePending();  // every pending entry written
+        // The names of the entries written, in the order they came in.
+        std::vector<std::string> writtenNames() const;
         const std::vector<std::string>& names() const { return names_; }
         size_t written() const { return written_; }
 

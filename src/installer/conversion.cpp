@@ -91,13 +91,15 @@ private:
         if (!unitOpen_) journal_.openUnit(unit_, {});
         unitOpen_ = true;
     }
-    // A table that is not there fails the run, told (the check before the
-    // first change finds a source missing already; this is what changed
-    // since, or an enterprise's folder without its table).
-    void missing(const std::string& path) {
-        message({"Wysta`pil` problem z otwarciem bazy: " + path, rt::systemReason(ENOENT)}, 37);
+    // A table that cannot be opened fails the run, told with why.
+    void cannotOpen(const std::string& path, const std::string& why) {
+        message({"Wysta`pil` problem z otwarciem bazy: " + path, why}, 37);
         fail();
     }
+    // So does one that is not there (the check before the first change
+    // finds a source missing already; this is what changed since, or an
+    // enterprise's folder without its table).
+    void missing(const std::string& path) { cannotOpen(path, rt::systemReason(ENOENT)); }
     void fail(bool missingDestination = false) {
         zwrot_ = false;
         if (c_.perEnterprise) wylot_ = true;
@@ -117,8 +119,7 @@ private:
 bool Run::openTable(const std::string& path, const std::string& alias) {
     rt::Status st = db::areas().use(path, alias, db::OpenMode::Exclusive, -1);
     if (st) return true;
-    message({"Wysta`pil` problem z otwarciem bazy: " + path, st.message()}, 37);
-    fail();
+    cannotOpen(path, st.message());
     return false;
 }
 
@@ -126,8 +127,7 @@ bool Run::holdTable(const std::string& path) {
     db::AreaGuard keep;
     rt::Status st = db::areas().use(path, "ZLV$" + std::to_string(holders_.size() + 1), db::OpenMode::Exclusive, -1);
     if (!st) {
-        message({"Wysta`pil` problem z otwarciem bazy: " + path, st.message()}, 37);
-        fail();
+        cannotOpen(path, st.message());
         return false;
     }
     holders_.push_back(db::areas().current());
@@ -155,8 +155,7 @@ bool Run::openDestination(const std::string& path, const std::string& alias) {
         // A work file: it reaches the disk before the hand-over, not now.
         db::crashpoint::reach();
         if (!fs::copy_file(table, copy, fs::copy_options::overwrite_existing, ec)) {
-            message({"Wysta`pil` problem z otwarciem bazy: " + path, rt::systemReason(ec.value())}, 37);
-            fail();
+            cannotOpen(path, rt::systemReason(ec.value()));
             return false;
         }
     }

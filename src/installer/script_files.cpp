@@ -89,16 +89,18 @@ void ScriptFiles::needSource(const ScriptLine& line, const std::string& path) co
     if (!stands(path)) throw scriptError(line.line, "nie ma pliku z`ro`dl`owego " + path);
 }
 
+std::string ScriptFiles::placed(const std::string& path, const std::string& dir, bool inEnterprises) const {
+    return full(inEnterprises ? dir + "PRZEDS\\" + kAnyEnterprise + "\\" + path : path);
+}
+
 void ScriptFiles::needInside(const ScriptLine& line, const std::string& path, const std::string& dir,
                              bool inEnterprises) const {
-    std::string p = full(inEnterprises ? dir + "PRZEDS\\" + kAnyEnterprise + "\\" + path : path);
-    std::string d = full(dir);
-    if (!within(p, d))
+    if (!within(placed(path, dir, inEnterprises), full(dir)))
         throw scriptError(line.line, "plik docelowy " + path + " lex`y poza katalogiem " + dir);
 }
 
 void ScriptFiles::made(const std::string& path, const std::string& dir, bool inEnterprises) {
-    std::string p = full(inEnterprises ? dir + "PRZEDS\\" + kAnyEnterprise + "\\" + path : path);
+    std::string p = placed(path, dir, inEnterprises);
     if (!p.empty()) made_.push_back(p);
 }
 

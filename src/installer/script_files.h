@@ -38,6 +38,9 @@ public:
 
 private:
     std::string full(const std::string& path) const;
+    // The full form of `path`, or with `inEnterprises` of dir + every
+    // enterprise's folder + `path`.
+    std::string placed(const std::string& path, const std::string& dir, bool inEnterprises) const;
     std::string src_, dst_;
     // What lines made, in full form; a made file of every enterprise holds
     // one '?' where the enterprise's folder stands.

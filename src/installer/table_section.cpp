@@ -43,18 +43,6 @@ Action alwaysTrue() {
 
 bool startsWith(const std::string& t, std::string_view key) { return t.rfind(key, 0) == 0; }
 
-// A line that adds to the definition (a key of the section, in the case the
-// section takes it): one no "-" line follows is never run.
-bool isDefinitionLine(const std::string& t) {
-    static const std::string_view keys[] = {"src_base=", "dst_base=", "index=",     "war_we=",  "base_blok=",
-                                            "rek_pocz=", "rek_war=",  "rek_blok=",  "rek_przetw=", "rek_mov=",
-                                            "rek_kon=",  "kon_copy="};
-    if (startsWith(rt::upper852(t), "STATUS=+PRZEDS")) return true;
-    for (std::string_view k : keys)
-        if (startsWith(t, k)) return true;
-    return false;
-}
-
 }  // namespace
 
 std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclosed) {
@@ -71,16 +59,23 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
     for (const ScriptLine& l : lines) {
         const std::string t = rt::trim(l.text);
         auto value = [&](std::string_view key) { return t.substr(key.size()); };
-        if (!open && !startsWith(t, "-") && isDefinitionLine(t)) open = l.line;
-        if (startsWith(rt::upper852(t), "STATUS=+PRZEDS")) {
+        // Whether the line is of `key` (in the case the section takes it).
+        // Such a line adds to the definition: one no "-" line follows is
+        // never run.
+        auto keyed = [&](std::string_view key, bool anyCase = false) {
+            if (!startsWith(anyCase ? rt::upper852(t) : t, key)) return false;
+            if (!open) open = l.line;
+            return true;
+        };
+        if (keyed("STATUS=+PRZEDS", true)) {
             c.perEnterprise = true;
-        } else if (startsWith(t, "src_base=")) {
+        } else if (keyed("src_base=")) {
             std::string v = value("src_base=");
             size_t bar = v.find('|');
             if (bar == std::string::npos) continue;
             std::string file = rt::trim(v.substr(0, bar)), alias = rt::trim(v.substr(bar + 1));
             if (!file.empty() && !alias.empty()) c.sources.push_back({file, alias, l.line});
-        } else if (startsWith(t, "dst_base=")) {
+        } else if (keyed("dst_base=")) {
             std::string v = value("dst_base=");
             size_t bar = v.find('|');
             if (bar == std::string::npos) continue;
@@ -93,7 +88,7 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
                 flag = rt::upper852(rt::trim(rest.substr(bar2 + 1))).find("PRZEDS") != std::string::npos;
             }
             if (!file.empty() && !rt::isBlank(alias)) c.destinations.push_back({file, alias, flag, l.line});
-        } else if (startsWith(t, "index=")) {
+        } else if (keyed("index=")) {
             std::string v = value("index=");
             size_t bar = v.find('|');
             if (bar == std::string::npos) continue;
@@ -105,10 +100,10 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
             auto entry = std::make_shared<rt::Array>(rt::Array{rt::Value(alias), rt::Value(file), rt::Value(key)});
             c.indexes->push_back(rt::Value(entry));
             c.indexLines.push_back(l.line);
-        } else if (startsWith(t, "war_we=")) {
+        } else if (keyed("war_we=")) {
             std::string e = rt::trim(value("war_we="));
             if (!e.empty()) c.entry = scriptAction(l, e);
-        } else if (startsWith(t, "kon_copy=")) {
+        } else if (keyed("kon_copy=")) {
             std::string v = rt::trim(value("kon_copy="));
             size_t bar = v.find('|');
             if (bar == std::string::npos) continue;
@@ -131,7 +126,7 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
             c.perEnterprise = perEnterprise;
         } else {
             for (auto& [key, list] : lists)
-                if (startsWith(t, key)) {
+                if (keyed(key)) {
                     std::string e = rt::trim(value(key));
                     if (!e.empty()) (c.*list).push_back(scriptAction(l, e));
                     break;

@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "rt/memfile.h"
 #include "script_library/byte_codec.h"
+#include "support/files.h"
 
 namespace {
 
@@ -32,23 +33,15 @@ protected:
                           build + " --root '" + root_ + "' --keys '" + keysFile + "' --screen '" + screenFile + "' " +
                           args + " >/dev/null 2>'" + errFile + "'";
         int rc = std::system(cmd.c_str());
-        auto slurp = [](const std::string& file) {
-            std::ifstream in(file);
-            std::ostringstream s;
-            s << in.rdbuf();
-            return s.str();
-        };
-        screen_ = slurp(screenFile);
-        err_ = slurp(errFile);
+        screen_ = support::readFile(screenFile);
+        err_ = support::readFile(errFile);
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
     // Every file of the installed system with its bytes.
     std::map<std::string, std::string> systemFiles() const {
         std::map<std::string, std::string> files;
         for (const auto& e : fs::recursive_directory_iterator(root_ + "/SYS")) {
-            if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            if (e.is_regular_file()) files[e.path().string()] = support::readFile(e.path());
         }
         return files;
     }
