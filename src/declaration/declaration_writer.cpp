@@ -117,9 +117,9 @@ void tellPlaceholder(WriterRun& run, const std::string& type, int edition) {
         0, 0);
 }
 
-// A declaration that could not be written: its file's name and why.
-void tellFailedWrite(const std::string& type, const std::string& longName, const rt::Status& why, int errorNumber) {
-    const std::string reason = errorNumber != 0 ? rt::systemReason(errorNumber) : why.message();
+// A declaration that could not be written: its file's name and why, in
+// the system's words (rt::failureReason).
+void tellFailedWrite(const std::string& type, const std::string& longName, const std::string& reason) {
     family::screen::storedMessage(
         family::screen::lines({"E-deklaracja: " + type + ", bl`a`d zapisu pliku:", longName, rt::toBackquote(reason)}),
         0, 0);
@@ -148,12 +148,11 @@ void tellFailedWrites() {
             from = cut + 1;
         }
         // Handed over, and not written: the run's record says why.
-        const std::string why = !f.made           ? rt::fromBackquote("bl`a`d w utworzonym pliku XML dla wzorca ") + parts[2]
-                                : f.errorNumber != 0 ? rt::systemReason(f.errorNumber)
-                                                     : f.status.message();
+        const std::string why = f.made ? rt::failureReason(f.status)
+                                       : rt::fromBackquote("bl`a`d w utworzonym pliku XML dla wzorca ") + parts[2];
         document::noteNotWritten(kindOf(parts[3] == "-"), f.target.native(), why);
         if (!f.made) tellNotMade(parts[2], parts[1], f.status);
-        else tellFailedWrite(parts[0], parts[1], f.status, f.errorNumber);
+        else tellFailedWrite(parts[0], parts[1], why);
     }
 }
 
@@ -336,9 +335,10 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
     if (written) written = file.write(*document);
     if (written) written = file.commit();
     if (!written) {
-        tellFailedWrite(type, longName, written, file.errorNumber());
-        document::noteNotWritten(kind, target, rt::failureReason(written));
-        return notWritten(rt::toBackquote(rt::failureReason(written)));
+        const std::string reason = rt::failureReason(written);
+        tellFailedWrite(type, longName, reason);
+        document::noteNotWritten(kind, target, reason);
+        return notWritten(rt::toBackquote(reason));
     }
     document::noteWritten(kind, target);
     return true;

@@ -203,24 +203,9 @@ TEST_F(ScreenDialogs, DecisionAnswersAndLastKey) {
     }
 }
 
-TEST_F(ScreenDialogs, AQuestionNamesItsOwnKeysAndGivesTheLineBack) {
-    family::screen::showStatus("Ekran pod pytaniem");
-    const std::string file = (std::filesystem::temp_directory_path() / ("decide_" + std::to_string(::getpid()))).string();
-    headless_->setScreenFile(file);
-    keys("SNAP ENTER");
-    call("DECYZJA", {true, "Czy zapisac` zmiany ?"});
-    std::ifstream in(file);
-    std::stringstream shot;
-    shot << in.rdbuf();
-    std::filesystem::remove(file);
-    EXPECT_NE(shot.str().find("T-Tak  N-Nie  ←→-Wybór  Enter-Zatwierdź  Esc-Nie"), std::string::npos) << shot.str();
-    EXPECT_EQ(row(24), "Ekran pod pytaniem");
-    family::screen::restoreStatus();
-}
-
 // A box that waits for keys of its own names them on the status line for
-// as long as it waits, and gives the line under it back: a message, the
-// print preview, the month picker.
+// as long as it waits, and gives the line under it back: a question, a
+// message, the print preview, the month picker.
 TEST_F(ScreenDialogs, ABoxThatWaitsNamesItsKeysAndGivesTheLineBack) {
     rt::PrivateFrame frame;
     rt::vars().declarePrivate("kav_data", rt::Date::fromYmd(2023, 1, 20));
@@ -229,6 +214,8 @@ TEST_F(ScreenDialogs, ABoxThatWaitsNamesItsKeysAndGivesTheLineBack) {
         std::function<void()> show;
         const char* keys;
     } cases[] = {
+        {"question", [this] { call("DECYZJA", {true, "Czy zapisac` zmiany ?"}); },
+         "T-Tak  N-Nie  ←→-Wybór  Enter-Zatwierdź  Esc-Nie"},
         {"message", [this] { call("KOM3", {"Jeden tekst"}); }, "Enter-Zamknij"},
         {"print preview", [] { family::screen::showText("strona 1\r\n\fstrona 2\r\n", "Podgl\xA5d"); },
          "↑↓←→ PgUp PgDn Home End-Przewijanie  Enter/Esc-Zamknij"},
