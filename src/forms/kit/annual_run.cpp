@@ -153,7 +153,6 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     // The screen under the run's windows, put back however the run ends.
     ScreenRegion screen;
     RunContext& context = form.context();
-    auto& v = rt::vars();
     const bool oryginal = context.original;
     context.setFilesOnly(e.sameXml);
     if (!originalsPossible(oryginal)) return;
