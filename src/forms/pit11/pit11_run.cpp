@@ -121,7 +121,6 @@ bool askContinuousPdf(const RunContext& context, const Pit11Edition& edition, Ru
 void payerPart(RunContext& context, RunState& run, const Pit11Edition& edition, bool naturalPerson) {
     if (edition.asksInfoNumber) setCell(cells::kInfoNumber, padLeft(std::to_string(run.infoNumber), 2));
     if (edition.payerAddressCheck && !annual::payerAddressGiven(false)) return context.stop();
-    run.naturalPayer = naturalPerson;
     if (edition.payerPeselInName && naturalPerson) {
         const size_t name = payerCells(edition).name;
         setCell(name, cellText(name) + ", " + fieldTrim("podatnik", "pesel"));
