@@ -50,10 +50,10 @@ bool carriesNoAmount(const BoxAmounts& a);
 // What a run keeps for itself from one employee to the next; nothing
 // reads it by name.
 struct RunState {
-    // The run's context and its report (every employee passed over and
-    // why); none for a routine reached outside a run.
+    // The run's context; none for a routine reached outside a run.
     RunContext* context = nullptr;
-    RunReport* report = nullptr;
+    // Its report (every employee passed over and why); none outside a run.
+    RunReport* report() const { return context ? &context->report() : nullptr; }
     // The run's stop and the warnings let pass: the context's; outside a
     // run the routine keeps its own.
     void stop() {

@@ -181,7 +181,6 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std:
     RunState& run = scope.state();
     FormRun form(edition.title, originalAsked(oryginal));
     run.context = &form.context();
-    run.report = &form.report();
     const PayerCells payer = payerCells(edition);
     const annual::AnnualRun columns = skeletonColumns(edition, payer);
     annual::AnnualSteps steps;
