@@ -138,8 +138,7 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     // The text print goes to one device for the whole walk, under the
     // family's picker too: the picker opens none, and the statements
     // printed there would otherwise go nowhere.
-    context.device = !oryginal;
-    walkInProtectedBlock(context, context.device,
+    walkInProtectedBlock(context, !oryginal,
                          [&] { walkRangeThenDeclare(context, statement, kWalk, e.pickerTitle, e.formCode); });
     context.finish();
 }
