@@ -208,7 +208,9 @@ TEST(VevevezProgram, AnIndexThatCannotBeRebuiltRefusesTheRun) {
         else
             fs::copy_file(root / "VOVOR" / "PRZEDS" / "0002" / ntx.filename(), ntx, fs::copy_options::overwrite_existing);
         std::optional<HeldOpen> other;
-        if (c.readOnly && !p.makeReadOnly()) GTEST_SKIP() << "no unprivileged user to run as";
+        if (c.readOnly && !p.makeReadOnly()) {
+            GTEST_SKIP() << "no unprivileged user to run as";
+        }
         if (!c.readOnly) {
             ASSERT_TRUE(other.emplace(root, c.ntx).ok());
         }

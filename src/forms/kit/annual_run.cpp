@@ -153,7 +153,6 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     // The screen under the run's windows, put back however the run ends.
     ScreenRegion screen;
     RunContext& context = form.context();
-    auto& v = rt::vars();
     const bool oryginal = context.original;
     context.setFilesOnly(e.sameXml);
     if (!originalsPossible(oryginal)) return;
@@ -190,7 +189,6 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         declaration::editBoxedValues(e.justificationTitle, labels, context.justification);
     }
-    context.correction = korekta;
     if (steps.afterPurpose) steps.afterPurpose(context);
     if (context.stopped()) return leave();
 
@@ -202,7 +200,6 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     };
     const int zakres = static_cast<int>(runvar::ky_zakres().num());
     const bool device = !oryginal && zakres != 4 && !context.filesOnly();
-    context.device = device;
     // Chosen (WYB_URZ) and opened (DEV_OPEN) with the run's device
     // variables; closed on every way out, on a normal end after the files
     // are flushed.

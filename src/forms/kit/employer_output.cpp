@@ -48,17 +48,18 @@ void employerOfficialForm(const std::string& code, const std::string& storedTitl
     runvar::pl_wyd_org().set(before);
 }
 
+bool declarationPrintDevice(RunReport& report, family::screen::DeviceScope& own) {
+    const size_t failed = report.files().failures().size();
+    if (family::screen::openPrintDevice() != nullptr || (family::screen::chooseDevice() && own.open())) return true;
+    // A print file the system refused is the record's, with why.
+    if (report.files().failures().size() == failed) report.note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
+    return false;
+}
+
 void employerTextPrint(RunContext& context, const std::string& code, const char* chooserTitle, int pages,
                        bool justification) {
-    RunReport& report = context.report();
     family::screen::DeviceScope own;
-    const size_t failed = report.files().failures().size();
-    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) {
-        // A print file the system refused is the record's, with why.
-        if (report.files().failures().size() == failed)
-            report.note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
-        return;
-    }
+    if (!declarationPrintDevice(context.report(), own)) return;
     printPages(code, chooserTitle, pages);
     if (justification)
         declaration::printPayerJustification(cellText(employer_cell::kPayerName), cellText(employer_cell::kPayerNip),

@@ -1,12 +1,17 @@
 #pragma once
 // The outputs of an employer's annual declaration (PIT-4R, PIT-8AR) from
 // its finished box vector: the official form, the text print with the
-// correction's justification, and the e-declaration.
+// correction's justification, and the e-declaration; and the device the
+// text print of every employer's declaration (the PIT-4's too) goes to.
 
 #include <cstddef>
 #include <string>
 
 #include "forms/kit/run_report.h"
+
+namespace family::screen {
+class DeviceScope;
+}
 
 namespace forms {
 
@@ -26,6 +31,12 @@ void employerOfficialForm(const std::string& code, const std::string& storedTitl
 // run's report's.
 void employerTextPrint(RunContext& context, const std::string& code, const char* chooserTitle, int pages,
                        bool justification);
+
+// The device the declaration's text print goes to: the one the run opened,
+// or, under the family's picker (which opens none), `own`, chosen and
+// opened now.  false when none could be had: the report says so, unless
+// the system refused the print's file (the run's record says why).
+bool declarationPrintDevice(RunReport& report, family::screen::DeviceScope& own);
 
 // The e-declaration of the registered `edition` when `pl_edekl` says so
 // (3 always, 2 after a question): the appended long name, when there is

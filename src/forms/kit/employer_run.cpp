@@ -20,7 +20,6 @@ namespace forms {
 bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell) {
     int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
     if (purpose != 1 && purpose != 2) return false;
-    context.correction = purpose == 2;
     setCell(4, tick(purpose));
     if (purpose == 2 && justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
@@ -81,8 +80,8 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
     if (steps.beforeWalk) steps.beforeWalk();
     // The text print goes to a device chosen before the walk (none under
     // the family's picker, nor for the official form).
-    context.device = !context.original && run.textPrint && runvar::ky_zakres().num() != 4;
-    walkInProtectedBlock(context, context.device, [&] {
+    const bool device = !context.original && run.textPrint && runvar::ky_zakres().num() != 4;
+    walkInProtectedBlock(context, device, [&] {
         // The walk's sums in one algorithm engine.
         algorithms::RunEngine engine;
         walkRangeThenDeclare(context, steps.employee, run.walk, run.pickerTitle, run.formCode, steps.declare);

@@ -16,10 +16,10 @@
 
 namespace forms {
 
-// The purpose (filing or correction) into `context.correction` and cell 4;
-// for a correction the justification (`context.justification`) when
-// `justification`, and the kind of correction into `correctionKindCell`
-// when that is not 0.  false when no purpose was chosen (Esc).
+// The purpose (filing or correction) into cell 4; for a correction the
+// justification (`context.justification`) when `justification`, and the
+// kind of correction into `correctionKindCell` when that is not 0.  false
+// when no purpose was chosen (Esc).
 bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell);
 
 // The period of the annual declarations: the income year asked (none after

@@ -67,10 +67,6 @@ bool FormRun::openRun(const RunTables& tables, RunNeeds needs) {
     return true;
 }
 
-void FormRun::closeTables() {
-    if (tables_) tables_->close();
-}
-
 db::Table* openMainTable() {
     static const db::FieldList main("main", {});
     return main.table();

@@ -80,10 +80,6 @@ public:
     RunContext& context() { return context_; }
     RunReport& report() { return context_.report(); }
 
-    // The run's tables closed before the run ends (a run the clerk gave
-    // up after the opening).
-    void closeTables();
-
 private:
     // Made in this order and closed in the reverse: the tables first, the
     // function tables, the writer's run, the context, the variables last.

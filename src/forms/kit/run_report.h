@@ -137,11 +137,9 @@ public:
     const RunReport& report() const { return report_; }
 
     // Set by the run as its questions settle them.
-    bool original = false;    // official forms are printed
-    bool correction = false;  // the forms correct those filed before
-    int year = 0;             // the income year (0 before it is known)
-    bool device = false;      // the walk's text print goes to a device opened before it
-    bool dismissed = false;   // dismissed employees are taken too (the walks' inclusion rule)
+    bool original = false;   // official forms are printed
+    int year = 0;            // the income year (0 before it is known)
+    bool dismissed = false;  // dismissed employees are taken too (the walks' inclusion rule)
 
     // The run makes files only: no printing device, and the shared data
     // check speaks of the file not written.  The check reads it by name

@@ -1,5 +1,7 @@
 #include "forms/kit/table_fields.h"
 
+#include <optional>
+
 #include "db/field_list.h"
 #include "db/table.h"
 #include "rt/text.h"
@@ -16,10 +18,6 @@ std::optional<std::string_view> characterField(const db::NamedField& at) {
 }
 
 }  // namespace
-
-std::optional<std::string_view> fieldBytes(std::string_view alias, std::string_view name) {
-    return characterField(db::findNamedField(alias, name));
-}
 
 rt::Value field(std::string_view alias, std::string_view name) {
     const db::NamedField at = db::findNamedField(alias, name);
@@ -40,10 +38,6 @@ std::string fieldTrim(std::string_view alias, std::string_view name) {
 double fieldNum(std::string_view alias, std::string_view name) {
     rt::Value v = field(alias, name);
     return v.isNumber() ? v.asNum() : 0;
-}
-bool fieldBool(std::string_view alias, std::string_view name) {
-    rt::Value v = field(alias, name);
-    return v.isLogical() && v.asBool();
 }
 
 }  // namespace forms

@@ -28,9 +28,9 @@ namespace forms {
 
 // The per-employee step: MAIN selected and positioned on the employee; it
 // returns with MAIN selected on the same record.  What the run settled
-// before the walk (a correction, the year) is in its context.  A stop of
-// the whole run is the run context's; a step that cannot finish leaves by
-// rt::Break, which the run takes for a stop.
+// before the walk (the year, the dismissed employees taken) is in its
+// context.  A stop of the whole run is the run context's; a step that
+// cannot finish leaves by rt::Break, which the run takes for a stop.
 using EmployeeStep = std::function<void()>;
 
 // Where the walks of the forms and editions differ (columns of each form's

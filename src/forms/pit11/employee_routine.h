@@ -50,10 +50,10 @@ bool carriesNoAmount(const BoxAmounts& a);
 // What a run keeps for itself from one employee to the next; nothing
 // reads it by name.
 struct RunState {
-    // The run's context and its report (every employee passed over and
-    // why); none for a routine reached outside a run.
+    // The run's context; none for a routine reached outside a run.
     RunContext* context = nullptr;
-    RunReport* report = nullptr;
+    // Its report (every employee passed over and why); none outside a run.
+    RunReport* report() const { return context ? &context->report() : nullptr; }
     // The run's stop and the warnings let pass: the context's; outside a
     // run the routine keeps its own.
     void stop() {
@@ -72,9 +72,7 @@ struct RunState {
     int year() const { return context ? context->year : 0; }
     std::string employeeWindow;  // `okno`: the routine's employee window
     int pdfChoice = 0;           // `wybor_pdf`: the answer to the continuous-PDF question
-    bool naturalPayer = false;   // `_fizyk`
     int extraData = 0;           // `sposob`: 1 the foreign contributions are asked for, 2 not
-    int colourSet = 0;           // `kolor`: the colour set before the employee window's
     bool zeroForms = false;      // `czy_zerowe`: forms are made for all amounts zero too
     int infoNumber = 1;          // `nr_info`: the information's number, 1 to 99
     // The country dictionary and the names found in it so far.

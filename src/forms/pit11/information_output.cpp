@@ -137,9 +137,9 @@ bool residenceDetermined(const EmployeeJob& job) {
 
 // Whether a declaration was written for the employee.
 bool makeDeclaration(EmployeeJob& job) {
-    if (!job.run().report) {
+    if (!job.run().report()) {
         if (!declarationWanted()) return false;
-    } else if (!declarationWanted(*job.run().report, true)) {
+    } else if (!declarationWanted(*job.run().report(), true)) {
         return false;
     }
     rt::Array& d = dane();
@@ -149,7 +149,7 @@ bool makeDeclaration(EmployeeJob& job) {
     if (job.edition->residence) annual::fillDeclarationIdentification(residenceRulesOf(*job.edition));
     // An edition without a builder has no e-declaration: the writer would
     // find none and leave no trace.
-    return job.edition->builderName && writeDeclaration(job.run().report, declarationOf(kForm, job.edition->number), true);
+    return job.edition->builderName && writeDeclaration(job.run().report(), declarationOf(kForm, job.edition->number), true);
 }
 
 }  // namespace
@@ -220,7 +220,7 @@ bool outputStage(EmployeeJob& job) {
 }
 
 void passOver(EmployeeJob& job, PassOver why, std::string_view detail) {
-    if (RunReport* report = job.run().report) report->passOver(why, detail);
+    if (RunReport* report = job.run().report()) report->passOver(why, detail);
 }
 
 rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta) {

@@ -56,7 +56,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 17, .runName = "PIT11_17", .builderName = nullptr, .templateName = nullptr,
         .formCode = "M10", .title = "PIT-11 wzo`r nr (17)", .firstYear = 0, .lastYear = 0,
-        .pieces = &kOldKeyPieces, .oldKeys = &kLayout19, .rows = 11, .cells = 118,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout19, .cells = 118,
         .incomePeriod = true, .asksInfoNumber = false,
         .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
         .payerPeselInName = true, .appendsLongName = false,
@@ -77,7 +77,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 18, .runName = "PIT11_18", .builderName = "EDP11_18", .templateName = "PIT11_18",
         .formCode = "M18", .title = "PIT-11 wzo`r nr (18)", .firstYear = 0, .lastYear = 0,
-        .pieces = &kOldKeyPieces, .oldKeys = &kLayout19, .rows = 11, .cells = 118,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout19, .cells = 118,
         .incomePeriod = false, .asksInfoNumber = false,
         .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
         .payerPeselInName = true, .appendsLongName = false,
@@ -98,7 +98,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 19, .runName = "PIT11_19", .builderName = "EDP11_19", .templateName = "PIT11_19",
         .formCode = "M19", .title = "PIT-11 wzo`r nr (19)", .firstYear = 0, .lastYear = 0,
-        .pieces = &kOldKeyPieces, .oldKeys = &kLayout19, .rows = 11, .cells = 122,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout19, .cells = 122,
         .incomePeriod = false, .asksInfoNumber = false,
         .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
         .payerPeselInName = false, .appendsLongName = true,
@@ -119,7 +119,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 20, .runName = "PIT11_20", .builderName = "EDP11_20", .templateName = "PIT11_20",
         .formCode = "M20", .title = "PIT-11 wzo`r nr (20)", .firstYear = 0, .lastYear = 0,
-        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .rows = 12, .cells = 124,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .cells = 124,
         .incomePeriod = false, .asksInfoNumber = false,
         .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
         .payerPeselInName = false, .appendsLongName = true,
@@ -140,7 +140,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 21, .runName = "PIT11_21", .builderName = "EDP11_21", .templateName = "PIT11_21",
         .formCode = "M21", .title = "PIT-11 wzo`r nr (21)", .firstYear = 0, .lastYear = 0,
-        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .rows = 12, .cells = 124,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .cells = 124,
         .incomePeriod = false, .asksInfoNumber = false,
         .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
         .payerPeselInName = false, .appendsLongName = true,
@@ -161,7 +161,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 22, .runName = "PIT11_22", .builderName = "EDP11_22", .templateName = "PIT11_22",
         .formCode = "M22", .title = "PIT-11 wzo`r nr (22)", .firstYear = 0, .lastYear = 0,
-        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .rows = 12, .cells = 129,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .cells = 129,
         .incomePeriod = false, .asksInfoNumber = false,
         .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
         .payerPeselInName = false, .appendsLongName = true,
@@ -182,7 +182,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 23, .runName = "PIT11_23", .builderName = "EDP11_23", .templateName = "PIT11_23",
         .formCode = "M23", .title = "PIT-11 wzo`r nr (23)", .firstYear = 0, .lastYear = 0,
-        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .rows = 12, .cells = 129,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout23, .cells = 129,
         .incomePeriod = false, .asksInfoNumber = false,
         .payerIdLine = false, .payerCaptionCell = 0, .nameWithRegon = true,
         .payerPeselInName = false, .appendsLongName = true,
@@ -203,7 +203,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 24, .runName = "PIT11_24", .builderName = "EDP11_24", .templateName = "PIT11_24",
         .formCode = "M24", .title = "PIT-11 wzo`r nr (24)", .firstYear = 0, .lastYear = 0,
-        .pieces = &kOldKeyPieces, .oldKeys = &kLayout24, .rows = 12, .cells = 150,
+        .pieces = &kOldKeyPieces, .oldKeys = &kLayout24, .cells = 150,
         .incomePeriod = false, .asksInfoNumber = false,
         .payerIdLine = true, .payerCaptionCell = 150, .nameWithRegon = true,
         .payerPeselInName = false, .appendsLongName = true,
@@ -224,7 +224,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 25, .runName = "PIT11_25", .builderName = "EDP11_25", .templateName = "PIT11_25",
         .formCode = "M25", .title = "PIT-11 wzo`r nr (25)", .firstYear = 2019, .lastYear = 2020,
-        .pieces = &kKeyPieces, .oldKeys = nullptr, .rows = 19, .cells = 198, .incomePeriod = false,
+        .pieces = &kKeyPieces, .oldKeys = nullptr, .cells = 198, .incomePeriod = false,
         .asksInfoNumber = true,
         .payerIdLine = true, .payerCaptionCell = 0, .nameWithRegon = false,
         .payerPeselInName = false, .appendsLongName = true,
@@ -245,7 +245,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 26, .runName = "PIT11_26", .builderName = "EDP11_26", .templateName = "PIT11_26",
         .formCode = "M26", .title = "PIT-11 wzo`r nr (26)", .firstYear = 2020, .lastYear = 2020,
-        .pieces = &kKeyPieces, .oldKeys = nullptr, .rows = 19, .cells = 198, .incomePeriod = false,
+        .pieces = &kKeyPieces, .oldKeys = nullptr, .cells = 198, .incomePeriod = false,
         .asksInfoNumber = true,
         .payerIdLine = true, .payerCaptionCell = 0, .nameWithRegon = false,
         .payerPeselInName = false, .appendsLongName = true,
@@ -266,7 +266,7 @@ const Pit11Edition kEditionRows[] = {
     {
         .number = 27, .runName = "PIT11_27", .builderName = "EDP11_27", .templateName = "PIT11_27",
         .formCode = "M27", .title = "PIT-11 wzo`r nr (27)", .firstYear = 2021, .lastYear = 0,
-        .pieces = &kKeyPieces, .oldKeys = nullptr, .rows = 19, .cells = 198, .incomePeriod = false,
+        .pieces = &kKeyPieces, .oldKeys = nullptr, .cells = 198, .incomePeriod = false,
         .asksInfoNumber = true,
         .payerIdLine = true, .payerCaptionCell = 0, .nameWithRegon = false,
         .payerPeselInName = false, .appendsLongName = true,

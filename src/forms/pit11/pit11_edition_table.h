@@ -100,7 +100,6 @@ struct Pit11Edition {
     // The five-character keys, the rows and their cells of the editions
     // before 25 (nullptr for 25 to 27).
     const OldKeyLayout* oldKeys;
-    int rows;                  // income rows of the form
     int cells;                 // the box vector before its appended long-name cell
     // Cells 2 and 3 hold the employee's income period (MAIN_2 `data_r` to
     // `data_z`) in place of the year, and every later cell of the forms

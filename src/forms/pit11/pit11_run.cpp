@@ -121,12 +121,11 @@ bool askContinuousPdf(const RunContext& context, const Pit11Edition& edition, Ru
 void payerPart(RunContext& context, RunState& run, const Pit11Edition& edition, bool naturalPerson) {
     if (edition.asksInfoNumber) setCell(cells::kInfoNumber, padLeft(std::to_string(run.infoNumber), 2));
     if (edition.payerAddressCheck && !annual::payerAddressGiven(false)) return context.stop();
-    run.naturalPayer = naturalPerson;
     if (edition.payerPeselInName && naturalPerson) {
         const size_t name = payerCells(edition).name;
         setCell(name, cellText(name) + ", " + fieldTrim("podatnik", "pesel"));
     }
-    if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, annual::kStopAllQuestion)) context.stop();
+    if (edition.stopQuestions && lastKey() == kEsc) annual::askStop(context, annual::kStopAllQuestion);
     if (!context.stopped()) shell::params::setBoxChars(runvar::p_graf().flag());
 }
 
@@ -182,7 +181,6 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std:
     RunState& run = scope.state();
     FormRun form(edition.title, originalAsked(oryginal));
     run.context = &form.context();
-    run.report = &form.report();
     const PayerCells payer = payerCells(edition);
     const annual::AnnualRun columns = skeletonColumns(edition, payer);
     annual::AnnualSteps steps;
@@ -204,7 +202,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std:
     steps.beforePurpose = [&](RunContext& context) { questionsBeforePurpose(context, run, edition); };
     // Esc at the purpose or at the justification asks whether to stop.
     steps.afterPurpose = [&edition](RunContext& context) {
-        if (edition.stopQuestions && lastKey() == kEsc && askYesNo(false, annual::kStopAllQuestion)) context.stop();
+        if (edition.stopQuestions && lastKey() == kEsc) annual::askStop(context, annual::kStopAllQuestion);
     };
     // The text print the walk needs: a device not chosen or not opened
     // ends the run before its walk.

@@ -142,7 +142,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     }
     // The employee window stays until the routine ends.
     run.employeeWindow = openPersonWindowHandle();
-    run.colourSet = ui::selectSet(38).set;
+    ui::selectSet(38);
 
     bool stopped = false;
     if (lastKey() == kEsc) {

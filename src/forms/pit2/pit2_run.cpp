@@ -32,7 +32,6 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -90,7 +89,6 @@ bool askFillingDate(rt::Value& date) {
 void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.runTitle, originalAsked(oryginalArg));
     RunContext& context = form.context();
-    auto& v = rt::vars();
     const bool oryginal = context.original;
     if (family::screen::refuseLockedEntry(2)) return;
     if (oryginal && runvar::p_lpt().num() != 10) {
@@ -140,8 +138,7 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
     // The text print goes to one device for the whole walk, under the
     // family's picker too: the picker opens none, and the statements
     // printed there would otherwise go nowhere.
-    context.device = !oryginal;
-    walkInProtectedBlock(context, context.device,
+    walkInProtectedBlock(context, !oryginal,
                          [&] { walkRangeThenDeclare(context, statement, kWalk, e.pickerTitle, e.formCode); });
     context.finish();
 }

@@ -14,6 +14,7 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"
+#include "forms/kit/employer_output.h"
 #include "forms/kit/form_output.h"
 #include "forms/kit/monthly_rows.h"
 #include "forms/kit/questions.h"
@@ -100,12 +101,7 @@ void declarationOutput(const MonthlyRun& run) {
         return;
     }
     family::screen::DeviceScope own;
-    const size_t failed = run.context.report().files().failures().size();
-    if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) {
-        if (run.context.report().files().failures().size() == failed)
-            run.context.report().note("Wydruk nie zostal` wykonany: brak urza`dzenia wydruku.");
-        return;
-    }
+    if (!declarationPrintDevice(run.context.report(), own)) return;
     printTextPages(e);
     own.close();
 }
