@@ -217,7 +217,7 @@ TEST_F(ScreenDialogs, ABoxThatWaitsNamesItsKeysAndGivesTheLineBack) {
         {"question", [this] { call("DECYZJA", {true, "Czy zapisac` zmiany ?"}); },
          "T-Tak  N-Nie  ←→-Wybór  Enter-Zatwierdź  Esc-Nie"},
         {"message", [this] { call("KOM3", {"Jeden tekst"}); }, "Enter-Zamknij"},
-        {"print preview", [] { family::screen::showText("strona 1\r\n\fstrona 2\r\n", "Podgl\xA5d"); },
+        {"print preview", [] { family::screen::showText("strona 1\r\n\fstrona 2\r\n", "Podgl\xA5" "d"); },
          "↑↓←→ PgUp PgDn Home End-Przewijanie  Enter/Esc-Zamknij"},
         {"month", [this] { call("WYB_OKRESU", {5, 20, 0}); }, "Enter-Wybór  Esc-Rezygnacja"},
     };
