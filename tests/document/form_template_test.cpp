@@ -244,7 +244,7 @@ TEST(OfficialForm, DeferredFormsComeOutInPrintOrder) {
     }
     EXPECT_TRUE(document::finishOfficialForms().empty());
     for (int i = 1; i <= 5; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "T2-%03d.pdf", i);
         EXPECT_EQ(names[static_cast<size_t>(i) - 1], print / name);
         ASSERT_TRUE(fs::exists(print / name));
@@ -297,7 +297,7 @@ TEST(OfficialForm, DeferredFormsInABatchAreKnownToTheRunsListings) {
     }
     EXPECT_TRUE(document::finishOfficialForms().empty());
     for (int i = 1; i <= 3; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "T4-%03d.pdf", i);
         EXPECT_TRUE(rt::pathStands((print / name).string())) << name;
         const fs::path copy = copies / ("kopia" + std::to_string(i) + ".pdf");
