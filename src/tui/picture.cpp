@@ -81,6 +81,7 @@ std::string maskRefusal(char m, uint8_t b, char type) {
         takes = type == 'D' ? "cyfry daty" : "cyfry";
     } else {
         switch (std::toupper(static_cast<unsigned char>(m))) {
+            case '9': takes = "cyfry"; break;
             case '#': takes = "cyfry, spacje i znak liczby"; break;
             case 'A': takes = "litery"; break;
             case 'N': takes = "litery i cyfry"; break;

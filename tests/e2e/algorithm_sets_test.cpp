@@ -266,17 +266,25 @@ TEST_F(AlgorithmSets, DerivedConversionTableIsTheDemoOne) {
 TEST_F(AlgorithmSets, LegacyItemIsTakenOverEvenWhenLeftWithEsc) {
     writeSet(family::tablePath(*family::findTable("ALGORYTM")), {{"*****  ", "+", "40", "", 0, 0, 0, 0},
                                                                   {"4011   ", "+", "01", "X", 1, 0, 12, 0}});
-    keys("ESC");
+    headless_->setScreenFile(snapFile());
+    keys("SNAP ESC");
     call("INNE");
     EXPECT_EQ(text("pl_roznica"), "40");
     EXPECT_EQ(stored("pl_roznica").asText(), "40");
     std::vector<std::pair<SetRow, std::string>> rows = tableRows();
     ASSERT_EQ(rows.size(), 1u) << "the legacy row is gone";
+    // The item shown whole inside its frame: the abbreviation's padding
+    // does not push the name's end out.
+    const std::string shown = "Podłączona dana płacowa: ROZN.PIT - Różnica z rocznego obliczenia podatku│";
+    EXPECT_NE(snaps().find(shown), std::string::npos) << snaps();
 
-    // F8 answered yes disconnects at once; the pick after it is not kept.
-    keys("F8 \"T\" ENTER");
+    // F8 answered yes disconnects at once and erases the item up to the
+    // frame; the pick after it is not kept.
+    keys("F8 \"T\" SNAP ENTER");
     call("INNE");
     EXPECT_EQ(stored("pl_roznica").asText(), "  ");
+    const std::string afterF8 = snaps().substr(snaps().find("=== SNAP 2 ==="));
+    EXPECT_NE(afterF8.find("Podłączona dana płacowa:" + std::string(49, ' ') + "│"), std::string::npos) << afterF8;
     // A pick is kept (the first input item).
     keys("ENTER");
     call("INNE");

@@ -209,6 +209,46 @@ TEST_F(TaxpayerScreen, AnOfficeTypedWithPolishLettersIsStoredInTheirNotation) {
     EXPECT_EQ(code, "1061");
 }
 
+// The tax offices as the table holds them: code and name, deleted rows left out.
+std::vector<std::pair<std::string, std::string>> offices() {
+    std::vector<std::pair<std::string, std::string>> out;
+    EXPECT_TRUE(family::openSet("SKARBOWY", "s"));
+    db::Table& t = *db::areas().find("skarbowy");
+    for (t.goTop(); !t.eof(); t.skip(1))
+        if (!t.deleted()) out.emplace_back(rt::trim(t.textOr("SKARBOWY")), rt::trim(t.textOr("NAZWA")));
+    family::closeSet("SKARBOWY");
+    return out;
+}
+
+TEST_F(TaxpayerScreen, AnOfficeIsSavedOnlyWithItsCodeAndName) {
+    const auto before = offices();
+    ASSERT_FALSE(before.empty());
+    headless_->setScreenFile(snapFile());
+    // A new office saved with every field empty: the code is asked for,
+    // then the name, the cursor back in each; then it is saved.
+    keys("INS CTRL-W SNAP ENTER \"77\" CTRL-W SNAP ENTER \"US Testowy\" CTRL-W "
+         // An office's name cleared: refused, and Esc leaves it as it was.
+         "HOME ENTER DOWN CTRL-Y CTRL-W SNAP ENTER ESC ESC");
+    call("EDIT_SKARB", {false});
+    const std::string shown = snaps();
+    const size_t code = shown.find("Pole \"Kod urzędu w systemie\" jest puste.");
+    const size_t name = shown.find("Pole \"Nazwa\" jest puste.");
+    ASSERT_NE(code, std::string::npos) << shown;
+    ASSERT_NE(name, std::string::npos) << shown;
+    EXPECT_LT(code, name);
+    EXPECT_NE(shown.find("Pole \"Nazwa\" jest puste.", name + 1), std::string::npos) << "the cleared name";
+    EXPECT_NE(shown.find("Bez kodu i nazwy urząd nie zostanie zapisany."), std::string::npos);
+
+    auto after = offices();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (const auto& [c, n] : after) {
+        EXPECT_FALSE(c.empty()) << n;
+        EXPECT_FALSE(n.empty()) << c;
+    }
+    after.erase(std::find(after.begin(), after.end(), std::make_pair(std::string("77"), std::string("US Testowy"))));
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(TaxpayerScreen, AForeignCountryCodeAsksForTheForeignDataDialog) {
     for (const char* code : {"PL", "", "  "}) {
         call("SPR_KRAJ", {std::string(code)});

@@ -215,7 +215,7 @@ TEST_F(ScreenDialogs, ABoxThatWaitsNamesItsKeysAndGivesTheLineBack) {
         const char* keys;
     } cases[] = {
         {"question", [this] { call("DECYZJA", {true, "Czy zapisac` zmiany ?"}); },
-         "T-Tak  N-Nie  ←→-Wybór  Enter-Zatwierdź  Esc-Nie"},
+         "T-Tak  N-Nie  ←→↑↓ PgUp PgDn Home End-Wybór  Enter-Zatwierdź  Esc-Nie"},
         {"message", [this] { call("KOM3", {"Jeden tekst"}); }, "Enter-Zamknij"},
         {"print preview", [] { family::screen::showText("strona 1\r\n\fstrona 2\r\n", "Podgl\xA5" "d"); },
          "↑↓←→ PgUp PgDn Home End-Przewijanie  Enter/Esc-Zamknij"},

@@ -117,6 +117,7 @@ TEST_F(ScreenPickers, GenPlaceWalksChosenEmployeesAndStopsOnTheFlag) {
         EXPECT_EQ(l.find("\u0171"), std::string::npos) << l;
     }
     EXPECT_EQ(ticked, 3);
+    EXPECT_EQ(snapLines(snap).back(), "Spacja-Zaznacz i w dół  +/- Wszyscy/Nikt  Enter-Wykonaj  Esc-Koniec");
     ASSERT_EQ(walked.size(), 2u);
     EXPECT_NE(walked[0], walked[1]);
     EXPECT_EQ(ends, 1);

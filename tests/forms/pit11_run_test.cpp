@@ -176,7 +176,10 @@ TEST_F(Pit11Test, ThePickersF4SetsTheOriginOfTheFormItPrintsAndItsKeysAreNamed) 
     EXPECT_DOUBLE_EQ(o.xMm, 12.5);
     EXPECT_DOUBLE_EQ(o.yMm, -3.0);
     const std::string shot = readFile(out("picker.txt"));
-    EXPECT_NE(shot.find("F3-ZUS F4-Przesunięcie Enter-Wykonaj Esc-Koniec"), std::string::npos) << shot;
+    // Every key on one line of 80 columns: Space's move down as an arrow.
+    EXPECT_NE(shot.find("\nSpacja-Zaznacz↓ +/- Wszyscy/Nikt F3-ZUS F4-Przesunięcie Enter-Wykonaj Esc-Koniec\n"),
+              std::string::npos)
+        << shot;
     EXPECT_NE(shot.find("Punkt początkowy wydruku PIT-11 (wzór 25)"), std::string::npos) << shot;
     // The data set is shared by the tests: no shift stays behind.
     ASSERT_TRUE(family::screen::storePrintOrigin("M25", {}));

@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "tui/get.h"
+#include "tui/picture.h"
 #include "tui/read.h"
 
 namespace {
@@ -103,6 +104,39 @@ TEST_F(PictureTable, ImpossibleDateKeepsTheCursor) {
     std::ifstream in(snap);
     std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(shown.find("Nie ma takiej daty: 31.02.2021"), std::string::npos) << shown;
+}
+
+TEST(PictureRefusal, EachTemplateCharacterNamesWhatItTakes) {
+    // The passing line of a refused key: a digits-only text field (the
+    // PESEL's "99999999999") says digits, not printable characters.
+    struct Refusal {
+        char mask;
+        char typed;
+        char type;
+        const char* takes;  // empty: accepted
+    };
+    const Refusal cases[] = {
+        {'9', 'A', 'C', "cyfry"},
+        {'9', '5', 'C', ""},
+        {'#', 'A', 'C', "cyfry, spacje i znak liczby"},
+        {'A', '1', 'C', "litery"},
+        {'N', '/', 'C', "litery i cyfry"},
+        {'L', 'x', 'C', "T lub N"},
+        {'Y', 'T', 'C', "Y lub N"},
+        {'X', '\x07', 'C', "znaki drukowane"},
+        {'!', '\x07', 'C', "znaki drukowane"},
+        {'9', 'A', 'N', "cyfry"},
+        {'9', 'A', 'D', "cyfry daty"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(std::string(1, c.mask) + " " + c.type);
+        const std::string why = tui::maskRefusal(c.mask, static_cast<uint8_t>(c.typed), c.type);
+        if (*c.takes == '\0') {
+            EXPECT_EQ(why, "");
+            continue;
+        }
+        EXPECT_EQ(why, "Znak \"" + std::string(1, c.typed) + "\" jest tu niedozwolony: w tym polu tylko " + c.takes + ".");
+    }
 }
 
 }  // namespace

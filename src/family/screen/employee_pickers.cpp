@@ -122,17 +122,23 @@ struct PickerLayout {
 // Esc).  Used by GEN_PLACE and by the key-list range choice.
 // The marking picker's key line with the keys a caller adds (display form).
 std::string markingKeys(const std::vector<std::string>& extra) {
-    std::vector<std::string> keys = {disp("Spacja-Zaznacz"), "+/- Wszyscy/Nikt"};
-    keys.insert(keys.end(), extra.begin(), extra.end());
-    keys.push_back("Enter-Wykonaj");
-    keys.push_back("Esc-Koniec");
+    // Space marks and goes on to the next row; with every extra key the
+    // line has room only for an arrow to say so.
+    const std::string space[] = {disp("Spacja-Zaznacz i w do`l`"), disp("Spacja-Zaznacz\x19")};
+    auto line = [&](const std::string& first, const char* gap) {
+        std::vector<std::string> keys = {first, "+/- Wszyscy/Nikt"};
+        keys.insert(keys.end(), extra.begin(), extra.end());
+        keys.push_back("Enter-Wykonaj");
+        keys.push_back("Esc-Koniec");
+        std::string out;
+        for (const auto& k : keys) out += (out.empty() ? "" : gap) + k;
+        return out;
+    };
     // Two blanks between keys when the line takes them, one when not.
-    for (const char* gap : {"  ", " "}) {
-        std::string line;
-        for (const auto& k : keys) line += (line.empty() ? "" : gap) + k;
-        if (line.size() <= 80 || std::string(gap) == " ") return line;
-    }
-    return std::string();
+    for (const std::string& first : space)
+        for (const char* gap : {"  ", " "})
+            if (std::string l = line(first, gap); l.size() <= 80) return l;
+    return line(space[1], " ");
 }
 
 std::vector<uint32_t> markEmployees(db::Table& t, const std::string& title, std::vector<uint32_t>* order,

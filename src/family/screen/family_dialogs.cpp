@@ -168,7 +168,7 @@ bool decide(bool yes, const std::string& question, const std::vector<std::string
     for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
     if (c.comment.size() > 14) c.comment.resize(14);
     // The box's keys, not those of the screen under it.
-    StatusOverlay keys(disp("T-Tak  N-Nie  \x1B\x1A-Wybo`r  Enter-Zatwierdz`  Esc-Nie"));
+    StatusOverlay keys(disp("T-Tak  N-Nie  \x1B\x1A\x18\x19 PgUp PgDn Home End-Wybo`r  Enter-Zatwierdz`  Esc-Nie"));
     return ui::choiceBox(c) == 1;
 }
 
@@ -183,7 +183,7 @@ int choose(const std::string& question, const std::vector<std::string>& options,
     c.commentIsList = commentIsList;
     for (const auto& l : comment) c.comment.push_back(ui::cut74(l));
     if (c.comment.size() > 14) c.comment.resize(14);
-    StatusOverlay keys(disp("\x1B\x1A-Wybo`r  Enter-Zatwierdz`  Esc-") +
+    StatusOverlay keys(disp("\x1B\x1A\x18\x19 PgUp PgDn Home End-Wybo`r  Enter-Zatwierdz`  Esc-") +
                      (escGivesFirst && !c.buttons.empty() ? c.buttons.front() : disp("Rezygnacja")));
     int r = ui::choiceBox(c);
     if (r < 0) {

@@ -127,6 +127,17 @@ bool officeCodeCheck(tui::Get& g) {
     return false;
 }
 
+// The first of the code and the name left blank, counted from 1 among the
+// fields shown; 0 when both are filled.
+int blankRequiredField(const std::vector<const OfficeFields*>& shown, const std::vector<rt::Value>& values) {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const std::string name = shown[i]->field;
+        if (name != "SKARBOWY" && name != "NAZWA") continue;
+        if (rt::trim(values[i].isText() ? values[i].asText() : std::string()).empty()) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
 // Edits the current office (or a new one); true when saved.
 bool editOffice(db::Table& t, bool append) {
     std::vector<rt::Value> values;
@@ -157,7 +168,19 @@ bool editOffice(db::Table& t, bool append) {
     {
         // The form's keys, not the list's under it.
         StatusGuard keys(disp("\x18\x19-Pole  Enter-Dalej  Ctrl-W-Zapis  Esc-Rezygnacja"));
-        tui::readModal(list);
+        // An office is found by its code and shown by its name: a row
+        // without either would stand first in every list and be taken for
+        // nobody's office, so the form goes back to the empty field.
+        for (int start = 1;;) {
+            tui::readModal(list, start);
+            if (tui::lastKey() == key::Esc) break;
+            start = blankRequiredField(shown, values);
+            if (start == 0) break;
+            const OfficeFields& f = *shown[static_cast<size_t>(start - 1)];
+            message({disp("Pole \"") + disp(f.label) + disp("\" jest puste."),
+                     disp("Bez kodu i nazwy urza`d nie zostanie zapisany.")},
+                    true, 0, 0, 37);
+        }
     }
     ui::port::setCursorShape(shape);
     if (tui::lastKey() == key::Esc) return false;

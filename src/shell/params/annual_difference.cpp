@@ -52,6 +52,11 @@ std::string cell(const rt::Array* a, size_t i) {
     return a && i < a->size() && (*a)[i].isText() ? (*a)[i].asText() : std::string();
 }
 
+// Where the connected item is shown: after its label, up to the inner
+// frame (columns 2 and 77).
+constexpr int kItemColumn = 29;
+constexpr size_t kItemWidth = 77 - kItemColumn;
+
 // One visit of the screen: what F8 changes while the picker runs.
 struct Visit {
     bool disconnected = false;  // bylo_f8
@@ -71,7 +76,7 @@ void disconnectDifferenceItem() {
         setVar("pl_roznica", rt::Value(std::string("  ")));
         saveParameters();
         if (activeVisit) activeVisit->disconnected = true;
-        ui::port::put(3, 29, std::string(47, ' '), ui::boldString(38));
+        ui::port::put(3, kItemColumn, std::string(kItemWidth, ' '), ui::boldString(38));
     }
     bindF8();
 }
@@ -127,9 +132,11 @@ void annualDifference() {
             const rt::Array* kod = arrayVar("dplac_kod");
             for (size_t i = 0; kod && i < kod->size(); ++i)
                 if (cell(kod, i) == code) {
-                    // Cut to the place that F8's blanks erase, inside the frame.
-                    std::string shown = joinForDisplay(cell(arrayVar("dplac_skrot"), i) + " - ", rt::trim(cell(arrayVar("dplac_nazwa"), i)));
-                    ui::port::put(3, 29, shown.substr(0, 47), ui::boldString(38));
+                    // The abbreviation without the blanks that pad it in the
+                    // catalogue, so that the name has the room up to the frame.
+                    std::string shown = joinForDisplay(rt::trim(cell(arrayVar("dplac_skrot"), i)) + " - ",
+                                                       rt::trim(cell(arrayVar("dplac_nazwa"), i)));
+                    ui::port::put(3, kItemColumn, shown.substr(0, kItemWidth), ui::boldString(38));
                     break;
                 }
             ind = family::screen::pickPayrollItem(4, code, help);
