@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/headless.h"
 #include "db/work_areas.h"
 #include "installer/install_run.h"
@@ -127,6 +129,13 @@ protected:
         return s.str();
     }
     static bool exists(const std::string& dos) { return fs::exists(rt::Path::toHost(dos)); }
+    // Every file below a host directory with its bytes, by host path.
+    static std::map<std::string, std::string> filesBelow(const std::string& hostDir) {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(hostDir))
+            if (e.is_regular_file()) files[e.path().string()] = support::readFile(e.path());
+        return files;
+    }
 
     // Lines joined with CR LF.
     static std::string script(const std::vector<std::string>& lines) {
