@@ -12,10 +12,13 @@
 namespace installer {
 
 rt::Value Action::call() const {
-    if (!line) return fn();
     try {
         return fn();
+    } catch (const DamagedTable&) {
+        throw;
     } catch (const rt::Error& e) {
+        throwIfDamagedTable(e);
+        if (!line) throw;
         return errorHandled(e, line);
     }
 }

@@ -35,16 +35,6 @@ protected:
     static void osoby(const std::string& dos) {
         table(dos, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)}, {{rt::Value(1.0), rt::Value("Kowal")}});
     }
-    // The files of `after` that are not in `before` as they were there.
-    static std::vector<std::string> changed(const std::map<std::string, std::string>& before,
-                                            const std::map<std::string, std::string>& after) {
-        std::vector<std::string> out;
-        for (const auto& [file, bytes] : after)
-            if (auto at = before.find(file); at == before.end() || at->second != bytes) out.push_back(file);
-        for (const auto& [file, bytes] : before)
-            if (!after.count(file)) out.push_back(file + " (removed)");
-        return out;
-    }
     // Every file of drive C: but those of the system and the supplement.
     std::map<std::string, std::string> outside() const {
         std::map<std::string, std::string> files = filesBelow(root_);
