@@ -31,7 +31,7 @@ protected:
         }
         for (const char* e : {"001", "A_B"}) osoby(std::string("C:\\SYS\\PRZEDS\\") + e + "\\" + polish("OSOBY.DBF"));
     }
-    static std::string polish(const std::string& name) { return rt::fromBackquote("z`o`l`w_") + name; }
+    static std::string polish(const std::string& name) { return rt::fromBackquote("x`o`l`w_") + name; }
     static void osoby(const std::string& dos) {
         table(dos, {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)}, {{rt::Value(1.0), rt::Value("Kowal")}});
     }
