@@ -92,10 +92,12 @@ std::vector<std::string> messageLines(const std::vector<std::string>& lines, siz
     std::vector<std::string> out;
     for (const std::string& stored : lines) {
         std::string line = rt::fromBackquote(stored);
-        // Broken after a blank or a backslash where one falls in the width,
-        // so a path or a reason goes on whole on the next line.
+        // Broken after a blank where one falls in the second half of the
+        // width, so a path or a reason goes on whole on the next line; a
+        // path too long for that after a backslash.
         while (line.size() > width) {
-            size_t cut = line.find_last_of(" \\", width - 1);
+            size_t cut = line.find_last_of(' ', width - 1);
+            if (cut == std::string::npos || cut < width / 2) cut = line.find_last_of('\\', width - 1);
             cut = cut == std::string::npos || cut < width / 2 ? width : cut + 1;
             out.push_back(rt::trimRight(line.substr(0, cut)));
             line.erase(0, cut);

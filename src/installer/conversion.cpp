@@ -57,16 +57,28 @@ std::string besideDos(const std::string& dos, const char* tag) {
     return rt::Path::directory(dos) + rt::Path::stem(dos) + tag + rt::Path::extension(dos);
 }
 
+class Run;
+// The conversion under way: an error that names one of its working copies
+// is looked at by throwIfDamagedTable.
+Run* g_current = nullptr;
+
 class Run {
 public:
     Run(const Conversion& c, const std::string& src, const std::string& dst, const std::string& unitPrefix)
-        : c_(c), src_(src), dst_(dst), prefix_(unitPrefix), journal_(*InstallRun::current()) {}
+        : c_(c), src_(src), dst_(dst), prefix_(unitPrefix), journal_(*InstallRun::current()), outer_(g_current) {
+        g_current = this;
+    }
+    ~Run() { g_current = outer_; }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     bool plain();
     bool perEnterprise();
+    void throwIfDamaged(const rt::Error& e) const;
 
 private:
-    bool openTable(const std::string& path, const std::string& alias);
+    // `shown`: the table as the clerk knows it, when `path` is its copy.
+    bool openTable(const std::string& path, const std::string& alias, const std::string& shown = {});
     bool holdTable(const std::string& path);
     bool openDestination(const std::string& path, const std::string& alias);
     void convert(const std::string& folder);
@@ -77,6 +89,15 @@ private:
         ensureUnit();
         journal_.commitUnit(done);
         unitOpen_ = false;
+    }
+    // A damaged table stops the run: the folder's copies are dropped (its
+    // final copies not made) and the clerk is told what to restore.
+    bool stopDamaged(const DamagedTable& d) {
+        db::areas().closeAll();
+        db::areas().select(1);
+        discardSet();
+        message(d.lines(), 37);
+        return false;
     }
     void discardSet() {
         releaseHolders();
@@ -114,12 +135,28 @@ private:
     bool zwrot_ = true, pomin_ = false, wylot_ = false, brakBazy_ = false;
     bool opened_ = false;  // every table of the set is open
     std::vector<int> holders_;  // the tables themselves, held while their copies are converted
+    std::vector<FilePair> copies_;  // the folder's working copies and their tables (host paths)
+    std::string enterprise_;        // the code of the enterprise whose folder is converted
+    Run* outer_;
 };
 
-bool Run::openTable(const std::string& path, const std::string& alias) {
+void Run::throwIfDamaged(const rt::Error& e) const {
+    const std::string what = e.what();
+    for (const auto& [copy, table] : copies_)
+        for (const char* kind : {"Table", "Memo file", "File"}) {
+            if (what.find(rt::damaged(kind, copy).what()) == std::string::npos) continue;
+            const std::string name = rt::Path::stem(rt::Path::toDos(table));
+            throw DamagedTable({std::string(rt::damaged(kind, table).what()) + ".",
+                                "Tabele` " + name + (enterprise_.empty() ? "" : " przedsie`biorstwa " + enterprise_) +
+                                    " nalex`y odtworzyc` z kopii zapasowej",
+                                "i uruchomic` instalacje` ponownie. Instalacja zostanie przerwana."});
+        }
+}
+
+bool Run::openTable(const std::string& path, const std::string& alias, const std::string& shown) {
     rt::Status st = db::areas().use(path, alias, db::OpenMode::Exclusive, -1);
     if (st) return true;
-    cannotOpen(path, st.message());
+    cannotOpen(shown.empty() ? path : shown, st.message());
     return false;
 }
 
@@ -151,6 +188,7 @@ bool Run::openDestination(const std::string& path, const std::string& alias) {
     if (unitOpen_) journal_.addToUnit(files);
     else journal_.openUnit(unit_, files);
     unitOpen_ = true;
+    copies_.insert(copies_.end(), files.begin(), files.end());
     for (auto& [copy, table] : files) {
         // A work file: it reaches the disk before the hand-over, not now.
         db::crashpoint::reach();
@@ -159,7 +197,7 @@ bool Run::openDestination(const std::string& path, const std::string& alias) {
             return false;
         }
     }
-    return openTable(shadowDos, alias);
+    return openTable(shadowDos, alias, path);
 }
 
 void Run::convert(const std::string& folder) {
@@ -167,6 +205,7 @@ void Run::convert(const std::string& folder) {
     pomin_ = false;
     opened_ = false;
     unit_ = prefix_ + folder;
+    copies_.clear();
     for (const auto& s : c_.sources) {
         std::string path = src_ + s.file;
         if (!fileExists(path)) return missing(path);
@@ -189,6 +228,7 @@ void Run::convert(const std::string& folder) {
             db::areas().select(e[0].asText());
             db::areas().cur().createIndex(e[1].asText(), e[2].asText());
         } catch (const rt::Error& err) {
+            throwIfDamaged(err);
             throw scriptError(c_.indexLines[i], err.what());
         }
     }
@@ -253,6 +293,8 @@ bool Run::plain() {
         db::areas().select(1);
         if (!opened_) discardSet();  // nothing was converted
         stageFinalCopies("");
+    } catch (const DamagedTable& d) {
+        return stopDamaged(d);
     } catch (...) {
         db::areas().closeAll();
         discardSet();
@@ -270,6 +312,7 @@ bool Run::perEnterprise() {
         list.forEach([&](const std::string& folder) {
             if (!fileExists(dst_ + folder + "ZAKLAD.DBF")) return true;
             if (journal_.isDone(prefix_ + folder)) return true;
+            enterprise_ = list.code();
             convert(folder);
             if (wylot_) return false;
             for (const auto& s : c_.sources) closeAlias(s.alias);
@@ -279,6 +322,8 @@ bool Run::perEnterprise() {
             handOver(zwrot_ && !wylot_);
             return zwrot_ && !wylot_;
         });
+    } catch (const DamagedTable& d) {
+        return stopDamaged(d);
     } catch (...) {
         db::areas().closeAll();
         discardSet();
@@ -291,6 +336,13 @@ bool Run::perEnterprise() {
 }
 
 }  // namespace
+
+DamagedTable::DamagedTable(std::vector<std::string> lines)
+    : rt::Error(lines.empty() ? std::string() : lines.front()), lines_(std::move(lines)) {}
+
+void throwIfDamagedTable(const rt::Error& e) {
+    if (g_current) g_current->throwIfDamaged(e);
+}
 
 bool runConversion(const Conversion& c, const std::string& src, const std::string& dst, const std::string& unitPrefix) {
     if (!InstallRun::current()) throw rt::Error("Przetwarzanie baz poza instalacja`");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "installer/script.h"
+#include "rt/error.h"
 #include "rt/value.h"
 
 namespace installer {
@@ -15,9 +16,30 @@ namespace installer {
 struct Action {
     std::function<rt::Value()> fn;
     int line = 0;  // the script line it came from; 0 for a default
+    // A failure of a script's closure is the script's (its error block's,
+    // see installer.h), but damage of the table it works on is not
+    // (DamagedTable).
     rt::Value call() const;
     bool test() const;  // the value must be a logical
 };
+
+// A table of the installed system found damaged while a conversion works
+// on its copy: no fault of the script, and nothing its error block can
+// mend.  The conversion stops with nothing of the folder put in place and
+// tells the clerk which table of which enterprise to restore from a copy,
+// by the names the clerk knows (not the installer's working copy).
+class DamagedTable : public rt::Error {
+public:
+    explicit DamagedTable(std::vector<std::string> lines);
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// Throws the DamagedTable that `e` tells of when it names the damage of a
+// working copy of the conversion under way; returns otherwise.
+void throwIfDamagedTable(const rt::Error& e);
 
 struct Conversion {
     // Each with the script line it came from.

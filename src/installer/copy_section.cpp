@@ -85,15 +85,18 @@ bool isStatus(const std::string& t, char sign) {
     return rt::upper852(t) == std::string("STATUS=") + sign + "PRZEDS";
 }
 
-// The source of a copy line: "*" and a path of its own, or a file of the
-// origin directory.
+// A field of a copy line that is "*" and a path of its own.
+bool isOwn(const std::string& field) { return !field.empty() && field[0] == '*'; }
+
+// The source of a copy line: a path of its own, or a file of the origin
+// directory.
 std::string sourcePath(const CopyLine& c, const std::string& from) {
-    return !c.source.empty() && c.source[0] == '*' ? c.source.substr(1) : from + c.source;
+    return isOwn(c.source) ? c.source.substr(1) : from + c.source;
 }
 
 // The target of a copy line outside the per-enterprise mode.
 std::string targetPath(const CopyLine& c, const std::string& to) {
-    return !c.target.empty() && c.target[0] == '*' ? c.target.substr(1) : to + c.target;
+    return isOwn(c.target) ? c.target.substr(1) : to + c.target;
 }
 
 // One copy with its date and attributes.  A copy that fails is reported and
@@ -109,11 +112,11 @@ bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) 
 
 }  // namespace
 
-// The lines taken as copySection takes them, nothing copied: a source of
-// the supplement that is missing, or a target outside the directory the
-// section writes to, refuses the script.  PRZEDS.DBF stands for the
-// per-enterprise mode when it stands now (whether it opens shows only when
-// the section runs).
+// The lines taken as copySection takes them, nothing copied: a source
+// outside the directory the section copies from, or of the supplement and
+// missing, or a target outside the directory the section writes to,
+// refuses the script.  PRZEDS.DBF stands for the per-enterprise mode when
+// it stands now (whether it opens shows only when the section runs).
 void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files) {
     bool inEnterprises = false;
     for (const ScriptLine& l : lines) {
@@ -127,15 +130,16 @@ void checkCopySection(const ScriptLines& lines, const std::string& from, const s
             continue;
         }
         const std::string source = sourcePath(c, from);
+        files.needWithin(l, "plik z`ro`dl`owy", isOwn(c.source) ? source : c.source,
+                         isOwn(c.source) ? files.own(source) : files.in(from, c.source), from);
         if (files.inSupplement(source)) files.needSource(l, source);
-        if (inEnterprises) {
-            files.needInside(l, c.target, to, true);
-            files.made(c.target, to, true);
-        } else {
-            const std::string target = targetPath(c, to);
-            files.needInside(l, target, to);
-            files.made(target);
-        }
+        // Copied into every enterprise's folder, the target is a name in
+        // that folder, a "*" included.
+        const bool ownTarget = !inEnterprises && isOwn(c.target);
+        const std::string target = ownTarget ? c.target.substr(1) : c.target;
+        const std::string place = ownTarget ? files.own(target) : files.in(to, target, inEnterprises);
+        files.needWithin(l, "plik docelowy", target, place, to);
+        files.made(place);
     }
 }
 

@@ -69,4 +69,9 @@ bool Enterprises::forEach(const std::function<bool(const std::string&)>& fn) {
     return true;
 }
 
+std::string Enterprises::code() const {
+    db::Table* t = db::areas().at(area_);
+    return t ? rt::trim(t->textOr("PRZEDS")) : std::string();
+}
+
 }  // namespace installer

@@ -23,6 +23,9 @@ public:
     // with an empty code are passed over, and so, after a message, are codes
     // that name no plain folder.  Stops and gives false when fn does.
     bool forEach(const std::function<bool(const std::string& folder)>& fn);
+    // The code of the enterprise forEach is calling fn for, as the clerk
+    // knows it (blanks at its ends dropped).
+    std::string code() const;
 
 private:
     explicit Enterprises(int area) : area_(area) {}

@@ -77,10 +77,10 @@ bool tableSection(const ScriptLines& lines, const std::string& src, const std::s
 void closingSection(const ScriptLines& lines, bool flag);                           // [koniec]
 // The lines of a section read and their expressions made, nothing run (the
 // interpreter does this for every section, under CompileOnly, before the
-// first one runs); the copy and table sections also check the files they
-// name (script_files.h), and the table section that a "-" line closes
-// every definition.  An error of the script names the line.
-void checkVersionSection(const ScriptLines& lines);
+// first one runs); the version, copy and table sections also check the
+// files they name (script_files.h), and the table section that a "-" line
+// closes every definition.  An error of the script names the line.
+void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files);
 void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files);
 void checkTableSection(const ScriptLines& lines, ScriptFiles& files);
 

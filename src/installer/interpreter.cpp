@@ -104,7 +104,7 @@ void checkScript(const std::vector<Section>& sections, const std::string& src, c
     ScriptFiles files(src, dst);
     for (const Section& s : sections) {
         switch (s.kind) {
-            case Version: checkVersionSection(s.lines); break;
+            case Version: checkVersionSection(s.lines, files); break;
             case Copy: checkCopySection(s.lines, src, dst, files); break;
             case CopyInSrc: checkCopySection(s.lines, src, src, files); break;
             case CopyInDst: checkCopySection(s.lines, dst, dst, files); break;

@@ -22,6 +22,8 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // `path` is `dir` itself or lies below it (both in full form).
 bool within(const std::string& path, const std::string& dir) {
     return !path.empty() && !dir.empty() && (path == dir || startsWith(path, dir + "\\"));
@@ -33,18 +35,22 @@ ScriptFiles::ScriptFiles(std::string src, std::string dst) : src_(std::move(src)
 
 // A DOS path taken from the current directory (the supplement's), in
 // capitals, with "." and ".." worked out: "C:\SUPP\..\SYS\EXE" gives
-// "C:\SYS\EXE".  "" when ".." would leave the drive's root.
+// "C:\SYS\EXE".  "" when ".." would leave the drive's root, or when a
+// drive is named anywhere but at the start ("C:\SYS\C:\OUT.EXE": the
+// platform would take "C:" for a folder, and the copy would fail only when
+// its section ran).
 std::string ScriptFiles::full(const std::string& path) const {
     std::string p = path;
     std::replace(p.begin(), p.end(), '/', '\\');
     std::string drive = src_.substr(0, 2);
-    if (p.size() >= 2 && p[1] == ':') {
+    if (p.size() >= 2 && p[1] == ':' && isDriveLetter(p[0])) {
         drive = p.substr(0, 2);
         p.erase(0, 2);
         if (p.empty() || p[0] != '\\') p = "\\" + p;
     } else if (p.empty() || p[0] != '\\') {
         p = src_.substr(2) + "\\" + p;
     }
+    if (p.find(':') != std::string::npos) return {};
     std::vector<std::string> parts;
     size_t at = 0;
     while (at <= p.size()) {
@@ -64,6 +70,12 @@ std::string ScriptFiles::full(const std::string& path) const {
     if (parts.empty()) out += "\\";
     return rt::upper852(out);
 }
+
+std::string ScriptFiles::in(const std::string& dir, const std::string& name, bool inEnterprises) const {
+    return full(inEnterprises ? dir + "PRZEDS\\" + kAnyEnterprise + "\\" + name : dir + name);
+}
+
+std::string ScriptFiles::own(const std::string& path) const { return full(path); }
 
 bool ScriptFiles::inSupplement(const std::string& path) const { return within(full(path), full(src_)); }
 
@@ -89,19 +101,16 @@ void ScriptFiles::needSource(const ScriptLine& line, const std::string& path) co
     if (!stands(path)) throw scriptError(line.line, "nie ma pliku z`ro`dl`owego " + path);
 }
 
-std::string ScriptFiles::placed(const std::string& path, const std::string& dir, bool inEnterprises) const {
-    return full(inEnterprises ? dir + "PRZEDS\\" + kAnyEnterprise + "\\" + path : path);
+void ScriptFiles::needWithin(const ScriptLine& line, const std::string& what, const std::string& shown,
+                             const std::string& place, const std::string& dir, const std::string& other) const {
+    const std::string inDir = full(dir), inOther = other.empty() ? std::string() : full(other);
+    if (within(place, inDir) || within(place, inOther)) return;
+    const std::string where = inOther.empty() || inOther == inDir ? "katalogiem " + dir : "katalogami " + dir + " i " + other;
+    throw scriptError(line.line, what + " " + shown + " lex`y poza " + where);
 }
 
-void ScriptFiles::needInside(const ScriptLine& line, const std::string& path, const std::string& dir,
-                             bool inEnterprises) const {
-    if (!within(placed(path, dir, inEnterprises), full(dir)))
-        throw scriptError(line.line, "plik docelowy " + path + " lex`y poza katalogiem " + dir);
-}
-
-void ScriptFiles::made(const std::string& path, const std::string& dir, bool inEnterprises) {
-    std::string p = placed(path, dir, inEnterprises);
-    if (!p.empty()) made_.push_back(p);
+void ScriptFiles::made(const std::string& place) {
+    if (!place.empty()) made_.push_back(place);
 }
 
 }  // namespace installer

@@ -12,10 +12,13 @@
 namespace installer {
 
 rt::Value Action::call() const {
-    if (!line) return fn();
     try {
         return fn();
+    } catch (const DamagedTable&) {
+        throw;
     } catch (const rt::Error& e) {
+        throwIfDamagedTable(e);
+        if (!line) throw;
         return errorHandled(e, line);
     }
 }
@@ -137,6 +140,10 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
     return runs;
 }
 
+// Every file a definition names lies where its run takes it from or puts
+// it: a table or final copy read from the supplement in the supplement's
+// directory (and standing there), a table converted or a final copy made
+// in the installed system, a working index in either.
 void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
     int unclosed = 0;
     const std::vector<Conversion> runs = parseTableSection(lines, &unclosed);
@@ -145,18 +152,27 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
     }
     const std::string& src = files.supplement();
     const std::string& dst = files.system();
+    const std::string source = "plik z`ro`dl`owy", target = "plik docelowy";
     for (const Conversion& c : runs) {
-        for (const auto& s : c.sources) files.needSource({s.file, s.line}, src + s.file);
-        for (const auto& d : c.destinations) {
-            const bool each = c.perEnterprise && d.perEnterprise;
-            files.needInside({d.file, d.line}, each ? d.file : dst + d.file, dst, each);
+        for (const auto& s : c.sources) {
+            const ScriptLine line{s.file, s.line};
+            files.needWithin(line, source, s.file, files.in(src, s.file), src);
+            files.needSource(line, src + s.file);
+        }
+        for (const auto& d : c.destinations)
+            files.needWithin({d.file, d.line}, target, d.file, files.in(dst, d.file, c.perEnterprise && d.perEnterprise),
+                             dst);
+        for (size_t i = 0; i < c.indexes->size(); ++i) {
+            const std::string file = (*c.indexes)[i].asArray()[1].asText();
+            files.needWithin({file, c.indexLines[i]}, "plik indeksu", file, files.own(file), src, dst);
         }
         for (const auto& f : c.finalCopies) {
             const ScriptLine line{f.target, f.line};
+            files.needWithin(line, source, f.source, files.in(src, f.source), src);
             files.needSource(line, src + f.source);
-            files.needInside(line, c.perEnterprise ? f.target : dst + f.target, dst, c.perEnterprise);
-            if (c.perEnterprise) files.made(f.target, dst, true);
-            else files.made(dst + f.target);
+            const std::string place = files.in(dst, f.target, c.perEnterprise);
+            files.needWithin(line, target, f.target, place, dst);
+            files.made(place);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "installer/enterprises.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
+#include "installer/script_files.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
@@ -20,6 +21,7 @@ const char* const kSlots[] = {"u_zm1", "u_zm2", "u_zm3", "u_zm4", "u_zm5", "u_zm
 
 struct Entry {
     std::string slot, file, variable, newValue;
+    int line = 0;
 };
 
 }  // namespace
@@ -61,6 +63,7 @@ VersionDefinition parseVersionSection(const ScriptLines& lines) {
             if (bar1 == std::string::npos) continue;
             size_t bar2 = t.find('|', bar1 + 1);
             Entry e;
+            e.line = l.line;
             e.slot = rt::trim(t.substr(0, eq));
             e.file = rt::trim(t.substr(eq + 1, bar1 - eq - 1));
             e.variable = rt::trim(t.substr(bar1 + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar1 - 1));
@@ -73,7 +76,13 @@ VersionDefinition parseVersionSection(const ScriptLines& lines) {
 
 }  // namespace
 
-void checkVersionSection(const ScriptLines& lines) { parseVersionSection(lines); }
+// Every file an entry names is one of the installed system: it is read,
+// and rewritten when the installation finishes.
+void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files) {
+    const std::string& dst = files.system();
+    for (const Entry& e : parseVersionSection(lines).entries)
+        files.needWithin({e.file, e.line}, "plik wersji", e.file, files.in(dst, e.file), dst);
+}
 
 bool versionSection(const ScriptLines& lines, const std::string& dst) {
     for (const char* s : kSlots) rt::vars().declarePublic(s) = rt::Value("");

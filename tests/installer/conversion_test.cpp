@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "installer/conversion.h"
+#include "support/files.h"
 
 namespace {
 
@@ -297,6 +298,42 @@ TEST_F(Conversion, ConvertsATableWithItsMemo) {
     db::areas().close(db::areas().current());
     EXPECT_EQ(memos, (std::vector<std::string>{"pierwsza +", std::string(600, 'd') + " +"}));
     EXPECT_FALSE(exists("C:\\SYS\\NOTY_zlv.DBT"));
+}
+
+// A memo file cut short is damage of the table, not a fault of the script:
+// the conversion stops with nothing changed and names the table, its
+// enterprise and what to do, never the installer's working copy.  A script's
+// error block does not get it: it would go on without the records it
+// cannot read, and put the table without them in place.
+TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
+    const std::vector<db::FieldDef> withMemo{F("NR", 'N', 4), F("NAZWISKO", 'C', 12), F("OPIS", 'M', 10)};
+    table("C:\\SUPP\\OSOBY_N.DBF", withMemo);
+    table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", withMemo,
+          {{rt::Value(1.0), rt::Value("Kowal"), rt::Value("pierwsza")},
+           {rt::Value(2.0), rt::Value("Nowak"), rt::Value("druga")}});
+    fs::resize_file(rt::Path::toHost("C:\\SYS\\PRZEDS\\001\\OSOBY.DBT"), 512);  // the header alone
+    const auto before = filesBelow(root_ + "/SYS");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    for (const char* errorBlock : {"", "ERRORBLOCK({|e| .t.}), "}) {
+        SCOPED_TRACE(errorBlock);
+        keys("SNAP ENTER");
+        EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
+                          std::string("base_blok={|| ") + errorBlock + "DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
+                          "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
+                          " DBSELECTAR('stara')}",
+                          "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string screen = support::readFile(shots.path / "screen.txt");
+        fs::remove(shots.path / "screen.txt");
+        EXPECT_NE(screen.find("Plik memo C:\\SYS\\PRZEDS\\001\\OSOBY.DBT jest uszkodzony."), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Tabelę OSOBY przedsiębiorstwa 001 należy odtworzyć z kopii"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Błąd w skrypcie"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("_zlv"), std::string::npos) << screen;
+        auto after = filesBelow(root_ + "/SYS");
+        after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+        EXPECT_EQ(changed(before, after), std::vector<std::string>{});
+    }
 }
 
 // A hand-over that cannot be finished (a directory where the table was) is

@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/headless.h"
 #include "db/work_areas.h"
 #include "installer/install_run.h"
@@ -127,6 +129,24 @@ protected:
         return s.str();
     }
     static bool exists(const std::string& dos) { return fs::exists(rt::Path::toHost(dos)); }
+    // The files of `after` that are not in `before` as they were there, and
+    // those of `before` gone from `after`.
+    static std::vector<std::string> changed(const std::map<std::string, std::string>& before,
+                                            const std::map<std::string, std::string>& after) {
+        std::vector<std::string> out;
+        for (const auto& [file, bytes] : after)
+            if (auto at = before.find(file); at == before.end() || at->second != bytes) out.push_back(file);
+        for (const auto& [file, bytes] : before)
+            if (!after.count(file)) out.push_back(file + " (removed)");
+        return out;
+    }
+    // Every file below a host directory with its bytes, by host path.
+    static std::map<std::string, std::string> filesBelow(const std::string& hostDir) {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(hostDir))
+            if (e.is_regular_file()) files[e.path().string()] = support::readFile(e.path());
+        return files;
+    }
 
     // Lines joined with CR LF.
     static std::string script(const std::vector<std::string>& lines) {

@@ -38,13 +38,7 @@ protected:
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
     // Every file of the installed system with its bytes.
-    std::map<std::string, std::string> systemFiles() const {
-        std::map<std::string, std::string> files;
-        for (const auto& e : fs::recursive_directory_iterator(root_ + "/SYS")) {
-            if (e.is_regular_file()) files[e.path().string()] = support::readFile(e.path());
-        }
-        return files;
-    }
+    std::map<std::string, std::string> systemFiles() const { return filesBelow(root_ + "/SYS"); }
     // Every section kind; file line n is element n - 1.
     static std::vector<std::string> fullLines() {
         return {"; the supplement of the test", "[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "warunek={||u_zm1==5}",
@@ -252,9 +246,19 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
         {"a copy within the supplement out of it", 6, "a.exe|..\\SYS\\EXE\\b.exe", {"linia 6: plik docelowy"}},
         {"a table out of the system", 16, "dst_base=..\\..\\..\\SUPP\\OSOBY_N.DBF|stara|przeds",
          {"linia 16: plik docelowy ..\\..\\..\\SUPP\\OSOBY_N.DBF"}},
+        {"a copy to a full path", 8, "b.exe|C:\\OUT.exe", {"linia 8: plik docelowy C:\\OUT.exe leży poza"}},
+        {"an enterprise's copy to a full path", 10, "a.exe|C:\\OUT4.exe",
+         {"linia 10: plik docelowy C:\\OUT4.exe leży poza"}},
+        {"an enterprise's copy to * and a full path", 10, "a.exe|*C:\\OUT6.exe",
+         {"linia 10: plik docelowy *C:\\OUT6.exe leży poza"}},
+        {"a version file above the system", 3, "u_zm1=..\\OUT.mem|wersja|6",
+         {"linia 3: plik wersji ..\\OUT.mem leży poza"}},
         {"an exit code above 255", 23, "blad={||ERRORLEVEL(300)}", {"linia 23: ERRORLEVEL(300): kod wyjścia programu"}},
         {"a negative exit code", 22, "ok={||ERRORLEVEL(-1)}", {"linia 22: ERRORLEVEL(-1): kod wyjścia programu"}},
     };
+    // A version file above the system, which a version line could rewrite.
+    rt::writeSavedVariablesFile(rt::Path::toHost("C:\\OUT.mem"), {{"wersja", rt::Value(5.0)}});
+    const std::string outside = read("C:\\OUT.mem");
     const auto before = systemFiles();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +270,9 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
         for (const char* t : c.told) EXPECT_NE(screen_.find(t), std::string::npos) << t << "\n" << screen_;
         EXPECT_NE(screen_.find("w systemie niczego nie zmieniono"), std::string::npos) << screen_;
         EXPECT_EQ(systemFiles(), before);
+        EXPECT_EQ(read("C:\\OUT.mem"), outside);
         EXPECT_FALSE(exists("C:\\SUPP\\b.exe"));
+        EXPECT_FALSE(exists("C:\\OUT.exe"));
     }
     write("C:\\SUPP\\update.dat", script_library::complementBytes(fullScript()));
     EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "ENTER"), 0);
