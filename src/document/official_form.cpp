@@ -22,6 +22,7 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/program_end.h"
 #include "rt/wait.h"
 
 namespace document {
@@ -144,6 +145,9 @@ struct FormFiles {
     rt::Status drawn, printed, copied;
 };
 
+class FormQueue;
+FormQueue& queue();
+
 // The forms of a run drawn on the machine's other cores while the run goes
 // on with the next employee, and written there (the print file, then its
 // copy); the run's own thread takes them in the order they were printed:
@@ -156,22 +160,26 @@ struct FormFiles {
 // run that prints its one form itself starts none.
 class FormQueue {
 public:
+    // How a form written on a worker is taken: by the run's thread into
+    // the run's record, its listings and the spooler; or, from a static's
+    // destructor, only waited for: what the run would note it in, and the
+    // ending thread's thread-locals that noting uses, may be gone by then.
+    enum class Taking { ByTheRun, AtExit };
+
     FormQueue() {
         // The caches the workers use are made first, so that they outlive
         // the queue, whose end waits for what the workers still do.
         (void)dataFileCache<FormLayout>();
         (void)blanks();
+        // A program ended in the middle of a run (its key script used up)
+        // takes the forms handed over and ends the workers before exit()
+        // destroys anything they, or the run's record, use.
+        rt::atProgramEnd([] { queue().end(Taking::ByTheRun); });
     }
     ~FormQueue() {
-        // Forms still pending when the program ends are written all the same.
-        for (const auto& f : finish())
-            std::fprintf(stderr, "%s: %s\n", f.file.string().c_str(), f.status.message().c_str());
-        {
-            std::lock_guard<std::mutex> lock(guard_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (auto& t : workers_) t.join();
+        // Finds forms pending or workers running only after an exit() that
+        // did not end the program through rt::endProgram.
+        end(Taking::AtExit);
     }
 
     // The blank too is had on the worker: the first form of a run does not
@@ -203,7 +211,7 @@ public:
         // Take what is written; keep no more forms in memory than the cores
         // can draw at once.
         takeReady();
-        while (pending_.size() > 2 * kWorkers) takeHead();
+        while (pending_.size() > 2 * kWorkers) takeHead(Taking::ByTheRun);
     }
 
     // Work of the run's thread done on a worker (the run's thread alone
@@ -239,8 +247,30 @@ public:
     }
 
     std::vector<OfficialFormFailure> finish() {
-        while (!pending_.empty()) takeHead();
+        while (!pending_.empty()) takeHead(Taking::ByTheRun);
         return std::exchange(failures_, {});
+    }
+
+    // The program's end: every form handed over is written whole, with its
+    // copy, and the workers have ended; what could not be written is told
+    // on the standard error, no run being left to tell it.  The queue can
+    // be used again afterwards.
+    void end(Taking taking) {
+        while (!pending_.empty()) takeHead(taking);
+        for (const auto& f : std::exchange(failures_, {}))
+            std::fprintf(stderr, "%s: %s\n", f.file.string().c_str(), f.status.message().c_str());
+        {
+            std::lock_guard<std::mutex> lock(guard_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        // A worker ends only once no job is left (the blanks being drawn
+        // ahead included).
+        for (auto& t : workers_) t.join();
+        workers_.clear();
+        std::lock_guard<std::mutex> lock(guard_);
+        stop_ = false;
+        idle_ = 0;
     }
 
     const std::set<fs::path>& reserved() const { return reserved_; }
@@ -293,20 +323,28 @@ private:
     void takeReady() {
         while (!pending_.empty() &&
                pending_.front().files.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            takeHead();
+            takeHead(Taking::ByTheRun);
     }
 
-    void takeHead() {
+    void takeHead(Taking taking) {
         Pending p = std::move(pending_.front());
         pending_.pop_front();
         reserved_.erase(p.target);
         OfficialFormOutcome outcome;
         FormFiles files;
+        const bool byTheRun = taking == Taking::ByTheRun;
         try {
-            if (p.files.wait_for(std::chrono::seconds(0)) != std::future_status::ready) rt::beforeWait();
+            if (byTheRun && p.files.wait_for(std::chrono::seconds(0)) != std::future_status::ready) rt::beforeWait();
             files = p.files.get();
         } catch (const std::exception& e) {
             files.drawn = rt::Status::fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") + e.what());
+        }
+        if (!byTheRun) {
+            if (!files.drawn || !files.printed)
+                failures_.push_back({p.code, p.target, kFormNotWritten, !files.drawn ? files.drawn : files.printed});
+            else if (p.copy && !files.copied)
+                failures_.push_back({p.code, p.target, kFormCopyNotWritten, files.copied});
+            return;
         }
         // Handed over when it was printed: written, or not, only now.
         if (!files.drawn || !files.printed) {

@@ -2,6 +2,7 @@
 
 #include "rt/codepage.h"
 #include "rt/error.h"
+#include "rt/program_end.h"
 #include "rt/stale_temps.h"
 #include "rt/wait.h"
 
@@ -1010,11 +1011,19 @@ private:
 // were there already.
 class BackgroundDrain {
 public:
-    ~BackgroundDrain() { BackgroundWriter::get().drainAtExit(); }
+    ~BackgroundDrain() { drain(); }
+    static void drain() { BackgroundWriter::get().drainAtExit(); }
 };
 
-// The process's end waits for the writer from the first file handed over.
-static void drainWhenExiting() { static BackgroundDrain drain; }
+// The process's end waits for the writer from the first file handed over:
+// ended through rt::endProgram, before exit() destroys anything (the
+// documents are made on the writer's threads); by any other exit(), from
+// the static's destructor.
+static void drainWhenExiting() {
+    static BackgroundDrain drain;
+    static const bool registered = (atProgramEnd(&BackgroundDrain::drain), true);
+    (void)registered;
+}
 
 void writeFileInBackground(std::string path, std::string data, std::string tag) {
     drainWhenExiting();

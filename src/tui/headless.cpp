@@ -1,8 +1,8 @@
 #include "tui/headless.h"
 
-#include <cstdlib>
 #include <fstream>
 
+#include "rt/program_end.h"
 #include "tui/screen.h"
 
 namespace tui {
@@ -57,7 +57,10 @@ std::optional<int> Headless::readKey(int timeoutMs) {
     }
     if (policy_ == OnExhausted::Throw) throw KeysExhausted();
     exhausted_ = true;
-    std::exit(kKeysExhaustedStatus);
+    // From deep inside whatever waited: the work other threads were given
+    // is finished first (rt/program_end.h); the screen goes to its file on
+    // the way out (tui::start's exit hook).
+    rt::endProgram(kKeysExhaustedStatus);
 }
 
 void Headless::shutdown() {

@@ -5,10 +5,16 @@
 // already destroyed: it hung or broke its heap more often than not.
 // Skipped when the program has not been built.
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "program_run.h"
 #include "tui/headless.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(VevevezProgram, KeysRunningOutAmongOfficialFormsEndTheProgramCleanly) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
@@ -21,6 +27,56 @@ TEST(VevevezProgram, KeysRunningOutAmongOfficialFormsEndTheProgramCleanly) {
         e2e::ProgramRun p("vevevez_cut_forms");
         ASSERT_EQ(p.error(), "");
         EXPECT_EQ(p.run(keys), tui::kKeysExhaustedStatus) << p.screen();
+    }
+}
+
+// The PDF files in a folder; each must be whole: a PDF from its header to
+// its end-of-file mark, and no other file (a temporary one left) beside.
+std::vector<std::string> wholePdfs(const fs::path& dir) {
+    std::vector<std::string> names;
+    if (!fs::exists(dir)) return names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(e.is_regular_file());
+        EXPECT_EQ(e.path().extension(), ".pdf");
+        std::string bytes = e2e::readAll(e.path());
+        while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
+        EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+        EXPECT_TRUE(bytes.size() >= 5 && bytes.compare(bytes.size() - 5, 5, "%%EOF") == 0);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// With a PDF copy of every form (parameter 7) the run asks nothing after a
+// form: it hands one form after another to the other cores and its keys
+// run out at a later employee's message while those are still drawn.  The
+// program used to end with its heap broken (SIGABRT) there every time.
+// Now every form handed over is on the disk whole, with its copy.
+TEST(VevevezProgram, KeysRunningOutAmongFormsWithPdfCopiesLeaveEveryPdfWhole) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    // PIT-11 of edition 27 on the official form: the year, number 1, no
+    // dismissed, no zero forms, a filing; at the costs the form cannot
+    // mark (employee 5), "do not stop"; then Enter at the messages of
+    // employee 20 (his address, PESEL and NIP, costs), the keys running
+    // out at one of them.
+    for (int enters : {1, 3}) {
+        SCOPED_TRACE(enters);
+        e2e::ProgramRun p("vevevez_cut_pdf_copies");
+        ASSERT_EQ(p.error(), "");
+        p.saveParameters({{"pl_org_pdf", rt::Value(true)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+        const std::string keys = "\"PIT11_27(.T.)\" ENTER \"2022\" ENTER ENTER ENTER ENTER ENTER*2 \"N\" ENTER*" +
+                                 std::to_string(enters) + "\n";
+        ASSERT_EQ(p.run(keys), tui::kKeysExhaustedStatus) << p.screen();
+        EXPECT_NE(p.screen().find("=== KEYS RAN OUT ==="), std::string::npos) << p.screen();
+
+        const auto forms = wholePdfs(p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI");
+        const auto copies = wholePdfs(p.root() / "EDEKLAR" / "2022" / "PDF");
+        EXPECT_FALSE(forms.empty());
+        EXPECT_EQ(forms.size(), copies.size());
+        EXPECT_TRUE(std::all_of(copies.begin(), copies.end(),
+                                [](const std::string& n) { return n.size() > 11 && n.substr(n.size() - 11) == "_PIT-11.pdf"; }));
     }
 }
 

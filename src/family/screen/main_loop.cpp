@@ -1,7 +1,6 @@
 #include "family/screen/main_loop.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "family/screen/args.h"
 #include "family/screen/employee_pickers.h"
@@ -12,6 +11,7 @@
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "rt/error.h"
+#include "rt/program_end.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/keyboard.h"
@@ -281,7 +281,7 @@ void programEnd() {
         return;
     }
     tui::shutdown();
-    std::exit(0);
+    rt::endProgram(0);
 }
 
 void registerMainLoop(rt::Functions& f) {
