@@ -301,6 +301,34 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
     EXPECT_EQ(column, 23u) << row;
 }
 
+// A parameter file of an older version keeps a yes/no for the extra data:
+// the run reads it as every run does (no: never, yes: after asking) and
+// keeps the number, whichever run of the session came first.
+TEST_F(Pit40OtherDeductions, AnOlderYesNoSettingIsReadAsNeverOrAsk) {
+    struct Case {
+        bool stored;
+        const char* answers;  // after the grosze warning
+        bool asked;
+        double kept;
+    };
+    const Case cases[] = {{true, "SNAP \"N\" ", true, 2}, {false, "SNAP ", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        rt::vars().assign("pl_sposob", c.stored);
+        std::filesystem::remove(out("WYDRUKI/rozlicz.prn"));  // of the case before
+        watchScreen();
+        // The grosze warning; the question when asked; the notice before
+        // the file.
+        keys(std::string(opening()) + "ENTER " + c.answers + "ENTER " + summary());
+        run(22);
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(screens().find("Czy wypełnić dane dodatkowe ?") != std::string::npos, c.asked) << screens();
+        const rt::Value& kept = rt::vars().get("pl_sposob");
+        ASSERT_TRUE(kept.isNumber());
+        EXPECT_EQ(kept.asNum(), c.kept);
+    }
+}
+
 TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
     // The grosze warning, the foreign contributions; after the Esc the
     // stop question, answered no.
