@@ -503,8 +503,8 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
 }
 
 TEST_F(DataSet, CatalogueDictionariesAndStatus) {
-    EXPECT_EQ(call("DANEPLAC", {1}), 52);
-    EXPECT_EQ(rt::vars().get("dplac_kod").asArray().size(), 52u);
+    EXPECT_EQ(call("DANEPLAC", {1}), 57);
+    EXPECT_EQ(rt::vars().get("dplac_kod").asArray().size(), 57u);
     EXPECT_EQ(rt::vars().get("dplac_kod").asArray()[0].asText(), "01");
     EXPECT_EQ(db::areas().find("daneplac")->orderName(db::areas().find("daneplac")->order()), "SKROT");
     EXPECT_EQ(call("DANEPLAC", {15}), 3);
