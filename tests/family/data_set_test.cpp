@@ -556,9 +556,11 @@ TEST_F(DataSet, DirectoriesAndCopiesStayWhereTheyAreSent) {
 }
 
 // Another archived year moves the payroll's dates and the archive's years
-// with the working date, its amounts as they are: the algorithm rows, which
-// count their years from the working date, read the same months.
-TEST(DemoArchivedYear, MovesTheDatesWithTheWorkingDateNotTheAmounts) {
+// with the working date (the algorithm rows count their years from it) and
+// pays each month under the rules of the year it is moved to: the same
+// people and pay, the health contribution deducted up to 2021, the youth
+// relief from August 2019.
+TEST(DemoArchivedYear, MovesTheDatesAndPaysUnderTheRulesOfItsYear) {
     auto snapshot = [](int archivedYear) {
         const fs::path root = fs::temp_directory_path() / ("family_moved_" + std::to_string(getpid()));
         fs::remove_all(root);
@@ -579,27 +581,43 @@ TEST(DemoArchivedYear, MovesTheDatesWithTheWorkingDateNotTheAmounts) {
         family::closeSet("MAIN");
         EXPECT_TRUE(family::openSet("ARCHIW", "S"));
         db::Table& arch = *db::areas().find("archiw");
-        std::string amounts;
+        // M01 is December, M12 January of the archived year.
+        auto amount = [&arch](const char* month) {
+            const rt::Value v = arch.get(month);
+            return v.isNumber() ? v.asNum() : 0.0;
+        };
+        double healthDeducted = 0, exemptInJanuary = 0;
+        std::string pay;
         for (arch.goTop(); !arch.eof(); arch.skip(1)) {
             seen["rok"] = std::to_string(static_cast<int>(arch.get("ROK").asNum()));
-            const rt::Value m01 = arch.get("M01");
-            amounts += (m01.isNumber() ? std::to_string(m01.asNum()) : std::string()) + "|";
+            const std::string kod = arch.get("KOD").asText();
+            if (kod == "01") pay += std::to_string(amount("M01")) + "|";
+            if (kod == "15") healthDeducted += amount("M01");
+            if (kod == "07") exemptInJanuary += amount("M12");
         }
-        seen["amounts"] = amounts;
+        seen["pay"] = pay;
+        seen["health deducted"] = healthDeducted > 0 ? "yes" : "no";
+        seen["youth relief in January"] = exemptInJanuary > 0 ? "yes" : "no";
         family::closeSet("ARCHIW");
         db::areas().closeAll();
         fs::remove_all(root);
         return seen;
     };
-    auto of2022 = snapshot(2022), of2019 = snapshot(2019);
+    auto of2022 = snapshot(2022), of2020 = snapshot(2020), of2019 = snapshot(2019);
     EXPECT_EQ(of2022["kav_data"], "20230120");
-    EXPECT_EQ(of2019["kav_data"], "20200120");
+    EXPECT_EQ(of2020["kav_data"], "20210120");
     EXPECT_EQ(of2022["main"], "2022 20220101");
-    EXPECT_EQ(of2019["main"], "2019 20190101");
+    EXPECT_EQ(of2020["main"], "2020 20200101");
     EXPECT_EQ(of2022["rok"], "2022");
-    EXPECT_EQ(of2019["rok"], "2019");
-    EXPECT_FALSE(of2022["amounts"].empty());
-    EXPECT_EQ(of2019["amounts"], of2022["amounts"]);
+    EXPECT_EQ(of2020["rok"], "2020");
+    EXPECT_FALSE(of2022["pay"].empty());
+    EXPECT_EQ(of2020["pay"], of2022["pay"]);
+    EXPECT_EQ(of2022["health deducted"], "no");
+    EXPECT_EQ(of2020["health deducted"], "yes");
+    EXPECT_EQ(of2019["health deducted"], "yes");
+    EXPECT_EQ(of2022["youth relief in January"], "yes");
+    EXPECT_EQ(of2020["youth relief in January"], "yes");
+    EXPECT_EQ(of2019["youth relief in January"], "no");
 }
 
 // The variant of the form-output compares differs from the demo only in

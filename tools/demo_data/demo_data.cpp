@@ -450,11 +450,19 @@ bool under26(const Person& p, int y, int m) {
     return monthIndex(y, m) < birth26 && monthIndex(y, m) >= monthIndex(2019, 8);
 }
 
+// The youth relief's limit of a year: from August 2019 only in its first.
+Money youthLimit(int y) { return y == 2019 ? gr(3563667) : zl(85528); }
+
 using MonthValues = std::map<std::string, Money>;
 
-MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptThisYear) {
+// Month m of year y of the demo's payroll (2022's calendar), paid under the
+// rules of year y + shift, the year the archive is moved to: its rates,
+// reduction, costs, the health contribution deducted up to 2021 and the
+// youth relief from August 2019, the people's birth dates as they are.
+MonthValues payrollMonth(const Person& p, int idx, int y, int m, int shift, Money& exemptThisYear) {
     MonthValues v;
-    MonthRates r = ratesFor(y, m);
+    const int ry = y + shift;
+    MonthRates r = ratesFor(ry, m);
     if (p.kind == Kind::SmallContract) {
         v["27"] = Money::fromGrosze(p.pay);
         v["28"] = Money::fromGrosze(p.pay).times(r.flatBp / 10000.0).roundToZloty();
@@ -462,12 +470,12 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptTh
     }
     if (p.kind == Kind::Mandate) {
         Money rev = Money::fromGrosze(p.pay);
-        bool young = under26(p, y, m);
+        bool young = under26(p, ry, m);
         Money soc;
         if (!p.student) soc = pct(rev, "0.0976") + pct(rev, "0.015") + pct(rev, "0.0245");
         Money healthBase = rev - soc;
         Money health = pct(healthBase, "0.09");
-        if (young && exemptThisYear + rev <= zl(85528)) {
+        if (young && exemptThisYear + rev <= youthLimit(ry)) {
             exemptThisYear += rev;
             v["25"] = rev;
             if (!soc.isZero()) v["26"] = soc;
@@ -513,7 +521,7 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptTh
     Money soc = e + rn + ch;
     Money revenue = socBase + sickPay + benefit;
     Money exempt;
-    if (under26(p, y, m) && exemptThisYear + revenue <= zl(85528)) exempt = revenue;
+    if (under26(p, ry, m) && exemptThisYear + revenue <= youthLimit(ry)) exempt = revenue;
     exemptThisYear += exempt;
     Money healthBase = revenue - soc;
     Money health = pct(healthBase, "0.09");
@@ -895,7 +903,7 @@ void writeBanks(const std::string& spec) {
 }
 
 // `shift` years added to every date and year written (the archived year
-// less 2022); the payroll is computed for its own years all the same.
+// less 2022); each month is paid under the rules of the year it is moved to.
 void writeEnterprise(const std::string& dir, const std::vector<Person>& people, int months, bool mirt, int shift) {
     const int lastY = 2022, lastM = 12;
     auto moved = [shift](int y, int m, int d) { return rt::Date::fromYmd(y + shift, m, d); };
@@ -967,7 +975,7 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
         std::map<int, Money> exempt;  // per year
         for (int mi = std::max(hired, firstIdx); mi <= archLast; ++mi) {
             int y = mi / 12, m = mi % 12 + 1;
-            MonthValues mv = payrollMonth(p, static_cast<int>(i), y, m, exempt[y]);
+            MonthValues mv = payrollMonth(p, static_cast<int>(i), y, m, shift, exempt[y]);
             for (const auto& [kod, val] : mv) {
                 if (val.isZero()) continue;
                 auto& vec = byItem[kod];
