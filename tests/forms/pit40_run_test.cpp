@@ -373,6 +373,34 @@ TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
     }
 }
 
+// The text print names the amount added to the tax and the tax with it
+// (cells 102 and 104) as the official form's boxes do.
+TEST(Pit40Layouts, TheTextPrintCaptionsTheAddedAmountAsTheOfficialForm) {
+    for (const char* code : {"D19", "D20", "D21", "D22"}) {
+        SCOPED_TRACE(code);
+        auto layout = document::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
+        ASSERT_TRUE(layout) << layout.message();
+        const std::string print = formtest::readFile(std::string(TORVELA_SOURCE_DIR) + "/data/text/" + code + ".txt");
+        for (int cell : {102, 104}) {
+            SCOPED_TRACE(cell);
+            // The box's caption: the label of its row, without the boxes it
+            // sums ("(poz. 63 + poz. 64)").
+            std::string caption;
+            for (const auto& p : layout->pages)
+                for (const auto& f : p.fields)
+                    if (f.kind == document::FieldKind::Amount && f.cell == cell)
+                        for (const auto& l : p.fields)
+                            if (l.kind == document::FieldKind::Label && l.x < f.x && f.y - l.y > 0 && f.y - l.y < 3)
+                                caption = l.text.substr(0, l.text.find(" ("));
+            ASSERT_FALSE(caption.empty());
+            const size_t at = print.find("{" + std::to_string(cell) + ":");
+            ASSERT_NE(at, std::string::npos);
+            const std::string line = print.substr(print.rfind('\n', at) + 1, at - print.rfind('\n', at) - 1);
+            EXPECT_NE(line.find(caption), std::string::npos) << line << " / " << caption;
+        }
+    }
+}
+
 // The person window from one employee to the next: a long name with
 // Polish letters stops at the border, and each number stands whole in its
 // column with no digits of the one before.
