@@ -603,21 +603,28 @@ TEST(DemoArchivedYear, MovesTheDatesAndPaysUnderTheRulesOfItsYear) {
         fs::remove_all(root);
         return seen;
     };
-    auto of2022 = snapshot(2022), of2020 = snapshot(2020), of2019 = snapshot(2019);
-    EXPECT_EQ(of2022["kav_data"], "20230120");
-    EXPECT_EQ(of2020["kav_data"], "20210120");
-    EXPECT_EQ(of2022["main"], "2022 20220101");
-    EXPECT_EQ(of2020["main"], "2020 20200101");
-    EXPECT_EQ(of2022["rok"], "2022");
-    EXPECT_EQ(of2020["rok"], "2020");
-    EXPECT_FALSE(of2022["pay"].empty());
-    EXPECT_EQ(of2020["pay"], of2022["pay"]);
-    EXPECT_EQ(of2022["health deducted"], "no");
-    EXPECT_EQ(of2020["health deducted"], "yes");
-    EXPECT_EQ(of2019["health deducted"], "yes");
-    EXPECT_EQ(of2022["youth relief in January"], "yes");
-    EXPECT_EQ(of2020["youth relief in January"], "yes");
-    EXPECT_EQ(of2019["youth relief in January"], "no");
+    struct Year {
+        int archived;
+        const char* kavData;
+        const char* main;  // ROK_ARC and the first hired's DATA_PRZY
+        const char* healthDeducted;
+        const char* youthReliefInJanuary;
+    };
+    const Year years[] = {{2022, "20230120", "2022 20220101", "no", "yes"},
+                          {2020, "20210120", "2020 20200101", "yes", "yes"},
+                          {2019, "20200120", "2019 20190101", "yes", "no"}};
+    const auto of2022 = snapshot(2022);
+    EXPECT_FALSE(of2022.at("pay").empty());
+    for (const Year& y : years) {
+        SCOPED_TRACE(y.archived);
+        auto seen = y.archived == 2022 ? of2022 : snapshot(y.archived);
+        EXPECT_EQ(seen["kav_data"], y.kavData);
+        EXPECT_EQ(seen["main"], y.main);
+        EXPECT_EQ(seen["rok"], std::to_string(y.archived));
+        EXPECT_EQ(seen["pay"], of2022.at("pay"));
+        EXPECT_EQ(seen["health deducted"], y.healthDeducted);
+        EXPECT_EQ(seen["youth relief in January"], y.youthReliefInJanuary);
+    }
 }
 
 // The variant of the form-output compares differs from the demo only in
