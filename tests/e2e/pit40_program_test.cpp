@@ -34,7 +34,7 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     EXPECT_NE(text.find("ROCZNE OBLICZENIE PODATKU"), std::string::npos) << text;
     EXPECT_NE(text.find("Strona 3/3"), std::string::npos) << text;
     // The demo's first employee: 81 166,67 zł of income, 3 000,00 zł costs.
-    EXPECT_NE(text.find("81 166 67           3 000 00"), std::string::npos) << text;
+    EXPECT_NE(text.find("81 166 67       3 000 00"), std::string::npos) << text;
     const std::string screen = p.screen();
     EXPECT_NE(screen.find("Nie podłączono składnika płacowego różnicy rocznego rozliczenia:"), std::string::npos)
         << screen;

@@ -503,8 +503,8 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
 }
 
 TEST_F(DataSet, CatalogueDictionariesAndStatus) {
-    EXPECT_EQ(call("DANEPLAC", {1}), 52);
-    EXPECT_EQ(rt::vars().get("dplac_kod").asArray().size(), 52u);
+    EXPECT_EQ(call("DANEPLAC", {1}), 57);
+    EXPECT_EQ(rt::vars().get("dplac_kod").asArray().size(), 57u);
     EXPECT_EQ(rt::vars().get("dplac_kod").asArray()[0].asText(), "01");
     EXPECT_EQ(db::areas().find("daneplac")->orderName(db::areas().find("daneplac")->order()), "SKROT");
     EXPECT_EQ(call("DANEPLAC", {15}), 3);
@@ -556,9 +556,11 @@ TEST_F(DataSet, DirectoriesAndCopiesStayWhereTheyAreSent) {
 }
 
 // Another archived year moves the payroll's dates and the archive's years
-// with the working date, its amounts as they are: the algorithm rows, which
-// count their years from the working date, read the same months.
-TEST(DemoArchivedYear, MovesTheDatesWithTheWorkingDateNotTheAmounts) {
+// with the working date (the algorithm rows count their years from it) and
+// pays each month under the rules of the year it is moved to: the same
+// people and pay, the health contribution deducted up to 2021, the youth
+// relief from August 2019.
+TEST(DemoArchivedYear, MovesTheDatesAndPaysUnderTheRulesOfItsYear) {
     auto snapshot = [](int archivedYear) {
         const fs::path root = fs::temp_directory_path() / ("family_moved_" + std::to_string(getpid()));
         fs::remove_all(root);
@@ -579,27 +581,50 @@ TEST(DemoArchivedYear, MovesTheDatesWithTheWorkingDateNotTheAmounts) {
         family::closeSet("MAIN");
         EXPECT_TRUE(family::openSet("ARCHIW", "S"));
         db::Table& arch = *db::areas().find("archiw");
-        std::string amounts;
+        // M01 is December, M12 January of the archived year.
+        auto amount = [&arch](const char* month) {
+            const rt::Value v = arch.get(month);
+            return v.isNumber() ? v.asNum() : 0.0;
+        };
+        double healthDeducted = 0, exemptInJanuary = 0;
+        std::string pay;
         for (arch.goTop(); !arch.eof(); arch.skip(1)) {
             seen["rok"] = std::to_string(static_cast<int>(arch.get("ROK").asNum()));
-            const rt::Value m01 = arch.get("M01");
-            amounts += (m01.isNumber() ? std::to_string(m01.asNum()) : std::string()) + "|";
+            const std::string kod = arch.get("KOD").asText();
+            if (kod == "01") pay += std::to_string(amount("M01")) + "|";
+            if (kod == "15") healthDeducted += amount("M01");
+            if (kod == "07") exemptInJanuary += amount("M12");
         }
-        seen["amounts"] = amounts;
+        seen["pay"] = pay;
+        seen["health deducted"] = healthDeducted > 0 ? "yes" : "no";
+        seen["youth relief in January"] = exemptInJanuary > 0 ? "yes" : "no";
         family::closeSet("ARCHIW");
         db::areas().closeAll();
         fs::remove_all(root);
         return seen;
     };
-    auto of2022 = snapshot(2022), of2019 = snapshot(2019);
-    EXPECT_EQ(of2022["kav_data"], "20230120");
-    EXPECT_EQ(of2019["kav_data"], "20200120");
-    EXPECT_EQ(of2022["main"], "2022 20220101");
-    EXPECT_EQ(of2019["main"], "2019 20190101");
-    EXPECT_EQ(of2022["rok"], "2022");
-    EXPECT_EQ(of2019["rok"], "2019");
-    EXPECT_FALSE(of2022["amounts"].empty());
-    EXPECT_EQ(of2019["amounts"], of2022["amounts"]);
+    struct Year {
+        int archived;
+        const char* kavData;
+        const char* main;  // ROK_ARC and the first hired's DATA_PRZY
+        const char* healthDeducted;
+        const char* youthReliefInJanuary;
+    };
+    const Year years[] = {{2022, "20230120", "2022 20220101", "no", "yes"},
+                          {2020, "20210120", "2020 20200101", "yes", "yes"},
+                          {2019, "20200120", "2019 20190101", "yes", "no"}};
+    const auto of2022 = snapshot(2022);
+    EXPECT_FALSE(of2022.at("pay").empty());
+    for (const Year& y : years) {
+        SCOPED_TRACE(y.archived);
+        auto seen = y.archived == 2022 ? of2022 : snapshot(y.archived);
+        EXPECT_EQ(seen["kav_data"], y.kavData);
+        EXPECT_EQ(seen["main"], y.main);
+        EXPECT_EQ(seen["rok"], std::to_string(y.archived));
+        EXPECT_EQ(seen["pay"], of2022.at("pay"));
+        EXPECT_EQ(seen["health deducted"], y.healthDeducted);
+        EXPECT_EQ(seen["youth relief in January"], y.youthReliefInJanuary);
+    }
 }
 
 // The variant of the form-output compares differs from the demo only in

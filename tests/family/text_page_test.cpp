@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "document/text_template.h"
 #include "family/amounts.h"
 #include "family/screen/print_front.h"
 #include "family/screen/register_family_screen.h"
 #include "family/screen/text_page_front.h"
+#include "rt/codepage.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/text.h"
@@ -159,6 +163,68 @@ TEST(TextPage, APagePrintedOntoTheDevice) {
     rt::paths().unmapDrive('C');
     fs::remove_all(dir);
     family::screen::setTextTemplateDir(std::string(TORVELA_SOURCE_DIR) + "/data/text");
+}
+
+// Every page of the installation's templates fits the line of a text
+// printer, 80 columns with the margin blank the runs pass, and leaves no
+// mark standing alone.  A cell of a width counts as that width (an amount
+// of the run's picture fills it); a text of no width as 10 columns when it
+// shares its line, and on a line of its own it starts by column 41 (a
+// name or an office goes under its caption).  Those texts may be empty:
+// a line of them holds, besides its cells, a caption (a word or a box's
+// number) or blanks only, never a comma or a full stop of its own.
+// "przel2" is the wide printer's.
+TEST(TextPage, EveryInstalledTemplateFitsTheLineOfATextPrinter) {
+    namespace fs = std::filesystem;
+    constexpr int kLine = 80 - 1;
+    int templates = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(TORVELA_SOURCE_DIR) + "/data/text")) {
+        const std::string code = entry.path().stem().string();
+        if (entry.path().extension() != ".txt" || code == "przel2") continue;
+        SCOPED_TRACE(code);
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto parsed = document::TextTemplate::parse(text);
+        ASSERT_TRUE(parsed) << parsed.message();
+        ++templates;
+        for (int n = 1; n <= parsed->pageCount(); ++n) {
+            const document::TextTemplate::Page* page = parsed->page(n);
+            if (!page) continue;
+            for (const auto& line : page->lines) {
+                int width = 0, loneStart = -1, freeTexts = 0, fields = 0;
+                std::string fixed, shown;
+                for (const auto& piece : line) {
+                    if (!piece.isField) {
+                        width += static_cast<int>(piece.text.size());  // code page 852: a byte a column
+                        fixed += piece.text;
+                        shown += piece.text;
+                        continue;
+                    }
+                    const auto& f = piece.field;
+                    ++fields;
+                    shown += "{" + std::to_string(f.cell) + "}";
+                    if (f.width > 0) width += f.width;
+                    else if (f.tick > 0) width += 1;
+                    else {
+                        ++freeTexts;
+                        loneStart = width;
+                        width += 10;
+                    }
+                }
+                const std::string shownUtf8 = rt::cp852ToUtf8(shown);
+                if (fields == 1 && freeTexts == 1) EXPECT_LE(loneStart, 41) << shownUtf8;
+                else EXPECT_LE(width, kLine) << shownUtf8;
+                if (freeTexts > 0) {
+                    const bool blanks = fixed.find_first_not_of(' ') == std::string::npos;
+                    const bool caption = std::any_of(fixed.begin(), fixed.end(), [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
+                    });
+                    EXPECT_TRUE(blanks || caption) << shownUtf8;
+                }
+            }
+        }
+    }
+    EXPECT_GE(templates, 20);
 }
 
 }  // namespace

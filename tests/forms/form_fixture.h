@@ -173,13 +173,13 @@ inline void archiveRow(FixtureTable& t, const char* nr, const char* kod, const c
     if (amount) t.money("M01", amount);
 }
 
-// The data set's payroll moved to another archived year while it lives, as
-// the demo makes it with DemoOptions::archivedYear: the archive's years
-// (MAIN's ROK_ARC, ARCHIW's ROK) and the working date `kav_data` (20
-// January of the year after) move together, so that the algorithm rows,
-// which count their years from the working date, read the same amounts as
-// the year of that archive's.  A form filed only for an older year is made
-// so from the demo's payroll.
+// The data set's payroll moved to another archived year while it lives:
+// the archive's years (MAIN's ROK_ARC, ARCHIW's ROK) and the working date
+// `kav_data` (20 January of the year after) move together, so that the
+// algorithm rows, which count their years from the working date, read the
+// same amounts as the year of that archive's.  A form filed only for an
+// older year is made so from the demo's payroll, its amounts as they are
+// (DemoOptions::archivedYear also pays them under the rules of that year).
 class ArchivedYear {
 public:
     explicit ArchivedYear(int year) : by_(year - 2022) {

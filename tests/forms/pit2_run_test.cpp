@@ -79,12 +79,26 @@ TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
     EXPECT_EQ(k.at(16), "15.01.2023");
 
     // The identifier of every statement: the NIP with its dashes on the
-    // text print when there is one, else the PESEL; the marking of the
+    // text print when the clerk chose to print it ("Czy na deklaracjach
+    // PIT-11 i 2 drukowac` NIP ?") or he has no PESEL (Shevchenko), else
+    // the PESEL, also of one who has a NIP (Kowalski); the marking of the
     // statement before does not stay.
+    std::map<std::string, bool> nipChosen;
+    {
+        family::TableSet set("MAIN | MAIN_2", "ss");
+        db::Table& m = *db::areas().find("main");
+        db::Table& m2 = *db::areas().find("main_2");
+        for (m.goTop(); !m.eof(); m.skip(1))
+            if (m2.seek(m.get(m.fieldIndexOrThrow("NR_PRAC")), false))
+                nipChosen[rt::fromBackquote(rt::trim(m.get(m.fieldIndexOrThrow("NAZWISKO")).asText()))] =
+                    m2.get(m2.fieldIndexOrThrow("DRUK_NIP")).asBool();
+    }
+    EXPECT_FALSE(k.at(1).empty());
+    EXPECT_EQ(k.at(18), k.at(5));
     int byNip = 0, byPesel = 0;
     for (const auto& p : pages) {
         SCOPED_TRACE(p.at(2));
-        if (!p.at(1).empty()) {
+        if (!p.at(1).empty() && (nipChosen[p.at(2)] || p.at(5).empty())) {
             ++byNip;
             EXPECT_NE(p.at(1).find('-'), std::string::npos) << p.at(1);
             EXPECT_EQ(p.at(17), "Identyfikator podatkowy NIP podatnika  .");
@@ -243,16 +257,38 @@ TEST_F(Pit2Statement, TheOfficialFormKeepsThePrintingFlag) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 3), "B6-");
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
-    // Kowalski's NIP, without its dashes, box by box.
-    if (fs::exists("/usr/bin/pdftotext")) {
+}
+
+// Box 1 of the official form: the identifier the clerk chose, box by box,
+// a NIP without its dashes.  Kowalski has a NIP but is not to be named by
+// it; Mazur is.
+TEST_F(Pit2Statement, TheOfficialFormsIdentifierIsTheOneChosen) {
+    if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "no pdftotext";
+    struct Case {
+        const char* nr;
+        const char* boxes;
+        const char* notShown;
+    };
+    const Case cases[] = {{"    1", "7 5 0 3 1 4 0 1 0 7 8", "5 2 6 0 0 7 9 1 9 4"},
+                          {"   21", "5 2 6 1 6 6 2 9 9 0", "6 6 1 2 1 2 0 2 1 9 8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nr);
+        fs::remove_all(out("WYDRUKI"));
+        rt::vars().get("ky_zakres") = 3;
+        rt::vars().get("ky_tab") = c.nr;
+        keys("\"15.01.2023\" " + std::string(summary()));
+        runPit2(true);
+        EXPECT_EQ(keysLeft(), 0u);
+        auto files = filesBelow("WYDRUKI");
+        ASSERT_EQ(files.size(), 1u);
         std::string text;
         if (FILE* p = popen(("/usr/bin/pdftotext -layout '" + out("WYDRUKI/" + files[0]).string() + "' - 2>/dev/null").c_str(), "r")) {
             char buf[4096];
             for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
             pclose(p);
         }
-        EXPECT_NE(text.find("5 2 6 0 0 7 9 1 9 4"), std::string::npos) << text;
-        EXPECT_EQ(text.find("526-007"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.boxes), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.notShown), std::string::npos) << text;
     }
 }
 

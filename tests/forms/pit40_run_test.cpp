@@ -301,6 +301,34 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
     EXPECT_EQ(column, 23u) << row;
 }
 
+// A parameter file of an older version keeps a yes/no for the extra data:
+// the run reads it as every run does (no: never, yes: after asking) and
+// keeps the number, whichever run of the session came first.
+TEST_F(Pit40OtherDeductions, AnOlderYesNoSettingIsReadAsNeverOrAsk) {
+    struct Case {
+        bool stored;
+        const char* answers;  // after the grosze warning
+        bool asked;
+        double kept;
+    };
+    const Case cases[] = {{true, "SNAP \"N\" ", true, 2}, {false, "SNAP ", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        rt::vars().assign("pl_sposob", c.stored);
+        std::filesystem::remove(out("WYDRUKI/rozlicz.prn"));  // of the case before
+        watchScreen();
+        // The grosze warning; the question when asked; the notice before
+        // the file.
+        keys(std::string(opening()) + "ENTER " + c.answers + "ENTER " + summary());
+        run(22);
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(screens().find("Czy wypełnić dane dodatkowe ?") != std::string::npos, c.asked) << screens();
+        const rt::Value& kept = rt::vars().get("pl_sposob");
+        ASSERT_TRUE(kept.isNumber());
+        EXPECT_EQ(kept.asNum(), c.kept);
+    }
+}
+
 TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
     // The grosze warning, the foreign contributions; after the Esc the
     // stop question, answered no.
@@ -342,6 +370,34 @@ TEST(Pit40Layouts, EveryCellOfTheBoxVectorIsOnTheForm) {
         ASSERT_FALSE(placed.empty());
         for (int c : *expected) EXPECT_TRUE(placed.count(c)) << "cell " << c;
         for (int c : placed) EXPECT_TRUE(expected->count(c)) << "cell " << c;
+    }
+}
+
+// The text print names the amount added to the tax and the tax with it
+// (cells 102 and 104) as the official form's boxes do.
+TEST(Pit40Layouts, TheTextPrintCaptionsTheAddedAmountAsTheOfficialForm) {
+    for (const char* code : {"D19", "D20", "D21", "D22"}) {
+        SCOPED_TRACE(code);
+        auto layout = document::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + code + ".txt");
+        ASSERT_TRUE(layout) << layout.message();
+        const std::string print = formtest::readFile(std::string(TORVELA_SOURCE_DIR) + "/data/text/" + code + ".txt");
+        for (int cell : {102, 104}) {
+            SCOPED_TRACE(cell);
+            // The box's caption: the label of its row, without the boxes it
+            // sums ("(poz. 63 + poz. 64)").
+            std::string caption;
+            for (const auto& p : layout->pages)
+                for (const auto& f : p.fields)
+                    if (f.kind == document::FieldKind::Amount && f.cell == cell)
+                        for (const auto& l : p.fields)
+                            if (l.kind == document::FieldKind::Label && l.x < f.x && f.y - l.y > 0 && f.y - l.y < 3)
+                                caption = l.text.substr(0, l.text.find(" ("));
+            ASSERT_FALSE(caption.empty());
+            const size_t at = print.find("{" + std::to_string(cell) + ":");
+            ASSERT_NE(at, std::string::npos);
+            const std::string line = print.substr(print.rfind('\n', at) + 1, at - print.rfind('\n', at) - 1);
+            EXPECT_NE(line.find(caption), std::string::npos) << line << " / " << caption;
+        }
     }
 }
 

@@ -1,10 +1,14 @@
 // The official-form layouts of the PIT-4 (U6), the PIT-4 DW (C1) and the
 // PIT-2 (B6): each parses, and every cell the run fills has its place on
-// the form, but those the form shows otherwise.
+// the form, but those the form shows otherwise; the rows of part C are
+// captioned by what they sum.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "document/form_layout.h"
 #include "forms/kit/editions.h"
@@ -33,6 +37,62 @@ TEST(Pit4Layouts, EveryFilledCellIsOnTheForm) {
         for (int cell = 1; cell <= static_cast<int>(c.cells); ++cell)
             EXPECT_EQ(placed.count(cell), c.elsewhere.count(cell) ? 0u : 1u) << "cell " << cell;
         for (int cell : placed) EXPECT_LE(cell, static_cast<int>(c.cells)) << "cell " << cell;
+    }
+}
+
+// Column c of part C sums the older keys' row of the algorithm catalogue
+// (the PIT-4's keys, and the proof's before 2020): its caption names that
+// kind of income, on the official forms and on the PIT-4's text print.
+TEST(Pit4Layouts, EachRowOfPartCIsCaptionedByWhatItSums) {
+    struct Column {
+        const char* key;       // the income key of the column
+        const char* official;  // in the caption of the official forms
+        const char* print;     // in the text print's
+    };
+    const Column columns[] = {
+        {" 21  ", "Należności ze stosunku pracy", "stosunku pracy"},
+        {" 41  ", "rolniczej spółdzielni", "spółdzielni"},
+        {" 91  ", "art. 20 ust. 1", "art. 20 ust. 1"},
+        {"101  ", "Emerytury i renty zagraniczne", "Emerytury i renty zagraniczne"},
+        {"111  ", "wypłacone przez organ rentowy", "organ rentowy"},
+        {"161  ", "tymczasowo aresztowanym", "aresztowan"},
+        {"151  ", "Funduszu Pracy oraz Funduszu Gwarantowanych", "FP oraz FGŚP"},
+        {"221  ", "Inne przychody", "Inne przychody"},
+    };
+    for (const char* run : {"PIT4_17", "PIT4DW_1"}) {
+        SCOPED_TRACE(run);
+        const auto& e = *forms::findEditionBy(forms::pit4::kMonthlyEditions, run, &forms::pit4::MonthlyEdition::runName);
+        auto layout = document::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt");
+        ASSERT_TRUE(layout) << layout.message();
+        std::string print;
+        if (std::string(run) == "PIT4_17") {
+            std::ifstream in(std::string(TORVELA_SOURCE_DIR) + "/data/text/" + e.formCode + ".txt");
+            std::stringstream b;
+            b << in.rdbuf();
+            print = b.str();
+        }
+        for (size_t c = 0; c < 8; ++c) {
+            SCOPED_TRACE(c + 1);
+            EXPECT_STREQ(forms::pit4::olderKeys().income[c], columns[c].key);
+            const int income = static_cast<int>(e.firstColumn + 4 * c + 1);
+            // The caption: the row's label left of the boxes, just above the
+            // line its amounts are written on.
+            std::string caption;
+            for (const auto& p : layout->pages)
+                for (const auto& f : p.fields)
+                    if (f.kind == document::FieldKind::Amount && f.cell == income)
+                        for (const auto& l : p.fields)
+                            if (l.kind == document::FieldKind::Label && l.x < 100 && l.text.size() > 3 &&
+                                f.y - l.y > 0 && f.y - l.y < 5)
+                                caption = l.text;
+            EXPECT_NE(caption.find(columns[c].official), std::string::npos) << caption;
+            if (print.empty()) continue;
+            const std::string field = "{" + std::to_string(income) + ":";
+            const size_t at = print.find(field);
+            ASSERT_NE(at, std::string::npos) << field;
+            const std::string line = print.substr(print.rfind('\n', at) + 1, at - print.rfind('\n', at) - 1);
+            EXPECT_NE(line.find(columns[c].print), std::string::npos) << line;
+        }
     }
 }
 

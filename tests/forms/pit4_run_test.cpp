@@ -362,8 +362,11 @@ TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
 
 // The PIT-4 reads the older keys, its proof from 2020 on the current ones:
 // on the demo's rows a box read through both (column 1 and the additional
-// amounts the proof keeps) takes the same items over the same months, so
-// that the two forms of one month agree on them.
+// amounts the proof keeps; its set-off of the year before's overpayment
+// takes the refund in cash too, which the PIT-4 keeps apart) takes the
+// same items over the same months, and no item is read under two keys of
+// the PIT-4, so that the two forms of one month agree on the advances,
+// the tax collected and the amount due.
 class Pit4OnTheDemo : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() { makeDataSet("pit4demo"); }
@@ -373,28 +376,51 @@ protected:
 TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
     family::TableSet set("ALGORYTM", "S");
     ASSERT_TRUE(set.isOpen());
-    auto rowsOf = [](const char* key) {
-        std::vector<algorithms::AlgorithmRow> rows;
-        algorithms::TableRows().rowsOf(key, rows);
+    auto rowsOf = [](std::initializer_list<const char*> keys) {
         std::vector<std::string> items;
-        for (const auto& r : rows)
-            items.push_back(r.znak + r.kod + " " + std::to_string(r.miesPocz) + "/" + std::to_string(r.rokPocz) + "-" +
-                            std::to_string(r.miesKonc) + "/" + std::to_string(r.rokKonc));
+        for (const char* key : keys) {
+            std::vector<algorithms::AlgorithmRow> rows;
+            algorithms::TableRows().rowsOf(key, rows);
+            for (const auto& r : rows)
+                items.push_back(r.znak + r.kod + " " + std::to_string(r.miesPocz) + "/" + std::to_string(r.rokPocz) +
+                                "-" + std::to_string(r.miesKonc) + "/" + std::to_string(r.rokKonc));
+        }
+        std::sort(items.begin(), items.end());
         return items;
     };
     const forms::pit4::KeySet& older = forms::pit4::olderKeys();
     const forms::pit4::KeySet& current = forms::pit4::currentKeys();
-    auto same = [&](const char* o, const char* c) {
+    auto same = [&](std::initializer_list<const char*> o, const char* c) {
         if (!c) return;  // the proof has no such box from 2020 on
-        SCOPED_TRACE(std::string("\"") + o + "\" / \"" + c + "\"");
-        EXPECT_FALSE(rowsOf(c).empty());
-        EXPECT_EQ(rowsOf(o), rowsOf(c));
+        SCOPED_TRACE(std::string("\"") + *o.begin() + "\" / \"" + c + "\"");
+        EXPECT_FALSE(rowsOf({c}).empty());
+        EXPECT_EQ(rowsOf(o), rowsOf({c}));
     };
     for (size_t k = 0; k < 8; ++k) {
-        same(older.income[k], current.income[k]);
-        same(older.advance[k], current.advance[k]);
+        same({older.income[k]}, current.income[k]);
+        same({older.advance[k]}, current.advance[k]);
     }
-    for (size_t k = 0; k < 6; ++k) same(older.additional[k], current.additional[k]);
+    for (size_t k = 0; k < 6; ++k)
+        if (k == 3) same({older.additional[3], older.additional[4]}, current.additional[3]);
+        else same({older.additional[k]}, current.additional[k]);
+
+    // Every item the PIT-4 reads, under one key only: among the incomes,
+    // and among the advances and additional amounts.
+    auto once = [&](std::vector<const char*> keys) {
+        std::map<std::string, std::string> keyOf;
+        for (const char* key : keys) {
+            std::vector<algorithms::AlgorithmRow> rows;
+            algorithms::TableRows().rowsOf(key, rows);
+            for (const auto& r : rows) {
+                auto [at, fresh] = keyOf.emplace(r.kod, key);
+                EXPECT_TRUE(fresh) << "item " << r.kod << " under \"" << at->second << "\" and \"" << key << "\"";
+            }
+        }
+    };
+    once({older.income.begin(), older.income.end()});
+    std::vector<const char*> taxes(older.advance.begin(), older.advance.end());
+    taxes.insert(taxes.end(), older.additional.begin(), older.additional.end());
+    once(taxes);
 }
 
 // ---- the proof ------------------------------------------------------------------

@@ -3,8 +3,8 @@
 // nothing with both blank.  Each place a form takes it from: the
 // declaration's Podmiot2 (PIT-11, PIT-40, PIT-8C, and PIT-40 21/22's
 // resident without a foreign number), the official form's identifier box
-// of the annual forms.  The PIT-2 statement keeps its own: the NIP
-// wherever there is one.
+// of the annual forms, the PIT-2 statement's identifier (with neither,
+// its PESEL's label).
 
 #include "pit11_fixture.h"
 
@@ -123,13 +123,11 @@ TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
         EXPECT_EQ(cell(120).asText(), byNip ? std::string(c.nip) : std::string(c.pesel));
         EXPECT_EQ(cell(121).asText(), byNip ? "" : std::string(24, '_'));
 
-        // The PIT-2 statement, which the employee gives his employer, names
-        // him by his NIP wherever he has one, else by his PESEL (cell 1 the
-        // NIP, cell 5 the PESEL; box 18).
+        // The PIT-2 statement (cell 1 the NIP, cell 5 the PESEL; box 18).
         cell(1) = std::string(c.nip);
         cell(5) = std::string(c.pesel);
         forms::pit2::fillIdentifierCells();
-        const bool statementByNip = *c.nip != '\0';
+        const bool statementByNip = element == "NIP";
         EXPECT_EQ(cell(18).asText(), statementByNip ? std::string(c.nip) : std::string(c.pesel));
         EXPECT_EQ(cell(17).asText().rfind(statementByNip ? "Identyfikator podatkowy NIP" : "Numer PESEL", 0), 0u);
     }

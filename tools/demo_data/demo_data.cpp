@@ -206,6 +206,13 @@ const Item kItems[] = {
     // Other kinds of income of the PIT-8C information.
     {"52", "NAGR.KON", "Nagrody w konkursach", 6, false},
     {"53", "SW.ZFSS", "S`wiadczenia z funduszu socjalnego", 6, false},
+    // Kinds of income only the monthly PIT-4 has a column of, and the
+    // refund in cash of the year before's overpayment.
+    {"54", "FGSP.PRZ", "S`wiadczenia z FGS`P", 6, false},
+    {"55", "FGSP.ZAL", "Zaliczka od s`wiadczen` z FGS`P", 6, false},
+    {"56", "ZAS.REN", "Zasil`ki wypl`acone przez organ rentowy", 6, false},
+    {"57", "ZAL.ZASR", "Zaliczka od zasil`ko`w organu rentowego", 6, false},
+    {"58", "ZWROT.NAD", "Zwrot nadpl`aty z rozliczenia w goto`wce", 4, false},
 };
 
 }  // namespace
@@ -240,10 +247,12 @@ const AlgRow kAlgorithms[] = {
     // contracts; employment income of C1.
     {"4011", "06"}, {"4014", "17"}, {"4034", "22"},
     // The other PIT-4R boxes over small items, so that a declaration of the
-    // demo shows an amount in every row: editions 09 to 11 ...
-    {"4024", "09"}, {"4044", "24"}, {"4054", "19"}, {"4064", "08"}, {"4074", "18"}, {"4084", "23"},
-    // ... and 05 to 08, whose rows 1 are the PIT-40 keys " 21" and " 24".
-    {" 1124", "09"}, {" 1104", "22"}, {"214", "24"}, {" 164", "18"}, {" 184", "23"}, {" 194", "19"},
+    // demo shows an amount in every row: editions 09 to 11 (C9 the year
+    // before's overpayments set off and refunded in cash alike) ...
+    {"4024", "09"}, {"4044", "24"}, {"4054", "19"}, {"4064", "08"}, {"4074", "18"}, {"4084", "23 58"},
+    // ... and 05 to 08, whose rows 1 are the PIT-40 keys " 21" and " 24"
+    // (the set-off and the refund in rows of their own).
+    {" 1124", "09"}, {" 1104", "22"}, {"214", "24"}, {" 164", "18"}, {" 184", "23"}, {" 194", "58"},
     // PIT-8AR (form code 60): C6 flat-rate tax on small contracts.
     {"6075", "28"},
     // PIT-40 rows: 1 employment, 7 activity performed personally, and a
@@ -266,15 +275,19 @@ const AlgRow kAlgorithms[] = {
     // older keys (the PIT-4, the PIT-4R of editions 05 to 08): over the
     // items of their current keys "4054" and "4064", which the conversion
     // of old sets maps them to, so that a month's PIT-4 and its proof
-    // PIT-4 DW (current keys from 2020 on) show the same amounts.
+    // PIT-4 DW (current keys from 2020 on) show the same amounts.  No item
+    // is read under two keys of the PIT-4, so that none is counted twice.
     {" 114", "19"}, {" 134", "08"},
     // PIT-11 of editions 23 and 24 (the five-character keys): the rows the
     // PIT-40 shares come from its rows above, row F from the PIT-8C's; the
     // boxes of their own over the mandate items, so that every box of those
-    // editions has an amount for some employee.  Box 25 ("251") is left
-    // out: editions 25 to 27 read the same key, and the demo's youth relief
-    // already has its own boxes there.
-    {" 27", "07"}, {"107", "20"}, {"151", "20"}, {"154", "22"}, {"211", "20"}, {"212", "21"},
+    // editions has an amount for some employee; row 6 (the benefits of the
+    // Labour Fund and the guaranteed-benefits fund, column 7 of the PIT-4)
+    // over items of its own, as the PIT-4 reads the mandate contracts'
+    // advances under " 1104".  Box 25 ("251") is left out: editions 25 to 27
+    // read the same key, and the demo's youth relief already has its own
+    // boxes there.
+    {" 27", "07"}, {"107", "20"}, {"151", "54"}, {"154", "55"}, {"211", "20"}, {"212", "21"},
     {"227", "25"},
 };
 
@@ -297,7 +310,9 @@ struct Person {
     bool longSick = false;          // a long sickness paid as benefit in 2022
     bool otherIncome = false;       // PIT-8C income in November 2022
     bool otherSources = false;      // income of every other row of the PIT-40 in October 2022,
-                                    // with deductions in the tax data
+                                    // with deductions in the tax data, and of the PIT-4's
+                                    // columns of its own
+    bool refund = false;            // last year's overpayment refunded in cash in December 2022
     std::string kraj = "Polska", krajKod = "PL";
     int rezydent = 1;
     std::string zagrnrid, krajnrid, street, city, zipcode;
@@ -318,7 +333,7 @@ std::vector<Person> casePeople() {
     Person p;
     // Ordinary employees, each cost option.
     p = {}; p.nazwisko = "Kowalski"; p.imie = "Jan"; p.by = 1975; p.bm = 3; p.bd = 14; p.pay = zl(6500).grosze(); p.koszty = 1; add(p);
-    p = {}; p.nazwisko = "Nowak"; p.imie = "Anna"; p.by = 1982; p.bm = 11; p.bd = 2; p.pay = zl(8200).grosze(); p.koszty = 2; p.pit2 = false; add(p);
+    p = {}; p.nazwisko = "Nowak"; p.imie = "Anna"; p.by = 1982; p.bm = 11; p.bd = 2; p.pay = zl(8200).grosze(); p.koszty = 2; p.pit2 = false; p.refund = true; add(p);
     p = {}; p.nazwisko = "Wis`niewska"; p.imie = "Magdalena"; p.by = 1990; p.bm = 7; p.bd = 30; p.pay = zl(5400).grosze(); p.koszty = 3; p.office = 2; add(p);
     p = {}; p.nazwisko = "Wo`jcik"; p.imie = "Piotr"; p.by = 1968; p.bm = 1; p.bd = 21; p.pay = zl(12000).grosze(); p.koszty = 4; p.pit2 = false; p.office = 3; add(p);
     p = {}; p.nazwisko = "Kowalczyk"; p.imie = "Krzysztof"; p.by = 1985; p.bm = 5; p.bd = 9; p.pay = zl(7300).grosze(); p.koszty = 5; add(p);
@@ -435,11 +450,19 @@ bool under26(const Person& p, int y, int m) {
     return monthIndex(y, m) < birth26 && monthIndex(y, m) >= monthIndex(2019, 8);
 }
 
+// The youth relief's limit of a year: from August 2019 only in its first.
+Money youthLimit(int y) { return y == 2019 ? gr(3563667) : zl(85528); }
+
 using MonthValues = std::map<std::string, Money>;
 
-MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptThisYear) {
+// Month m of year y of the demo's payroll (2022's calendar), paid under the
+// rules of year y + shift, the year the archive is moved to: its rates,
+// reduction, costs, the health contribution deducted up to 2021 and the
+// youth relief from August 2019, the people's birth dates as they are.
+MonthValues payrollMonth(const Person& p, int idx, int y, int m, int shift, Money& exemptThisYear) {
     MonthValues v;
-    MonthRates r = ratesFor(y, m);
+    const int ry = y + shift;
+    MonthRates r = ratesFor(ry, m);
     if (p.kind == Kind::SmallContract) {
         v["27"] = Money::fromGrosze(p.pay);
         v["28"] = Money::fromGrosze(p.pay).times(r.flatBp / 10000.0).roundToZloty();
@@ -447,12 +470,12 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptTh
     }
     if (p.kind == Kind::Mandate) {
         Money rev = Money::fromGrosze(p.pay);
-        bool young = under26(p, y, m);
+        bool young = under26(p, ry, m);
         Money soc;
         if (!p.student) soc = pct(rev, "0.0976") + pct(rev, "0.015") + pct(rev, "0.0245");
         Money healthBase = rev - soc;
         Money health = pct(healthBase, "0.09");
-        if (young && exemptThisYear + rev <= zl(85528)) {
+        if (young && exemptThisYear + rev <= youthLimit(ry)) {
             exemptThisYear += rev;
             v["25"] = rev;
             if (!soc.isZero()) v["26"] = soc;
@@ -498,7 +521,7 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptTh
     Money soc = e + rn + ch;
     Money revenue = socBase + sickPay + benefit;
     Money exempt;
-    if (under26(p, y, m) && exemptThisYear + revenue <= zl(85528)) exempt = revenue;
+    if (under26(p, ry, m) && exemptThisYear + revenue <= youthLimit(ry)) exempt = revenue;
     exemptThisYear += exempt;
     Money healthBase = revenue - soc;
     Money health = pct(healthBase, "0.09");
@@ -540,6 +563,7 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptTh
     v["16"] = costs;
     v["17"] = adv;
     v["18"] = taxable.isZero() ? Money() : reduction;
+    if (p.refund && y == 2022 && m == 12) v["58"] = zl(150);
     if (p.otherSources && y == 2022 && m == 10) {
         // One payment of each other source, its advance in whole złoty.
         const std::pair<const char*, Money> other[] = {
@@ -551,6 +575,8 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, Money& exemptTh
             {"44", zl(6000)}, {"45", zl(250)}, {"46", zl(480)}, {"47", gr(82260)},
             {"48", gr(46597)},                                    // management contract
             {"49", zl(1200)}, {"50", zl(240)}, {"51", zl(115)},  // other sources
+            {"54", zl(1800)}, {"55", zl(216)},                    // guaranteed-benefits fund
+            {"56", zl(900)}, {"57", zl(108)},                     // benefits paid as a pension body
         };
         for (const auto& [kod, amount] : other) v[kod] = amount;
     }
@@ -877,7 +903,7 @@ void writeBanks(const std::string& spec) {
 }
 
 // `shift` years added to every date and year written (the archived year
-// less 2022); the payroll is computed for its own years all the same.
+// less 2022); each month is paid under the rules of the year it is moved to.
 void writeEnterprise(const std::string& dir, const std::vector<Person>& people, int months, bool mirt, int shift) {
     const int lastY = 2022, lastM = 12;
     auto moved = [shift](int y, int m, int d) { return rt::Date::fromYmd(y + shift, m, d); };
@@ -949,7 +975,7 @@ void writeEnterprise(const std::string& dir, const std::vector<Person>& people, 
         std::map<int, Money> exempt;  // per year
         for (int mi = std::max(hired, firstIdx); mi <= archLast; ++mi) {
             int y = mi / 12, m = mi % 12 + 1;
-            MonthValues mv = payrollMonth(p, static_cast<int>(i), y, m, exempt[y]);
+            MonthValues mv = payrollMonth(p, static_cast<int>(i), y, m, shift, exempt[y]);
             for (const auto& [kod, val] : mv) {
                 if (val.isZero()) continue;
                 auto& vec = byItem[kod];

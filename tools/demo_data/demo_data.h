@@ -23,11 +23,14 @@ struct DemoOptions {
     // (at most 24).
     int months = 24;
     // The year the archive closes with (December) and the working date
-    // follows (20 January of the next year).  The payroll is 2022's in
-    // every case: another year moves only its dates and the archive's
-    // years, so that an annual form filed for another year can be made
-    // from the same amounts (the algorithm rows count their years from the
-    // working date).
+    // follows (20 January of the next year).  The people, their pay and
+    // their payments are 2022's in every case; another year moves their
+    // dates and the archive's years (the algorithm rows count their years
+    // from the working date) and pays each month under the rules of the
+    // year it is moved to (the rates, the reduction, the costs, the health
+    // contribution deducted up to 2021, the youth relief from August 2019),
+    // so that an annual form filed for another year is made from amounts
+    // of its year.
     int archivedYear = 2022;
     // The variant of the form-output compares (form_outputs_data --variant)
     // meets what the demo leaves untried, each part its own switch:

@@ -1,8 +1,9 @@
 // The demo's algorithm rows for the monthly PIT-4 that the other forms'
-// rows do not give: columns 3 and 5 of the older keys (" 94", "111",
-// "114"), so that every column of the declaration has an amount for some
-// employee.  The proof from 2020 on reads the PIT-4R's keys of the
-// current set, which the demo has.
+// rows do not give: column 5 of the older keys ("111", "114"), over items
+// no other key of the declaration reads, so that every column has an
+// amount for some employee (column 3, the income of art. 20 ust. 1, has
+// the PIT-8C's and no advance) and none is counted twice.  The proof from
+// 2020 on reads the PIT-4R's keys of the current set, which the demo has.
 
 #include "demo_data/demo_data.h"
 
@@ -19,9 +20,8 @@ void addPit4DemoRows(const std::string& specDir) {
         const char* kod;
         const char* skrot;
     };
-    // Over the items of other incomes of the archive: the scholarship and
-    // the advances of other sources.
-    const Row rows[] = {{" 94", "51", "ZROD.ZAL"}, {"111", "36", "STYPEND"}, {"114", "37", "ZAL.STYP"}};
+    // Over the benefits paid as a pension body, in October 2022.
+    const Row rows[] = {{"111", "56", "ZAS.REN"}, {"114", "57", "ZAL.ZASR"}};
     const TableDef& def = *findTable("ALGORYTM");
     const std::string path = rt::Path::join(specDir, def.file);
     auto& wa = db::areas();

@@ -5,7 +5,6 @@
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/status_line.h"
-#include "forms/kit/run_variables.h"
 #include "rt/codepage.h"
 #include "rt/value.h"
 #include "rt/vars.h"
@@ -44,13 +43,6 @@ std::vector<double> enterMonths(const std::string& caption1, const std::string& 
     std::vector<double> out;
     for (const auto& v : work) out.push_back(v.isNumber() ? v.asNum() : 0);
     return out;
-}
-
-int handEntrySetting() {
-    rt::Value* p = runvar::pl_sposob().find();
-    if (!p) return 1;
-    if (p->isLogical()) *p = rt::Value(p->asBool() ? 2 : 1);
-    return p->isNumber() ? static_cast<int>(p->asNum()) : 1;
 }
 
 }  // namespace forms

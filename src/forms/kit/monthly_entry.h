@@ -18,9 +18,4 @@ namespace forms {
 std::vector<double> enterMonths(const std::string& caption1, const std::string& caption2,
                                 const std::vector<double>& values, int fields = 12);
 
-// `pl_sposob`, the hand entries: 1 never, 2 ask, 3 always.  An older
-// parameter file keeps a logical (false never, true ask): it is turned
-// into the number, which the next save of the parameters keeps.
-int handEntrySetting();
-
 }  // namespace forms

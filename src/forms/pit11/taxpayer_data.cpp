@@ -16,6 +16,7 @@
 #include "forms/kit/annual_run.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_parts.h"
+#include "forms/kit/extra_data_setting.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
 #include "forms/kit/run_windows.h"
@@ -159,7 +160,7 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         }
         // Whether to ask for the foreign contributions: always, never, or as
         // the user answers.
-        double plSposob = runvar::pl_sposob().num();
+        const int plSposob = extraDataSetting();
         int sposob = 2;
         if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
             sposob = 1;

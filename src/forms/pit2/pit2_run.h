@@ -21,7 +21,9 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginal);
 bool printStatement(const StatementEdition& e, bool oryginal);
 
 // The identifier part (cells 17 to 20) for the NIP in cell 1 and the PESEL
-// in cell 5: the NIP when cell 1 holds one, else the PESEL.
+// in cell 5, by the rule every form names a taxpayer by (forms::
+// identifiedByNip: the one MAIN_2 `druk_nip` chooses, the other where that
+// is blank), on MAIN_2 as it stands; with neither, the PESEL's label.
 void fillIdentifierCells();
 
 // PIT2_06 by name.

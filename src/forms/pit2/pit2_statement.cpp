@@ -10,6 +10,7 @@
 #include "family/identifiers.h"
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"
+#include "forms/kit/declaration_parts.h"
 #include "forms/kit/form_output.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
@@ -117,8 +118,10 @@ void fillIdentifierCells() {
         return cells[i - 1].isText() ? std::string_view(cells[i - 1].asText()) : std::string_view();
     };
     // A NIP is what DAJ_NIP gives, unless empty or blank; tested before
-    // the official form takes its dashes out.
-    if (!rt::isBlank(text(1))) {
+    // the official form takes its dashes out.  The clerk's "Czy na
+    // deklaracjach PIT-11 i 2 drukowac` NIP ?" holds as on the PIT-11:
+    // with Nie the statement names him by his PESEL though he has a NIP.
+    if (!rt::isBlank(text(1)) && identifiedByNip(text(1), text(5))) {
         putText(cells[16], "Identyfikator podatkowy NIP podatnika  .");
         putText(cells[17], text(1));
         putText(cells[18], std::string_view());

@@ -15,6 +15,7 @@
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/employer_output.h"
+#include "forms/kit/extra_data_setting.h"
 #include "forms/kit/form_output.h"
 #include "forms/kit/monthly_rows.h"
 #include "forms/kit/questions.h"
@@ -37,14 +38,6 @@ rt::Money moneyOf(const rt::Value& v) { return v.isNumber() ? rt::Money::fromDou
 void setAmount(const AmountCell& c, rt::Money m) {
     if (c.pair) setPair(c.cell, m);
     else setWhole(c.cell, m);
-}
-
-// pl_sposob from an older parameter file is a logical: false never, true ask.
-int paymentDataSetting() {
-    rt::Value* p = runvar::pl_sposob().find();
-    if (!p) return 1;
-    if (p->isLogical()) *p = rt::Value(p->asBool() ? 2 : 1);
-    return p->isNumber() ? static_cast<int>(p->asNum()) : 1;
 }
 
 // The first column's number of taxpayers, as the user corrects it.
@@ -161,7 +154,7 @@ void finalStep(MonthlyRun& run) {
     for (size_t i = 0; i < 6; ++i) setAmount(e.additional[i], s.dodatkowe[i]);
     setWhole(e.pfronCell, run.pfron);
 
-    const int setting = paymentDataSetting();
+    const int setting = extraDataSetting();
     const rt::Money collected = collectedTax(e, s, run.pfron);
     rt::Money wynagr = runvar::pl_pit4().flag() ? remuneration(collected) : rt::Money();
     // The note of the explanation lines says what the computed

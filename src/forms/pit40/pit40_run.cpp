@@ -26,6 +26,7 @@
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/editions.h"
 #include "forms/kit/engine_in_use.h"
+#include "forms/kit/extra_data_setting.h"
 #include "forms/kit/form_output.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_report.h"
@@ -361,7 +362,7 @@ void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, P
 
     clock.to(&RunStages::taxpayer);
     int sposob = 2;
-    int plSposob = static_cast<int>(runvar::pl_sposob().num());
+    const int plSposob = extraDataSetting();
     if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
     if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
     if (sposob == 1) {

@@ -13,6 +13,7 @@
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/employer_output.h"
+#include "forms/kit/extra_data_setting.h"
 #include "forms/kit/form_output.h"
 #include "forms/kit/monthly_entry.h"
 #include "forms/kit/monthly_sums.h"
@@ -37,7 +38,7 @@ rt::Value threeBlankLines() {
 // The hand entries: PFRON tax and the numbers of taxpayers.  Whether the
 // user chose to take them.
 bool extraData(MonthlyRows& m) {
-    int setting = handEntrySetting();
+    int setting = extraDataSetting();
     if (setting <= 1) return false;
     if (setting != 3 && !askYesNo(true, "Czy wypel`nic` dane dodatkowe?")) return false;
     m[row::kPfron] = fromNumbers(enterMonths("Wprowadz` kwoty podatku na PFRON oraz ",

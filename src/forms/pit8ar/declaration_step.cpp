@@ -7,6 +7,7 @@
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/employer_output.h"
+#include "forms/kit/extra_data_setting.h"
 #include "forms/kit/monthly_entry.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
@@ -19,7 +20,7 @@ namespace {
 // The payer's remuneration, 0.3 per cent of each month's total, and its
 // hand entry when the parameters ask for it.
 void remuneration(MonthlyRows& m) {
-    const int setting = handEntrySetting();
+    const int setting = extraDataSetting();
     if (!runvar::pl_pit8ab().flag()) return;
     computeRemuneration(m, row::kTotal, row::kRemuneration);
     if (setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe?")))
