@@ -463,7 +463,7 @@ TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
     run(27, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = screens();
-    EXPECT_NE(shown.find("PIT-11 wzór nr (27) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PIT-11 (wzór 27) - podsumowanie"), std::string::npos) << shown;
     EXPECT_NE(shown.find("E-deklaracje: 3, katalog E:\\EDEKLAR\\2022\\ "), std::string::npos) << shown;
     // The run's first and last file, to tell them from an earlier run's.
     EXPECT_NE(shown.find("  pliki od Kowalski_Jan_75031401078_PIT-11.xml"), std::string::npos) << shown;

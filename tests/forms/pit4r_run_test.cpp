@@ -316,7 +316,7 @@ TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     std::string shown = screens();
-    EXPECT_NE(shown.find("Deklaracja PIT-4R (wzór 11) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PIT-4R (wzór 11) - podsumowanie"), std::string::npos) << shown;
     EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Pominięci"), std::string::npos) << shown;
 

@@ -494,7 +494,7 @@ const Pit40Edition& pit40Edition(int number) {
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     if (family::screen::refuseLockedEntry(2)) return;
     Pit40Run run;
-    FormRun form(e.runTitle, originalAsked(oryginal));
+    FormRun form(e.formCode, originalAsked(oryginal));
     annual::runAnnual(form, e.run,
                       {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, run, stages); },
                        [&](RunContext& context) {
