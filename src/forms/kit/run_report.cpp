@@ -264,10 +264,15 @@ std::vector<std::string> RunReport::lines() const {
         kindLines(out, kind.written, files_.files(kind.kind));
         const size_t count = files_.count(kind.kind);
         // Without a spooler nothing reached a printer: the clerk prints the
-        // forms from their files.
-        if (kind.kind == FileKind::OfficialForm && count > 0 && !family::screen::spoolerConfig().configured())
-            out.push_back(display(count == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
-                                             : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
+        // forms, and the text prints meant for it, from their files.
+        if (count > 0 && !family::screen::spoolerConfig().configured()) {
+            if (kind.kind == FileKind::OfficialForm)
+                out.push_back(display(count == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
+                                                 : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
+            if (kind.kind == FileKind::TextPrint && printsForPrinter_)
+                out.push_back(display(count == 1 ? "  Brak drukarki: wydruku nie wydrukowano, jest tylko w pliku."
+                                                 : "  Brak drukarki: wydruko`w nie wydrukowano, sa` tylko w plikach."));
+        }
         // An edition with no official schema: its files are only to be
         // read, as the notice at the first of them said.
         if (kind.kind == FileKind::EDeclarationForViewing && count > 0)
@@ -338,6 +343,8 @@ CurrentRun::~CurrentRun() { g_currentRun = outer_; }
 void RunContext::finish() {
     family::screen::finishOfficialForms();
     declaration::tellUnwrittenDeclarations();
+    // The device the clerk chose last for the text prints (2: the printer).
+    report_.printsForPrinter(runvar::urzadzenie().num() == 2);
     report_.show(title_);
 }
 

@@ -53,6 +53,9 @@ public:
     // the file refused later): the reason joins his entry wherever it
     // stands, else he gets one at the end.
     void passOverLater(const std::string& who, PassOver why, std::string_view detail = {});
+    // The text prints were made for the printer (the device the clerk
+    // chose), not for a file or the screen.
+    void printsForPrinter(bool forPrinter) { printsForPrinter_ = forPrinter; }
     // The run was stopped before its end.
     void stop() { stopped_ = true; }
     bool stopped() const { return stopped_; }
@@ -88,6 +91,7 @@ private:
     std::vector<Entry> passedOver_, withoutFile_;
     std::vector<std::string> notes_;
     std::vector<std::string> notStarted_;
+    bool printsForPrinter_ = false;
     bool stopped_ = false;
 };
 
