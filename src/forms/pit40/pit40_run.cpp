@@ -505,7 +505,9 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stage
                        [&](RunContext& context) {
                            run.countries.close();
                            // The walk's rows are in DANE_WE by now, or left out.
-                           run.differences.tellLeftOut(context.report());
+                           // Without an item none is written, as told.
+                           if (!rt::isBlank(run.differenceItem))
+                               run.differences.tell(context.report(), context.stopped());
                        }});
 }
 
