@@ -217,7 +217,7 @@ TEST(VevevezProgram, AnIndexThatCannotBeRebuiltRefusesTheRun) {
         EXPECT_EQ(p.run(kPit11Refused), 0) << p.screen();
         const std::string screen = p.screen();
         const std::string snap = screen.substr(0, screen.find("=== EXIT"));
-        EXPECT_NE(snap.find("PIT-11 wzór nr (27) - podsumowanie"), std::string::npos) << screen;
+        EXPECT_NE(snap.find("PIT-11 (wzór 27) - podsumowanie"), std::string::npos) << screen;
         const std::string window = windowText(snap);
         EXPECT_NE(window.find(c.told), std::string::npos) << screen;
         EXPECT_NE(window.find("Nie można odbudować indeksu"), std::string::npos) << screen;

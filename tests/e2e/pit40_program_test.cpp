@@ -43,6 +43,8 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
               std::string::npos)
         << screen;
     EXPECT_NE(screen.find("Wykonanie przerwano."), std::string::npos) << screen;
+    // Printed into the file, not for the printer: nothing to say of one.
+    EXPECT_EQ(screen.find("Brak drukarki"), std::string::npos) << screen;
 }
 
 // A program whose key script runs out in the middle of a text print ends

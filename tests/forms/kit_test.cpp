@@ -93,7 +93,8 @@ TEST_F(Pit11Test, KeyListOrderByTagOrKeyExpression) {
 // key list names its first employee again at its end, taken already), or
 // nobody where the run sums them into one declaration it now makes none
 // of.  A step that cannot finish (rt::Break) stops the run the same way
-// and still leaves the walk.
+// and still leaves the walk; so does an error in it (rt::Error), which
+// names the employee at hand as the one it failed at.
 TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
     family::TableSet set("MAIN", "S");
     ASSERT_TRUE(set.isOpen());
@@ -105,20 +106,24 @@ TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
         list.push_back(list.front());
         rt::vars().assign("lista", rt::Value::array(list));
     }
+    enum Stop { Asked, Breaks, Fails };
     struct Case {
         const char* name;
         bool keyList;
         forms::WalkRules rules;
-        bool breaks = false;
+        Stop stop = Asked;
     } cases[] = {
         {"all, stop before the move", false, {.stopTestedAfterMove = false}},
         {"all, stop after the move", false, {.stopTestedAfterMove = true}},
         {"key list by name", true, {.keyListFrom = forms::KeyListFrom::VariableNamed}},
         {"key list as an expression", true, {.keyListFrom = forms::KeyListFrom::Expression}},
-        {"all, a break", false, {}, true},
-        {"key list, a break", true, {}, true},
+        {"all, a break", false, {}, Breaks},
+        {"key list, a break", true, {}, Breaks},
+        {"all, an error", false, {}, Fails},
+        {"key list, an error", true, {}, Fails},
         {"all, summed", false, {.stopTestedAfterMove = true, .sumsIntoDeclaration = true}},
-        {"key list, summed, a break", true, {.sumsIntoDeclaration = true}, true},
+        {"key list, summed, a break", true, {.sumsIntoDeclaration = true}, Breaks},
+        {"all, summed, an error", false, {.sumsIntoDeclaration = true}, Fails},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,14 +133,16 @@ TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
         const forms::EmployeeStep step = [&] {
             seen.push_back(main.recNo());
             if (seen.size() < 2) return;
-            if (c.breaks) throw rt::Break();
+            if (c.stop == Breaks) throw rt::Break();
+            if (c.stop == Fails) throw rt::Error("Baza uszkodzona");
             context.stop();
         };
         const auto walk = [&] {
             if (c.keyList) forms::walkKeyList(context, step, c.rules);
             else forms::walkAll(context, step, c.rules);
         };
-        if (c.breaks) EXPECT_THROW(walk(), rt::Break);
+        if (c.stop == Breaks) EXPECT_THROW(walk(), rt::Break);
+        else if (c.stop == Fails) EXPECT_THROW(walk(), rt::Error);
         else walk();
         EXPECT_EQ(seen, std::vector<uint32_t>(all.begin(), all.begin() + 2));
         EXPECT_TRUE(context.report().stopped());
@@ -144,11 +151,13 @@ TEST_F(Pit11Test, TheRunsStopEndsEveryWalkWithTheEmployeeAtHand) {
             EXPECT_TRUE(passed.empty());
             continue;
         }
-        ASSERT_EQ(passed.size(), all.size() - 2);
+        const size_t first = c.stop == Fails ? 1 : 2;
+        ASSERT_EQ(passed.size(), all.size() - first);
         for (size_t i = 0; i < passed.size(); ++i) {
-            main.goTo(all[i + 2]);
+            main.goTo(all[i + first]);
             EXPECT_EQ(passed[i].who, forms::employeeNamed());
-            EXPECT_EQ(passed[i].why, std::vector<std::string>{"wykonanie przerwano, zanim do niego doszl`o"});
+            EXPECT_EQ(passed[i].why, std::vector<std::string>{i + first == 1 ? "wykonanie przerwano z powodu bl`e`du"
+                                                                              : "wykonanie przerwano, zanim do niego doszl`o"});
         }
     }
 }

@@ -142,9 +142,9 @@ TEST_F(Pit11Test, RowFTotalIncludesComponentsBeyondTheThird) {
 }
 
 // Esc pressed while an employee is processed: before the next one the walk
-// asks whether to stop; "no" passes that next employee over and goes on,
-// "yes" stops the run.
-TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndPassesTheEmployeeAtHandOver) {
+// asks whether to stop; "no" goes on with that next employee, so that
+// nobody is passed over unnamed; "yes" stops the run.
+TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndNoGoesOnWithTheEmployeeAtHand) {
     rt::vars().get("ky_zakres") = 1;
     auto walk = [&](const std::string& answer) {
         std::vector<std::string> seen;
@@ -168,9 +168,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndPassesTheEmployeeAtHandOver) {
         });
     }
     ASSERT_GE(all.size(), 3u);
-    std::vector<std::string> passedOver = all;
-    passedOver.erase(passedOver.begin() + 1);
-    EXPECT_EQ(walk("ENTER"), passedOver);  // "no": the second one is passed over
+    EXPECT_EQ(walk("ENTER"), all);  // "no": the second one too
     EXPECT_EQ(walk("\"T\""), std::vector<std::string>{all[0]});  // "yes": the run stops
 }
 

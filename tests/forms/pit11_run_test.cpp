@@ -457,8 +457,8 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
 // The run's end says what it wrote and whom it passed over: on the
 // fixture only Kowalski, Nowak (stipends) and employee 3 have amounts, so
 // theirs are the declarations and every other employee taken is passed
-// over with all amounts zero; the list is longer than the window and
-// scrolls.
+// over with all amounts zero, and the dismissed ones the answer left out
+// are named too; the list is longer than the window and scrolls.
 TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
     rt::vars().get("ky_zakres") = 1;
     watchScreen();
@@ -466,7 +466,7 @@ TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
     run(27, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = screens();
-    EXPECT_NE(shown.find("PIT-11 wzór nr (27) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PIT-11 (wzór 27) - podsumowanie"), std::string::npos) << shown;
     EXPECT_NE(shown.find("E-deklaracje: 3, katalog E:\\EDEKLAR\\2022\\ "), std::string::npos) << shown;
     // The run's first and last file, to tell them from an earlier run's.
     EXPECT_NE(shown.find("  pliki od Kowalski_Jan_75031401078_PIT-11.xml"), std::string::npos) << shown;
@@ -479,7 +479,9 @@ TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
     // Scrolled to its end: the rows shown and how many there are.
     EXPECT_NE(shown.find("Strzałki, PgUp, PgDn - przewijanie; Enter - koniec"), std::string::npos) << shown;
     EXPECT_NE(shown.find("  30 Olszewska Natalia - wszystkie kwoty zerowe"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("(11-29/29)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Pominięci pracownicy zwolnieni (odpowiedź na pytanie: Nie): 3 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  9 Zieliński Marek "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(16-34/34)"), std::string::npos) << shown;
 }
 
 // Originals whose files cannot be had (a file stands where the print

@@ -215,7 +215,7 @@ TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(printed().empty());
     const std::string shown = screens();
-    EXPECT_NE(shown.find("Oświadczenie PIT-2 (wzór 06) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PIT-2 (wzór 06) - podsumowanie"), std::string::npos) << shown;
     EXPECT_NE(shown.find("  1 Kowalski Jan - wykonanie przerwane"), std::string::npos) << shown;
     EXPECT_NE(shown.find("  2 Nowak Anna - wykonanie przerwano, zanim do niego doszło"), std::string::npos) << shown;
 }

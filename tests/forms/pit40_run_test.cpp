@@ -252,7 +252,7 @@ TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTh
     // Those after him are named, in the window of an annual calculation.
     EXPECT_NE(snapped.find("3 Wiśniewska Magdalena - wykonanie przerwano, zanim do niego doszło"), std::string::npos)
         << snapped;
-    EXPECT_NE(snapped.find("Roczne obliczenie podatku PIT-40 (wzór 22) - podsumowanie"), std::string::npos) << snapped;
+    EXPECT_NE(snapped.find("PIT-40 (wzór 22) - podsumowanie"), std::string::npos) << snapped;
 }
 
 // The additional data of one employee, Kowalski: the foreign contributions,

@@ -114,7 +114,8 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndAreToldByEmployee) {
 // were left out after their routines counted them written are passed over
 // as not written, with the system's reason, beside what the report said
 // of them before; an employee whose row was written, or who was not noted
-// by the run, is not named.
+// by the run, is not named.  The differences in DANE_WE are counted without
+// those left out (an employee written twice once), and named when asked.
 TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsReport) {
     const std::string file = db::areas().find("dane_we")->path();
     db::Table* main = db::areas().find("main");
@@ -129,9 +130,11 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsRepo
     {
         db::DeferredSync onDisk;  // as the run's
         db::KeptWriteBatches kept;
-        standOn("    3");  // written in a batch of its own
-        EXPECT_EQ(writeDifference({"R6", "    3", rt::Money::parse("5.00")}), WriteBack::Written);
-        differences.written("    3");
+        standOn("    3");  // written in a batch of its own, twice ("Powto`rz")
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(writeDifference({"R6", "    3", rt::Money::parse("5.00")}), WriteBack::Written);
+            differences.written("    3");
+        }
         kept.giveBack();
         for (const char* nr : {"    1", "    2"}) {
             standOn(nr);
@@ -143,7 +146,7 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsRepo
         support::withFileSizeLimit(std::filesystem::file_size(file), [&] { kept.giveBack(); });
     }
     db::areas().takeWarnings();
-    differences.tellLeftOut(report);
+    differences.tell(report, true);
     std::string lines;
     for (const std::string& l : report.lines()) lines += l + "\n";
     ASSERT_EQ(report.passedOver().size(), 2u) << lines;
@@ -151,6 +154,11 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsRepo
     EXPECT_EQ(report.passedOver()[0].why.size(), 2u) << lines;  // the declaration and the difference
     EXPECT_EQ(report.passedOver()[1].who.substr(0, 2), "1 ") << lines;
     EXPECT_NE(lines.find(forms::display("ro`x`nica nie zostal`a zapisana w DANE_WE: Bl`a`d zapisu pliku")),
+              std::string::npos)
+        << lines;
+    standOn("    3");
+    EXPECT_NE(lines.find(forms::display("Ro`x`nice roczne zapisane w DANE_WE: 1, dla pracowniko`w:\n  " +
+                                        forms::employeeNamed() + "\n")),
               std::string::npos)
         << lines;
 }

@@ -308,17 +308,19 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
     EXPECT_TRUE(has(doc, "REGON>012345675</"));
 }
 
-// The run's end says what it wrote: the one e-declaration by its file;
-// without the payer's tax office no declaration, and why.
+// The run's end says what it wrote: the one e-declaration by its file,
+// summed over every employee but the dismissed the answer left out, who
+// are named; without the payer's tax office no declaration, and why.
 TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
     watchScreen();
     keys(kFiling + "SNAP " + summary());
     run(11);
     EXPECT_EQ(keysLeft(), 0u);
     std::string shown = screens();
-    EXPECT_NE(shown.find("Deklaracja PIT-4R (wzór 11) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PIT-4R (wzór 11) - podsumowanie"), std::string::npos) << shown;
     EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("Pominięci"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Pominięci pracownicy: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Pominięci pracownicy zwolnieni (odpowiedź na pytanie: Nie): 3"), std::string::npos) << shown;
 
     fs::remove_all(out("EDEKLAR"));
     formtest::setPlantField("SKARBOWY", "");

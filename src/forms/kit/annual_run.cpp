@@ -180,7 +180,7 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     if (steps.afterPayer) steps.afterPayer(context, fizyk);
     if (context.stopped()) return leave();
 
-    context.dismissed = askDismissed();
+    askDismissed(context);
     if (steps.beforePurpose) steps.beforePurpose(context);
     bool korekta =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;

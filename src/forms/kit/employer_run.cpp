@@ -42,7 +42,7 @@ bool yearThenPurpose(RunContext& context, std::optional<int> year, bool justific
 void askDismissedEmployees(RunContext& context, const char* printFile) {
     db::areas().select("main");
     declareDeviceVariables(printFile);
-    context.dismissed = askDismissed();
+    askDismissed(context);
 }
 
 void walkInProtectedBlock(RunContext& context, bool device, const std::function<void()>& walk) {

@@ -3,6 +3,7 @@
 #include "db/field_list.h"
 #include "db/work_areas.h"
 #include "family/fun_tables.h"
+#include "family/layout_names.h"
 #include "family/payroll.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_skeleton.h"
@@ -39,7 +40,7 @@ FormRun::FunctionTables::~FunctionTables() { family::releaseFunctionTables(); }
 
 bool originalAsked(const rt::Value& oryginal) { return oryginal.isLogical() && oryginal.asBool(); }
 
-FormRun::FormRun(std::string storedTitle, bool original) : context_(std::move(storedTitle)) {
+FormRun::FormRun(std::string_view layoutCode, bool original) : context_(family::layoutName(layoutCode)) {
     context_.original = original;
     runvar::oryginal().declare(original);
     runvar::same_xml().declare(false);

@@ -5,7 +5,7 @@
 // the family's tables of the run opened for reading, the chosen plant
 // found, the payroll items read (DANE_PLAC).
 //
-//     FormRun run(e.title, originalAsked(oryginal));   // the frame, the context, `oryginal`
+//     FormRun run(e.formCode, originalAsked(oryginal));   // the frame, the context, `oryginal`
 //     if (!run.openRun(kEmployerTables)) return;
 //     ... questions, walk ...                         // or runAnnual / runEmployer(run, ...)
 //     run.context().finish();
@@ -60,12 +60,14 @@ bool originalAsked(const rt::Value& oryginal);
 
 class FormRun {
 public:
-    // The private frame of the run's variables and its context named by
-    // `storedTitle`, the run in progress (currentRun) for its life.
+    // The private frame of the run's variables and its context, named by
+    // the form the run prints (`layoutCode`) as the clerk knows it
+    // (family::layoutName: "PIT-11 (wzo`r 27)"), so that every form's
+    // windows say it alike; the run in progress (currentRun) for its life.
     // `original` (official forms are printed) is the context's and the
     // frame's `oryginal`, which the shared data check reads by name, as it
     // reads `same_xml` (RunContext::setFilesOnly), declared here false.
-    FormRun(std::string storedTitle, bool original);
+    FormRun(std::string_view layoutCode, bool original);
     FormRun(const FormRun&) = delete;
     FormRun& operator=(const FormRun&) = delete;
 

@@ -35,6 +35,7 @@ const char* reasonText(PassOver why) {
         case PassOver::FileNotWritten: return "";  // the detail says it all
         case PassOver::DifferenceNotWritten: return "ro`x`nica nie zostal`a zapisana w DANE_WE";
         case PassOver::Stopped: return "wykonanie przerwane";
+        case PassOver::Failed: return "wykonanie przerwano z powodu bl`e`du";
         case PassOver::NotReached: return "wykonanie przerwano, zanim do niego doszl`o";
     }
     return "";
@@ -240,6 +241,12 @@ void RunReport::addReason(Entry& entry, PassOver why, std::string_view detail) {
     if (std::find(entry.why.begin(), entry.why.end(), text) == entry.why.end()) entry.why.push_back(std::move(text));
 }
 
+void RunReport::leftOutDismissed(bool asked) {
+    dismissedAsked_ = asked;
+    std::string who = employeeNamed();
+    if (std::find(dismissed_.begin(), dismissed_.end(), who) == dismissed_.end()) dismissed_.push_back(std::move(who));
+}
+
 void RunReport::note(std::string storedLine) {
     if (std::find(notes_.begin(), notes_.end(), storedLine) == notes_.end()) notes_.push_back(std::move(storedLine));
 }
@@ -264,10 +271,15 @@ std::vector<std::string> RunReport::lines() const {
         kindLines(out, kind.written, files_.files(kind.kind));
         const size_t count = files_.count(kind.kind);
         // Without a spooler nothing reached a printer: the clerk prints the
-        // forms from their files.
-        if (kind.kind == FileKind::OfficialForm && count > 0 && !family::screen::spoolerConfig().configured())
-            out.push_back(display(count == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
-                                             : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
+        // forms, and the text prints meant for it, from their files.
+        if (count > 0 && !family::screen::spoolerConfig().configured()) {
+            if (kind.kind == FileKind::OfficialForm)
+                out.push_back(display(count == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
+                                                 : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
+            if (kind.kind == FileKind::TextPrint && printsForPrinter_)
+                out.push_back(display(count == 1 ? "  Brak drukarki: wydruku nie wydrukowano, jest tylko w pliku."
+                                                 : "  Brak drukarki: wydruko`w nie wydrukowano, sa` tylko w plikach."));
+        }
         // An edition with no official schema: its files are only to be
         // read, as the notice at the first of them said.
         if (kind.kind == FileKind::EDeclarationForViewing && count > 0)
@@ -287,14 +299,14 @@ std::vector<std::string> RunReport::lines() const {
     if (!any) out.insert(out.begin(), display("Nie zapisano x`adnego formularza, wydruku ani e-deklaracji."));
     for (const std::string& n : notes_) wrapped(out, display(n), 2);
     if (stopped_) out.push_back(display("Wykonanie przerwano."));
-    auto list = [&out](const char* storedHeading, const std::vector<Entry>& entries) {
+    auto list = [&out](const std::string& storedHeading, const std::vector<Entry>& entries) {
         if (entries.empty()) return;
         out.emplace_back();
         out.push_back(display(storedHeading) + std::to_string(entries.size()));
         for (const Entry& e : entries) {
             std::string reasons;
             for (const std::string& w : e.why) reasons += (reasons.empty() ? "" : "; ") + w;
-            std::string line = "  " + display(e.who) + " - " + display(reasons);
+            std::string line = "  " + display(e.who) + (reasons.empty() ? "" : " - " + display(reasons));
             // A control character in a name would move the window's text.
             for (char& c : line)
                 if (static_cast<unsigned char>(c) < 0x20) c = '?';
@@ -303,6 +315,12 @@ std::vector<std::string> RunReport::lines() const {
     };
     list("Pominie`ci pracownicy: ", passedOver_);
     list("Pracownicy bez zapisanego pliku: ", withoutFile());
+    // Whom the walk did not take for being dismissed: the heading says why.
+    std::vector<Entry> dismissed;
+    for (const std::string& who : dismissed_) dismissed.push_back({who, {}});
+    list(dismissedAsked_ ? "Pominie`ci pracownicy zwolnieni (odpowiedz` na pytanie: Nie): "
+                         : "Pominie`ci pracownicy zwolnieni: ",
+         dismissed);
     // Why the run ended before its first employee comes first.
     std::vector<std::string> notStarted;
     for (const std::string& l : notStarted_) wrapped(notStarted, display(l), 2);
@@ -338,6 +356,8 @@ CurrentRun::~CurrentRun() { g_currentRun = outer_; }
 void RunContext::finish() {
     family::screen::finishOfficialForms();
     declaration::tellUnwrittenDeclarations();
+    // The device the clerk chose last for the text prints (2: the printer).
+    report_.printsForPrinter(runvar::urzadzenie().num() == 2);
     report_.show(title_);
 }
 

@@ -33,6 +33,7 @@ enum class PassOver {
     FileNotWritten,        // a file of his not written; the detail says which file and why
     DifferenceNotWritten,  // the annual difference not written into DANE_WE; the detail says why
     Stopped,               // the run was stopped at him
+    Failed,                // an error at him ended the run (the window tells the error)
     NotReached,            // the run was stopped before the walk came to him
 };
 
@@ -53,6 +54,18 @@ public:
     // the file refused later): the reason joins his entry wherever it
     // stands, else he gets one at the end.
     void passOverLater(const std::string& who, PassOver why, std::string_view detail = {});
+    // The employee MAIN stands on is dismissed and the walk did not take
+    // him: the run's answer to the dismissed-employees question (`asked`)
+    // left him out, or the form takes no dismissed employees.  Each is
+    // named once.
+    void leftOutDismissed(bool asked);
+    // Those named so no more: a run summing its employees into one
+    // declaration was stopped and makes none.
+    void forgetDismissed() { dismissed_.clear(); }
+    const std::vector<std::string>& dismissed() const { return dismissed_; }
+    // The text prints were made for the printer (the device the clerk
+    // chose), not for a file or the screen.
+    void printsForPrinter(bool forPrinter) { printsForPrinter_ = forPrinter; }
     // The run was stopped before its end.
     void stop() { stopped_ = true; }
     bool stopped() const { return stopped_; }
@@ -86,6 +99,9 @@ private:
 
     document::RunFiles files_;  // from the run's start: every file it writes
     std::vector<Entry> passedOver_, withoutFile_;
+    std::vector<std::string> dismissed_;  // who, as in Entry
+    bool dismissedAsked_ = false;
+    bool printsForPrinter_ = false;
     std::vector<std::string> notes_;
     std::vector<std::string> notStarted_;
     bool stopped_ = false;
@@ -140,6 +156,9 @@ public:
     bool original = false;   // official forms are printed
     int year = 0;            // the income year (0 before it is known)
     bool dismissed = false;  // dismissed employees are taken too (the walks' inclusion rule)
+    // The clerk was asked about them (else the form takes none), as the
+    // run's window says of those left out.
+    bool dismissedAsked = false;
 
     // The run makes files only: no printing device, and the shared data
     // check speaks of the file not written.  The check reads it by name

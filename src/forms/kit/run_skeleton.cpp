@@ -49,11 +49,12 @@ void declareDeviceVariables(const char* rapFile) {
     runvar::p_eject().declare(false);
 }
 
-bool askDismissed() {
+void askDismissed(RunContext& context) {
     family::screen::showStatus(family::screen::numberedStatusText(0));
     bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
     if (lastKey() == kEsc) zwolniony = false;
-    return zwolniony;
+    context.dismissed = zwolniony;
+    context.dismissedAsked = true;
 }
 
 void openWalkDevice(family::screen::DeviceScope& device, bool prints) {

@@ -33,9 +33,9 @@ bool plantFound();
 void declareDeviceVariables(const char* rapFile);
 
 // "Czy uwzgle`dniac` pracowniko`w zwolnionych ?" under the status line of
-// the run: whether dismissed employees are taken (Esc: no), the run's
-// RunContext::dismissed.
-bool askDismissed();
+// the run: whether dismissed employees are taken (Esc: no), into the run's
+// RunContext::dismissed (and dismissedAsked).
+void askDismissed(RunContext& context);
 
 // The text print's device for the walk, chosen (WYB_URZ) and opened when
 // the run prints one.

@@ -17,30 +17,50 @@ namespace {
 
 const char* kStopAll = "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?";
 
+// Whether a walk that ended early names the employees it did not reach: a
+// stopped run that sums them into its one declaration makes none at all.
+bool namesNotReached(const RunContext& context, const WalkRules& rules) {
+    return !(rules.sumsIntoDeclaration && context.stopped());
+}
+
+// The files the run noted so far, of every kind (written or handed over).
+size_t filesNoted(const RunReport& report) {
+    size_t n = 0;
+    for (size_t k = 0; k < document::kFileKinds; ++k) n += report.files().noted(static_cast<document::FileKind>(k));
+    return n;
+}
+
 // The step, then the question after an original on the Windows printer
 // where the rules and `asks` (read after the step: the step may change
 // what it reads) say it comes: false when the walk is to end.
-// "Powto`rz" runs the same employee again.
+// "Powto`rz" runs the same employee again.  An error in his step stops
+// the run, and he is named as the one it failed at unless a file of his
+// was made before it.
 template <class Asks>
 bool stepWithQuestion(RunContext& context, const EmployeeStep& step, const WalkRules& rules, Asks asks) {
-    if (stepThenAskNext(context.report(), step, [&] {
-            return rules.questionAfterOriginal && originalsOnWindowsPrinter(context) && asks();
-        }))
-        return true;
+    const size_t filesBefore = filesNoted(context.report());
+    try {
+        if (stepThenAskNext(context.report(), step, [&] {
+                return rules.questionAfterOriginal && originalsOnWindowsPrinter(context) && asks();
+            }))
+            return true;
+    } catch (const rt::Error&) {
+        context.stop();
+        if (namesNotReached(context, rules) && filesNoted(context.report()) == filesBefore)
+            context.report().passOver(PassOver::Failed);
+        throw;
+    }
     if (rules.questionStopsRun) context.stop();
     return false;
 }
+
+// The employee MAIN stands on, not taken by the walk: named as dismissed.
+void leftOut(RunContext& context) { context.report().leftOutDismissed(context.dismissedAsked); }
 
 // Whether the walk ends after a record: the user's stop key first, the
 // run's stop only when the user did not ask.
 bool walkEnds(const RunContext& context, const WalkRules& rules) {
     return (rules.stopKey && family::screen::stopRequested("")) || context.stopped();
-}
-
-// Whether a walk that ended early names the employees it did not reach: a
-// stopped run that sums them into its one declaration makes none at all.
-bool namesNotReached(const RunContext& context, const WalkRules& rules) {
-    return !(rules.sumsIntoDeclaration && context.stopped());
 }
 
 }  // namespace
@@ -52,13 +72,14 @@ void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rul
     // batches of a few employees.
     EmployeeBatches batches(main, {"archiw"});
     const auto asks = [&rules] { return !(rules.continuousUnderPdf && runvar::pl_org_pdf().flag()); };
-    // The walk ended early: every employee it would still have taken, from
-    // the record MAIN stands on to its end, is named in the report (read in
-    // the same batches).
+    // The walk ended early: every employee from the record MAIN stands on
+    // to its end is named in the report (read in the same batches), as
+    // not reached or as not taken.
     const auto nameNotReached = [&] {
         if (!namesNotReached(context, rules)) return;
         for (; !main.eof(); main.skip(1)) {
             if (included(rules.inclusion, context.dismissed)) context.report().passOver(PassOver::NotReached);
+            else leftOut(context);
             batches.next();
         }
     };
@@ -70,15 +91,14 @@ void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rul
     main.goTop();
     try {
         while (!main.eof()) {
-            if (rules.escAsksStop && lastKey() == kEsc) {
-                // A stop answered here leaves the employee at hand untaken too.
-                if (askYesNo(false, kStopAll)) {
-                    context.stop();
-                    return nameNotReached();
-                }
-            } else if (included(rules.inclusion, context.dismissed) && !stepWithQuestion(context, step, rules, asks)) {
-                return endPast();
+            // A stop answered here leaves the employee at hand untaken too;
+            // "Nie" goes on with him, so that nobody is passed over unnamed.
+            if (rules.escAsksStop && lastKey() == kEsc && askYesNo(false, kStopAll)) {
+                context.stop();
+                return nameNotReached();
             }
+            if (!included(rules.inclusion, context.dismissed)) leftOut(context);
+            else if (!stepWithQuestion(context, step, rules, asks)) return endPast();
             if (!rules.stopTestedAfterMove && walkEnds(context, rules)) return endPast();
             batches.next();
             main.skip(1);
@@ -87,6 +107,11 @@ void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rul
     } catch (const rt::Break&) {
         // A step that cannot finish stops the run (as its catcher says
         // too): the employees after him are not reached.
+        context.stop();
+        endPast();
+        throw;
+    } catch (const rt::Error&) {
+        // So does an error (its catcher tells it).
         context.stop();
         endPast();
         throw;
@@ -110,11 +135,12 @@ void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules&
         main,
         [&] {
             const bool taken = included(rules.inclusion, context.dismissed);
-            if (ended) {
-                if (taken && seen.insert(main.recNo()).second) context.report().passOver(PassOver::NotReached);
+            if (!taken) {
+                leftOut(context);
+            } else if (ended) {
+                if (seen.insert(main.recNo()).second) context.report().passOver(PassOver::NotReached);
                 return KeyListStep::Next;
-            }
-            if (taken) {
+            } else {
                 seen.insert(main.recNo());
                 try {
                     if (!stepWithQuestion(context, step, rules, asks)) return end(KeyListStep::Stop);
@@ -124,8 +150,13 @@ void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules&
                     broken = std::current_exception();
                     context.stop();
                     return end(KeyListStep::Stop);
+                } catch (const rt::Error&) {
+                    // So does an error.
+                    broken = std::current_exception();
+                    return end(KeyListStep::Stop);
                 }
             }
+            if (ended) return KeyListStep::Next;
             // The stop test belongs after the move to the next record; it
             // reads only the keyboard and the run's stop, so it is asked
             // here and the walk moves on before it ends.
@@ -138,7 +169,8 @@ void walkKeyList(RunContext& context, const EmployeeStep& step, const WalkRules&
 void walkOne(RunContext& context, const EmployeeStep& step, const WalkRules& rules, bool underPicker) {
     // A number MAIN does not hold is no employee: nothing is done.
     OneEmployee one(mainTable());
-    if (!one.found() || !included(rules.inclusion, context.dismissed)) return;
+    if (!one.found()) return;
+    if (!included(rules.inclusion, context.dismissed)) return leftOut(context);
     // Only under the picker the question follows; its stop, and the run's,
     // stop the picker through the run's RangeWalks::stopped.
     stepWithQuestion(context, step, rules, [underPicker] { return underPicker; });
@@ -159,6 +191,15 @@ void walkRangeThenDeclare(RunContext& context, const EmployeeStep& step, const W
     // Under the picker the declaration comes from its end.
     if (declare) walks.pickerEnd = declareUnlessStopped;
     walks.stopped = [&context] { return context.stopped(); };
+    // A stopped run that sums its employees makes no declaration: whom it
+    // left out of one does not matter, however the walk ended.
+    struct Forget {
+        RunContext& context;
+        bool sums;
+        ~Forget() {
+            if (sums && context.stopped()) context.report().forgetDismissed();
+        }
+    } forget{context, rules.sumsIntoDeclaration};
     walkRange(walks, context.original);
     if (declare && runvar::ky_zakres().num() != 4) declareUnlessStopped();
 }

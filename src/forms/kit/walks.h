@@ -56,8 +56,9 @@ struct WalkRules {
     // run's report says it was stopped).
     bool questionStopsRun = false;
     // An Esc left from the last dialog, met before the next employee of
-    // the walk of all, asks whether to stop for all; the employee at hand
-    // is passed over in this pass whatever the answer (the PIT-11).
+    // the walk of all, asks whether to stop for all (the PIT-11): "Tak"
+    // leaves the employee at hand untaken with the rest, "Nie" goes on
+    // with him (the family's walk passed him over without a word).
     bool escAsksStop = false;
     // The clerk's stop key, looked at after every record of the walks of
     // all employees and of a key list, ends the walk but not the run: the
@@ -78,7 +79,12 @@ struct WalkRules {
 // a form printed for him (the run's report counts them) and names him.
 // A walk of all or of a key list that ends before its last employee names
 // in the run's report every employee it would still have taken, as not
-// reached (PassOver::NotReached).
+// reached (PassOver::NotReached); an error in an employee's step stops the
+// run there, names him (PassOver::Failed, unless a file of his was made)
+// and the rest as not reached, and goes on up to the run's catcher.  An
+// employee the walk does not take (dismissed) is named as such
+// (RunReport::leftOutDismissed), so that every employee of the range has
+// his file or is named.
 
 // Every employee in the order of MAIN.
 void walkAll(RunContext& context, const EmployeeStep& step, const WalkRules& rules);

@@ -179,7 +179,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
 void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std::function<void(bool czyKorekta)>& routine) {
     RunScope scope;
     RunState& run = scope.state();
-    FormRun form(edition.title, originalAsked(oryginal));
+    FormRun form(edition.formCode, originalAsked(oryginal));
     run.context = &form.context();
     const PayerCells payer = payerCells(edition);
     const annual::AnnualRun columns = skeletonColumns(edition, payer);

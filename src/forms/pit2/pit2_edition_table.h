@@ -16,7 +16,6 @@ struct StatementEdition {
     const char* clerkName;    // "PIT-2 (wzo`r 06)"
     const char* menuLabel;    // its entry in the menu's group (stored notation)
     const char* title;        // official form
-    const char* runTitle;     // the run's name in its windows (its report)
     const char* pageTitle;    // the page chooser's
     const char* pickerTitle;
     size_t cells;

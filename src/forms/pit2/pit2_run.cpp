@@ -87,7 +87,7 @@ bool askFillingDate(rt::Value& date) {
 }  // namespace
 
 void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.runTitle, originalAsked(oryginalArg));
+    FormRun form(e.formCode, originalAsked(oryginalArg));
     RunContext& context = form.context();
     const bool oryginal = context.original;
     if (family::screen::refuseLockedEntry(2)) return;

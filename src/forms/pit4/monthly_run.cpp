@@ -85,7 +85,7 @@ rt::Money askPfron(const MonthlyEdition& e) {
 
 void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
     // The proof is always an original.
-    FormRun form(e.title, e.output == MonthlyOutput::Proof || originalAsked(oryginalArg));
+    FormRun form(e.formCode, e.output == MonthlyOutput::Proof || originalAsked(oryginalArg));
     RunContext& context = form.context();
     MonthlyRun run{e, context};
 

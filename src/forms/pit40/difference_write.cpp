@@ -2,6 +2,8 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "db/table.h"
 #include "family/payroll.h"
@@ -58,20 +60,31 @@ void WrittenDifferences::written(const std::string& nrPrac) {
     ends_.push_back(named_.append(employeeNamed()).size());
 }
 
-void WrittenDifferences::tellLeftOut(RunReport& report) {
-    const std::vector<db::UnwrittenRows> left = db::takeUnwrittenRows();
-    if (left.empty()) return;
-    // An employee written twice is named as he was the last time.
+void WrittenDifferences::tell(RunReport& report, bool naming) {
+    // An employee written twice is named as he was the last time, in the
+    // order first written.
     std::unordered_map<std::string_view, std::string_view> byOwner;
+    std::vector<std::string_view> owners;
     const std::string_view all = named_;
     for (size_t i = 0, from = 0; i + 1 < ends_.size(); i += 2) {
-        byOwner[all.substr(from, ends_[i] - from)] = all.substr(ends_[i], ends_[i + 1] - ends_[i]);
+        const std::string_view owner = all.substr(from, ends_[i] - from);
+        if (byOwner.find(owner) == byOwner.end()) owners.push_back(owner);
+        byOwner[owner] = all.substr(ends_[i], ends_[i + 1] - ends_[i]);
         from = ends_[i + 1];
     }
-    for (const db::UnwrittenRows& rows : left)
+    std::unordered_set<std::string_view> lost;
+    for (const db::UnwrittenRows& rows : db::takeUnwrittenRows())
         for (const std::string& owner : rows.owners)
-            if (const auto it = byOwner.find(owner); it != byOwner.end())
+            if (const auto it = byOwner.find(owner); it != byOwner.end()) {
                 report.passOverLater(std::string(it->second), PassOver::DifferenceNotWritten, rt::toBackquote(rows.reason));
+                lost.insert(it->first);
+            }
+    const size_t count = owners.size() - lost.size();
+    const bool listed = naming && count > 0;
+    report.note("Ro`x`nice roczne zapisane w DANE_WE: " + std::to_string(count) + (listed ? ", dla pracowniko`w:" : ""));
+    if (!listed) return;
+    for (const std::string_view owner : owners)
+        if (!lost.count(owner)) report.note("  " + std::string(byOwner[owner]));
 }
 
 }  // namespace forms::pit40

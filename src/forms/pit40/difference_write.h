@@ -59,17 +59,20 @@ std::string notWrittenReason(WriteBack w);
 // write holds are given back (db::KeptWriteBatches): a row the file then
 // refuses is left out after its employee's routine counted it written.
 // The run notes each employee whose difference was written and, after its
-// walk, tells those whose rows were left out in its report as not written
-// (with the system's reason), as a write refused at once is told.
+// walk, tells in its report how many are in DANE_WE, and those whose rows
+// were left out as not written (with the system's reason), as a write
+// refused at once is told.
 class WrittenDifferences {
 public:
     // Rows left out before the run are not its own (their warning told them).
     WrittenDifferences();
     // The difference of the employee MAIN stands on (`nrPrac`) was written.
     void written(const std::string& nrPrac);
-    // Each noted employee whose row was left out since: passed over in
-    // `report`.
-    void tellLeftOut(RunReport& report);
+    // After the walk: each noted employee whose row was left out since,
+    // passed over in `report`; how many differences are in DANE_WE, and,
+    // with `naming` (a run that ended before its last employee, whose
+    // rows the clerk must tell from those still to come), for whom.
+    void tell(RunReport& report, bool naming);
 
 private:
     // Row owner and the report's name of each employee, in the order

@@ -35,7 +35,6 @@ struct Pit40Edition {
     const char* templateName;
     const char* formCode;           // D22: the official-form layout and the text template
     const char* title;              // stored notation, the official form's title
-    const char* runTitle;           // stored notation, the run's name in its windows (its report)
     annual::AnnualRun run;          // the skeleton's columns (the years served among them)
 
     // The taxpayer's residence and foreign identification (cells 125 to

@@ -495,7 +495,7 @@ const Pit40Edition& pit40Edition(int number) {
 void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stages) {
     if (family::screen::refuseLockedEntry(2)) return;
     Pit40Run run;
-    FormRun form(e.runTitle, originalAsked(oryginal));
+    FormRun form(e.formCode, originalAsked(oryginal));
     annual::runAnnual(form, e.run,
                       {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, run, stages); },
                        [&](RunContext& context) {
@@ -506,7 +506,9 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stage
                        [&](RunContext& context) {
                            run.countries.close();
                            // The walk's rows are in DANE_WE by now, or left out.
-                           run.differences.tellLeftOut(context.report());
+                           // Without an item none is written, as told.
+                           if (!rt::isBlank(run.differenceItem))
+                               run.differences.tell(context.report(), context.stopped());
                        }});
 }
 

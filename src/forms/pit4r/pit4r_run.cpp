@@ -53,7 +53,7 @@ PayerCells payerCells(const Pit4rEdition& e) {
 }
 
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.title, originalAsked(oryginalArg));
+    FormRun form(e.formCode, originalAsked(oryginalArg));
     RunContext& context = form.context();
     Pit4rRun run{e, context};
 

@@ -46,7 +46,7 @@ PayerCells payerCells(const Pit8arEdition& e) {
 }
 
 void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
-    FormRun form(e.title, originalAsked(oryginalArg));
+    FormRun form(e.formCode, originalAsked(oryginalArg));
     RunContext& context = form.context();
     Pit8arRun run{e, context};
 

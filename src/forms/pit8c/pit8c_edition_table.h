@@ -31,7 +31,6 @@ struct Pit8cEdition {
     const char* templateName;  // PIT8C_07: data/xml/<name>.txt
     const char* formCode;      // C07: the official-form layout
     const char* title;         // stored notation, the official form's title
-    const char* runTitle;      // stored notation, the run's name in its windows (its report)
     annual::AnnualRun run;     // the skeleton's columns (the years served among them)
     // The official form is printed on the blank whatever `pl_wyd_org`
     // said, and the parameter keeps that choice.

@@ -170,7 +170,7 @@ void runPit8c(const Pit8cEdition& e, const rt::Value& oryginal) {
         if (context.original) family::screen::prepareDeclaration(e.formCode);
     };
     if (family::screen::refuseLockedEntry(2)) return;
-    FormRun form(e.runTitle, originalAsked(oryginal));
+    FormRun form(e.formCode, originalAsked(oryginal));
     annual::runAnnual(form, e.run,
                       {[&e](RunContext& context, bool k) { personRoutine(e, k, context); }, prepareBlank, {}});
 }

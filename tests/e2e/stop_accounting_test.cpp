@@ -1,0 +1,294 @@
+// The built program on the demo data set, headless: whatever the clerk
+// answers to a run's stop questions, and however the run ends, its window
+// accounts for every employee.  Each employee of the range has his file or
+// is named in the window (passed over, left without a file, not reached,
+// or dismissed and not taken): files + named = MAIN's employees.  A "Nie"
+// loses nobody: the run writes the files of the run answered to its end.
+// Skipped when the program has not been built.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "tui/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::readAll;
+
+constexpr const char* kTitleEnd = " - podsumowanie";
+
+// The lines of the run's window, whole: a window that scrolls is snapped
+// once per page (the keys of the window are "SNAP PGDN" three times), each
+// page placed by its "(first-last/all)" hint.
+std::vector<std::string> windowLines(const std::string& screen, std::string& title) {
+    std::vector<std::string> all;
+    size_t at = 0;
+    while ((at = screen.find(kTitleEnd, at)) != std::string::npos) {
+        const size_t lineStart = screen.rfind('\n', at) + 1;
+        // The title centred over the frame, the background left of it.
+        title = screen.substr(lineStart, at - lineStart);
+        title.erase(0, title.rfind("  ") + 2);
+        std::vector<std::string> page;
+        size_t from = screen.find('\n', at) + 1;
+        for (;;) {
+            const size_t end = screen.find('\n', from);
+            const std::string line = screen.substr(from, end - from);
+            from = end + 1;
+            const size_t left = line.find("│"), right = line.rfind("│");
+            if (left == std::string::npos || right <= left) break;  // the bottom frame
+            // The text stands one column inside the frame.
+            std::string inner = line.substr(left + 4, right - left - 4);
+            inner.erase(inner.find_last_not_of(' ') + 1);
+            page.push_back(inner);
+        }
+        at = from;
+        size_t first = 0, count = page.size();
+        if (!page.empty() && page.back().rfind("Strzałki", 0) == 0) {
+            const std::string hint = page.back();
+            page.pop_back();
+            const size_t open = hint.rfind('('), slash = hint.rfind('/');
+            first = std::strtoul(hint.c_str() + open + 1, nullptr, 10) - 1;
+            count = std::strtoul(hint.c_str() + slash + 1, nullptr, 10);
+        }
+        all.resize(std::max(all.size(), count));
+        for (size_t i = 0; i < page.size() && first + i < all.size(); ++i) all[first + i] = page[i];
+    }
+    return all;
+}
+
+// The numbers of the employees the window names in its lists of employees
+// (each list a heading, then "  number surname first name ...").
+std::set<int> namedEmployees(const std::vector<std::string>& lines) {
+    std::set<int> named;
+    bool inList = false;
+    for (const std::string& l : lines) {
+        if (!l.empty() && l[0] != ' ') {
+            inList = l.rfind("Pominięci pracownicy", 0) == 0 || l.rfind("Pracownicy bez zapisanego pliku", 0) == 0;
+            continue;
+        }
+        if (inList && l.size() > 3 && l.compare(0, 2, "  ") == 0 && std::isdigit(static_cast<unsigned char>(l[2])))
+            named.insert(std::atoi(l.c_str() + 2));
+    }
+    return named;
+}
+
+size_t filesBelow(const fs::path& dir, const std::string& prefix, const std::string& suffix) {
+    size_t n = 0;
+    if (!fs::exists(dir)) return 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        n += name.rfind(prefix, 0) == 0 && name.size() >= suffix.size() &&
+             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }
+    return n;
+}
+
+// Records in a DBF file (its header's count).
+size_t records(const fs::path& dbf) {
+    const std::string b = readAll(dbf);
+    return static_cast<unsigned char>(b[4]) | static_cast<unsigned char>(b[5]) << 8 |
+           static_cast<unsigned char>(b[6]) << 16 | static_cast<unsigned>(static_cast<unsigned char>(b[7])) << 24;
+}
+
+// ARCHIW record 69 (employee 6's) with a monthly amount that is no number.
+void damageArchive(const fs::path& root) {
+    const fs::path archiw = root / "VOVOR" / "PRZEDS" / "0001" / "ARCHIW.DBF";
+    std::string b = readAll(archiw);
+    const unsigned header = static_cast<unsigned char>(b[8]) | static_cast<unsigned char>(b[9]) << 8;
+    const unsigned length = static_cast<unsigned char>(b[10]) | static_cast<unsigned char>(b[11]) << 8;
+    size_t offset = 1;
+    for (size_t field = 32; b[field] != '\x0d'; field += 32) {
+        if (b.compare(field, 4, "M01\0", 4) == 0) {
+            b.replace(header + 68 * length + offset, 12, "   12a45.00 ");
+            e2e::writeAll(archiw, b);
+            return;
+        }
+        offset += static_cast<unsigned char>(b[field + 16]);
+    }
+    FAIL() << "ARCHIW has no field M01";
+}
+
+const char* const kDeclarations = "EDEKLAR/2022";
+const char* const kPrints = "VOVOR/PRZEDS/0001/SPEC/WYDRUKI";
+
+struct StopCase {
+    const char* name;
+    const char* title;  // the window's, before " - podsumowanie"
+    const char* keys;   // from the menu to the run's window
+    // Where the run writes a file per employee (for an employer's
+    // declaration: its one file).
+    const char* dir;
+    const char* prefix;
+    const char* suffix;
+    // The files of the same run answered to its end without a stop; -1
+    // for a run stopped (or ended by an error) before its end.
+    int whole;
+    bool pages = false;    // the page chooser asked (`pl_pytaj_nr`)
+    bool damaged = false;  // ARCHIW damaged at employee 6
+    bool summed = false;   // an employer's declaration, summed over the employees
+};
+
+TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    const StopCase cases[] = {
+        // PIT-11 (27), e-declarations: "Nie" to every question on the way.
+        {"PIT-11 e-declarations answered to the end", "PIT-11 (wzór 27)", "\"PIT11_27(.F.)\" ENTER*6 \"N\"*6",
+         kDeclarations, "", ".xml", 24},
+        // Esc at Kowalczyk's cost warning and at the question that follows
+        // in his routine: the walk asks before Kamiński; "Nie" keeps him.
+        {"PIT-11 e-declarations, Nie at the walk's question", "PIT-11 (wzór 27)",
+         "\"PIT11_27(.F.)\" ENTER*6 ESC ESC \"N\" ENTER*4 \"N\"", kDeclarations, "", ".xml", 24},
+        {"PIT-11 e-declarations, Tak at the walk's question", "PIT-11 (wzór 27)",
+         "\"PIT11_27(.F.)\" ENTER*6 ESC ESC \"T\"", kDeclarations, "", ".xml", -1},
+        // Esc at the question after Jankowski's failed checks: Mazur kept.
+        {"PIT-11 official forms, Nie after the failed checks", "PIT-11 (wzór 27)",
+         "\"PIT11_27(.T.)\" ENTER*10 \"N\" ENTER*16 ESC \"N\" ENTER*8", kPrints, "M27-", ".pdf", 24},
+        {"PIT-11 official forms, Przerwij after the first", "PIT-11 (wzór 27)", "\"PIT11_27(.T.)\" ENTER*6 ESC",
+         kPrints, "M27-", ".pdf", -1},
+        // Edition 24's text print: Esc at Kowalski's "back to the first
+        // page", "Nie" to the walk's question (Nowak kept), then the page
+        // chooser given up at Wiśniewska and the run stopped there.
+        {"PIT-11 (24) text print, a page question", "PIT-11 (wzór 24)",
+         "\"PIT11_24(.F.)\" ENTER*3 \"N\" ENTER*3 ENTER*3 ESC \"N\" ENTER*4 ESC \"T\"", kDeclarations, "", ".xml", -1,
+         true},
+        {"PIT-11 e-declarations ended by an error", "PIT-11 (wzór 27)", "\"PIT11_27(.F.)\" ENTER*6 \"N\"",
+         kDeclarations, "", ".xml", -1, false, true},
+        // PIT-40 (22): the notice after Kowalski's file closed with Esc;
+        // Nowak's routine asks whether to stop.
+        {"PIT-40, Nie in the routine", "PIT-40 (wzór 22)", "\"PIT40_22(.F.)\" ENTER*5 ESC \"N\" \"0\" ENTER \"N\"*4",
+         kDeclarations, "", ".xml", 26},
+        {"PIT-40, Tak in the routine", "PIT-40 (wzór 22)", "\"PIT40_22(.F.)\" ENTER*5 ESC \"T\"", kDeclarations, "",
+         ".xml", -1},
+        {"PIT-40, the page chooser given up and the run stopped", "PIT-40 (wzór 22)",
+         "\"PIT40_22(.F.)\" ENTER*5 ESC \"T\"", kDeclarations, "", ".xml", -1, true},
+        {"PIT-40 ended by an error", "PIT-40 (wzór 22)", "\"PIT40_22(.F.)\" ENTER*5 \"0\" ENTER", kDeclarations, "",
+         ".xml", -1, false, true},
+        // PIT-8C (09): Esc at the zero question before Grabowski, whose
+        // routine then asks whether to stop (then the notice of his file);
+        // and a stop at the first.
+        {"PIT-8C, Nie in the routine", "PIT-8C (wzór 09)", "\"PIT8C_09(.F.)\" ENTER*22 ESC \"N\" ENTER ENTER*7",
+         kDeclarations, "", ".xml", 1},
+        {"PIT-8C, Tak at the zero question", "PIT-8C (wzór 09)", "\"PIT8C_09(.F.)\" ENTER*4 \"T\"", kDeclarations, "",
+         ".xml", -1},
+        {"PIT-2 official forms, Przerwij after the third", "PIT-2 (wzór 06)", "\"PIT2_06(.T.)\" ENTER*3 ESC", kPrints,
+         "B6-", ".pdf", -1},
+        // The employer's declaration sums everyone: a "Nie" to its grosze
+        // warning makes it, a "Tak" makes none and names nobody.
+        {"PIT-4R, Nie at the grosze warning", "PIT-4R (wzór 11)", "\"PIT4R_11(.F.)\" ENTER*4 \"N\"", kDeclarations, "",
+         ".xml", 1, false, false, true},
+        {"PIT-4R, Tak at the grosze warning", "PIT-4R (wzór 11)", "\"PIT4R_11(.F.)\" ENTER*4 \"T\"", kDeclarations,
+         "", ".xml", -1, false, false, true},
+    };
+    // Each case on its own: one whose window is not found does not end
+    // the others.
+    const auto check = [](const StopCase& c) {
+        e2e::ProgramRun p("vevevez_stops");
+        ASSERT_EQ(p.error(), "");
+        const fs::path root = p.root();
+        p.saveParameters({{"pl_edekl", rt::Value(3)},
+                          {"pl_edkat", rt::Value("C:\\EDEKLAR")},
+                          {"pl_roznica", rt::Value("40")},
+                          {"pl_tabela", rt::Value("SKALA2022")},
+                          {"pl_pytaj_nr", rt::Value(c.pages)}});
+        if (c.damaged) damageArchive(root);
+        const int status = p.run(std::string(c.keys) + " SNAP PGDN SNAP PGDN SNAP PGDN SNAP\n");
+        EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
+        std::string title;
+        const std::vector<std::string> lines = windowLines(p.screen(), title);
+        ASSERT_FALSE(lines.empty()) << p.screen();
+        EXPECT_EQ(title, c.title);
+        std::string shown;
+        for (const std::string& l : lines) shown += l + "\n";
+        const std::set<int> named = namedEmployees(lines);
+        const size_t files = filesBelow(root / c.dir, c.prefix, c.suffix);
+        const bool stopped = shown.find("Wykonanie przerwano.") != std::string::npos;
+        EXPECT_EQ(stopped, c.whole < 0) << shown;
+        if (c.summed) {
+            // Made for all, naming the three dismissed; or not made at all.
+            EXPECT_EQ(files, c.whole < 0 ? 0u : 1u) << shown;
+            EXPECT_EQ(named.size(), c.whole < 0 ? 0u : 3u) << shown;
+            return;
+        }
+        EXPECT_EQ(files + named.size(), records(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF")) << shown;
+        if (c.whole >= 0) {
+            EXPECT_EQ(files, static_cast<size_t>(c.whole)) << shown;
+        }
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}
+
+// PIT-40 (22) on ARCHIW damaged at employee 6: the window tells the error,
+// names whom the run did not reach, and says how many differences it wrote
+// into DANE_WE and for whom.  With the table mended, the run made again
+// leaves DANE_WE as a run on the sound data set does: each row replaced,
+// none added twice.  (The sound run's window says how many it wrote, and,
+// its text print made for the printer with none there, that nothing was
+// printed.)
+TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    const std::vector<rt::SavedVariable> parameters = {{"pl_edekl", rt::Value(3)},
+                                                       {"pl_edkat", rt::Value("C:\\EDEKLAR")},
+                                                       {"pl_roznica", rt::Value("40")},
+                                                       {"pl_tabela", rt::Value("SKALA2022")},
+                                                       {"pl_pytaj_nr", rt::Value(false)}};
+    // Year, dismissed, purpose, the printer, the notice of the first file,
+    // Kowalczyk's costs, Jankowski's three messages and his stop question.
+    const char* const whole = "\"PIT40_22(.F.)\" ENTER*5 ENTER \"0\" ENTER \"N\"*4 SNAP ENTER ESC \"T\"\n";
+    const auto rowsOf = [](const fs::path& dbf) {
+        const std::string b = readAll(dbf);
+        const unsigned header = static_cast<unsigned char>(b[8]) | static_cast<unsigned char>(b[9]) << 8;
+        return b.substr(header);
+    };
+    e2e::ProgramRun sound("vevevez_pit40_sound");
+    ASSERT_EQ(sound.error(), "");
+    sound.saveParameters(parameters);
+    EXPECT_EQ(sound.run(whole), 0) << sound.screen();
+    const fs::path soundDaneWe = sound.root() / "VOVOR" / "PRZEDS" / "0001" / "DANE_WE.DBF";
+    EXPECT_EQ(records(soundDaneWe), 26u);
+    std::string title;
+    std::string shown;
+    for (const std::string& l : windowLines(sound.screen(), title)) shown += l + "\n";
+    EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 26\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n  Brak drukarki: wydruku nie wydrukowano, jest tylko w pliku.\n"), std::string::npos)
+        << shown;
+
+    e2e::ProgramRun p("vevevez_pit40_error");
+    ASSERT_EQ(p.error(), "");
+    p.saveParameters(parameters);
+    const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";
+    const std::string archive = readAll(dir / "ARCHIW.DBF");
+    damageArchive(p.root());
+    // The window scrolls: two pages on, then closed.
+    EXPECT_EQ(p.run("\"PIT40_22(.F.)\" ENTER*5 \"0\" ENTER SNAP PGDN SNAP PGDN SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
+    shown.clear();
+    for (const std::string& l : windowLines(p.screen(), title)) shown += l + "\n";
+    EXPECT_NE(shown.find("Błąd: Baza C:\\VOVOR\\PRZEDS\\0001\\ARCHIW.DBF jest uszkodzona"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 5, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"
+                         "  3 Wiśniewska Magdalena\n  4 Wójcik Piotr\n  5 Kowalczyk Krzysztof\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("  6 Kamiński Tomasz - wykonanie przerwano z powodu błędu\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  30 Olszewska Natalia - wykonanie przerwano, zanim do niego doszło\n"), std::string::npos)
+        << shown;
+    EXPECT_EQ(records(dir / "DANE_WE.DBF"), 5u);
+
+    // Mended; the files of the first run out of the way, so that nothing
+    // asks whether to replace them.
+    e2e::writeAll(dir / "ARCHIW.DBF", archive);
+    fs::remove_all(p.root() / "EDEKLAR");
+    fs::remove(dir / "SPEC" / "WYDRUKI" / "rozlicz.prn");
+    EXPECT_EQ(p.run(whole), 0) << p.screen();
+    EXPECT_EQ(records(dir / "DANE_WE.DBF"), 26u);
+    EXPECT_TRUE(rowsOf(dir / "DANE_WE.DBF") == rowsOf(soundDaneWe));
+}
+
+}  // namespace
