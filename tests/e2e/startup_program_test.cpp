@@ -76,6 +76,8 @@ TEST(VevevezProgram, CommandLineFromTheStartingDirectory) {
         {"--root root --kolor", 2, "Nieznana opcja: --kolor"},
         {"--root", 2, "Brak wartości opcji --root"},
         {"--root root --keys brak.txt --screen screen.txt", 2, "Brak pliku skryptu klawiszy: "},
+        {"--root root --keys keys.txt --screen nie_ma/screen.txt", 2, "Brak katalogu pliku ekranu: "},
+        {"--root root --keys keys.txt --screen pusty", 2, "W miejscu pliku ekranu jest katalog: "},
         {"--root pusty", 1, "VOVOR.INI"},
         {"--root nie_ma_takiego", 1, "Brak katalogu danych"},
     };
