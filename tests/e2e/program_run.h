@@ -30,6 +30,25 @@ inline void writeAll(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The lines of the screen text inside the windows' frames, joined by
+// blanks: a text wrapped in a window found whole.
+inline std::string windowText(const std::string& screen) {
+    std::string out;
+    size_t from = 0;
+    while (from < screen.size()) {
+        size_t end = screen.find('\n', from);
+        if (end == std::string::npos) end = screen.size();
+        const std::string line = screen.substr(from, end - from);
+        from = end + 1;
+        const size_t left = line.find("│"), right = line.rfind("│");
+        if (left == std::string::npos || right <= left) continue;
+        std::string inner = line.substr(left + 3, right - left - 3);
+        const size_t a = inner.find_first_not_of(' '), b = inner.find_last_not_of(' ');
+        if (a != std::string::npos) out += inner.substr(a, b - a + 1) + " ";
+    }
+    return out;
+}
+
 class ProgramRun {
 public:
     static std::filesystem::path program() {
