@@ -53,8 +53,12 @@ public:
     // the file refused later): the reason joins his entry wherever it
     // stands, else he gets one at the end.
     void passOverLater(const std::string& who, PassOver why, std::string_view detail = {});
-    // The run was stopped before its end.
-    void stop() { stopped_ = true; }
+    // The run was stopped before its end (its text print is then not
+    // written, document::RunFiles::stop).
+    void stop() {
+        stopped_ = true;
+        files_.stop();
+    }
     bool stopped() const { return stopped_; }
     // A line about the whole run (stored notation): a declaration not made
     // and why.

@@ -1,0 +1,99 @@
+// The built program's text prints are written whole or not at all: a run
+// stopped at a question that stops it, and one ended by a damaged table,
+// each leave the print that was there byte for byte, count none and leave
+// nothing beside it.  Skipped when the program has not been built.
+
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::readAll;
+using e2e::windowText;
+
+// Writes `text`, padded with blanks, over field `field` of record `record`
+// (from 1) of a table, as another program might leave it.
+void putField(const fs::path& dbf, uint32_t record, const std::string& field, const std::string& text) {
+    std::string b = readAll(dbf);
+    const size_t headerLen = static_cast<unsigned char>(b[8]) | (static_cast<unsigned char>(b[9]) << 8);
+    const size_t recordLen = static_cast<unsigned char>(b[10]) | (static_cast<unsigned char>(b[11]) << 8);
+    size_t offset = 1;
+    for (size_t d = 32; b[d] != 0x0D; d += 32) {
+        const size_t len = static_cast<unsigned char>(b[d + 16]);
+        if (std::string(b.c_str() + d) == field) {
+            b.replace(headerLen + (record - 1) * recordLen + offset, len, (text + std::string(len, ' ')).substr(0, len));
+            e2e::writeAll(dbf, b);
+            return;
+        }
+        offset += len;
+    }
+    FAIL() << "no field " << field;
+}
+
+// The prints the forms write, each there before the run as the clerk's
+// earlier print; every run answers "T" to replace it.
+const char* const kPrints[] = {"PIT-4.prn", "PIT11.prn", "rozlicz.prn"};
+
+struct Case {
+    const char* name;
+    const char* keys;       // from the menu to the run's window
+    bool damagedArchive;    // ARCHIW's record 69 holds an amount that is no number
+    const char* told;       // in the window
+};
+
+TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    const Case cases[] = {
+        {"PIT-4 (17), T at the grosze warning",
+         "\"PIT4_17(.F.)\" ENTER DOWN ENTER DOWN ENTER ENTER ENTER RIGHT ENTER \"T\" \"T\"", false,
+         "Wykonanie przerwano."},
+        {"PIT-4R (05), T at the grosze warning", "\"PIT4R_05(.F.)\" ENTER \"2022\" ENTER ENTER RIGHT ENTER \"T\" \"T\"",
+         false, "Wykonanie przerwano."},
+        {"PIT-11 (17), T after Esc at the fourth employee's page",
+         "\"PIT11_17(.F.)\" ENTER ENTER ENTER ENTER RIGHT ENTER \"T\" ENTER*9 ESC \"T\"", false,
+         "Wydruk tekstowy nie został zapisany: C:\\VOVOR\\PRZEDS\\0001\\SPEC\\WYDRUKI\\PIT11.prn wykonanie "
+         "przerwano przed końcem wydruku"},
+        {"PIT-40 (22), T after Esc at the second employee's second page",
+         "\"PIT40_22(.F.)\" ENTER \"2022\" ENTER ENTER RIGHT ENTER \"T\" ENTER*7 ESC \"T\"", false,
+         "wykonanie przerwano przed końcem wydruku"},
+        {"PIT-2 (06), T after Esc at the third employee's page",
+         "\"PIT2_06(.F.)\" ENTER \"20012023\" RIGHT ENTER \"T\" ENTER*4 ESC \"T\"", false,
+         "wykonanie przerwano przed końcem wydruku"},
+        {"PIT-4 (17) ended by the damaged archive",
+         "\"PIT4_17(.F.)\" ENTER DOWN ENTER DOWN ENTER ENTER ENTER RIGHT ENTER \"T\"", true,
+         "ARCHIW.DBF jest uszkodzona: rekord 69"},
+        {"PIT-40 (22) ended by the damaged archive after five employees' pages",
+         "\"PIT40_22(.F.)\" ENTER \"2022\" ENTER ENTER RIGHT ENTER \"T\" ENTER*22", true,
+         "ARCHIW.DBF jest uszkodzona: rekord 69"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::ProgramRun p("vevevez_stopped_print");
+        ASSERT_EQ(p.error(), "");
+        p.saveParameters({{"pl_edekl", rt::Value(3)},
+                          {"pl_edkat", rt::Value("C:\\EDEKLAR")},
+                          {"pl_roznica", rt::Value("40")},
+                          {"pl_tabela", rt::Value("SKALA2022")}});
+        const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";
+        if (c.damagedArchive) putField(dir / "ARCHIW.DBF", 69, "M01", "   12a45.00");
+        fs::create_directories(dir / "SPEC" / "WYDRUKI");
+        for (const char* print : kPrints) e2e::writeAll(dir / "SPEC" / "WYDRUKI" / print, std::string("earlier ") + print);
+        EXPECT_EQ(p.run(std::string(c.keys) + " SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
+        const std::string screen = p.screen();
+        const std::string snap = screen.substr(screen.rfind("=== SNAP"));
+        EXPECT_NE(snap.find("podsumowanie"), std::string::npos) << screen;
+        const std::string window = windowText(snap);
+        EXPECT_NE(window.find(c.told), std::string::npos) << window;
+        EXPECT_NE(window.find("Wykonanie przerwano."), std::string::npos) << window;
+        EXPECT_EQ(window.find("Wydruki tekstowe"), std::string::npos) << window;
+        for (const char* print : kPrints)
+            EXPECT_EQ(readAll(dir / "SPEC" / "WYDRUKI" / print), std::string("earlier ") + print) << print;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "SPEC" / "WYDRUKI"), fs::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(std::size(kPrints)));
+    }
+}
+
+}  // namespace
