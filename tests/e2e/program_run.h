@@ -107,18 +107,34 @@ public:
     // Runs the program on the key script; its exit status, -1 when it did
     // not end by itself.
     int run(const std::string& keys) const {
-        std::ofstream(dir_ / "keys.txt") << keys;
-        std::filesystem::permissions(dir_ / "keys.txt", std::filesystem::perms::all);
-        // Without the test environment's source folder: the program finds
-        // its own data as it does when a user starts it.
-        std::string cmd = "env -u TORVELA_SOURCE_DIR timeout 120 " + runAs_ + "'" + program().string() + "' --root '" + root().string() + "' --keys '" +
-                          (dir_ / "keys.txt").string() + "' --screen '" + (dir_ / "screen.txt").string() + "'";
-        int status = std::system(cmd.c_str());
+        int status = std::system(command(keys, "'" + (dir_ / "screen.txt").string() + "'").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The same under a file-size limit of `kilobytes`, the screen going
+    // through a pipe (which knows no such limit) into the screen file: its
+    // exit status (128 and the signal's number when a signal ended it).
+    int runWithFileSizeLimit(const std::string& keys, int kilobytes) const {
+        const std::string cmd = "{ ulimit -f " + std::to_string(kilobytes) + "; " + command(keys, "/dev/stdout") +
+                                "; echo $? >'" + (dir_ / "status.txt").string() + "'; } | cat >'" +
+                                (dir_ / "screen.txt").string() + "'";
+        int status = std::system(cmd.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+        return std::atoi(readAll(dir_ / "status.txt").c_str());
     }
     std::string screen() const { return readAll(dir_ / "screen.txt"); }
 
 private:
+    // The command that runs the program on the key script, its screen
+    // into `screen` (quoted as the shell takes it).
+    std::string command(const std::string& keys, const std::string& screen) const {
+        std::ofstream(dir_ / "keys.txt") << keys;
+        std::filesystem::permissions(dir_ / "keys.txt", std::filesystem::perms::all);
+        // Without the test environment's source folder: the program finds
+        // its own data as it does when a user starts it.
+        return "env -u TORVELA_SOURCE_DIR timeout 120 " + runAs_ + "'" + program().string() + "' --root '" +
+               root().string() + "' --keys '" + (dir_ / "keys.txt").string() + "' --screen " + screen;
+    }
+
     std::filesystem::path dir_;
     std::string error_;
     std::string runAs_;

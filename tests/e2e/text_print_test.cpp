@@ -1,7 +1,9 @@
 // The built program's text prints are written whole or not at all: a run
-// stopped at a question that stops it, and one ended by a damaged table,
-// each leave the print that was there byte for byte, count none and leave
-// nothing beside it.  Skipped when the program has not been built.
+// stopped at a question that stops it, one ended by a damaged table, and
+// a print cut short by the file-size limit (the program ignoring the
+// signal of the limit, the screen going to a pipe) each leave the print
+// that was there byte for byte, count none and leave nothing beside it.
+// Skipped when the program has not been built.
 
 #include <string>
 #include <vector>
@@ -94,6 +96,33 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / "SPEC" / "WYDRUKI"), fs::directory_iterator()),
                   static_cast<std::ptrdiff_t>(std::size(kPrints)));
     }
+}
+
+// A write past the file-size limit fails as on a full disk: the program
+// goes on to its window, which names the print not written and why, and
+// ends by itself.
+TEST(VevevezProgram, AFileSizeLimitNeverEndsTheProgram) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_file_size");
+    ASSERT_EQ(p.error(), "");
+    const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
+    fs::create_directories(prints);
+    e2e::writeAll(prints / "PIT-4.prn", "earlier PIT-4.prn");
+    // The PIT-4's whole print (its two pages), the failure told, the
+    // window, leave.
+    const int status = p.runWithFileSizeLimit(
+        "\"PIT4_17(.F.)\" ENTER DOWN ENTER DOWN ENTER ENTER ENTER RIGHT ENTER \"T\" \"N\" ENTER ENTER ENTER ENTER\n"
+        "ENTER SNAP ENTER ESC \"T\"\n",
+        1);
+    const std::string screen = p.screen();
+    EXPECT_EQ(status, 0) << screen;
+    const std::string window = windowText(screen.substr(0, screen.find("=== EXIT")));
+    EXPECT_NE(window.find("Wydruk tekstowy nie został zapisany: C:\\VOVOR\\PRZEDS\\0001\\SPEC\\WYDRUKI\\PIT-4.prn "
+                          "przekroczony dopuszczalny rozmiar pliku"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(readAll(prints / "PIT-4.prn"), "earlier PIT-4.prn");
+    EXPECT_EQ(std::distance(fs::directory_iterator(prints), fs::directory_iterator()), 1);
 }
 
 }  // namespace
