@@ -8,6 +8,7 @@
 // script and write the screen to a file.  Wrong options end with status 2,
 // a data set the program cannot start on with status 1.
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,9 @@
 #include "tui/start.h"
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails (EFBIG) and is told as a full
+    // disk is, rather than ending the program in the middle of a run.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto line = shell::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), VEVEVEZ_DEFAULT_ROOT);
     if (!line) {
         std::fprintf(stderr, "vevevez: %s\n", line.message().c_str());

@@ -12,6 +12,7 @@
 // refused; 3 installed with warnings.  A headless run whose key script ran
 // out ends with tui::kKeysExhaustedStatus (4).
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -39,6 +40,9 @@ const char* const kUsage = "Ux`ycie: zelvin [--root KATALOG] [--keys PLIK --scre
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A copy past the file-size limit fails (EFBIG) and is told as a full
+    // disk is, rather than ending the installation in the middle.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> ui{argv[0]}, values;
     std::string root = "/";
     for (int i = 1; i < argc; ++i) {

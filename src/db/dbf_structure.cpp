@@ -190,6 +190,10 @@ DbfHeader decodeHeader(std::string_view b, const std::string& file) {
     // database container's name that version 0x30/0x31 keeps there.
     const size_t described = at + 1;
     bool fits = at < h.headerLen && b[at] == 0x0D;
+    // The header ends where the descriptors would, but without their end
+    // mark: the lengths agree, the mark is what was overwritten.
+    if (!fits && described == h.headerLen)
+        throw bad(pl("brak znacznika kon`ca opisu po`l (bajtu 0x0D) na kon`cu nagl`o`wka"));
     if (fits && h.headerLen > described) {
         const std::string_view rest = b.substr(described, h.headerLen - described);
         const bool container = (h.version == 0x30 || h.version == 0x31) && rest.size() == 263;

@@ -434,7 +434,8 @@ void NtxIndex::parsePage(const unsigned char* b, uint32_t off, Page& p) const {
         uint16_t io = rd16(b + 2 + 2 * i);
         if (io < 2 || io + ks + 8 > kPage) throw bad(pl("ma pozycje` poza strona`"));
         uint32_t c = rd32(b + io);
-        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_ || c == off)) throw bad(pl("wskazuje poza plik"));
+        if (c != 0 && (c < kPage || c % kPage != 0 || c >= fileEnd_)) throw bad(pl("wskazuje poza plik"));
+        if (c == off) throw bad(pl("wskazuje sama na siebie (strony tworza` pe`tle`)"));
         p.child[i] = c;
         if (i < p.count) {
             p.rec[i] = rd32(b + io + 4);
@@ -475,8 +476,15 @@ void NtxIndex::walkEntries(const std::function<void(std::string_view key, uint32
     auto enter = [&](uint32_t off) {
         if (stack.size() >= kMaxDepth) throw rt::damaged("Index", file_.path(), pl("drzewo jest zbyt gl`e`bokie"));
         const unsigned char* b = raw(off);
-        if (met[off / kPage])
+        if (met[off / kPage]) {
+            // Met on the way down to it: the pages form a loop.
+            for (const Level& l : stack)
+                if (l.page.off == off)
+                    throw rt::damaged("Index", file_.path(),
+                                      pl("strona ") + std::to_string(stack.back().page.off) + pl(" wskazuje na strone` ") +
+                                          std::to_string(off) + pl(" nad soba` (strony tworza` pe`tle`)"));
             throw rt::damaged("Index", file_.path(), pl("strona ") + std::to_string(off) + pl(" jest wskazywana wie`cej nix` raz"));
+        }
         met[off / kPage] = true;
         stack.emplace_back();
         parsePage(b, off, stack.back().page);

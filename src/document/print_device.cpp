@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/run_files.h"
+#include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/wait.h"
@@ -365,6 +366,7 @@ bool PrintDevice::added(size_t lines) {
 }
 
 bool PrintDevice::line(std::string_view text) {
+    printed_ = true;
     // Lines that all end on the current page (every line of a device
     // without pages) are added in one pass: a text page is many lines.
     size_t lines = 1;
@@ -397,6 +399,7 @@ bool PrintDevice::templatePage(const TextTemplate::Page& page, const rt::Array& 
                                const TextFillOptions& options) {
     // The page's text as line() takes it: an empty one is one empty line,
     // and an empty last line is the line feed that ends the one before.
+    printed_ = true;
     if (!file_ || !status_) return false;
     const size_t most = page.lines.empty() ? 1 : page.lines.size();
     if (fits(most)) {
@@ -421,6 +424,7 @@ bool PrintDevice::templatePage(const TextTemplate::Page& page, const rt::Array& 
 
 bool PrintDevice::templatePage(const std::shared_ptr<const TextTemplate>& tpl, const TextTemplate::Page& page,
                                const rt::Array& cells, const TextFillOptions& options) {
+    printed_ = true;
     if (!file_ || !status_) return false;
     if (tpl && handPage(tpl, page, cells, options)) return status_.isOk();
     return templatePage(page, cells, options);
@@ -508,6 +512,7 @@ bool PrintDevice::handPage(const std::shared_ptr<const TextTemplate>& tpl, const
 }
 
 bool PrintDevice::lineAt(int row, int col, std::string_view text) {
+    printed_ = true;
     if (row < 1) row = 1;
     if (col < 0) col = 0;
     if (row <= row_ && !eject()) return false;
@@ -519,33 +524,67 @@ bool PrintDevice::lineAt(int row, int col, std::string_view text) {
 }
 
 bool PrintDevice::eject() {
+    printed_ = true;
     if (!put(settings_.pageEnd)) return false;
     ++page_;
     row_ = 0;
     return true;
 }
 
+void PrintDevice::finishWriter() {
+    if (!writer_) return;
+    rt::Status written = writer_->finish();
+    writer_.reset();
+    if (status_) status_ = std::move(written);
+}
+
 rt::Status PrintDevice::close() {
     if (!file_) return {};
+    // A run stopped before its end, by the clerk or by an error, did not
+    // finish its print: pages of the employees it reached, or of a
+    // declaration it did not make whole, never take the place of a print
+    // that was whole.
+    if (const RunFiles* run = RunFiles::current(); run && run->stopped()) {
+        abandon();
+        return {};
+    }
     if (status_ && settings_.ejectAtClose && row_ > 0) eject();
     flush();
-    if (writer_) {
-        rt::Status written = writer_->finish();
-        writer_.reset();
-        if (status_) status_ = std::move(written);
-    }
+    finishWriter();
     std::unique_ptr<AtomicFile> f = std::move(file_);
     if (keepExisting_) {
         f->discard();
         noteKept(FileKind::TextPrint, path_.native());
         return status_;
     }
+    // Nothing printed (the page chooser given up before the first page,
+    // every employee passed over): no print, and no empty file over one.
+    if (!printed_) {
+        f->discard();
+        return {};
+    }
     if (status_) status_ = f->commit();
     else f->discard();
+    written_ = status_.isOk();
     if (status_) noteWritten(FileKind::TextPrint, path_.native());
     else noteNotWritten(FileKind::TextPrint, path_.native(), rt::failureReason(status_));
     if (status_ && settings_.spooler.configured()) status_ = spoolFile(settings_.spooler, path_);
     return status_;
+}
+
+void PrintDevice::abandon() {
+    if (!file_) return;
+    // The writer's thread is done with the file before it goes.
+    finishWriter();
+    std::unique_ptr<AtomicFile> f = std::move(file_);
+    f->discard();
+    if (keepExisting_) {
+        noteKept(FileKind::TextPrint, path_.native());
+        return;
+    }
+    if (!printed_) return;
+    noteNotWritten(FileKind::TextPrint, path_.native(),
+                   status_ ? rt::fromBackquote("wykonanie przerwano przed kon`cem wydruku") : rt::failureReason(status_));
 }
 
 }  // namespace document

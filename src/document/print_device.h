@@ -95,9 +95,17 @@ public:
     // its name (noted in the run's record of files), then the spooler when
     // one is configured.  A failure when the file could not be written or
     // the spooler refused it (the file then stays in the print directory).
-    // A print that keeps the existing file is dropped.  A second call does
-    // nothing.
+    // A print that keeps the existing file is dropped, and so is one that
+    // nothing was printed on, and one closed in a run that was stopped
+    // (document::RunFiles::stop), as abandon() drops it: the file there
+    // stays as it was.  A second call does nothing.
     rt::Status close();
+    // Ends the print without writing it (a run or a fault cut it short):
+    // the file there stays as it was, and the run's record notes the print
+    // not written, with the owners of its pages, when anything was printed.
+    void abandon();
+    // Whether close() put the print under its name.
+    bool written() const { return written_; }
 
     int page() const { return page_; }  // 1-based number of the current page
     int row() const { return row_; }    // lines printed on the current page
@@ -113,6 +121,9 @@ private:
     bool oneLine(std::string_view text);
     // Whether `lines` more lines end on the current page.
     bool fits(size_t lines) const;
+    // Every block handed to the writer's thread written (or its failure
+    // taken into status_), the thread ended.
+    void finishWriter();
     // Counts lines added to the buffer in place; the block goes to the
     // file when full.
     bool added(size_t lines);
@@ -150,6 +161,8 @@ private:
     int row_ = 0;
     rt::Status status_;  // the first failure of a write
     bool keepExisting_ = false;
+    bool printed_ = false;  // anything was given to the print
+    bool written_ = false;
 };
 
 }  // namespace document

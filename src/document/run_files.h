@@ -107,6 +107,12 @@ public:
     // once a run, before the first such print.
     std::optional<bool> printReplace;
 
+    // The run was stopped before its end, by the clerk or by an error: a
+    // text print closed from now on is not the whole print and is not
+    // written (the file there stays as it was).
+    void stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+
 private:
     static size_t index(FileKind kind) { return static_cast<size_t>(kind); }
     // The current owner's number in owners_ plus one (his name asked for
@@ -155,6 +161,7 @@ private:
     std::function<std::string()>* ownerName_ = nullptr;
     uint32_t owner_ = 0;                // of the current Owner, once asked
     std::vector<uint32_t> printOwners_;  // of the pages of the print open now
+    bool stopped_ = false;
     RunFiles* outer_;
 };
 

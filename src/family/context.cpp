@@ -94,12 +94,17 @@ bool hostDirExists(const std::string& dos) {
 }
 
 // Whether a table holds a record with these field values (blanks on the
-// right ignored); read without its indexes, the tables are small.
+// right ignored); read without its indexes, the tables are small.  A table
+// that cannot be opened or read is not one without the record: `failure`
+// then says why, and what to do when it is damaged.
 bool recordExists(const std::string& dosPath, const char* f1, const std::string& v1, const char* f2,
-                  const std::string& v2) {
+                  const std::string& v2, std::string& failure) {
     auto& wa = db::areas();
     db::AreaGuard guard;
-    if (!wa.use(dosPath, "__ini_firm", db::OpenMode::ReadOnly, -1)) return false;
+    if (rt::Status st = wa.use(dosPath, "__ini_firm", db::OpenMode::ReadOnly, -1); !st) {
+        failure = st.message();
+        return false;
+    }
     int area = wa.current();
     bool found = false;
     try {
@@ -113,8 +118,9 @@ bool recordExists(const std::string& dosPath, const char* f1, const std::string&
             }
             found = !t.deleted();
         }
-    } catch (const rt::Error&) {
+    } catch (const rt::Error& e) {
         found = false;
+        failure = e.what() + std::string("; trzeba ja` odtworzyc` z kopii zapasowej");
     }
     wa.close(area);
     return found;
@@ -209,10 +215,12 @@ std::string contextProblem(WorkingContext& ctx, rt::Date today) {
     if (!hostDirExists(c.enterpriseDir))
         return "Brak katalogu danych przedsie`biorstwa " + c.przeds + ": " + c.enterpriseDir;
     if (!hostDirExists(c.specDir)) return "Brak katalogu danych: " + c.specDir;
-    if (!recordExists(c.systemDir + "PRZEDS.DBF", "PRZEDS", c.przeds, "", ""))
-        return "Brak przedsie`biorstwa " + c.przeds + " w bazie PRZEDS";
-    if (!recordExists(c.systemDir + "ZAKLAD.DBF", "PRZEDS", c.przeds, "ZAKLAD", c.zaklad))
-        return "Brak zakl`adu " + c.zaklad + " przedsie`biorstwa " + c.przeds + " w bazie ZAKLAD";
+    std::string failure;
+    if (!recordExists(c.systemDir + "PRZEDS.DBF", "PRZEDS", c.przeds, "", "", failure))
+        return failure.empty() ? "Brak przedsie`biorstwa " + c.przeds + " w bazie PRZEDS" : failure;
+    if (!recordExists(c.systemDir + "ZAKLAD.DBF", "PRZEDS", c.przeds, "ZAKLAD", c.zaklad, failure))
+        return failure.empty() ? "Brak zakl`adu " + c.zaklad + " przedsie`biorstwa " + c.przeds + " w bazie ZAKLAD"
+                               : failure;
     ctx = std::move(c);
     return "";
 }

@@ -78,13 +78,20 @@ bool storeFunTable(const TaxTable& table) {
     return ok;
 }
 
-bool prepareFunctionTables() {
+namespace {
+
+// Reads FUN_TABL into the prepared tables.  false when it cannot be opened
+// or read, with the lines that say why in `failure` and whether the file
+// is there in `present`.
+bool readFunctionTables(std::vector<std::string>& failure, bool& present) {
     const TableDef* def = findTable("FUN_TABL");
+    present = false;
     if (locationDir(def->location).empty()) return false;
+    present = baseExist(def->logical);
     auto& wa = db::areas();
     db::AreaGuard guard;
     if (rt::Status st = wa.use(tablePath(*def), "__fun_tabl", db::OpenMode::ReadOnly, -1); !st) {
-        reportOpenFailure(def->logical, st.message());
+        failure = openFailureLines(def->logical, st.message());
         return false;
     }
     int area = wa.current();
@@ -116,8 +123,10 @@ bool prepareFunctionTables() {
         }
         for (auto& [name, byLp] : rows)
             for (auto& [lp, r] : byLp) tables[name].rows.push_back(r);
-    } catch (const rt::Error&) {
+    } catch (const rt::Error& e) {
         wa.close(area);
+        failure = {"Nie mox`na odczytac` bazy " + def->logical,
+                   e.what() + std::string("; trzeba ja` odtworzyc` z kopii zapasowej")};
         return false;
     }
     wa.close(area);
@@ -125,6 +134,26 @@ bool prepareFunctionTables() {
     g_tables = std::move(tables);
     g_prepared = true;
     return true;
+}
+
+}  // namespace
+
+bool prepareFunctionTables() {
+    std::vector<std::string> failure;
+    bool present = false;
+    if (readFunctionTables(failure, present)) return true;
+    if (!failure.empty()) reportMessage(failure);
+    return false;
+}
+
+std::vector<std::string> prepareFunctionTablesForRun(bool& prepared) {
+    std::vector<std::string> failure;
+    bool present = false;
+    prepared = readFunctionTables(failure, present);
+    if (prepared || failure.empty()) return {};
+    if (present) return failure;
+    reportMessage(failure);
+    return {};
 }
 
 void releaseFunctionTables() {

@@ -22,8 +22,16 @@ void appendFunTables(const std::vector<TaxTable>& tables);
 bool storeFunTable(const TaxTable& table);
 
 // INIT_FUN_TABL: reads every table of FUN_TABL into memory; false when the
-// table cannot be opened or holds no table.
+// table cannot be opened or read (told through the message hook) or holds
+// no table.
 bool prepareFunctionTables();
+// The same for a form run, which computes taxes from the tables and so
+// takes no part of a damaged FUN_TABL: when the file is there but cannot
+// be opened or read, the lines that name it and say why (the message
+// hook is not told: the run's window says them); otherwise nothing, and
+// `prepared` says whether a table was read (a missing FUN_TABL told as
+// prepareFunctionTables tells it).
+std::vector<std::string> prepareFunctionTablesForRun(bool& prepared);
 // REL_FUN_TABL: releases them; harmless when none were prepared.
 void releaseFunctionTables();
 // The prepared table of a name (any case, blanks around ignored).

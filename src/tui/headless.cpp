@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/program_end.h"
 #include "tui/screen.h"
 
@@ -22,8 +24,11 @@ size_t Headless::keysLeft() const {
 }
 
 void Headless::setScreenFile(std::string path) {
+    // A screen that cannot be written would leave a run with nothing to
+    // show for itself: refused before the run starts.
+    if (!path.empty() && !std::ofstream(path, std::ios::trunc | std::ios::binary))
+        throw rt::Error(rt::fromBackquote("nie mox`na zapisac` pliku ekranu \"") + path + "\"");
     screenFile_ = std::move(path);
-    std::ofstream(screenFile_, std::ios::trunc);
 }
 
 void Headless::appendScreen(const std::string& header) {

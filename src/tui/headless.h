@@ -42,7 +42,7 @@ public:
     size_t keysLeft() const;
 
     // The file that SNAP and the end of the run write the screen to; made
-    // empty now.
+    // empty now (rt::Error when it cannot be made).  Empty: none.
     void setScreenFile(std::string path);
     void setColourDisplay(bool on) { colour_ = on; }
 

@@ -111,6 +111,9 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
             ++i;
             std::string utf8;
             bool closed = false;
+            // A quote left open runs to the script's end: it is told where
+            // it was opened.
+            const int opened = line;
             while (i < text.size()) {
                 char d = text[i++];
                 if (d == '\\' && i < text.size() && (text[i] == '"' || text[i] == '\\')) {
@@ -124,7 +127,10 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text) {
                 if (d == '\n') ++line;
                 utf8 += d;
             }
-            if (!closed) fail(rt::fromBackquote("niezamknie`ty cudzysl`o`w"));
+            if (!closed) {
+                line = opened;
+                fail(rt::fromBackquote("niezamknie`ty cudzysl`o`w"));
+            }
             size_t p = 0;
             while (p < utf8.size()) {
                 char32_t cp = rt::decodeUtf8(utf8, p);

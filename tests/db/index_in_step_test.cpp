@@ -273,10 +273,10 @@ TEST_F(IndexInStep, ASoundIndexIsLeftAsItIs) {
     }
 }
 
-// A page that two parents name (or a loop) is damage, told with the file's
-// name when the index is opened: the check never walks it twice or for
-// ever.
-TEST_F(IndexInStep, APageNamedTwiceIsDamage) {
+// A page that two parents name, or a loop of pages, is damage, told as
+// what it is with the file's name when the index is opened: the check
+// never walks a page twice or for ever.
+TEST_F(IndexInStep, APageNamedTwiceOrALoopIsDamage) {
     auto& t = make("t", {F("K", 'C', 200)});
     for (int i = 0; i < 7; ++i) {  // two keys a page: three leaves under a root
         t.appendBlank();
@@ -284,16 +284,35 @@ TEST_F(IndexInStep, APageNamedTwiceIsDamage) {
     }
     t.createIndex(path("t"), "K");
     db::areas().closeAll();
-    std::string b = readFile(path("t.ntx"));
-    const uint32_t root = rd32(b, 4);
-    const uint32_t leaf = rd32(b, itemAt(b, root, 0));
+    const std::string good = readFile(path("t.ntx"));
+    const uint32_t root = rd32(good, 4);
+    const uint32_t leaf = rd32(good, itemAt(good, root, 0));
     ASSERT_NE(leaf, 0u);
-    wr32(b, itemAt(b, root, 1), leaf);
-    writeFile(path("t.ntx"), b);
-    rt::Status st = open(OpenMode::Shared, nullptr);
-    EXPECT_FALSE(st);
-    EXPECT_NE(st.message().find(db::dosName(path("t.ntx"))), std::string::npos) << st.message();
-    EXPECT_EQ(db::areas().cur().orderCount(), 0u);
+    struct Case {
+        const char* what;
+        uint32_t page, item, pointsTo;
+        std::string told;
+    } cases[] = {
+        {"a leaf named by two items of the root", root, 1, leaf, "jest wskazywana wie`cej nix` raz"},
+        {"the root naming itself", root, 1, root,
+         "strona " + std::to_string(root) + " wskazuje sama na siebie (strony tworza` pe`tle`)"},
+        {"a leaf naming the root above it", leaf, 0, root,
+         "strona " + std::to_string(leaf) + " wskazuje na strone` " + std::to_string(root) +
+             " nad soba` (strony tworza` pe`tle`)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string b = good;
+        wr32(b, itemAt(b, c.page, c.item), c.pointsTo);
+        writeFile(path("t.ntx"), b);
+        rt::Status st = open(OpenMode::Shared, nullptr);
+        EXPECT_FALSE(st);
+        EXPECT_NE(st.message().find(db::dosName(path("t.ntx"))), std::string::npos) << st.message();
+        EXPECT_NE(st.message().find(rt::fromBackquote(c.told)), std::string::npos) << st.message();
+        EXPECT_EQ(st.message().find("poza plik"), std::string::npos) << st.message();
+        EXPECT_EQ(db::areas().cur().orderCount(), 0u);
+        db::areas().closeAll();
+    }
 }
 
 // A key in capitals (a name index, UPPER(NAZWISKO+IMIE)) is read straight

@@ -367,6 +367,8 @@ TEST_F(DbTest, AFileThatDoesNotHoldWhatItsHeaderSaysIsRefused) {
         {"header length a byte short", withHeaderLen(good, headerLen - 1), "nie zgadza sie` z opisem po`l"},
         {"header length past the records", withHeaderLen(good, good.size() - 1), "nie zgadza sie` z opisem po`l"},
         {"header length past the file", withHeaderLen(good, good.size() + 40), "wewna`trz nagl`o`wka"},
+        {"descriptors' end mark overwritten", [&] { auto b = good; b[headerLen - 1] = 'X'; return b; }(),
+         "brak znacznika kon`ca opisu po`l"},
         {"count below the file's records", withCount(2), nullptr},
         {"blank bytes after the descriptors", padded, nullptr},
     };

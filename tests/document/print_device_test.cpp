@@ -13,6 +13,7 @@
 #include "document/print_device.h"
 #include "document/run_files.h"
 #include "document/spooler.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/value.h"
 #include "support/files.h"
@@ -391,4 +392,47 @@ TEST(PrintDevice, APrintNotWrittenNamesEveryoneWhoHadAPageInIt) {
         EXPECT_EQ(f.why, rt::systemReason(want[i].errorNumber));
     }
     EXPECT_EQ(files.count(document::FileKind::TextPrint), 0u);
+}
+
+// A print is written whole or not at all: closed in a run that was stopped
+// (by the clerk or an error), or abandoned by a fault on its way up, short
+// print or long (one written on the device's own thread), it leaves the
+// file there byte for byte and nothing beside it, and the run's record
+// names everyone who had a page in it; a print that nothing was printed
+// on (the page chooser given up before the first page) writes no file
+// and counts none.
+TEST(PrintDevice, AStoppedOrEmptyPrintLeavesTheFileThereAsItWas) {
+    enum class End { RunStopped, Abandoned, NothingPrinted };
+    for (End end : {End::RunStopped, End::Abandoned, End::NothingPrinted}) {
+        for (int lines : {10, 20000}) {
+            SCOPED_TRACE(static_cast<int>(end));
+            SCOPED_TRACE(lines);
+            TempDir dir;
+            { std::ofstream(dir.path / "PIT11.prn", std::ios::binary) << "the whole print before"; }
+            document::RunFiles files;
+            auto dev = std::move(document::PrintDevice::open(dir.path, "PIT11", {})).value();
+            if (end != End::NothingPrinted) {
+                for (const char* who : {"1 Kowalski Jan", "2 Nowak Anna"}) {
+                    document::RunFiles::Owner his([who] { return std::string(who); });
+                    document::notePrintedPage();
+                    for (int i = 0; i < lines / 2; ++i) ASSERT_TRUE(dev->line("wiersz " + std::to_string(i)));
+                }
+            }
+            if (end == End::RunStopped) files.stop();
+            if (end == End::Abandoned) dev->abandon();
+            EXPECT_TRUE(dev->close());
+            EXPECT_FALSE(dev->written());
+            EXPECT_EQ(readFile(dir.path / "PIT11.prn"), "the whole print before");
+            EXPECT_EQ(dir.entries(), 1u);
+            EXPECT_EQ(files.count(document::FileKind::TextPrint), 0u);
+            std::vector<std::string> owners;
+            for (const auto& f : files.failures()) {
+                owners.push_back(f.owner);
+                EXPECT_EQ(f.file, (dir.path / "PIT11.prn").native());
+                EXPECT_EQ(f.why, rt::fromBackquote("wykonanie przerwano przed kon`cem wydruku"));
+            }
+            const std::vector<std::string> paged{"1 Kowalski Jan", "2 Nowak Anna"};
+            EXPECT_EQ(owners, end == End::NothingPrinted ? std::vector<std::string>() : paged);
+        }
+    }
 }

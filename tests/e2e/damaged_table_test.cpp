@@ -1,8 +1,9 @@
 // The built program on a demo data set where a table of a form run cannot
 // be computed from: its file cut short or its header length off, or an
-// index file that cannot be rebuilt.  The PIT-11 and PIT-40 runs end before
-// their first employee with their window naming the table and why; nothing
-// is written, DANE_WE stays as it was to the byte.  An index that only
+// index file that cannot be rebuilt.  The PIT-11 and PIT-40 runs (and, for
+// the income-tax tables, the PIT-40, PIT-8C and PIT-2) end before their
+// first employee with their window naming the table and why; nothing is
+// written, DANE_WE stays as it was to the byte.  An index that only
 // needs its tree rebuilt is rebuilt while another user has the table open.
 // Skipped when the program has not been built.
 
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::readAll;
+using e2e::windowText;
 using e2e::writeAll;
 
 unsigned rd16(const std::string& b, size_t at) {
@@ -30,25 +32,6 @@ std::string withHeaderLen(std::string b, unsigned len) {
     return b;
 }
 
-// The lines of the screen text inside the windows' frames, joined by
-// blanks: a text wrapped in a window found whole.
-std::string windowText(const std::string& screen) {
-    std::string out;
-    size_t from = 0;
-    while (from < screen.size()) {
-        size_t end = screen.find('\n', from);
-        if (end == std::string::npos) end = screen.size();
-        const std::string line = screen.substr(from, end - from);
-        from = end + 1;
-        const size_t left = line.find("│"), right = line.rfind("│");
-        if (left == std::string::npos || right <= left) continue;
-        std::string inner = line.substr(left + 3, right - left - 3);
-        const size_t a = inner.find_first_not_of(' '), b = inner.find_last_not_of(' ');
-        if (a != std::string::npos) out += inner.substr(a, b - a + 1) + " ";
-    }
-    return out;
-}
-
 size_t declarationsWritten(const fs::path& root) {
     size_t files = 0;
     if (fs::exists(root / "EDEKLAR"))
@@ -56,41 +39,58 @@ size_t declarationsWritten(const fs::path& root) {
     return files;
 }
 
-// The two runs, from the quick entry: the window of the run's end, closed,
+// The runs, from the quick entry: the window of the run's end, closed,
 // then leave.
 struct FormCall {
     const char* name;
     const char* keys;
 };
-const FormCall kCalls[] = {
-    {"PIT-11 (27)", "\"PIT11_27(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"},
-    {"PIT-40 (22)", "\"PIT40_22(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"},
-};
+const FormCall kPit11{"PIT-11 (27)", "\"PIT11_27(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
+const FormCall kPit40{"PIT-40 (22)", "\"PIT40_22(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
+const FormCall kPit8c{"PIT-8C (09)", "\"PIT8C_09(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
+const FormCall kPit2{"PIT-2 (06)", "\"PIT2_06(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
 
 struct Damage {
     const char* name;
-    const char* table;
+    const char* table;  // its DOS path below C:\VOVOR, without ".DBF"
     std::function<std::string(const std::string& good)> apply;
     const char* told;  // what is wrong, as the window says it
+    std::vector<FormCall> calls;
 };
 
+// The income-tax tables (FUN_TABL) are a table of the runs that compute a
+// tax (PIT-40, PIT-8C, PIT-2): cut short, or with an amount that is no
+// number, they end those runs as the others do, and no employee is told
+// that no tax table was chosen.
 TEST(VevevezProgram, ADamagedTableEndsTheRunBeforeItsFirstEmployee) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     const std::vector<Damage> damages = {
-        {"ARCHIW cut to half, its header unchanged", "ARCHIW",
+        {"ARCHIW cut to half, its header unchanged", "PRZEDS\\0001\\ARCHIW",
          [](const std::string& g) {
              const size_t records = (g.size() - rd16(g, 8)) / rd16(g, 10);
              return g.substr(0, rd16(g, 8) + records / 2 * rd16(g, 10) + 100);
          },
-         "rekordów, a plik mieści"},
-        {"ARCHIW's header length past the end", "ARCHIW", [](const std::string& g) { return withHeaderLen(g, 0xFFFF); },
-         "nie zgadza się z opisem pól"},
-        {"MAIN_2's header length 7 bytes too long", "MAIN_2",
-         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) + 7); }, "nie zgadza się z opisem pól"},
-        {"MAIN_2's header length a byte short", "MAIN_2",
-         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 1); }, "nie zgadza się z opisem pól"},
-        {"ARCHIW's header length 40 bytes short", "ARCHIW",
-         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 40); }, "długość rekordu"},
+         "rekordów, a plik mieści", {kPit11, kPit40}},
+        {"ARCHIW's header length past the end", "PRZEDS\\0001\\ARCHIW",
+         [](const std::string& g) { return withHeaderLen(g, 0xFFFF); }, "nie zgadza się z opisem pól", {kPit11, kPit40}},
+        {"MAIN_2's header length 7 bytes too long", "PRZEDS\\0001\\MAIN_2",
+         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) + 7); }, "nie zgadza się z opisem pól",
+         {kPit11, kPit40}},
+        {"MAIN_2's header length a byte short", "PRZEDS\\0001\\MAIN_2",
+         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 1); }, "nie zgadza się z opisem pól",
+         {kPit11, kPit40}},
+        {"ARCHIW's header length 40 bytes short", "PRZEDS\\0001\\ARCHIW",
+         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 40); }, "długość rekordu", {kPit11, kPit40}},
+        {"FUN_TABL cut short", "FUN_TABL",
+         [](const std::string& g) { return g.substr(0, rd16(g, 8) + rd16(g, 10) * 2 + 5); }, "rekordów, a plik mieści",
+         {kPit40, kPit8c, kPit2}},
+        {"an amount of FUN_TABL that is no number", "FUN_TABL",
+         [](const std::string& g) {
+             std::string b = g;
+             b[rd16(g, 8) + 2 * rd16(g, 10) - 1] = 'x';  // the last field of the second record
+             return b;
+         },
+         "rekord 2", {kPit40, kPit8c, kPit2}},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
@@ -102,23 +102,26 @@ TEST(VevevezProgram, ADamagedTableEndsTheRunBeforeItsFirstEmployee) {
                           {"pl_edkat", rt::Value("C:\\EDEKLAR")},
                           {"pl_roznica", rt::Value("40")},
                           {"pl_tabela", rt::Value("SKALA2022")}});
-        const fs::path table = dir / (std::string(d.table) + ".DBF");
+        const std::string dosTable = std::string("C:\\VOVOR\\") + d.table + ".DBF";
+        std::string hostTable = d.table;
+        for (char& c : hostTable)
+            if (c == '\\') c = '/';
+        const fs::path table = root / "VOVOR" / (hostTable + ".DBF");
         const std::string damaged = d.apply(readAll(table));
         writeAll(table, damaged);
         const std::string daneWe = readAll(dir / "DANE_WE.DBF");
-        for (const FormCall& call : kCalls) {
+        for (const FormCall& call : d.calls) {
             SCOPED_TRACE(call.name);
             EXPECT_EQ(p.run(call.keys), 0) << p.screen();
             const std::string screen = p.screen();
             const std::string window = windowText(screen.substr(0, screen.find("=== EXIT")));
             // The table by its DOS name, what is wrong, what to do.
-            EXPECT_NE(window.find("Baza C:\\VOVOR\\PRZEDS\\0001\\" + std::string(d.table) + ".DBF jest uszkodzona"),
-                      std::string::npos)
-                << screen;
+            EXPECT_NE(window.find("Baza " + dosTable + " jest uszkodzona"), std::string::npos) << screen;
             EXPECT_NE(window.find(d.told), std::string::npos) << screen;
             EXPECT_NE(window.find("kopii zapasowej"), std::string::npos) << screen;
             EXPECT_NE(window.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos)
                 << screen;
+            EXPECT_EQ(screen.find("tabeli podatku"), std::string::npos) << screen;
             EXPECT_EQ(declarationsWritten(root), 0u) << screen;
             EXPECT_FALSE(fs::exists(dir / "SPEC" / "WYDRUKI" / "rozlicz.prn")) << screen;
             EXPECT_TRUE(readAll(dir / "DANE_WE.DBF") == daneWe) << screen;

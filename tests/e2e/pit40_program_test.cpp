@@ -16,13 +16,14 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit40");
     ASSERT_EQ(p.error(), "");
-    p.saveParameters({{"pl_tabela", rt::Value("SKALA2022")}});
+    // The first employee alone (the range the family's range choice
+    // keeps, saved as the parameters are).
+    p.saveParameters({{"pl_tabela", rt::Value("SKALA2022")}, {"ky_zakres", rt::Value(3)}, {"ky_tab", rt::Value("    1")}});
     int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-40, edition 22, text print / e-declaration
                        "SNAP ENTER\n"                         // no item for the difference: told at the start
                        "ENTER ENTER ENTER\n"                  // the year 2022, no dismissed, a filing
                        "DOWN ENTER\n"                         // into the disk file
                        "ENTER ENTER ENTER ENTER\n"            // pages 1 to 3, not back to the first
-                       "ENTER ESC LEFT ENTER\n"               // the second employee: told, no page, stop
                        "SNAP ENTER\n"                         // the run's end
                        "SNAP ESC ESC ESC \"T\"\n");           // back out of the menus, leave: yes
     EXPECT_EQ(status, 0) << p.screen();
@@ -42,7 +43,6 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     EXPECT_NE(screen.find("Wydruki tekstowe: 1, plik C:\\VOVOR\\PRZEDS\\0001\\SPEC\\WYDRUKI\\rozlicz.prn"),
               std::string::npos)
         << screen;
-    EXPECT_NE(screen.find("Wykonanie przerwano."), std::string::npos) << screen;
     // Printed into the file, not for the printer: nothing to say of one.
     EXPECT_EQ(screen.find("Brak drukarki"), std::string::npos) << screen;
 }

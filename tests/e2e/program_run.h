@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,89 @@ inline std::string readAll(const std::filesystem::path& p) {
 
 inline void writeAll(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A DBF table's bytes with its fields, for a test that damages one value
+// as another program might leave it.
+class DbfBytes {
+public:
+    explicit DbfBytes(const std::filesystem::path& file) : file_(file), b_(readAll(file)) {
+        size_t offset = 1;
+        for (size_t d = 32; d + 32 <= b_.size() && b_[d] != 0x0D; d += 32) {
+            const size_t len = byte(d + 16);
+            fields_.push_back({std::string(b_.c_str() + d), offset, len});
+            offset += len;
+        }
+    }
+    uint32_t records() const { return byte(4) | byte(5) << 8 | byte(6) << 16 | static_cast<uint32_t>(byte(7)) << 24; }
+    // The value of `field` in record `record` (from 1), blanks trimmed.
+    std::string value(uint32_t record, const std::string& field) const {
+        const Field& f = find(field);
+        std::string v = b_.substr(at(record) + f.offset, f.length);
+        const size_t a = v.find_first_not_of(' '), z = v.find_last_not_of(' ');
+        return a == std::string::npos ? std::string() : v.substr(a, z - a + 1);
+    }
+    // The first record whose fields hold the values given; 0 when none.
+    uint32_t find(const std::vector<std::pair<std::string, std::string>>& values) const {
+        for (uint32_t r = 1; r <= records(); ++r) {
+            bool all = true;
+            for (const auto& [field, v] : values) all = all && value(r, field) == v;
+            if (all) return r;
+        }
+        return 0;
+    }
+    // `text`, padded with blanks or cut, over `field` of `record`, written
+    // to the file.
+    void put(uint32_t record, const std::string& field, const std::string& text) {
+        const Field& f = find(field);
+        b_.replace(at(record) + f.offset, f.length, (text + std::string(f.length, ' ')).substr(0, f.length));
+        writeAll(file_, b_);
+    }
+
+private:
+    struct Field {
+        std::string name;
+        size_t offset, length;
+    };
+    unsigned byte(size_t i) const { return static_cast<unsigned char>(b_[i]); }
+    size_t at(uint32_t record) const { return (byte(8) | byte(9) << 8) + (record - 1) * (byte(10) | byte(11) << 8); }
+    const Field& find(const std::string& name) const {
+        for (const Field& f : fields_)
+            if (f.name == name) return f;
+        throw std::runtime_error("no field " + name + " in " + file_.string());
+    }
+    std::filesystem::path file_;
+    std::string b_;
+    std::vector<Field> fields_;
+};
+
+// The demo's ARCHIW with employee 6's December payment (item 06) holding
+// an amount that is no number; the record's number, for the message that
+// names it.
+inline uint32_t damageArchive(const std::filesystem::path& root) {
+    DbfBytes archive(root / "VOVOR" / "PRZEDS" / "0001" / "ARCHIW.DBF");
+    const uint32_t record = archive.find({{"NR_PRAC", "6"}, {"KOD", "06"}});
+    if (record != 0) archive.put(record, "M01", "   12a45.00 ");
+    return record;
+}
+
+// The lines of the screen text inside the windows' frames, joined by
+// blanks: a text wrapped in a window found whole.
+inline std::string windowText(const std::string& screen) {
+    std::string out;
+    size_t from = 0;
+    while (from < screen.size()) {
+        size_t end = screen.find('\n', from);
+        if (end == std::string::npos) end = screen.size();
+        const std::string line = screen.substr(from, end - from);
+        from = end + 1;
+        const size_t left = line.find("│"), right = line.rfind("│");
+        if (left == std::string::npos || right <= left) continue;
+        std::string inner = line.substr(left + 3, right - left - 3);
+        const size_t a = inner.find_first_not_of(' '), b = inner.find_last_not_of(' ');
+        if (a != std::string::npos) out += inner.substr(a, b - a + 1) + " ";
+    }
+    return out;
 }
 
 class ProgramRun {
@@ -88,18 +172,34 @@ public:
     // Runs the program on the key script; its exit status, -1 when it did
     // not end by itself.
     int run(const std::string& keys) const {
-        std::ofstream(dir_ / "keys.txt") << keys;
-        std::filesystem::permissions(dir_ / "keys.txt", std::filesystem::perms::all);
-        // Without the test environment's source folder: the program finds
-        // its own data as it does when a user starts it.
-        std::string cmd = "env -u TORVELA_SOURCE_DIR timeout 120 " + runAs_ + "'" + program().string() + "' --root '" + root().string() + "' --keys '" +
-                          (dir_ / "keys.txt").string() + "' --screen '" + (dir_ / "screen.txt").string() + "'";
-        int status = std::system(cmd.c_str());
+        int status = std::system(command(keys, "'" + (dir_ / "screen.txt").string() + "'").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The same under a file-size limit of `kilobytes`, the screen going
+    // through a pipe (which knows no such limit) into the screen file: its
+    // exit status (128 and the signal's number when a signal ended it).
+    int runWithFileSizeLimit(const std::string& keys, int kilobytes) const {
+        const std::string cmd = "{ ulimit -f " + std::to_string(kilobytes) + "; " + command(keys, "/dev/stdout") +
+                                "; echo $? >'" + (dir_ / "status.txt").string() + "'; } | cat >'" +
+                                (dir_ / "screen.txt").string() + "'";
+        int status = std::system(cmd.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+        return std::atoi(readAll(dir_ / "status.txt").c_str());
     }
     std::string screen() const { return readAll(dir_ / "screen.txt"); }
 
 private:
+    // The command that runs the program on the key script, its screen
+    // into `screen` (quoted as the shell takes it).
+    std::string command(const std::string& keys, const std::string& screen) const {
+        std::ofstream(dir_ / "keys.txt") << keys;
+        std::filesystem::permissions(dir_ / "keys.txt", std::filesystem::perms::all);
+        // Without the test environment's source folder: the program finds
+        // its own data as it does when a user starts it.
+        return "env -u TORVELA_SOURCE_DIR timeout 120 " + runAs_ + "'" + program().string() + "' --root '" +
+               root().string() + "' --keys '" + (dir_ / "keys.txt").string() + "' --screen " + screen;
+    }
+
     std::filesystem::path dir_;
     std::string error_;
     std::string runAs_;

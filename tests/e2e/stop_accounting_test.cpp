@@ -63,17 +63,23 @@ std::vector<std::string> windowLines(const std::string& screen, std::string& tit
 }
 
 // The numbers of the employees the window names in its lists of employees
-// (each list a heading, then "  number surname first name ...").
-std::set<int> namedEmployees(const std::vector<std::string>& lines) {
+// (each list a heading, then "  number surname first name ...").  Under
+// "Pracownicy bez zapisanego pliku" only those without a file of the kind
+// counted (`kind`, the reason's first word: "e-deklaracja", "formularz"):
+// one whose text print was dropped has his declaration all the same.
+std::set<int> namedEmployees(const std::vector<std::string>& lines, const std::string& kind) {
     std::set<int> named;
-    bool inList = false;
+    bool inList = false, filesList = false;
     for (const std::string& l : lines) {
         if (!l.empty() && l[0] != ' ') {
-            inList = l.rfind("Pominięci pracownicy", 0) == 0 || l.rfind("Pracownicy bez zapisanego pliku", 0) == 0;
+            filesList = l.rfind("Pracownicy bez zapisanego pliku", 0) == 0;
+            inList = l.rfind("Pominięci pracownicy", 0) == 0 || filesList;
             continue;
         }
-        if (inList && l.size() > 3 && l.compare(0, 2, "  ") == 0 && std::isdigit(static_cast<unsigned char>(l[2])))
-            named.insert(std::atoi(l.c_str() + 2));
+        if (!inList || l.size() <= 3 || l.compare(0, 2, "  ") != 0 || !std::isdigit(static_cast<unsigned char>(l[2])))
+            continue;
+        if (filesList && l.find(" - " + kind + ":") == std::string::npos) continue;
+        named.insert(std::atoi(l.c_str() + 2));
     }
     return named;
 }
@@ -90,29 +96,7 @@ size_t filesBelow(const fs::path& dir, const std::string& prefix, const std::str
 }
 
 // Records in a DBF file (its header's count).
-size_t records(const fs::path& dbf) {
-    const std::string b = readAll(dbf);
-    return static_cast<unsigned char>(b[4]) | static_cast<unsigned char>(b[5]) << 8 |
-           static_cast<unsigned char>(b[6]) << 16 | static_cast<unsigned>(static_cast<unsigned char>(b[7])) << 24;
-}
-
-// ARCHIW record 69 (employee 6's) with a monthly amount that is no number.
-void damageArchive(const fs::path& root) {
-    const fs::path archiw = root / "VOVOR" / "PRZEDS" / "0001" / "ARCHIW.DBF";
-    std::string b = readAll(archiw);
-    const unsigned header = static_cast<unsigned char>(b[8]) | static_cast<unsigned char>(b[9]) << 8;
-    const unsigned length = static_cast<unsigned char>(b[10]) | static_cast<unsigned char>(b[11]) << 8;
-    size_t offset = 1;
-    for (size_t field = 32; b[field] != '\x0d'; field += 32) {
-        if (b.compare(field, 4, "M01\0", 4) == 0) {
-            b.replace(header + 68 * length + offset, 12, "   12a45.00 ");
-            e2e::writeAll(archiw, b);
-            return;
-        }
-        offset += static_cast<unsigned char>(b[field + 16]);
-    }
-    FAIL() << "ARCHIW has no field M01";
-}
+size_t records(const fs::path& dbf) { return e2e::DbfBytes(dbf).records(); }
 
 const char* const kDeclarations = "EDEKLAR/2022";
 const char* const kPrints = "VOVOR/PRZEDS/0001/SPEC/WYDRUKI";
@@ -196,7 +180,7 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
                           {"pl_roznica", rt::Value("40")},
                           {"pl_tabela", rt::Value("SKALA2022")},
                           {"pl_pytaj_nr", rt::Value(c.pages)}});
-        if (c.damaged) damageArchive(root);
+        if (c.damaged) ASSERT_NE(e2e::damageArchive(root), 0u);
         const int status = p.run(std::string(c.keys) + " SNAP PGDN SNAP PGDN SNAP PGDN SNAP\n");
         EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
         std::string title;
@@ -205,7 +189,7 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
         EXPECT_EQ(title, c.title);
         std::string shown;
         for (const std::string& l : lines) shown += l + "\n";
-        const std::set<int> named = namedEmployees(lines);
+        const std::set<int> named = namedEmployees(lines, std::string(c.suffix) == ".xml" ? "e-deklaracja" : "formularz");
         const size_t files = filesBelow(root / c.dir, c.prefix, c.suffix);
         const bool stopped = shown.find("Wykonanie przerwano.") != std::string::npos;
         EXPECT_EQ(stopped, c.whole < 0) << shown;
@@ -266,7 +250,7 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     p.saveParameters(parameters);
     const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";
     const std::string archive = readAll(dir / "ARCHIW.DBF");
-    damageArchive(p.root());
+    ASSERT_NE(e2e::damageArchive(p.root()), 0u);
     // The window scrolls: two pages on, then closed.
     EXPECT_EQ(p.run("\"PIT40_22(.F.)\" ENTER*5 \"0\" ENTER SNAP PGDN SNAP PGDN SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
     shown.clear();

@@ -90,7 +90,8 @@ TEST(ToolsCommandLine, HelpAndAnUnknownOption) {
 
 // The directory a tool makes its data in is a host path, taken from the
 // directory the tool starts in, and may hold Polish letters (host paths
-// are UTF-8), as the programs take theirs.
+// are UTF-8), as the programs take theirs.  The data tool's options stand
+// before the directory or after it.
 TEST(ToolsCommandLine, DirectoriesRelativeAndWithPolishLetters) {
     const std::string bin = TORVELA_BINARY_DIR;
     const fs::path dir = fs::temp_directory_path() / ("tools_dirs_" + std::to_string(::getpid()));
@@ -99,9 +100,15 @@ TEST(ToolsCommandLine, DirectoriesRelativeAndWithPolishLetters) {
     const struct {
         std::string command;
         fs::path made;
+        const char* holds;  // a text of the file made
     } cases[] = {
-        {bin + "/tools/form_outputs/form_outputs_data dane pl_edekl=3", dir / "dane/VOVOR/PRZEDS/0001/SPEC/vevevez.plt"},
-        {bin + "/tools/make_supplement/make_supplement zażółć/próba", dir / "zażółć/próba/SUPP/update.dat"},
+        {bin + "/tools/form_outputs/form_outputs_data dane pl_edekl=3", dir / "dane/VOVOR/PRZEDS/0001/SPEC/vevevez.plt",
+         ""},
+        {bin + "/tools/form_outputs/form_outputs_data --archived-year 2020 przed", dir / "przed/SYS_TOR/VOVOR.INI",
+         "DATA=2021-01-20"},
+        {bin + "/tools/form_outputs/form_outputs_data po pl_edekl=3 --archived-year 2019", dir / "po/SYS_TOR/VOVOR.INI",
+         "DATA=2020-01-20"},
+        {bin + "/tools/make_supplement/make_supplement zażółć/próba", dir / "zażółć/próba/SUPP/update.dat", ""},
     };
     for (const auto& c : cases) {
         const std::string cmd = "cd '" + dir.string() + "' && timeout 120 " + c.command + " >/dev/null 2>'" +
@@ -109,6 +116,7 @@ TEST(ToolsCommandLine, DirectoriesRelativeAndWithPolishLetters) {
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.command << "\n" << readAll(dir / "err");
         EXPECT_TRUE(fs::exists(c.made)) << c.made;
+        EXPECT_NE(readAll(c.made).find(c.holds), std::string::npos) << c.made;
     }
     fs::remove_all(dir);
 }

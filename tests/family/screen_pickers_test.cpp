@@ -298,17 +298,25 @@ TEST_F(ScreenPickers, TextPrintGoesToThePrintDirectory) {
     EXPECT_EQ(v.get("urzadzenie").asNum(), 0);
 }
 
-// The device a run holds in its scope: a fault on the way out still closes
-// it, so the pages printed so far reach the file and the next run does not
-// find a device left open (it would print into the old one).
+// The device a run holds in its scope: a fault on the way out closes it
+// too, so that the next run does not find a device left open (it would
+// print into the old one), and the pages printed so far, not the whole
+// print, never take the place of the print that was there.
 TEST_F(ScreenPickers, TheRunsDeviceIsClosedOnEveryWayOut) {
     rt::PrivateFrame frame;
     declareDeviceVars(false);
     const fs::path file = freshPrintFile();
+    fs::create_directories(file.parent_path());
+    { std::ofstream(file, std::ios::binary) << "the print before"; }
+    const auto entries = [&file] {
+        return std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator());
+    };
+    const auto before = entries();
     keys("DOWN ENTER");  // the disk file
     ASSERT_TRUE(family::screen::chooseDevice());
     try {
         family::screen::DeviceScope device;
+        keys("\"T\"");  // the print before to be replaced
         ASSERT_TRUE(device.open());
         family::screen::deviceLine("Przed bl`e`dem");
         throw rt::Error("damaged");
@@ -317,7 +325,8 @@ TEST_F(ScreenPickers, TheRunsDeviceIsClosedOnEveryWayOut) {
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
     std::ifstream in(file, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(all, "Przed bl`e`dem\r\n");
+    EXPECT_EQ(all, "the print before");
+    EXPECT_EQ(entries(), before);  // nothing of it left beside
 
     // The normal end closes it once; the scope then has nothing left.
     {

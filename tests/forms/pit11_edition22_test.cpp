@@ -124,8 +124,9 @@ TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    3";
     headless_->clear();  // what the walks above did not need
-    // The print of the walk above is there: replaced ("Nie" would keep it).
-    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER \"T\" SNAP ENTER " + std::string(summary()));
+    // The walks above printed nothing (their stand-in routine prints no
+    // page): no print of theirs is there to be replaced.
+    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER SNAP ENTER " + std::string(summary()));
     run(22, false, true);
     putEmployeeField("MAIN", "    2", "STATUS", status);
     EXPECT_EQ(keysLeft(), 0u);

@@ -110,6 +110,25 @@ TEST_F(Pit11Edition23Test, APrintKeptAsItWasAsksForNoPage) {
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
 }
 
+// Under the family's picker each employee's print has a device of its
+// own: a stop at his pages, after one of them is printed, leaves the print
+// that was there as it was.
+TEST_F(Pit11Edition23Test, UnderThePickerAStopAtThePagesLeavesThePrintThere) {
+    rt::vars().get("pl_edekl") = 3;
+    rt::vars().get("ky_zakres") = 4;
+    rt::vars().declarePrivate("pl_pytaj_nr", true);
+    fs::create_directories(out("WYDRUKI"));
+    std::ofstream(out("WYDRUKI/PIT11.prn")) << "inny wydruk";
+    // Two employees picked; the first: "N" to the grosze warning, the disk
+    // file, "T" to replacing the print there, his first page, Esc at the
+    // second page and "T" to stop them all.
+    keys(std::string("\"2022\" ENTER \"N\" ENTER SPACE SPACE ENTER \"N\" DOWN ENTER \"T\" ENTER ESC \"T\" ") + summary());
+    run(23, false, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(readFile(out("WYDRUKI/PIT11.prn")), "inny wydruk");
+    EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"PIT11.prn"});
+}
+
 }  // namespace
 }  // namespace pit11test
 

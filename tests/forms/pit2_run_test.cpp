@@ -170,12 +170,13 @@ TEST_F(Pit2Statement, OneEmployeeAndOneThatIsNot) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].at(2), "Nowak");
 
-    // A number MAIN does not hold: nothing is printed.
+    // A number MAIN does not hold: nothing is printed, and the print of
+    // the run before (the clerk let it be replaced) stays as it was.
     rt::vars().get("ky_tab") = "  999";
-    keys(kDate + "\"T\" " + summary());  // the print of the run before replaced
+    keys(kDate + "\"T\" " + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_TRUE(printed().empty());
+    EXPECT_EQ(printed(), pages);
 }
 
 TEST_F(Pit2Statement, UnderThePickerTheTextPrintHasItsDevice) {
@@ -207,13 +208,13 @@ TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
     EXPECT_EQ(pages[0].at(2), "Nowak");
     EXPECT_EQ(pages[1].at(2), "Nowak");
     // Esc, then "T": the whole run stops, nobody is printed (the print of
-    // the run before replaced); its end names whom it stopped at and whom
-    // it did not reach.
+    // the run before, let be replaced, stays as it was); its end names
+    // whom it stopped at and whom it did not reach.
     watchScreen();
     keys(kDate + "\"T\" ESC \"T\" SNAP " + summary());
     runPit2();
     EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_TRUE(printed().empty());
+    EXPECT_EQ(printed(), pages);
     const std::string shown = screens();
     EXPECT_NE(shown.find("PIT-2 (wzór 06) - podsumowanie"), std::string::npos) << shown;
     EXPECT_NE(shown.find("  1 Kowalski Jan - wykonanie przerwane"), std::string::npos) << shown;

@@ -224,7 +224,8 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference)
 TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTheRun) {
     // Nowak's residence is neither of the two: he is told that no form
     // will be made; he gets no print, no file and no difference, and the
-    // clerk is told so; nobody after him is taken.
+    // clerk is told so; nobody after him is taken.  The print, not whole,
+    // is not written, and the window says so.
     formtest::setTaxData("    2", "REZYDENT", rt::Value(3));
     rt::vars().assign("pl_roznica", "R6");
     const auto screen = out("residence.txt");
@@ -237,12 +238,11 @@ TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTh
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R6"), (std::vector<std::string>{"    1 -2747.00"}));
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
-    std::vector<std::string> prints = filesBelow("WYDRUKI");
-    ASSERT_EQ(prints.size(), 1u);
-    auto p = pages(formtest::readFile(out("WYDRUKI/" + prints[0])));
-    ASSERT_EQ(p.size(), 3u);
-    EXPECT_EQ(formtest::readFile(out("WYDRUKI/" + prints[0])).find("Nowak"), std::string::npos);
+    EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{});
     std::string snapped = formtest::readFile(screen);
+    EXPECT_NE(snapped.find("Wydruk tekstowy nie został zapisany: E:\\WYDRUKI\\rozlicz.prn"), std::string::npos)
+        << snapped;
+    EXPECT_NE(snapped.find("wykonanie przerwano przed końcem wydruku"), std::string::npos) << snapped;
     EXPECT_NE(snapped.find("Podatnik. Nie określono czy jest rezydentem!"), std::string::npos);
     EXPECT_NE(snapped.find("Wydruk nie zostanie wykonany, plik nie zostanie zapisany!"), std::string::npos);
     EXPECT_EQ(snapped.find("Różnica podatku pracownika 2 Nowak"), std::string::npos) << snapped;

@@ -284,10 +284,10 @@ TEST_F(Pit4Declaration, AGroszeWarningAnsweredYesPrintsNothing) {
     keys(kOpening + kDiskFile + "\"T\" " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_FALSE(fs::exists(out("WYDRUKI/PIT-4.prn")) && !readFile(out("WYDRUKI/PIT-4.prn")).empty());
-    // "N" goes on, and the rounded advance is in column 8 (the empty print
-    // of the stopped run replaced).
-    keys(kOpening + kDiskFile + "\"T\" \"N\" ENTER " + summary());
+    EXPECT_FALSE(fs::exists(out("WYDRUKI/PIT-4.prn")));
+    // "N" goes on, and the rounded advance is in column 8 (the stopped run
+    // left no print to be replaced).
+    keys(kOpening + kDiskFile + "\"N\" ENTER " + summary());
     run("PIT4_17");
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(printedCells()[48], "10");  // 9.50 rounded

@@ -307,7 +307,7 @@ TEST_F(Program, CopyTheDiskDoesNotTakeSaysWhy) {
     write("C:\\SUPP\\big.exe", std::string(1 << 20, 'x'));
     write("C:\\SUPP\\update.dat", script_library::complementBytes(script({"[copy]", "big.exe|EXE\\big.exe"})));
     const auto before = systemFiles();
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER", "trap '' XFSZ; ulimit -f 200; "),
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER", "ulimit -f 200; "),
               installer::kExitFailed);
     EXPECT_NE(screen_.find("Błąd kopiowania pliku:"), std::string::npos) << screen_;
     EXPECT_NE(screen_.find("przekroczony dopuszczalny rozmiar pliku"), std::string::npos) << screen_;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "fixture.h"
+#include "rt/codepage.h"
 #include "rt/error.h"
 #include "tui/key_script.h"
 #include "tui/keyboard.h"
@@ -36,15 +37,25 @@ TEST(KeyScript, NamesTextNumbersAndRepeats) {
     EXPECT_EQ(keysOf("\"ąŁ\\\"\""), (std::vector<int>{0xA5, 0x9D, '"'}));
 }
 
+// A fault is told with the line it is on: a quote left open on the line
+// where it was opened, not where the script ends.
 TEST(KeyScript, BadTokensAreNamed) {
-    try {
-        tui::parseKeyScript("ENTER\nDOWN ENTRE");
-        FAIL() << "no error";
-    } catch (const rt::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("\"ENTRE\""), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("wiersz 2"), std::string::npos) << e.what();
+    const struct {
+        const char* script;
+        const char* told;
+    } cases[] = {
+        {"ENTER\nDOWN ENTRE", "wiersz 2: nieznana nazwa klawisza \"ENTRE\""},
+        {"ENTER\n\"open ENTER\nDOWN\nESC\n", "wiersz 2: niezamknięty cudzysłów"},
+        {"\"two\nlines\" BAD", "wiersz 2: nieznana nazwa klawisza \"BAD\""},
+    };
+    for (const auto& c : cases) {
+        try {
+            tui::parseKeyScript(c.script);
+            ADD_FAILURE() << "no error: " << c.script;
+        } catch (const rt::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(rt::utf8ToCp852(c.told)), std::string::npos) << e.what();
+        }
     }
-    EXPECT_THROW(tui::parseKeyScript("\"open"), rt::Error);
     EXPECT_THROW(tui::parseKeyScript("DOWN*"), rt::Error);
     EXPECT_THROW(tui::parseKeyScript("DOWN*1000001"), rt::Error);
     EXPECT_THROW(tui::parseKeyScript("DOWN*99999999999999999999"), rt::Error);
@@ -99,6 +110,8 @@ TEST_F(HeadlessKeys, SnapWritesTheScreenFile) {
     EXPECT_NE(text.find("=== SNAP 2 ===\n\n  Wynik: żółw\n  second\n"), std::string::npos);
     EXPECT_NE(text.find("=== EXIT ==="), std::string::npos);
     std::remove(path.c_str());
+    // A screen file that cannot be made is refused, not written nowhere.
+    EXPECT_THROW(h->setScreenFile(::testing::TempDir() + "tui_no_such_dir/screen.txt"), rt::Error);
 }
 
 TEST_F(HeadlessKeys, HandlersRunInWaitStatesOnly) {

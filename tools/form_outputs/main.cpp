@@ -4,7 +4,8 @@
 //   form_outputs_data [--archived-year YEAR] [--variant | --variant-company] DIR
 //                     [NAME=NUMBER | NAME="TEXT"] ...
 //
-// A value in double quotes is saved as a text, anything else as a number.
+// The options may stand before the directory or after it.  A value in
+// double quotes is saved as a text, anything else as a number.
 // --archived-year makes the demo's archive close with that year (its
 // working date in January after it), for a form filed for another year.
 // --variant makes the variant of the compares: the plants' second name
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     const char* const usage =
         "usage: form_outputs_data [--archived-year YEAR] [--variant | --variant-company] DIR\n"
         "                         [NAME=NUMBER | NAME=\"TEXT\"] ...\n"
-        "Makes the demo data set in DIR with these printing parameters saved in its first enterprise;\n"
+        "Makes the demo data set in DIR with these printing parameters saved in its first enterprise\n"
+        "(the options before DIR or after it);\n"
         "with --archived-year its payroll and working date moved so that its archive closes with YEAR;\n"
         "with --variant the variant data set: the plants' names in two lines, the first enterprise\n"
         "a natural person's business and two more taxpayers abroad; with --variant-company the same\n"
@@ -37,13 +39,16 @@ int main(int argc, char** argv) {
     if (tools::helpAsked(argc, argv, usage)) return 0;
     family::DemoOptions options;
     bool variantGiven = false;
-    int first = 1;
-    for (; first < argc && tools::looksLikeOption(argv[first]); ++first) {
-        const std::string option = argv[first];
-        if (option == "--archived-year") {
-            if (first + 1 >= argc) return tools::badCommandLine("form_outputs_data", "no year after --archived-year", usage);
+    // The options before the directory or after it, among the parameters.
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (!tools::looksLikeOption(argv[i])) {
+            rest.push_back(option);
+        } else if (option == "--archived-year") {
+            if (i + 1 >= argc) return tools::badCommandLine("form_outputs_data", "no year after --archived-year", usage);
             char* end = nullptr;
-            const char* text = argv[++first];
+            const char* text = argv[++i];
             const long year = std::strtol(text, &end, 10);
             if (!end || *end || year < 1990 || year > 2100)
                 return tools::badCommandLine("form_outputs_data", std::string("not a year: ") + text, usage);
@@ -55,18 +60,16 @@ int main(int argc, char** argv) {
             options.moreTaxpayersAbroad = true;
             options.naturalPersonPayer = option == "--variant";
         } else {
-            return tools::unknownOption("form_outputs_data", argv[first], usage);
+            return tools::unknownOption("form_outputs_data", argv[i], usage);
         }
     }
-    for (int i = first; i < argc; ++i)
-        if (tools::looksLikeOption(argv[i])) return tools::unknownOption("form_outputs_data", argv[i], usage);
-    if (argc < first + 1) return tools::badCommandLine("form_outputs_data", "no directory", usage);
+    if (rest.empty()) return tools::badCommandLine("form_outputs_data", "no directory", usage);
     // Taken from the directory the tool starts in: making the data set
     // moves the current directory into it.
-    const std::string dir = std::filesystem::absolute(argv[first]).string();
+    const std::string dir = std::filesystem::absolute(rest.front()).string();
     std::vector<rt::SavedVariable> vars;
-    for (int i = first + 1; i < argc; ++i) {
-        std::string a = argv[i];
+    for (size_t i = 1; i < rest.size(); ++i) {
+        const std::string& a = rest[i];
         size_t eq = a.find('=');
         if (eq == std::string::npos || eq == 0) {
             std::fprintf(stderr, "form_outputs_data: not NAME=VALUE: %s\n", a.c_str());

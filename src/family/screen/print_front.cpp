@@ -169,15 +169,23 @@ rt::Status closeDevice() {
     rt::Status ok = s.dev->close();
     fs::path file = s.dev->path();
     int kind = s.kind;
-    const bool kept = s.dev->keepsExisting();
+    const bool written = s.dev->written();
     s.dev.reset();
-    // A print that kept the file there has nothing of its own to show.
-    if (ok && kind == 1 && !kept) {
+    // A print that kept the file there, or was not written, has nothing of
+    // its own to show.
+    if (written && kind == 1) {
         std::ifstream in(file, std::ios::binary);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         showText(all, disp("Podgla`d wydruku"));
     }
     return ok;
+}
+
+void abandonDevice() {
+    State& s = state();
+    if (!s.dev) return;
+    s.dev->abandon();
+    s.dev.reset();
 }
 
 const document::PrintDevice* openPrintDevice() { return state().dev.get(); }
@@ -212,10 +220,11 @@ bool closeDeviceOrSay() {
 
 DeviceScope::~DeviceScope() {
     if (!active_) return;
-    // Only a fault on its way up gets here: it is reported above, and a
-    // destructor must not throw.
+    // Only a fault or a break on its way up gets here: it is reported
+    // above, the print it cut short is not written, and a destructor must
+    // not throw.
     try {
-        closeDevice();
+        abandonDevice();
     } catch (...) {
     }
 }

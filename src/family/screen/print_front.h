@@ -35,6 +35,9 @@ bool devicePage(const std::shared_ptr<const document::TextTemplate>& tpl, const 
 bool deviceEject();
 // Closes the device (the screen device then shows the pages).
 rt::Status closeDevice();
+// Ends the open print without writing it (document::PrintDevice::abandon):
+// a fault or a stop cut it short.
+void abandonDevice();
 // DEV_OPEN and DEV_CLOSE: openDevice and closeDevice with the family's
 // message when they fail; true when they succeed.
 bool openDeviceOrSay();
@@ -46,8 +49,9 @@ const document::PrintDevice* openPrintDevice();
 bool printDropped();
 
 // RAII: the device a run opens (DEV_OPEN) for a scope, closed (DEV_CLOSE)
-// on every way out.  close() is the normal end; a fault leaving the scope
-// closes the device without a message of its own.
+// on every way out.  close() is the normal end; a fault or a break leaving
+// the scope abandons the print (abandonDevice), without a message of its
+// own.
 class DeviceScope {
 public:
     DeviceScope() = default;

@@ -33,7 +33,9 @@ const RunTables kStatementTables{"MAIN | SLOWNIK | STATUS | PODATNIK | PRZEDS | 
                                  "ssssssss"};
 
 FormRun::FunctionTables::FunctionTables() {
-    if (!family::prepareFunctionTables()) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
+    bool prepared = false;
+    damage = family::prepareFunctionTablesForRun(prepared);
+    if (!prepared && damage.empty()) storedMessage(rt::Value("Wysta`pil` bl`a`d przy inicjacji funkcji tablicowych !"));
 }
 
 FormRun::FunctionTables::~FunctionTables() { family::releaseFunctionTables(); }
@@ -51,13 +53,15 @@ bool FormRun::openRun(const RunTables& tables, RunNeeds needs) {
     // The tables, their indexes and the payroll data lie in a few
     // directories: each is listed once while they are opened.
     std::optional<rt::CachedListings> opening(std::in_place);
-    if (needs.functionTables) functionTables_.emplace();
     // A run computes only from whole tables in their orders: a table that
-    // is damaged, or an order that cannot be had, ends it here, before
-    // its first employee, with its window saying which table and why.
+    // is damaged (the tax tables' too), or an order that cannot be had,
+    // ends it here, before its first employee, with its window saying
+    // which table and why.
     std::vector<std::string> failure;
-    tables_.emplace(tables.list, tables.modes, family::SetOpening{.ordersRequired = true, .failure = &failure});
-    if (!tables_->isOpen()) {
+    if (needs.functionTables) failure = functionTables_.emplace().damage;
+    if (failure.empty())
+        tables_.emplace(tables.list, tables.modes, family::SetOpening{.ordersRequired = true, .failure = &failure});
+    if (!failure.empty() || !tables_->isOpen()) {
         opening.reset();
         report().endBeforeFirst(std::move(failure));
         context_.finish();

@@ -15,6 +15,8 @@
 // FormRun goes.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "declaration/declaration_writer.h"
 #include "family/table_sets.h"
@@ -47,7 +49,8 @@ extern const RunTables kStatementTables;
 struct RunNeeds {
     // The family's income-tax function tables, prepared before the tables
     // are opened and released when the run ends (a failure is told and
-    // the run goes on, as the family's runs do).
+    // the run goes on, as the family's runs do; a damaged FUN_TABL ends
+    // the run as any damaged table of it does).
     bool functionTables = false;
     // The declaration writer's run: the declarations handed to its threads
     // are waited for, and what failed told, when the run ends.
@@ -96,6 +99,8 @@ private:
         ~FunctionTables();
         FunctionTables(const FunctionTables&) = delete;
         FunctionTables& operator=(const FunctionTables&) = delete;
+        // Why FUN_TABL, there but damaged, cannot be read; empty otherwise.
+        std::vector<std::string> damage;
     };
     std::optional<FunctionTables> functionTables_;
     std::optional<family::TableSet> tables_;

@@ -66,8 +66,12 @@ public:
     // The text prints were made for the printer (the device the clerk
     // chose), not for a file or the screen.
     void printsForPrinter(bool forPrinter) { printsForPrinter_ = forPrinter; }
-    // The run was stopped before its end.
-    void stop() { stopped_ = true; }
+    // The run was stopped before its end (its text print is then not
+    // written, document::RunFiles::stop).
+    void stop() {
+        stopped_ = true;
+        files_.stop();
+    }
     bool stopped() const { return stopped_; }
     // A line about the whole run (stored notation): a declaration not made
     // and why.

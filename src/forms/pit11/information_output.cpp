@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "db/field_list.h"
 #include "db/work_areas.h"
@@ -97,10 +98,15 @@ bool textPrint(EmployeeJob& job) {
     if (job.run().filesOnly()) return true;
     const bool own = family::screen::openPrintDevice() == nullptr;
     if (own && !(family::screen::chooseDevice() && family::screen::openDevice())) return true;
+    // A print of its own ends with the employee: whole, or not written
+    // when a fault or the run's stop cut it short.
     struct Closer {
         bool own;
+        int faults = std::uncaught_exceptions();
         ~Closer() {
-            if (own) family::screen::closeDevice();
+            if (!own) return;
+            if (std::uncaught_exceptions() > faults) family::screen::abandonDevice();
+            else family::screen::closeDevice();
         }
     } closer{own};
     const bool ask = runvar::pl_pytaj_nr().flag();
@@ -114,8 +120,10 @@ bool textPrint(EmployeeJob& job) {
             // are not printed, and his justification and e-declaration
             // still follow, so that a clerk can pass one employee's pages by.
             if (runvar::ky_zakres().num() != 3 &&
-                askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?"))
+                askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
+                job.run().stop();  // before a print of his own is closed
                 return false;
+            }
             break;
         }
         if (ed.incomePeriod) printTemplatePage(ed.formCode, page, periodPrintCells(job));

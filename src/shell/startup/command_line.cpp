@@ -41,6 +41,13 @@ rt::Result<CommandLine> parseCommandLine(const std::vector<std::string>& args, c
                 std::error_code ec;
                 if (a == "--keys" && !fs::is_regular_file(value, ec))
                     return rt::Result<CommandLine>::fail(utf8("Brak pliku skryptu klawiszy: ") + value);
+                // The screen goes into a file made at the start: into a
+                // folder that is not there it would go nowhere, unseen.
+                if (a == "--screen" && !fs::is_directory(fs::path(value).parent_path(), ec))
+                    return rt::Result<CommandLine>::fail(utf8("Brak katalogu pliku ekranu: ") +
+                                                         fs::path(value).parent_path().string());
+                if (a == "--screen" && fs::is_directory(value, ec))
+                    return rt::Result<CommandLine>::fail(utf8("W miejscu pliku ekranu jest katalog: ") + value);
                 c.uiArgs.push_back(a);
                 c.uiArgs.push_back(value);
             }
