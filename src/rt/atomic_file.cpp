@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <cstdio>
 #include <cstring>
@@ -761,6 +762,9 @@ public:
         BackgroundWriter* w = instance.load();
         if (w && w->forks_seen_ == forks_.load(std::memory_order_relaxed)) return *w;
         auto* fresh = new BackgroundWriter;
+        // The parent's is kept, never destroyed (its guard may be held), and
+        // reachable from the child's.
+        fresh->parent_ = w;
         if (instance.compare_exchange_strong(w, fresh)) return *fresh;
         delete fresh;
         return *w;
@@ -807,7 +811,7 @@ public:
         }
         if (workers_ < kWorkers) {
             try {
-                std::thread([this] { work(); }).detach();
+                startWorker();
                 ++workers_;
                 ++idle_;  // counted as waiting until it takes a job
                 return;
@@ -970,16 +974,50 @@ private:
         }
     }
 
-    friend class BackgroundDrain;
-    // At the process's end: what was handed over is written, and the
-    // threads are let go.
-    void drainAtExit() {
+    // A thread for work(), under the guard.  The threads are joined, not
+    // let go: at the process's end every one has ended before exit() goes
+    // on (the leak check of the sanitized build sees no thread still
+    // holding what it wrote), and one that ended by itself, idle, is
+    // joined here when the next starts.
+    void startWorker() {
+        std::erase_if(threads_, [](Worker& w) {
+            if (!w.ended->load(std::memory_order_acquire)) return false;
+            w.thread.join();  // past the guard and its work: at most a moment
+            return true;
+        });
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        threads_.push_back({std::thread([this, ended] {
+                                work();
+                                ended->store(true, std::memory_order_release);
+                            }),
+                            ended});
+    }
+
+public:
+    // What was handed over is written, and the threads end and are
+    // joined; unless `forGood`, the next file starts them anew.
+    void endThreads(bool forGood) {
         wait();
+        std::vector<Worker> threads;
         {
             std::lock_guard<std::mutex> lock(guard_);
             stop_ = true;
+            threads.swap(threads_);
         }
         wake_.notify_all();
+        for (Worker& w : threads) w.thread.join();
+        if (!forGood) {
+            std::lock_guard<std::mutex> lock(guard_);
+            stop_ = false;
+        }
+    }
+
+private:
+    friend class BackgroundDrain;
+    // At the process's end: what was handed over is written, and the
+    // threads end and are joined.
+    void drainAtExit() {
+        endThreads(true);
         for (const BackgroundWriteFailure& f : takeFailures())
             std::fprintf(stderr, "%s: %s\n", f.target.string().c_str(), f.status.message().c_str());
     }
@@ -1005,6 +1043,12 @@ private:
     unsigned workers_ = 0, idle_ = 0;
     unsigned long long sequence_ = 0;
     bool stop_ = false;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;  // set as its work() returns
+    };
+    std::vector<Worker> threads_;  // under guard_
+    BackgroundWriter* parent_ = nullptr;  // in a child made by fork, the parent's writer
 };
 
 // Made with the first file handed over, so ended before the statics that
@@ -1044,6 +1088,8 @@ void failFileSystemFlushesForTests(int n) { fileSystemFlushesToFail = n; }
 bool backgroundWritePending(const std::string& path) { return BackgroundWriter::get().pending(path); }
 
 void waitForBackgroundWrites() { BackgroundWriter::get().wait(); }
+
+void endBackgroundWriters() { BackgroundWriter::get().endThreads(false); }
 
 std::vector<BackgroundWriteFailure> takeBackgroundWriteFailures() { return BackgroundWriter::get().takeFailures(); }
 

@@ -129,6 +129,12 @@ unsigned fileWriterThreads();
 bool backgroundWritePending(const std::string& path);
 // Waits until every file handed over so far is written or failed.
 void waitForBackgroundWrites();
+// Waits as waitForBackgroundWrites, then ends the writer's threads (the
+// next file handed over starts them anew).  A process about to fork calls
+// it: the child gets a copy of every thread's memory but not the thread,
+// and what a copy holds is seen by nothing in the child (the leak check of
+// the sanitized build takes it for lost).
+void endBackgroundWriters();
 // The failures since the last call, in the order handed over; the caller
 // has waited first when it needs all of them.
 std::vector<BackgroundWriteFailure> takeBackgroundWriteFailures();

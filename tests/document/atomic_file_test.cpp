@@ -425,6 +425,9 @@ TEST_F(AtomicFileTest, ARunCutOffMidwayNeitherHangsNorTearsAFile) {
         SCOPED_TRACE(killed ? "killed" : "exit");
         const fs::path dir = dir_ / (killed ? "killed" : "exit");
         fs::create_directories(dir);
+        // The child ends through exit(): no writer thread of this process
+        // (left by an earlier test) is copied into it half at work.
+        rt::endBackgroundWriters();
         pid_t p = ::fork();
         if (p == 0) {
             document::SyncBatch batch;  // never ends: the program leaves from within
