@@ -180,7 +180,9 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
                           {"pl_roznica", rt::Value("40")},
                           {"pl_tabela", rt::Value("SKALA2022")},
                           {"pl_pytaj_nr", rt::Value(c.pages)}});
-        if (c.damaged) ASSERT_NE(e2e::damageArchive(root), 0u);
+        if (c.damaged) {
+            ASSERT_NE(e2e::damageArchive(root), 0u);
+        }
         const int status = p.run(std::string(c.keys) + " SNAP PGDN SNAP PGDN SNAP PGDN SNAP\n");
         EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
         std::string title;

@@ -663,11 +663,14 @@ TEST_F(Pit40WideDifference, WithoutAnItemTheRunSaysAtItsStartThatNoDifferenceIsW
     rt::vars().assign("pl_roznica", "  ");
     rt::vars().assign("ky_zakres", 3);
     rt::vars().assign("ky_tab", "    2");
+    // The suite's data set is shared: what a test before this one wrote
+    // stays as it is.
+    const std::vector<std::string> before = differences();
     watchScreen();
     keys(std::string("SNAP ENTER ") + opening() + "ENTER SNAP " + summary());  // the notice; the file's notice; the end
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_TRUE(differences().empty());
+    EXPECT_EQ(differences(), before);
     const std::string shown = screens();
     EXPECT_NE(shown.find("Nie podłączono składnika płacowego różnicy rocznego rozliczenia:"), std::string::npos)
         << shown;
