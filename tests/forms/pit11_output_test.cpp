@@ -155,12 +155,13 @@ TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());  // originals make no declaration
 }
 
-TEST(Pit11Names, EveryEditionIsReachedByName) {
+// The first page of a text print, USTAW_NR_STRONY, is reached by name (the
+// editions' runs and builders are, with every form's rows, in
+// registration_test.cpp).
+TEST(Pit11Names, TheFirstPageIsReachedByName) {
     rt::Functions f;
     forms::registerVevevez(f);
-    for (const char* name : {"PIT11_23", "PIT11_24", "PIT11_25", "PIT11_26", "PIT11_27", "EDP11_23", "EDP11_24",
-                             "EDP11_25", "EDP11_26", "EDP11_27", "USTAW_NR_STRONY"})
-        EXPECT_TRUE(f.exists(name)) << name;
+    EXPECT_TRUE(f.exists("USTAW_NR_STRONY"));
 }
 
 TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
