@@ -183,9 +183,9 @@ TEST(EditionRows, EveryDeclarationHasANamespaceOfItsOwn) {
         const auto shape = published.find(r.templateName);
         if (shape == published.end()) {
             EXPECT_TRUE(tmpl->placeholderNamespace)
-                << r.name() << ": the namespace " << ns
-                << " is not published for this edition (tests/document/data/official_shapes.txt): its template"
-                   " keeps a placeholder until it is";
+                << r.name() << ": its template's namespace is " << ns
+                << ", but none is published for this edition (tests/document/data/official_shapes.txt): its template"
+                   " must keep a marked placeholder until one is";
             continue;
         }
         EXPECT_EQ(ns, shape->second.formNamespace) << r.name() << ": not the namespace published for it";

@@ -355,32 +355,37 @@ TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
 // (20.01.2023): any other year is refused at the prompt, naming 2022 and
 // the working date that fixes it, whatever the edition's years (an edition
 // filed for none of them is told so); 2022 is then taken where the edition
-// serves it.
+// serves it.  With the payroll moved to 2020 (the working date 20.01.2021)
+// edition 25 asks for 2020 in place of 2019, both years it is filed for.
 TEST_F(Pit11Test, IncomeYearOtherThanTheAmountsIsRefused) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    const char* amounts = "Kwoty pochodzą z roku 2022: lata algorytmów podatkowych";
-    const char* working = "liczą się od daty roboczej (20.01.2023).";
     struct Case {
         int edition;
         const char* year;
         const char* last;  // the refusal's last line
+        int payroll = support::kDemoYear;
     } cases[] = {
-        {27, "2021", "Podaj rok 2022."},
+        {25, "2019", "Podaj rok 2020.", 2020},
         {newest().number, "2023", "Podaj rok 2022."},
         {23, "2018", "Podaj rok 2022."},  // years not established
         {26, "2020", "PIT-11 wzór nr (26) dotyczy dochodów za rok 2020."},
         {25, "2019", "PIT-11 wzór nr (25) dotyczy dochodów za lata 2019-2020."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.year);
+        SCOPED_TRACE("edition " + std::to_string(c.edition) + ", " + c.year);
+        std::optional<formtest::ArchivedYear> payroll;
+        if (c.payroll != support::kDemoYear) payroll.emplace(c.payroll);
+        const std::string amounts = "Kwoty pochodzą z roku " + std::to_string(c.payroll) + ": lata algorytmów podatkowych";
+        const std::string working = "liczą się od daty roboczej (20.01." + std::to_string(c.payroll + 1) + ").";
         fs::remove(screen);
         keys(std::string("\"") + c.year + "\" SNAP ENTER ESC");  // the message, closed; then Esc
         Seen s = run(c.edition, false, false);
         EXPECT_TRUE(s.employees.empty());
         EXPECT_EQ(keysLeft(), 0u);
         const std::string shown = readFile(screen);
-        for (const char* line : {amounts, working, c.last}) EXPECT_NE(shown.find(line), std::string::npos) << shown;
+        for (const std::string& line : {amounts, working, std::string(c.last)})
+            EXPECT_NE(shown.find(line), std::string::npos) << shown;
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // Refused, then the amounts' year: the information is made for it.
