@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -16,6 +19,7 @@
 #include "document/xml_tree.h"
 #include "rt/codepage.h"
 #include "support/files.h"
+#include "support/official_shapes.h"
 
 namespace fs = std::filesystem;
 
@@ -612,17 +616,30 @@ TEST(XmlTemplate, RefusesMalformedTemplates) {
     for (const auto& c : cases) EXPECT_EQ(ok->placesFor(c.name), c.places) << c.name;
 }
 
-// Every edition that the declaration writer exports through has its template,
-// and every template reads.
+namespace {
+
+// The templates of the installation, one per edition with an
+// e-declaration (the forms' rows name them; the forms' tests check each
+// row has its own), in name order.
+std::vector<fs::path> templateFiles() {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(fs::path(TORVELA_SOURCE_DIR) / "data" / "xml"))
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+// Every template of the installation reads, as the family's header and
+// the form code the writer needs.
 TEST(XmlTemplate, EveryEditionHasAWellFormedTemplate) {
-    std::vector<std::string> names;
-    for (int n = 5; n <= 11; ++n) names.push_back("PIT4R_" + std::string(n < 10 ? "0" : "") + std::to_string(n));
-    for (int n = 3; n <= 10; ++n) names.push_back("PIT8AR" + std::string(n < 10 ? "0" : "") + std::to_string(n));
-    for (int n = 18; n <= 27; ++n) names.push_back("PIT11_" + std::to_string(n));
-    for (const char* n : {"PIT40_20", "PIT40_22", "PIT8C_07", "PIT8C_08", "PIT8C_09"}) names.push_back(n);
     fs::path dir = fs::path(TORVELA_SOURCE_DIR) / "data" / "xml";
-    for (const auto& n : names) {
-        auto t = document::XmlTemplate::load(dir / (n + ".txt"));
+    const auto files = templateFiles();
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        const std::string n = file.stem().string();
+        auto t = document::XmlTemplate::load(file);
         ASSERT_TRUE(t) << t.message();
         EXPECT_EQ(t->root, "Deklaracja") << n;
         EXPECT_NE(t->header.find("/wer. "), std::string::npos) << n;
@@ -682,71 +699,46 @@ void buildLayoutSample(document::XmlTree& t, bool perEmployee) {
 }  // namespace
 
 // Every template of the installation, run with one small tree, gives the
-// document of its layout group with the namespaces of its edition; the
-// editions whose namespace is not established keep a marked placeholder.
+// document of its layout group with the namespaces of its edition, as
+// they are published (official_shapes.txt); the editions whose namespace
+// is not published keep a marked placeholder.
 TEST(XmlTemplate, EveryTemplateWritesTheShapeOfItsEdition) {
-    struct Edition {
-        const char* name;
-        const char* group;  // tests/document/data/layouts/<group>.xml
-        const char* ns;     // after http://crd.gov.pl/wzor/
-        const char* etd;    // the date of the types namespace
-    } editions[] = {
-        {"PIT11_21", "pit11_21", "2014/12/08/1887", "2011/06/21"},
-        {"PIT11_22", "pit11_22", "2015/02/23/2094", "2011/06/21"},
-        {"PIT11_23", "pit11_23", "2016/01/11/3066", "2011/06/21"},
-        {"PIT11_24", "pit11_24", "2018/12/06/6319", "2018/08/24"},
-        {"PIT11_25", "pit11_25", "2019/12/19/8981", "2018/08/24"},
-        {"PIT11_26", "pit11_26", "2020/11/13/10091", "2020/07/06"},
-        {"PIT11_27", "pit11_26", "2021/03/04/10477", "2020/07/06"},
-        {"PIT4R_05", "employer_1", "2014/12/08/1883", "2011/06/21"},
-        {"PIT4R_06", "employer_2", "2015/12/22/3031", "2011/06/21"},
-        {"PIT4R_08", "employer_3", "2018/12/06/6329", "2018/08/24"},
-        {"PIT4R_09", "employer_4", "2019/12/19/8975", "2018/08/24"},
-        {"PIT4R_10", "employer_4", "2020/11/13/10089", "2020/03/11"},
-        {"PIT4R_11", "employer_4", "2021/01/05/10281", "2020/03/11"},
-        {"PIT8AR04", "employer_1", "2014/12/08/1882", "2011/06/21"},
-        {"PIT8AR05", "employer_1", "2015/01/20/2009", "2011/06/21"},
-        {"PIT8AR06", "employer_2", "2015/12/21/3014", "2011/06/21"},
-        {"PIT8AR07", "employer_3", "2018/12/06/6327", "2018/08/24"},
-        {"PIT8AR08", "employer_4", "2019/12/19/8980", "2018/08/24"},
-        {"PIT8AR09", "employer_4", "2020/11/13/10088", "2020/03/11"},
-        {"PIT8AR10", "employer_4", "2021/01/07/10282", "2020/03/11"},
-        {"PIT11_18", "placeholder", nullptr, nullptr}, {"PIT11_19", "placeholder", nullptr, nullptr},
-        {"PIT11_20", "placeholder", nullptr, nullptr}, {"PIT4R_07", "placeholder", nullptr, nullptr},
-        {"PIT8AR03", "placeholder", nullptr, nullptr}, {"PIT40_20", "placeholder", nullptr, nullptr},
-        {"PIT40_22", "placeholder", nullptr, nullptr}, {"PIT8C_07", "placeholder", nullptr, nullptr},
-        {"PIT8C_08", "placeholder", nullptr, nullptr}, {"PIT8C_09", "placeholder", nullptr, nullptr},
-    };
     auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
         for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
         return s;
     };
-    fs::path dir = fs::path(TORVELA_SOURCE_DIR) / "data" / "xml";
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), std::size(editions));
-    for (const auto& e : editions) {
-        SCOPED_TRACE(e.name);
-        auto tmpl = document::XmlTemplate::load(dir / (std::string(e.name) + ".txt"));
+    const auto& published = support::officialShapes();
+    std::set<std::string> installed;
+    for (const fs::path& file : templateFiles()) {
+        const std::string name = file.stem().string();
+        SCOPED_TRACE(name);
+        installed.insert(name);
+        auto tmpl = document::XmlTemplate::load(file);
         ASSERT_TRUE(tmpl) << tmpl.message();
-        EXPECT_EQ(tmpl->placeholderNamespace, e.ns == nullptr);
-        std::string name = e.name;
+        const auto shape = published.find(name);
+        const bool isPublished = shape != published.end();
+        EXPECT_EQ(tmpl->placeholderNamespace, !isPublished)
+            << (isPublished ? "a published edition's template keeps a placeholder"
+                            : "no namespace is published for this edition: its template must keep a placeholder");
         bool perEmployee = name.rfind("PIT4R", 0) != 0 && name.rfind("PIT8AR", 0) != 0;
         document::XmlTree t;
         buildLayoutSample(t, perEmployee);
         auto doc = document::renderXml(t, *tmpl);
         ASSERT_TRUE(doc) << doc.message();
-        std::string group = e.group;
-        if (!e.ns && !perEmployee) group = "placeholder_employer";  // no taxpayer
-        std::string want = readFile(dataDir() / "layouts" / (group + ".xml"));
-        if (e.ns) {
-            want = replaceAll(want, "{ns}", std::string("http://crd.gov.pl/wzor/") + e.ns + "/");
-            want = replaceAll(want, "{etd}", std::string("http://crd.gov.pl/xml/schematy/dziedzinowe/mf/") + e.etd +
-                                                 "/eD/DefinicjeTypy/");
+        std::string want;
+        if (isPublished) {
+            want = readFile(dataDir() / "layouts" / (shape->second.group + ".xml"));
+            want = replaceAll(want, "{ns}", shape->second.formNamespace);
+            want = replaceAll(want, "{etd}", shape->second.typesNamespace);
         } else {
+            want = readFile(dataDir() / "layouts" / (perEmployee ? "placeholder.xml" : "placeholder_employer.xml"));
             want = replaceAll(want, "{name}", name);
         }
         EXPECT_EQ(*doc, want);
         EXPECT_TRUE(readsBack(*doc));
     }
+    for (const auto& [name, shape] : published)
+        EXPECT_TRUE(installed.count(name)) << "official_shapes.txt names " << name << ", which has no template";
 }
 
 TEST(XmlTemplate, ShapeDirectives) {

@@ -11,6 +11,8 @@
 #include "declaration/declaration_tree.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
+#include "forms/pit11/pit11_edition_table.h"
+#include "support/editions.h"
 #include "forms/register_vevevez.h"
 #include "rt/text.h"
 
@@ -140,7 +142,7 @@ TEST_F(AlgorithmEditor, ComponentAddedChangedAndDeletedReachesThePit11) {
     // waits for Enter), number 1, no dismissed, no zero forms, a filing;
     // the window that ends the run.
     keys("\"2022\" ENTER ENTER ENTER ENTER ENTER ENTER");
-    call("PIT11_27", {rt::Value(false)});
+    call(support::newestEdition(forms::pit11::kEditions).runName, {rt::Value(false)});  // the edition filed for 2022
     const fs::path xml = root_ / "EDEKLAR" / "2022" / "Kowalski_Jan_75031401078_PIT-11.xml";
     ASSERT_TRUE(fs::exists(xml)) << tui::screen().textUtf8();
     std::ifstream in(xml);

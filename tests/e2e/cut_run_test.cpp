@@ -9,19 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "forms/pit11/pit11_edition_table.h"
 #include "program_run.h"
+#include "support/editions.h"
 #include "tui/headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The newest PIT-11 edition's run on the official form, by name: the
+// edition filed for the demo's year.
+std::string pit11Forms() {
+    return "\"" + std::string(support::newestEdition(forms::pit11::kEditions).runName) + "(.T.)\"";
+}
+
 TEST(VevevezProgram, KeysRunningOutAmongOfficialFormsEndTheProgramCleanly) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
-    // PIT-11 of edition 27 on the official form: the year, number 1, no
-    // dismissed, no zero forms, a filing, then the forms of the first
-    // employees with the questions between them, cut off after a dozen.
-    std::string keys = "\"PIT11_27(.T.)\" ENTER \"2022\" ENTER ENTER ENTER ENTER ENTER*8 \"N\" ENTER*24\n";
+    // The PIT-11 on the official form: the year, number 1, no dismissed,
+    // no zero forms, a filing, then the forms of the first employees with
+    // the questions between them, cut off after a dozen.
+    std::string keys = pit11Forms() + " ENTER \"2022\" ENTER ENTER ENTER ENTER ENTER*8 \"N\" ENTER*24\n";
     for (int attempt = 0; attempt < 4; ++attempt) {
         SCOPED_TRACE(attempt);
         e2e::ProgramRun p("vevevez_cut_forms");
@@ -56,8 +64,8 @@ std::vector<std::string> wholePdfs(const fs::path& dir) {
 // Now every form handed over is on the disk whole, with its copy.
 TEST(VevevezProgram, KeysRunningOutAmongFormsWithPdfCopiesLeaveEveryPdfWhole) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
-    // PIT-11 of edition 27 on the official form: the year, number 1, no
-    // dismissed, no zero forms, a filing; at the costs the form cannot
+    // The PIT-11 on the official form: the year, number 1, no dismissed,
+    // no zero forms, a filing; at the costs the form cannot
     // mark (employee 5), "do not stop"; then Enter at the messages of
     // employee 20 (his address, PESEL and NIP, costs), the keys running
     // out at one of them.
@@ -66,7 +74,7 @@ TEST(VevevezProgram, KeysRunningOutAmongFormsWithPdfCopiesLeaveEveryPdfWhole) {
         e2e::ProgramRun p("vevevez_cut_pdf_copies");
         ASSERT_EQ(p.error(), "");
         p.saveParameters({{"pl_org_pdf", rt::Value(true)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-        const std::string keys = "\"PIT11_27(.T.)\" ENTER \"2022\" ENTER ENTER ENTER ENTER ENTER*2 \"N\" ENTER*" +
+        const std::string keys = pit11Forms() + " ENTER \"2022\" ENTER ENTER ENTER ENTER ENTER*2 \"N\" ENTER*" +
                                  std::to_string(enters) + "\n";
         ASSERT_EQ(p.run(keys), tui::kKeysExhaustedStatus) << p.screen();
         EXPECT_NE(p.screen().find("=== KEYS RAN OUT ==="), std::string::npos) << p.screen();

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "db/work_areas.h"
+#include "forms/pit11/pit11_edition_table.h"
 #include "program_run.h"
 #include "rt/path.h"
+#include "support/editions.h"
 
 namespace {
 
@@ -42,10 +44,15 @@ size_t declarationsWritten(const fs::path& root) {
 // The runs, from the quick entry: the window of the run's end, closed,
 // then leave.
 struct FormCall {
-    const char* name;
-    const char* keys;
+    std::string name;
+    std::string keys;
 };
-const FormCall kPit11{"PIT-11 (27)", "\"PIT11_27(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
+// The PIT-11 in its newest edition, the one filed for the demo's year.
+const forms::pit11::Pit11Edition& pit11Newest() { return support::newestEdition(forms::pit11::kEditions); }
+FormCall pit11Call() {
+    return {"PIT-11 (" + support::twoDigits(pit11Newest().number) + ")",
+            "\"" + std::string(pit11Newest().runName) + "(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
+}
 const FormCall kPit40{"PIT-40 (22)", "\"PIT40_22(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
 const FormCall kPit8c{"PIT-8C (09)", "\"PIT8C_09(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
 const FormCall kPit2{"PIT-2 (06)", "\"PIT2_06(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
@@ -70,17 +77,17 @@ TEST(VevevezProgram, ADamagedTableEndsTheRunBeforeItsFirstEmployee) {
              const size_t records = (g.size() - rd16(g, 8)) / rd16(g, 10);
              return g.substr(0, rd16(g, 8) + records / 2 * rd16(g, 10) + 100);
          },
-         "rekordów, a plik mieści", {kPit11, kPit40}},
+         "rekordów, a plik mieści", {pit11Call(), kPit40}},
         {"ARCHIW's header length past the end", "PRZEDS\\0001\\ARCHIW",
-         [](const std::string& g) { return withHeaderLen(g, 0xFFFF); }, "nie zgadza się z opisem pól", {kPit11, kPit40}},
+         [](const std::string& g) { return withHeaderLen(g, 0xFFFF); }, "nie zgadza się z opisem pól", {pit11Call(), kPit40}},
         {"MAIN_2's header length 7 bytes too long", "PRZEDS\\0001\\MAIN_2",
          [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) + 7); }, "nie zgadza się z opisem pól",
-         {kPit11, kPit40}},
+         {pit11Call(), kPit40}},
         {"MAIN_2's header length a byte short", "PRZEDS\\0001\\MAIN_2",
          [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 1); }, "nie zgadza się z opisem pól",
-         {kPit11, kPit40}},
+         {pit11Call(), kPit40}},
         {"ARCHIW's header length 40 bytes short", "PRZEDS\\0001\\ARCHIW",
-         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 40); }, "długość rekordu", {kPit11, kPit40}},
+         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 40); }, "długość rekordu", {pit11Call(), kPit40}},
         {"FUN_TABL cut short", "FUN_TABL",
          [](const std::string& g) { return g.substr(0, rd16(g, 8) + rd16(g, 10) * 2 + 5); }, "rekordów, a plik mieści",
          {kPit40, kPit8c, kPit2}},
@@ -130,8 +137,9 @@ TEST(VevevezProgram, ADamagedTableEndsTheRunBeforeItsFirstEmployee) {
     }
 }
 
-// The keys of the PIT-11 (27) e-declarations on the demo, from the menu:
-// the message of the open first (rebuilt index), then as on the sound set.
+// The keys of the PIT-11 e-declarations on the demo, from the menu's first
+// PIT-11 entry (the newest edition): the message of the open first
+// (rebuilt index), then as on the sound set.
 const char* const kPit11Whole = "ENTER ENTER DOWN ENTER\n"
                                 "SNAP ENTER\n"
                                 "\"2022\" ENTER ENTER ENTER ENTER\n"
@@ -220,7 +228,9 @@ TEST(VevevezProgram, AnIndexThatCannotBeRebuiltRefusesTheRun) {
         EXPECT_EQ(p.run(kPit11Refused), 0) << p.screen();
         const std::string screen = p.screen();
         const std::string snap = screen.substr(0, screen.find("=== EXIT"));
-        EXPECT_NE(snap.find("PIT-11 (wzór 27) - podsumowanie"), std::string::npos) << screen;
+        EXPECT_NE(snap.find("PIT-11 (wzór " + support::twoDigits(pit11Newest().number) + ") - podsumowanie"),
+                  std::string::npos)
+            << screen;
         const std::string window = windowText(snap);
         EXPECT_NE(window.find(c.told), std::string::npos) << screen;
         EXPECT_NE(window.find("Nie można odbudować indeksu"), std::string::npos) << screen;

@@ -1,12 +1,15 @@
-// The built program on the demo data set, headless, from its menu: PIT-11
-// edition 27 as electronic declarations for all employees.  Skipped when
-// the program has not been built.
+// The built program on the demo data set, headless, from its menu: the
+// PIT-11 of the newest edition (the group's first entry) as electronic
+// declarations for all employees.  Skipped when the program has not been
+// built.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "forms/pit11/pit11_edition_table.h"
 #include "program_run.h"
+#include "support/editions.h"
 
 namespace {
 
@@ -20,7 +23,9 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     const fs::path root = p.root();
     // The saved parameters: e-declarations always, into C:\EDEKLAR.
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    int status = p.run("ENTER ENTER DOWN ENTER\n"           // PIT-11, edition 27, text print / e-declaration
+    // Its positions below are the newest edition's.
+    SCOPED_TRACE("the newest PIT-11 edition: " + std::to_string(support::newestEdition(forms::pit11::kEditions).number));
+    int status = p.run("ENTER ENTER DOWN ENTER\n"           // PIT-11, the newest edition, text print / e-declaration
                        "\"2022\" ENTER ENTER ENTER ENTER\n"  // year (full: leaves by itself), number 1, no dismissed, no zero forms, filing
                        // "no" to, or closing, the six questions and messages on the way
                        // (the cost option the form cannot mark, an address, a tax

@@ -3,7 +3,9 @@
 // program's own text templates.  Skipped when the program has not been
 // built.
 
+#include "forms/pit40/pit40_edition_table.h"
 #include "program_run.h"
+#include "support/editions.h"
 #include "tui/headless.h"
 
 #include "rt/codepage.h"
@@ -12,6 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The menu to the PIT-40 of edition 22, text print / e-declaration.
+std::string edition22() {
+    return "DOWN DOWN DOWN ENTER " + support::menuKeysTo(forms::pit40::kEditions, 22) + "ENTER DOWN ENTER ";
+}
+
 TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit40");
@@ -19,7 +26,7 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     // The first employee alone (the range the family's range choice
     // keeps, saved as the parameters are).
     p.saveParameters({{"pl_tabela", rt::Value("SKALA2022")}, {"ky_zakres", rt::Value(3)}, {"ky_tab", rt::Value("    1")}});
-    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-40, edition 22, text print / e-declaration
+    int status = p.run(edition22() + "\n"
                        "SNAP ENTER\n"                         // no item for the difference: told at the start
                        "ENTER ENTER ENTER\n"                  // the year 2022, no dismissed, a filing
                        "DOWN ENTER\n"                         // into the disk file
@@ -55,7 +62,7 @@ TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     ASSERT_EQ(p.error(), "");
     // The notice that no difference is written, the year, no dismissed, a
     // filing, the disk file, two pages and no more keys.
-    int status = p.run("DOWN DOWN DOWN ENTER ENTER DOWN ENTER ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
+    int status = p.run(edition22() + "ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
     EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));

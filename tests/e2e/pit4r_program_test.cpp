@@ -1,8 +1,11 @@
 // The built program on the demo data set, headless, from its menu: the
-// PIT-4R of edition 11 as the electronic declaration of all employees.
-// Skipped when the program has not been built.
+// PIT-4R of the newest edition (the group's first entry) as the electronic
+// declaration of all employees.  Skipped when the program has not been
+// built.
 
+#include "forms/pit4r/pit4r_edition_table.h"
 #include "program_run.h"
+#include "support/editions.h"
 
 namespace {
 
@@ -13,7 +16,9 @@ TEST(VevevezProgram, Pit4rDeclarationFromTheMenu) {
     e2e::ProgramRun p("vevevez_pit4r");
     ASSERT_EQ(p.error(), "");
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    int status = p.run("DOWN ENTER ENTER DOWN ENTER\n"  // PIT-4R, edition 11, text print / e-declaration
+    const auto& newest = support::newestEdition(forms::pit4r::kEditions);
+    SCOPED_TRACE("the newest PIT-4R edition: " + std::to_string(newest.number));
+    int status = p.run("DOWN ENTER ENTER DOWN ENTER\n"  // PIT-4R, the newest edition, text print / e-declaration
                        "\"2022\" ENTER ENTER\n"          // year (full: leaves by itself), filing, no dismissed
                        "\"N\" ENTER\n"                   // the grosze in the demo's advances: go on; the run's end
                        "SNAP ESC ESC ESC \"T\"\n");      // back out of the three menus, leave: yes
@@ -22,10 +27,12 @@ TEST(VevevezProgram, Pit4rDeclarationFromTheMenu) {
     const fs::path file = p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-4R.xml";
     ASSERT_TRUE(fs::exists(file)) << p.screen();
     const std::string doc = e2e::readAll(file);
-    EXPECT_NE(doc.find("<KodFormularza kodSystemowy=\"PIT-4R (11)\""), std::string::npos);
+    EXPECT_NE(doc.find("<KodFormularza kodSystemowy=\"PIT-4R (" + std::to_string(newest.number) + ")\""),
+              std::string::npos);
     EXPECT_NE(doc.find("<Rok>2022</Rok>"), std::string::npos);
-    EXPECT_NE(doc.find("<P_157>"), std::string::npos);
-    // Every monthly row of the demo has an amount: no row is all zeros.
+    EXPECT_NE(doc.find("<P_" + std::to_string(newest.items.back().last) + ">"), std::string::npos);  // the last month's
+    // Every monthly row of the demo has an amount: no row is all zeros (the
+    // positions of the newest edition).
     EXPECT_EQ(doc.find("<P_34>0</P_34>"), std::string::npos);  // zalicz2, January
     EXPECT_EQ(doc.find("<P_58>0</P_58>"), std::string::npos);  // zalicz10, January
 }

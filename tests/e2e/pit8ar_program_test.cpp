@@ -1,22 +1,27 @@
 // The built program on the demo data set, headless, from its menu: the
-// PIT-8AR declaration of edition 10 as an e-declaration and as the
-// official form, and from a read-only copy of the data.  Skipped when the
-// program has not been built.
+// PIT-8AR declaration of the newest edition (the group's first entry) as
+// an e-declaration and as the official form, and from a read-only copy of
+// the data.  Skipped when the program has not been built.
 
+#include "forms/pit8ar/pit8ar_edition_table.h"
 #include "program_run.h"
+#include "support/editions.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kEdition10 = "DOWN DOWN ENTER ENTER ";  // PIT-8AR, edition 10
+const char* const kNewest = "DOWN DOWN ENTER ENTER ";  // PIT-8AR, its newest edition
+
+const forms::pit8ar::Pit8arEdition& newest() { return support::newestEdition(forms::pit8ar::kEditions); }
 
 TEST(VevevezProgram, Pit8arDeclarationFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit8ar");
     ASSERT_EQ(p.error(), "");
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    int status = p.run(std::string(kEdition10) + "DOWN ENTER\n"  // the e-declaration
+    SCOPED_TRACE("the newest PIT-8AR edition: " + std::to_string(newest().number));
+    int status = p.run(std::string(kNewest) + "DOWN ENTER\n"  // the e-declaration
                        "ENTER ENTER ENTER\n"                      // the year 2022, a filing, no dismissed
                        "ENTER\n"                                  // the run's end
                        "ESC ESC ESC \"T\"\n");                    // back out of the menus, leave: yes
@@ -24,9 +29,12 @@ TEST(VevevezProgram, Pit8arDeclarationFromTheMenu) {
     const fs::path file = p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-8AR.xml";
     ASSERT_TRUE(fs::exists(file)) << p.screen();
     const std::string doc = e2e::readAll(file);
-    EXPECT_NE(doc.find("<KodFormularza kodSystemowy=\"PT-8AR (10)\" kodPodatku=\"PPR\""), std::string::npos);
+    EXPECT_NE(doc.find("<KodFormularza kodSystemowy=\"PT-8AR (" + std::to_string(newest().number) +
+                       ")\" kodPodatku=\"PPR\""),
+              std::string::npos);
     EXPECT_NE(doc.find("<Rok>2022</Rok>"), std::string::npos);
-    // The demo gives every row an amount: no box of January is 0.
+    // The demo gives every row an amount: no box of January is 0 (the
+    // boxes of the newest edition).
     for (int box : {10, 22, 94, 142, 166, 178, 298, 370, 382, 394, 406, 418})
         EXPECT_EQ(doc.find("<P_" + std::to_string(box) + ">0<"), std::string::npos) << box;
 }
@@ -37,9 +45,10 @@ TEST(VevevezProgram, Pit8arOfficialForm) {
     ASSERT_EQ(p.error(), "");
     // The official form; the year, a filing, no dismissed; the run's end
     // (which tells where the form was kept: no spooler).
-    int status = p.run(std::string(kEdition10) + "ENTER ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
+    int status = p.run(std::string(kNewest) + "ENTER ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
     EXPECT_EQ(status, 0) << p.screen();
-    const fs::path pdf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "O10-001.pdf";
+    const fs::path pdf =
+        p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / (std::string(newest().formCode) + "-001.pdf");
     EXPECT_TRUE(fs::exists(pdf)) << p.screen();
 }
 
@@ -53,7 +62,7 @@ TEST(VevevezProgram, Pit8arDeclarationFromAReadOnlyDataSet) {
     if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
     const fs::path mainDbf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF";
     const std::string mainBefore = e2e::readAll(mainDbf);
-    int status = p.run(std::string(kEdition10) + "DOWN ENTER ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
+    int status = p.run(std::string(kNewest) + "DOWN ENTER ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
     EXPECT_EQ(status, 0) << p.screen();
     EXPECT_TRUE(fs::exists(p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-8AR.xml")) << p.screen();
     EXPECT_EQ(e2e::readAll(mainDbf), mainBefore);

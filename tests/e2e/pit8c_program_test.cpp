@@ -2,13 +2,21 @@
 // PIT-8C of edition 07 on the official form with every question answered
 // by Enter.  Skipped when the program has not been built.
 
+#include "forms/pit8c/pit8c_edition_table.h"
 #include "program_run.h"
+#include "support/editions.h"
 
 #include "rt/memfile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The menu to a PIT-8C edition's entry (then the official form or the
+// e-declaration).
+std::string pit8cEdition(int number) {
+    return "DOWN DOWN DOWN DOWN ENTER " + support::menuKeysTo(forms::pit8c::kEditions, number) + "ENTER ";
+}
 
 TEST(VevevezProgram, Pit8cOfficialFormFromTheMenuWithEnterToEveryQuestion) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
@@ -20,7 +28,7 @@ TEST(VevevezProgram, Pit8cOfficialFormFromTheMenuWithEnterToEveryQuestion) {
     // printed form, on the Windows printer, whether to go on with the
     // next; then the seven after him; the run's end tells where his form
     // was kept.
-    int status = p.run("DOWN DOWN DOWN DOWN ENTER DOWN DOWN ENTER ENTER\n"  // PIT-8C, edition 07, the official form
+    int status = p.run(pit8cEdition(7) + "ENTER\n"                     // PIT-8C, edition 07, the official form
                        "ENTER ENTER ENTER\n"                          // the year offered, no dismissed, filing
                        "ENTER*19\n"                                   // the 19 persons before Grabowski
                        "ENTER\n"                                      // Grabowski: go on
@@ -47,7 +55,7 @@ TEST(VevevezProgram, Pit8cEdition09DeclarationFromTheMenu) {
     e2e::ProgramRun p("vevevez_pit8c09");
     ASSERT_EQ(p.error(), "");
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    int status = p.run("DOWN DOWN DOWN DOWN ENTER ENTER DOWN ENTER\n"  // PIT-8C, edition 09, the e-declaration
+    int status = p.run(pit8cEdition(9) + "DOWN ENTER\n"                // PIT-8C, edition 09, the e-declaration
                        "ENTER ENTER ENTER\n"                      // the year offered, no dismissed, filing
                        // the 26 others: all amounts zero, go on; the file's notice; the end
                        "ENTER*28\n"

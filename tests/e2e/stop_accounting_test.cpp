@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "forms/pit11/pit11_edition_table.h"
+#include "forms/pit4r/pit4r_edition_table.h"
 #include "program_run.h"
+#include "support/editions.h"
 #include "tui/headless.h"
 
 namespace {
@@ -103,12 +106,12 @@ const char* const kPrints = "VOVOR/PRZEDS/0001/SPEC/WYDRUKI";
 
 struct StopCase {
     const char* name;
-    const char* title;  // the window's, before " - podsumowanie"
-    const char* keys;   // from the menu to the run's window
+    std::string title;  // the window's, before " - podsumowanie"
+    std::string keys;   // from the menu to the run's window
     // Where the run writes a file per employee (for an employer's
     // declaration: its one file).
     const char* dir;
-    const char* prefix;
+    std::string prefix;
     const char* suffix;
     // The files of the same run answered to its end without a stop; -1
     // for a run stopped (or ended by an error) before its end.
@@ -120,29 +123,39 @@ struct StopCase {
 
 TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    // The PIT-11 and the PIT-4R in their newest editions, the ones filed
+    // for the demo's year: their run by name, the window's title.
+    const auto& pit11 = support::newestEdition(forms::pit11::kEditions);
+    const std::string pit11Title = "PIT-11 (wzór " + support::twoDigits(pit11.number) + ")";
+    const std::string pit11Texts = "\"" + std::string(pit11.runName) + "(.F.)\"";
+    const std::string pit11Forms = "\"" + std::string(pit11.runName) + "(.T.)\"";
+    const std::string pit11Printed = std::string(pit11.formCode) + "-";
+    const auto& pit4r = support::newestEdition(forms::pit4r::kEditions);
+    const std::string pit4rTitle = "PIT-4R (wzór " + support::twoDigits(pit4r.number) + ")";
+    const std::string pit4rTexts = "\"" + std::string(pit4r.runName) + "(.F.)\"";
     const StopCase cases[] = {
-        // PIT-11 (27), e-declarations: "Nie" to every question on the way.
-        {"PIT-11 e-declarations answered to the end", "PIT-11 (wzór 27)", "\"PIT11_27(.F.)\" ENTER*6 \"N\"*6",
-         kDeclarations, "", ".xml", 24},
+        // PIT-11, e-declarations: "Nie" to every question on the way.
+        {"PIT-11 e-declarations answered to the end", pit11Title, pit11Texts + " ENTER*6 \"N\"*6", kDeclarations, "",
+         ".xml", 24},
         // Esc at Kowalczyk's cost warning and at the question that follows
         // in his routine: the walk asks before Kamiński; "Nie" keeps him.
-        {"PIT-11 e-declarations, Nie at the walk's question", "PIT-11 (wzór 27)",
-         "\"PIT11_27(.F.)\" ENTER*6 ESC ESC \"N\" ENTER*4 \"N\"", kDeclarations, "", ".xml", 24},
-        {"PIT-11 e-declarations, Tak at the walk's question", "PIT-11 (wzór 27)",
-         "\"PIT11_27(.F.)\" ENTER*6 ESC ESC \"T\"", kDeclarations, "", ".xml", -1},
+        {"PIT-11 e-declarations, Nie at the walk's question", pit11Title,
+         pit11Texts + " ENTER*6 ESC ESC \"N\" ENTER*4 \"N\"", kDeclarations, "", ".xml", 24},
+        {"PIT-11 e-declarations, Tak at the walk's question", pit11Title, pit11Texts + " ENTER*6 ESC ESC \"T\"",
+         kDeclarations, "", ".xml", -1},
         // Esc at the question after Jankowski's failed checks: Mazur kept.
-        {"PIT-11 official forms, Nie after the failed checks", "PIT-11 (wzór 27)",
-         "\"PIT11_27(.T.)\" ENTER*10 \"N\" ENTER*16 ESC \"N\" ENTER*8", kPrints, "M27-", ".pdf", 24},
-        {"PIT-11 official forms, Przerwij after the first", "PIT-11 (wzór 27)", "\"PIT11_27(.T.)\" ENTER*6 ESC",
-         kPrints, "M27-", ".pdf", -1},
+        {"PIT-11 official forms, Nie after the failed checks", pit11Title,
+         pit11Forms + " ENTER*10 \"N\" ENTER*16 ESC \"N\" ENTER*8", kPrints, pit11Printed, ".pdf", 24},
+        {"PIT-11 official forms, Przerwij after the first", pit11Title, pit11Forms + " ENTER*6 ESC", kPrints,
+         pit11Printed, ".pdf", -1},
         // Edition 24's text print: Esc at Kowalski's "back to the first
         // page", "Nie" to the walk's question (Nowak kept), then the page
         // chooser given up at Wiśniewska and the run stopped there.
         {"PIT-11 (24) text print, a page question", "PIT-11 (wzór 24)",
          "\"PIT11_24(.F.)\" ENTER*3 \"N\" ENTER*3 ENTER*3 ESC \"N\" ENTER*4 ESC \"T\"", kDeclarations, "", ".xml", -1,
          true},
-        {"PIT-11 e-declarations ended by an error", "PIT-11 (wzór 27)", "\"PIT11_27(.F.)\" ENTER*6 \"N\"",
-         kDeclarations, "", ".xml", -1, false, true},
+        {"PIT-11 e-declarations ended by an error", pit11Title, pit11Texts + " ENTER*6 \"N\"", kDeclarations, "",
+         ".xml", -1, false, true},
         // PIT-40 (22): the notice after Kowalski's file closed with Esc;
         // Nowak's routine asks whether to stop.
         {"PIT-40, Nie in the routine", "PIT-40 (wzór 22)", "\"PIT40_22(.F.)\" ENTER*5 ESC \"N\" \"0\" ENTER \"N\"*4",
@@ -164,10 +177,10 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
          "B6-", ".pdf", -1},
         // The employer's declaration sums everyone: a "Nie" to its grosze
         // warning makes it, a "Tak" makes none and names nobody.
-        {"PIT-4R, Nie at the grosze warning", "PIT-4R (wzór 11)", "\"PIT4R_11(.F.)\" ENTER*4 \"N\"", kDeclarations, "",
-         ".xml", 1, false, false, true},
-        {"PIT-4R, Tak at the grosze warning", "PIT-4R (wzór 11)", "\"PIT4R_11(.F.)\" ENTER*4 \"T\"", kDeclarations,
-         "", ".xml", -1, false, false, true},
+        {"PIT-4R, Nie at the grosze warning", pit4rTitle, pit4rTexts + " ENTER*4 \"N\"", kDeclarations, "", ".xml", 1,
+         false, false, true},
+        {"PIT-4R, Tak at the grosze warning", pit4rTitle, pit4rTexts + " ENTER*4 \"T\"", kDeclarations, "", ".xml", -1,
+         false, false, true},
     };
     // Each case on its own: one whose window is not found does not end
     // the others.
@@ -183,7 +196,7 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
         if (c.damaged) {
             ASSERT_NE(e2e::damageArchive(root), 0u);
         }
-        const int status = p.run(std::string(c.keys) + " SNAP PGDN SNAP PGDN SNAP PGDN SNAP\n");
+        const int status = p.run(c.keys + " SNAP PGDN SNAP PGDN SNAP PGDN SNAP\n");
         EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
         std::string title;
         const std::vector<std::string> lines = windowLines(p.screen(), title);

@@ -7,7 +7,9 @@
 
 #include "declaration/declaration_tree.h"
 #include "family/screen/official_form_front.h"
+#include "forms/pit11/pit11_edition_table.h"
 #include "forms/register_vevevez.h"
+#include "support/editions.h"
 #include "taxpayer_fixture.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
@@ -112,7 +114,7 @@ TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
     // no to any question on the way.
     keys("\"2022\" ENTER ENTER ENTER ENTER ENTER");
     headless_->feedKeys(std::vector<int>(10, 'N'));
-    f.call("PIT11_27", {false});
+    f.call(support::newestEdition(forms::pit11::kEditions).runName, {false});  // the edition filed for 2022
     headless_->clear();
     declaration::releaseDeclarationTree();
 

@@ -55,6 +55,15 @@ inline bool wellFormed(const std::string& doc) {
     return d != nullptr;
 }
 
+// An expected output of tests/forms/data/<form>/<name>; a missing one
+// fails the test by its name (a new edition the tests follow brings its
+// own).
+inline std::string expectedFile(const std::string& form, const std::string& name) {
+    const std::filesystem::path file = std::filesystem::path(TORVELA_SOURCE_DIR) / "tests/forms/data" / form / name;
+    if (!std::filesystem::exists(file)) ADD_FAILURE() << "no expected file " << file;
+    return readFile(file);
+}
+
 // Sets a field of the demo's first plant; "" clears it.
 inline void setPlantField(const char* field, const char* text) {
     ASSERT_TRUE(family::openSet("ZAKLAD", "S"));
@@ -289,11 +298,20 @@ protected:
     }
 
     void TearDown() override {
+        newestTrace_.reset();
         declaration::releaseDeclarationTree();
         family::closeAllSets();
         db::areas().closeAll();
         frame_.reset();
         rt::paths().unmapDrive('E');
+    }
+
+    // The tests of a form whose newest edition they follow: every failure
+    // names that edition (`form` "PIT-4R", `number` 11).
+    void followNewest(const std::string& form, int number) {
+        newestTrace_.emplace(__FILE__, __LINE__,
+                             "the newest " + form + " edition, which the tests of the current form run: " +
+                                 std::to_string(number));
     }
 
     void keys(const std::string& script) { headless_->feed(script); }
@@ -324,6 +342,7 @@ protected:
     std::filesystem::path screenFile_;
     tui::Headless* headless_ = nullptr;
     std::optional<rt::PrivateFrame> frame_;
+    std::optional<::testing::ScopedTrace> newestTrace_;
 };
 
 }  // namespace formtest

@@ -260,7 +260,7 @@ TEST_F(Pit11Test, AnEmployeeIsLockedWhileHisFormsRunAndNeverAfterTheWalk) {
 // printed form and be escaped twice in the file).
 TEST_F(Pit11Test, PayerNameKeepsItsAmpersandInTheCells) {
     keys(opening() + summary());
-    Seen s = run(27, false, false);
+    Seen s = run(newest().number, false, false);
     ASSERT_EQ(s.dane.size(), 1u);
     const std::string name = s.dane[0][5].asText();
     EXPECT_NE(name.find("Kompleks & Partnerzy"), std::string::npos) << name;

@@ -32,6 +32,7 @@
 #include "document/official_layouts.h"
 #include "forms/kit/editions.h"
 #include "forms/pit11/pit11_edition_table.h"
+#include "forms/pit40/pit40_edition_table.h"
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "forms/pit8ar/pit8ar_edition_table.h"
 #include "forms/pit8c/pit8c_edition_table.h"
@@ -280,7 +281,9 @@ std::map<std::string, DeclaredBoxes> declaredBoxes() {
             }
     }
     // The PIT-40 declaration of edition 22, box by box (the builder walks
-    // the cells); D19 and D20 carry the numbers of edition 20, four lower.
+    // the cells): the numbers of the layouts with the residence, whose four
+    // boxes come before these; the layouts without it (19, 20) number them
+    // four lower, as edition 20's declaration does.
     const struct {
         int box, cell;
         bool pair;
@@ -294,14 +297,16 @@ std::map<std::string, DeclaredBoxes> declaredBoxes() {
         {65, 97, true},  {66, 99, false}, {67, 100, true}, {68, 102, true}, {69, 104, true}, {70, 106, true},
         {71, 108, true}, {72, 110, true}, {73, 112, false}, {74, 113, true}, {75, 115, false},
     };
-    for (const auto& [code, shift] : {std::pair{"D19", 4}, {"D20", 4}, {"D21", 0}, {"D22", 0}})
+    for (const auto& e : forms::pit40::kEditions) {
+        const int shift = e.residence ? 0 : 4;
         for (const auto& b : pit40)
-            all[code][b.box - shift] = b.pair ? std::to_string(b.cell) + "," + std::to_string(b.cell + 1)
-                                              : std::to_string(b.cell);
+            all[e.formCode][b.box - shift] = b.pair ? std::to_string(b.cell) + "," + std::to_string(b.cell + 1)
+                                                    : std::to_string(b.cell);
+    }
     // The PIT-8C: the three kinds of income (a name and its amount) from
     // box 24, their total in box 30.
-    for (const char* code : {"C07", "C08", "C09"}) {
-        DeclaredBoxes& d = all[code];
+    for (const auto& e : forms::pit8c::kEditions) {
+        DeclaredBoxes& d = all[e.formCode];
         for (int k = 0; k < static_cast<int>(forms::pit8c::cells::kKinds); ++k) {
             const int name = static_cast<int>(forms::pit8c::cells::kFirstKind) + 3 * k;
             d[24 + 2 * k] = std::to_string(name);
@@ -321,7 +326,9 @@ TEST(OfficialBoxes, EveryBoxShowsItsOwnCell) {
     const fs::path& dir = tmp.path;
     const auto declared = declaredBoxes();
     const auto files = layouttest::layoutFiles();
-    ASSERT_GE(files.size(), 30u);
+    std::set<std::string> codes;
+    for (const fs::path& file : files) codes.insert(file.stem().string());
+    for (const auto& [code, boxes] : declared) ASSERT_TRUE(codes.count(code)) << "no layout " << code;
     for (const fs::path& file : files) {
         const std::string code = file.stem().string();
         SCOPED_TRACE(code);

@@ -110,7 +110,7 @@ TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
     rt::vars().get("ky_zakres") = 1;
-    for (int edition : {22, 27}) {
+    for (int edition : {22, newest().number}) {
         SCOPED_TRACE(edition);
         headless_->clear();
         keys(edition == 22 ? "\"2022\" ENTER ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ENTER ENTER ");

@@ -15,6 +15,7 @@
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "forms/pit11/pit11_run.h"
+#include "support/editions.h"
 
 namespace pit11test {
 
@@ -24,7 +25,7 @@ using formtest::readFile;
 
 // An expected document of tests/forms/data/pit11.
 inline std::string expected(const std::string& name) {
-    return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit11/" + name);
+    return formtest::expectedFile("pit11", name);
 }
 
 // The pages of a text print (form feeds between them).
@@ -110,6 +111,7 @@ protected:
 
     void SetUp() override {
         FormRunTest::SetUp();
+        followNewest("PIT-11", newest().number);
         auto& v = rt::vars();
         // Editions without a text print make e-declarations only: with them
         // switched off such a run would make nothing.
@@ -131,10 +133,19 @@ protected:
         v.declarePrivate("p_lpt", 10);
     }
 
+    // The newest edition, the one a clerk files the demo's year on: the
+    // tests of what is not an older edition's own run it.
+    static const forms::pit11::Pit11Edition& newest() { return support::newestEdition(forms::pit11::kEditions); }
+    // The year a test runs edition `number` on: the demo's (2022) where the
+    // edition is filed for it (the payroll moved to any other).
+    static std::string yearOf(int number) {
+        return std::to_string(support::yearServed(forms::findEdition(forms::pit11::kEditions, number)->years()));
+    }
+
     // The run's opening answers: the income year (the full field leaves
-    // itself; 2022 is one that edition 27 serves, 2019 edition 25's, 2020
-    // edition 26's), information number 1, dismissed employees `dismissed`, no
-    // zero forms, a filing.
+    // itself; 2022 is one that the newest edition serves, 2019 edition
+    // 25's, 2020 edition 26's), information number 1, dismissed employees
+    // `dismissed`, no zero forms, a filing.
     static std::string opening(bool dismissed = false, const std::string& year = "2022") {
         return "\"" + year + "\" ENTER " + (dismissed ? "\"T\" " : "ENTER ") + "ENTER ENTER ";
     }

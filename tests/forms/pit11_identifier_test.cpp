@@ -15,10 +15,10 @@ const char* kNoPesel = "   16";
 TEST_F(Pit11Test, ResidentWithoutPeselIsNamedByHerNip) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = kNoPesel;
-    for (int edition : {23, 24, 27}) {
+    for (int edition : {23, 24, newest().number}) {
         SCOPED_TRACE(edition);
         fs::remove_all(out("EDEKLAR"));
-        // Year, info number (27) or no dismissed, no dismissed or
+        // Year, info number (newest) or no dismissed, no dismissed or
         // e-declarations only, zero forms, filing.
         keys("\"2022\" ENTER ENTER \"T\" ENTER " + std::string(summary()));
         Seen s = run(edition, false, true);
@@ -50,7 +50,7 @@ TEST_F(Pit11Test, NeitherPeselNorNipRefusesTheOfficialForm) {
     // Year, info number, no dismissed, zero forms, filing; the message; the
     // end.
     keys("\"2022\" ENTER ENTER \"T\" ENTER SNAP ENTER SNAP " + std::string(summary()));
-    Seen s = run(27, true, true);
+    Seen s = run(newest().number, true, true);
     putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", nip);
     EXPECT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);

@@ -1,5 +1,5 @@
-// The outputs of one information: the electronic declaration through
-// EDP11_27 and the official form with its PDF copy.
+// The outputs of one information: the electronic declaration of the
+// newest edition and the official form with its PDF copy.
 
 #include "pit11_fixture.h"
 
@@ -12,10 +12,12 @@ namespace {
 
 using formtest::wellFormed;
 
-TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughEdition27) {
+// The newest edition's declaration whole, as its expected file
+// (kowalski_<edition>.xml) has it.
+TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughTheNewestEdition) {
     rt::vars().get("pl_edekl") = 3;
     keys(opening() + "\"N\" " + summary());
-    Seen s = run(27, false, true);
+    Seen s = run(newest().number, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
     auto files = filesBelow("EDEKLAR");
@@ -23,7 +25,7 @@ TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughEdition27) {
     EXPECT_EQ(files[0].substr(0, 18), "2022/Kowalski_Jan_");
     std::string doc = readFile(out("EDEKLAR") / files[0]);
     EXPECT_TRUE(wellFormed(doc));
-    EXPECT_EQ(doc, expected("kowalski_27.xml"));
+    EXPECT_EQ(doc, expected("kowalski_" + support::twoDigits(newest().number) + ".xml"));
 }
 
 TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
@@ -33,7 +35,7 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
     // warning or check on the way, far more than the run asks.
     keys("\"2022\" ENTER ENTER \"T\" ENTER ");
     headless_->feedKeys(std::vector<int>(400, 'N'));
-    Seen s = run(27, false, true);
+    Seen s = run(newest().number, false, true);
     ASSERT_GE(s.employees.size(), 10u);
     auto files = filesBelow("EDEKLAR");
     // Everybody but the employee without tax data; the resident without a
@@ -54,7 +56,7 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
     auto kowalski = std::find_if(files.begin(), files.end(),
                                  [](const std::string& f) { return f.rfind("2022/Kowalski_Jan_", 0) == 0; });
     ASSERT_NE(kowalski, files.end());
-    EXPECT_EQ(readFile(out("EDEKLAR") / *kowalski), expected("kowalski_27.xml"));
+    EXPECT_EQ(readFile(out("EDEKLAR") / *kowalski), expected("kowalski_" + support::twoDigits(newest().number) + ".xml"));
 }
 
 TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
@@ -77,15 +79,16 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeInEveryEdition) {
     rt::vars().get("ky_tab") = "    2";
     const struct {
         int edition;
-        const char *year, *box;
-    } cases[] = {{25, "2019", "P_83"}, {26, "2020", "P_83"}, {27, "2022", "P_89"}};
+        const char* box;
+    } cases[] = {{25, "P_83"}, {26, "P_83"}, {27, "P_89"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
         // The amounts are of the year typed: the payroll moved to it.
+        const std::string year = yearOf(c.edition);
         std::optional<formtest::ArchivedYear> payroll;
-        if (c.edition != 27) payroll.emplace(std::stoi(c.year));
-        keys(opening(false, c.year) + summary());
+        if (year != "2022") payroll.emplace(std::stoi(year));
+        keys(opening(false, year) + summary());
         run(c.edition, false, true);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = onlyDeclaration();
@@ -135,11 +138,12 @@ TEST(Pit11AllZero, AnyAmountOnTheFormKeepsTheEmployee) {
 TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
     watchScreen();
     for (int edition : {26, 27}) {
-        std::optional<formtest::ArchivedYear> payrollOf2020;
-        if (edition == 26) payrollOf2020.emplace(2020);
+        const std::string year = yearOf(edition);
+        std::optional<formtest::ArchivedYear> payroll;
+        if (year != "2022") payroll.emplace(std::stoi(year));
         // The grosze warning; no spooler: the run's end tells where the
         // form was kept (no message of its own after the form).
-        keys(opening(false, edition == 26 ? "2020" : "2022") + "\"N\" SNAP " + summary());
+        keys(opening(false, year) + "\"N\" SNAP " + summary());
         run(edition, true, true);
         EXPECT_EQ(keysLeft(), 0u);
         auto printed = filesBelow("WYDRUKI");
@@ -155,12 +159,13 @@ TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());  // originals make no declaration
 }
 
-TEST(Pit11Names, EveryEditionIsReachedByName) {
+// The first page of a text print, USTAW_NR_STRONY, is reached by name (the
+// editions' runs and builders are, with every form's rows, in
+// registration_test.cpp).
+TEST(Pit11Names, TheFirstPageIsReachedByName) {
     rt::Functions f;
     forms::registerVevevez(f);
-    for (const char* name : {"PIT11_23", "PIT11_24", "PIT11_25", "PIT11_26", "PIT11_27", "EDP11_23", "EDP11_24",
-                             "EDP11_25", "EDP11_26", "EDP11_27", "USTAW_NR_STRONY"})
-        EXPECT_TRUE(f.exists(name)) << name;
+    EXPECT_TRUE(f.exists("USTAW_NR_STRONY"));
 }
 
 TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {

@@ -38,13 +38,14 @@ std::string pdfInfo(const fs::path& pdf) { return commandOutput("/usr/bin/pdfinf
 TEST_F(Pit11Test, OfficialFormPdfShowsTheBoxValues) {
     if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
     keys(opening() + "\"N\" " + summary());  // grosze warning "no"; the end
-    run(27, true, true);
+    run(newest().number, true, true);
     EXPECT_EQ(keysLeft(), 0u);
     auto printed = filesBelow("WYDRUKI");
     ASSERT_EQ(printed.size(), 1u);
     std::string text = pdfText(out("WYDRUKI") / printed[0]);
     ASSERT_FALSE(text.empty());
-    for (const char* want : {"PIT-11", "PIT-11(27)", "Kowalski", "Jan", "2 0 2 2", "5 000", "4 750", "520", "Nagroda rzeczowa"})
+    const std::string mark = "PIT-11(" + std::to_string(newest().number) + ")";
+    for (const char* want : {"PIT-11", mark.c_str(), "Kowalski", "Jan", "2 0 2 2", "5 000", "4 750", "520", "Nagroda rzeczowa"})
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
     // The advance (box 33) is printed in whole złoty, as the form has it.
     EXPECT_EQ(text.find("520,00"), std::string::npos) << text;
@@ -70,7 +71,7 @@ TEST_F(Pit11Test, ZeroValuesOnTheOfficialFormFollowTheParameter) {
         SCOPED_TRACE(printZeros);
         rt::vars().declarePrivate("pl_dekl_zero", printZeros);
         keys(opening() + "\"N\" " + summary());
-        run(27, true, true);
+        run(newest().number, true, true);
         EXPECT_EQ(keysLeft(), 0u);
         auto printed = filesBelow("WYDRUKI");
         ASSERT_FALSE(printed.empty());
@@ -126,7 +127,7 @@ TEST_F(Pit11Test, PrinterByNameSpoolsAndCopiesWithoutAWord) {
 TEST_F(Pit11Test, RowFTotalIncludesComponentsBeyondTheThird) {
     rt::vars().get("ky_tab") = "    3";
     keys(opening() + summary());
-    Seen s = run(27, false, true);
+    Seen s = run(newest().number, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
     const rt::Array& d = s.dane[0];
     // Four components, three slots: the third carries the rest as "inne",
@@ -149,7 +150,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndNoGoesOnWithTheEmployeeAtHand) {
     auto walk = [&](const std::string& answer) {
         std::vector<std::string> seen;
         keys(opening() + answer + " " + summary());
-        const auto* ed = forms::findEdition(forms::pit11::kEditions, 27);
+        const auto* ed = &newest();
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             seen.push_back(currentNr());
             if (seen.size() == 1) tui::setLastKey(27);  // Esc pressed while the first one ran
@@ -161,7 +162,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndNoGoesOnWithTheEmployeeAtHand) {
     keys(opening() + summary());
     std::vector<std::string> all;
     {
-        const auto* ed = forms::findEdition(forms::pit11::kEditions, 27);
+        const auto* ed = &newest();
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             all.push_back(currentNr());
             return true;
@@ -175,7 +176,7 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndNoGoesOnWithTheEmployeeAtHand) {
 TEST_F(Pit11Test, CorrectionRunMarksTheDeclaration) {
     rt::vars().get("pl_edekl") = 3;
     keys("\"2022\" ENTER ENTER ENTER RIGHT ENTER \"N\" " + std::string(summary()));  // purpose: correction
-    Seen s = run(27, false, true);
+    Seen s = run(newest().number, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(s.dane[0][3].asText(), "@2");
@@ -191,7 +192,7 @@ TEST_F(Pit11Test, ForeignIdentificationNamesTheDeclarationFile) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = "   18";
     keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER");
-    Seen s = run(27, false, true);
+    Seen s = run(newest().number, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
     ASSERT_EQ(s.dane[0][17].asText(), "M\x81ller");
     auto files = filesBelow("EDEKLAR");

@@ -1,6 +1,8 @@
-// The PIT-11 run of editions 25 to 27 on the demo data with our algorithm
-// rows: box amounts of one employee, the walks, the electronic declaration
-// and the official form.
+// The PIT-11 run of the editions with the keys of 25 on the demo data with
+// our algorithm rows: box amounts of one employee, the walks, the
+// electronic declaration and the official form.  What is not one
+// edition's own is run in the newest edition, the one filed for the
+// demo's year (its cells are those these tests name).
 
 #include "pit11_fixture.h"
 
@@ -19,7 +21,7 @@ std::string txt(const rt::Array& d, size_t i) { return d[i - 1].isText() ? d[i -
 TEST_F(Pit11Test, BoxAmountsOfOneEmployee) {
     // The grosze of the E1.1 advance bring the warning: "no" goes on.
     keys(opening() + "\"N\" " + summary());
-    Seen s = run(27, false, true);
+    Seen s = run(newest().number, false, true);
     ASSERT_EQ(s.employees, std::vector<std::string>{"    1"});
     EXPECT_EQ(keysLeft(), 0u);
     const rt::Array& d = s.dane[0];
@@ -79,7 +81,7 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
         rt::vars().get("pl_sposob") = c.sposob;
         fs::remove_all(out("EDEKLAR"));  // no declaration of the case before to replace
         keys(opening() + "\"N\" " + c.keys + " " + summary());
-        Seen s = run(27, false, true);
+        Seen s = run(newest().number, false, true);
         EXPECT_EQ(keysLeft(), 0u);
         ASSERT_EQ(s.dane.size(), 1u);
         const rt::Array& d = s.dane[0];
@@ -188,7 +190,7 @@ TEST_F(Pit11Test, ThePickersF4SetsTheOriginOfTheFormItPrintsAndItsKeysAreNamed) 
 TEST_F(Pit11Test, EscAtTheYearGivesThePdfParameterBack) {
     rt::vars().get("pl_org_pdf") = true;
     keys("RIGHT ENTER ESC");  // single originals without PDF, then Esc
-    Seen s = run(27, true, false);
+    Seen s = run(newest().number, true, false);
     EXPECT_TRUE(s.employees.empty());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
@@ -209,7 +211,7 @@ TEST_F(Pit11Test, EscAtThePurposeAsksToStopAndTheRunGivesThePdfParameterBack) {
         // Single originals; the year, the number, dismissed, zero forms;
         // Esc at the purpose.
         keys(std::string("RIGHT ENTER \"2022\" ENTER ENTER ENTER ESC ") + c.answer + (c.employees ? summary() : ""));
-        Seen s = run(27, true, false);
+        Seen s = run(newest().number, true, false);
         EXPECT_EQ(s.employees.size(), c.employees);
         EXPECT_EQ(keysLeft(), 0u);
         EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
@@ -221,19 +223,19 @@ TEST_F(Pit11Test, ContinuousPdfQuestion) {
     rt::vars().get("pl_org_pdf") = true;
     // Esc is no stop: the run goes on, with PDF copies.
     keys("ESC " + opening() + summary());
-    Seen s = run(27, true, false);
+    Seen s = run(newest().number, true, false);
     EXPECT_EQ(s.employees, std::vector<std::string>{"    1"});
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
     // "Przerwij": nothing more is asked and the tables are closed.
     keys("RIGHT RIGHT ENTER");
-    s = run(27, true, false);
+    s = run(newest().number, true, false);
     EXPECT_TRUE(s.employees.empty());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(db::areas().areaOf("main"), 0);
     // Without originals the question is not asked at all.
     keys(opening() + summary());
-    s = run(27, false, false);
+    s = run(newest().number, false, false);
     EXPECT_EQ(s.employees.size(), 1u);
     EXPECT_EQ(keysLeft(), 0u);
 }
@@ -312,7 +314,7 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
 TEST_F(Pit11Test, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     formtest::setPlantSecondLine("Oddzial Polnocny");
     keys(opening() + summary());
-    Seen s = run(27, false, false);
+    Seen s = run(newest().number, false, false);
     formtest::setPlantSecondLine("");
     ASSERT_EQ(s.dane.size(), 1u);
     EXPECT_EQ(s.dane[0][198].asText(), "Kompleks & Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny");
@@ -323,13 +325,17 @@ TEST_F(Pit11Test, PayerNameOfTwoLinesIsJoinedByOneBlank) {
 TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
+    // The newest edition is filed for every year from its first.
+    const std::string yearBefore = std::to_string(newest().firstYear - 1);
+    const std::string newestYears = "PIT-11 wzór nr (" + support::twoDigits(newest().number) +
+                                    ") dotyczy dochodów od roku " + std::to_string(newest().firstYear) + ".";
     struct Case {
         int edition;
         const char* year;
         const char* shown;
     } cases[] = {
-        {27, "0000", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
-        {27, "2020", "PIT-11 wzór nr (27) dotyczy dochodów od roku 2021."},
+        {newest().number, "0000", newestYears.c_str()},
+        {newest().number, yearBefore.c_str(), newestYears.c_str()},
         {25, "2018", "PIT-11 wzór nr (25) dotyczy dochodów za lata 2019-2020."},
         {26, "2019", "PIT-11 wzór nr (26) dotyczy dochodów za rok 2020."},
         {23, "0000", "Rok 0 nie jest rokiem uzyskania dochodów"},  // years not established: any but 0
@@ -349,37 +355,42 @@ TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
 // (20.01.2023): any other year is refused at the prompt, naming 2022 and
 // the working date that fixes it, whatever the edition's years (an edition
 // filed for none of them is told so); 2022 is then taken where the edition
-// serves it.
+// serves it.  With the payroll moved to 2020 (the working date 20.01.2021)
+// edition 25 asks for 2020 in place of 2019, both years it is filed for.
 TEST_F(Pit11Test, IncomeYearOtherThanTheAmountsIsRefused) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    const char* amounts = "Kwoty pochodzą z roku 2022: lata algorytmów podatkowych";
-    const char* working = "liczą się od daty roboczej (20.01.2023).";
     struct Case {
         int edition;
         const char* year;
         const char* last;  // the refusal's last line
+        int payroll = support::kDemoYear;
     } cases[] = {
-        {27, "2021", "Podaj rok 2022."},
-        {27, "2023", "Podaj rok 2022."},
+        {25, "2019", "Podaj rok 2020.", 2020},
+        {newest().number, "2023", "Podaj rok 2022."},
         {23, "2018", "Podaj rok 2022."},  // years not established
         {26, "2020", "PIT-11 wzór nr (26) dotyczy dochodów za rok 2020."},
         {25, "2019", "PIT-11 wzór nr (25) dotyczy dochodów za lata 2019-2020."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.year);
+        SCOPED_TRACE("edition " + std::to_string(c.edition) + ", " + c.year);
+        std::optional<formtest::ArchivedYear> payroll;
+        if (c.payroll != support::kDemoYear) payroll.emplace(c.payroll);
+        const std::string amounts = "Kwoty pochodzą z roku " + std::to_string(c.payroll) + ": lata algorytmów podatkowych";
+        const std::string working = "liczą się od daty roboczej (20.01." + std::to_string(c.payroll + 1) + ").";
         fs::remove(screen);
         keys(std::string("\"") + c.year + "\" SNAP ENTER ESC");  // the message, closed; then Esc
         Seen s = run(c.edition, false, false);
         EXPECT_TRUE(s.employees.empty());
         EXPECT_EQ(keysLeft(), 0u);
         const std::string shown = readFile(screen);
-        for (const char* line : {amounts, working, c.last}) EXPECT_NE(shown.find(line), std::string::npos) << shown;
+        for (const std::string& line : {amounts, working, std::string(c.last)})
+            EXPECT_NE(shown.find(line), std::string::npos) << shown;
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // Refused, then the amounts' year: the information is made for it.
     keys("\"2021\" ENTER " + opening() + summary());
-    Seen s = run(27, false, false);
+    Seen s = run(newest().number, false, false);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(s.employees.size(), 1u);
 }
@@ -392,7 +403,7 @@ TEST_F(Pit11Test, DeclarationsSwitchedOffAreToldAndNothingIsMade) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
     keys("SNAP ENTER");
-    Seen s = run(27, false, false);
+    Seen s = run(newest().number, false, false);
     EXPECT_TRUE(s.employees.empty());
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = readFile(screen);
@@ -414,7 +425,7 @@ TEST_F(Pit11Test, OriginalsRefusedOnAnLptPrinter) {
 TEST_F(Pit11Test, OneEmployeeNotFoundProcessesNobody) {
     rt::vars().get("ky_tab") = "77777";
     keys(opening() + summary());
-    Seen s = run(27, false, false);
+    Seen s = run(newest().number, false, false);
     EXPECT_TRUE(s.employees.empty());
     EXPECT_EQ(keysLeft(), 0u);
 }
@@ -437,7 +448,7 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
         // employee: no stop question; the run's end names her and why.
         watchScreen();
         keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER SNAP " + std::string(summary()));
-        Seen s = run(27, false, true);
+        Seen s = run(newest().number, false, true);
         EXPECT_EQ(s.employees.size(), 1u);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string shown = screens();
@@ -463,10 +474,11 @@ TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
     rt::vars().get("ky_zakres") = 1;
     watchScreen();
     keys(opening() + "\"N\" SNAP PGDN PGDN SNAP " + summary());
-    run(27, false, true);
+    run(newest().number, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = screens();
-    EXPECT_NE(shown.find("PIT-11 (wzór 27) - podsumowanie"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PIT-11 (wzór " + support::twoDigits(newest().number) + ") - podsumowanie"), std::string::npos)
+        << shown;
     EXPECT_NE(shown.find("E-deklaracje: 3, katalog E:\\EDEKLAR\\2022\\ "), std::string::npos) << shown;
     // The run's first and last file, to tell them from an earlier run's.
     EXPECT_NE(shown.find("  pliki od Kowalski_Jan_75031401078_PIT-11.xml"), std::string::npos) << shown;
@@ -497,10 +509,10 @@ TEST_F(Pit11Test, OriginalsThatCannotBeWrittenAreNotCountedAndTheirEmployeesName
     // The grosze warning, the three questions after the forms, the three
     // failures told at the walk's end, the window scrolled to its end.
     keys(opening() + "\"N\" ENTER ENTER ENTER SNAP ENTER ENTER ENTER SNAP PGDN PGDN SNAP " + summary());
-    run(27, true, true);
+    run(newest().number, true, true);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = screens();
-    EXPECT_NE(shown.find("E:\\WYDRUKI\\M27-001.pdf"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("E:\\WYDRUKI\\" + std::string(newest().formCode) + "-001.pdf"), std::string::npos) << shown;
     EXPECT_NE(shown.find("część ścieżki nie jest katalogiem"), std::string::npos) << shown;
     EXPECT_EQ(shown.find(out("WYDRUKI").string()), std::string::npos) << shown;  // never the host's path
     EXPECT_EQ(shown.find("Formularze urzędowe (PDF):"), std::string::npos) << shown;
@@ -518,7 +530,7 @@ TEST_F(Pit11Test, AnEmployeeWhoseDeclarationTheClerkDeclinedIsNamed) {
     rt::vars().get("pl_edekl") = 2;
     watchScreen();
     keys(opening() + "\"N\" \"N\" SNAP " + summary());  // the grosze warning; "Utworzyc` E-deklaracje?" no
-    run(27, false, true);
+    run(newest().number, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = screens();
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
@@ -537,7 +549,7 @@ TEST_F(Pit11Test, TheNextEmployeeQuestionComesOnlyAfterAPrintedForm) {
     // Kowalski's grosze warning and the question after his form, "Tak";
     // the questions after Nowak's and employee 3's, "Tak"; the end.
     keys(opening() + "\"N\" SNAP ENTER SNAP ENTER SNAP ENTER " + summary());
-    Seen s = run(27, true, true);
+    Seen s = run(newest().number, true, true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_GT(s.employees.size(), 10u);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 3u);
@@ -563,7 +575,7 @@ TEST_F(Pit11Test, EmployeeWindowRowFitsWithPolishLetters) {
     const fs::path screen = out("window.txt");
     headless_->setScreenFile(screen.string());
     keys(opening() + "\"N\" SNAP \"N\" " + summary());  // the grosze warning, the extra-data question, the end
-    run(27, false, true);
+    run(newest().number, false, true);
     EXPECT_EQ(keysLeft(), 0u);
     formtest::renameEmployee("Kowalski", "Jan");
     std::istringstream in(readFile(screen));

@@ -94,7 +94,7 @@ protected:
         return v;
     }
     static std::string expected(const std::string& name) {
-        return formtest::readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit40/" + name);
+        return formtest::expectedFile("pit40", name);
     }
     // The year (four digits end the field), dismissed employees no,
     // filing, the print to a file.

@@ -7,6 +7,7 @@
 #include "form_fixture.h"
 #include "forms/kit/editions.h"
 #include "forms/pit4r/pit4r_run.h"
+#include "support/editions.h"
 
 namespace pit4rtest {
 
@@ -28,17 +29,24 @@ protected:
 
     void SetUp() override {
         FormRunTest::SetUp();
+        followNewest("PIT-4R", newest().number);
         formtest::declareEmployerRunParameters();
         rt::vars().declarePrivate("pl_pit4", true);
     }
 
-    void run(int edition, bool oryginal = false) {
-        forms::pit4r::runPit4r(*forms::findEdition(forms::pit4r::kEditions, edition), rt::Value(oryginal));
+    // The newest edition, the one a clerk files the demo's year on: the
+    // tests of what is not an older edition's own run it.
+    static const forms::pit4r::Pit4rEdition& newest() { return support::newestEdition(forms::pit4r::kEditions); }
+    static const forms::pit4r::Pit4rEdition& editionRow(int number) {
+        return *forms::findEdition(forms::pit4r::kEditions, number);
     }
+
+    void run(const forms::pit4r::Pit4rEdition& e, bool oryginal = false) { forms::pit4r::runPit4r(e, rt::Value(oryginal)); }
+    void run(int number, bool oryginal = false) { run(editionRow(number), oryginal); }
     // The declaration of the demo's first enterprise for 2022.
     std::string declaration() const { return readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml")); }
     static std::string expected(const std::string& name) {
-        return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit4r/" + name);
+        return formtest::expectedFile("pit4r", name);
     }
 };
 

@@ -1,6 +1,9 @@
 // The PIT-4R runs on the demo data with our algorithm rows: the monthly
 // sums of all employees, the electronic declaration, the text print of the
-// older editions, the hand entries and the stop questions.
+// older editions, the hand entries and the stop questions.  What is not
+// one edition's own is run in the newest edition, the one filed for the
+// demo's year (its positions are those these tests name); an edition's
+// own on a year it is filed for.
 //
 // Employees 1 and 2 give, in 2022 (unrounded): taxpayers January 2 and
 // December 1; row 1 January 700.00 and December 400.45; zalicz2 February
@@ -24,14 +27,16 @@ const std::string kFiling = "\"2022\" ENTER ENTER \"N\" ";
 
 using formtest::wellFormed;
 
-TEST_F(Pit4rTest, Edition11ForAllEmployees) {
+// The newest edition's declaration whole, as its expected file
+// (kompleks_<edition>.xml) has it.
+TEST_F(Pit4rTest, NewestEditionForAllEmployees) {
     keys(kFiling + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml"));
     EXPECT_TRUE(wellFormed(doc));
-    EXPECT_EQ(doc, expected("kompleks_11.xml"));
+    EXPECT_EQ(doc, expected("kompleks_" + support::twoDigits(newest().number) + ".xml"));
 }
 
 // A plant name of two lines is one name in the declaration: the lines
@@ -39,7 +44,7 @@ TEST_F(Pit4rTest, Edition11ForAllEmployees) {
 TEST_F(Pit4rTest, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     formtest::setPlantSecondLine("Oddzial Polnocny");
     keys(kFiling + summary());
-    run(11);
+    run(newest());
     formtest::setPlantSecondLine("");
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_NE(declaration().find("<PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</PelnaNazwa>"),
@@ -51,22 +56,19 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesIsJoinedByOneBlank) {
 // year before the working date), within the years the edition is filed
 // for: Enter takes it.
 TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
-    struct Case {
-        int edition;
-        const char* year;
-    } cases[] = {{11, "2022"}, {9, "2019"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.edition);
-        // Edition 09 serves 2019 only: the payroll of 2019 for it.
+    for (int number : {newest().number, 9}) {
+        SCOPED_TRACE(number);
+        // Edition 09 serves 2019 only: the payroll of that year for it.
+        const std::string year = std::to_string(support::yearServed(editionRow(number).years));
         std::optional<formtest::ArchivedYear> payroll;
-        if (std::string(c.year) != "2022") payroll.emplace(std::stoi(c.year));
+        if (year != "2022") payroll.emplace(std::stoi(year));
         fs::remove_all(out("EDEKLAR"));
         keys(std::string("ENTER ENTER ENTER \"N\" ") + summary());
-        run(c.edition);
+        run(number);
         EXPECT_EQ(keysLeft(), 0u);
-        const std::string file = std::string(c.year) + "/KOMPLEKSPIT-4R.xml";
+        const std::string file = year + "/KOMPLEKSPIT-4R.xml";
         ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{file});
-        EXPECT_NE(readFile(out("EDEKLAR/" + file)).find("<Rok>" + std::string(c.year) + "</Rok>"), std::string::npos);
+        EXPECT_NE(readFile(out("EDEKLAR/" + file)).find("<Rok>" + year + "</Rok>"), std::string::npos);
     }
 }
 
@@ -133,19 +135,19 @@ TEST_F(Pit4rTest, CovidMonthsAndTheKindOfCorrection) {
     rt::vars().get("pl_12_2020") = 1;
     struct Case {
         int edition;
-        const char* year;  // one the edition is filed for
         bool march, december;
-    } cases[] = {{9, "2019", false, false}, {10, "2022", true, false}, {11, "2022", true, true}};
+    } cases[] = {{9, false, false}, {10, true, false}, {11, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
+        const std::string year = std::to_string(support::yearServed(editionRow(c.edition).years));
         std::optional<formtest::ArchivedYear> payroll;
-        if (std::string(c.year) != "2022") payroll.emplace(std::stoi(c.year));
+        if (year != "2022") payroll.emplace(std::stoi(year));
         fs::remove_all(out("EDEKLAR"));
         // A correction of the kind "tax avoidance".
-        keys("\"" + std::string(c.year) + "\" DOWN ENTER DOWN ENTER ENTER \"N\" " + summary());
+        keys("\"" + year + "\" DOWN ENTER DOWN ENTER ENTER \"N\" " + summary());
         run(c.edition);
         EXPECT_EQ(keysLeft(), 0u);
-        std::string doc = readFile(out("EDEKLAR/" + std::string(c.year) + "/KOMPLEKSPIT-4R.xml"));
+        std::string doc = readFile(out("EDEKLAR/" + year + "/KOMPLEKSPIT-4R.xml"));
         EXPECT_TRUE(has(doc, "<PozycjeSzczegolowe>\n    <P_7>2</P_7>\n    <P_10>2</P_10>"));
         EXPECT_EQ(has(doc, "<P_159>1</P_159>"), c.march);
         EXPECT_EQ(has(doc, "<P_164>1</P_164>"), c.december);
@@ -161,7 +163,7 @@ TEST_F(Pit4rTest, MonthlyValuesEnteredByHand) {
     // PFRON: 100 in January; the counts and the remuneration as computed;
     // the explanations as they are.
     keys(kFiling + "\"100\" ENTER CTRL-W CTRL-W CTRL-W CTRL-W " + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     std::string doc = declaration();
     EXPECT_TRUE(has(doc, "<P_110>100</P_110>"));
@@ -176,7 +178,7 @@ TEST_F(Pit4rTest, AnOlderParameterFilesLogicalAsksForTheExtraData) {
     // no hand entries and the parameter stays a number.
     rt::vars().get("pl_sposob") = true;
     keys(kFiling + "\"N\" " + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(rt::vars().get("pl_sposob").identical(rt::Value(2)));
     EXPECT_TRUE(has(declaration(), "<P_110>0</P_110>"));
@@ -187,12 +189,12 @@ TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
     rt::vars().get("pl_pit4") = false;
     // Esc leaves the counts' window; "T" stops: no declaration at all.
     keys(kFiling + "CTRL-W ESC \"T\" " + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // "N" goes on with what was entered.
     keys(kFiling + "\"7\" CTRL-W ESC \"N\" " + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), "<P_110>7</P_110>"));
 }
@@ -204,7 +206,7 @@ TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
     for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
     family::applyContext(ctx);
     keys(kFiling + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     // The file is named after the chosen enterprise; the payer is its owner,
     // the NIP the plant's.
@@ -217,7 +219,7 @@ TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
 
 TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
     keys("\"2022\" ESC");
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
@@ -227,7 +229,7 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
     keys(std::string("\"2022\" ENTER ENTER ") + summary());  // employee 2 has no grosze
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     std::string doc = declaration();
     EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
@@ -239,7 +241,7 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
     keys(std::string("\"2022\" ENTER ENTER \"T\" ") + summary());  // the first run's declaration replaced
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     doc = declaration();
     EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
@@ -249,7 +251,7 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     // expression, not only as the name of a variable.
     rt::vars().get("ky_tab") = "{\"    2\"}";
     keys(std::string("\"2022\" ENTER ENTER \"T\" ") + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), "<P_16>300</P_16>"));
 }
@@ -259,7 +261,7 @@ TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
     // Employee 1 picked; "N" to his grosze question; Esc ends the picking
     // and so asks whether to stop ("N"): the declaration of him alone.
     keys(std::string("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" ") + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     std::string doc = declaration();
     EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
@@ -268,7 +270,7 @@ TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
     // is made from what was summed before the stop.
     fs::remove_all(out("EDEKLAR"));
     keys(std::string("\"2022\" ENTER ENTER SPACE SPACE ENTER \"T\" ") + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
 }
@@ -314,10 +316,11 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
 TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
     watchScreen();
     keys(kFiling + "SNAP " + summary());
-    run(11);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     std::string shown = screens();
-    EXPECT_NE(shown.find("PIT-4R (wzór 11) - podsumowanie"), std::string::npos) << shown;
+    const std::string title = "PIT-4R (wzór " + support::twoDigits(newest().number) + ") - podsumowanie";
+    EXPECT_NE(shown.find(title), std::string::npos) << shown;
     EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Pominięci pracownicy: "), std::string::npos) << shown;
     EXPECT_NE(shown.find("Pominięci pracownicy zwolnieni (odpowiedź na pytanie: Nie): 3"), std::string::npos) << shown;
@@ -325,7 +328,7 @@ TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
     fs::remove_all(out("EDEKLAR"));
     formtest::setPlantField("SKARBOWY", "");
     keys(kFiling + "ENTER SNAP " + summary());  // the check's message
-    run(11);
+    run(newest());
     formtest::setPlantField("SKARBOWY", "  1");
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
@@ -338,10 +341,10 @@ TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
 TEST_F(Pit4rTest, OfficialFormOnly) {
     rt::vars().get("pl_wyd_org") = false;
     keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
-    run(11, true);
+    run(newest(), true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
-    EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"R11-001.pdf"});
+    EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{std::string(newest().formCode) + "-001.pdf"});
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
 }
 

@@ -16,6 +16,10 @@
 // and 10), March 1234.56, June 25.00, December 1165.00; the 0.3 per cent
 // remuneration, rounded from the exact product, January 5 (4.995), March
 // 4 (3.70368), December 3 (3.495), the other months 0.
+//
+// What is not one edition's own is run in the newest edition, the one
+// filed for the demo's year (its boxes are those these tests name); an
+// edition's own on a year it is filed for.
 
 #include "form_fixture.h"
 
@@ -25,6 +29,7 @@
 #include "forms/pit8ar/pit8ar_run.h"
 #include "forms/pit8ar/rows.h"
 #include "forms/register_vevevez.h"
+#include "support/editions.h"
 
 namespace {
 
@@ -83,20 +88,28 @@ protected:
 
     void SetUp() override {
         FormRunTest::SetUp();
+        followNewest("PIT-8AR", newest().number);
         formtest::declareEmployerRunParameters();
         rt::vars().declarePrivate("pl_pit8ab", true);
     }
 
-    void run(int edition, bool oryginal = false) {
-        forms::pit8ar::runPit8ar(*forms::findEdition(forms::pit8ar::kEditions, edition), rt::Value(oryginal));
+    // The newest edition, the one a clerk files the demo's year on.
+    static const forms::pit8ar::Pit8arEdition& newest() { return support::newestEdition(forms::pit8ar::kEditions); }
+    static const forms::pit8ar::Pit8arEdition& editionRow(int number) {
+        return *forms::findEdition(forms::pit8ar::kEditions, number);
     }
+
+    void run(const forms::pit8ar::Pit8arEdition& e, bool oryginal = false) {
+        forms::pit8ar::runPit8ar(e, rt::Value(oryginal));
+    }
+    void run(int number, bool oryginal = false) { run(editionRow(number), oryginal); }
     // The one declaration written below E:\EDEKLAR; "" when none.
     std::string declaration() const {
         auto files = filesBelow("EDEKLAR");
         return files.size() == 1 ? readFile(out("EDEKLAR/" + files[0])) : std::string();
     }
     static std::string expected(const std::string& name) {
-        return readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit8ar/" + name);
+        return formtest::expectedFile("pit8ar", name);
     }
     static bool has(const std::string& doc, const std::string& piece) { return doc.find(piece) != std::string::npos; }
     static std::string box(int n, const char* value) {
@@ -108,14 +121,16 @@ protected:
 // dismissed employees.
 const std::string kFiling = "ENTER ENTER ENTER ";
 
-TEST_F(Pit8arTest, Edition10ForAllEmployees) {
+// The newest edition's declaration whole, as its expected file
+// (kompleks_<edition>.xml) has it.
+TEST_F(Pit8arTest, NewestEditionForAllEmployees) {
     keys(kFiling + summary());
-    run(10);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
     const std::string doc = declaration();
     EXPECT_TRUE(formtest::wellFormed(doc));
-    EXPECT_EQ(doc, expected("kompleks_10.xml"));
+    EXPECT_EQ(doc, expected("kompleks_" + support::twoDigits(newest().number) + ".xml"));
     // Every month by hand.
     struct Case {
         int box;
@@ -158,7 +173,7 @@ TEST_F(Pit8arTest, Edition07ForAllEmployees) {
 
 TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
     keys(std::string("ENTER ENTER \"T\" ") + summary());
-    run(10);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "2665")));
 }
@@ -169,7 +184,7 @@ TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    1";
     keys(kFiling + summary());
-    run(10);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "500")));
 
@@ -178,7 +193,7 @@ TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
     keys(kFiling + "\"T\" " + summary());  // the first run's declaration replaced
-    run(10);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(10, "2330")));
 }
@@ -190,8 +205,8 @@ TEST_F(Pit8arTest, CorrectionWithItsKind) {
         const char* p7;
     } cases[] = {
         {8, "ENTER DOWN ENTER DOWN ENTER ENTER ", "<P_7>2</P_7>"},  // the kind "tax avoidance"
-        {10, "ENTER DOWN ENTER ENTER ENTER ", "<P_7>1</P_7>"},     // an ordinary correction
-        {10, "ENTER DOWN ENTER ESC ENTER ", nullptr},               // the kind left: none
+        {newest().number, "ENTER DOWN ENTER ENTER ENTER ", "<P_7>1</P_7>"},  // an ordinary correction
+        {newest().number, "ENTER DOWN ENTER ESC ENTER ", nullptr},        // the kind left: none
         {7, "ENTER DOWN ENTER ENTER ", nullptr},                    // edition 07 asks no kind
     };
     for (const auto& c : cases) {
@@ -214,7 +229,7 @@ TEST_F(Pit8arTest, RemunerationEnteredByHand) {
     rt::vars().get("pl_sposob") = 3;
     // January 7 in place of 5; the other months as computed.
     keys(kFiling + "\"7\" ENTER CTRL-W " + summary());
-    run(10);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     const std::string doc = declaration();
     EXPECT_TRUE(has(doc, box(406, "7")));
@@ -226,12 +241,12 @@ TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
     rt::vars().get("pl_sposob") = 3;
     // "T" stops: no declaration at all.
     keys(kFiling + "ESC \"T\" " + summary());
-    run(10);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // "N" goes on with the amounts as they stood.
     keys(kFiling + "\"9\" ENTER ESC \"N\" " + summary());
-    run(10);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(has(declaration(), box(406, "9")));
 }
@@ -240,7 +255,7 @@ TEST_F(Pit8arTest, NoRemunerationWithoutItsParameter) {
     rt::vars().get("pl_pit8ab") = false;
     rt::vars().get("pl_sposob") = 3;  // no entry is offered either
     keys(kFiling + summary());
-    run(10);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     const std::string doc = declaration();
     EXPECT_TRUE(has(doc, box(406, "0")));
@@ -250,15 +265,20 @@ TEST_F(Pit8arTest, NoRemunerationWithoutItsParameter) {
 TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
     rt::vars().get("pl_03_2020") = 1;
     rt::vars().get("pl_12_2020") = 1;
-    for (int edition : {9, 10}) {
-        SCOPED_TRACE(edition);
+    for (int number : {9, 10}) {
+        SCOPED_TRACE(number);
+        // The year offered is the payroll's: moved to one the edition is
+        // filed for.
+        const int year = support::yearServed(editionRow(number).years);
+        std::optional<formtest::ArchivedYear> payroll;
+        if (year != support::kDemoYear) payroll.emplace(year);
         fs::remove_all(out("EDEKLAR"));
         keys(kFiling + summary());
-        run(edition);
+        run(number);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = declaration();
-        EXPECT_EQ(has(doc, "<P_430>1</P_430>"), edition == 10);
-        EXPECT_EQ(has(doc, "<P_435>1</P_435>"), edition == 10);
+        EXPECT_EQ(has(doc, "<P_430>1</P_430>"), number == 10);
+        EXPECT_EQ(has(doc, "<P_435>1</P_435>"), number == 10);
         EXPECT_FALSE(has(doc, "<P_431>"));
     }
 }
@@ -268,23 +288,26 @@ TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
 TEST_F(Pit8arTest, IncomeYearOutsideTheEditionIsRefused) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    // A year before edition 10's; another year than the amounts' (2022,
-    // fixed by the working date), also where the edition's year is only
-    // inferred (07 for 2018, 09 for 2020) and so refuses nothing itself.
-    // Esc then goes on with the year offered, the amounts' year.
+    // A year before the newest edition's; another year than the amounts'
+    // (2022, fixed by the working date), also where the edition's year is
+    // only inferred (07 for 2018, 09 for 2020) and so refuses nothing
+    // itself.  Esc then goes on with the year offered, the amounts' year.
+    const auto& e = newest();
     struct Case {
         int edition;
-        const char* year;
-        const char* shown;
+        std::string year;
+        std::string shown;
     } cases[] = {
-        {10, "2019", "Deklaracja PIT-8AR (wzór 10) dotyczy dochodów od roku 2020."},
+        {e.number, std::to_string(e.years.first - 1),
+         "Deklaracja PIT-8AR (wzór " + support::twoDigits(e.number) + ") dotyczy dochodów od roku " +
+             std::to_string(e.years.first) + "."},
         {9, "2020", "Kwoty pochodzą z roku 2022: lata algorytmów podatkowych"},
         {7, "2018", "liczą się od daty roboczej (20.01.2023)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
-        keys(std::string("\"") + c.year + "\" SNAP ENTER ESC ENTER ENTER " + summary());
+        keys("\"" + c.year + "\" SNAP ENTER ESC ENTER ENTER " + summary());
         run(c.edition);
         EXPECT_EQ(keysLeft(), 0u);
         EXPECT_NE(readFile(screen).find(c.shown), std::string::npos);
@@ -434,7 +457,7 @@ TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
     for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
     family::applyContext(ctx);
     keys(kFiling + summary());
-    run(10);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-8AR.xml"});
     const std::string doc = declaration();
@@ -446,10 +469,10 @@ TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
 
 TEST_F(Pit8arTest, OfficialFormOnly) {
     keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
-    run(10, true);
+    run(newest(), true);
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
-    EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"O10-001.pdf"});
+    EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{std::string(newest().formCode) + "-001.pdf"});
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());
 }
 

@@ -65,7 +65,7 @@ protected:
     static void TearDownTestSuite() { removeDataSet(); }
 
     static std::string expected(const std::string& name) {
-        return formtest::readFile(std::string(TORVELA_SOURCE_DIR) + "/tests/forms/data/pit8c/" + name);
+        return formtest::expectedFile("pit8c", name);
     }
     // The year, dismissed persons no, filing.
     static const char* opening() { return "\"2022\" ENTER ENTER "; }

@@ -1,51 +1,69 @@
-// The program's one registration list against its menu: the menu shows
-// only registered names, so a built function left out of the list would
-// silently vanish from it.
+// The program's one registration list against its menu and the
+// declaration writer, every form's edition rows taken from its table: the
+// menu shows only registered names, so a built function left out of the
+// list would silently vanish from it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
-#include <filesystem>
-
 #include "declaration/dispatch_table.h"
+#include "edition_rows.h"
+#include "family/layout_names.h"
 #include "family/screen/menu_tree.h"
-#include "forms/kit/editions.h"
 #include "forms/pit11/pit11_edition_table.h"
+#include "forms/pit2/pit2_edition_table.h"
+#include "forms/pit4/pit4_edition_table.h"
 #include "forms/pit40/pit40_edition_table.h"
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "forms/pit8ar/pit8ar_edition_table.h"
 #include "forms/pit8c/pit8c_edition_table.h"
 #include "forms/register_vevevez.h"
 #include "rt/functions.h"
+#include "support/editions.h"
 
 namespace {
 
-// The menu functions built so far; a new form run adds its names here.
-const char* const kBuiltMenuFunctions[] = {
-    "PIT11_27", "PIT11_26", "PIT11_25", "PIT11_24", "PIT11_23", "PIT11_22", "PIT11_21",  // PIT-11
-    "PIT11_20", "PIT11_19", "PIT11_18", "PIT11_17",
-    "PIT4R_11", "PIT4R_10", "PIT4R_09", "PIT4R_08", "PIT4R_07", "PIT4R_06", "PIT4R_05",  // PIT-4R
-    "PIT8AR10", "PIT8AR09", "PIT8AR08", "PIT8AR07", "PIT8AR06", "PIT8AR05", "PIT8AR04",   // PIT-8AR
-    "PIT8AR03",
-    "PIT40_22", "PIT40_21", "PIT40_20", "PIT40_19",                                       // PIT-40
-    "PIT8C_09", "PIT8C_08", "PIT8C_07",                                                   // PIT-8C
-    "PIT4_17", "PIT4DW_1", "PIT2_06",                                                     // PIT-4, PIT-4 DW, PIT-2
-    "AKT_ALG_21", "AKT_ALG20A", "AKT_ALG_20", "AKT_ALG_19", "POP_ALG_18",                // algorithm editors
-    "ODCZYT", "ZAPIS", "INNE", "TABELA", "LOAD_KOD",                                      // algorithm sets
-    "PAR_PODAT", "DATY", "PARAM_DK", "WYBOR_URZ", "_PODATNIK",                            // parameters
+using formtest::EditionRow;
+using formtest::everyEditionRow;
+
+// The menu functions that are the program's own, not a form's edition
+// (the editions' runs come from their rows).
+const char* const kOwnMenuFunctions[] = {
+    "AKT_ALG_21", "AKT_ALG20A", "AKT_ALG_20", "AKT_ALG_19", "POP_ALG_18",  // algorithm editors
+    "ODCZYT", "ZAPIS", "INNE", "TABELA", "LOAD_KOD",                       // algorithm sets
+    "PAR_PODAT", "DATY", "PARAM_DK", "WYBOR_URZ", "_PODATNIK",             // parameters
 };
 
+// Every edition row's run is in the menu and registered, with its builder
+// and its layout's name; the menu calls nothing else but the program's own.
 TEST(VevevezRegistration, EveryBuiltMenuFunctionIsRegistered) {
     rt::Functions f;
     forms::registerVevevez(f);
     const std::vector<std::string> menu = family::screen::menuFunctionNames();
-    for (const char* name : kBuiltMenuFunctions) {
+    std::set<std::string> expected(std::begin(kOwnMenuFunctions), std::end(kOwnMenuFunctions));
+    for (const char* name : kOwnMenuFunctions) {
         EXPECT_NE(std::find(menu.begin(), menu.end(), name), menu.end()) << name << " is not in the menu";
         EXPECT_TRUE(f.exists(name)) << name;
     }
+    for (const EditionRow& r : everyEditionRow()) {
+        expected.insert(r.runName);
+        EXPECT_NE(std::find(menu.begin(), menu.end(), r.runName), menu.end())
+            << r.name() << ": its run " << r.runName << " is not in the menu";
+        EXPECT_TRUE(f.exists(r.runName)) << r.name() << ": its run " << r.runName << " is not registered";
+        if (r.builderName) {
+            EXPECT_TRUE(f.exists(r.builderName)) << r.name() << ": its builder " << r.builderName << " is not registered";
+        }
+        for (const std::string& code : r.layoutCodes)
+            EXPECT_EQ(family::layoutName(code), r.clerkName) << r.name() << ": the name of its layout " << code;
+    }
+    for (const std::string& name : menu)
+        EXPECT_TRUE(expected.count(name)) << "the menu calls " << name << ", neither an edition's run nor one of the program's own";
 }
 
 // The menu, one line per entry, indented by its depth: its label and what
@@ -57,9 +75,26 @@ void menuLines(const std::vector<family::screen::MenuEntry>& entries, int depth,
     }
 }
 
+// The lines of `got` against those of `want`: the first line that differs,
+// with the lines around it, rather than the whole menu.
+void expectSameLines(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+    size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+    if (i == got.size() && i == want.size()) return;
+    std::string around;
+    const size_t from = i < 3 ? 0 : i - 3;
+    for (const auto* lines : {&want, &got}) {
+        around += lines == &want ? "\nexpected:\n" : "\nmade:\n";
+        for (size_t k = from; k < std::min(lines->size(), i + 4); ++k)
+            around += (k == i ? "> " : "  ") + std::to_string(k + 1) + " " + (*lines)[k] + "\n";
+    }
+    ADD_FAILURE() << "the menu differs at line " << i + 1 << " (" << got.size() << " lines made, " << want.size()
+                  << " expected):" << around;
+}
+
 // The forms' groups, made from their editions' rows by their
 // registrations, give the menu as it stood when it was written by hand:
-// every text, call and place.
+// every text, call and place, each form's editions newest first.
 TEST(VevevezRegistration, TheMenuFromTheEditionRowsIsTheMenuAsItStood) {
     std::vector<std::string> want;
     auto call = [&want](int depth, const std::string& label, const std::string& c) {
@@ -70,19 +105,25 @@ TEST(VevevezRegistration, TheMenuFromTheEditionRowsIsTheMenuAsItStood) {
         call(2, "Druk na formularzu oryginalnym", fn + "(.T.)");
         call(2, "Wydruk tekstowy / e-deklaracja", fn + "(.F.)");
     };
-    auto form = [&](const std::string& label, const std::string& prefix, std::vector<std::string> numbers) {
+    auto form = [&](const std::string& label, const auto& rows) {
         call(0, label, "");
-        for (const auto& n : numbers) edition("Wzo`r " + n, prefix + n);
+        std::vector<std::pair<int, std::string>> newestFirst;
+        for (const auto& e : rows) newestFirst.emplace_back(e.number, e.runName);
+        std::sort(newestFirst.rbegin(), newestFirst.rend());
+        for (const auto& [number, run] : newestFirst) edition("Wzo`r " + support::twoDigits(number), run);
     };
-    form("PIT-11   Informacja o dochodach", "PIT11_", {"27", "26", "25", "24", "23", "22", "21", "20", "19", "18", "17"});
-    form("PIT-4R   Deklaracja roczna o zaliczkach", "PIT4R_", {"11", "10", "09", "08", "07", "06", "05"});
-    form("PIT-8AR  Deklaracja o zryczal`towanym podatku", "PIT8AR", {"10", "09", "08", "07", "06", "05", "04", "03"});
-    form("PIT-40   Roczne obliczenie podatku", "PIT40_", {"22", "21", "20", "19"});
-    form("PIT-8C   Informacja o innych przychodach", "PIT8C_", {"09", "08", "07"});
+    form("PIT-11   Informacja o dochodach", forms::pit11::kEditions);
+    form("PIT-4R   Deklaracja roczna o zaliczkach", forms::pit4r::kEditions);
+    form("PIT-8AR  Deklaracja o zryczal`towanym podatku", forms::pit8ar::kEditions);
+    form("PIT-40   Roczne obliczenie podatku", forms::pit40::kEditions);
+    form("PIT-8C   Informacja o innych przychodach", forms::pit8c::kEditions);
     call(0, "PIT-4, PIT-4 DW, PIT-2", "");
-    edition("PIT-4   Deklaracja miesie`czna (wzo`r 17)", "PIT4_17");
-    call(1, "PIT-4 DW Dowo`d wewne`trzny", "PIT4DW_1(.T.)");
-    edition("PIT-2   Os`wiadczenie pracownika (wzo`r 06)", "PIT2_06");
+    for (const auto& e : forms::pit4::kMonthlyEditions) {
+        // The proof is the official form only: one entry.
+        if (e.output == forms::pit4::MonthlyOutput::Proof) call(1, e.menuLabel, std::string(e.runName) + "(.T.)");
+        else edition(e.menuLabel, e.runName);
+    }
+    edition(forms::pit2::pit2Edition().menuLabel, forms::pit2::pit2Edition().runName);
     auto own = [&](const std::string& label, std::initializer_list<std::pair<const char*, const char*>> calls) {
         call(0, label, "");
         for (auto [entry, c] : calls) call(1, entry, c);
@@ -113,7 +154,7 @@ TEST(VevevezRegistration, TheMenuFromTheEditionRowsIsTheMenuAsItStood) {
         forms::registerVevevez(f);
         std::vector<std::string> got;
         menuLines(family::screen::programMenu(f), 0, got);
-        EXPECT_EQ(got, want);
+        expectSameLines(got, want);
     }
 }
 
@@ -160,43 +201,25 @@ TEST(VevevezRegistration, EveryEditionWithAFileRegistersItsBuilderAndTemplateWit
     for (auto [type, edition] : {std::pair{"PIT-11", 17}, {"PIT-40", 19}, {"PIT-40", 21}})
         EXPECT_EQ(declaration::registeredDeclaration(type, edition), nullptr) << type << " " << edition;
 
-    // The rows name the same templates as the editions' own tables.
-    for (const auto* e = forms::pit11::kEditions.data(); e != forms::pit11::kEditions.data() + forms::pit11::kEditions.size(); ++e) {
-        SCOPED_TRACE(e->number);
-        const auto* row = declaration::registeredDeclaration("PIT-11", e->number);
-        ASSERT_EQ(row != nullptr, e->builderName != nullptr);
-        if (row) {
-            EXPECT_EQ(row->templateName, e->templateName);
+    // The writer has every row that names a template, with that template,
+    // and no other edition; every template it has is installed.
+    for (const EditionRow& r : everyEditionRow()) {
+        const auto* row = declaration::registeredDeclaration(r.form, r.number);
+        if (!r.templateName) {
+            EXPECT_EQ(row, nullptr) << r.name() << ": registered with the writer, though its row names no template";
+            continue;
         }
+        ASSERT_NE(row, nullptr) << r.name() << ": its template " << r.templateName << " is not registered with the writer";
+        EXPECT_EQ(row->templateName, r.templateName) << r.name();
     }
-    for (const auto& e : forms::pit4r::kEditions) {
-        const auto* row = declaration::registeredDeclaration("PIT-4R", e.number);
-        ASSERT_NE(row, nullptr) << e.number;
-        EXPECT_EQ(row->templateName, e.templateName);
-    }
-    for (const auto& e : forms::pit8ar::kEditions) {
-        const auto* row = declaration::registeredDeclaration("PIT-8AR", e.number);
-        ASSERT_NE(row, nullptr) << e.number;
-        EXPECT_EQ(row->templateName, e.templateName);
-    }
-    for (const auto& e : forms::pit40::kEditions) {
-        const auto* row = declaration::registeredDeclaration("PIT-40", e.number);
-        ASSERT_EQ(row != nullptr, e.declaration()) << e.number;
-        if (row) {
-            EXPECT_EQ(row->templateName, e.templateName);
-        }
-    }
-    for (const auto& e : forms::pit8c::kEditions) {
-        const auto* row = declaration::registeredDeclaration("PIT-8C", e.number);
-        ASSERT_NE(row, nullptr) << e.number;
-        EXPECT_EQ(row->templateName, e.templateName);
-    }
-    // Every registered template is installed; 30 pairs have a file.
-    const auto rows = declaration::registeredDeclarations();
-    EXPECT_EQ(rows.size(), 30u);
-    for (const auto* row : rows)
+    for (const auto* row : declaration::registeredDeclarations()) {
+        const std::string edition = std::string(row->form->type) + " " + support::twoDigits(row->edition);
+        EXPECT_TRUE(std::any_of(everyEditionRow().begin(), everyEditionRow().end(), [&](const EditionRow& r) {
+            return r.templateName && r.name() == edition;
+        })) << "the writer has " << edition << ", which no edition row with a template is";
         EXPECT_TRUE(std::filesystem::exists(std::string(TORVELA_SOURCE_DIR) + "/data/xml/" + row->templateName + ".txt"))
-            << row->templateName;
+            << edition << ": its template " << row->templateName << " is not installed";
+    }
 }
 
 }  // namespace
