@@ -337,6 +337,29 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     s.up();
 }
 
+void employerDeclarationStart(XmlSteps& s, const HeaderPart& h, bool regon, size_t correctionKindCell) {
+    declarationHeader(s, h);
+    PayerPart payer;
+    payer.regon = regon;
+    payerPart(s, payer);
+    s.node("PozycjeSzczegolowe");
+    if (correctionKindCell != 0 && !cellText(correctionKindCell).empty())
+        s.elem("P_7", tickText(correctionKindCell), 1, kOwnNode);
+}
+
+void monthTicks(XmlSteps& s, size_t firstCell, int count, int firstPosition) {
+    for (int i = 0; i < count && s.ok; ++i) {
+        const size_t c = firstCell + static_cast<size_t>(i);
+        if (!cellText(c).empty()) s.elem("P_" + std::to_string(firstPosition + i), tickText(c), 1, kOwnNode);
+    }
+}
+
+void employerDeclarationEnd(XmlSteps& s, bool justification) {
+    s.up();
+    if (justification) justificationAttachment(s);
+    s.up();
+}
+
 declaration::DeclarationIdentity personIdentity(bool foreignNumber) {
     const family::BoxCells d;
     declaration::DeclarationIdentity who;

@@ -61,9 +61,10 @@ struct FormRegistration {
     // The builder by the row's `builderName`; nullptr: it builds the row
     // of the edition it is asked for (none: false) by `build`.
     bool (*builderByName)(const Row& row, const BuilderCall& call) = nullptr;
-    // Where a per-person declaration's file names the foreign number;
-    // nullptr: never.
-    declaration::ForeignNumberInName (*foreignNumber)(const Row& row) = nullptr;
+    // Where the file of a row with the residence and the foreign
+    // identification (`residence`) names the foreign number; the others
+    // never do.
+    declaration::ForeignNumberInName foreignNumber = declaration::ForeignNumberInName::Never;
     // The entry of a row that carries its own label, where it is not the
     // two outputs of `runName`.
     family::screen::MenuEntry (*menuEntry)(const Row& row) = nullptr;
@@ -91,8 +92,10 @@ void addEditionsToMenu(std::string_view group, std::span<const Row> rows) {
 // names it).
 template <class Row>
 declaration::DeclarationEdition writerEdition(const Row& row, const FormRegistration<Row>& how) {
-    const declaration::ForeignNumberInName foreign =
-        how.foreignNumber ? how.foreignNumber(row) : declaration::ForeignNumberInName::Never;
+    declaration::ForeignNumberInName foreign = declaration::ForeignNumberInName::Never;
+    if constexpr (requires { row.residence; }) {
+        if (row.residence) foreign = how.foreignNumber;
+    }
     std::function<declaration::DeclarationIdentity()> identity = employerIdentity;
     if (how.form->namedAfter == declaration::NamedAfter::Taxpayer) {
         const bool named = foreign != declaration::ForeignNumberInName::Never;

@@ -12,25 +12,15 @@
 namespace forms::pit11 {
 
 void registerPit11(rt::Functions& f) {
-    // One builder for every edition that has a declaration, driven by the
-    // edition's row; its header names the edition it is called with.
-    registerEditions(f, kEditions,
-                     {.menuGroup = "PIT-11   Informacja o dochodach",
-                      .form = &kForm,
-                      .run = runPit11,
-                      .build = [](const Pit11Edition& e, const std::string& type) {
-                          return buildDeclaration(e, type, e.number);
-                      },
-                      .builderByName = [](const Pit11Edition& e, const BuilderCall& call) {
-                          return buildDeclaration(e, call.type(), call.edition());
-                      },
-                      // The foreign number names the file in place of the
-                      // PESEL where the edition has the residence and the
-                      // foreign identification.
-                      .foreignNumber = [](const Pit11Edition& e) {
-                          return e.residence ? declaration::ForeignNumberInName::BeforePesel
-                                             : declaration::ForeignNumberInName::Never;
-                      }});
+    // One builder for every edition, driven by its row; by name it heads
+    // the declaration with the edition it is asked for.  The foreign
+    // number names a file in place of the PESEL.
+    registerEditions(
+        f, kEditions,
+        {.menuGroup = "PIT-11   Informacja o dochodach", .form = &kForm, .run = runPit11,
+         .build = [](const Pit11Edition& e, const std::string& type) { return buildDeclaration(e, type, e.number); },
+         .builderByName = [](const Pit11Edition& e, const BuilderCall& c) { return buildDeclaration(e, c.type(), c.edition()); },
+         .foreignNumber = declaration::ForeignNumberInName::BeforePesel});
     f.add("USTAW_NR_STRONY", [](rt::Args& a) -> rt::Value {
         rt::Value* p = runvar::pl_strony().find();
         double plStrony = p && p->isNumber() ? p->asNum() : 1;

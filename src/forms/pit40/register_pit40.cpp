@@ -7,22 +7,17 @@
 namespace forms::pit40 {
 
 void registerPit40(rt::Functions& f) {
-    registerEditions(f, kEditions,
-                     {.menuGroup = "PIT-40   Roczne obliczenie podatku",
-                      .form = &kForm,
-                      .run = [](const Pit40Edition& e, const rt::Value& oryginal) { runPit40(e, oryginal); },
-                      .build = buildPit40Declaration,
-                      // Its own edition, for the form type asked (the
-                      // form's own when none is).
-                      .builderByName = [](const Pit40Edition& e, const BuilderCall& call) {
-                          return buildPit40Declaration(e, call.type(kForm.type));
-                      },
-                      // Two namesakes of limited residence without a PESEL
-                      // or a NIP would otherwise write one file name.
-                      .foreignNumber = [](const Pit40Edition& e) {
-                          return e.residence ? declaration::ForeignNumberInName::WhenNoOther
-                                             : declaration::ForeignNumberInName::Never;
-                      }});
+    // By name a builder builds its own edition, for the form type asked
+    // (the form's own when none is).  The foreign number names a file only
+    // without a PESEL and a NIP: two namesakes of limited residence would
+    // otherwise write one file name.
+    registerEditions(
+        f, kEditions,
+        {.menuGroup = "PIT-40   Roczne obliczenie podatku", .form = &kForm,
+         .run = [](const Pit40Edition& e, const rt::Value& oryginal) { runPit40(e, oryginal); },
+         .build = buildPit40Declaration,
+         .builderByName = [](const Pit40Edition& e, const BuilderCall& c) { return buildPit40Declaration(e, c.type(kForm.type)); },
+         .foreignNumber = declaration::ForeignNumberInName::WhenNoOther});
 }
 
 }  // namespace forms::pit40

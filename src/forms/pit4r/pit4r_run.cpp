@@ -39,41 +39,25 @@ std::optional<int> askYear(const Pit4rEdition& e) {
                                   family::editionName(kForm.type, e.number), e.years);
 }
 
+// Where the PIT-4R keeps what the kit fills from an edition's row.  The
+// key list is `ky_tab` evaluated as an expression (the picker puts the
+// name of its variable there).
+constexpr AnnualDeclarationForm kDeclaration{
+    .signerFirst = cell::kSigner, .signerSurname = cell::kSigner + 1, .signerPosition = cell::kSigner + 2,
+    .covid = cell::kCovid, .correctionKind = cell::kCorrectionKind, .printFile = "PIT-4  ",
+    .keyListFrom = KeyListFrom::Expression, .pickerTitle = "Drukowanie deklaracji PIT-4R"};
+
 }  // namespace
 
-PayerCells payerCells(const Pit4rEdition& e) {
-    PayerCells c = employerPayerCells();
-    c.signerFirst = cell::kSigner;
-    c.signerSurname = cell::kSigner + 1;
-    c.signerPosition = e.signerPosition ? cell::kSigner + 2 : 0;
-    c.covid = cell::kCovid;
-    c.covidCount = e.covidCells;
-    c.regonInName = e.regonInName;
-    return c;
-}
+PayerCells payerCells(const Pit4rEdition& e) { return annualDeclarationPayer(kDeclaration, e); }
 
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.formCode, originalAsked(oryginalArg));
-    RunContext& context = form.context();
-    Pit4rRun run{e, context};
-
-    EmployerRun skeleton{.formCode = e.formCode,
-                         .cells = static_cast<size_t>(e.cells),
-                         .textPrint = e.textPrint,
-                         .payer = payerCells(e),
-                         .printFile = "PIT-4  ",
-                         // The key list is `ky_tab` evaluated as an
-                         // expression (the picker puts the name of its
-                         // variable there).
-                         .walk = employerWalk(e.inclusion, KeyListFrom::Expression),
-                         .pickerTitle = "Drukowanie deklaracji PIT-4R"};
-    EmployerSteps steps;
-    steps.askPeriod = [&e](RunContext& c) {
-        return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
-    };
-    steps.employee = summingStep(sumSteps(e.keys), kRowWord, run.months, context);
-    steps.declare = [&run] { finalStep(run); };
-    runEmployer(form, skeleton, steps);
+    Pit4rRun run{e, form.context()};
+    runAnnualDeclaration(form, kDeclaration, e, e.textPrint,
+                         {.askYear = [&e] { return askYear(e); },
+                          .employee = summingStep(sumSteps(e.keys), kRowWord, run.months, form.context()),
+                          .declare = [&run] { finalStep(run); }});
 }
 
 }  // namespace forms::pit4r
