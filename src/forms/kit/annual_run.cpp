@@ -171,21 +171,21 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     const std::optional<int> year = steps.askYear ? steps.askYear(context) : askYear(e);
     if (!year) return leave();
     context.year = *year;
-    const bool fizyk = steps.naturalPayer ? steps.naturalPayer(*year) : payerIsNaturalPerson(*year);
+    const bool naturalPerson = steps.naturalPayer ? steps.naturalPayer(*year) : payerIsNaturalPerson(*year);
     runvar::dane().declare(rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
     setCell(cells::kYear, padLeft(std::to_string(*year), 4));
-    fillPayerCells(e.payer ? *e.payer : payerCells(e), fizyk);
+    fillPayerCells(e.payer ? *e.payer : payerCells(e), naturalPerson);
 
     if (e.payerAddressCheck && !payerAddressGiven(true)) return leave();
-    if (steps.afterPayer) steps.afterPayer(context, fizyk);
+    if (steps.afterPayer) steps.afterPayer(context, naturalPerson);
     if (context.stopped()) return leave();
 
     askDismissed(context);
     if (steps.beforePurpose) steps.beforePurpose(context);
-    bool korekta =
+    bool correction =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
-    if (lastKey() == kEsc) korekta = false;
-    else if (korekta && e.justification) {
+    if (lastKey() == kEsc) correction = false;
+    else if (correction && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         declaration::editBoxedValues(e.justificationTitle, labels, context.justification);
     }
@@ -194,8 +194,8 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
 
     const WalkRules& rules = e.walk;
     // The person's routine, with MAIN selected again after it.
-    const EmployeeStep person = [&steps, &context, korekta] {
-        steps.person(context, korekta);
+    const EmployeeStep person = [&steps, &context, correction] {
+        steps.person(context, correction);
         db::areas().select("main");
     };
     const int zakres = static_cast<int>(runvar::ky_zakres().num());

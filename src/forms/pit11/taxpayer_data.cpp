@@ -160,11 +160,11 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         }
         // Whether to ask for the foreign contributions: always, never, or as
         // the user answers.
-        const int plSposob = extraDataSetting();
-        int sposob = 2;
-        if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
-            sposob = 1;
-        run.extraData = sposob;
+        const int setting = extraDataSetting();
+        int extraData = 2;
+        if (setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
+            extraData = 1;
+        run.extraData = extraData;
         // Esc typed ahead asks whether to stop the walk.
         family::screen::takeWaitingKey();
         if (lastKey() == kEsc) askStop(run);

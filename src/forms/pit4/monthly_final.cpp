@@ -136,7 +136,7 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
     const double przelew = runvar::pl_przelp4().num();
     if (due > rt::Money() &&
         (przelew == 2 || (przelew == 1 && askYesNo(true, "Czy wystawic` przelew do US na podstawie DW (pit-4)?"))))
-        transferOrder(due, workingDate(), tickDigit(e.payer.kind) == 1, cellText(2), cellText(3));
+        transferOrder(due, workingDate(), tickDigit(e.payer.kind) == 1, cellText(cells::kMonth), cellText(cells::kYear));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
                          .pickerTitle = e.pickerTitle};
     EmployerSteps steps;
     // The settlement month and, unless the algorithms give the period, the
-    // archive month; cells 2 and 3 the month and the year.
+    // archive month; the month and the year into their cells.
     steps.askPeriod = [&run](RunContext& c) {
         const bool fromAlgorithms =
             runvar::pl_czy_alg().flag() && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
@@ -113,8 +113,8 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
             runvar::mies().set(archive);
         }
         family::screen::periodMonthYear(settlement, run.month, c.year);
-        setCell(2, family::zeroPadded(run.month, 2));
-        setCell(3, padLeft(std::to_string(c.year), 4));
+        setCell(cells::kMonth, family::zeroPadded(run.month, 2));
+        setCell(cells::kYear, padLeft(std::to_string(c.year), 4));
         return true;
     };
     steps.beforeWalk = [&run, &e] {

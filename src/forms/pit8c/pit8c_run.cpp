@@ -111,7 +111,7 @@ void output(const Pit8cEdition& e, RunContext& context) {
 }
 
 // WYDR_OBL_PIT8C: one person, from the lock of the record to the output.
-void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
+void personRoutine(const Pit8cEdition& e, bool correction, RunContext& context) {
     RunReport& report = context.report();
     db::AreaGuard keepArea;
     EmployeeLock person;
@@ -136,7 +136,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     setCell(kTaxOffice, std::string(office.trimmed(0)));
     context.officeCode = std::string(office.text(1));
-    setCell(kPurpose, tick(korekta ? 2 : 1));
+    setCell(kPurpose, tick(correction ? 2 : 1));
     if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
     taxpayerCells(context.original);
     taxChainCells(*engine);
