@@ -67,8 +67,6 @@
 #include <optional>
 #include <chrono>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <atomic>
@@ -81,18 +79,14 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/algorithms.h"
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "declaration/declaration_tree.h"
-#include "declaration/register_declaration.h"
 #include "demo_data/demo_data.h"
 #include "family/context.h"
 #include "family/payroll.h"
-#include "family/register_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/official_form_front.h"
-#include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
@@ -117,7 +111,6 @@
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "shell/startup/register_shell.h"
 #include "tui/headless.h"
 #include "tui/start.h"
 #include "tui/ui/palette.h"
@@ -127,7 +120,6 @@
 #include "official_forms.h"
 
 namespace {
-
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -154,7 +146,6 @@ struct CpuTime {
     CpuTime operator-(const CpuTime& o) const { return {user - o.user, system - o.system}; }
     double total() const { return user + system; }
 };
-
 
 // The services a run finds by name, registered as the program does.
 void registerServices() { forms::registerVevevez(rt::functions()); }

@@ -14,8 +14,6 @@
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/table_fields.h"
 #include "rt/datefmt.h"
-#include "rt/error.h"
-#include "rt/text.h"
 
 namespace forms::annual {
 namespace {

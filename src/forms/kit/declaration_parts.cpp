@@ -16,7 +16,6 @@
 #include "rt/error.h"
 #include "rt/money.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms {
 namespace {

@@ -13,7 +13,6 @@
 #include "forms/kit/run_variables.h"
 #include "forms/kit/stored_texts.h"
 #include "rt/error.h"
-#include "rt/vars.h"
 
 namespace forms {
 

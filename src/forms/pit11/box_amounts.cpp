@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
-#include <optional>
 
 #include "algorithms/run_engine.h"
 #include "db/field_list.h"
@@ -18,8 +16,6 @@
 #include "forms/kit/table_fields.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
-#include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms::pit11 {
 namespace {

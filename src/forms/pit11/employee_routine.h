@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "document/text_template.h"
 #include "forms/kit/other_income.h"

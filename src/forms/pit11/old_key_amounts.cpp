@@ -5,14 +5,12 @@
 
 #include <array>
 #include <iterator>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "algorithms/run_engine.h"
 #include "db/field_list.h"
 #include "db/work_areas.h"
-#include "forms/kit/annual_cells.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/engine_in_use.h"
 #include "forms/kit/other_income.h"
@@ -21,7 +19,6 @@
 #include "forms/kit/stored_texts.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
-#include "rt/vars.h"
 
 namespace forms::pit11 {
 namespace {

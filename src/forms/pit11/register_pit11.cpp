@@ -7,7 +7,6 @@
 #include "forms/pit11/pit11_edition_table.h"
 #include "forms/pit11/pit11_run.h"
 #include "forms/pit11/pit11_xml_builder.h"
-#include "rt/vars.h"
 
 namespace forms::pit11 {
 

@@ -1,9 +1,7 @@
 #pragma once
 // The PIT-2 statement of edition 6 as data.
 
-#include <array>
 #include <cstddef>
-#include <span>
 
 #include "forms/kit/employer_payer.h"
 

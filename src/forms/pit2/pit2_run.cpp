@@ -9,15 +9,9 @@
 #include <optional>
 
 #include "db/work_areas.h"
-#include "family/fun_tables.h"
-#include "family/payroll.h"
-#include "family/screen/employee_pickers.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
-#include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
-#include "family/screen/text_page_front.h"
-#include "family/table_sets.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/employer_run.h"
 #include "forms/kit/payer.h"
@@ -31,7 +25,6 @@
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/path.h"
-#include "rt/text.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"

@@ -20,7 +20,6 @@
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms::pit2 {
 namespace {

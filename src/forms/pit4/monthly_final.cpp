@@ -8,9 +8,7 @@
 #include <optional>
 
 #include "declaration/payment_data.h"
-#include "document/official_form.h"
 #include "family/export_folder.h"
-#include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"

@@ -4,22 +4,15 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
-#include "algorithms/run_engine.h"
 #include "db/field_list.h"
 #include "db/work_areas.h"
-#include "declaration/declaration_writer.h"
 #include "declaration/justification_print.h"
 #include "document/official_form.h"
-#include "family/identifiers.h"
-#include "family/payroll.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/print_front.h"
-#include "family/screen/text_page_front.h"
-#include "family/table_sets.h"
 #include "forms/kit/annual_calculation.h"
 #include "forms/kit/annual_cells.h"
 #include "forms/kit/box_cells.h"
@@ -38,7 +31,6 @@
 #include "forms/pit40/difference_write.h"
 #include "rt/error.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"

@@ -6,30 +6,16 @@
 
 #include <optional>
 
-
-#include "db/work_areas.h"
-#include "declaration/declaration_writer.h"
-#include "family/identifiers.h"
 #include "family/layout_names.h"
-#include "family/payroll.h"
-#include "family/screen/official_form_front.h"
-#include "family/table_sets.h"
-#include "forms/kit/employer_payer.h"
 #include "forms/kit/employer_run.h"
 #include "forms/kit/income_year.h"
 #include "forms/kit/payer.h"
 #include "forms/kit/run_opening.h"
-#include "forms/kit/run_skeleton.h"
-#include "forms/kit/walks.h"
 #include "forms/pit4r/pit4r_cells.h"
 #include "forms/pit4r/sums.h"
-#include "rt/functions.h"
-#include "rt/path.h"
-#include "rt/vars.h"
 
 namespace forms::pit4r {
 namespace {
-
 
 // The income year: the year the algorithm rows read, brought into the
 // edition's years, unless the user types another that is taken (Esc keeps

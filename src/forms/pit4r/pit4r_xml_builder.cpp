@@ -4,9 +4,7 @@
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/xml_steps.h"
 #include "forms/pit4r/pit4r_cells.h"
-#include "rt/codepage.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms::pit4r {
 namespace {

@@ -6,20 +6,10 @@
 
 #include <optional>
 
-#include "declaration/declaration_writer.h"
-#include "family/identifiers.h"
-#include "family/payroll.h"
-#include "family/screen/official_form_front.h"
-#include "family/table_sets.h"
-#include "forms/kit/employer_payer.h"
 #include "forms/kit/employer_run.h"
 #include "forms/kit/income_year.h"
 #include "forms/kit/payer.h"
 #include "forms/kit/run_opening.h"
-#include "forms/kit/run_skeleton.h"
-#include "forms/kit/walks.h"
-#include "rt/path.h"
-#include "rt/vars.h"
 
 namespace forms::pit8ar {
 namespace {

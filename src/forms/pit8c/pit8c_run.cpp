@@ -15,12 +15,9 @@
 #include "algorithms/run_engine.h"
 #include "db/field_list.h"
 #include "db/work_areas.h"
-#include "declaration/declaration_writer.h"
-#include "document/official_form.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
 #include "family/screen/official_form_front.h"
-#include "family/table_sets.h"
 #include "forms/kit/annual_calculation.h"
 #include "forms/kit/annual_cells.h"
 #include "forms/kit/box_cells.h"
@@ -37,11 +34,8 @@
 #include "forms/kit/taxpayer_residence.h"
 #include "forms/kit/walk_support.h"
 #include "forms/pit8c/pit8c_run.h"
-#include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
-#include "rt/vars.h"
-#include "tui/screen.h"
 
 namespace forms::pit8c {
 namespace {
