@@ -1,4 +1,4 @@
-// The run of the PIT-4R, editions 05 to 11, on the kit's employer skeleton
+// The run of the PIT-4R, the rows of `kEditions`, on the kit's employer skeleton
 // (runEmployer): its year, its payer's cells, its summing step per employee
 // and its final step.
 

@@ -1,4 +1,4 @@
-// The run of the PIT-8AR, editions 03 to 10, on the kit's employer skeleton
+// The run of the PIT-8AR, the rows of `kEditions`, on the kit's employer skeleton
 // (runEmployer): its year, its payer's cells, its summing step per employee
 // and its declaration step.
 

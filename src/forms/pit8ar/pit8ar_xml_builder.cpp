@@ -1,4 +1,4 @@
-// EDP8AR_07 ... EDP8AR_10: the content of the PIT-8AR electronic
+// EDP8AR_nn, of every row of `kEditions`: the content of the PIT-8AR electronic
 // declaration from the run's box vector `dane`, its office code and its
 // justification (RunContext), added to the tree the declaration writer has
 // opened.

@@ -1,4 +1,4 @@
-// PIT8C_07 to PIT8C_09: the PIT-8C information (the payer's information on
+// PIT8C_nn, the rows of `kEditions`: the PIT-8C information (the payer's information on
 // a person's other income), on the annual run's skeleton and walks.  Per
 // person: the kinds of income of algorithm position " 91  ", the tax chain
 // of the annual calculation on no income, the checks and the information
