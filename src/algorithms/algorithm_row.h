@@ -7,7 +7,6 @@
 // stored 0 (year before the working year), 1 (working year) and 2 (two years
 // back); in month arithmetic 2 stands for -1.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,7 @@
 #include "db/field_list.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 

@@ -14,7 +14,6 @@
 // list is not worth it: the place of an alias and a name, kept by the work
 // areas while the same tables stay open.
 
-#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>

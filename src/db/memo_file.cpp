@@ -1,7 +1,6 @@
 #include "db/memo_file.h"
 
 #include <cstring>
-#include <vector>
 
 #include "db/db_text.h"
 #include "rt/error.h"

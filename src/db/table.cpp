@@ -14,7 +14,6 @@
 #include <unistd.h>
 #include <utility>
 
-#include "db/field_codec.h"
 #include "db/key_lock.h"
 #include "db/work_areas.h"
 #include "rt/error.h"

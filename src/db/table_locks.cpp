@@ -1,9 +1,7 @@
 #include "db/table.h"
 #include "db/table_internal.h"
 
-#include <set>
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <cerrno>
 #include <cmath>
@@ -11,14 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
-#include <unistd.h>
 
-#include "db/field_codec.h"
 #include "db/work_areas.h"
-#include "rt/error.h"
-#include "rt/path.h"
-#include "rt/settings.h"
-#include "rt/stale_temps.h"
 
 namespace db {
 

@@ -1,7 +1,6 @@
 #include "db/table.h"
 #include "db/table_internal.h"
 
-#include <set>
 #include <algorithm>
 #include <memory>
 #include <system_error>
@@ -21,8 +20,6 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
-#include "rt/settings.h"
-#include "rt/stale_temps.h"
 
 namespace db {
 

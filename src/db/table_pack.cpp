@@ -1,9 +1,7 @@
 #include "db/table.h"
 #include "db/table_internal.h"
 
-#include <set>
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -11,12 +9,7 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "db/field_codec.h"
-#include "db/work_areas.h"
 #include "rt/error.h"
-#include "rt/path.h"
-#include "rt/settings.h"
-#include "rt/stale_temps.h"
 
 namespace db {
 

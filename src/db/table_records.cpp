@@ -9,14 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 
 #include "db/field_codec.h"
-#include "db/work_areas.h"
 #include "rt/error.h"
-#include "rt/path.h"
-#include "rt/settings.h"
-#include "rt/stale_temps.h"
 
 namespace db {
 

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "declaration/service_helpers.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"

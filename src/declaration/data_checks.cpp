@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "declaration/service_helpers.h"
 #include "family/screen/family_dialogs.h"
 #include "rt/text.h"
 #include "rt/vars.h"

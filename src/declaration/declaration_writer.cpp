@@ -16,7 +16,6 @@
 #include "rt/atomic_file.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
-#include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"

@@ -1,6 +1,5 @@
 #include "declaration/justification_print.h"
 
-#include "declaration/service_helpers.h"
 #include "family/screen/print_front.h"
 #include "family/text_helpers.h"
 #include "rt/codepage.h"

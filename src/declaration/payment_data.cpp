@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "declaration/service_helpers.h"
 #include "family/amounts.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/option_editors.h"

@@ -4,7 +4,6 @@
 
 #include "declaration/declaration_tree.h"
 #include "declaration/declaration_writer.h"
-#include "declaration/service_helpers.h"
 #include "document/xml_tree.h"
 #include "family/screen/family_dialogs.h"
 #include "rt/text.h"

@@ -11,8 +11,6 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
-#include <string>
-
 #include "rt/codepage.h"
 #include "rt/error.h"
 

@@ -7,7 +7,6 @@
 // of the page, y being the text's baseline; font sizes are points.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

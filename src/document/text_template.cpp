@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 
-#include "document/data_file.h"
 #include "rt/codepage.h"
 #include "rt/datefmt.h"
 #include "rt/numfmt.h"

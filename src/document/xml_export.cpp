@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "document/atomic_writes.h"
-#include "document/xml_names.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/money.h"

@@ -21,7 +21,6 @@
 // are comments.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -2,14 +2,12 @@
 
 #include "rt/text.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
-
 
 namespace document {
 

@@ -1,6 +1,5 @@
 #include "family/context.h"
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +23,6 @@ namespace {
 std::string lineTrim(std::string_view s) { return std::string(rt::trimLineView(s)); }
 
 WorkingContext g_context;
-
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

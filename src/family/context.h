@@ -26,7 +26,6 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 
 #include "rt/ini.h"
 #include "rt/status.h"

@@ -8,7 +8,6 @@
 #include "family/context.h"
 #include "family/data_model.h"
 #include "family/table_sets.h"
-#include "rt/error.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 

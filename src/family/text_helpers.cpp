@@ -1,7 +1,6 @@
 #include "family/text_helpers.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "rt/error.h"

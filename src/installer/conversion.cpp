@@ -15,7 +15,6 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "script_library/script_library.h"
 
 namespace installer {
 

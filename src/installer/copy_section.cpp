@@ -2,15 +2,11 @@
 // into the folder of every enterprise of the installed system.
 
 #include <ctime>
-#include <filesystem>
 
-#include "db/work_areas.h"
 #include "installer/enterprises.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"
 #include "rt/codepage.h"
-#include "rt/error.h"
-#include "rt/path.h"
 #include "rt/text.h"
 
 namespace installer {

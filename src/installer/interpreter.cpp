@@ -2,9 +2,7 @@
 // success flag, and the closing section.
 
 #include <algorithm>
-#include <memory>
 
-#include "installer/conversion.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"

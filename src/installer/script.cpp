@@ -10,7 +10,6 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
-#include "rt/text.h"
 #include "script_library/byte_codec.h"
 
 namespace installer {

@@ -8,7 +8,6 @@
 #include "installer/script_files.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
-#include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 

@@ -40,8 +40,9 @@ Status writeFileAtomically(const std::filesystem::path& path, std::string_view d
 // Copies an existing file to path atomically (same rules).
 Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// A temporary file beside a target, renamed over the target by commit() and
-// removed by the destructor when not committed.
+// While a batch is alive (batches nest: the outermost one counts), a file
+// written atomically takes its name as soon as it is written, and its
+// durability waits for the batch, as the opening of this header says.
 class SyncBatch {
 public:
     SyncBatch();
@@ -144,6 +145,8 @@ std::vector<BackgroundWriteFailure> takeBackgroundWriteFailures();
 // process.
 void removeStaleAtomicTemps(const std::string& dir);
 
+// A temporary file beside a target, renamed over the target by commit() and
+// removed by the destructor when not committed.
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path target);

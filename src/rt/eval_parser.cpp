@@ -7,7 +7,6 @@
 
 #include "rt/eval_nodes.h"
 #include "rt/codepage.h"
-#include "rt/settings.h"
 
 namespace rt::ev {
 

@@ -1,7 +1,6 @@
 #include "rt/vars.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <utility>

@@ -3,7 +3,6 @@
 #include "script_library/cipher.h"
 
 #include "rt/numfmt.h"
-#include "rt/ops.h"
 #include "rt/text.h"
 #include "script_library/parts.h"
 

@@ -19,7 +19,6 @@
 //
 // An unknown word is an error that names it.
 
-#include <string>
 #include <string_view>
 #include <vector>
 

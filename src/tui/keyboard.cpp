@@ -1,6 +1,5 @@
 #include "tui/keyboard.h"
 
-#include <chrono>
 #include <deque>
 #include <map>
 #include <set>

@@ -14,7 +14,6 @@
 // or a key handler is a read of its own; the outer one goes on after it.
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -15,8 +15,6 @@
 // restored when the program ends through exit(), a fatal signal or an
 // uncaught exception.
 
-#include <string>
-
 #include "tui/headless.h"
 
 namespace tui {

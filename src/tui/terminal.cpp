@@ -8,7 +8,6 @@
 #include <cstring>
 #include <langinfo.h>
 #include <map>
-#include <string>
 #include <unistd.h>
 
 #include "rt/codepage.h"
@@ -21,7 +20,6 @@
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
 #include <ncursesw/curses.h>
-#include <ncursesw/term.h>
 
 // curses.h defines macros that clash with ordinary names.
 #undef timeout

@@ -4,8 +4,12 @@
 
 #include "pit4r_fixture.h"
 
+#include <functional>
+
 #include "forms/kit/editions.h"
 #include "forms/pit4r/pit4r_xml_builder.h"
+#include "forms/register_vevevez.h"
+#include "rt/functions.h"
 
 namespace pit4rtest {
 namespace {
@@ -36,9 +40,13 @@ protected:
     // prefixes the template gives the payer's elements are dropped: what is
     // tested here is the content.
     std::string build(int edition) {
-        declaration::beginDeclarationTree(30);
         const auto* e = forms::findEdition(forms::pit4r::kEditions, edition);
-        bool ok = forms::pit4r::buildDeclaration(*e, "PIT-4R");
+        return build(edition, [e] { return forms::pit4r::buildDeclaration(*e, "PIT-4R"); });
+    }
+    // The same by `builder`, exported through the template of `edition`.
+    std::string build(int edition, const std::function<bool()>& builder) {
+        declaration::beginDeclarationTree(30);
+        bool ok = builder();
         std::string doc;
         char name[16];
         std::snprintf(name, sizeof name, "PIT4R_%02d", edition);
@@ -118,6 +126,23 @@ TEST_F(Pit4rBuilderTest, ExplanationsAttachmentAndOfficeCode) {
     keys("ENTER");
     EXPECT_EQ(build(9), "");
     EXPECT_EQ(keysLeft(), 0u);
+}
+
+// The builders reached by name build the edition they are asked for (the
+// writer's second argument), whichever edition's name is called; an
+// edition the form lacks, or none, builds nothing.
+TEST_F(Pit4rBuilderTest, ABuilderByNameBuildsTheEditionItIsAskedFor) {
+    rt::Functions f;
+    forms::registerVevevez(f);
+    auto byName = [&f](const char* name, rt::Args args) {
+        return [&f, name, args]() mutable { return (*f.find(name))(args).asBool(); };
+    };
+    fill(forms::findEdition(forms::pit4r::kEditions, 7)->cells);
+    std::string doc = build(7, byName("EDP4R_11", {rt::Value("PIT-4R"), rt::Value(7)}));
+    EXPECT_TRUE(has(doc, "kodSystemowy=\"PIT-4R (7)\"")) << doc;
+    EXPECT_EQ(items(doc), 144u);
+    EXPECT_EQ(build(11, byName("EDP4R_11", {rt::Value("PIT-4R"), rt::Value(4)})), "");
+    EXPECT_EQ(build(11, byName("EDP4R_11", {rt::Value("PIT-4R")})), "");
 }
 
 }  // namespace

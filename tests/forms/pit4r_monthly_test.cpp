@@ -115,10 +115,10 @@ TEST(Pit4rSums, APeriodLongerThanAYearStopsAtItsStep) {
         int row;
         bool zalicz2Added;  // the steps before the stop stay added
     } cases[] = {
-        {KeySet::Editions09to11, "4054   ", true, 4, true},
-        {KeySet::Editions09to11, "4074   ", true, 2, false},  // the row-2 check comes at step 3
-        {KeySet::Editions09to11, "4011   ", true, 1, false},
-        {KeySet::Editions09to11, "4034   ", true, 10, true},
+        {KeySet::Current, "4054   ", true, 4, true},
+        {KeySet::Current, "4074   ", true, 2, false},  // the row-2 check comes at step 3
+        {KeySet::Current, "4011   ", true, 1, false},
+        {KeySet::Current, "4034   ", true, 10, true},
         {KeySet::Editions05to07, " 94  ", true, 2, false},
         {KeySet::Edition08, " 94  ", false, 0, true},         // edition 08 does not read it
         {KeySet::Edition08, " 164 ", true, 6, true},
@@ -127,7 +127,7 @@ TEST(Pit4rSums, APeriodLongerThanAYearStopsAtItsStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        const bool current = c.set == KeySet::Editions09to11;
+        const bool current = c.set == KeySet::Current;
         Amounts a;
         a[current ? "4014   " : " 24  "] = months(12, "100.00");
         a[current ? "4024   " : " 1124"] = months(12, "50.00");
@@ -161,7 +161,7 @@ TEST(Pit4rSums, TaxpayersGroszeAndTargets) {
     a["4034   "] = {zl("9.00")};
     a["4044   "] = {zl("11.00")};
     std::vector<std::string> asked;
-    auto o = sum(KeySet::Editions09to11, a, m, &asked);
+    auto o = sum(KeySet::Current, a, m, &asked);
     EXPECT_FALSE(o.tooLong);
     EXPECT_FALSE(o.grosze);
     const forms::Months& taxpayers = m[kTaxpayers];
@@ -176,12 +176,12 @@ TEST(Pit4rSums, TaxpayersGroszeAndTargets) {
 
     // An advance with grosze raises the question.
     MonthlyRows m2 = forms::pit4r::newRows();
-    EXPECT_TRUE(sum(KeySet::Editions09to11, {{"4054   ", {zl("123.45")}}}, m2).grosze);
+    EXPECT_TRUE(sum(KeySet::Current, {{"4054   ", {zl("123.45")}}}, m2).grosze);
     // Once the question was answered the amounts are summed the same, and
     // grosze are not looked for.
     MonthlyRows answered = forms::pit4r::newRows();
     auto o2 = forms::sumEmployee(
-        forms::pit4r::sumSteps(KeySet::Editions09to11),
+        forms::pit4r::sumSteps(KeySet::Current),
         [](std::string_view key) { return key == "4054   " ? std::vector<Money>{zl("123.45")} : std::vector<Money>(); },
         answered, false);
     EXPECT_FALSE(o2.grosze);

@@ -10,7 +10,6 @@
 
 #include "rt/codepage.h"
 #include "rt/eval.h"
-#include "rt/functions.h"
 #include "rt/vars.h"
 
 #include "../common/command_line.h"

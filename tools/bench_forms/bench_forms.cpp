@@ -1,9 +1,9 @@
 // bench_forms [FORM EDITION] [--employees N] [--months M] [--dir DIR] [--mark]
 //
-// FORM EDITION: "PIT-11 27" (the default), "PIT-11 17" ... "PIT-11 27",
-// "PIT-4R 5" ... "PIT-4R 11", "PIT-8AR 3" ... "PIT-8AR 10", "PIT-40 19" ...
-// "PIT-40 22", "PIT-8C 7" ... "PIT-8C 9", "PIT-4 17", "PIT-4DW 1" or
-// "PIT-2 6": every form run, whatever it writes (the PIT-11 of edition 17
+// FORM EDITION: "PIT-11", "PIT-4R", "PIT-8AR", "PIT-40" or "PIT-8C" and
+// the number of one of the rows of its `kEditions` (the default: the
+// newest PIT-11), "PIT-4 17", "PIT-4DW 1" or "PIT-2 6": every form run,
+// whatever it writes (the PIT-11 of edition 17
 // has no e-declaration: its run prints the text print to a disk file; the
 // PIT-2 prints every employee's statement to a disk file and reads no
 // amounts, so its engine pass is the run's walk: MAIN in the run's batches
@@ -67,8 +67,6 @@
 #include <optional>
 #include <chrono>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <atomic>
@@ -81,18 +79,14 @@
 #include <string>
 #include <vector>
 
-#include "algorithms/algorithms.h"
 #include "algorithms/run_engine.h"
 #include "db/work_areas.h"
 #include "declaration/declaration_tree.h"
-#include "declaration/register_declaration.h"
 #include "demo_data/demo_data.h"
 #include "family/context.h"
 #include "family/payroll.h"
-#include "family/register_data.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/official_form_front.h"
-#include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
 #include "family/screen/text_page_front.h"
 #include "family/table_sets.h"
@@ -117,7 +111,6 @@
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"
-#include "shell/startup/register_shell.h"
 #include "tui/headless.h"
 #include "tui/start.h"
 #include "tui/ui/palette.h"
@@ -127,7 +120,6 @@
 #include "official_forms.h"
 
 namespace {
-
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -154,7 +146,6 @@ struct CpuTime {
     CpuTime operator-(const CpuTime& o) const { return {user - o.user, system - o.system}; }
     double total() const { return user + system; }
 };
-
 
 // The services a run finds by name, registered as the program does.
 void registerServices() { forms::registerVevevez(rt::functions()); }
@@ -602,8 +593,9 @@ std::vector<std::string> pit8arKeys(int edition) {
 }
 
 const char* const kRunUsage =
-    "usage: bench_forms [PIT-11 17..27 | PIT-4R 5..11 | PIT-8AR 3..10 | PIT-40 19..22 | PIT-8C 7..9 | "
-    "PIT-4 17 | PIT-4DW 1 | PIT-2 6] [--employees N] [--months M] [--dir DIR] [--mark]\n";
+    "usage: bench_forms [PIT-11 N | PIT-4R N | PIT-8AR N | PIT-40 N | PIT-8C N | PIT-4 17 | PIT-4DW 1 | PIT-2 6]\n"
+    "                   [--employees N] [--months M] [--dir DIR] [--mark]\n"
+    "  N: an edition of the form, a row of its kEditions (default: the newest PIT-11)\n";
 
 int main(int argc, char** argv) {
     if (tools::helpAsked(argc, argv, (std::string(kRunUsage) + kOfficialUsage).c_str())) return 0;
@@ -611,7 +603,7 @@ int main(int argc, char** argv) {
     int employees = 5000, months = 24;
     std::string dir, form = "PIT-11";
     bool mark = false;
-    int edition = 27;
+    int edition = forms::pit11::kEditions.back().number;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--employees") && i + 1 < argc) employees = std::atoi(argv[++i]);

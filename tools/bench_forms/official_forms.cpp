@@ -217,8 +217,10 @@ RunResult timeRun(const Edition& ed, const fs::path& out, int employees) {
 }  // namespace
 
 const char* const kOfficialUsage =
-    "usage: bench_forms official [PIT-11 23|24|27 | PIT-4R 5..11 | PIT-40 19..22 | PIT-8C 7..9] "
-    "[--employees N] [--repeat R] [--dir DIR] [--keep]\n";
+    "usage: bench_forms official [PIT-11 N | PIT-4R N | PIT-40 N | PIT-8C N] "
+    "[--employees N] [--repeat R] [--dir DIR] [--keep]\n"
+    "  N: an edition that runs on the demo data: PIT-11 23, 24 or 27; of the others\n"
+    "     every row of the form's kEditions but PIT-4R 9 (filed for 2019 only)\n";
 
 int benchOfficialForms(int argc, char** argv) {
     int employees = 500, repeat = 3;

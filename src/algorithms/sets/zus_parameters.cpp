@@ -4,7 +4,6 @@
 // "podat.zus" does not exist yet.  OPER_MENU is its pick list's key
 // handler; KOD_DNI the legacy numbering of the third table.
 
-#include <algorithm>
 #include <filesystem>
 
 #include "algorithms/sets/algorithm_sets.h"
@@ -20,7 +19,6 @@
 #include "rt/error.h"
 #include "rt/memfile.h"
 #include "rt/path.h"
-#include "rt/text.h"
 #include "rt/vars.h"
 #include "tui/keys.h"
 #include "tui/ui/list_box.h"

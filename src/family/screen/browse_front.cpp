@@ -3,7 +3,6 @@
 #include "db/work_areas.h"
 #include "family/screen/args.h"
 #include "family/screen/register_family_screen.h"
-#include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/text.h"
 #include "tui/db_browse.h"

@@ -13,7 +13,6 @@
 #include "family/screen/record_picker.h"
 #include "family/screen/register_family_screen.h"
 #include "family/screen/status_line.h"
-#include "family/table_sets.h"
 #include "rt/codepage.h"
 #include "rt/text.h"
 #include "rt/vars.h"

@@ -11,7 +11,6 @@
 #include "family/screen/status_line.h"
 #include "family/table_sets.h"
 #include "rt/codepage.h"
-#include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/text.h"
 #include "rt/vars.h"

@@ -8,7 +8,6 @@
 #include "tui/screen.h"
 #include "tui/ui/colour_functions.h"
 #include "tui/ui/palette.h"
-#include "tui/ui/screen_port.h"
 
 namespace family::screen {
 

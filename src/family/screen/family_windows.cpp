@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "rt/codepage.h"
-#include "tui/ui/palette.h"
-#include "tui/ui/screen_port.h"
 #include "tui/ui/window.h"
 
 namespace family::screen {

@@ -304,7 +304,7 @@ void registerMainLoop(rt::Functions& f) {
     f.add("LAD_SCR", [](rt::Args&) -> rt::Value { return rt::Value(loadingWindow()); });
     // OKNOSTART(title): the text window's title (TFONTEKRAN's OknoStart).
     f.add("OKNOSTART", [](rt::Args& a) -> rt::Value {
-        TFontEkran::New().open(text(a, 0));
+        TFontEkran().open(text(a, 0));
         return rt::Value();
     });
     // E_POLZNAK(on): the national-letter mode; returns the previous one.

@@ -16,7 +16,6 @@ namespace family {
 // opening it gives it its title.
 class TFontEkran {
 public:
-    static TFontEkran New() { return TFontEkran(); }
     // Sets the window's title (a stored text).
     void open(std::string_view title);
     const std::string& title() const { return title_; }

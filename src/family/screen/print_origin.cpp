@@ -10,7 +10,6 @@
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/status_line.h"
-#include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/memfile.h"
 #include "rt/path.h"

@@ -1,6 +1,5 @@
 #include "family/screen/record_picker.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "db/table.h"

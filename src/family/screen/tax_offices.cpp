@@ -2,8 +2,6 @@
 // field (F1_SKARB), settling the field's office (USTAW_SKARB), the editor of
 // the office table (EDIT_SKARB) and the bank picker (WSKAZ_BANK).
 
-#include <algorithm>
-
 #include "db/work_areas.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"

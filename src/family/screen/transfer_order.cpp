@@ -4,12 +4,10 @@
 
 #include "db/work_areas.h"
 #include "family/amounts.h"
-#include "family/identifiers.h"
 #include "family/screen/args.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
 #include "family/screen/text_page_front.h"
-#include "family/text_helpers.h"
 #include "rt/datefmt.h"
 #include "rt/text.h"
 #include "rt/vars.h"

@@ -14,8 +14,6 @@
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/table_fields.h"
 #include "rt/datefmt.h"
-#include "rt/error.h"
-#include "rt/text.h"
 
 namespace forms::annual {
 namespace {
@@ -105,21 +103,21 @@ AnnualInput fetchAnnualInput(algorithms::RunEngine& e) {
     AnnualInput in;
     // Every box is of the one employee: read who he is once.
     const algorithms::Employee employee = e.employee();
-    auto kwota = [&](std::string_view k) { return e.amount(employee, k); };
+    auto amount = [&](std::string_view k) { return e.amount(employee, k); };
     for (int i = 0; i < kRows; ++i) {
         if (i == 5) {
             for (size_t s = 0; s < 6; ++s) {
                 const auto& k = keyTexts().row6[s];
-                in.income[5] += kwota(k[0]);
-                in.costs[5] += kwota(k[1]);
-                in.row6AdvanceParts[s] = kwota(k[2]);
+                in.income[5] += amount(k[0]);
+                in.costs[5] += amount(k[1]);
+                in.row6AdvanceParts[s] = amount(k[2]);
                 in.advances[5] += in.row6AdvanceParts[s];
             }
             continue;
         }
-        in.income[i] = kwota(kIncome[i]);
-        if (kCosts[i]) in.costs[i] = kwota(kCosts[i]);
-        if (kAdvance[i]) in.advances[i] = kwota(kAdvance[i]);
+        in.income[i] = amount(kIncome[i]);
+        if (kCosts[i]) in.costs[i] = amount(kCosts[i]);
+        if (kAdvance[i]) in.advances[i] = amount(kAdvance[i]);
     }
     in.social = contributionsOf(e, employee, '6');
     in.health = contributionsOf(e, employee, '9');

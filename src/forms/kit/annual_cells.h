@@ -5,7 +5,6 @@
 // numbers in every PIT-40 edition; the PIT-8C fills its tax chain,
 // identification and address alike).
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>

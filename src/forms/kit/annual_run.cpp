@@ -7,18 +7,9 @@
 #include "db/work_areas.h"
 #include "declaration/boxed_entry.h"
 #include "declaration/data_checks.h"
-#include "declaration/declaration_writer.h"
-#include "declaration/justification_print.h"
 #include "document/atomic_writes.h"
-#include "family/amounts.h"
 #include "family/fun_tables.h"
-#include "family/identifiers.h"
-#include "family/payroll.h"
-#include "family/screen/employee_pickers.h"
 #include "family/screen/print_front.h"
-#include "family/screen/status_line.h"
-#include "family/table_sets.h"
-#include "forms/kit/annual_cells.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/declaration_setting.h"
@@ -31,9 +22,7 @@
 #include "forms/kit/stored_texts.h"
 #include "forms/kit/walk_support.h"
 #include "forms/kit/walks.h"
-#include "rt/datefmt.h"
 #include "rt/error.h"
-#include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/text.h"
 
@@ -171,21 +160,21 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
     const std::optional<int> year = steps.askYear ? steps.askYear(context) : askYear(e);
     if (!year) return leave();
     context.year = *year;
-    const bool fizyk = steps.naturalPayer ? steps.naturalPayer(*year) : payerIsNaturalPerson(*year);
+    const bool naturalPerson = steps.naturalPayer ? steps.naturalPayer(*year) : payerIsNaturalPerson(*year);
     runvar::dane().declare(rt::Value::array(std::vector<rt::Value>(e.boxes, rt::Value(std::string()))));
     setCell(cells::kYear, padLeft(std::to_string(*year), 4));
-    fillPayerCells(e.payer ? *e.payer : payerCells(e), fizyk);
+    fillPayerCells(e.payer ? *e.payer : payerCells(e), naturalPerson);
 
     if (e.payerAddressCheck && !payerAddressGiven(true)) return leave();
-    if (steps.afterPayer) steps.afterPayer(context, fizyk);
+    if (steps.afterPayer) steps.afterPayer(context, naturalPerson);
     if (context.stopped()) return leave();
 
     askDismissed(context);
     if (steps.beforePurpose) steps.beforePurpose(context);
-    bool korekta =
+    bool correction =
         askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"}, 1, true) == 2;
-    if (lastKey() == kEsc) korekta = false;
-    else if (korekta && e.justification) {
+    if (lastKey() == kEsc) correction = false;
+    else if (correction && e.justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         declaration::editBoxedValues(e.justificationTitle, labels, context.justification);
     }
@@ -194,8 +183,8 @@ void runAnnual(FormRun& form, const AnnualRun& e, const AnnualSteps& steps) {
 
     const WalkRules& rules = e.walk;
     // The person's routine, with MAIN selected again after it.
-    const EmployeeStep person = [&steps, &context, korekta] {
-        steps.person(context, korekta);
+    const EmployeeStep person = [&steps, &context, correction] {
+        steps.person(context, correction);
         db::areas().select("main");
     };
     const int zakres = static_cast<int>(runvar::ky_zakres().num());

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <optional>
-#include <string>
 
 #include "family/screen/print_front.h"
 #include "family/tax_scale.h"

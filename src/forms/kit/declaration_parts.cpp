@@ -16,7 +16,6 @@
 #include "rt/error.h"
 #include "rt/money.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms {
 namespace {
@@ -334,6 +333,29 @@ void taxpayerPart(XmlSteps& s, const TaxpayerPart& t) {
     if (t.postOffice) regional("Poczta", 31, 23, "Podatnik. Nie wypel`niona poczta!");
     if (t.address != Address::Flat) s.up();
     s.up();
+    s.up();
+}
+
+void employerDeclarationStart(XmlSteps& s, const HeaderPart& h, bool regon, size_t correctionKindCell) {
+    declarationHeader(s, h);
+    PayerPart payer;
+    payer.regon = regon;
+    payerPart(s, payer);
+    s.node("PozycjeSzczegolowe");
+    if (correctionKindCell != 0 && !cellText(correctionKindCell).empty())
+        s.elem("P_7", tickText(correctionKindCell), 1, kOwnNode);
+}
+
+void monthTicks(XmlSteps& s, size_t firstCell, int count, int firstPosition) {
+    for (int i = 0; i < count && s.ok; ++i) {
+        const size_t c = firstCell + static_cast<size_t>(i);
+        if (!cellText(c).empty()) s.elem("P_" + std::to_string(firstPosition + i), tickText(c), 1, kOwnNode);
+    }
+}
+
+void employerDeclarationEnd(XmlSteps& s, bool justification) {
+    s.up();
+    if (justification) justificationAttachment(s);
     s.up();
 }
 

@@ -168,6 +168,19 @@ extern const char* const kNoTaxpayerIdentifier;
 // register keeps for a person abroad whose Polish address is given.
 void taxpayerPart(XmlSteps& s, const TaxpayerPart& t);
 
+// ---- an employer's annual declaration (PIT-4R, PIT-8AR) -----------------------------
+// The header, the payer's part (the name with the REGON where the edition
+// carries it), then PozycjeSzczegolowe opened with the kind of correction
+// (P_7) from `correctionKindCell` when the clerk chose one (0: the edition
+// has none).
+void employerDeclarationStart(XmlSteps& s, const HeaderPart& h, bool regon, size_t correctionKindCell);
+// The ticks of the 2020 months: P_<firstPosition> on from the `count`
+// cells from `firstCell` on, each only where it is ticked.
+void monthTicks(XmlSteps& s, size_t firstCell, int count, int firstPosition);
+// PozycjeSzczegolowe closed, the correction's justification attached
+// where the edition files it, Deklaracja closed.
+void employerDeclarationEnd(XmlSteps& s, bool justification);
+
 // ---- whose declaration it is (for the writer) ---------------------------------------
 // The year (cell 2), and the taxpayer's names, PESEL, NIP and, with
 // `foreignNumber`, the foreign identification number, from the cells every

@@ -1,16 +1,12 @@
 #pragma once
 // A form's editions are one constant array of rows, one row per edition;
-// a run, a builder, the registration or a test finds the row it needs here,
-// and the registration hands the menu an entry per row.
+// a run, a builder, the registration or a test finds the row it needs here
+// (the registration itself: edition_registration.h).
 
-#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string_view>
 #include <type_traits>
-#include <vector>
-
-#include "family/screen/menu_tree.h"
 
 namespace forms {
 
@@ -39,23 +35,5 @@ template <class Rows>
 auto findEdition(const Rows& rows, int number) {
     return findEditionBy(rows, number, [](const auto& row) { return row.number; });
 }
-
-// Hands the menu the group `group` (stored notation) of a form's
-// editions: one entry per row, the newest first, "Wzo`r 27" running the
-// row's `runName` as the official form or as the text print with the
-// e-declaration.
-template <class Rows>
-void addEditionsToMenu(std::string_view group, const Rows& rows) {
-    std::vector<const std::remove_reference_t<decltype(*std::begin(rows))>*> newestFirst;
-    for (const auto& row : rows) newestFirst.push_back(&row);
-    std::stable_sort(newestFirst.begin(), newestFirst.end(), [](auto a, auto b) { return a->number > b->number; });
-    for (const auto* row : newestFirst)
-        family::screen::addFormMenuEntry(
-            group, family::screen::editionMenuEntry(family::screen::editionMenuLabel(row->number), row->runName));
-}
-
-// The menu's group of the monthly declarations and the PIT-2 statement,
-// which two form folders fill.
-inline constexpr std::string_view kMonthlyMenuGroup = "PIT-4, PIT-4 DW, PIT-2";
 
 }  // namespace forms

@@ -2,10 +2,7 @@
 
 #include <optional>
 
-#include "declaration/declaration_writer.h"
 #include "declaration/justification_print.h"
-#include "document/official_form.h"
-#include "family/screen/family_dialogs.h"
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/employer_payer.h"
@@ -14,7 +11,6 @@
 #include "forms/kit/run_variables.h"
 #include "forms/kit/stored_texts.h"
 #include "rt/codepage.h"
-#include "rt/vars.h"
 
 namespace forms {
 namespace {

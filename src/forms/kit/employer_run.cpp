@@ -13,14 +13,13 @@
 #include "forms/kit/run_variables.h"
 #include "forms/kit/stored_texts.h"
 #include "rt/error.h"
-#include "rt/vars.h"
 
 namespace forms {
 
 bool askEmployerPurpose(RunContext& context, bool justification, size_t correctionKindCell) {
     int purpose = askChoice("Cel zl`ox`enia formularza: ", {"Zl`ox`enie informacji", "Korekta informacji"});
     if (purpose != 1 && purpose != 2) return false;
-    setCell(4, tick(purpose));
+    setCell(employer_cell::kPurpose, tick(purpose));
     if (purpose == 2 && justification) {
         rt::Value labels = rt::Value::array({rt::Value("   "), rt::Value("   "), rt::Value("   ")});
         declaration::editBoxedValues("Uzasadnienie przyczyn korekty", labels, context.justification);
@@ -87,6 +86,29 @@ void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& ste
         walkRangeThenDeclare(context, steps.employee, run.walk, run.pickerTitle, run.formCode, steps.declare);
     });
     context.finish();
+}
+
+PayerCells annualDeclarationPayer(const AnnualDeclarationForm& form, bool signerPosition, int covidCells,
+                                  bool regonInName) {
+    PayerCells c = employerPayerCells();
+    c.signerFirst = form.signerFirst;
+    c.signerSurname = form.signerSurname;
+    c.signerPosition = signerPosition ? form.signerPosition : 0;
+    c.covid = form.covid;
+    c.covidCount = covidCells;
+    c.regonInName = regonInName;
+    return c;
+}
+
+void runAnnualDeclaration(FormRun& form, const EmployerRun& run, bool justification, size_t correctionKindCell,
+                          const AnnualDeclarationSteps& steps) {
+    EmployerSteps employer;
+    employer.askPeriod = [&](RunContext& c) {
+        return yearThenPurpose(c, steps.askYear(), justification, correctionKindCell);
+    };
+    employer.employee = steps.employee;
+    employer.declare = steps.declare;
+    runEmployer(form, run, employer);
 }
 
 }  // namespace forms

@@ -9,8 +9,9 @@
 #include <functional>
 #include <optional>
 
-#include "forms/kit/walks.h"
 #include "forms/kit/payer.h"
+#include "forms/kit/walk_support.h"
+#include "forms/kit/walks.h"
 #include "forms/kit/run_opening.h"
 #include "forms/kit/run_report.h"
 
@@ -82,5 +83,59 @@ struct EmployerSteps {
 // The run of one edition, opened as `form` (its title, whether it prints
 // originals).
 void runEmployer(FormRun& form, const EmployerRun& run, const EmployerSteps& steps);
+
+// An employer's annual declaration (PIT-4R, PIT-8AR): where its form keeps
+// what the kit fills by an edition's row, and what else the form names.
+struct AnnualDeclarationForm {
+    // The signatory's first name, surname and position (where the edition
+    // has one), the first tick of the 2020 months, the kind of correction.
+    size_t signerFirst = 0, signerSurname = 0, signerPosition = 0;
+    size_t covid = 0;
+    size_t correctionKind = 0;
+    const char* printFile = "";    // `rap_file`, the text print's file
+    KeyListFrom keyListFrom = KeyListFrom::VariableNamed;
+    const char* pickerTitle = "";  // the family's picker (stored notation)
+};
+
+// The payer's cells of an edition: the employer's (employer_payer.h) with
+// the form's signatory, its position where the edition has it, the
+// edition's 2020 months and its REGON in the name.
+PayerCells annualDeclarationPayer(const AnnualDeclarationForm& form, bool signerPosition, int covidCells,
+                                  bool regonInName);
+template <class Row>
+PayerCells annualDeclarationPayer(const AnnualDeclarationForm& form, const Row& e) {
+    return annualDeclarationPayer(form, e.signerPosition, e.covidCells, e.regonInName);
+}
+
+// What the form does in an annual declaration's run: its income year
+// (none after Esc), its sum of each employee, its declaration after the
+// walk.
+struct AnnualDeclarationSteps {
+    std::function<std::optional<int>()> askYear;
+    EmployeeStep employee;
+    std::function<void()> declare;
+};
+
+// The run of an annual declaration: the year, then the purpose (with the
+// justification and the kind of correction where the edition asks them),
+// the payer, the walk summing every employee, the declaration.
+void runAnnualDeclaration(FormRun& form, const EmployerRun& run, bool justification, size_t correctionKindCell,
+                          const AnnualDeclarationSteps& steps);
+// The same for the edition `e` of the form: its layout, box vector,
+// payer's cells, the employees it sums and its purpose's questions from
+// its row.
+template <class Row>
+void runAnnualDeclaration(FormRun& form, const AnnualDeclarationForm& how, const Row& e, bool textPrint,
+                          const AnnualDeclarationSteps& steps) {
+    runAnnualDeclaration(form,
+                         {.formCode = e.formCode,
+                          .cells = static_cast<size_t>(e.cells),
+                          .textPrint = textPrint,
+                          .payer = annualDeclarationPayer(how, e),
+                          .printFile = how.printFile,
+                          .walk = employerWalk(e.inclusion, how.keyListFrom),
+                          .pickerTitle = how.pickerTitle},
+                         e.justification, e.correctionKind ? how.correctionKind : 0, steps);
+}
 
 }  // namespace forms

@@ -7,7 +7,6 @@
 #include "forms/kit/run_variables.h"
 #include "forms/kit/run_windows.h"
 #include "rt/datefmt.h"
-#include "rt/vars.h"
 
 namespace forms {
 
@@ -105,7 +104,6 @@ rt::Value refusalLines(const std::string& refusal) {
     }
     return rt::Value::array(std::move(v));
 }
-
 
 bool askYearWithAmounts(const char* storedTitle, rt::Value& value, const char* getName, const std::string& formTitle,
                         const IncomeYears& years, const AmountYears& amounts) {

@@ -7,7 +7,6 @@
 #include "family/screen/status_line.h"
 #include "rt/codepage.h"
 #include "rt/value.h"
-#include "rt/vars.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"

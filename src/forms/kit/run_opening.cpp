@@ -1,7 +1,6 @@
 #include "forms/kit/run_opening.h"
 
 #include "db/field_list.h"
-#include "db/work_areas.h"
 #include "family/fun_tables.h"
 #include "family/layout_names.h"
 #include "family/payroll.h"

@@ -10,7 +10,6 @@
 #include "family/screen/print_front.h"
 #include "family/screen/text_viewer.h"
 #include "forms/kit/declaration_setting.h"
-#include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
 #include "forms/kit/stored_texts.h"
 #include "forms/kit/table_fields.h"

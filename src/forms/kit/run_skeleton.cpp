@@ -8,7 +8,6 @@
 #include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
 #include "rt/value.h"
-#include "rt/vars.h"
 
 namespace forms {
 namespace {

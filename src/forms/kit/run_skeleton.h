@@ -6,7 +6,6 @@
 // gives what it does per employee and at the end.
 
 #include <functional>
-#include <string>
 
 #include "family/screen/print_front.h"
 #include "forms/kit/run_report.h"

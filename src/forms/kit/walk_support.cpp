@@ -8,7 +8,6 @@
 #include "db/field_list.h"
 #include "db/work_areas.h"
 #include "family/payroll.h"
-#include "family/table_sets.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_opening.h"
 #include "forms/kit/run_variables.h"

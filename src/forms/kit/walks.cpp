@@ -10,7 +10,6 @@
 #include "forms/kit/run_skeleton.h"
 #include "forms/kit/run_variables.h"
 #include "rt/error.h"
-#include "rt/vars.h"
 
 namespace forms {
 namespace {

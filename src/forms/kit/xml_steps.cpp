@@ -1,7 +1,5 @@
 #include "forms/kit/xml_steps.h"
 
-#include <utility>
-
 #include "declaration/declaration_tree.h"
 #include "declaration/declaration_writer.h"
 #include "declaration/tree_helpers.h"

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
-#include <optional>
 
 #include "algorithms/run_engine.h"
 #include "db/field_list.h"
@@ -18,8 +16,6 @@
 #include "forms/kit/table_fields.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
-#include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms::pit11 {
 namespace {
@@ -94,16 +90,7 @@ BoxAmounts computeAmounts() {
     a.exemptIncome[4] = k("50557  ");
     a.exemptIncome[11] = k("50617  ");
 
-    // Grosze in an advance: the row sums first, then each E4 sub-position
-    // on its own, so that halves that add up to whole złoty still show.
-    for (int i : {1, 15, 4, 7, 13, 14, 9, 11})
-        if (a.advances[i].groszePart() > 0) a.groszeInAdvances = true;
-    if (!a.groszeInAdvances)
-        for (const Money& m : e4Advances)
-            if (m.groszePart() > 0) {
-                a.groszeInAdvances = true;
-                break;
-            }
+    a.groszeInAdvances = groszeInAdvances(a, {1, 15, 4, 7, 13, 14, 9, 11}, e4Advances);
 
     a.spolecz = k("50516  ") + e4(e4Social) + k("50576  ") + k("50596  ") + k("50616  ");
     a.spolecz26 = k("50536  ") + k("50586  ");
@@ -112,19 +99,9 @@ BoxAmounts computeAmounts() {
     a.zdrPO26 = k("50539  ") + k("50589  ");
     a.zdrP8788 = k("50649  ") + k("50659  ");
 
-    // Row F: three named rows and the total of every kind.
-    const OtherIncome other = otherIncome(engine->breakdown(employee, "50621  "));
-    for (size_t i = 0; i < 3; ++i) {
-        a.przychF[i] = other.amount[i];
-        a.rodzajF[i] = other.name[i];
-    }
-    a.przychF[3] = other.total;
-
+    takeRowF(a, otherIncome(engine->breakdown(employee, "50621  ")));
+    addRowTotals(a, kRows);
     for (int i = 1; i <= kRows; ++i) {
-        a.incomeTotal += a.income[i];
-        a.costsTotal += a.costs[i];
-        a.roundedAdvancesTotal += roundedZloty(a.advances[i]);
-        a.exemptIncomeTotal += a.exemptIncome[i];
         Money d;
         if (i == 1) d = a.income[1] + a.income[2] - a.costs[1] - a.costs[2];
         else if (i == 15) d = a.income[15] + a.income[16] - a.costs[15] - a.costs[16];
@@ -147,6 +124,38 @@ bool carriesNoAmount(const BoxAmounts& a) {
     for (const Money& m : a.przychF)
         if (!m.isZero()) return false;
     return true;
+}
+
+void takeRowF(BoxAmounts& a, const OtherIncome& other) {
+    for (size_t i = 0; i < 3; ++i) {
+        a.przychF[i] = other.amount[i];
+        a.rodzajF[i] = other.name[i];
+    }
+    a.przychF[3] = other.total;
+}
+
+bool groszeInAdvances(const BoxAmounts& a, std::initializer_list<int> rows, std::span<const Money> parts) {
+    for (int i : rows)
+        if (a.advances[i].groszePart() > 0) return true;
+    for (const Money& m : parts)
+        if (m.groszePart() > 0) return true;
+    return false;
+}
+
+void addRowTotals(BoxAmounts& a, int rows) {
+    for (int i = 1; i <= rows; ++i) {
+        a.incomeTotal += a.income[i];
+        a.costsTotal += a.costs[i];
+        a.roundedAdvancesTotal += roundedZloty(a.advances[i]);
+        a.exemptIncomeTotal += a.exemptIncome[i];
+    }
+}
+
+void rowFCells(rt::Array& d, const BoxAmounts& a) {
+    setPair(d, cells::kRowFBefore, Money());
+    for (size_t i = 0; i < 3; ++i) setCell(d, cells::kRowFNames[i], a.rodzajF[i]);
+    for (size_t i = 0; i < 3; ++i) setPair(d, cells::kRowFAmounts[i], a.przychF[i]);
+    setPair(d, cells::kRowFTotal, a.przychF[3]);
 }
 
 void warnAboutGrosze(RunState& run, const BoxAmounts& a) {
@@ -185,10 +194,7 @@ void boxAmountsStage(EmployeeJob& job) {
     setCell(d, e1 > 0 ? cells::kRow1Advance : cells::kRow11Advance, both);
     setCell(d, e1 > 0 ? cells::kRow11Advance : cells::kRow1Advance, 0.0);
 
-    for (size_t i = 0; i < 3; ++i) setCell(d, cells::kRowFNames[i], a.rodzajF[i]);
-    setPair(d, cells::kRowFBefore, Money());
-    for (size_t i = 0; i < 3; ++i) setPair(d, cells::kRowFAmounts[i], a.przychF[i]);
-    setPair(d, cells::kRowFTotal, a.przychF[3]);
+    rowFCells(d, a);
 
     setCell(d, cells::kSignatoryFirstName, runvar::pl_imie().text());
     setCell(d, cells::kSignatorySurname, runvar::pl_nazwisko().text());

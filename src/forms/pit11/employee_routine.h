@@ -5,10 +5,12 @@
 // sharing one job record.
 
 #include <array>
+#include <initializer_list>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "document/text_template.h"
+#include "forms/kit/other_income.h"
 #include "forms/kit/run_report.h"
 #include "forms/kit/taxpayer_residence.h"
 #include "forms/pit11/pit11_edition_table.h"
@@ -153,7 +155,19 @@ void oldKeyAmountsStage(EmployeeJob& job);
 void contributionCells(const EmployeeJob& job);
 void oldKeyContributionCells(const EmployeeJob& job);
 
-// What the box amounts of every edition share: the grosze warning.
+// What the box amounts of every edition share.  Row F from the breakdown
+// of its key: three named rows and the total of every kind.
+void takeRowF(BoxAmounts& a, const OtherIncome& other);
+// Whether an advance has grosze: the rows `rows` first, then each of
+// `parts` (the advances one row adds up) on its own, so that halves that
+// add up to whole złoty still show.
+bool groszeInAdvances(const BoxAmounts& a, std::initializer_list<int> rows, std::span<const rt::Money> parts);
+// The totals of rows 1 to `rows`.
+void addRowTotals(BoxAmounts& a, int rows);
+// Row F's cells: its names, its amounts, its total, the row before it
+// empty.
+void rowFCells(rt::Array& d, const BoxAmounts& a);
+// The grosze warning.
 void warnAboutGrosze(RunState& run, const BoxAmounts& a);
 // The taxpayer's data, after the box amounts: the employee window, the
 // all-zero skip, taxpayer data, checks.

@@ -9,9 +9,7 @@
 
 #include "db/field_list.h"
 #include "db/work_areas.h"
-#include "declaration/declaration_writer.h"
 #include "declaration/justification_print.h"
-#include "document/official_form.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"
@@ -28,7 +26,6 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms::pit11 {
 namespace {

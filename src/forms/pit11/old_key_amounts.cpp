@@ -5,14 +5,12 @@
 
 #include <array>
 #include <iterator>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "algorithms/run_engine.h"
 #include "db/field_list.h"
 #include "db/work_areas.h"
-#include "forms/kit/annual_cells.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/engine_in_use.h"
 #include "forms/kit/other_income.h"
@@ -21,7 +19,6 @@
 #include "forms/kit/stored_texts.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
-#include "rt/vars.h"
 
 namespace forms::pit11 {
 namespace {
@@ -63,17 +60,17 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     EngineInUse engine;
     // Every box is of the one employee: read who he is once.
     const algorithms::Employee employee = engine->employee();
-    auto kwota = [&](std::string_view key) { return engine->amount(employee, key); };
-    auto k = [&](const char* key) { return key ? kwota(key) : Money(); };
+    auto amount = [&](std::string_view key) { return engine->amount(employee, key); };
+    auto k = [&](const char* key) { return key ? amount(key) : Money(); };
     auto row7 = [&](const KeysOfKind<std::size(kRow7)>& keys) {
         Money s;
-        for (const std::string& k : keys.key) s += kwota(k);
+        for (const std::string& k : keys.key) s += amount(k);
         return s;
     };
     // The advances of row 7 one by one: their sum is the row, and each is
     // looked at again for grosze.
     std::array<Money, std::size(kRow7)> row7Advances;
-    for (size_t i = 0; i < row7Advances.size(); ++i) row7Advances[i] = kwota(row7Advance.key[i]);
+    for (size_t i = 0; i < row7Advances.size(); ++i) row7Advances[i] = amount(row7Advance.key[i]);
 
     BoxAmounts a;
     for (const auto& r : layout.rows) {
@@ -86,39 +83,18 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     a.costs[7] = row7(row7Costs);
     for (const Money& m : row7Advances) a.advances[7] += m;
 
-    // Grosze in an advance: the rows first, then each activity of row 7 on
-    // its own, so that halves that add up to whole złoty still show.
-    for (int i : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11})
-        if (a.advances[i].groszePart() > 0) a.groszeInAdvances = true;
-    if (!a.groszeInAdvances)
-        for (const Money& m : row7Advances)
-            if (m.groszePart() > 0) {
-                a.groszeInAdvances = true;
-                break;
-            }
+    a.groszeInAdvances = groszeInAdvances(a, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11}, row7Advances);
 
     for (size_t i = 0; i < std::size(kContributionCodes); ++i) {
-        a.spolecz += kwota(social.key[i]);
-        a.zdrPO += kwota(health.key[i]);
+        a.spolecz += amount(social.key[i]);
+        a.zdrPO += amount(health.key[i]);
     }
     a.przyZw = k("251  ");
 
-    // Row F: three named rows and the total of every kind, as the later
-    // editions have it.
-    if (layout.rowF) {
-        const OtherIncome other = otherIncome(engine->breakdown(employee, " 91  "));
-        for (size_t i = 0; i < 3; ++i) {
-            a.przychF[i] = other.amount[i];
-            a.rodzajF[i] = other.name[i];
-        }
-        a.przychF[3] = other.total;
-    }
-
+    // Row F as the later editions have it.
+    if (layout.rowF) takeRowF(a, otherIncome(engine->breakdown(employee, " 91  ")));
+    addRowTotals(a, kOldRows);
     for (int i = 1; i <= kOldRows; ++i) {
-        a.incomeTotal += a.income[i];
-        a.costsTotal += a.costs[i];
-        a.roundedAdvancesTotal += roundedZloty(a.advances[i]);
-        a.exemptIncomeTotal += a.exemptIncome[i];
         Money d;
         // Row 2 has no cell of its own: row 1 shows both; row 12 goes with 9.
         if (i == 1) d = a.income[1] + a.income[2] - a.costs[1] - a.costs[2];
@@ -176,10 +152,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     setPair(d, kExemptKey, a.przyZw);
 
     if (layout.rowF) {
-        setPair(d, kRowFBefore, Money());
-        for (size_t i = 0; i < 3; ++i) setCell(d, kRowFNames[i], a.rodzajF[i]);
-        for (size_t i = 0; i < 3; ++i) setPair(d, kRowFAmounts[i], a.przychF[i]);
-        setPair(d, kRowFTotal, a.przychF[3]);
+        rowFCells(d, a);
         setPair(d, kRowFAfter, Money());
         // The authorised person signs only a form with other incomes; the
         // cells are cleared for the others, so that no name of an earlier

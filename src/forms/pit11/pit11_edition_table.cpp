@@ -1,7 +1,5 @@
 #include "forms/pit11/pit11_edition_table.h"
 
-#include <iterator>
-
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_xml_builder.h"
 

@@ -26,7 +26,6 @@
 #include "forms/kit/table_fields.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
-#include "rt/vars.h"
 #include "shell/params/box_chars.h"
 #include "tui/ui/palette.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-11 run of every edition (PIT11_17 .. PIT11_27) on the annual
+// The PIT-11 run of every edition (PIT11_nn, the rows of `kEditions`) on the annual
 // forms' skeleton (annual::runAnnual), the edition chosen by the row it is
 // given.
 
@@ -24,8 +24,8 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std:
 // 130, and the long name appended where the edition has it.
 PayerCells payerCells(const Pit11Edition& edition);
 
-// PIT11_25..27 (the menu's runs), EDP11_25..27 (the writer's builders)
-// and USTAW_NR_STRONY by name.
+// The menu's runs (PIT11_nn), the writer's builders (EDP11_nn) of the rows
+// of `kEditions`, and USTAW_NR_STRONY by name.
 void registerPit11(rt::Functions& f);
 
 }  // namespace forms::pit11

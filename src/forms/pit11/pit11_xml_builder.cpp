@@ -7,10 +7,8 @@
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/xml_steps.h"
-#include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
 #include "forms/pit11/pit11_edition_table.h"
-#include "rt/error.h"
 #include "rt/money.h"
 #include "rt/text.h"
 

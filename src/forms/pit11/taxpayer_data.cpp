@@ -2,34 +2,24 @@
 // skip, the foreign contributions, the taxpayer's identity, address,
 // residence and cost option, and the checks before any output.
 
-#include <algorithm>
-
 #include "db/field_list.h"
 #include "db/work_areas.h"
-#include "declaration/data_checks.h"
 #include "family/identifiers.h"
-#include "family/payroll.h"
 #include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
-#include "family/table_sets.h"
 #include "forms/kit/annual_cells.h"
 #include "forms/kit/annual_run.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/extra_data_setting.h"
 #include "forms/kit/questions.h"
-#include "forms/kit/run_variables.h"
 #include "forms/kit/run_windows.h"
 #include "forms/kit/stored_texts.h"
 #include "forms/kit/table_fields.h"
 #include "forms/kit/taxpayer_residence.h"
 #include "forms/pit11/employee_routine.h"
 #include "forms/pit11/pit11_cells.h"
-#include "rt/codepage.h"
 #include "rt/datefmt.h"
-#include "rt/functions.h"
-#include "rt/text.h"
-#include "rt/vars.h"
 #include "tui/read.h"
 #include "tui/screen.h"
 #include "tui/ui/palette.h"
@@ -160,11 +150,11 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         }
         // Whether to ask for the foreign contributions: always, never, or as
         // the user answers.
-        const int plSposob = extraDataSetting();
-        int sposob = 2;
-        if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
-            sposob = 1;
-        run.extraData = sposob;
+        const int setting = extraDataSetting();
+        int extraData = 2;
+        if (setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?")))
+            extraData = 1;
+        run.extraData = extraData;
         // Esc typed ahead asks whether to stop the walk.
         family::screen::takeWaitingKey();
         if (lastKey() == kEsc) askStop(run);

@@ -149,25 +149,17 @@ XmlPositions make24() {
 
 }  // namespace
 
-const XmlPositions& positions25to27() {
-    static const XmlPositions list = make25();
+// Each list is made once, at its first use.
+template <XmlPositions (*make)()>
+const XmlPositions& madeOnce() {
+    static const XmlPositions list = make();
     return list;
 }
-const XmlPositions& positions19() {
-    static const XmlPositions list = make19();
-    return list;
-}
-const XmlPositions& positions20and21() {
-    static const XmlPositions list = make20();
-    return list;
-}
-const XmlPositions& positions22and23() {
-    static const XmlPositions list = make23();
-    return list;
-}
-const XmlPositions& positions24() {
-    static const XmlPositions list = make24();
-    return list;
-}
+
+const XmlPositions& positions25to27() { return madeOnce<make25>(); }
+const XmlPositions& positions19() { return madeOnce<make19>(); }
+const XmlPositions& positions20and21() { return madeOnce<make20>(); }
+const XmlPositions& positions22and23() { return madeOnce<make23>(); }
+const XmlPositions& positions24() { return madeOnce<make24>(); }
 
 }  // namespace forms::pit11

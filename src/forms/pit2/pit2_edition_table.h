@@ -1,13 +1,27 @@
 #pragma once
 // The PIT-2 statement of edition 6 as data.
 
-#include <array>
 #include <cstddef>
-#include <span>
 
 #include "forms/kit/employer_payer.h"
 
 namespace forms::pit2 {
+
+// The cells of the statement's box vector (1-based, as the layouts count
+// them) the code names.
+namespace cells {
+constexpr size_t kNip = 1;         // the employee's NIP
+constexpr size_t kBirthDate = 4;   // a date on the official form, a text on the print
+constexpr size_t kPesel = 5;
+constexpr size_t kPlantName = 15;  // the plant's long name, once per run
+constexpr size_t kFillingDate = 16;
+// The identifier part: its label, the identifier (the NIP or the PESEL),
+// the marking used with the PESEL and the one used with the NIP.
+constexpr size_t kIdentifierLabel = 17;
+constexpr size_t kIdentifier = 18;
+constexpr size_t kPeselMarking = 19;
+constexpr size_t kNipMarking = 20;
+}  // namespace cells
 
 // The PIT-2 statement.
 struct StatementEdition {

@@ -9,15 +9,9 @@
 #include <optional>
 
 #include "db/work_areas.h"
-#include "family/fun_tables.h"
-#include "family/payroll.h"
-#include "family/screen/employee_pickers.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
-#include "family/screen/print_front.h"
 #include "family/screen/status_line.h"
-#include "family/screen/text_page_front.h"
-#include "family/table_sets.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/employer_run.h"
 #include "forms/kit/payer.h"
@@ -31,7 +25,6 @@
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/path.h"
-#include "rt/text.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -105,15 +98,15 @@ void runPit2(const StatementEdition& e, const rt::Value& oryginalArg) {
 
     runvar::dane().declare(rt::Value::array(std::vector<rt::Value>(e.cells, rt::Value(std::string()))));
     declareDeviceVariables("rozlicz ");
-    rt::Value dataWyp(systemDate());
-    if (!askFillingDate(dataWyp)) return;
+    rt::Value fillingDate(systemDate());
+    if (!askFillingDate(fillingDate)) return;
 
     for (size_t i = 1; i <= e.cells; ++i) setCell(i, std::string());
     // The name as the table holds it: the printers show "&" for a stored
     // "&amp;".
-    setCell(15, plantLongName(e.blankSecondLine));
-    rt::Date filled = dataWyp.isDate() ? dataWyp.asDate() : rt::Date();
-    setCell(16, oryginal ? rt::Value(filled) : rt::Value(rt::dtoc(filled)));
+    setCell(cells::kPlantName, plantLongName(e.blankSecondLine));
+    rt::Date filled = fillingDate.isDate() ? fillingDate.asDate() : rt::Date();
+    setCell(cells::kFillingDate, oryginal ? rt::Value(filled) : rt::Value(rt::dtoc(filled)));
 
     // Every statement's text print comes from the same template: it is
     // looked at once in the run, not once per employee.  (The official

@@ -20,7 +20,6 @@
 #include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms::pit2 {
 namespace {
@@ -31,7 +30,7 @@ namespace {
 const db::FieldList kMainFields("main", {"nazwisko", "imie"});
 const db::FieldList kMain2Fields("main_2", {"nr_nip", "nr_pesel", "wojewodz", "powiat", "gmina", "ulica", "nr_domu",
                                             "nr_mieszk", "miasto", "kod", "poczta", "data_ur"});
-constexpr size_t kBirthDate = 11;  // of kMain2Fields
+constexpr size_t kBirthDateField = 11;  // of kMain2Fields
 struct EmployeeField {
     const db::FieldList* fields;
     size_t k;
@@ -66,13 +65,13 @@ void putText(rt::Value& cell, std::string_view text) {
 void fillEmployeeCells(bool oryginal) {
     // The box vector is looked up once for the employee's cells; a cell
     // beyond it is told as the lookup of that cell tells it.
-    rt::Array& cells = dane();
-    auto cellAt = [&cells](size_t i) -> rt::Value& { return i <= cells.size() ? cells[i - 1] : family::cellOf(cells, i); };
+    rt::Array& d = dane();
+    auto cellAt = [&d](size_t i) -> rt::Value& { return i <= d.size() ? d[i - 1] : family::cellOf(d, i); };
     // The character fields are read from their records in place.
     for (const EmployeeField& f : kEmployeeFields) {
         rt::Value& cell = cellAt(f.cell);
         const std::string_view stored = f.fields->text(f.k);
-        if (f.cell == 1) {
+        if (f.cell == cells::kNip) {
             // The NIP as DAJ_NIP gives it from the field as stored.
             char room[13];
             putText(cell, family::formatNip(stored, room));
@@ -80,13 +79,13 @@ void fillEmployeeCells(bool oryginal) {
         }
         putText(cell, rt::trimView(stored));
     }
-    rt::Value born = kMain2Fields.value(kBirthDate);
-    rt::Date d = born.isDate() ? born.asDate() : rt::Date();
-    rt::Value& cell4 = cellAt(4);
+    rt::Value born = kMain2Fields.value(kBirthDateField);
+    const rt::Date date = born.isDate() ? born.asDate() : rt::Date();
+    rt::Value& birthDate = cellAt(cells::kBirthDate);
     if (oryginal)
-        cell4 = rt::Value(d);
+        birthDate = rt::Value(date);
     else
-        putText(cell4, rt::dtoc(d));
+        putText(birthDate, rt::dtoc(date));
 }
 
 // The text print: one page, the page chooser and the return to the page
@@ -112,25 +111,26 @@ bool printTextPage(const StatementEdition& e) {
 }  // namespace
 
 void fillIdentifierCells() {
-    rt::Array& cells = dane();
-    if (cells.size() < 20) throw rt::Error("dane: no cell 20");
-    auto text = [&cells](size_t i) -> std::string_view {
-        return cells[i - 1].isText() ? std::string_view(cells[i - 1].asText()) : std::string_view();
+    rt::Array& d = dane();
+    if (d.size() < cells::kNipMarking) throw rt::Error("dane: no cell 20");
+    auto text = [&d](size_t i) -> std::string_view {
+        return d[i - 1].isText() ? std::string_view(d[i - 1].asText()) : std::string_view();
     };
+    auto put = [&d](size_t i, std::string_view t) { putText(d[i - 1], t); };
     // A NIP is what DAJ_NIP gives, unless empty or blank; tested before
     // the official form takes its dashes out.  The clerk's "Czy na
     // deklaracjach PIT-11 i 2 drukowac` NIP ?" holds as on the PIT-11:
     // with Nie the statement names him by his PESEL though he has a NIP.
-    if (!rt::isBlank(text(1)) && identifiedByNip(text(1), text(5))) {
-        putText(cells[16], "Identyfikator podatkowy NIP podatnika  .");
-        putText(cells[17], text(1));
-        putText(cells[18], std::string_view());
-        putText(cells[19], "____________");
+    if (!rt::isBlank(text(cells::kNip)) && identifiedByNip(text(cells::kNip), text(cells::kPesel))) {
+        put(cells::kIdentifierLabel, "Identyfikator podatkowy NIP podatnika  .");
+        put(cells::kIdentifier, text(cells::kNip));
+        put(cells::kPeselMarking, std::string_view());
+        put(cells::kNipMarking, "____________");
     } else {
-        putText(cells[16], "Numer PESEL podatnika                  .");
-        putText(cells[17], text(5));
-        putText(cells[18], "________________________");
-        putText(cells[19], std::string_view());
+        put(cells::kIdentifierLabel, "Numer PESEL podatnika                  .");
+        put(cells::kIdentifier, text(cells::kPesel));
+        put(cells::kPeselMarking, "________________________");
+        put(cells::kNipMarking, std::string_view());
     }
 }
 
@@ -143,15 +143,15 @@ bool printStatement(const StatementEdition& e, bool oryginal) {
     fillEmployeeCells(oryginal);
     fillIdentifierCells();
     if (oryginal) {
-        setCell(1, removeHyphens(cellText(1)));
-        setCell(18, removeHyphens(cellText(18)));
+        setCell(cells::kNip, removeHyphens(cellText(cells::kNip)));
+        setCell(cells::kIdentifier, removeHyphens(cellText(cells::kIdentifier)));
         const bool before = runvar::pl_wyd_org().flag();
         runvar::pl_wyd_org().set(true);
         struct Restore {
             bool v;
             ~Restore() { runvar::pl_wyd_org().set(v); }
         } restore{before};
-        const int printed = printForm(e.formCode, e.title, std::nullopt, {15});
+        const int printed = printForm(e.formCode, e.title, std::nullopt, {cells::kPlantName});
         return printed != document::kFormNoLayout && printed != document::kFormNotWritten;
     }
     return printTextPage(e);

@@ -8,9 +8,7 @@
 #include <optional>
 
 #include "declaration/payment_data.h"
-#include "document/official_form.h"
 #include "family/export_folder.h"
-#include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/print_front.h"
 #include "forms/kit/box_cells.h"
@@ -136,7 +134,7 @@ void proofOutput(const MonthlyRun& run, rt::Money due) {
     const double przelew = runvar::pl_przelp4().num();
     if (due > rt::Money() &&
         (przelew == 2 || (przelew == 1 && askYesNo(true, "Czy wystawic` przelew do US na podstawie DW (pit-4)?"))))
-        transferOrder(due, workingDate(), tickDigit(e.payer.kind) == 1, cellText(2), cellText(3));
+        transferOrder(due, workingDate(), tickDigit(e.payer.kind) == 1, cellText(cells::kMonth), cellText(cells::kYear));
 }
 
 }  // namespace

@@ -4,35 +4,23 @@
 
 #include "forms/pit4/monthly_run.h"
 
-#include <optional>
-
 #include "db/field_list.h"
 #include "db/work_areas.h"
-#include "family/identifiers.h"
-#include "family/payroll.h"
 #include "family/screen/dictionaries.h"
-#include "family/screen/family_dialogs.h"
 #include "family/screen/family_windows.h"
-#include "family/screen/official_form_front.h"
-#include "family/table_sets.h"
 #include "family/text_helpers.h"
 #include "forms/kit/box_cells.h"
-#include "forms/kit/employer_payer.h"
 #include "forms/kit/employer_run.h"
 #include "forms/kit/engine_in_use.h"
 #include "forms/kit/monthly_sums.h"
-#include "forms/kit/payer.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_opening.h"
-#include "forms/kit/run_skeleton.h"
 #include "forms/kit/run_variables.h"
 #include "forms/kit/run_windows.h"
 #include "forms/kit/stored_texts.h"
 #include "forms/kit/walks.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
-#include "rt/path.h"
-#include "rt/text.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -100,7 +88,7 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
                          .pickerTitle = e.pickerTitle};
     EmployerSteps steps;
     // The settlement month and, unless the algorithms give the period, the
-    // archive month; cells 2 and 3 the month and the year.
+    // archive month; the month and the year into their cells.
     steps.askPeriod = [&run](RunContext& c) {
         const bool fromAlgorithms =
             runvar::pl_czy_alg().flag() && askYesNo(false, "Czy okres dla danych ma byc` brany z algorytmo`w ?");
@@ -113,8 +101,8 @@ void runMonthly(const MonthlyEdition& e, const rt::Value& oryginalArg) {
             runvar::mies().set(archive);
         }
         family::screen::periodMonthYear(settlement, run.month, c.year);
-        setCell(2, family::zeroPadded(run.month, 2));
-        setCell(3, padLeft(std::to_string(c.year), 4));
+        setCell(cells::kMonth, family::zeroPadded(run.month, 2));
+        setCell(cells::kYear, padLeft(std::to_string(c.year), 4));
         return true;
     };
     steps.beforeWalk = [&run, &e] {

@@ -11,6 +11,13 @@
 
 namespace forms::pit4 {
 
+// The cells every row fills alike (1-based): after the payer's NIP, the
+// month and the year of the declaration.
+namespace cells {
+constexpr size_t kMonth = 2;
+constexpr size_t kYear = 3;
+}  // namespace cells
+
 // The box keys of one scheme; nullptr where the scheme has no key (the
 // amount is 0 without asking the engine).  Trailing blanks belong to a key.
 struct KeySet {

@@ -11,8 +11,6 @@
 #include "forms/pit4/monthly_run.h"
 #include "rt/codepage.h"
 #include "rt/numfmt.h"
-#include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms::pit4 {
 

@@ -2,28 +2,22 @@
 // transfer order of the proof (PRZELEW_DEKL), which the family reaches by
 // name too.
 
-#include "family/layout_names.h"
-#include "forms/kit/editions.h"
+#include "forms/kit/edition_registration.h"
 #include "forms/pit4/monthly_run.h"
 #include "forms/pit4/pit4_edition_table.h"
-#include "rt/numfmt.h"
 
 namespace forms::pit4 {
 
 void registerPit4(rt::Functions& f) {
-    for (const MonthlyEdition& e : kMonthlyEditions) {
-        const MonthlyEdition* ed = &e;
-        family::nameLayout(e.formCode, e.clerkName);
-        // The proof is the official form only: one entry.
-        family::screen::addFormMenuEntry(
-            kMonthlyMenuGroup, e.output == MonthlyOutput::Proof
-                                   ? family::screen::callMenuEntry(e.menuLabel, std::string(e.runName) + "(.T.)")
-                                   : family::screen::editionMenuEntry(e.menuLabel, e.runName));
-        f.add(e.runName, [ed](rt::Args& a) -> rt::Value {
-            runMonthly(*ed, a.passed(0) ? a[0] : rt::Value());
-            return rt::Value();
-        });
-    }
+    registerEditions(f, kMonthlyEditions,
+                     {.menuGroup = kMonthlyMenuGroup,
+                      .run = runMonthly,
+                      // The proof is the official form only: one entry.
+                      .menuEntry = [](const MonthlyEdition& e) {
+                          return e.output == MonthlyOutput::Proof
+                                     ? family::screen::callMenuEntry(e.menuLabel, std::string(e.runName) + "(.T.)")
+                                     : family::screen::editionMenuEntry(e.menuLabel, e.runName);
+                      }});
     // PRZELEW_DEKL(amount, date, legal person, month text, year text).
     f.add("PRZELEW_DEKL", [](rt::Args& a) -> rt::Value {
         rt::Money amount = a[0].isNumber() ? rt::Money::fromDouble(a[0].asNum()) : rt::Money();

@@ -24,7 +24,7 @@ constexpr size_t kTaxDeductionKind = 112;
 }  // namespace cells
 
 struct Pit40Edition {
-    int number = 0;                 // 19 to 22: the edition, as the menu and the writer number it
+    int number = 0;                 // 19, 20, ...: the edition, as the menu and the writer number it
     const char* runName;            // PIT40_22: the menu's name of the run
     // The builder of the e-declaration by its public name (EDP40_22);
     // nullptr: the edition has none.

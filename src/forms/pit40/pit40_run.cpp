@@ -4,22 +4,15 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
-#include "algorithms/run_engine.h"
 #include "db/field_list.h"
 #include "db/work_areas.h"
-#include "declaration/declaration_writer.h"
 #include "declaration/justification_print.h"
 #include "document/official_form.h"
-#include "family/identifiers.h"
-#include "family/payroll.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
 #include "family/screen/option_editors.h"
 #include "family/screen/print_front.h"
-#include "family/screen/text_page_front.h"
-#include "family/table_sets.h"
 #include "forms/kit/annual_calculation.h"
 #include "forms/kit/annual_cells.h"
 #include "forms/kit/box_cells.h"
@@ -38,7 +31,6 @@
 #include "forms/pit40/difference_write.h"
 #include "rt/error.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 #include "tui/get.h"
 #include "tui/read.h"
 #include "tui/screen.h"
@@ -288,161 +280,211 @@ void makeDeclaration(const Pit40Edition& e, RunReport& report, Pit40Run& run) {
     }
 }
 
-// Adds the time from one mark to the next to a stage, when a split is
-// asked for.
-class StageClock {
-public:
-    explicit StageClock(RunStages* stages) : stages_(stages) {
-        if (stages_) mark_ = std::chrono::steady_clock::now();
-    }
-    // The time since the last mark goes to the stage; a null one skips it.
-    void to(double RunStages::*stage) {
-        if (!stages_) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (stage) stages_->*stage += std::chrono::duration<double>(now - mark_).count();
-        mark_ = now;
-    }
-
-private:
-    RunStages* stages_;
-    std::chrono::steady_clock::time_point mark_;
-};
-
 // WYDR_OBL_PIT40: one employee, from the lock of the record to the write
-// of the difference.
-void employeeRoutine(const Pit40Edition& e, bool korekta, RunContext& context, Pit40Run& run, RunStages* stages) {
-    RunReport& report = context.report();
+// of the difference, as the steps below take him in turn.
+struct EmployeeJob {
+    EmployeeJob(const Pit40Edition& e, bool correction, RunContext& context, Pit40Run& run)
+        : e(e), correction(correction), context(context), run(run), report(context.report()) {}
+    const Pit40Edition& e;
+    const bool correction;
+    RunContext& context;
+    Pit40Run& run;
+    RunReport& report;
     db::AreaGuard keepArea;
     EmployeeLock employee;
-    if (!employee) return;  // past the last record: nothing computed or written
-
-    // MAIN's fields read for every employee, found once while its tables
-    // stay open.
-    static const db::FieldList mainFields("main", {"imie", "nazwisko", "nr_prac"});
-    std::string who(mainFields.trimmed(0));
-    who += "  ";
-    who += mainFields.trimmed(1);
+    std::string who;  // first name and surname, for his windows
     std::optional<family::screen::FamilyWindow> window;
-    openPersonWindow(window);
-
-    const int costOption = static_cast<int>(costsField().number(0));
-    AnnualInput in;
+    int costOption = 0;
     rt::Money seasonTickets;
-    if (costOption == 5) {
+    AnnualInput in;
+    AnnualResult result;
+    bool residenceKnown = false;
+    PersonChecks checks;
+    bool checksPassed = false;
+    bool formMade = false;
+};
+
+// MAIN's fields read for every employee, found once while its tables stay
+// open.
+const db::FieldList& mainFields() {
+    static const db::FieldList f("main", {"imie", "nazwisko", "nr_prac"});
+    return f;
+}
+
+// The record locked, his window, and the costs of his season tickets where
+// his cost option asks for them.  Past the last record: nothing computed
+// or written.
+bool openEmployee(EmployeeJob& job) {
+    if (!job.employee) return false;
+    job.who = std::string(mainFields().trimmed(0)) + "  " + std::string(mainFields().trimmed(1));
+    openPersonWindow(job.window);
+    job.costOption = static_cast<int>(costsField().number(0));
+    if (job.costOption == 5) {
         std::vector<AmountField> f{
             {14, "Wysokos`c` koszto`w na podstawie wydatko`w faktycznie poniesionych", rt::Value()},
             {15, "udokumentowanych imiennymi biletami okresowymi:  ", rt::Value(0)}};
-        askAmounts("Wprowadz` koszty uzyskania przychodo`w", 11, 8, 16, 73, "Pracownik  ", who, f);
-        seasonTickets = amountOf(f[1].value);
+        askAmounts("Wprowadz` koszty uzyskania przychodo`w", 11, 8, 16, 73, "Pracownik  ", job.who, f);
+        job.seasonTickets = amountOf(f[1].value);
     }
+    return true;
+}
 
-    StageClock clock(stages);
-    clearEmployeeCells(e.run.boxes);
-    {
-        EngineInUse engine;
-        in = fetchAnnualInput(*engine);
-    }
-    clock.to(&RunStages::amounts);
-    in.seasonTicketCosts = seasonTickets;
-    // Told before any question of the employee, as soon as the amounts are read.
-    if (groszeInAdvances(in))
+// His amounts from the algorithm engine.
+bool readAmounts(EmployeeJob& job) {
+    clearEmployeeCells(job.e.run.boxes);
+    EngineInUse engine;
+    job.in = fetchAnnualInput(*engine);
+    return true;
+}
+
+// The grosze warning, told before any question of the employee as soon as
+// the amounts are read; the tax office and the purpose.
+bool officeAndPurpose(EmployeeJob& job) {
+    job.in.seasonTicketCosts = job.seasonTickets;
+    if (groszeInAdvances(job.in))
         storedMessage(lines({"W archiwum wykryto grosze w zaliczkach na podatek.",
                              "Kwoty zaliczek na formularzu zostana` zaokra`glone.",
                              "Mox`e to spowodowac` bl`e`dne wypel`nienie deklaracji!",
                              "W razie wysta`pienia niezgodnos`ci popraw zawartos`c` archiwum."}),
                        11, 15);
+    static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
+    CellWriter w;
+    w.text(kTaxOffice, office.trimmed(0));
+    job.context.officeCode = std::string(office.text(1));
+    w.tick(kPurpose, job.correction ? 2 : 1);
+    return true;
+}
 
-    {
-        static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
-        CellWriter w;
-        w.text(kTaxOffice, office.trimmed(0));
-        context.officeCode = std::string(office.text(1));
-        w.tick(kPurpose, korekta ? 2 : 1);
-    }
+// The extra data, where the setting gives them or the clerk wants them:
+// the foreign contributions and the other deductions.
+bool askExtraData(EmployeeJob& job) {
+    const int setting = extraDataSetting();
+    const bool extraData =
+        setting == 3 || (setting == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"));
+    if (lastKey() == kEsc && askStop(job.context, kStopQuestion)) job.window.reset();
+    if (!extraData) return true;
+    std::vector<AmountField> f{
+        {14, "Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):", rt::Value(0)},
+        {15, "Skl`adki zdrowotne zagraniczne (art.27b ust.1 pkt 2 ustawy):", rt::Value(0)}};
+    askAmounts("Skl`adki spol`eczne i zdrowotne zagraniczne", 11, 6, 16, 76, "Pracownik:  ", job.who, f, 23);
+    job.in.foreignSocial = amountOf(f[0].value);
+    job.in.foreignHealth = amountOf(f[1].value);
+    OtherDeductions o = askOtherDeductions();
+    setCell(kIncomeDeductionKind, o.incomeKind);
+    setCell(kTaxDeductionKind, o.taxKind);
+    job.in.otherFromIncome = o.fromIncome;
+    job.in.otherFromTax = o.fromTax;
+    return true;
+}
 
-    clock.to(&RunStages::taxpayer);
-    int sposob = 2;
-    const int plSposob = extraDataSetting();
-    if (plSposob == 3 || (plSposob == 2 && askYesNo(true, "Czy wypel`nic` dane dodatkowe ?"))) sposob = 1;
-    if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
-    if (sposob == 1) {
-        std::vector<AmountField> f{
-            {14, "Skl`adki spol`eczne zagraniczne (art.26 ust.1 pkt 2a ustawy):", rt::Value(0)},
-            {15, "Skl`adki zdrowotne zagraniczne (art.27b ust.1 pkt 2 ustawy):", rt::Value(0)}};
-        askAmounts("Skl`adki spol`eczne i zdrowotne zagraniczne", 11, 6, 16, 76, "Pracownik:  ", who, f, 23);
-        in.foreignSocial = amountOf(f[0].value);
-        in.foreignHealth = amountOf(f[1].value);
-        OtherDeductions o = askOtherDeductions();
-        setCell(kIncomeDeductionKind, o.incomeKind);
-        setCell(kTaxDeductionKind, o.taxKind);
-        in.otherFromIncome = o.fromIncome;
-        in.otherFromTax = o.fromTax;
+// The taxpayer's cells, the calculation and the checks.  Without the
+// country dictionary he gets nothing.
+bool taxpayerAndCalculation(EmployeeJob& job) {
+    const Pit40Edition& e = job.e;
+    if (!taxpayerCells(e, job.run.countries, job.context)) {
+        job.report.passOver(PassOver::NoForm, kNoCountryDictionary);
+        if (!rt::isBlank(job.run.differenceItem)) job.report.passOver(PassOver::DifferenceNotWritten);
+        return false;
     }
-    clock.to(nullptr);
-
-    if (!taxpayerCells(e, run.countries, context)) {
-        report.passOver(PassOver::NoForm, kNoCountryDictionary);
-        if (!rt::isBlank(run.differenceItem)) report.passOver(PassOver::DifferenceNotWritten);
-        return;
-    }
-    const bool residenceKnown = !e.residence || !cellText(kResidence).empty();
+    job.residenceKnown = !e.residence || !cellText(kResidence).empty();
 
     // Without an income-tax table (told at the start of the run) the tax
     // on a base above 0 is unknown: such an employee gets no form.
-    AnnualResult r = calculateAnnual(in, chosenTaxTable());
-    fillAmountCells(in, r, costOption);
+    job.result = calculateAnnual(job.in, chosenTaxTable());
+    fillAmountCells(job.in, job.result, job.costOption);
 
-    if (e.escQuestionBeforeChecks && lastKey() == kEsc) askStop(context, kStopQuestion);
-    const PersonChecks checks = employeeChecks(e, context);
-    const bool checksPassed = checks.passed();
-    clock.to(&RunStages::taxpayer);
-    if (!checksPassed) askStopAfterFailedChecks(context);
-    clock.to(nullptr);
+    if (e.escQuestionBeforeChecks && lastKey() == kEsc) askStop(job.context, kStopQuestion);
+    job.checks = employeeChecks(e, job.context);
+    job.checksPassed = job.checks.passed();
+    return true;
+}
 
-    // A stop asked for earlier still lets this employee's output be made.
-    bool formMade = false;
-    if (!checksPassed) {
-        passOverFailedChecks(report, checks);
-    } else if (!residenceKnown) {
+bool stopQuestionAfterFailedChecks(EmployeeJob& job) {
+    if (!job.checksPassed) askStopAfterFailedChecks(job.context);
+    return true;
+}
+
+// His official form, or his text print and e-declaration.  A stop asked
+// for earlier still lets this employee's output be made.
+bool output(EmployeeJob& job) {
+    RunReport& report = job.report;
+    if (!job.checksPassed) {
+        passOverFailedChecks(report, job.checks);
+    } else if (!job.residenceKnown) {
         report.passOver(PassOver::NoForm, kResidenceUndetermined);
-    } else if (!r.taxDetermined) {
+    } else if (!job.result.taxDetermined) {
         report.passOver(PassOver::NoForm, "nie wskazano tabeli podatku dochodowego");
-    } else if (context.original) {
+    } else if (job.context.original) {
         // A form not printed is the run's record's, with why.
-        formMade = printOfficial(e);
+        job.formMade = printOfficial(job.e);
     } else {
         const size_t failed = report.files().failures().size();
         try {
-            formMade = textPrint(e, context);
+            job.formMade = textPrint(job.e, job.context);
         } catch (const rt::Break&) {
             // The user stopped the run at the page chooser: this
             // employee's difference is not written, as the report says.
-            window.reset();
+            job.window.reset();
             report.passOver(PassOver::Stopped);
-            if (!rt::isBlank(run.differenceItem)) report.passOver(PassOver::DifferenceNotWritten);
+            if (!rt::isBlank(job.run.differenceItem)) report.passOver(PassOver::DifferenceNotWritten);
             throw;
         }
         // A print file the system refused is the record's, with why.
-        if (!formMade && report.files().failures().size() == failed)
+        if (!job.formMade && report.files().failures().size() == failed)
             report.passOver(PassOver::NoForm, "brak urza`dzenia wydruku");
-        makeDeclaration(e, report, run);
+        makeDeclaration(job.e, report, job.run);
     }
-    clock.to(&RunStages::output);
+    return true;
+}
 
-    // The difference of an employee whose form was made is written even
-    // when the run stops after him; one whose checks failed, whose form
-    // was refused or whose tax could not be computed gets none (his entry
-    // in the report says why; a write refused says its own).
-    const WriteBack written = writeDifference({run.differenceItem, std::string(mainFields.text(2)), r.difference,
-                                               checksPassed, r.taxDetermined, formMade});
-    clock.to(&RunStages::writeBack);
-    if (written == WriteBack::Written) run.differences.written(std::string(mainFields.text(2)));
+// The difference of an employee whose form was made is written even when
+// the run stops after him; one whose checks failed, whose form was refused
+// or whose tax could not be computed gets none (his entry in the report
+// says why; a write refused says its own).  A stop asked for at him ends
+// the walk after him (the walk reads the run's stop).
+bool writeBack(EmployeeJob& job) {
+    const std::string number(mainFields().text(2));
+    const WriteBack written = writeDifference({job.run.differenceItem, number, job.result.difference,
+                                               job.checksPassed, job.result.taxDetermined, job.formMade});
+    if (written == WriteBack::Written) job.run.differences.written(number);
     else if (written == WriteBack::Failed || written == WriteBack::TooWide)
-        report.passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
+        job.report.passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty())
-        report.passOver(PassOver::DifferenceNotWritten);
-    // A stop asked for at him ends the walk after him (the walk reads the
-    // run's stop).
+        job.report.passOver(PassOver::DifferenceNotWritten);
+    return true;
+}
+
+// The routine's steps in order, each with the stage of RunStages its time
+// goes to (none: the clerk's questions); a step that answers false ends
+// the employee there.
+struct Step {
+    bool (*take)(EmployeeJob& job);
+    double RunStages::*stage;
+};
+constexpr Step kSteps[] = {
+    {openEmployee, nullptr},
+    {readAmounts, &RunStages::amounts},
+    {officeAndPurpose, &RunStages::taxpayer},
+    {askExtraData, nullptr},
+    {taxpayerAndCalculation, &RunStages::taxpayer},
+    {stopQuestionAfterFailedChecks, nullptr},
+    {output, &RunStages::output},
+    {writeBack, &RunStages::writeBack},
+};
+
+// The employee's steps; with `stages` each step's time is added to its
+// stage.
+void employeeRoutine(EmployeeJob& job, RunStages* stages) {
+    auto mark = std::chrono::steady_clock::now();
+    for (const Step& step : kSteps) {
+        const bool goOn = step.take(job);
+        if (stages) {
+            const auto now = std::chrono::steady_clock::now();
+            if (step.stage) stages->*step.stage += std::chrono::duration<double>(now - mark).count();
+            mark = now;
+        }
+        if (!goOn) return;
+    }
 }
 
 // Once at the start of a run: without an income-tax table no employee
@@ -497,7 +539,10 @@ void runPit40(const Pit40Edition& e, const rt::Value& oryginal, RunStages* stage
     Pit40Run run;
     FormRun form(e.formCode, originalAsked(oryginal));
     annual::runAnnual(form, e.run,
-                      {[&](RunContext& context, bool k) { employeeRoutine(e, k, context, run, stages); },
+                      {[&](RunContext& context, bool correction) {
+                           EmployeeJob job(e, correction, context, run);
+                           employeeRoutine(job, stages);
+                       },
                        [&](RunContext& context) {
                            run.differenceItem = chosenDifferenceItem();
                            noTableNotice();

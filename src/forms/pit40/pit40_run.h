@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-40 annual calculation run (PIT40_19 to PIT40_22): the shared
+// The PIT-40 annual calculation run (PIT40_nn, the rows of `kEditions`): the shared
 // annual skeleton with, per employee, the amounts, the calculation, the
 // taxpayer's cells, the checks, the outputs and the difference written
 // back to the payroll.

@@ -1,5 +1,5 @@
 #pragma once
-// EDP40_19, EDP40_20, EDP40_22: the electronic declaration of one
+// EDP40_nn, of the rows of `kEditions` with a builder: the electronic declaration of one
 // employee's PIT-40 of an edition, built on the open declaration tree from
 // the run's box vector `dane`, its office code, taxpayer country and
 // justification (RunContext) and MAIN_2's `druk_nip`.  False (after the message of the failing check)

@@ -1,30 +1,17 @@
 // DRUK_WLASC of the PIT-4R: the last step of a run, after the walk.
 
-#include <algorithm>
-#include <optional>
-
 #include "declaration/boxed_entry.h"
 #include "declaration/data_checks.h"
-#include "declaration/declaration_writer.h"
-#include "declaration/justification_print.h"
-#include "family/screen/family_dialogs.h"
-#include "family/screen/print_front.h"
-#include "family/screen/text_page_front.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/employer_output.h"
 #include "forms/kit/extra_data_setting.h"
-#include "forms/kit/form_output.h"
 #include "forms/kit/monthly_entry.h"
-#include "forms/kit/monthly_sums.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
 #include "forms/pit4r/pit4r_cells.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "rt/codepage.h"
-#include "rt/text.h"
-#include "rt/vars.h"
-#include "tui/keyboard.h"
 
 namespace forms::pit4r {
 namespace {

@@ -43,7 +43,7 @@ struct MonthlyShape {
     CellLayout rowCells, countCells, dueCells;
 };
 
-// Editions 08 to 11: the sum row holds rows 1 to 4.
+// The editions from 08 on: the sum row holds rows 1 to 4.
 const MonthlyShape& allRowsShape();
 // Editions 05 to 07: the sum row holds rows 1 and 2; the advances due add
 // rows 3 and 4 themselves, and so come to the same.

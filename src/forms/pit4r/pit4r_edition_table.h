@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-4R editions 05 to 11 as data: one row per edition.  The run, the
+// The PIT-4R editions as data: the rows of `kEditions`, one per edition.  The run, the
 // summing, the final step and the XML builder are one each; what differs
 // between editions is in the row.
 
@@ -25,7 +25,7 @@ struct ItemRun {
 };
 
 struct Pit4rEdition {
-    int number = 0;              // 5..11: the edition, as the menu and the writer number it
+    int number = 0;              // 5, 6, ...: the edition, as the menu and the writer number it
     const char* runName;         // PIT4R_11
     const char* builderName;     // EDP4R_11: the builder's public name
     const char* templateName;    // PIT4R_11: the e-declaration's template, data/xml/<name>.txt
@@ -34,15 +34,15 @@ struct Pit4rEdition {
     int cells = 0;               // the box vector when created (the long-name cell is appended)
     bool textPrint = false;      // 05, 06: a text print when no official form is asked for (same_xml false)
     bool justification = false;  // 05: a correction asks for its justification
-    bool correctionKind = false; // 09..11: the kind of correction, cell 183, P_7
+    bool correctionKind = false; // from 09 on: the kind of correction, cell 183, P_7
     int covidCells = 0;          // 10, 11: cells 184..189 of the six 2020 months
     int covidItems = 0;          // XML flags of those months: 3 in edition 10, 6 in 11
     int covidFirstItem = 0;      // 10, 11: the flags are P_159 on; 0: none
     bool regonInName = false;    // 05..08: the payer's name cells carry ", " and the REGON
-    bool signerPosition = true;  // cell 182 holds the signer's position (08..11)
+    bool signerPosition = true;  // cell 182 holds the signer's position (from 08 on)
     Inclusion inclusion = Inclusion::PositiveStatus;  // 05, 06: a negative status is always summed
     const MonthlyShape* monthly = &allRowsShape();    // 05..07: the sum row of rows 1 and 2
-    KeySet keys = KeySet::Editions09to11;
+    KeySet keys = KeySet::Current;
     std::vector<ItemRun> items;  // monthly items, in ascending number
     int explanationsItem = 0;    // P_170, P_158, P_169, P_153
     // 05: the correction's justification goes into the declaration's

@@ -1,4 +1,4 @@
-// The run of the PIT-4R, editions 05 to 11, on the kit's employer skeleton
+// The run of the PIT-4R, the rows of `kEditions`, on the kit's employer skeleton
 // (runEmployer): its year, its payer's cells, its summing step per employee
 // and its final step.
 
@@ -6,30 +6,16 @@
 
 #include <optional>
 
-
-#include "db/work_areas.h"
-#include "declaration/declaration_writer.h"
-#include "family/identifiers.h"
 #include "family/layout_names.h"
-#include "family/payroll.h"
-#include "family/screen/official_form_front.h"
-#include "family/table_sets.h"
-#include "forms/kit/employer_payer.h"
 #include "forms/kit/employer_run.h"
 #include "forms/kit/income_year.h"
 #include "forms/kit/payer.h"
 #include "forms/kit/run_opening.h"
-#include "forms/kit/run_skeleton.h"
-#include "forms/kit/walks.h"
 #include "forms/pit4r/pit4r_cells.h"
 #include "forms/pit4r/sums.h"
-#include "rt/functions.h"
-#include "rt/path.h"
-#include "rt/vars.h"
 
 namespace forms::pit4r {
 namespace {
-
 
 // The income year: the year the algorithm rows read, brought into the
 // edition's years, unless the user types another that is taken (Esc keeps
@@ -39,41 +25,25 @@ std::optional<int> askYear(const Pit4rEdition& e) {
                                   family::editionName(kForm.type, e.number), e.years);
 }
 
+// Where the PIT-4R keeps what the kit fills from an edition's row.  The
+// key list is `ky_tab` evaluated as an expression (the picker puts the
+// name of its variable there).
+constexpr AnnualDeclarationForm kDeclaration{
+    .signerFirst = cell::kSigner, .signerSurname = cell::kSigner + 1, .signerPosition = cell::kSigner + 2,
+    .covid = cell::kCovid, .correctionKind = cell::kCorrectionKind, .printFile = "PIT-4  ",
+    .keyListFrom = KeyListFrom::Expression, .pickerTitle = "Drukowanie deklaracji PIT-4R"};
+
 }  // namespace
 
-PayerCells payerCells(const Pit4rEdition& e) {
-    PayerCells c = employerPayerCells();
-    c.signerFirst = cell::kSigner;
-    c.signerSurname = cell::kSigner + 1;
-    c.signerPosition = e.signerPosition ? cell::kSigner + 2 : 0;
-    c.covid = cell::kCovid;
-    c.covidCount = e.covidCells;
-    c.regonInName = e.regonInName;
-    return c;
-}
+PayerCells payerCells(const Pit4rEdition& e) { return annualDeclarationPayer(kDeclaration, e); }
 
 void runPit4r(const Pit4rEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.formCode, originalAsked(oryginalArg));
-    RunContext& context = form.context();
-    Pit4rRun run{e, context};
-
-    EmployerRun skeleton{.formCode = e.formCode,
-                         .cells = static_cast<size_t>(e.cells),
-                         .textPrint = e.textPrint,
-                         .payer = payerCells(e),
-                         .printFile = "PIT-4  ",
-                         // The key list is `ky_tab` evaluated as an
-                         // expression (the picker puts the name of its
-                         // variable there).
-                         .walk = employerWalk(e.inclusion, KeyListFrom::Expression),
-                         .pickerTitle = "Drukowanie deklaracji PIT-4R"};
-    EmployerSteps steps;
-    steps.askPeriod = [&e](RunContext& c) {
-        return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
-    };
-    steps.employee = summingStep(sumSteps(e.keys), kRowWord, run.months, context);
-    steps.declare = [&run] { finalStep(run); };
-    runEmployer(form, skeleton, steps);
+    Pit4rRun run{e, form.context()};
+    runAnnualDeclaration(form, kDeclaration, e, e.textPrint,
+                         {.askYear = [&e] { return askYear(e); },
+                          .employee = summingStep(sumSteps(e.keys), kRowWord, run.months, form.context()),
+                          .declare = [&run] { finalStep(run); }});
 }
 
 }  // namespace forms::pit4r

@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-4R runs, editions 05 to 11 (PIT4R_05 ... PIT4R_11): one run
+// The PIT-4R runs, one per row of `kEditions` (PIT4R_05, PIT4R_06, ...): one run
 // skeleton and one final step, the edition chosen by its row.
 
 #include "forms/kit/payer.h"
@@ -31,7 +31,8 @@ PayerCells payerCells(const Pit4rEdition& edition);
 // hand entries, the amounts due, and the outputs.
 void finalStep(Pit4rRun& run);
 
-// PIT4R_05..11 (the menu's runs) and EDP4R_05..11 (the writer's builders).
+// The menu's runs (PIT4R_nn) and the writer's builders (EDP4R_nn) of the
+// rows of `kEditions`.
 void registerPit4r(rt::Functions& f);
 
 }  // namespace forms::pit4r

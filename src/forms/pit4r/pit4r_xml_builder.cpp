@@ -4,9 +4,7 @@
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/xml_steps.h"
 #include "forms/pit4r/pit4r_cells.h"
-#include "rt/codepage.h"
 #include "rt/text.h"
-#include "rt/vars.h"
 
 namespace forms::pit4r {
 namespace {
@@ -20,13 +18,9 @@ void elem(XmlSteps& s, const std::string& name, const rt::Value& v, int maxLengt
 
 bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     XmlSteps s;
-    declarationHeader(s, {formType, formType, e.number, 'P', 100, cellIn(dane(), cell::kYear), "Nie wypel`niony KOD urze`du skarbowego!"});
-    PayerPart payer;
-    payer.regon = e.regonInName;
-    payerPart(s, payer);
-    s.node("PozycjeSzczegolowe");
-    if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
-        s.elem("P_7", tickText(cell::kCorrectionKind), 1, kBlock);
+    employerDeclarationStart(
+        s, {formType, formType, e.number, 'P', 100, cellIn(dane(), cell::kYear), "Nie wypel`niony KOD urze`du skarbowego!"},
+        e.regonInName, e.correctionKind ? cell::kCorrectionKind : 0);
     const rt::Array& d = dane();
     for (const auto& run : e.items)
         for (int n = run.first; n <= run.last && s.ok; ++n)
@@ -34,13 +28,8 @@ bool buildDeclaration(const Pit4rEdition& e, const std::string& formType) {
     const std::string explanations =
         cellText(cell::kExplanations) + cellText(cell::kExplanations + 1) + cellText(cell::kExplanations + 2);
     if (!rt::isBlank(explanations)) s.elem("P_" + std::to_string(e.explanationsItem), explanations, 210, kBlock);
-    for (int i = 0; i < e.covidItems; ++i) {
-        const size_t c = cell::kCovid + static_cast<size_t>(i);
-        if (!cellText(c).empty()) s.elem("P_" + std::to_string(e.covidFirstItem + i), tickText(c), 1, kBlock);
-    }
-    s.up();
-    if (e.justificationAttachment) justificationAttachment(s);
-    s.up();
+    monthTicks(s, cell::kCovid, e.covidItems, e.covidFirstItem);
+    employerDeclarationEnd(s, e.justificationAttachment);
     return s.ok;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// EDP4R_05 ... EDP4R_11: the content of the PIT-4R electronic declaration
+// EDP4R_nn, of every row of `kEditions`: the content of the PIT-4R electronic declaration
 // from the run's box vector `dane`, its office code and, in edition 05, its
 // justification (RunContext), added to the tree the declaration writer has
 // opened.

@@ -58,13 +58,13 @@ const std::vector<SumStep>& sumSteps(KeySet set) {
     static const std::vector<SumStep> s0507 =
         older({" 44  ", " 94  ", "104  ", "114  ", "164  ", "154  ", "224  "});
     static const std::vector<SumStep> s08 = older({"164  ", "154  ", "224  "});
-    static const std::vector<SumStep> s0911 = current();
+    static const std::vector<SumStep> currentSet = current();
     switch (set) {
         case KeySet::Editions05to07: return s0507;
         case KeySet::Edition08: return s08;
-        case KeySet::Editions09to11: return s0911;
+        case KeySet::Current: return currentSet;
     }
-    return s0911;
+    return currentSet;
 }
 
 }  // namespace forms::pit4r

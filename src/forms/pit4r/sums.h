@@ -10,7 +10,11 @@
 
 namespace forms::pit4r {
 
-enum class KeySet { Editions05to07, Edition08, Editions09to11 };
+// The keys a set of editions sums: the older algorithm sets' five-character
+// keys (the row-two check over seven keys in 05 to 07, over three in 08),
+// or the current set's seven-character keys ("4011   " ...), which every
+// edition from 09 on takes.
+enum class KeySet { Editions05to07, Edition08, Current };
 const std::vector<SumStep>& sumSteps(KeySet set);
 
 // How the stop message names the form's row: " dla wiersza N".

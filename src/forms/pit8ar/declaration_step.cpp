@@ -1,9 +1,6 @@
 // DRUK_RYCZALT of the PIT-8AR: the last step of a run, after the walk.
 
-#include <optional>
-
 #include "declaration/data_checks.h"
-#include "declaration/declaration_writer.h"
 #include "forms/kit/box_cells.h"
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/employer_output.h"
@@ -12,7 +9,6 @@
 #include "forms/kit/questions.h"
 #include "forms/kit/run_variables.h"
 #include "forms/pit8ar/pit8ar_run.h"
-#include "rt/vars.h"
 
 namespace forms::pit8ar {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-8AR editions 03 to 10 as data: one row per edition.  The run,
+// The PIT-8AR editions as data: the rows of `kEditions`, one per edition.  The run,
 // the declaration step and the XML builder are one each; what differs
 // between editions is in the row.
 
@@ -29,7 +29,7 @@ struct BoxRun {
 struct IncomeRow;
 
 struct Pit8arEdition {
-    int number = 0;              // 3..10: the edition, as the menu and the writer number it
+    int number = 0;              // 3, 4, ...: the edition, as the menu and the writer number it
     const char* runName;         // PIT8AR10
     const char* builderName;     // EDP8AR_10: the builder's public name
     const char* templateName;    // PIT8AR10: the e-declaration's template, data/xml/<name>.txt
@@ -41,11 +41,11 @@ struct Pit8arEdition {
     const std::vector<IncomeRow>* incomeRows = nullptr;  // their keys and cells (rows.h)
     const char* keyCode;         // the form code heading every box key: "23" (03..06), "26" (07), "60"
     bool formRowNumbers = false; // 09, 10: the stop message names the row's number on the form
-    bool correctionKind = false; // 08..10: the kind of correction, cell 452, P_7
+    bool correctionKind = false; // from 08 on: the kind of correction, cell 452, P_7
     int covidCells = 0;          // 09, 10: cells 453..458 of the six 2020 months
     int covidFirstBox = 0;       // 10: P_430..P_435 from those cells; 0: none in the declaration
     bool regonInName = false;    // 03..07: the payer's name cells carry ", " and the REGON
-    bool signerPosition = true;  // 07..10: cell 451 holds the signer's position
+    bool signerPosition = true;  // from 07 on: cell 451 holds the signer's position
     int textPages = 0;           // 03..06: the pages of the text print (template `formCode`)
     bool justification = false;  // 03..05: a correction asks its justification, printed and filed
     Inclusion inclusion = Inclusion::PositiveStatus;  // 03..05: a negative status is always summed

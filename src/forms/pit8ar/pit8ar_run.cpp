@@ -1,4 +1,4 @@
-// The run of the PIT-8AR, editions 03 to 10, on the kit's employer skeleton
+// The run of the PIT-8AR, the rows of `kEditions`, on the kit's employer skeleton
 // (runEmployer): its year, its payer's cells, its summing step per employee
 // and its declaration step.
 
@@ -6,20 +6,10 @@
 
 #include <optional>
 
-#include "declaration/declaration_writer.h"
-#include "family/identifiers.h"
-#include "family/payroll.h"
-#include "family/screen/official_form_front.h"
-#include "family/table_sets.h"
-#include "forms/kit/employer_payer.h"
 #include "forms/kit/employer_run.h"
 #include "forms/kit/income_year.h"
 #include "forms/kit/payer.h"
 #include "forms/kit/run_opening.h"
-#include "forms/kit/run_skeleton.h"
-#include "forms/kit/walks.h"
-#include "rt/path.h"
-#include "rt/vars.h"
 
 namespace forms::pit8ar {
 namespace {
@@ -32,40 +22,24 @@ std::optional<int> askYear(const Pit8arEdition& e) {
     return askIncomeYearOrOffered("Wprowadz` rok, za kto`ry wykonywana jest deklaracja ", "_ROK_", e.title, e.years);
 }
 
+// Where the PIT-8AR keeps what the kit fills from an edition's row.  The
+// key list is the variable whose name `ky_tab` holds.
+constexpr AnnualDeclarationForm kDeclaration{
+    .signerFirst = cell::kSignerFirst, .signerSurname = cell::kSignerSurname, .signerPosition = cell::kSignerPosition,
+    .covid = cell::kCovid, .correctionKind = cell::kCorrectionKind, .printFile = "PIT-8AR ",
+    .keyListFrom = KeyListFrom::VariableNamed, .pickerTitle = "Wydruk deklaracji PIT-8AR"};
+
 }  // namespace
 
-PayerCells payerCells(const Pit8arEdition& e) {
-    PayerCells c = employerPayerCells();
-    c.signerFirst = cell::kSignerFirst;
-    c.signerSurname = cell::kSignerSurname;
-    c.signerPosition = e.signerPosition ? cell::kSignerPosition : 0;
-    c.covid = cell::kCovid;
-    c.covidCount = e.covidCells;
-    c.regonInName = e.regonInName;
-    return c;
-}
+PayerCells payerCells(const Pit8arEdition& e) { return annualDeclarationPayer(kDeclaration, e); }
 
 void runPit8ar(const Pit8arEdition& e, const rt::Value& oryginalArg) {
     FormRun form(e.formCode, originalAsked(oryginalArg));
-    RunContext& context = form.context();
-    Pit8arRun run{e, context};
-
-    EmployerRun skeleton{.formCode = e.formCode,
-                         .cells = e.cells,
-                         .textPrint = e.textPages > 0,
-                         .payer = payerCells(e),
-                         .printFile = "PIT-8AR ",
-                         // The key list is the variable whose name `ky_tab`
-                         // holds.
-                         .walk = employerWalk(e.inclusion, KeyListFrom::VariableNamed),
-                         .pickerTitle = "Wydruk deklaracji PIT-8AR"};
-    EmployerSteps steps;
-    steps.askPeriod = [&e](RunContext& c) {
-        return yearThenPurpose(c, askYear(e), e.justification, e.correctionKind ? cell::kCorrectionKind : 0);
-    };
-    steps.employee = summingStep(sumSteps(e), kRowWord, run.months, context);
-    steps.declare = [&run] { declarationStep(run); };
-    runEmployer(form, skeleton, steps);
+    Pit8arRun run{e, form.context()};
+    runAnnualDeclaration(form, kDeclaration, e, e.textPages > 0,
+                         {.askYear = [&e] { return askYear(e); },
+                          .employee = summingStep(sumSteps(e), kRowWord, run.months, form.context()),
+                          .declare = [&run] { declarationStep(run); }});
 }
 
 }  // namespace forms::pit8ar

@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-8AR runs, editions 03 to 10 (PIT8AR03 ... PIT8AR10): one run
+// The PIT-8AR runs, one per row of `kEditions` (PIT8AR03, PIT8AR04, ...): one run
 // skeleton, one declaration step and one XML builder, the edition chosen
 // by its row.
 
@@ -44,11 +44,12 @@ void runPit8ar(const Pit8arEdition& edition, const rt::Value& oryginal);
 // remuneration (with its hand entry), the stop question, and the output.
 void declarationStep(Pit8arRun& run);
 
-// EDP8AR_07 ... EDP8AR_10: the declaration's content from the run's `dane`,
+// EDP8AR_nn, of every row of `kEditions`: the declaration's content from the run's `dane`,
 // office code and justification; false after the first failure.
 bool buildDeclaration(const Pit8arEdition& edition, const std::string& formType);
 
-// PIT8AR07..10 (the menu's runs) and EDP8AR_07..10 (the writer's builders).
+// The menu's runs (PIT8ARnn) and the writer's builders (EDP8AR_nn) of the
+// rows of `kEditions`.
 void registerPit8ar(rt::Functions& f);
 
 }  // namespace forms::pit8ar

@@ -1,4 +1,4 @@
-// EDP8AR_07 ... EDP8AR_10: the content of the PIT-8AR electronic
+// EDP8AR_nn, of every row of `kEditions`: the content of the PIT-8AR electronic
 // declaration from the run's box vector `dane`, its office code and its
 // justification (RunContext), added to the tree the declaration writer has
 // opened.
@@ -12,7 +12,6 @@ namespace forms::pit8ar {
 namespace {
 
 constexpr bool kPlain = true;
-constexpr bool kBlock = false;
 constexpr int kBoxLength = 10;
 
 // A box of one cell is written when the cell holds a number (0 included);
@@ -37,23 +36,11 @@ bool buildDeclaration(const Pit8arEdition& e, const std::string& formType) {
     XmlSteps s;
     HeaderPart h{"PT-8AR", formType, e.number, 'P', 95, cellIn(dane(), cell::kYear), "Nie wypel`niony kod urze`du skarbowego!"};
     h.taxCode = "PPR";
-    declarationHeader(s, h);
-    PayerPart payer;
-    payer.regon = e.regonInName;
-    payerPart(s, payer);
-    s.node("PozycjeSzczegolowe");
-    if (e.correctionKind && !cellText(cell::kCorrectionKind).empty())
-        s.elem("P_7", tickText(cell::kCorrectionKind), 1, kBlock);
+    employerDeclarationStart(s, h, e.regonInName, e.correctionKind ? cell::kCorrectionKind : 0);
     for (const BoxRun& r : e.boxes) boxes(s, r);
-    if (e.covidFirstBox)
-        for (int i = 0; i < e.covidCells && s.ok; ++i) {
-            const size_t c = cell::kCovid + static_cast<size_t>(i);
-            if (!cellText(c).empty()) s.elem("P_" + std::to_string(e.covidFirstBox + i), tickText(c), 1, kBlock);
-        }
-    s.up();
+    if (e.covidFirstBox) monthTicks(s, cell::kCovid, e.covidCells, e.covidFirstBox);
     // The justification of a correction, when one was typed.
-    if (e.justification) justificationAttachment(s);
-    s.up();
+    employerDeclarationEnd(s, e.justification);
     return s.ok;
 }
 

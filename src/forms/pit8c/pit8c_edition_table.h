@@ -25,7 +25,7 @@ constexpr size_t kKinds = 3;
 }  // namespace cells
 
 struct Pit8cEdition {
-    int number = 0;            // 7, 8, 9: the edition, as the menu and the writer number it
+    int number = 0;            // 7, 8, ...: the edition, as the menu and the writer number it
     const char* runName;       // PIT8C_07: the menu's name of the run
     const char* builderName;   // EDP8C_07: the writer's builder
     const char* templateName;  // PIT8C_07: data/xml/<name>.txt

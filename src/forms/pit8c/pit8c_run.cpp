@@ -1,4 +1,4 @@
-// PIT8C_07 to PIT8C_09: the PIT-8C information (the payer's information on
+// PIT8C_nn, the rows of `kEditions`: the PIT-8C information (the payer's information on
 // a person's other income), on the annual run's skeleton and walks.  Per
 // person: the kinds of income of algorithm position " 91  ", the tax chain
 // of the annual calculation on no income, the checks and the information
@@ -15,12 +15,9 @@
 #include "algorithms/run_engine.h"
 #include "db/field_list.h"
 #include "db/work_areas.h"
-#include "declaration/declaration_writer.h"
-#include "document/official_form.h"
 #include "family/screen/family_windows.h"
 #include "family/screen/lock_check.h"
 #include "family/screen/official_form_front.h"
-#include "family/table_sets.h"
 #include "forms/kit/annual_calculation.h"
 #include "forms/kit/annual_cells.h"
 #include "forms/kit/box_cells.h"
@@ -37,11 +34,8 @@
 #include "forms/kit/taxpayer_residence.h"
 #include "forms/kit/walk_support.h"
 #include "forms/pit8c/pit8c_run.h"
-#include "rt/datefmt.h"
 #include "rt/error.h"
 #include "rt/text.h"
-#include "rt/vars.h"
-#include "tui/screen.h"
 
 namespace forms::pit8c {
 namespace {
@@ -111,7 +105,7 @@ void output(const Pit8cEdition& e, RunContext& context) {
 }
 
 // WYDR_OBL_PIT8C: one person, from the lock of the record to the output.
-void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
+void personRoutine(const Pit8cEdition& e, bool correction, RunContext& context) {
     RunReport& report = context.report();
     db::AreaGuard keepArea;
     EmployeeLock person;
@@ -136,7 +130,7 @@ void personRoutine(const Pit8cEdition& e, bool korekta, RunContext& context) {
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     setCell(kTaxOffice, std::string(office.trimmed(0)));
     context.officeCode = std::string(office.text(1));
-    setCell(kPurpose, tick(korekta ? 2 : 1));
+    setCell(kPurpose, tick(correction ? 2 : 1));
     if (lastKey() == kEsc && askStop(context, kStopQuestion)) window.reset();
     taxpayerCells(context.original);
     taxChainCells(*engine);

@@ -1,5 +1,5 @@
 #pragma once
-// The PIT-8C information run (PIT8C_07 to PIT8C_09): the shared annual skeleton with,
+// The PIT-8C information run (PIT8C_nn, the rows of `kEditions`): the shared annual skeleton with,
 // per person, the kinds of income, the tax chain, the checks and the
 // official form or the e-declaration.
 

@@ -1,4 +1,4 @@
-// EDP8C_07 to EDP8C_09: the tree of one person's PIT-8C information.  The
+// EDP8C_nn, of every row of `kEditions`: the tree of one person's PIT-8C information.  The
 // template around it (prolog, namespace, decimals) is
 // data/xml/PIT8C_0n.txt.
 

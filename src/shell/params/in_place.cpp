@@ -1,10 +1,8 @@
 #include "shell/params/in_place.h"
 
 #include "family/screen/option_editors.h"
-#include "rt/codepage.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"
-#include "tui/screen.h"
 #include "tui/ui/screen_port.h"
 
 namespace shell::params {

@@ -27,7 +27,7 @@ std::optional<rt::Date>& fixedToday() {
 
 // The window object of the family's class lives for the whole program.
 family::TFontEkran& torEkran() {
-    static family::TFontEkran w = family::TFontEkran::New();
+    static family::TFontEkran w;
     return w;
 }
 

@@ -1,6 +1,5 @@
 #include "shell/taxpayer/register_taxpayer.h"
 
-#include "rt/vars.h"
 #include "shell/taxpayer/insurance_flags.h"
 #include "shell/taxpayer/office_entry.h"
 #include "shell/taxpayer/picker_preview.h"

@@ -1,7 +1,5 @@
 #include "tui/ui/screen_port.h"
 
-#include <array>
-
 #include "tui/screen.h"
 
 namespace ui::port {
