@@ -233,13 +233,14 @@ bool DeviceScope::open() {
     // The scope closes the device even when the open failed, as DEV_CLOSE
     // after a failed DEV_OPEN does (there is then nothing to close).
     active_ = true;
-    return openDeviceOrSay();
+    return sayFailures_ ? openDeviceOrSay() : openDevice().isOk();
 }
 
 void DeviceScope::close() {
     if (!active_) return;
     active_ = false;
-    closeDeviceOrSay();
+    if (sayFailures_) closeDeviceOrSay();
+    else closeDevice();
 }
 
 int choosePage(int& page, const std::string& displayTitle, int pages) {

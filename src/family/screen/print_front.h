@@ -54,7 +54,10 @@ bool printDropped();
 // own.
 class DeviceScope {
 public:
-    DeviceScope() = default;
+    // `sayFailures`: an open or close that fails tells the family's
+    // message (DEV_OPEN, DEV_CLOSE); otherwise only the run's window tells
+    // of the print not written.
+    explicit DeviceScope(bool sayFailures = true) : sayFailures_(sayFailures) {}
     ~DeviceScope();
     DeviceScope(const DeviceScope&) = delete;
     DeviceScope& operator=(const DeviceScope&) = delete;
@@ -66,6 +69,7 @@ public:
     void close();
 
 private:
+    bool sayFailures_;
     bool active_ = false;
 };
 

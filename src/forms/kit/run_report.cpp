@@ -240,8 +240,7 @@ void RunReport::addReason(Entry& entry, PassOver why, std::string_view detail) {
     if (std::find(entry.why.begin(), entry.why.end(), text) == entry.why.end()) entry.why.push_back(std::move(text));
 }
 
-void RunReport::leftOutDismissed(bool asked) {
-    dismissedAsked_ = asked;
+void RunReport::leftOutDismissed() {
     std::string who = employeeNamed();
     if (std::find(dismissed_.begin(), dismissed_.end(), who) == dismissed_.end()) dismissed_.push_back(std::move(who));
 }

@@ -55,14 +55,16 @@ public:
     // stands, else he gets one at the end.
     void passOverLater(const std::string& who, PassOver why, std::string_view detail = {});
     // The employee MAIN stands on is dismissed and the walk did not take
-    // him: the run's answer to the dismissed-employees question (`asked`)
-    // left him out, or the form takes no dismissed employees.  Each is
-    // named once.
-    void leftOutDismissed(bool asked);
+    // him: the run's answer to the dismissed-employees question left him
+    // out (dismissedQuestionAsked), or the form takes no dismissed
+    // employees.  Each is named once.
+    void leftOutDismissed();
+    // The clerk was asked about dismissed employees (askDismissed), as the
+    // window then says of those left out.
+    void dismissedQuestionAsked() { dismissedAsked_ = true; }
     // Those named so no more: a run summing its employees into one
     // declaration was stopped and makes none.
     void forgetDismissed() { dismissed_.clear(); }
-    const std::vector<std::string>& dismissed() const { return dismissed_; }
     // The text prints were made for the printer (the device the clerk
     // chose), not for a file or the screen.
     void printsForPrinter(bool forPrinter) { printsForPrinter_ = forPrinter; }
@@ -160,9 +162,6 @@ public:
     bool original = false;   // official forms are printed
     int year = 0;            // the income year (0 before it is known)
     bool dismissed = false;  // dismissed employees are taken too (the walks' inclusion rule)
-    // The clerk was asked about them (else the form takes none), as the
-    // run's window says of those left out.
-    bool dismissedAsked = false;
 
     // The run makes files only: no printing device, and the shared data
     // check speaks of the file not written.  The check reads it by name

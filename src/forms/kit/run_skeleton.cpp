@@ -53,7 +53,7 @@ void askDismissed(RunContext& context) {
     bool zwolniony = askYesNo(false, "Czy uwzgle`dniac` pracowniko`w zwolnionych ?");
     if (lastKey() == kEsc) zwolniony = false;
     context.dismissed = zwolniony;
-    context.dismissedAsked = true;
+    context.report().dismissedQuestionAsked();
 }
 
 void openWalkDevice(family::screen::DeviceScope& device, bool prints) {

@@ -33,7 +33,7 @@ void declareDeviceVariables(const char* rapFile);
 
 // "Czy uwzgle`dniac` pracowniko`w zwolnionych ?" under the status line of
 // the run: whether dismissed employees are taken (Esc: no), into the run's
-// RunContext::dismissed (and dismissedAsked).
+// RunContext::dismissed (and the report knows it was asked).
 void askDismissed(RunContext& context);
 
 // The text print's device for the walk, chosen (WYB_URZ) and opened when

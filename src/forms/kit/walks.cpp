@@ -54,7 +54,7 @@ bool stepWithQuestion(RunContext& context, const EmployeeStep& step, const WalkR
 }
 
 // The employee MAIN stands on, not taken by the walk: named as dismissed.
-void leftOut(RunContext& context) { context.report().leftOutDismissed(context.dismissedAsked); }
+void leftOut(RunContext& context) { context.report().leftOutDismissed(); }
 
 // Whether the walk ends after a record: the user's stop key first, the
 // run's stop only when the user did not ask.

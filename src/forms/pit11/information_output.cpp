@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 
 #include "db/field_list.h"
 #include "db/work_areas.h"
@@ -93,19 +92,11 @@ bool textPrint(EmployeeJob& job) {
                                                        : "Numer PESEL skl`adaja`cego             "));
     int page = firstPage(runvar::pl_strony().num(), 0);
     if (job.run().filesOnly()) return true;
-    const bool own = family::screen::openPrintDevice() == nullptr;
-    if (own && !(family::screen::chooseDevice() && family::screen::openDevice())) return true;
     // A print of its own ends with the employee: whole, or not written
-    // when a fault or the run's stop cut it short.
-    struct Closer {
-        bool own;
-        int faults = std::uncaught_exceptions();
-        ~Closer() {
-            if (!own) return;
-            if (std::uncaught_exceptions() > faults) family::screen::abandonDevice();
-            else family::screen::closeDevice();
-        }
-    } closer{own};
+    // when a fault or the run's stop cut it short.  Its failures are told
+    // by the run's window alone.
+    family::screen::DeviceScope own(false);
+    if (!family::screen::openPrintDevice() && !(family::screen::chooseDevice() && own.open())) return true;
     const bool ask = runvar::pl_pytaj_nr().flag();
     const bool allPages = runvar::pl_strony().num() == 1;
     // A print that will not be written asks nothing.
@@ -118,7 +109,7 @@ bool textPrint(EmployeeJob& job) {
             // still follow, so that a clerk can pass one employee's pages by.
             if (runvar::ky_zakres().num() != 3 &&
                 askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
-                job.run().stop();  // before a print of his own is closed
+                job.run().stop();
                 return false;
             }
             break;
@@ -133,6 +124,7 @@ bool textPrint(EmployeeJob& job) {
     if (ed.justification && job.run().context)
         declaration::printEmployeeJustification(cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
                              job.run().context->justification);
+    own.close();
     return true;
 }
 

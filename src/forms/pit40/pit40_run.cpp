@@ -284,12 +284,11 @@ void makeDeclaration(const Pit40Edition& e, RunReport& report, Pit40Run& run) {
 // of the difference, as the steps below take him in turn.
 struct EmployeeJob {
     EmployeeJob(const Pit40Edition& e, bool correction, RunContext& context, Pit40Run& run)
-        : e(e), correction(correction), context(context), run(run), report(context.report()) {}
+        : e(e), correction(correction), context(context), run(run) {}
     const Pit40Edition& e;
     const bool correction;
     RunContext& context;
     Pit40Run& run;
-    RunReport& report;
     db::AreaGuard keepArea;
     EmployeeLock employee;
     std::string who;  // first name and surname, for his windows
@@ -300,7 +299,6 @@ struct EmployeeJob {
     AnnualResult result;
     bool residenceKnown = false;
     PersonChecks checks;
-    bool checksPassed = false;
     bool formMade = false;
 };
 
@@ -382,8 +380,8 @@ bool askExtraData(EmployeeJob& job) {
 bool taxpayerAndCalculation(EmployeeJob& job) {
     const Pit40Edition& e = job.e;
     if (!taxpayerCells(e, job.run.countries, job.context)) {
-        job.report.passOver(PassOver::NoForm, kNoCountryDictionary);
-        if (!rt::isBlank(job.run.differenceItem)) job.report.passOver(PassOver::DifferenceNotWritten);
+        job.context.report().passOver(PassOver::NoForm, kNoCountryDictionary);
+        if (!rt::isBlank(job.run.differenceItem)) job.context.report().passOver(PassOver::DifferenceNotWritten);
         return false;
     }
     job.residenceKnown = !e.residence || !cellText(kResidence).empty();
@@ -395,20 +393,19 @@ bool taxpayerAndCalculation(EmployeeJob& job) {
 
     if (e.escQuestionBeforeChecks && lastKey() == kEsc) askStop(job.context, kStopQuestion);
     job.checks = employeeChecks(e, job.context);
-    job.checksPassed = job.checks.passed();
     return true;
 }
 
 bool stopQuestionAfterFailedChecks(EmployeeJob& job) {
-    if (!job.checksPassed) askStopAfterFailedChecks(job.context);
+    if (!job.checks.passed()) askStopAfterFailedChecks(job.context);
     return true;
 }
 
 // His official form, or his text print and e-declaration.  A stop asked
 // for earlier still lets this employee's output be made.
 bool output(EmployeeJob& job) {
-    RunReport& report = job.report;
-    if (!job.checksPassed) {
+    RunReport& report = job.context.report();
+    if (!job.checks.passed()) {
         passOverFailedChecks(report, job.checks);
     } else if (!job.residenceKnown) {
         report.passOver(PassOver::NoForm, kResidenceUndetermined);
@@ -445,12 +442,12 @@ bool output(EmployeeJob& job) {
 bool writeBack(EmployeeJob& job) {
     const std::string number(mainFields().text(2));
     const WriteBack written = writeDifference({job.run.differenceItem, number, job.result.difference,
-                                               job.checksPassed, job.result.taxDetermined, job.formMade});
+                                               job.checks.passed(), job.result.taxDetermined, job.formMade});
     if (written == WriteBack::Written) job.run.differences.written(number);
     else if (written == WriteBack::Failed || written == WriteBack::TooWide)
-        job.report.passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
+        job.context.report().passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty())
-        job.report.passOver(PassOver::DifferenceNotWritten);
+        job.context.report().passOver(PassOver::DifferenceNotWritten);
     return true;
 }
 
