@@ -16,13 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::put16;
 using e2e::readAll;
 using e2e::writeAll;
-
-void put16(std::string& b, size_t at, unsigned v) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>(v >> 8);
-}
 
 std::string withKey(std::string b, const std::string& key) {
     std::fill(b.begin() + 22, b.begin() + 22 + 256, '\0');

@@ -21,16 +21,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::rd16;
 using e2e::readAll;
 using e2e::windowText;
 using e2e::writeAll;
 
-unsigned rd16(const std::string& b, size_t at) {
-    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
-}
 std::string withHeaderLen(std::string b, unsigned len) {
-    b[8] = static_cast<char>(len & 0xFF);
-    b[9] = static_cast<char>(len >> 8);
+    e2e::put16(b, 8, len);
     return b;
 }
 
@@ -105,10 +102,7 @@ TEST(VevevezProgram, ADamagedTableEndsTheRunBeforeItsFirstEmployee) {
         ASSERT_EQ(p.error(), "");
         const fs::path root = p.root();
         const fs::path dir = root / "VOVOR" / "PRZEDS" / "0001";
-        p.saveParameters({{"pl_edekl", rt::Value(3)},
-                          {"pl_edkat", rt::Value("C:\\EDEKLAR")},
-                          {"pl_roznica", rt::Value("40")},
-                          {"pl_tabela", rt::Value("SKALA2022")}});
+        p.saveParameters(e2e::formRunParameters());
         const std::string dosTable = std::string("C:\\VOVOR\\") + d.table + ".DBF";
         std::string hostTable = d.table;
         for (char& c : hostTable)

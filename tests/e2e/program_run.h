@@ -31,6 +31,17 @@ inline void writeAll(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// A little-endian 16-bit number in a file's bytes at `at` (a DBF header's
+// length at 8 and its record length at 10, the counts of an index file's
+// header and pages): read, and written over.
+inline unsigned rd16(const std::string& b, size_t at) {
+    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+}
+inline void put16(std::string& b, size_t at, unsigned v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+}
+
 // A DBF table's bytes with its fields, for a test that damages one value
 // as another program might leave it.
 class DbfBytes {
@@ -74,7 +85,7 @@ private:
         size_t offset, length;
     };
     unsigned byte(size_t i) const { return static_cast<unsigned char>(b_[i]); }
-    size_t at(uint32_t record) const { return (byte(8) | byte(9) << 8) + (record - 1) * (byte(10) | byte(11) << 8); }
+    size_t at(uint32_t record) const { return rd16(b_, 8) + (record - 1) * rd16(b_, 10); }
     const Field& find(const std::string& name) const {
         for (const Field& f : fields_)
             if (f.name == name) return f;
@@ -112,6 +123,16 @@ inline std::string windowText(const std::string& screen) {
         if (a != std::string::npos) out += inner.substr(a, b - a + 1) + " ";
     }
     return out;
+}
+
+// The saved parameters the form runs of these tests start with:
+// e-declarations always, into C:\EDEKLAR; the PIT-40's annual difference
+// into payroll item 40; the income-tax table SKALA2022.
+inline std::vector<rt::SavedVariable> formRunParameters() {
+    return {{"pl_edekl", rt::Value(3)},
+            {"pl_edkat", rt::Value("C:\\EDEKLAR")},
+            {"pl_roznica", rt::Value("40")},
+            {"pl_tabela", rt::Value("SKALA2022")}};
 }
 
 class ProgramRun {

@@ -16,15 +16,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::rd16;
 using e2e::readAll;
 using e2e::writeAll;
 
 uint32_t rd32(const std::string& b, size_t at) {
     return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8) |
            (static_cast<unsigned char>(b[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
-}
-unsigned rd16(const std::string& b, size_t at) {
-    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 // The index `ntx` of the table built on a copy of it keeping only its first

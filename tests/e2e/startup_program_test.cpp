@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "demo_data/demo_data.h"
+#include "program_run.h"
 #include "rt/codepage.h"
 #include "rt/memfile.h"
 
@@ -101,54 +102,48 @@ TEST(VevevezProgram, CommandLineFromTheStartingDirectory) {
 // that cannot be read is named as damaged, with what to do, not taken for
 // one without the record.
 TEST(VevevezProgram, ADamagedEnterpriseOrPlantTableIsNamedAtTheStart) {
-    const fs::path program = fs::path(TORVELA_BINARY_DIR) / "apps" / "vevevez" / "vevevez";
-    if (!fs::exists(program)) GTEST_SKIP() << "vevevez is not built";
-    const fs::path dir = fs::temp_directory_path() / ("vevevez_plant_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    ASSERT_EQ(family::makeDemo((dir / "root").string()), "");
-    auto read = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    auto write = [](const fs::path& p, const std::string& b) { std::ofstream(p, std::ios::binary | std::ios::trunc) << b; };
-    auto rd16 = [](const std::string& b, size_t at) {
-        return static_cast<size_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
-    };
-    auto put16 = [](std::string b, size_t at, size_t v) {
-        b[at] = static_cast<char>(v & 0xFF);
-        b[at + 1] = static_cast<char>(v >> 8);
-        return b;
-    };
+    using e2e::put16;
+    using e2e::rd16;
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_plant");
+    ASSERT_EQ(p.error(), "");
+    const fs::path errFile = p.root().parent_path() / "err.txt";
     const struct {
         const char* what;
-        std::function<std::string(const std::string&)> damage;
+        std::function<std::string(std::string)> damage;
     } damages[] = {
-        {"cut inside its records", [&](const std::string& g) { return g.substr(0, rd16(g, 8) + rd16(g, 10) / 2); }},
-        {"its header length 7 too long", [&](const std::string& g) { return put16(g, 8, rd16(g, 8) + 7); }},
-        {"its record length a byte short", [&](const std::string& g) { return put16(g, 10, rd16(g, 10) - 1); }},
-        {"empty", [](const std::string&) { return std::string(); }},
+        {"cut inside its records", [](std::string g) { return g.substr(0, rd16(g, 8) + rd16(g, 10) / 2); }},
+        {"its header length 7 too long",
+         [](std::string g) {
+             put16(g, 8, rd16(g, 8) + 7);
+             return g;
+         }},
+        {"its record length a byte short",
+         [](std::string g) {
+             put16(g, 10, rd16(g, 10) - 1);
+             return g;
+         }},
+        {"empty", [](std::string) { return std::string(); }},
     };
     for (const char* table : {"PRZEDS", "ZAKLAD"}) {
-        const fs::path file = dir / "root" / "VOVOR" / (std::string(table) + ".DBF");
-        const std::string good = read(file);
+        const fs::path file = p.root() / "VOVOR" / (std::string(table) + ".DBF");
+        const std::string good = e2e::readAll(file);
         for (const auto& d : damages) {
             SCOPED_TRACE(std::string(table) + ": " + d.what);
-            write(file, d.damage(good));
-            const std::string cmd = "timeout 60 '" + program.string() + "' --root '" + (dir / "root").string() +
-                                    "' 2>'" + (dir / "err.txt").string() + "' </dev/null";
+            e2e::writeAll(file, d.damage(good));
+            // Started as a user starts it: no key script, no screen file.
+            const std::string cmd = "timeout 60 '" + e2e::ProgramRun::program().string() + "' --root '" +
+                                    p.root().string() + "' 2>'" + errFile.string() + "' </dev/null";
             const int status = std::system(cmd.c_str());
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 1);
-            const std::string err = read(dir / "err.txt");
+            const std::string err = e2e::readAll(errFile);
             EXPECT_NE(err.find("Baza C:\\VOVOR\\" + std::string(table) + ".DBF jest uszkodzona"), std::string::npos) << err;
             EXPECT_NE(err.find("trzeba ją odtworzyć z kopii zapasowej"), std::string::npos) << err;
             EXPECT_EQ(err.find("Brak "), std::string::npos) << err;
         }
-        write(file, good);
+        e2e::writeAll(file, good);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

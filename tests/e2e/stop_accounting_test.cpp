@@ -65,6 +65,14 @@ std::vector<std::string> windowLines(const std::string& screen, std::string& tit
     return all;
 }
 
+// The window's lines, each ended by a newline: a text of several lines
+// found whole.
+std::string windowShown(const std::string& screen) {
+    std::string title, shown;
+    for (const std::string& l : windowLines(screen, title)) shown += l + "\n";
+    return shown;
+}
+
 // The numbers of the employees the window names in its lists of employees
 // (each list a heading, then "  number surname first name ...").  Under
 // "Pracownicy bez zapisanego pliku" only those without a file of the kind
@@ -188,11 +196,9 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
         e2e::ProgramRun p("vevevez_stops");
         ASSERT_EQ(p.error(), "");
         const fs::path root = p.root();
-        p.saveParameters({{"pl_edekl", rt::Value(3)},
-                          {"pl_edkat", rt::Value("C:\\EDEKLAR")},
-                          {"pl_roznica", rt::Value("40")},
-                          {"pl_tabela", rt::Value("SKALA2022")},
-                          {"pl_pytaj_nr", rt::Value(c.pages)}});
+        std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
+        parameters.push_back({"pl_pytaj_nr", rt::Value(c.pages)});
+        p.saveParameters(parameters);
         if (c.damaged) {
             ASSERT_NE(e2e::damageArchive(root), 0u);
         }
@@ -202,8 +208,7 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
         const std::vector<std::string> lines = windowLines(p.screen(), title);
         ASSERT_FALSE(lines.empty()) << p.screen();
         EXPECT_EQ(title, c.title);
-        std::string shown;
-        for (const std::string& l : lines) shown += l + "\n";
+        const std::string shown = windowShown(p.screen());
         const std::set<int> named = namedEmployees(lines, std::string(c.suffix) == ".xml" ? "e-deklaracja" : "formularz");
         const size_t files = filesBelow(root / c.dir, c.prefix, c.suffix);
         const bool stopped = shown.find("Wykonanie przerwano.") != std::string::npos;
@@ -234,18 +239,14 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
 // printed.)
 TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
-    const std::vector<rt::SavedVariable> parameters = {{"pl_edekl", rt::Value(3)},
-                                                       {"pl_edkat", rt::Value("C:\\EDEKLAR")},
-                                                       {"pl_roznica", rt::Value("40")},
-                                                       {"pl_tabela", rt::Value("SKALA2022")},
-                                                       {"pl_pytaj_nr", rt::Value(false)}};
+    std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
+    parameters.push_back({"pl_pytaj_nr", rt::Value(false)});
     // Year, dismissed, purpose, the printer, the notice of the first file,
     // Kowalczyk's costs, Jankowski's three messages and his stop question.
     const char* const whole = "\"PIT40_22(.F.)\" ENTER*5 ENTER \"0\" ENTER \"N\"*4 SNAP ENTER ESC \"T\"\n";
     const auto rowsOf = [](const fs::path& dbf) {
         const std::string b = readAll(dbf);
-        const unsigned header = static_cast<unsigned char>(b[8]) | static_cast<unsigned char>(b[9]) << 8;
-        return b.substr(header);
+        return b.substr(e2e::rd16(b, 8));
     };
     e2e::ProgramRun sound("vevevez_pit40_sound");
     ASSERT_EQ(sound.error(), "");
@@ -253,9 +254,7 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     EXPECT_EQ(sound.run(whole), 0) << sound.screen();
     const fs::path soundDaneWe = sound.root() / "VOVOR" / "PRZEDS" / "0001" / "DANE_WE.DBF";
     EXPECT_EQ(records(soundDaneWe), 26u);
-    std::string title;
-    std::string shown;
-    for (const std::string& l : windowLines(sound.screen(), title)) shown += l + "\n";
+    std::string shown = windowShown(sound.screen());
     EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 26\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\n  Brak drukarki: wydruku nie wydrukowano, jest tylko w pliku.\n"), std::string::npos)
         << shown;
@@ -268,8 +267,7 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     ASSERT_NE(e2e::damageArchive(p.root()), 0u);
     // The window scrolls: two pages on, then closed.
     EXPECT_EQ(p.run("\"PIT40_22(.F.)\" ENTER*5 \"0\" ENTER SNAP PGDN SNAP PGDN SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
-    shown.clear();
-    for (const std::string& l : windowLines(p.screen(), title)) shown += l + "\n";
+    shown = windowShown(p.screen());
     EXPECT_NE(shown.find("Błąd: Baza C:\\VOVOR\\PRZEDS\\0001\\ARCHIW.DBF jest uszkodzona"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 5, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"
                          "  3 Wiśniewska Magdalena\n  4 Wójcik Piotr\n  5 Kowalczyk Krzysztof\n"),

@@ -56,10 +56,7 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
         SCOPED_TRACE(c.name);
         e2e::ProgramRun p("vevevez_stopped_print");
         ASSERT_EQ(p.error(), "");
-        p.saveParameters({{"pl_edekl", rt::Value(3)},
-                          {"pl_edkat", rt::Value("C:\\EDEKLAR")},
-                          {"pl_roznica", rt::Value("40")},
-                          {"pl_tabela", rt::Value("SKALA2022")}});
+        p.saveParameters(e2e::formRunParameters());
         const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";
         std::string told = c.told;
         if (c.damagedArchive) {

@@ -20,6 +20,7 @@
 #include "rt/path.h"
 #include "rt/text.h"
 #include "rt/vars.h"
+#include "support/files.h"
 
 namespace {
 
@@ -154,8 +155,7 @@ TEST(TextPage, APagePrintedOntoTheDevice) {
     family::screen::printDeclarationPage("P1", 2, cells, "999 999", true, 1);
     family::screen::printDeclarationPage("NONE", 1, cells, "999 999", true, 1);
     ASSERT_TRUE(family::screen::closeDevice());
-    std::ifstream in(dir / "WYDRUKI" / "T.prn", std::ios::binary);
-    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string printed = support::readFile(dir / "WYDRUKI" / "T.prn");
     rt::Value text = family::screen::declarationPage("P1", 1, cells, "999 999", true, 1);
     ASSERT_TRUE(text.isText());
     EXPECT_EQ(text.asText(), " Pl`atnik: K\xA2n\n\n         12");
@@ -182,8 +182,7 @@ TEST(TextPage, EveryInstalledTemplateFitsTheLineOfATextPrinter) {
         const std::string code = entry.path().stem().string();
         if (entry.path().extension() != ".txt" || code == "przel2") continue;
         SCOPED_TRACE(code);
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = support::readFile(entry.path());
         auto parsed = document::TextTemplate::parse(text);
         ASSERT_TRUE(parsed) << parsed.message();
         ++templates;

@@ -1,5 +1,6 @@
 #include "edition_rows.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "family/layout_names.h"
@@ -50,11 +51,9 @@ void annualRun(const Row& e, EditionRow& r) {
 EditionRow unnumbered(const char* runName, const char* formCode, const char* clerkName,
                       std::vector<std::string> titles) {
     const std::string run = runName;
-    size_t digits = run.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(run[digits - 1]))) --digits;
     const std::string clerk = clerkName;
     return EditionRow{.form = clerk.substr(0, clerk.find(" (")),
-                      .number = digits < run.size() ? std::stoi(run.substr(digits)) : 0,
+                      .number = std::max(trailingNumber(run), 0),
                       .runName = run,
                       .builderName = nullptr,
                       .templateName = nullptr,
@@ -86,6 +85,12 @@ std::vector<EditionRow> collect() {
 const std::vector<EditionRow>& everyEditionRow() {
     static const std::vector<EditionRow> rows = collect();
     return rows;
+}
+
+int trailingNumber(const std::string& name) {
+    size_t digits = name.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+    return digits < name.size() ? std::stoi(name.substr(digits)) : -1;
 }
 
 }  // namespace formtest

@@ -33,4 +33,7 @@ struct EditionRow {
 // in its table's order.
 const std::vector<EditionRow>& everyEditionRow();
 
+// The number a name ends in ("PIT4R_05": 5, "O10": 10); -1 for none.
+int trailingNumber(const std::string& name);
+
 }  // namespace formtest

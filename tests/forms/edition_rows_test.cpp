@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,15 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using formtest::EditionRow;
 using formtest::everyEditionRow;
+using formtest::trailingNumber;
 
 fs::path dataDir() { return fs::path(TORVELA_SOURCE_DIR) / "data"; }
-
-// The number a name ends in ("PIT4R_05": 5, "O10": 10); -1 for none.
-int trailingNumber(const std::string& name) {
-    size_t digits = name.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
-    return digits < name.size() ? std::stoi(name.substr(digits)) : -1;
-}
 
 // The layouts the family's template printer knows by a code of another
 // number than their edition's.

@@ -37,6 +37,7 @@
 #include "rt/money.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "support/editions.h"
 #include "support/family_headless.h"
 #include "support/files.h"
 #include "tui/headless.h"
@@ -189,15 +190,19 @@ inline void archiveRow(FixtureTable& t, const char* nr, const char* kod, const c
 // same amounts as the year of that archive's.  A form filed only for an
 // older year is made so from the demo's payroll, its amounts as they are
 // (DemoOptions::archivedYear also pays them under the rules of that year).
+// For the demo's own year it touches nothing: no table is written, so a
+// test may compare their bytes, and the working date stays the test's.
 class ArchivedYear {
 public:
-    explicit ArchivedYear(int year) : by_(year - 2022) {
+    explicit ArchivedYear(int year) : by_(year - support::kDemoYear) {
+        if (by_ == 0) return;
         rt::Value& kav = rt::vars().get("kav_data");
         kav_ = kav;
         move(by_);
         kav = rt::Value(rt::Date::fromYmd(year + 1, 1, 20));
     }
     ~ArchivedYear() {
+        if (by_ == 0) return;
         move(-by_);
         rt::vars().get("kav_data") = kav_;
     }

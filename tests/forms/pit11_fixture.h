@@ -138,8 +138,8 @@ protected:
     static const forms::pit11::Pit11Edition& newest() { return support::newestEdition(forms::pit11::kEditions); }
     // The year a test runs edition `number` on: the demo's (2022) where the
     // edition is filed for it (the payroll moved to any other).
-    static std::string yearOf(int number) {
-        return std::to_string(support::yearServed(forms::findEdition(forms::pit11::kEditions, number)->years()));
+    static int yearOf(int number) {
+        return support::yearServed(forms::findEdition(forms::pit11::kEditions, number)->years());
     }
 
     // The run's opening answers: the income year (the full field leaves

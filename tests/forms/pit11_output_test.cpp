@@ -85,10 +85,9 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeInEveryEdition) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
         // The amounts are of the year typed: the payroll moved to it.
-        const std::string year = yearOf(c.edition);
-        std::optional<formtest::ArchivedYear> payroll;
-        if (year != "2022") payroll.emplace(std::stoi(year));
-        keys(opening(false, year) + summary());
+        const int year = yearOf(c.edition);
+        formtest::ArchivedYear payroll(year);
+        keys(opening(false, std::to_string(year)) + summary());
         run(c.edition, false, true);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string doc = onlyDeclaration();
@@ -138,12 +137,11 @@ TEST(Pit11AllZero, AnyAmountOnTheFormKeepsTheEmployee) {
 TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
     watchScreen();
     for (int edition : {26, 27}) {
-        const std::string year = yearOf(edition);
-        std::optional<formtest::ArchivedYear> payroll;
-        if (year != "2022") payroll.emplace(std::stoi(year));
+        const int year = yearOf(edition);
+        formtest::ArchivedYear payroll(year);
         // The grosze warning; no spooler: the run's end tells where the
         // form was kept (no message of its own after the form).
-        keys(opening(false, year) + "\"N\" SNAP " + summary());
+        keys(opening(false, std::to_string(year)) + "\"N\" SNAP " + summary());
         run(edition, true, true);
         EXPECT_EQ(keysLeft(), 0u);
         auto printed = filesBelow("WYDRUKI");

@@ -374,8 +374,7 @@ TEST_F(Pit11Test, IncomeYearOtherThanTheAmountsIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("edition " + std::to_string(c.edition) + ", " + c.year);
-        std::optional<formtest::ArchivedYear> payroll;
-        if (c.payroll != support::kDemoYear) payroll.emplace(c.payroll);
+        formtest::ArchivedYear payroll(c.payroll);
         const std::string amounts = "Kwoty pochodzą z roku " + std::to_string(c.payroll) + ": lata algorytmów podatkowych";
         const std::string working = "liczą się od daty roboczej (20.01." + std::to_string(c.payroll + 1) + ").";
         fs::remove(screen);

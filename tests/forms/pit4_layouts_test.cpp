@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "document/form_layout.h"
 #include "forms/kit/editions.h"
 #include "forms/pit2/pit2_edition_table.h"
 #include "forms/pit4/pit4_edition_table.h"
+#include "support/files.h"
 #include "support/layout_cells.h"
 
 namespace {
@@ -65,12 +64,8 @@ TEST(Pit4Layouts, EachRowOfPartCIsCaptionedByWhatItSums) {
         auto layout = document::FormLayout::load(std::string(TORVELA_SOURCE_DIR) + "/data/forms/" + e.formCode + ".txt");
         ASSERT_TRUE(layout) << layout.message();
         std::string print;
-        if (std::string(run) == "PIT4_17") {
-            std::ifstream in(std::string(TORVELA_SOURCE_DIR) + "/data/text/" + e.formCode + ".txt");
-            std::stringstream b;
-            b << in.rdbuf();
-            print = b.str();
-        }
+        if (std::string(run) == "PIT4_17")
+            print = support::readFile(std::string(TORVELA_SOURCE_DIR) + "/data/text/" + e.formCode + ".txt");
         for (size_t c = 0; c < 8; ++c) {
             SCOPED_TRACE(c + 1);
             EXPECT_STREQ(forms::pit4::olderKeys().income[c], columns[c].key);

@@ -40,6 +40,9 @@ protected:
     static const forms::pit4r::Pit4rEdition& editionRow(int number) {
         return *forms::findEdition(forms::pit4r::kEditions, number);
     }
+    // The year a test runs edition `number` on: the demo's (2022) where the
+    // edition is filed for it (the payroll moved to any other).
+    static int yearOf(int number) { return support::yearServed(editionRow(number).years); }
 
     void run(const forms::pit4r::Pit4rEdition& e, bool oryginal = false) { forms::pit4r::runPit4r(e, rt::Value(oryginal)); }
     void run(int number, bool oryginal = false) { run(editionRow(number), oryginal); }

@@ -59,16 +59,15 @@ TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
     for (int number : {newest().number, 9}) {
         SCOPED_TRACE(number);
         // Edition 09 serves 2019 only: the payroll of that year for it.
-        const std::string year = std::to_string(support::yearServed(editionRow(number).years));
-        std::optional<formtest::ArchivedYear> payroll;
-        if (year != "2022") payroll.emplace(std::stoi(year));
+        const int year = yearOf(number);
+        formtest::ArchivedYear payroll(year);
         fs::remove_all(out("EDEKLAR"));
         keys(std::string("ENTER ENTER ENTER \"N\" ") + summary());
         run(number);
         EXPECT_EQ(keysLeft(), 0u);
-        const std::string file = year + "/KOMPLEKSPIT-4R.xml";
+        const std::string file = std::to_string(year) + "/KOMPLEKSPIT-4R.xml";
         ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{file});
-        EXPECT_NE(readFile(out("EDEKLAR/" + file)).find("<Rok>" + year + "</Rok>"), std::string::npos);
+        EXPECT_NE(readFile(out("EDEKLAR/" + file)).find("<Rok>" + std::to_string(year) + "</Rok>"), std::string::npos);
     }
 }
 
@@ -139,15 +138,14 @@ TEST_F(Pit4rTest, CovidMonthsAndTheKindOfCorrection) {
     } cases[] = {{9, false, false}, {10, true, false}, {11, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
-        const std::string year = std::to_string(support::yearServed(editionRow(c.edition).years));
-        std::optional<formtest::ArchivedYear> payroll;
-        if (year != "2022") payroll.emplace(std::stoi(year));
+        const int year = yearOf(c.edition);
+        formtest::ArchivedYear payroll(year);
         fs::remove_all(out("EDEKLAR"));
         // A correction of the kind "tax avoidance".
-        keys("\"" + year + "\" DOWN ENTER DOWN ENTER ENTER \"N\" " + summary());
+        keys("\"" + std::to_string(year) + "\" DOWN ENTER DOWN ENTER ENTER \"N\" " + summary());
         run(c.edition);
         EXPECT_EQ(keysLeft(), 0u);
-        std::string doc = readFile(out("EDEKLAR/" + year + "/KOMPLEKSPIT-4R.xml"));
+        std::string doc = readFile(out("EDEKLAR/" + std::to_string(year) + "/KOMPLEKSPIT-4R.xml"));
         EXPECT_TRUE(has(doc, "<PozycjeSzczegolowe>\n    <P_7>2</P_7>\n    <P_10>2</P_10>"));
         EXPECT_EQ(has(doc, "<P_159>1</P_159>"), c.march);
         EXPECT_EQ(has(doc, "<P_164>1</P_164>"), c.december);

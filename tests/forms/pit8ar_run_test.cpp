@@ -98,6 +98,9 @@ protected:
     static const forms::pit8ar::Pit8arEdition& editionRow(int number) {
         return *forms::findEdition(forms::pit8ar::kEditions, number);
     }
+    // The year a test runs edition `number` on: the demo's (2022) where the
+    // edition is filed for it (the payroll moved to any other).
+    static int yearOf(int number) { return support::yearServed(editionRow(number).years); }
 
     void run(const forms::pit8ar::Pit8arEdition& e, bool oryginal = false) {
         forms::pit8ar::runPit8ar(e, rt::Value(oryginal));
@@ -269,9 +272,7 @@ TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
         SCOPED_TRACE(number);
         // The year offered is the payroll's: moved to one the edition is
         // filed for.
-        const int year = support::yearServed(editionRow(number).years);
-        std::optional<formtest::ArchivedYear> payroll;
-        if (year != support::kDemoYear) payroll.emplace(year);
+        formtest::ArchivedYear payroll(yearOf(number));
         fs::remove_all(out("EDEKLAR"));
         keys(kFiling + summary());
         run(number);
