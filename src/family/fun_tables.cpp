@@ -125,8 +125,7 @@ bool readFunctionTables(std::vector<std::string>& failure, bool& present) {
             for (auto& [lp, r] : byLp) tables[name].rows.push_back(r);
     } catch (const rt::Error& e) {
         wa.close(area);
-        failure = {"Nie mox`na odczytac` bazy " + def->logical,
-                   e.what() + std::string("; trzeba ja` odtworzyc` z kopii zapasowej")};
+        failure = {"Nie mox`na odczytac` bazy " + def->logical, db::withRestoreAdvice(e)};
         return false;
     }
     wa.close(area);
