@@ -137,12 +137,13 @@ bool readFunctionTables(std::vector<std::string>& failure, bool& present) {
 
 }  // namespace
 
+// The run's reading, with the lines it keeps for the run's window told
+// through the hook instead (a missing FUN_TABL's it tells itself).
 bool prepareFunctionTables() {
-    std::vector<std::string> failure;
-    bool present = false;
-    if (readFunctionTables(failure, present)) return true;
-    if (!failure.empty()) reportMessage(failure);
-    return false;
+    bool prepared = false;
+    const std::vector<std::string> damage = prepareFunctionTablesForRun(prepared);
+    if (!damage.empty()) reportMessage(damage);
+    return prepared;
 }
 
 std::vector<std::string> prepareFunctionTablesForRun(bool& prepared) {
