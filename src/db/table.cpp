@@ -110,6 +110,11 @@ Expression Table::compile(std::string_view text, bool fromFile) {
     }
     return make();
 }
+
+std::string withRestoreAdvice(const rt::Error& damage) {
+    return damage.what() + pl("; trzeba ja` odtworzyc` z kopii zapasowej");
+}
+
 Table::Table(WorkAreas* owner, int area) : owner_(owner), area_(area) {}
 
 Table::~Table() {
@@ -208,7 +213,7 @@ rt::Status Table::open(const std::string& path, const std::string& alias, OpenMo
                 throw rt::damaged("Table", path_, pl("nagl`o`wek podaje ") + std::to_string(hdr_.recCount) +
                                                       pl(" rekordo`w, a plik mies`ci ") + std::to_string(full));
         } catch (const rt::Error& e) {
-            throw rt::Error(e.what() + pl("; trzeba ja` odtworzyc` z kopii zapasowej"));
+            throw rt::Error(withRestoreAdvice(e));
         }
         if (full > 0xFFFFFFF0u) throw rt::Error(pl("Baza ") + dosName(path_) + pl(" jest zbyt dux`a"));
         count_ = static_cast<uint32_t>(full);

@@ -24,6 +24,7 @@
 #include "db/memo_file.h"
 #include "db/ntx_index.h"
 #include "db/page_cache.h"
+#include "rt/error.h"
 #include "rt/eval.h"
 #include "rt/money.h"
 #include "rt/status.h"
@@ -243,6 +244,10 @@ struct UnwrittenRows {
 };
 // Takes (and forgets) the thread's unwritten rows told so far.
 std::vector<UnwrittenRows> takeUnwrittenRows();
+
+// A damaged table's error as the user is told it (852): what is wrong, and
+// that the table has to be restored from a backup.
+std::string withRestoreAdvice(const rt::Error& damage);
 
 class Table {
 public:

@@ -339,20 +339,22 @@ private:
         } catch (const std::exception& e) {
             files.drawn = rt::Status::fail(rt::fromBackquote("Bl`a`d rysowania formularza: ") + e.what());
         }
-        if (!byTheRun) {
-            if (!files.drawn || !files.printed)
-                failures_.push_back({p.code, p.target, kFormNotWritten, !files.drawn ? files.drawn : files.printed});
-            else if (p.copy && !files.copied)
-                failures_.push_back({p.code, p.target, kFormCopyNotWritten, files.copied});
-            return;
-        }
-        // Handed over when it was printed: written, or not, only now.
+        // Handed over when it was printed: written, or not, only now.  At
+        // the exit no run is left to note the files in or to spool them:
+        // only what failed is kept, for the standard error.
         if (!files.drawn || !files.printed) {
             outcome.result = kFormNotWritten;
             outcome.status = !files.drawn ? files.drawn : files.printed;
-            const std::string why = rt::failureReason(outcome.status);
-            noteNotWritten(FileKind::OfficialForm, p.target.native(), why);
-            if (p.copy) noteNotWritten(FileKind::PdfCopy, p.copy->native(), why);
+            if (byTheRun) {
+                const std::string why = rt::failureReason(outcome.status);
+                noteNotWritten(FileKind::OfficialForm, p.target.native(), why);
+                if (p.copy) noteNotWritten(FileKind::PdfCopy, p.copy->native(), why);
+            }
+        } else if (!byTheRun) {
+            if (p.copy && !files.copied) {
+                outcome.result = kFormCopyNotWritten;
+                outcome.status = files.copied;
+            }
         } else {
             rt::noteCreated(p.target.string());
             noteWritten(FileKind::OfficialForm, p.target.native());

@@ -118,7 +118,7 @@ bool recordExists(const std::string& dosPath, const char* f1, const std::string&
         }
     } catch (const rt::Error& e) {
         found = false;
-        failure = e.what() + std::string("; trzeba ja` odtworzyc` z kopii zapasowej");
+        failure = db::withRestoreAdvice(e);
     }
     wa.close(area);
     return found;

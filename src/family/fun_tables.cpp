@@ -125,8 +125,7 @@ bool readFunctionTables(std::vector<std::string>& failure, bool& present) {
             for (auto& [lp, r] : byLp) tables[name].rows.push_back(r);
     } catch (const rt::Error& e) {
         wa.close(area);
-        failure = {"Nie mox`na odczytac` bazy " + def->logical,
-                   e.what() + std::string("; trzeba ja` odtworzyc` z kopii zapasowej")};
+        failure = {"Nie mox`na odczytac` bazy " + def->logical, db::withRestoreAdvice(e)};
         return false;
     }
     wa.close(area);
@@ -138,12 +137,13 @@ bool readFunctionTables(std::vector<std::string>& failure, bool& present) {
 
 }  // namespace
 
+// The run's reading, with the lines it keeps for the run's window told
+// through the hook instead (a missing FUN_TABL's it tells itself).
 bool prepareFunctionTables() {
-    std::vector<std::string> failure;
-    bool present = false;
-    if (readFunctionTables(failure, present)) return true;
-    if (!failure.empty()) reportMessage(failure);
-    return false;
+    bool prepared = false;
+    const std::vector<std::string> damage = prepareFunctionTablesForRun(prepared);
+    if (!damage.empty()) reportMessage(damage);
+    return prepared;
 }
 
 std::vector<std::string> prepareFunctionTablesForRun(bool& prepared) {

@@ -126,14 +126,13 @@ void checkCopySection(const ScriptLines& lines, const std::string& from, const s
             continue;
         }
         const std::string source = sourcePath(c, from);
-        files.needWithin(l, "plik z`ro`dl`owy", isOwn(c.source) ? source : c.source,
-                         isOwn(c.source) ? files.own(source) : files.in(from, c.source), from);
+        files.needWithin(l, "plik z`ro`dl`owy", isOwn(c.source) ? source : c.source, files.own(source), from);
         if (files.inSupplement(source)) files.needSource(l, source);
         // Copied into every enterprise's folder, the target is a name in
         // that folder, a "*" included.
         const bool ownTarget = !inEnterprises && isOwn(c.target);
         const std::string target = ownTarget ? c.target.substr(1) : c.target;
-        const std::string place = ownTarget ? files.own(target) : files.in(to, target, inEnterprises);
+        const std::string place = inEnterprises ? files.in(to, target, true) : files.own(targetPath(c, to));
         files.needWithin(l, "plik docelowy", target, place, to);
         files.made(place);
     }

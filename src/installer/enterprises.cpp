@@ -54,9 +54,10 @@ bool Enterprises::forEach(const std::function<bool(const std::string&)>& fn) {
     for (t->goTop(); !t->eof(); t->skip()) {
         std::string code = t->textOr("PRZEDS");
         if (rt::isBlank(code)) continue;
+        code_ = rt::trim(code);
         std::string folder = enterpriseFolder(code);
         if (folder.empty()) {
-            message({"Niedozwolony kod przedsie`biorstwa: " + rt::trim(code), "Przedsie`biorstwo pominie`to."}, 37);
+            message({"Niedozwolony kod przedsie`biorstwa: " + code_, "Przedsie`biorstwo pominie`to."}, 37);
             continue;
         }
         uint32_t rec = t->recNo();
@@ -67,11 +68,6 @@ bool Enterprises::forEach(const std::function<bool(const std::string&)>& fn) {
         if (t->recNo() != rec) t->goTo(rec);
     }
     return true;
-}
-
-std::string Enterprises::code() const {
-    db::Table* t = db::areas().at(area_);
-    return t ? rt::trim(t->textOr("PRZEDS")) : std::string();
 }
 
 }  // namespace installer

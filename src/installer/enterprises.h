@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace installer {
 
@@ -15,7 +16,7 @@ bool dirExists(const std::string& dosPath);
 class Enterprises {
 public:
     static Enterprises open(const std::string& dst);
-    Enterprises(Enterprises&& o) noexcept : area_(o.area_) { o.area_ = 0; }
+    Enterprises(Enterprises&& o) noexcept : area_(o.area_), code_(std::move(o.code_)) { o.area_ = 0; }
     Enterprises& operator=(Enterprises&&) = delete;
     ~Enterprises();
     bool isOpen() const { return area_ != 0; }
@@ -25,11 +26,12 @@ public:
     bool forEach(const std::function<bool(const std::string& folder)>& fn);
     // The code of the enterprise forEach is calling fn for, as the clerk
     // knows it (blanks at its ends dropped).
-    std::string code() const;
+    const std::string& code() const { return code_; }
 
 private:
     explicit Enterprises(int area) : area_(area) {}
     int area_;
+    std::string code_;  // of the enterprise being walked
 };
 
 }  // namespace installer

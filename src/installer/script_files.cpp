@@ -7,6 +7,7 @@
 #include "installer/enterprises.h"
 #include "installer/installer.h"
 #include "rt/codepage.h"
+#include "rt/path.h"
 
 namespace installer {
 
@@ -21,8 +22,6 @@ bool startsWith(const std::string& s, const std::string& prefix) { return s.comp
 bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
-
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // `path` is `dir` itself or lies below it (both in full form).
 bool within(const std::string& path, const std::string& dir) {
@@ -43,7 +42,7 @@ std::string ScriptFiles::full(const std::string& path) const {
     std::string p = path;
     std::replace(p.begin(), p.end(), '/', '\\');
     std::string drive = src_.substr(0, 2);
-    if (p.size() >= 2 && p[1] == ':' && isDriveLetter(p[0])) {
+    if (p.size() >= 2 && p[1] == ':' && rt::isDriveLetter(p[0])) {
         drive = p.substr(0, 2);
         p.erase(0, 2);
         if (p.empty() || p[0] != '\\') p = "\\" + p;

@@ -26,7 +26,6 @@ namespace {
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool isSep(char c) { return c == '\\' || c == '/'; }
-bool isDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The start of the last component: after the last separator or drive colon.
 size_t lastComponentStart(std::string_view p) {

@@ -86,6 +86,10 @@ bool pathStands(const std::string& hostPath);
 // host path (as toHost returned it).  Nothing when no listing is cached.
 void noteCreated(std::string_view hostPath);
 
+// Whether a character may name a drive: a letter of the alphabet, in
+// either case.
+inline bool isDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 struct Path {
     // The host path of a DOS path (see the file comment).  Relative paths
     // are taken against the current directory and returned relative, as
