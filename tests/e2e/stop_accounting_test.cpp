@@ -81,7 +81,9 @@ std::string windowShown(const std::string& screen) {
 // without the file counted: under "Pracownicy bez zapisanego pliku" only
 // those without a file of the kind counted (`kind`, the reason's first
 // word: "e-deklaracja", "formularz", "wydruk"), as one whose text print
-// was dropped has his declaration all the same.
+// was dropped has his declaration all the same; among those passed over
+// not one whose only reasons are his difference not written into DANE_WE
+// (his forms were made).
 std::set<int> namedEmployees(const std::vector<std::string>& lines, const std::string& kind) {
     std::vector<std::string> entries;
     bool inList = false, filesList = false;
@@ -94,9 +96,10 @@ std::set<int> namedEmployees(const std::vector<std::string>& lines, const std::s
             reasons.push_back(entry.substr(from, end - from));
             from = end + 2;
         }
-        if (!filesList) return true;
-        return std::any_of(reasons.begin(), reasons.end(),
-                           [&kind](const std::string& r) { return r.rfind(kind + ":", 0) == 0; });
+        const auto any = [&reasons](auto test) { return std::any_of(reasons.begin(), reasons.end(), test); };
+        if (filesList) return any([&kind](const std::string& r) { return r.rfind(kind + ":", 0) == 0; });
+        return reasons.empty() ||
+               any([](const std::string& r) { return r.rfind("różnica nie została zapisana w DANE_WE", 0) != 0; });
     };
     std::set<int> named;
     std::string entry;
@@ -317,6 +320,51 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
 }
 
 
+
+// PIT-40 with the extra data asked for: a stop asked at employee 4 (Esc in
+// the window of the other deductions in edition 22, at the question
+// itself in edition 20, then "Tak") lets his checks and his forms be made
+// (his e-declaration is written), and the run ends before his difference:
+// DANE_WE holds the rows of the three before him, and the window says why
+// his is not there.
+TEST(VevevezProgram, APit40StoppedAtAnEmployeeWritesNoDifferenceForHim) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
+    parameters.push_back({"pl_pytaj_nr", rt::Value(false)});
+    parameters.push_back({"pl_sposob", rt::Value(2)});  // the extra data after a question
+    // Year, dismissed, purpose, the printer; "Nie" to the extra data of the
+    // first three (and the notice of the first file).
+    const struct {
+        const char* run;
+        const char* atFourth;
+    } cases[] = {
+        {"PIT40_22", "\"T\" ENTER ENTER ESC \"T\""},  // his foreign contributions, Esc at the other deductions
+        {"PIT40_20", "ESC \"T\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        e2e::ProgramRun p("vevevez_pit40_stopped");
+        ASSERT_EQ(p.error(), "");
+        p.saveParameters(parameters);
+        EXPECT_EQ(p.run("\"" + std::string(c.run) + "(.F.)\" ENTER*5 \"N\" ENTER \"N\" \"N\" " + c.atFourth +
+                        " SNAP PGDN SNAP PGDN SNAP\n"),
+                  tui::kKeysExhaustedStatus)
+            << p.screen();
+        const std::string shown = windowShown(p.screen());
+        EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 3, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"
+                             "  3 Wiśniewska Magdalena\nWykonanie przerwano.\n"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("  4 Wójcik Piotr - różnica nie została zapisana w DANE_WE: wykonanie\n    przerwano\n"),
+                  std::string::npos)
+            << shown;
+        const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";
+        const e2e::DbfBytes daneWe(dir / "DANE_WE.DBF");
+        EXPECT_EQ(daneWe.records(), 3u);
+        EXPECT_EQ(daneWe.find({{"NR_PRAC", "4"}}), 0u);
+        EXPECT_EQ(filesBelow(p.root() / kDeclarations, "Wójcik_Piotr_", ".xml"), 1u);
+    }
+}
 
 // The per-employee text prints with a page chooser: the PIT-11's editions
 // that have a text print, the PIT-40's, the PIT-2.  Each is run with the

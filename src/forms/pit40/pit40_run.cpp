@@ -439,17 +439,20 @@ bool output(EmployeeJob& job) {
     return true;
 }
 
-// The difference of an employee whose form was made is written even when
-// the run stops after him; one whose checks failed, whose form was refused
-// or whose tax could not be computed gets none (his entry in the report
-// says why; a write refused says its own).  A stop asked for at him ends
-// the walk after him (the walk reads the run's stop).
+// The difference of an employee whose form was made is written; one whose
+// checks failed, whose form was refused or whose tax could not be computed
+// gets none (his entry in the report says why; a write refused says its
+// own), and neither does one at whom the run was stopped: his forms are
+// made, then the run ends before his difference, and the report says so.
+// A stop asked for at him ends the walk after him (the walk reads the
+// run's stop).
 bool writeBack(EmployeeJob& job) {
     const std::string number(mainFields().text(2));
-    const WriteBack written = writeDifference({job.run.differenceItem, number, job.result.difference,
-                                               job.checks.passed(), job.result.taxDetermined, job.formMade});
+    const WriteBack written =
+        writeDifference({job.run.differenceItem, number, job.result.difference, job.checks.passed(),
+                         job.result.taxDetermined, job.formMade, job.context.stopped()});
     if (written == WriteBack::Written) job.run.differences.written(number);
-    else if (written == WriteBack::Failed || written == WriteBack::TooWide)
+    else if (written == WriteBack::Failed || written == WriteBack::TooWide || written == WriteBack::RunStopped)
         job.context.report().passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty())
         job.context.report().passOver(PassOver::DifferenceNotWritten);
