@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "forms/pit11/pit11_edition_table.h"
+#include "forms/pit2/pit2_edition_table.h"
+#include "forms/pit40/pit40_edition_table.h"
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "program_run.h"
 #include "support/editions.h"
@@ -74,24 +76,53 @@ std::string windowShown(const std::string& screen) {
 }
 
 // The numbers of the employees the window names in its lists of employees
-// (each list a heading, then "  number surname first name ...").  Under
-// "Pracownicy bez zapisanego pliku" only those without a file of the kind
-// counted (`kind`, the reason's first word: "e-deklaracja", "formularz"):
-// one whose text print was dropped has his declaration all the same.
+// (each list a heading, then "  number surname first name - reasons", the
+// reasons parted by "; ", wrapped onto lines indented by four blanks)
+// without the file counted: under "Pracownicy bez zapisanego pliku" only
+// those without a file of the kind counted (`kind`, the reason's first
+// word: "e-deklaracja", "formularz", "wydruk"), as one whose text print
+// was dropped has his declaration all the same; among those passed over
+// not one whose only reasons are his difference not written into DANE_WE
+// (his forms were made).
 std::set<int> namedEmployees(const std::vector<std::string>& lines, const std::string& kind) {
-    std::set<int> named;
+    std::vector<std::string> entries;
     bool inList = false, filesList = false;
+    const auto take = [&](const std::string& entry) {
+        const size_t dash = entry.find(" - ");
+        std::vector<std::string> reasons;
+        for (size_t from = dash == std::string::npos ? entry.size() : dash + 3; from < entry.size();) {
+            size_t end = entry.find("; ", from);
+            if (end == std::string::npos) end = entry.size();
+            reasons.push_back(entry.substr(from, end - from));
+            from = end + 2;
+        }
+        const auto any = [&reasons](auto test) { return std::any_of(reasons.begin(), reasons.end(), test); };
+        if (filesList) return any([&kind](const std::string& r) { return r.rfind(kind + ":", 0) == 0; });
+        return reasons.empty() ||
+               any([](const std::string& r) { return r.rfind("różnica nie została zapisana w DANE_WE", 0) != 0; });
+    };
+    std::set<int> named;
+    std::string entry;
+    const auto close = [&] {
+        if (!entry.empty() && take(entry)) named.insert(std::atoi(entry.c_str() + 2));
+        entry.clear();
+    };
     for (const std::string& l : lines) {
         if (!l.empty() && l[0] != ' ') {
+            close();
             filesList = l.rfind("Pracownicy bez zapisanego pliku", 0) == 0;
             inList = l.rfind("Pominięci pracownicy", 0) == 0 || filesList;
             continue;
         }
-        if (!inList || l.size() <= 3 || l.compare(0, 2, "  ") != 0 || !std::isdigit(static_cast<unsigned char>(l[2])))
+        if (!inList) continue;
+        if (l.rfind("    ", 0) == 0 && !entry.empty()) {
+            entry += " " + l.substr(4);
             continue;
-        if (filesList && l.find(" - " + kind + ":") == std::string::npos) continue;
-        named.insert(std::atoi(l.c_str() + 2));
+        }
+        close();
+        if (l.size() > 3 && l.compare(0, 2, "  ") == 0 && std::isdigit(static_cast<unsigned char>(l[2]))) entry = l;
     }
+    close();
     return named;
 }
 
@@ -287,5 +318,312 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     EXPECT_EQ(records(dir / "DANE_WE.DBF"), 26u);
     EXPECT_TRUE(rowsOf(dir / "DANE_WE.DBF") == rowsOf(soundDaneWe));
 }
+
+
+
+// PIT-40 with the extra data asked for: a stop asked at employee 4 (Esc in
+// the window of the other deductions in edition 22, at the question
+// itself in edition 20, then "Tak") lets his checks and his forms be made
+// (his e-declaration is written), and the run ends before his difference:
+// DANE_WE holds the rows of the three before him, and the window says why
+// his is not there.
+TEST(VevevezProgram, APit40StoppedAtAnEmployeeWritesNoDifferenceForHim) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
+    parameters.push_back({"pl_pytaj_nr", rt::Value(false)});
+    parameters.push_back({"pl_sposob", rt::Value(2)});  // the extra data after a question
+    // Year, dismissed, purpose, the printer; "Nie" to the extra data of the
+    // first three (and the notice of the first file).
+    const struct {
+        const char* run;
+        const char* atFourth;
+    } cases[] = {
+        {"PIT40_22", "\"T\" ENTER ENTER ESC \"T\""},  // his foreign contributions, Esc at the other deductions
+        {"PIT40_20", "ESC \"T\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        e2e::ProgramRun p("vevevez_pit40_stopped");
+        ASSERT_EQ(p.error(), "");
+        p.saveParameters(parameters);
+        EXPECT_EQ(p.run("\"" + std::string(c.run) + "(.F.)\" ENTER*5 \"N\" ENTER \"N\" \"N\" " + c.atFourth +
+                        " SNAP PGDN SNAP PGDN SNAP\n"),
+                  tui::kKeysExhaustedStatus)
+            << p.screen();
+        const std::string shown = windowShown(p.screen());
+        EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 3, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"
+                             "  3 Wiśniewska Magdalena\nWykonanie przerwano.\n"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("  4 Wójcik Piotr - różnica nie została zapisana w DANE_WE: wykonanie\n    przerwano\n"),
+                  std::string::npos)
+            << shown;
+        const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";
+        const e2e::DbfBytes daneWe(dir / "DANE_WE.DBF");
+        EXPECT_EQ(daneWe.records(), 3u);
+        EXPECT_EQ(daneWe.find({{"NR_PRAC", "4"}}), 0u);
+        EXPECT_EQ(filesBelow(p.root() / kDeclarations, "Wójcik_Piotr_", ".xml"), 1u);
+    }
+}
+
+// The per-employee text prints with a page chooser: the PIT-11's editions
+// that have a text print, the PIT-40's, the PIT-2.  Each is run with the
+// keys form_outputs keeps for it (answered to the end), a SNAP after every
+// key telling which page question each key answers, and then with the
+// chooser given up: "Nie" at the first form's first page and at the third
+// form's last page, "Tak" at the first form's first page, "Tak" at the
+// second form's last page.  Whole forms in the print + employees named =
+// the uninterrupted run's (and there every employee of MAIN): a form the
+// chooser cut short counts as not whole, and its employee is named.  A
+// "Nie" leaves out his pages and nothing else: the e-declarations and the
+// differences in DANE_WE are those of the run answered to the end.
+struct TextPrint {
+    std::string run;   // "PIT40_22"
+    bool differences;  // the PIT-40: a difference item and a tax table in the parameters
+};
+void PrintTo(const TextPrint& print, std::ostream* out) { *out << print.run; }
+
+std::vector<TextPrint> textPrints() {
+    std::vector<TextPrint> out;
+    for (const auto& e : forms::pit11::kEditions)
+        if (e.textPages > 0) out.push_back({e.runName, false});
+    for (const auto& e : forms::pit40::kEditions) out.push_back({e.runName, true});
+    out.push_back({forms::pit2::pit2Edition().runName, false});
+    return out;
+}
+
+// The keys of a script one by one: key names, and texts in quotes whole.
+std::vector<std::string> keyTokens(const std::string& script) {
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < script.size();) {
+        if (std::isspace(static_cast<unsigned char>(script[i]))) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        if (script[i] == '"') end = script.find('"', i + 1) + 1;
+        while (end < script.size() && !std::isspace(static_cast<unsigned char>(script[end]))) ++end;
+        keys.push_back(script.substr(i, end - i));
+        i = end;
+    }
+    return keys;
+}
+
+// The screens the SNAPs of a run wrote, in order.
+std::vector<std::string> snapped(const std::string& screen) {
+    std::vector<std::string> out;
+    for (size_t at = screen.find("=== SNAP "); at != std::string::npos;) {
+        const size_t from = screen.find('\n', at) + 1;
+        at = screen.find("\n=== ", from);
+        out.push_back(screen.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at != std::string::npos) ++at;
+    }
+    return out;
+}
+
+// The page the chooser on a screen offers; 0 when it shows none.
+int chooserPage(const std::string& screen) {
+    if (screen.find("Wybierz stronę do wydruku") == std::string::npos) return 0;
+    const std::string mark = "►Strona ";
+    const size_t at = screen.find(mark);
+    return at == std::string::npos ? 0 : std::atoi(screen.c_str() + at + mark.size());
+}
+
+// Which keys of a run answered one form's page questions: its choosers, in
+// the order of its pages, and with the question after its last page.
+struct FormKeys {
+    std::vector<size_t> choosers, all;
+};
+// `asked[i]`: the screen key i answered.  A form begins at the chooser of
+// page 1 that follows the question after the last page (or begins the run).
+std::vector<FormKeys> formKeys(const std::vector<std::string>& asked) {
+    std::vector<FormKeys> forms;
+    bool ended = true;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const int page = chooserPage(asked[i]);
+        const bool back = asked[i].find("Czy wrócić do wydruku pierwszej strony?") != std::string::npos;
+        if (page == 0 && !back) continue;
+        if (page == 1 && ended) forms.emplace_back();
+        if (forms.empty()) continue;
+        if (page > 0) forms.back().choosers.push_back(i);
+        forms.back().all.push_back(i);
+        ended = back;
+    }
+    return forms;
+}
+
+// The keys with one form's chooser of `page` given up (Esc) and `answer` to
+// the stop question that follows: after "N" without the keys of that
+// form's page questions after it (they are not asked), after "T" without
+// any key after it (the run ends).
+void giveUp(std::vector<std::string>& keys, const FormKeys& form, int page, const std::string& answer) {
+    const size_t at = form.choosers.at(static_cast<size_t>(page) - 1);
+    if (answer == "\"T\"") {
+        keys.resize(at);
+    } else {
+        for (auto k = form.all.rbegin(); k != form.all.rend() && *k > at; ++k)
+            keys.erase(keys.begin() + static_cast<long>(*k));
+        keys.erase(keys.begin() + static_cast<long>(at));
+    }
+    keys.insert(keys.begin() + static_cast<long>(at), {"ESC", answer});
+}
+
+// The forms of a text print whole in it: runs of pages whose feet read
+// "Strona 1/n" to "Strona n/n" in order (each page ends with a form feed).
+size_t wholeForms(const fs::path& dir) {
+    size_t whole = 0;
+    if (!fs::exists(dir)) return 0;
+    for (auto& f : fs::directory_iterator(dir)) {
+        if (f.path().extension() != ".prn") continue;
+        const std::string b = readAll(f.path());
+        int expect = 1;
+        for (size_t from = 0; from < b.size();) {
+            size_t end = b.find('\f', from);
+            if (end == std::string::npos) end = b.size();
+            const std::string page = b.substr(from, end - from);
+            from = end + 1;
+            const size_t foot = page.rfind("Strona ");
+            int k = 0, n = 0;
+            if (foot == std::string::npos || std::sscanf(page.c_str() + foot, "Strona %d/%d", &k, &n) != 2) {
+                expect = 1;
+                continue;
+            }
+            if (k == 1) expect = 1;
+            if (k != expect) {
+                expect = 1;
+                continue;
+            }
+            if (k == n) {
+                ++whole;
+                expect = 1;
+            } else {
+                expect = k + 1;
+            }
+        }
+    }
+    return whole;
+}
+
+// The window's text with each entry on one line: the lines it wraps
+// (indented by four blanks) joined to the line before.
+std::string unwrapped(std::string shown) {
+    for (size_t at; (at = shown.find("\n    ")) != std::string::npos;) shown.replace(at, 5, " ");
+    return shown;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class GivenUpPages : public ::testing::TestWithParam<TextPrint> {};
+
+TEST_P(GivenUpPages, EveryEmployeeHasHisWholeFormInThePrintOrIsNamed) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    const TextPrint& print = GetParam();
+    std::string name = print.run;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::vector<std::string> keys =
+        keyTokens(readAll(fs::path(TORVELA_SOURCE_DIR) / "tools" / "form_outputs" / "keys" / (name + "_txt.keys")));
+    ASSERT_FALSE(keys.empty()) << name;
+    std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
+    if (!print.differences) parameters.resize(2);  // the e-declarations only, as form_outputs runs it
+    parameters.push_back({"pl_pytaj_nr", rt::Value(true)});
+
+    struct Outcome {
+        int status;
+        std::string screen, shown;
+        size_t whole, named, declarations, differences, employees;
+        bool stopped;
+    };
+    const auto run = [&](const std::string& keys) {
+        e2e::ProgramRun p("vevevez_given_up");
+        EXPECT_EQ(p.error(), "");
+        p.saveParameters(parameters);
+        Outcome o;
+        o.status = p.run(keys + " SNAP PGDN SNAP PGDN SNAP PGDN SNAP\n");
+        o.screen = p.screen();
+        std::string title;
+        const std::vector<std::string> lines = windowLines(o.screen, title);
+        o.shown = unwrapped(windowShown(o.screen));
+        o.stopped = o.shown.find("Wykonanie przerwano.") != std::string::npos;
+        const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";
+        o.whole = wholeForms(dir / "SPEC" / "WYDRUKI");
+        o.named = namedEmployees(lines, "wydruk").size();
+        o.declarations = filesBelow(p.root() / kDeclarations, "", ".xml");
+        o.differences = records(dir / "DANE_WE.DBF");
+        o.employees = records(dir / "MAIN.DBF");
+        return o;
+    };
+    const auto joined = [](const std::vector<std::string>& keys, const char* between) {
+        std::string s;
+        for (const std::string& k : keys) s += k + between;
+        return s;
+    };
+
+    // Answered to the end, each key's question snapped: the keys up to the
+    // window (form_outputs' close it too), and the page questions of each
+    // form.
+    std::vector<std::string> kept = keys;
+    std::vector<FormKeys> forms;
+    {
+        const std::string screen = run(joined(kept, " SNAP ")).screen;
+        const std::vector<std::string> screens = snapped(screen);
+        size_t end = 0;
+        while (end < screens.size() && screens[end].find(kTitleEnd) == std::string::npos) ++end;
+        ASSERT_LT(end, kept.size()) << screen.substr(screen.rfind("=== SNAP"));
+        kept.resize(end + 1);
+        std::vector<std::string> asked(kept.size());
+        for (size_t i = 1; i < kept.size(); ++i) asked[i] = screens[i - 1];
+        forms = formKeys(asked);
+    }
+    ASSERT_GE(forms.size(), 3u);
+    for (const FormKeys& f : forms)
+        for (size_t k : f.all) ASSERT_EQ(kept[k], "ENTER") << k;
+    const Outcome whole = run(joined(kept, " "));
+    EXPECT_EQ(whole.status, tui::kKeysExhaustedStatus) << whole.screen;
+    EXPECT_FALSE(whole.stopped) << whole.shown;
+    EXPECT_EQ(whole.whole, forms.size()) << whole.shown;
+    EXPECT_EQ(whole.whole + whole.named, whole.employees) << whole.shown;
+    const int pages = static_cast<int>(forms[0].choosers.size());
+
+    {
+        SCOPED_TRACE("Nie at the first form's first page and at the third form's last page");
+        std::vector<std::string> given = kept;
+        giveUp(given, forms[2], pages, "\"N\"");
+        giveUp(given, forms[0], 1, "\"N\"");
+        const Outcome o = run(joined(given, " "));
+        EXPECT_EQ(o.status, tui::kKeysExhaustedStatus) << o.screen;
+        EXPECT_FALSE(o.stopped) << o.shown;
+        EXPECT_EQ(o.whole, whole.whole - 2) << o.shown;
+        EXPECT_EQ(o.whole + o.named, whole.whole + whole.named) << o.shown;
+        EXPECT_EQ(count(o.shown, "zrezygnowano z wydruku"), 2u) << o.shown;
+        if (pages > 1) {
+            EXPECT_NE(o.shown.find("wydruk: zrezygnowano z wydruku strony " + std::to_string(pages)), std::string::npos)
+                << o.shown;
+        }
+        EXPECT_EQ(o.declarations, whole.declarations) << o.shown;
+        EXPECT_EQ(o.differences, whole.differences) << o.shown;
+    }
+    const struct {
+        const char* name;
+        size_t form;
+        int page;
+    } stops[] = {{"Tak at the first form's first page", 0, 1}, {"Tak at the second form's last page", 1, pages}};
+    for (const auto& c : stops) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> given = kept;
+        giveUp(given, forms[c.form], c.page, "\"T\"");
+        const Outcome o = run(joined(given, " "));
+        EXPECT_EQ(o.status, tui::kKeysExhaustedStatus) << o.screen;
+        EXPECT_TRUE(o.stopped) << o.shown;
+        EXPECT_EQ(o.whole, 0u) << o.shown;  // a stopped run's print is not written
+        EXPECT_EQ(o.whole + o.named, whole.whole + whole.named) << o.shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(VevevezProgram, GivenUpPages, ::testing::ValuesIn(textPrints()),
+                         [](const ::testing::TestParamInfo<TextPrint>& info) { return info.param.run; });
 
 }  // namespace

@@ -208,16 +208,17 @@ TEST_F(Pit40Run, ATaxTableThatCannotBePreparedIsToldOnceByItsName) {
         << shown;
 }
 
-TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillWritesThatEmployeesDifference) {
+TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillMakesThatEmployeesFormsButNotHisDifference) {
     // Esc at Kowalski's additional-data question, then yes to the stop: his
-    // declaration and difference are made, and nobody after him is taken.
+    // declaration is made, the run ends before his difference, and nobody
+    // after him is taken.
     rt::vars().assign("pl_sposob", 2);
     rt::vars().assign("pl_roznica", "R7");
     // The grosze warning, the stop, the file's notice, the end.
     keys(std::string(opening()) + "ENTER ESC LEFT ENTER ENTER " + summary());
     run(22);
     EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_EQ(differences("R7"), std::vector<std::string>{"    1 -2747.00"});
+    EXPECT_EQ(differences("R7"), std::vector<std::string>{});
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
 }
 

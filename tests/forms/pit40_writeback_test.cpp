@@ -58,6 +58,8 @@ TEST_F(Pit40WriteBack, NothingWrittenForADifferenceNotKnownToBeRight) {
         {{"R2", "    2", rt::Money::parse("10.00"), false, true}, WriteBack::ChecksFailed},
         {{"R2", "    2", rt::Money::parse("-4000.00"), true, false}, WriteBack::TaxUnknown},
         {{"R2", "    2", rt::Money::parse("-4000.00"), true, true, false}, WriteBack::FormNotMade},
+        // The run stopped at him after his forms: it ends before his difference.
+        {{"R2", "    2", rt::Money::parse("-4000.00"), true, true, true, true}, WriteBack::RunStopped},
     };
     for (const auto& c : cases) EXPECT_EQ(writeDifference(c.d), c.expected);
     EXPECT_TRUE(rows("    2", "R2").empty());

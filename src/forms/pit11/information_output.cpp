@@ -15,6 +15,7 @@
 #include "forms/kit/declaration_parts.h"
 #include "forms/kit/declaration_setting.h"
 #include "forms/kit/form_output.h"
+#include "forms/kit/form_pages.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_report.h"
 #include "forms/kit/run_variables.h"
@@ -99,6 +100,7 @@ bool textPrint(EmployeeJob& job) {
     if (!family::screen::openPrintDevice() && !(family::screen::chooseDevice() && own.open())) return true;
     const bool ask = runvar::pl_pytaj_nr().flag();
     const bool allPages = runvar::pl_strony().num() == 1;
+    FormPages pages(ed.textPages, allPages);
     // A print that will not be written asks nothing.
     const bool dropped = family::screen::printDropped();
     while (!dropped && page <= ed.textPages) {
@@ -106,16 +108,19 @@ bool textPrint(EmployeeJob& job) {
             // Given up: a confirmed stop leaves the walk at once; otherwise
             // (and always for one employee) this employee's remaining pages
             // are not printed, and his justification and e-declaration
-            // still follow, so that a clerk can pass one employee's pages by.
+            // still follow, so that a clerk can pass one employee's pages by
+            // (the run's report names him).
             if (runvar::ky_zakres().num() != 3 &&
                 askYesNo(false, "Czy przerwac` wydruk deklaracji dla wszystkich pracowniko`w ?")) {
                 job.run().stop();
                 return false;
             }
+            if (RunReport* report = job.run().report()) pages.givenUp(*report);
             break;
         }
         if (ed.incomePeriod) printTemplatePage(ed.formCode, page, periodPrintCells(job));
         else printTemplatePage(ed.formCode, page);
+        pages.printed(page);
         ++page;
         if (!allPages) break;
         if (page > ed.textPages && ask && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;

@@ -25,6 +25,7 @@ WriteBack writeBackDecision(const DifferenceToWrite& d) {
     if (!d.checksPassed) return WriteBack::ChecksFailed;
     if (!d.taxDetermined) return WriteBack::TaxUnknown;
     if (!d.formMade) return WriteBack::FormNotMade;
+    if (d.runStopped) return WriteBack::RunStopped;
     return WriteBack::Written;
 }
 
@@ -47,6 +48,7 @@ std::string notWrittenReason(WriteBack w) {
         case WriteBack::ChecksFailed: return "brak wymaganych danych pracownika";
         case WriteBack::TaxUnknown: return "nie wskazano tabeli podatku dochodowego";
         case WriteBack::FormNotMade: return "deklaracja nie zostal`a wykonana";
+        case WriteBack::RunStopped: return "wykonanie przerwano";
         case WriteBack::Failed: return "bl`a`d zapisu do DANE_WE (wiersz zablokowany?)";
         case WriteBack::TooWide: return "kwota nie mies`ci sie` w polu KWOTA";
         default: return std::string();

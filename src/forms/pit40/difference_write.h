@@ -10,8 +10,10 @@
 // (his residence undetermined, the form not printed, the print stopped),
 // and not when the tax on a base above 0 could not be computed (no
 // income-tax table, or the tables could not be prepared), where every
-// advance would come back as a refund.  An employee whose difference is
-// not written is named in the run's report with the reason.
+// advance would come back as a refund.  Nor for the employee at whom the
+// run was stopped: his checks and forms still come first, but the run
+// ends before his difference.  An employee whose difference is not
+// written is named in the run's report with the reason.
 
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ enum class WriteBack {
     ChecksFailed,  // the employee's data checks failed
     TaxUnknown,    // no income-tax table to tax a base above 0
     FormNotMade,   // the form refused, not printed, or its print stopped
+    RunStopped,    // the run was stopped at the employee, after his forms
     Failed,        // CHG_SKL refused: DANE_WE not open, or the row locked
     TooWide,       // the difference does not fit DANE_WE's KWOTA
 };
@@ -39,6 +42,7 @@ struct DifferenceToWrite {
     bool checksPassed = true;
     bool taxDetermined = true;
     bool formMade = true;
+    bool runStopped = false;
 };
 
 // Whether the difference is to be written, and why not.

@@ -21,6 +21,7 @@
 #include "forms/kit/engine_in_use.h"
 #include "forms/kit/extra_data_setting.h"
 #include "forms/kit/form_output.h"
+#include "forms/kit/form_pages.h"
 #include "forms/kit/questions.h"
 #include "forms/kit/run_report.h"
 #include "forms/kit/run_variables.h"
@@ -209,18 +210,22 @@ std::string identifierLabel(const Pit40Edition& e) {
 
 // The three pages of the text template, with the page chooser and the
 // return to the first page when the parameters ask for them.  false when
-// the user gave up the chooser (the pages left are skipped).  A print
+// the user gave up the chooser: the pages left are skipped, and the
+// employee whose form the print then lacks is named in `report`.  A print
 // that will not be written asks nothing.
-bool printTextPages(const Pit40Edition& e) {
+bool printTextPages(const Pit40Edition& e, RunReport& report) {
     if (family::screen::printDropped()) return true;
     const runvar::Named& askPage = runvar::pl_pytaj_nr();
+    FormPages pages(3, true);
     int page = 1;
     while (page < 4) {
         if (askPage.flag() && family::screen::choosePage(page, "Deklaracja PIT-40", 3) == 0) {
             if (askYesNo(false, kStopAllQuestion)) throw rt::Break();
+            pages.givenUp(report);
             return false;
         }
         printTemplatePage(e.formCode, page);
+        pages.printed(page);
         ++page;
         if (page == 4 && askPage.flag() && askYesNo(false, "Czy wro`cic` do wydruku pierwszej strony?")) page = 1;
     }
@@ -230,11 +235,11 @@ bool printTextPages(const Pit40Edition& e) {
 // The text print goes to the device the run opened; under the family's
 // picker the run opens none, so the print opens its own for the pages and
 // closes it however the print ends.  false when no device could be had.
-bool textPrint(const Pit40Edition& e, const RunContext& context) {
+bool textPrint(const Pit40Edition& e, RunContext& context) {
     family::screen::DeviceScope own;
     if (family::screen::openPrintDevice() == nullptr && !(family::screen::chooseDevice() && own.open())) return false;
     setCell(kIdentifier, identifierLabel(e) + cellText(kIdentifier) + "         .");
-    printTextPages(e);
+    printTextPages(e, context.report());
     if (e.run.justification) {
         // The person's line is made only when a justification is printed.
         const rt::Value& lines = context.justification;
@@ -434,17 +439,20 @@ bool output(EmployeeJob& job) {
     return true;
 }
 
-// The difference of an employee whose form was made is written even when
-// the run stops after him; one whose checks failed, whose form was refused
-// or whose tax could not be computed gets none (his entry in the report
-// says why; a write refused says its own).  A stop asked for at him ends
-// the walk after him (the walk reads the run's stop).
+// The difference of an employee whose form was made is written; one whose
+// checks failed, whose form was refused or whose tax could not be computed
+// gets none (his entry in the report says why; a write refused says its
+// own), and neither does one at whom the run was stopped: his forms are
+// made, then the run ends before his difference, and the report says so.
+// A stop asked for at him ends the walk after him (the walk reads the
+// run's stop).
 bool writeBack(EmployeeJob& job) {
     const std::string number(mainFields().text(2));
-    const WriteBack written = writeDifference({job.run.differenceItem, number, job.result.difference,
-                                               job.checks.passed(), job.result.taxDetermined, job.formMade});
+    const WriteBack written =
+        writeDifference({job.run.differenceItem, number, job.result.difference, job.checks.passed(),
+                         job.result.taxDetermined, job.formMade, job.context.stopped()});
     if (written == WriteBack::Written) job.run.differences.written(number);
-    else if (written == WriteBack::Failed || written == WriteBack::TooWide)
+    else if (written == WriteBack::Failed || written == WriteBack::TooWide || written == WriteBack::RunStopped)
         job.context.report().passOver(PassOver::DifferenceNotWritten, notWrittenReason(written));
     else if (!notWrittenReason(written).empty())
         job.context.report().passOver(PassOver::DifferenceNotWritten);
