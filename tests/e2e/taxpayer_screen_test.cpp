@@ -205,6 +205,17 @@ TEST_F(TaxpayerScreen, AForeignResidenceEmptiesThePolishAddressAndBackInPolandTh
     EXPECT_EQ(r.text("MIASTO"), "Gdansk");
 }
 
+// The dialogs have no cancel: a choice changed and left at once with Esc
+// is kept as the field shows it, and the save stores it.
+TEST_F(TaxpayerScreen, AChoiceLeftWithEscInADialogIsKept) {
+    const double costs = row("MAIN_2", kKowalski)["KOSZTY"].asNum();
+    runScreen("ENTER F3 RIGHT ESC CTRL-W ESC");  // Kowalski's costs one option on
+    EXPECT_EQ(row("MAIN_2", kKowalski)["KOSZTY"].asNum(), costs + 1);
+    ASSERT_EQ(row("MAIN_2", "   18")["REZYDENT"].asNum(), 2);
+    runScreen("DOWN*17 ENTER F4 RIGHT ESC CTRL-W ESC");  // Mueller's liability from limited to unlimited
+    EXPECT_EQ(row("MAIN_2", "   18")["REZYDENT"].asNum(), 1);
+}
+
 TEST_F(TaxpayerScreen, AnotherIssuingCountryIsAskedAboutBeforeTheDialogCloses) {
     headless_->setScreenFile(snapFile());
     // Mueller lives in Germany; F4 opens the dialog, option 4 gets CZ.
