@@ -205,6 +205,40 @@ TEST_F(TaxpayerScreen, AForeignResidenceEmptiesThePolishAddressAndBackInPolandTh
     EXPECT_EQ(r.text("MIASTO"), "Gdansk");
 }
 
+// A residence in Poland keeps no foreign identification number: one typed
+// into the F4 dialog is named at the save, which goes on and clears it.  A
+// residence abroad keeps its number without a word, and so does a save
+// with no number to clear.
+TEST_F(TaxpayerScreen, ASaveNamesTheForeignNumberThatAResidenceInPolandDoesNotKeep) {
+    struct Case {
+        const char* who;
+        std::string nr;
+        const char* keys;  // after the pick: the edit and the save, the message closed when shown
+        bool told;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Kowalski, PL, a number typed", kKowalski, "F4 DOWN \"X123\" ENTER ESC CTRL-W SNAP ENTER ", true, ""},
+        {"Kowalski, PL, no number", kKowalski, "CTRL-W SNAP ", false, ""},
+        {"Mueller, DE, a number typed", "   18", "F4 DOWN CTRL-Y \"DE778\" ENTER ESC CTRL-W SNAP ", false, "DE778"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        std::filesystem::remove(snapFile());
+        headless_->setScreenFile(snapFile());
+        runScreen(std::string(c.nr == kKowalski ? "ENTER " : "DOWN*17 ENTER ") + c.keys + "ESC");
+        const std::string shown = snaps();
+        EXPECT_EQ(shown.find("Zagraniczny numer identyfikacyjny \"X123\" nie zostanie zapisany:") != std::string::npos,
+                  c.told)
+            << shown;
+        if (c.told)
+            EXPECT_NE(shown.find("przy kraju zamieszkania PL dane zagraniczne (F4) nie są zapisywane."),
+                      std::string::npos)
+                << shown;
+        EXPECT_EQ(row("MAIN_2", c.nr).text("ZAGRNRID"), c.stored);
+    }
+}
+
 // The dialogs have no cancel: a choice changed and left at once with Esc
 // is kept as the field shows it, and the save stores it.
 TEST_F(TaxpayerScreen, AChoiceLeftWithEscInADialogIsKept) {

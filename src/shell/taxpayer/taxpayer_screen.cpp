@@ -172,6 +172,13 @@ enum class Saved { Yes, Busy };
 // employee's data and its history are written or none is.
 Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr) {
     officeByName();
+    // A residence in Poland keeps no foreign identification: a number the
+    // dialog holds is named before it goes, or the employee could be left
+    // without an identifier unawares.  The save goes on.
+    if (const std::string number = foreignNumberCleared(f.data); !number.empty())
+        family::screen::message({disp("Zagraniczny numer identyfikacyjny \"") + number + disp("\" nie zostanie zapisany:"),
+                                 disp("przy kraju zamieszkania PL dane zagraniczne (F4) nie sa` zapisywane.")},
+                                true, 0, 0, 37);
     TaxData out = f.data;
     out.nrSkarb = textOf(rt::vars().get("_nr_skarb"));
     normaliseForSave(out);
