@@ -568,6 +568,7 @@ rt::Status PrintDevice::close() {
     written_ = status_.isOk();
     if (status_) noteWritten(FileKind::TextPrint, path_.native());
     else noteNotWritten(FileKind::TextPrint, path_.native(), rt::failureReason(status_));
+    if (status_ && settings_.forPrinter && !settings_.spooler.configured()) noteNotPrinted(path_.native());
     if (status_ && settings_.spooler.configured()) status_ = spoolFile(settings_.spooler, path_);
     return status_;
 }

@@ -40,6 +40,9 @@ struct PrintSettings {
     int pageWidth = 0;              // dev_lp
     std::string pageEnd = "\f";     // dev_ss
     bool ejectAtClose = false;      // p_eject
+    // The print is meant for a printer (the device the clerk chose); it
+    // reaches one only through the spooler.
+    bool forPrinter = false;
     SpoolerConfig spooler;
 
     // The settings from the values of the run's device variables as the
@@ -93,7 +96,8 @@ public:
     bool eject();
     // Ends the print: the last page as p_eject says, the file in place under
     // its name (noted in the run's record of files), then the spooler when
-    // one is configured.  A failure when the file could not be written or
+    // one is configured; a print meant for a printer without a spooler is
+    // noted as only in its file.  A failure when the file could not be written or
     // the spooler refused it (the file then stays in the print directory).
     // A print that keeps the existing file is dropped, and so is one that
     // nothing was printed on, and one closed in a run that was stopped

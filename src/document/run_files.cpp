@@ -93,7 +93,11 @@ void RunFiles::written(FileKind kind, std::string_view file) {
     List& kept = kept_[index(kind)];
     if (kept.written() != 0)
         if (const uint32_t at = kept.find(file)) kept.set(at, State::Failed);
-    if (kind == FileKind::TextPrint) printOwners_.clear();
+    if (kind == FileKind::TextPrint) {
+        printOwners_.clear();
+        // Written anew: whether it was printed is told of the new print.
+        std::erase(notPrinted_, file);
+    }
 }
 
 void RunFiles::handedOverWritten(FileKind kind) { written_[index(kind)].writePending(); }
@@ -116,6 +120,10 @@ void RunFiles::kept(FileKind kind, std::string_view file) {
     if (kind == FileKind::TextPrint) printOwners_.clear();
 }
 
+void RunFiles::notPrinted(std::string_view file) {
+    if (std::find(notPrinted_.begin(), notPrinted_.end(), file) == notPrinted_.end()) notPrinted_.emplace_back(file);
+}
+
 void RunFiles::printedPage() {
     const uint32_t owner = ownerNow();
     if (owner != 0 && (printOwners_.empty() || printOwners_.back() != owner)) printOwners_.push_back(owner);
@@ -124,6 +132,13 @@ void RunFiles::printedPage() {
 std::vector<std::string> RunFiles::files(FileKind kind) const { return written_[index(kind)].writtenNames(); }
 
 std::vector<std::string> RunFiles::keptFiles(FileKind kind) const { return kept_[index(kind)].writtenNames(); }
+
+std::vector<std::string> RunFiles::notPrintedFiles() const {
+    std::vector<std::string> out;
+    for (const std::string& f : notPrinted_)
+        if (written_[index(FileKind::TextPrint)].find(f) != 0) out.push_back(f);
+    return out;
+}
 
 bool RunFiles::wrote(std::string_view file) const {
     return std::any_of(written_.begin(), written_.end(), [&file](const List& list) { return list.find(file) != 0; });
@@ -155,6 +170,10 @@ void noteNotWritten(FileKind kind, std::string_view file, std::string_view why) 
 
 void noteKept(FileKind kind, std::string_view file) {
     if (RunFiles* run = RunFiles::current()) run->kept(kind, file);
+}
+
+void noteNotPrinted(std::string_view file) {
+    if (RunFiles* run = RunFiles::current()) run->notPrinted(file);
 }
 
 void notePrintedPage() {

@@ -59,6 +59,9 @@ public:
     void notWritten(FileKind kind, std::string_view file, std::string_view why);
     // A file already there that the run left as it was, at the clerk's word.
     void kept(FileKind kind, std::string_view file);
+    // A text print written for a printer that there was none to take: it
+    // is only in its file (until the same file is written again).
+    void notPrinted(std::string_view file);
 
     // Whose files the run notes while it lives: the employee whose forms
     // are being made.  His name is asked for (`name`) only when a file of
@@ -94,6 +97,9 @@ public:
     // in the order they were noted.
     std::vector<std::string> files(FileKind kind) const;
     std::vector<std::string> keptFiles(FileKind kind) const;
+    // The text prints written and only in their files (notPrinted), in the
+    // order they were noted.
+    std::vector<std::string> notPrintedFiles() const;
     size_t keptCount(FileKind kind) const { return kept_[index(kind)].written(); }
     size_t count(FileKind kind) const { return written_[index(kind)].written(); }
     // How many were handed over or written, whatever became of them since:
@@ -157,6 +163,7 @@ private:
 
     std::array<List, kFileKinds> written_, kept_;
     std::vector<Failure> failures_;
+    std::vector<std::string> notPrinted_;
     std::vector<std::string> owners_;
     std::function<std::string()>* ownerName_ = nullptr;
     uint32_t owner_ = 0;                // of the current Owner, once asked
@@ -171,6 +178,7 @@ void noteHandedOver(FileKind kind, std::string_view file);
 void noteWritten(FileKind kind, std::string_view file);
 void noteNotWritten(FileKind kind, std::string_view file, std::string_view why);
 void noteKept(FileKind kind, std::string_view file);
+void noteNotPrinted(std::string_view file);
 void notePrintedPage();
 
 }  // namespace document

@@ -59,6 +59,17 @@ int Browse::rowCount() const { return std::max(1, bottom_ - dataTop() + 1); }
 
 int Browse::screenRow() const { return dataTop() + rowPos_ - 1; }
 
+int Browse::screenCol(int column) const {
+    if (widths_.size() != columns.size()) return -1;
+    int x = left_;
+    for (int c = leftCol_; c <= shownLast_; ++c) {
+        if (c > leftCol_) x += static_cast<int>(colSep.size());
+        if (c == column) return x;
+        x += widths_[static_cast<size_t>(c - 1)];
+    }
+    return -1;
+}
+
 std::string Browse::cellText(size_t col) const {
     const BrowseColumn& c = columns[col];
     if (!c.value || isEmpty()) return {};

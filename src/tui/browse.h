@@ -73,6 +73,9 @@ public:
     int rowCount() const;
     // The screen row of the current row.
     int screenRow() const;
+    // The screen column at which a column (1-based) is drawn; -1 when it
+    // is not shown (scrolled off, or before the first drawing).
+    int screenCol(int column) const;
     bool hitTop() const { return hitTop_; }
     bool hitBottom() const { return hitBottom_; }
     void clearHits() { hitTop_ = hitBottom_ = false; }

@@ -143,6 +143,26 @@ TEST_F(AlgorithmSets, SetSavedListedReadBackAndDeleted) {
     EXPECT_EQ(rt::trim(rows[0].nazwa), "wzorzec");
 }
 
+// F2 edits the description over its column: the row reads the same while
+// it is edited as before.
+TEST_F(AlgorithmSets, TheDescriptionIsEditedOverItsColumn) {
+    headless_->setScreenFile(snapFile());
+    keys("SNAP F2 SNAP ENTER ESC");
+    call("ODCZYT");
+    std::vector<std::vector<std::string>> screens;
+    std::istringstream in(snaps());
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("=== SNAP", 0) == 0) screens.emplace_back();
+        else if (!screens.empty()) screens.back().push_back(line);
+    }
+    ASSERT_EQ(screens.size(), 2u);
+    ASSERT_GT(screens[0].size(), 7u);
+    ASSERT_GT(screens[1].size(), 7u);
+    const std::string& row = screens[0][7];  // the template set, the only one
+    EXPECT_NE(row.find("wzorzec"), std::string::npos) << row;
+    EXPECT_EQ(screens[1][7], row);
+}
+
 TEST_F(AlgorithmSets, ADescriptionWithPolishLettersIsStoredInTheirNotation) {
     keys("\"polskie\" ENTER \"Zestaw ąćęłńóśźżĄĆĘŁŃÓŚŹŻ\" ENTER ENTER ENTER");
     call("ZAPIS");

@@ -252,14 +252,22 @@ TEST_F(StartedProgram, SigningPersonsAreCutAndTrimmed) {
     EXPECT_EQ(stored("pl_up_nazwisko").asText(), "");
 }
 
+// April set to "Tak" is kept and saved whichever key leaves the screen,
+// also the Esc in the April field itself: what the field shows is what is
+// kept.
 TEST_F(StartedProgram, CovidMonthsAreSavedEvenWhenLeftWithEsc) {
     start();
-    keys("DOWN RIGHT DOWN ESC");  // April to "Tak", then Esc
-    call("PARAM_DK", {3});
-    EXPECT_EQ(number("pl_03_2020"), 2);
-    EXPECT_EQ(number("pl_04_2020"), 1);
-    EXPECT_EQ(stored("pl_04_2020").asNum(), 1);
-    EXPECT_EQ(stored("pl_12_2020").asNum(), 2);
+    for (const char* way : {"DOWN RIGHT DOWN ESC", "DOWN SPACE ESC", "DOWN RIGHT CTRL-W", "DOWN SPACE PGDN"}) {
+        SCOPED_TRACE(way);
+        rt::vars().assign("pl_04_2020", 2);
+        std::filesystem::remove(paramHostPath());
+        keys(way);
+        call("PARAM_DK", {3});
+        EXPECT_EQ(number("pl_03_2020"), 2);
+        EXPECT_EQ(number("pl_04_2020"), 1);
+        EXPECT_EQ(stored("pl_04_2020").asNum(), 1);
+        EXPECT_EQ(stored("pl_12_2020").asNum(), 2);
+    }
 
     std::filesystem::remove(paramHostPath());
     call("PARAM_DK", {7});  // no such group: an empty window, then the save

@@ -74,7 +74,7 @@ TEST_F(TaxpayerScreen, StoredLettersShowAndTypedLettersAreStoredInTheirNotation)
     EXPECT_NE(snaps().find("Marszałkowska"), std::string::npos) << snaps();
     EXPECT_EQ(snaps().find("Marszal`kowska"), std::string::npos);
     // The key line fits the screen, its last key included.
-    EXPECT_NE(snaps().find("Ctrl-W-Zapis Esc-Wyjście\n"), std::string::npos);
+    EXPECT_NE(snaps().find("Ctrl_W-Zapis,Esc-Wyjście\n"), std::string::npos);
 }
 
 TEST_F(TaxpayerScreen, ACountryCodeTheDictionaryLacksIsRefusedWithTheReason) {
@@ -147,7 +147,8 @@ TEST_F(TaxpayerScreen, ASaveNormalisesOnlyWhatItMust) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         store("MAIN_2", kKowalski, c.stored);
-        runScreen("ENTER CTRL-W ESC");
+        // A foreign number in Poland: the save names it before it clears it.
+        runScreen(c.stored.count("ZAGRNRID") ? "ENTER CTRL-W ENTER ESC" : "ENTER CTRL-W ESC");
         Row r = row("MAIN_2", kKowalski);
         for (const auto& [field, want] : c.expected) {
             SCOPED_TRACE(field);
@@ -188,10 +189,11 @@ TEST_F(TaxpayerScreen, AForeignResidenceEmptiesThePolishAddressAndBackInPolandTh
         EXPECT_EQ(r.text(f), "") << f;
     EXPECT_EQ(r.text("KOD"), "");
 
-    // Back to Poland: the address can be typed again, the foreign data go.
+    // Back to Poland: the address can be typed again, the foreign data go
+    // (the save names the number it clears).
     runScreen("ENTER DOWN*7 \"PL\" ENTER "
               "\"POMORSKIE\" ENTER \"Gdansk\" ENTER \"Gdansk\" ENTER \"Dluga\" ENTER \"1\" ENTER \"2\" ENTER "
-              "\"80001\" ENTER \"Gdansk\" ENTER \"Gdansk\" ENTER ENTER ENTER ESC");
+              "\"80001\" ENTER \"Gdansk\" ENTER \"Gdansk\" ENTER ENTER ENTER ENTER ESC");
     r = row("MAIN_2", kKowalski);
     EXPECT_EQ(r.text("KRAJ_KOD"), "PL");
     EXPECT_EQ(r.text("KRAJ"), "Polska");
@@ -203,6 +205,70 @@ TEST_F(TaxpayerScreen, AForeignResidenceEmptiesThePolishAddressAndBackInPolandTh
     EXPECT_EQ(r.text("NR_MIESZK"), "2");
     EXPECT_EQ(r.text("KOD"), "80-001");
     EXPECT_EQ(r.text("MIASTO"), "Gdansk");
+}
+
+// The bottom line names the keys of what is open: the form, the foreign
+// data dialog (Space where a value is chosen from a list), and the
+// office list over the form, with the form's line back after it.
+TEST_F(TaxpayerScreen, TheBottomLineNamesTheKeysOfWhatIsOpen) {
+    headless_->setScreenFile(snapFile());
+    runScreen("ENTER SNAP F4 SNAP DOWN SNAP ESC DOWN*17 F2 SNAP ESC SNAP ESC ESC ESC");
+    std::vector<std::string> bottom;
+    std::istringstream in(snaps());
+    int row = -1;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("=== SNAP", 0) == 0) row = 0;
+        else if (row >= 0 && ++row == 25) bottom.push_back(rt::trimRight(line));
+    }
+    const std::string form = "F2-Słowniki,F3-Parametry deklar.,F4-Obcokrajowiec ,Ctrl_W-Zapis,Esc-Wyjście";
+    EXPECT_EQ(bottom, (std::vector<std::string>{form, "Spacja-Zmiana,F2-Słowniki,Ctrl_W-Wyjście,Esc-Wyjście",
+                                                "F2-Słowniki,Ctrl_W-Wyjście,Esc-Wyjście", "Enter-Wybór  Esc-Rezygnacja",
+                                                form}));
+}
+
+// A residence in Poland keeps no foreign identification number: one typed
+// into the F4 dialog is named at the save, which goes on and clears it.  A
+// residence abroad keeps its number without a word, and so does a save
+// with no number to clear.
+TEST_F(TaxpayerScreen, ASaveNamesTheForeignNumberThatAResidenceInPolandDoesNotKeep) {
+    struct Case {
+        const char* who;
+        std::string nr;
+        const char* keys;  // after the pick: the edit and the save, the message closed when shown
+        bool told;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Kowalski, PL, a number typed", kKowalski, "F4 DOWN \"X123\" ENTER ESC CTRL-W SNAP ENTER ", true, ""},
+        {"Kowalski, PL, no number", kKowalski, "CTRL-W SNAP ", false, ""},
+        {"Mueller, DE, a number typed", "   18", "F4 DOWN CTRL-Y \"DE778\" ENTER ESC CTRL-W SNAP ", false, "DE778"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        std::filesystem::remove(snapFile());
+        headless_->setScreenFile(snapFile());
+        runScreen(std::string(c.nr == kKowalski ? "ENTER " : "DOWN*17 ENTER ") + c.keys + "ESC");
+        const std::string shown = snaps();
+        EXPECT_EQ(shown.find("Zagraniczny numer identyfikacyjny \"X123\" nie zostanie zapisany:") != std::string::npos,
+                  c.told)
+            << shown;
+        if (c.told)
+            EXPECT_NE(shown.find("przy kraju zamieszkania PL dane zagraniczne (F4) nie są zapisywane."),
+                      std::string::npos)
+                << shown;
+        EXPECT_EQ(row("MAIN_2", c.nr).text("ZAGRNRID"), c.stored);
+    }
+}
+
+// The dialogs have no cancel: a choice changed and left at once with Esc
+// is kept as the field shows it, and the save stores it.
+TEST_F(TaxpayerScreen, AChoiceLeftWithEscInADialogIsKept) {
+    const double costs = row("MAIN_2", kKowalski)["KOSZTY"].asNum();
+    runScreen("ENTER F3 RIGHT ESC CTRL-W ESC");  // Kowalski's costs one option on
+    EXPECT_EQ(row("MAIN_2", kKowalski)["KOSZTY"].asNum(), costs + 1);
+    ASSERT_EQ(row("MAIN_2", "   18")["REZYDENT"].asNum(), 2);
+    runScreen("DOWN*17 ENTER F4 RIGHT ESC CTRL-W ESC");  // Mueller's liability from limited to unlimited
+    EXPECT_EQ(row("MAIN_2", "   18")["REZYDENT"].asNum(), 1);
 }
 
 TEST_F(TaxpayerScreen, AnotherIssuingCountryIsAskedAboutBeforeTheDialogCloses) {

@@ -172,11 +172,25 @@ TEST(TextPage, APagePrintedOntoTheDevice) {
 // shares its line, and on a line of its own it starts by column 41 (a
 // name or an office goes under its caption).  Those texts may be empty:
 // a line of them holds, besides its cells, a caption (a word or a box's
-// number) or blanks only, never a comma or a full stop of its own.
-// "przel2" is the wide printer's.
+// number) or blanks only, never a comma or a full stop of its own.  A
+// text the runs make wider than that counts as its widest, whether its
+// place has a width or not (a text is printed whole).  "przel2" is the
+// wide printer's.
 TEST(TextPage, EveryInstalledTemplateFitsTheLineOfATextPrinter) {
     namespace fs = std::filesystem;
     constexpr int kLine = 80 - 1;
+    // The PIT-40's kinds of the other deductions from income and from tax,
+    // 65 characters as typed in the additional data.
+    struct WidestText {
+        std::vector<std::string> codes;
+        int cell, width;
+    };
+    const WidestText kWidest[] = {{{"D19", "D20", "D21", "D22"}, 96, 65}, {{"D19", "D20", "D21", "D22"}, 112, 65}};
+    const auto widestOf = [&kWidest](const std::string& code, int cell) {
+        for (const WidestText& w : kWidest)
+            if (w.cell == cell && std::find(w.codes.begin(), w.codes.end(), code) != w.codes.end()) return w.width;
+        return 0;
+    };
     int templates = 0;
     for (const auto& entry : fs::directory_iterator(std::string(TORVELA_SOURCE_DIR) + "/data/text")) {
         const std::string code = entry.path().stem().string();
@@ -191,6 +205,7 @@ TEST(TextPage, EveryInstalledTemplateFitsTheLineOfATextPrinter) {
             if (!page) continue;
             for (const auto& line : page->lines) {
                 int width = 0, loneStart = -1, freeTexts = 0, fields = 0;
+                bool known = false;  // a text of a known widest on the line: measured by it
                 std::string fixed, shown;
                 for (const auto& piece : line) {
                     if (!piece.isField) {
@@ -202,7 +217,11 @@ TEST(TextPage, EveryInstalledTemplateFitsTheLineOfATextPrinter) {
                     const auto& f = piece.field;
                     ++fields;
                     shown += "{" + std::to_string(f.cell) + "}";
-                    if (f.width > 0) width += f.width;
+                    if (const int widest = widestOf(code, f.cell); widest > 0) {
+                        known = true;
+                        width += std::max(f.width, widest);
+                        if (f.width == 0) ++freeTexts;
+                    } else if (f.width > 0) width += f.width;
                     else if (f.tick > 0) width += 1;
                     else {
                         ++freeTexts;
@@ -211,7 +230,7 @@ TEST(TextPage, EveryInstalledTemplateFitsTheLineOfATextPrinter) {
                     }
                 }
                 const std::string shownUtf8 = rt::cp852ToUtf8(shown);
-                if (fields == 1 && freeTexts == 1) EXPECT_LE(loneStart, 41) << shownUtf8;
+                if (fields == 1 && freeTexts == 1 && !known) EXPECT_LE(loneStart, 41) << shownUtf8;
                 else EXPECT_LE(width, kLine) << shownUtf8;
                 if (freeTexts > 0) {
                     const bool blanks = fixed.find_first_not_of(' ') == std::string::npos;

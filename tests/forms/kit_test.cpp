@@ -476,6 +476,36 @@ TEST(RunReportFiles, EachFolderNamedOnceInTheOrderFirstWrittenTo) {
     EXPECT_NE(shown.find(forms::display("Wydruki tekstowe: 2, katalog ") + folderOf(b)), std::string::npos) << shown;
 }
 
+// Of a run's text prints, those made for a printer that none took are told
+// to be only in their files: all of them in one line, some by their names;
+// a print written again since (to a file) is told as it is now.
+TEST(RunReportFiles, TheTextPrintsNoPrinterTookAreTold) {
+    const std::string dir = "/srv/firma/WYDRUKI/";
+    struct Case {
+        const char* what;
+        std::vector<const char*> notPrinted;  // of PIT-4.prn and PRZELEW.prn, both written
+        std::vector<const char*> rewritten;   // written again afterwards, for a file
+        std::vector<const char*> lines;       // shown, in display form
+    };
+    const Case cases[] = {
+        {"none", {}, {}, {}},
+        {"both", {"PIT-4.prn", "PRZELEW.prn"}, {}, {"  Brak drukarki: wydruków nie wydrukowano, są tylko w plikach."}},
+        {"one", {"PRZELEW.prn"}, {}, {"  Brak drukarki: wydruku PRZELEW.prn nie wydrukowano, jest tylko w pliku."}},
+        {"one, written again", {"PRZELEW.prn"}, {"PRZELEW.prn"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forms::RunReport report;
+        for (const char* f : {"PIT-4.prn", "PRZELEW.prn"}) document::noteWritten(document::FileKind::TextPrint, dir + f);
+        for (const char* f : c.notPrinted) document::noteNotPrinted(dir + f);
+        for (const char* f : c.rewritten) document::noteWritten(document::FileKind::TextPrint, dir + f);
+        std::vector<std::string> told;
+        for (const std::string& l : report.lines())
+            if (l.find("Brak drukarki") != std::string::npos) told.push_back(rt::cp852ToUtf8(l));
+        EXPECT_EQ(told, std::vector<std::string>(c.lines.begin(), c.lines.end()));
+    }
+}
+
 TEST(CellWriter, CellsEndAsTheValuesMadeForThem) {
     rt::PrivateFrame frame;
     const std::vector<rt::Value> before = {rt::Value(), rt::Value(3.0), rt::Value("a text longer than the short form"),

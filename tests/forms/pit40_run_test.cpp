@@ -302,6 +302,27 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
     EXPECT_EQ(column, 23u) << row;
 }
 
+// The kinds of the other deductions are printed whole, as wide as they are
+// typed (65 characters), and, typed or left blank, within the 80 columns
+// of a text printer.
+TEST_F(Pit40OtherDeductions, TheKindsArePrintedWholeWithinTheLineOfATextPrinter) {
+    const std::string kind = "Ulga termomodernizacyjna: docieplenie ścian, okna i piec, dom nr5";
+    ASSERT_EQ(rt::utf8ToCp852(kind).size(), 65u);
+    // The grosze warning, the foreign contributions; 60 and 61 typed, 69
+    // and 70 left blank; the notice before the file.
+    keys(std::string(opening()) + "ENTER ENTER ENTER \"" + kind + "\" ENTER \"300\" ENTER ENTER ENTER ENTER " +
+         summary());
+    run(22);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string print = rt::cp852ToUtf8(formtest::readFile(out("WYDRUKI/rozlicz.prn")));
+    EXPECT_NE(print.find("rodzaj: " + kind + "\r\n"), std::string::npos) << print;
+    std::istringstream lines(rt::utf8ToCp852(print));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_LE(line.size(), 80u) << rt::cp852ToUtf8(line);
+    }
+}
+
 // A parameter file of an older version keeps a yes/no for the extra data:
 // the run reads it as every run does (no: never, yes: after asking) and
 // keeps the number, whichever run of the session came first.

@@ -550,6 +550,39 @@ TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
         EXPECT_NE(order.find(want), std::string::npos) << want << "\n" << order;
 }
 
+// A text print made for "Drukarka" with no printer to take it is only in
+// its file, and the run's end says so of every text print: the PIT-4's, and
+// the transfer order after the proof, which chooses its device on its own
+// (the proof itself is an official form).  Made for a disk file, nothing
+// is said.
+TEST_F(Pit4Proof, ATextPrintForAPrinterThatIsNotThereIsToldToBeOnlyInItsFile) {
+    rt::vars().get("pl_przelp4") = 2;
+    struct Case {
+        const char* run;
+        std::string keys;  // after the opening: the count and the device, either way round
+        bool printer;
+    };
+    const Case cases[] = {
+        {"PIT4_17", "ENTER ENTER ", true},
+        {"PIT4_17", kDiskFile + "ENTER ", false},
+        {"PIT4DW_1", "ENTER ENTER ", true},
+        {"PIT4DW_1", "ENTER " + kDiskFile, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.run) + (c.printer ? ", Drukarka" : ", Plik dyskowy"));
+        watchScreen();
+        keys(kOpening + c.keys + "SNAP " + summary());
+        run(c.run);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string shown = screens();
+        const auto has = [&shown](const char* part) { return shown.find(part) != std::string::npos; };
+        EXPECT_TRUE(has("Wydruki tekstowe: 1, plik")) << shown;
+        EXPECT_EQ(has("Brak drukarki: wydruku nie wydrukowano, jest tylko w pliku."), c.printer) << shown;
+        fs::remove_all(out("WYDRUKI"));
+        fs::remove(out("screen.txt"));
+    }
+}
+
 TEST_F(Pit4Test, TheOrderOfANaturalPersonsProofComesFromTheOwner) {
     // The demo's second enterprise belongs to a natural person.
     family::WorkingContext ctx = family::currentContext();

@@ -173,7 +173,9 @@ int archiveBrowseKey(tui::Browse* b) {
         tui::clearKeys();
         rt::Value opis(arch->textOr("OPIS"));
         tui::GetList list;
-        list.add(tui::Get::bind(b ? b->screenRow() : ui::port::cursorRow(), 15, opis, "OPIS"));
+        // Over the description column, where the browse draws it.
+        const int col = b && b->screenCol(2) >= 0 ? b->screenCol(2) : 15;
+        list.add(tui::Get::bind(b ? b->screenRow() : ui::port::cursorRow(), col, opis, "OPIS"));
         list[0].storedNotation();
         ui::port::setCursorShape(tui::CursorNormal);
         status(30);

@@ -137,7 +137,8 @@ rt::Status openDevice() {
     if (ss.isText()) ps.pageEnd = ss.asText();
     ps.ejectAtClose = ej.isLogical() && ej.asBool();
     s.kind = kind.isNumber() ? static_cast<int>(kind.asNum()) : 0;
-    if (s.kind == 2) ps.spooler = spoolerConfig();
+    ps.forPrinter = s.kind == 2;
+    if (ps.forPrinter) ps.spooler = spoolerConfig();
     std::string host;
     try {
         host = rt::Path::toHost(printDirectory());

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "db/table.h"
+#include "family/screen/args.h"
 #include "family/screen/family_windows.h"
+#include "family/screen/status_line.h"
 #include "tui/ui/list_box.h"
 #include "tui/ui/palette.h"
 
@@ -39,6 +41,8 @@ uint32_t pickRecord(const RecordPick& p) {
         if (recs[i] == start) first = static_cast<int>(i) + 1;
     ui::SetGuard set(p.set);
     FamilyWindow win(-2, p.top, p.left, p.bottom, p.right, p.storedTitle, p.set);
+    // The list's keys, not those of the screen it opened over.
+    StatusGuard keys(disp("Enter-Wybo`r  Esc-Rezygnacja"));
     ui::ListSpec s;
     s.items = std::move(items);
     s.top = p.top + 1;

@@ -169,6 +169,20 @@ void notWrittenLines(std::vector<std::string>& out, const KindWords& kind,
     wrapped(out, "  " + f.why, 2);
 }
 
+// The text prints meant for a printer that none took (each device is
+// chosen on its own: a transfer order may go to the printer after a print
+// to a file): all of them, or each by its name.
+void notPrintedLines(std::vector<std::string>& out, const std::vector<std::string>& files, size_t written) {
+    if (files.empty()) return;
+    if (files.size() == written) {
+        out.push_back(display(written == 1 ? "  Brak drukarki: wydruku nie wydrukowano, jest tylko w pliku."
+                                           : "  Brak drukarki: wydruko`w nie wydrukowano, sa` tylko w plikach."));
+        return;
+    }
+    for (const std::string& f : files)
+        wrapped(out, "  Brak drukarki: wydruku " + dosBaseName(f) + " nie wydrukowano, jest tylko w pliku.", 4);
+}
+
 }  // namespace
 
 std::string employeeNamed() {
@@ -270,14 +284,10 @@ std::vector<std::string> RunReport::lines() const {
         const size_t count = files_.count(kind.kind);
         // Without a spooler nothing reached a printer: the clerk prints the
         // forms, and the text prints meant for it, from their files.
-        if (count > 0 && !family::screen::spoolerConfig().configured()) {
-            if (kind.kind == FileKind::OfficialForm)
-                out.push_back(display(count == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
-                                                 : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
-            if (kind.kind == FileKind::TextPrint && printsForPrinter_)
-                out.push_back(display(count == 1 ? "  Brak drukarki: wydruku nie wydrukowano, jest tylko w pliku."
-                                                 : "  Brak drukarki: wydruko`w nie wydrukowano, sa` tylko w plikach."));
-        }
+        if (kind.kind == FileKind::OfficialForm && count > 0 && !family::screen::spoolerConfig().configured())
+            out.push_back(display(count == 1 ? "  Brak drukarki: formularza nie wydrukowano, jest tylko w pliku."
+                                             : "  Brak drukarki: formularzy nie wydrukowano, sa` tylko w plikach."));
+        if (kind.kind == FileKind::TextPrint) notPrintedLines(out, files_.notPrintedFiles(), count);
         // An edition with no official schema: its files are only to be
         // read, as the notice at the first of them said.
         if (kind.kind == FileKind::EDeclarationForViewing && count > 0)
@@ -354,8 +364,6 @@ CurrentRun::~CurrentRun() { g_currentRun = outer_; }
 void RunContext::finish() {
     family::screen::finishOfficialForms();
     declaration::tellUnwrittenDeclarations();
-    // The device the clerk chose last for the text prints (2: the printer).
-    report_.printsForPrinter(runvar::urzadzenie().num() == 2);
     report_.show(title_);
 }
 

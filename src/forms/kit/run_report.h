@@ -65,9 +65,6 @@ public:
     // Those named so no more: a run summing its employees into one
     // declaration was stopped and makes none.
     void forgetDismissed() { dismissed_.clear(); }
-    // The text prints were made for the printer (the device the clerk
-    // chose), not for a file or the screen.
-    void printsForPrinter(bool forPrinter) { printsForPrinter_ = forPrinter; }
     // The run was stopped before its end (its text print is then not
     // written, document::RunFiles::stop).
     void stop() {
@@ -107,7 +104,6 @@ private:
     std::vector<Entry> passedOver_, withoutFile_;
     std::vector<std::string> dismissed_;  // who, as in Entry
     bool dismissedAsked_ = false;
-    bool printsForPrinter_ = false;
     std::vector<std::string> notes_;
     std::vector<std::string> notStarted_;
     bool stopped_ = false;

@@ -2,7 +2,6 @@
 
 #include "family/screen/option_editors.h"
 #include "tui/keyboard.h"
-#include "tui/keys.h"
 #include "tui/ui/screen_port.h"
 
 namespace shell::params {
@@ -12,14 +11,15 @@ const std::vector<std::string>& yesNoTexts() {
     return t;
 }
 
+// The chooser leaves the text chosen last on the screen, Esc too: that is
+// the value taken.  No screen that chooses so undoes a choice with Esc
+// (the print parameters drop every change at once when left with it).
 void chooseNumber(int row, int col, int& value, const std::vector<std::string>& texts) {
-    int chosen = family::screen::chooseInPlace(row, col, texts, value);
-    if (tui::lastKey() != tui::key::Esc) value = chosen;
+    value = family::screen::chooseInPlace(row, col, texts, value);
 }
 
 void chooseYesNo(int row, int col, bool& value) {
-    int chosen = family::screen::chooseInPlace(row, col, yesNoTexts(), value ? 1 : 2);
-    if (tui::lastKey() != tui::key::Esc) value = chosen == 1;
+    value = family::screen::chooseInPlace(row, col, yesNoTexts(), value ? 1 : 2) == 1;
 }
 
 void editText(int row, int col, rt::Value& value, const std::string& picture,

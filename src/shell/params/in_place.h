@@ -14,10 +14,10 @@ namespace shell::params {
 // The texts "Tak" and "Nie" of every yes-or-no choice.
 const std::vector<std::string>& yesNoTexts();
 
-// A number chosen among display texts at (row, col); unchanged when the
-// choice is left with Esc.
+// A number chosen among display texts at (row, col): the text the field
+// shows when it is left, by whichever key (Esc too).
 void chooseNumber(int row, int col, int& value, const std::vector<std::string>& texts);
-// A logical chosen as "Tak" (true) or "Nie"; unchanged after Esc.
+// A logical chosen as "Tak" (true) or "Nie", likewise.
 void chooseYesNo(int row, int col, bool& value);
 
 // Edits `value` (a text) in place with the picture; with a check, the

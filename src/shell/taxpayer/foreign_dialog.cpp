@@ -2,6 +2,7 @@
 // address; the check of the form's country field and its F4.
 
 #include <algorithm>
+#include <optional>
 
 #include "db/work_areas.h"
 #include "family/screen/family_dialogs.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr int kTop = 7, kOptions = 10, kLabelCol = 4;
 // The free row under the title: the note naming the values offered.
 constexpr int kOffersRow = kTop + 1;
+const char* const kStatusText = "F2-Sl`owniki,Ctrl_W-Wyjs`cie,Esc-Wyjs`cie ";
 
 
 const std::vector<std::string>& liabilityTexts() {
@@ -177,9 +179,8 @@ bool editForeignData() {
             ui::port::put(kLines[i].row, kLabelCol, l);
         }
         ui::port::put(kAddressHeadRow, kLabelCol, "ADRES ZAGRANICZNY:");
-        // F2 serves the two country options; the dialog has no cancel.
-        family::screen::showStatus(rt::fromBackquote(
-            "Spacja-Zmiana  \x18\x19-Pole  Enter-Dalej  F2-Sl`owniki  Esc/Ctrl-W-Wyjs`cie"));
+        // The dialog has no cancel: Ctrl-W and Esc both leave it.
+        family::screen::showStatus(rt::fromBackquote(kStatusText));
         showDialogOffers(d);
         int& option = f->foreignOption;
         rt::Value* address[5] = {&d.street, &d.houseNo, &d.flatNo, &d.city, &d.zipcode};
@@ -194,6 +195,10 @@ bool editForeignData() {
             ui::port::put(kLines[5 + i].row, kLabelCol + widths[5 + i], rt::fromBackquote(textOf(*address[i])));
         for (;;) {
             const int row = kLines[option - 1].row, col = kLabelCol + widths[option - 1];
+            // Space changes the value only where it is chosen from a list.
+            std::optional<family::screen::StatusGuard> chooserKeys;
+            if (option == 1 || option == 3)
+                chooserKeys.emplace(rt::fromBackquote(std::string("Spacja-Zmiana,") + kStatusText));
             switch (option) {
                 case 1: params::chooseNumber(row, col, d.rezydent, liabilityTexts()); break;
                 case 2: params::editText(row, col, d.zagrnrid); break;

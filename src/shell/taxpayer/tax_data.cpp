@@ -106,6 +106,10 @@ void normaliseForSave(TaxData& d) {
     if (blank(d.kraj)) d.kraj = rt::Value(std::string(kPolandName));
 }
 
+std::string foreignNumberCleared(const TaxData& d) {
+    return isPolish(d.krajKod) ? rt::trim(textOf(d.zagrnrid)) : std::string();
+}
+
 void storeTaxData(db::Table& t, const TaxData& d) {
     auto text = [&](const char* name, const rt::Value& v) {
         t.put(name, v.isText() ? v : rt::Value(std::string()));

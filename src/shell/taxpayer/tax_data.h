@@ -63,6 +63,10 @@ TaxData loadTaxData(db::Table& main2, const rt::Value& mainBirth);
 // unlimited; an obligation not stated becomes unlimited; the cost option
 // and the filing flag are kept within their ranges.
 void normaliseForSave(TaxData& d);
+// The foreign identification number that such a save clears (trimmed):
+// the dialog holds one while the residence is in Poland.  Empty when the
+// save keeps the number or there is none.
+std::string foreignNumberCleared(const TaxData& d);
 
 // Writes the working copies into the current (locked) MAIN_2 row.
 void storeTaxData(db::Table& main2, const TaxData& d);

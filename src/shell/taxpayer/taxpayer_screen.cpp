@@ -90,8 +90,10 @@ std::string fit(std::string s, size_t width) {
     return s;
 }
 
-const char* kStatusText =
-    "Enter-Dalej F2-Sl`owniki F3-Deklaracja F4-Obcokrajowiec Ctrl-W-Zapis Esc-Wyjs`cie";
+// The form's keys.  With "Enter-Potwierdz`," in front the line would take
+// 91 columns and its end would not show: Enter, which takes a field as on
+// every form, is the one left out.
+const char* kStatusText = "F2-Sl`owniki,F3-Parametry deklar.,F4-Obcokrajowiec ,Ctrl_W-Zapis,Esc-Wyjs`cie";
 const char* kNoOffice = "  0";
 
 // Where the country's name stands on the form, and how much of it shows
@@ -172,6 +174,14 @@ enum class Saved { Yes, Busy };
 // employee's data and its history are written or none is.
 Saved save(OpenForm& f, db::Table& main, db::Table& main2, const std::string& nr) {
     officeByName();
+    // A residence in Poland keeps no foreign identification: a number the
+    // dialog holds is named before it goes, or the employee could be left
+    // without an identifier unawares.  The save goes on.
+    if (const std::string number = foreignNumberCleared(f.data); !number.empty())
+        family::screen::message(
+            {disp("Zagraniczny numer identyfikacyjny \"") + number + disp("\" nie zostanie zapisany:"),
+             disp("przy kraju zamieszkania PL dane zagraniczne (F4) nie sa` zapisywane.")},
+            true, 0, 0, 37);
     TaxData out = f.data;
     out.nrSkarb = textOf(rt::vars().get("_nr_skarb"));
     normaliseForSave(out);
