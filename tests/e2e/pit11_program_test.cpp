@@ -117,7 +117,9 @@ TEST(VevevezProgram, Edition22DeclarationsFromTheMenu) {
     std::vector<std::string> files;
     if (fs::exists(root / "EDEKLAR" / "2022"))
         for (auto& e : fs::directory_iterator(root / "EDEKLAR" / "2022")) files.push_back(e.path().filename().string());
-    EXPECT_EQ(files.size(), 24u);
+    // Michalska, whose income is all a contract of mandate exempt under
+    // the youth relief, which this edition has no box for, gets none.
+    EXPECT_EQ(files.size(), 23u);
     const fs::path muller = root / "EDEKLAR" / "2022" / "M\xC3\xBCller_Hans_12345678901_PIT-11.xml";
     ASSERT_TRUE(fs::exists(muller));
     const std::string doc = readAll(muller);
@@ -139,7 +141,7 @@ TEST(VevevezProgram, Edition17OfficialFormsFromTheMenu) {
     // The answers the run asks for, every question at its default, "no"
     // to the stop questions (the next-employee question only after a form
     // printed); the run's end; then leave.
-    int status = p.run("\"PIT11_17(.T.)\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER ENTER\n"
+    int status = p.run("\"PIT11_17(.T.)\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER\n"
                        "SNAP ESC \"T\"\n");
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path printed = root / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
@@ -147,9 +149,10 @@ TEST(VevevezProgram, Edition17OfficialFormsFromTheMenu) {
     if (fs::exists(printed))
         for (auto& e : fs::directory_iterator(printed))
             if (e.path().filename().string().rfind("M10-", 0) == 0) ++forms;
-    // The two whose income is all exempt get theirs too, with no forms for
-    // zero amounts.
-    EXPECT_EQ(forms, 19u) << p.screen();
+    // The two whose income is all exempt employment get theirs too, with
+    // no forms for zero amounts; Michalska, whose is an exempt contract of
+    // mandate, which the form has no box for, none.
+    EXPECT_EQ(forms, 18u) << p.screen();
     EXPECT_FALSE(fs::exists(root / "EDEKLAR" / "2022"));
 }
 

@@ -33,10 +33,16 @@ TEST(VevevezProgram, Pit8arDeclarationFromTheMenu) {
                        ")\" kodPodatku=\"PPR\""),
               std::string::npos);
     EXPECT_NE(doc.find("<Rok>2022</Rok>"), std::string::npos);
-    // The demo gives every row an amount: no box of January is 0 (the
-    // boxes of the newest edition).
-    for (int box : {10, 22, 94, 142, 166, 178, 298, 370, 382, 394, 406, 418})
-        EXPECT_EQ(doc.find("<P_" + std::to_string(box) + ">0<"), std::string::npos) << box;
+    // As a firm's books hold it (the boxes of the newest edition): the
+    // demo's only flat-rate tax is that of its small contracts (RYCZALT),
+    // 57 zł in January, in row 6 (art. 30 ust. 1 pkt 5a) and in the total;
+    // every other row is 0.
+    EXPECT_NE(doc.find("<P_70>57</P_70>"), std::string::npos);
+    EXPECT_NE(doc.find("<P_394>57.00</P_394>"), std::string::npos);
+    for (int box : {10, 22, 94, 178, 298, 370, 382})
+        EXPECT_NE(doc.find("<P_" + std::to_string(box) + ">0<"), std::string::npos) << box;
+    for (int box : {142, 166})  // rows kept with grosze
+        EXPECT_NE(doc.find("<P_" + std::to_string(box) + ">0.00<"), std::string::npos) << box;
 }
 
 TEST(VevevezProgram, Pit8arOfficialForm) {

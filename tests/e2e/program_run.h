@@ -142,12 +142,15 @@ public:
     }
     static bool built() { return std::filesystem::exists(program()); }
 
-    // The demo data set below a fresh folder named after `name`.
-    explicit ProgramRun(const std::string& name)
+    // The demo data set below a fresh folder named after `name`; with
+    // `algorithms` another table than the demo's model set.
+    explicit ProgramRun(const std::string& name, family::DemoAlgorithms algorithms = family::DemoAlgorithms::Model)
         : dir_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        error_ = family::makeDemo(root().string());
+        family::DemoOptions options;
+        options.algorithms = algorithms;
+        error_ = family::makeDemo(root().string(), options);
     }
     ~ProgramRun() {
         std::error_code ec;

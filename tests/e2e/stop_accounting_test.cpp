@@ -158,6 +158,9 @@ struct StopCase {
     bool pages = false;    // the page chooser asked (`pl_pytaj_nr`)
     bool damaged = false;  // ARCHIW damaged at employee 6
     bool summed = false;   // an employer's declaration, summed over the employees
+    // The table that fills every row, whose advances carry grosze (the
+    // demo's model set has none to warn of).
+    bool everyRowFilled = false;
 };
 
 TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
@@ -217,14 +220,15 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
         // The employer's declaration sums everyone: a "Nie" to its grosze
         // warning makes it, a "Tak" makes none and names nobody.
         {"PIT-4R, Nie at the grosze warning", pit4rTitle, pit4rTexts + " ENTER*4 \"N\"", kDeclarations, "", ".xml", 1,
-         false, false, true},
+         false, false, true, true},
         {"PIT-4R, Tak at the grosze warning", pit4rTitle, pit4rTexts + " ENTER*4 \"T\"", kDeclarations, "", ".xml", -1,
-         false, false, true},
+         false, false, true, true},
     };
     // Each case on its own: one whose window is not found does not end
     // the others.
     const auto check = [](const StopCase& c) {
-        e2e::ProgramRun p("vevevez_stops");
+        e2e::ProgramRun p("vevevez_stops", c.everyRowFilled ? family::DemoAlgorithms::EveryRowFilled
+                                                            : family::DemoAlgorithms::Model);
         ASSERT_EQ(p.error(), "");
         const fs::path root = p.root();
         std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();

@@ -25,6 +25,9 @@ struct Case {
     const char* keys;       // from the menu to the run's window
     bool damagedArchive;    // employee 6's December pay in ARCHIW is no number
     const char* told;       // in the window
+    // The table that fills every row, whose advances carry grosze (the
+    // demo's model set has none to warn of).
+    bool everyRowFilled = false;
 };
 
 TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
@@ -32,9 +35,9 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
     const Case cases[] = {
         {"PIT-4 (17), T at the grosze warning",
          "\"PIT4_17(.F.)\" ENTER DOWN ENTER DOWN ENTER ENTER ENTER RIGHT ENTER \"T\" \"T\"", false,
-         "Wykonanie przerwano."},
+         "Wykonanie przerwano.", true},
         {"PIT-4R (05), T at the grosze warning", "\"PIT4R_05(.F.)\" ENTER \"2022\" ENTER ENTER RIGHT ENTER \"T\" \"T\"",
-         false, "Wykonanie przerwano."},
+         false, "Wykonanie przerwano.", true},
         {"PIT-11 (17), T after Esc at the fourth employee's page",
          "\"PIT11_17(.F.)\" ENTER ENTER ENTER ENTER RIGHT ENTER \"T\" ENTER*9 ESC \"T\"", false,
          "Wydruk tekstowy nie został zapisany: C:\\VOVOR\\PRZEDS\\0001\\SPEC\\WYDRUKI\\PIT11.prn wykonanie "
@@ -54,7 +57,8 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        e2e::ProgramRun p("vevevez_stopped_print");
+        e2e::ProgramRun p("vevevez_stopped_print", c.everyRowFilled ? family::DemoAlgorithms::EveryRowFilled
+                                                                    : family::DemoAlgorithms::Model);
         ASSERT_EQ(p.error(), "");
         p.saveParameters(e2e::formRunParameters());
         const fs::path dir = p.root() / "VOVOR" / "PRZEDS" / "0001";

@@ -503,8 +503,8 @@ TEST_F(DataSet, TheOtherEnterpriseIsANaturalPersons) {
 }
 
 TEST_F(DataSet, CatalogueDictionariesAndStatus) {
-    EXPECT_EQ(call("DANEPLAC", {1}), 57);
-    EXPECT_EQ(rt::vars().get("dplac_kod").asArray().size(), 57u);
+    EXPECT_EQ(call("DANEPLAC", {1}), 58);
+    EXPECT_EQ(rt::vars().get("dplac_kod").asArray().size(), 58u);
     EXPECT_EQ(rt::vars().get("dplac_kod").asArray()[0].asText(), "01");
     EXPECT_EQ(db::areas().find("daneplac")->orderName(db::areas().find("daneplac")->order()), "SKROT");
     EXPECT_EQ(call("DANEPLAC", {15}), 3);
@@ -586,17 +586,19 @@ TEST(DemoArchivedYear, MovesTheDatesAndPaysUnderTheRulesOfItsYear) {
             const rt::Value v = arch.get(month);
             return v.isNumber() ? v.asNum() : 0.0;
         };
-        double healthDeducted = 0, exemptInJanuary = 0;
+        double healthDeducted = 0, mandateHealthDeducted = 0, exemptInJanuary = 0;
         std::string pay;
         for (arch.goTop(); !arch.eof(); arch.skip(1)) {
             seen["rok"] = std::to_string(static_cast<int>(arch.get("ROK").asNum()));
             const std::string kod = arch.get("KOD").asText();
             if (kod == "01") pay += std::to_string(amount("M01")) + "|";
             if (kod == "15") healthDeducted += amount("M01");
+            if (kod == "59") mandateHealthDeducted += amount("M01");
             if (kod == "07") exemptInJanuary += amount("M12");
         }
         seen["pay"] = pay;
         seen["health deducted"] = healthDeducted > 0 ? "yes" : "no";
+        seen["mandate health deducted"] = mandateHealthDeducted > 0 ? "yes" : "no";
         seen["youth relief in January"] = exemptInJanuary > 0 ? "yes" : "no";
         family::closeSet("ARCHIW");
         db::areas().closeAll();
@@ -623,6 +625,7 @@ TEST(DemoArchivedYear, MovesTheDatesAndPaysUnderTheRulesOfItsYear) {
         EXPECT_EQ(seen["rok"], std::to_string(y.archived));
         EXPECT_EQ(seen["pay"], of2022.at("pay"));
         EXPECT_EQ(seen["health deducted"], y.healthDeducted);
+        EXPECT_EQ(seen["mandate health deducted"], y.healthDeducted);
         EXPECT_EQ(seen["youth relief in January"], y.youthReliefInJanuary);
     }
 }

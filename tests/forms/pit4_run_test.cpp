@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "algorithms/table_sources.h"
 #include "family/screen/print_front.h"
@@ -366,7 +367,10 @@ TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
 // takes the refund in cash too, which the PIT-4 keeps apart) takes the
 // same items over the same months, and no item is read under two keys of
 // the PIT-4, so that the two forms of one month agree on the advances,
-// the tax collected and the amount due.
+// the tax collected and the amount due.  The boxes of what the demo pays
+// (employment, the refund in cash, the advances of art. 13) read items;
+// the limited advances and the annual settlement's tax read none in
+// either.
 class Pit4OnTheDemo : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() { makeDataSet("pit4demo"); }
@@ -390,10 +394,12 @@ TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
     };
     const forms::pit4::KeySet& older = forms::pit4::olderKeys();
     const forms::pit4::KeySet& current = forms::pit4::currentKeys();
+    const std::set<std::string> paid = {current.income[0], current.advance[0], current.additional[3],
+                                        current.additional[5]};
     auto same = [&](std::initializer_list<const char*> o, const char* c) {
         if (!c) return;  // the proof has no such box from 2020 on
         SCOPED_TRACE(std::string("\"") + *o.begin() + "\" / \"" + c + "\"");
-        EXPECT_FALSE(rowsOf({c}).empty());
+        EXPECT_EQ(rowsOf({c}).empty(), !paid.count(c));
         EXPECT_EQ(rowsOf(o), rowsOf({c}));
     };
     for (size_t k = 0; k < 8; ++k) {

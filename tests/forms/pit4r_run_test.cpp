@@ -199,11 +199,11 @@ TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
 
 TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
     // The demo's second enterprise belongs to a natural person; its own
-    // algorithm table is the demo's.
+    // algorithm table is the demo's, whose advances hold no grosze.
     family::WorkingContext ctx = family::currentContext();
     for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
     family::applyContext(ctx);
-    keys(kFiling + summary());
+    keys(std::string("\"2022\" ENTER ENTER ") + summary());
     run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     // The file is named after the chosen enterprise; the payer is its owner,

@@ -213,6 +213,9 @@ const Item kItems[] = {
     {"56", "ZAS.REN", "Zasil`ki wypl`acone przez organ rentowy", 6, false},
     {"57", "ZAL.ZASR", "Zaliczka od zasil`ko`w organu rentowego", 6, false},
     {"58", "ZWROT.NAD", "Zwrot nadpl`aty z rozliczenia w goto`wce", 4, false},
+    // The health contribution of a contract of mandate deducted from its
+    // advance (7,75 %, up to the tax; up to 2021).
+    {"59", "ZLEC.ODL", "Zlecenie - zdrowotna odliczona", 5, false},
 };
 
 }  // namespace
@@ -230,66 +233,6 @@ const char* abbreviationOf(const char* kod) {
         if (std::string(i.kod) == kod) return i.skrot;
     return "";
 }
-
-// The default algorithms: box key -> items, each over January to December
-// of the year before the working year (code 0), which with the demo's
-// working date is the archived year 2022.
-struct AlgRow { const char* key; const char* items; };
-const AlgRow kAlgorithms[] = {
-    // PIT-11 (form code 50): E1.1 employment, E5 mandate contracts, and the
-    // income exempt under the youth relief with its contributions (from
-    // employment 5064, from mandate contracts 5065).
-    {"50511", "06"}, {"50512", "16"}, {"50514", "17"}, {"50516", "13"}, {"50519", "14"},
-    {"50571", "20"}, {"50572", "21"}, {"50574", "22"}, {"50576", "23"}, {"50579", "24"},
-    {"50641", "07"}, {"50646", "08"}, {"50649", "09"},
-    {"50651", "25"}, {"50656", "26"}, {"50659", "19"},
-    // PIT-4R (form code 40): C1 advances from employment, C3 from mandate
-    // contracts; employment income of C1.
-    {"4011", "06"}, {"4014", "17"}, {"4034", "22"},
-    // The other PIT-4R boxes over small items, so that a declaration of the
-    // demo shows an amount in every row: editions 09 to 11 (C9 the year
-    // before's overpayments set off and refunded in cash alike) ...
-    {"4024", "09"}, {"4044", "24"}, {"4054", "19"}, {"4064", "08"}, {"4074", "18"}, {"4084", "23 58"},
-    // ... and 05 to 08, whose rows 1 are the PIT-40 keys " 21" and " 24"
-    // (the set-off and the refund in rows of their own).
-    {" 1124", "09"}, {" 1104", "22"}, {"214", "24"}, {" 164", "18"}, {" 184", "23"}, {" 194", "58"},
-    // PIT-8AR (form code 60): C6 flat-rate tax on small contracts.
-    {"6075", "28"},
-    // PIT-40 rows: 1 employment, 7 activity performed personally, and a
-    // kind of income of its own for each of the others (row 6 with two of
-    // its activities, a supervisory board and a management contract).  The
-    // PIT-11 of editions 23 and 24 reads the same boxes for its rows 1 to 5,
-    // 7 to 9 and 11 and for its contributions.
-    {" 21", "06"}, {" 22", "16"}, {" 24", "17"}, {" 26", "13"}, {" 29", "15"},
-    {"241", "30"}, {"242", "31"},
-    {" 41", "32"}, {" 44", "33"},
-    {"101", "34"}, {"104", "35"},
-    {"161", "36"}, {"164", "37"},
-    {"1811", "38"}, {"1812", "39"}, {"1814", "42"}, {"1819", "43"},
-    {"1831", "44"}, {"1832", "45"}, {"1834", "46"}, {"1836", "47"}, {"1839", "48"},
-    {"201", "20"}, {"202", "21"}, {"204", "22"}, {"206", "23"}, {"209", "24"},
-    {"221", "49"}, {"222", "50"}, {"224", "51"},
-    // PIT-8C: the kinds of other income.
-    {" 91", "29 52 53"},
-    // The limited advances and the amount due from the limitation in the
-    // older keys (the PIT-4, the PIT-4R of editions 05 to 08): over the
-    // items of their current keys "4054" and "4064", which the conversion
-    // of old sets maps them to, so that a month's PIT-4 and its proof
-    // PIT-4 DW (current keys from 2020 on) show the same amounts.  No item
-    // is read under two keys of the PIT-4, so that none is counted twice.
-    {" 114", "19"}, {" 134", "08"},
-    // PIT-11 of editions 23 and 24 (the five-character keys): the rows the
-    // PIT-40 shares come from its rows above, row F from the PIT-8C's; the
-    // boxes of their own over the mandate items, so that every box of those
-    // editions has an amount for some employee; row 6 (the benefits of the
-    // Labour Fund and the guaranteed-benefits fund, column 7 of the PIT-4)
-    // over items of its own, as the PIT-4 reads the mandate contracts'
-    // advances under " 1104".  Box 25 ("251") is left out: editions 25 to 27
-    // read the same key, and the demo's youth relief already has its own
-    // boxes there.
-    {" 27", "07"}, {"107", "20"}, {"151", "54"}, {"154", "55"}, {"211", "20"}, {"212", "21"},
-    {"227", "25"},
-};
 
 // ---------------------------------------------------------------------------
 // Employees.
@@ -484,12 +427,14 @@ MonthValues payrollMonth(const Person& p, int idx, int y, int m, int shift, Mone
         }
         Money costs = pct(healthBase, "0.20");
         Money base = (healthBase - costs).roundToZloty();
-        Money adv = base.times(r.rateBp / 10000.0);
-        if (r.healthDeducted) adv -= pct(healthBase, "0.0775");
-        if (adv.isNegative()) adv = Money();
+        Money tax = base.times(r.rateBp / 10000.0);
+        // The health contribution is deducted only up to the tax.
+        Money healthTaken = r.healthDeducted ? pct(healthBase, "0.0775") : Money();
+        if (healthTaken > tax) healthTaken = tax;
         v["20"] = rev;
         v["21"] = costs;
-        v["22"] = adv.roundToZloty();
+        v["22"] = (tax - healthTaken).roundToZloty();
+        v["59"] = healthTaken;
         if (!soc.isZero()) v["23"] = soc;
         v["24"] = health;
         if (p.otherIncome && y == 2022 && m == 11) {
@@ -854,23 +799,16 @@ const ConversionRow kConversion[] = {
     {"PIT8AR", "23175  ", "60355  "},
 };
 
-void writeAlgorithms(const std::string& spec) {
+void writeAlgorithms(const std::string& spec, DemoAlgorithms set) {
     {
         TableWriter w("ALGORYTM", spec);
-        for (const auto& a : kAlgorithms) {
-            std::string key(a.key);
-            key.resize(7, ' ');
-            std::string items(a.items);
-            for (size_t k = 0; k + 1 < items.size() + 1; k += 3) {
-                std::string kod = items.substr(k, 2);
-                w.append();
-                w.set("POZYCJA", key); w.set("ZNAK", "+"); w.set("KOD", kod); w.set("S_LUB_L", abbreviationOf(kod.c_str()));
-                w.set("MIES_POCZ", 1); w.set("ROK_POCZ", 0); w.set("MIES_KONC", 12); w.set("ROK_KONC", 0);
-            }
+        for (const DemoAlgorithmRow& a : demoAlgorithmRows(set)) {
+            w.append();
+            w.set("POZYCJA", a.key); w.set("ZNAK", "+"); w.set("KOD", a.kod); w.set("S_LUB_L", abbreviationOf(a.kod.c_str()));
+            w.set("MIES_POCZ", 1); w.set("ROK_POCZ", 0); w.set("MIES_KONC", 12); w.set("ROK_KONC", 0);
         }
         w.finish();
     }
-    addPit8arDemoRows(spec);
     {
         TableWriter w("ARCH_ALG", spec);
         w.append();
@@ -886,7 +824,6 @@ void writeAlgorithms(const std::string& spec) {
         }
         w.finish();
     }
-    addPit4DemoRows(spec);
     // The template set's file: a copy of the algorithm table's data file.
     std::string src = rt::Path::toHost(rt::Path::join(spec, "ALGORYTM.DBF"));
     std::string dst = rt::Path::toHost(rt::Path::join(spec, "wzorzec.alg"));
@@ -1042,10 +979,10 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options) {
         const std::string e1 = sys + "PRZEDS\\0001\\", e2 = sys + "PRZEDS\\0002\\";
         writeSystemTables(sys, options);
         writeEnterprise(e1, people, months, true, shift);
-        writeAlgorithms(e1 + "SPEC\\");
+        writeAlgorithms(e1 + "SPEC\\", options.algorithms);
         writeBanks(e1 + "SPEC\\");
         writeEnterprise(e2, ownerPeople(), months, false, shift);
-        writeAlgorithms(e2 + "SPEC\\");
+        writeAlgorithms(e2 + "SPEC\\", options.algorithms);
 
         WorkingContext ctx;
         rt::Status loaded = loadContext(ctx, rt::Date::fromYmd(options.archivedYear + 1, 1, 20));

@@ -9,9 +9,21 @@
 
 namespace family {
 
-// The PIT-8AR's algorithm rows, added to the algorithm table of the
-// enterprise whose SPEC directory (DOS path) is given (demo_data_pit8ar.cpp).
-void addPit8arDemoRows(const std::string& specDir);
+// Which algorithm table the data set gets (demo_algorithms.cpp): the model
+// set, which maps each box of the editor's catalogues to the payroll items
+// its caption names (the demo's, and its template set "wzorzec"); or, for
+// the tests that read every row of a form, a table that fills every row
+// with an item some employee has, whatever the row's caption.
+enum class DemoAlgorithms { Model, EveryRowFilled };
+
+// One component of the table: a box key (seven characters) and the payroll
+// item it adds over January to December of the year before the working
+// year.
+struct DemoAlgorithmRow {
+    std::string key;
+    std::string kod;
+};
+std::vector<DemoAlgorithmRow> demoAlgorithmRows(DemoAlgorithms set);
 
 struct DemoOptions {
     // Employees of the first enterprise; the first thirty are the cases the
@@ -46,6 +58,8 @@ struct DemoOptions {
     // and Kovalenko is taxed as a non-resident at his Polish address, each
     // with the Ukrainian passport's number.
     bool moreTaxpayersAbroad = false;
+    // The algorithm table of both enterprises and of their template set.
+    DemoAlgorithms algorithms = DemoAlgorithms::Model;
 };
 
 // The working date of the demo configuration is 20 January 2023 (of the
@@ -63,9 +77,5 @@ std::string makeDemo(const std::string& hostDir, const DemoOptions& options = {}
 // The demo's payroll-item catalogue: code and name (stored notation), as
 // DANEPLAC is made from it.
 std::vector<std::pair<std::string, std::string>> demoPayrollItems();
-
-// The rows of the monthly PIT-4 added to the algorithm table of the
-// enterprise whose SPEC directory (DOS) is given (demo_data_pit4.cpp).
-void addPit4DemoRows(const std::string& specDir);
 
 }  // namespace family
