@@ -459,7 +459,8 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     // Kowalski's amounts: the rows, the totals and the overpayment.
     ASSERT_GE(p.size(), 3u);
     EXPECT_EQ(p[0].find("brak pliku"), std::string::npos);
-    EXPECT_EQ(p[1], expected("kowalski_" + support::twoDigits(newest().number) + "_page2.txt"));
+    const std::string page2 = "kowalski_" + support::twoDigits(newest().number) + "_page2.txt";
+    EXPECT_EQ(p[1], formtest::expectedFile("pit40", page2, p[1]));
     EXPECT_NE(p[0].find("Numer PESEL                  75031401078         ."), std::string::npos);
     // Edition 22 on names the kind of a foreign number and its issuing
     // country.

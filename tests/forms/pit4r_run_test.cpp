@@ -37,7 +37,7 @@ TEST_F(Pit4rTest, NewestEditionForAllEmployees) {
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml"));
     EXPECT_TRUE(wellFormed(doc));
-    EXPECT_EQ(doc, expected("kompleks_" + support::twoDigits(newest().number) + ".xml"));
+    EXPECT_EQ(doc, formtest::expectedFile("pit4r", "kompleks_" + support::twoDigits(newest().number) + ".xml", doc));
 }
 
 // A plant name of two lines is one name in the declaration: the lines
