@@ -177,7 +177,8 @@ TEST(EditionRows, TheNewestEditionKnowsItsYearsWhereItsFormsAreKnown) {
 
 // Each edition's declaration is in a namespace of its own, the one
 // published for it (official_shapes.txt), or a marked placeholder where
-// none is; its template's header names its edition.  A template copied
+// none is, without the published shape's parts; its template's header
+// names its edition.  A template copied
 // from the edition before would file the new edition's declaration as the
 // older one.
 TEST(EditionRows, EveryDeclarationHasANamespaceOfItsOwn) {
@@ -201,6 +202,11 @@ TEST(EditionRows, EveryDeclarationHasANamespaceOfItsOwn) {
                 << r.name() << ": its template's namespace is " << ns
                 << ", but none is published for this edition (tests/document/data/official_shapes.txt): its template"
                    " must keep a marked placeholder until one is";
+            // Nor does it keep what a copy of a published edition's
+            // template brings of that shape.
+            EXPECT_TRUE(tmpl->namespaces.empty() && tmpl->rules.empty() && tmpl->appended.empty())
+                << r.name() << ": its template has a placeholder namespace and parts of a published shape (xmlns:, ns,"
+                << " elemattr or append lines), which a placeholder has none of (data/xml/PIT4R_07.txt)";
             continue;
         }
         EXPECT_EQ(ns, shape->second.formNamespace) << r.name() << ": not the namespace published for it";
