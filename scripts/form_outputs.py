@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Every form output on the demo data set, kept for a byte-for-byte compare.
 
-Runs every form and edition that runs today headless from the program's
-menu (the quick entry of the main menu, so the menu's order does not
-matter), each on a fresh demo data set, and keeps what the run wrote:
-every e-declaration (XML) as written, the text of every official-form PDF
-(pdftotext -layout), every text print as written and DANE_WE.DBF after a
-PIT-40 run (its header's date of last update blanked).  The screens of
+Runs every row of every form's edition table (as the build's tool
+edition_rows prints them, with the years each is filed for) headless from
+the program's menu (the quick entry of the main menu, so the menu's order
+does not matter), each on a fresh demo data set, and keeps what the run
+wrote: every e-declaration (XML) as written, the text of every
+official-form PDF (pdftotext -layout), every text print as written and
+DANE_WE.DBF after a PIT-40 run (its header's date of last update
+blanked).  The screens of
 the runs go to screens/ and are not compared.
 
     python3 scripts/form_outputs.py run DIR             outputs into DIR
@@ -35,6 +37,7 @@ import argparse
 import filecmp
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -52,54 +55,68 @@ KEYS_DIRS = {False: os.path.join(ROOT, 'tools', 'form_outputs', 'keys'),
 LEAVE = ' SNAP ESC "T"'
 
 
-# name, saved parameters, the menu call, the income year typed, the data
-# tool's variant options.  The keys of each run are kept in
-# tools/form_outputs/keys/NAME.keys (keys_variant/ for the variant), made by
-# `discover` from the answers below; a run that asks more than its keys
-# answer ends with the key script run out and is reported.  The algorithm
-# rows count their years from the working date, so the year typed is the
-# one the amounts come from: 2022 on the demo.  An edition filed only for
-# other years runs on the demo's payroll with its dates moved to that year
-# (the archive closed in its December, the working date in the January
-# after it).
-PIT11_YEARS = {27: 2022, 26: 2020, 25: 2019, 24: 2022, 23: 2022, 22: 2022, 21: 2022, 20: 2022, 19: 2022, 18: 2022, 17: 2022}
-PIT4R_YEARS = {11: 2022, 10: 2022, 9: 2019, 8: 2022, 7: 2022, 6: 2022, 5: 2022}
-PIT8AR_YEARS = {10: 2022, 9: 2022, 8: 2022, 7: 2022, 6: 2022, 5: 2022, 4: 2022, 3: 2022}
+# The runs are made from the edition rows the build's edition_rows prints
+# (every row of every form's table, with the income years it is filed
+# for): two per row, NAME_org (the official form, the menu's call
+# RUN(.T.)) and NAME_txt (text print and e-declaration, RUN(.F.)), NAME
+# the row's run in lower case with "_" before its number (PIT8AR03:
+# pit8ar_03).  Each run has its saved parameters, the menu call, the
+# income year typed and the data tool's variant options.  The keys of
+# each run are kept in tools/form_outputs/keys/NAME.keys (keys_variant/
+# for the variant), made by `discover` from the answers below; a run that
+# asks more than its keys answer ends with the key script run out and is
+# reported.  The algorithm rows count their years from the working date,
+# so the year typed is the one the amounts come from: 2022 on the demo.
+# An edition filed only for other years runs on the demo's payroll with
+# its dates moved to the first of its years (the archive closed in its
+# December, the working date in the January after it).
 DEMO_YEAR = 2022
+# The forms whose runs need more than the e-declarations' parameters.
+FORM_PARAMS = {'PIT-40': PIT40, 'PIT-8C': PIT40}
+# The proof of payment is an official form only, as the menu calls it.
+FORM_OUTPUTS = {'PIT-4 DW': ('org',)}
+OUTPUT_ARGUMENT = {'org': '.T.', 'txt': '.F.'}
 
 
-def _demo_runs():
+def edition_rows(build_dir):
+    """Every edition row: (form, edition, run, first year, last year)."""
+    tool = os.path.join(build_dir, 'tools', 'edition_rows', 'edition_rows')
+    out = subprocess.run([tool], check=True, stdout=subprocess.PIPE, text=True).stdout
+    rows = []
+    for line in out.splitlines():
+        form, number, run_name, first, last = line.split('\t')
+        rows.append((form, int(number), run_name, int(first), int(last)))
+    return rows
+
+
+def year_of(first, last):
+    """The income year a row runs on: the demo's where the edition is filed
+    for it (or its years are not known), else the first it is filed for (a
+    later one may be the next edition's too: the PIT-11 25's 2020 is 26's)."""
+    if first == 0 or (first <= DEMO_YEAR and (last == 0 or last >= DEMO_YEAR)):
+        return DEMO_YEAR
+    return first
+
+
+def run_name(run):
+    """PIT4R_05: pit4r_05; PIT8AR03: pit8ar_03."""
+    return re.sub(r'_?(\d+)$', r'_\1', run.lower())
+
+
+def _demo_runs(rows):
     out = []
-    for e, year in PIT11_YEARS.items():
-        out.append(('pit11_%d_org' % e, EDEKL, 'PIT11_%d(.T.)' % e, year))
-        out.append(('pit11_%d_txt' % e, EDEKL, 'PIT11_%d(.F.)' % e, year))
-    for e, year in PIT4R_YEARS.items():
-        out.append(('pit4r_%02d_org' % e, EDEKL, 'PIT4R_%02d(.T.)' % e, year))
-        out.append(('pit4r_%02d_txt' % e, EDEKL, 'PIT4R_%02d(.F.)' % e, year))
-    for e, year in PIT8AR_YEARS.items():
-        out.append(('pit8ar_%02d_org' % e, EDEKL, 'PIT8AR%02d(.T.)' % e, year))
-        out.append(('pit8ar_%02d_txt' % e, EDEKL, 'PIT8AR%02d(.F.)' % e, year))
-    for e in (22, 21, 20, 19):
-        out.append(('pit40_%d_org' % e, PIT40, 'PIT40_%d(.T.)' % e, DEMO_YEAR))
-        out.append(('pit40_%d_txt' % e, PIT40, 'PIT40_%d(.F.)' % e, DEMO_YEAR))
-    for e in (7, 8, 9):
-        out.append(('pit8c_%02d_org' % e, PIT40, 'PIT8C_%02d(.T.)' % e, DEMO_YEAR))
-        out.append(('pit8c_%02d_txt' % e, PIT40, 'PIT8C_%02d(.F.)' % e, DEMO_YEAR))
-    # The monthly declaration, its proof of payment (an official form only,
-    # as the menu calls it) and the employee's statement.
-    out.append(('pit4_17_org', EDEKL, 'PIT4_17(.T.)', DEMO_YEAR))
-    out.append(('pit4_17_txt', EDEKL, 'PIT4_17(.F.)', DEMO_YEAR))
-    out.append(('pit4dw_1_org', EDEKL, 'PIT4DW_1(.T.)', DEMO_YEAR))
-    out.append(('pit2_06_org', EDEKL, 'PIT2_06(.T.)', DEMO_YEAR))
-    out.append(('pit2_06_txt', EDEKL, 'PIT2_06(.F.)', DEMO_YEAR))
+    for form, _, run, first, last in rows:
+        for output in FORM_OUTPUTS.get(form, ('org', 'txt')):
+            out.append(('%s_%s' % (run_name(run), output), FORM_PARAMS.get(form, EDEKL),
+                        '%s(%s)' % (run, OUTPUT_ARGUMENT[output]), year_of(first, last)))
     return out
 
 
-def _runs(variant):
+def runs_of(rows, variant):
     if not variant:
-        return [run + ([],) for run in _demo_runs()]
+        return [run + ([],) for run in _demo_runs(rows)]
     out = []
-    for name, params, call, year in _demo_runs():
+    for name, params, call, year in _demo_runs(rows):
         out.append((name, params, call, year, ['--variant']))
         out.append((name + '_company', params, call, year, ['--variant-company']))
     return out
@@ -110,8 +127,6 @@ def data_options(year, variant):
     run whose year is not the demo's."""
     return variant + ([] if year == DEMO_YEAR else ['--archived-year', str(year)])
 
-
-RUNS = {False: _runs(False), True: _runs(True)}
 
 # The answers `discover` gives, by what the screen asks: the first rule
 # whose text is on the screen gives the keys ({year}: the run's year).
@@ -148,12 +163,11 @@ def run(cmd, **kw):
     return subprocess.run(cmd, check=True, **kw)
 
 
-def build(build_dir):
+def build(build_dir, targets=('vevevez', 'form_outputs_data', 'edition_rows')):
     if not os.path.exists(os.path.join(build_dir, 'CMakeCache.txt')):
         run(['cmake', '-S', ROOT, '-B', build_dir, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=RelWithDebInfo'],
             stdout=subprocess.DEVNULL)
-    run(['cmake', '--build', build_dir, '-j4', '--target', 'vevevez', 'form_outputs_data'],
-        stdout=subprocess.DEVNULL)
+    run(['cmake', '--build', build_dir, '-j4', '--target'] + list(targets), stdout=subprocess.DEVNULL)
 
 
 def snapshot(root):
@@ -225,7 +239,10 @@ def run_program(programs, wdir, params, keys, year=DEMO_YEAR, variant=()):
 
 
 def selected(args):
-    return [r for r in RUNS[args.variant] if not args.only or any(r[0].startswith(o) for o in args.only)]
+    """The runs asked for, of the rows the build's edition_rows prints (built
+    by tools() before)."""
+    runs = runs_of(edition_rows(os.path.abspath(args.build)), args.variant)
+    return [r for r in runs if not args.only or any(r[0].startswith(o) for o in args.only)]
 
 
 def do_run(args, outdir):
@@ -369,7 +386,9 @@ def main():
                    help='the runs on the variant data set (form_outputs_data --variant and --variant-company)')
     args = p.parse_args()
     if args.mode == 'list':
-        for run_ in RUNS[args.variant]:
+        if not args.no_build:
+            build(os.path.abspath(args.build), ['edition_rows'])
+        for run_ in selected(args):
             print(run_[0])
         return 0
     if args.mode == 'discover':

@@ -14,6 +14,8 @@
 
 #include "db/work_areas.h"
 #include "forms/pit11/pit11_edition_table.h"
+#include "forms/pit40/pit40_edition_table.h"
+#include "forms/pit8c/pit8c_edition_table.h"
 #include "program_run.h"
 #include "rt/path.h"
 #include "support/editions.h"
@@ -44,15 +46,20 @@ struct FormCall {
     std::string name;
     std::string keys;
 };
-// The PIT-11 in its newest edition, the one filed for the demo's year.
-const forms::pit11::Pit11Edition& pit11Newest() { return support::newestEdition(forms::pit11::kEditions); }
-FormCall pit11Call() {
-    return {"PIT-11 (" + support::twoDigits(pit11Newest().number) + ")",
-            "\"" + std::string(pit11Newest().runName) + "(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
+FormCall formCall(const std::string& name, const std::string& runName) {
+    return {name, "\"" + runName + "(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
 }
-const FormCall kPit40{"PIT-40 (22)", "\"PIT40_22(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
-const FormCall kPit8c{"PIT-8C (09)", "\"PIT8C_09(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
-const FormCall kPit2{"PIT-2 (06)", "\"PIT2_06(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
+// A form in its newest edition, the one filed for the demo's year.
+template <class Rows>
+FormCall newestCall(const char* form, const Rows& rows) {
+    const auto& newest = support::newestEdition(rows);
+    return formCall(std::string(form) + " (" + support::twoDigits(newest.number) + ")", newest.runName);
+}
+const forms::pit11::Pit11Edition& pit11Newest() { return support::newestEdition(forms::pit11::kEditions); }
+FormCall pit11Call() { return newestCall("PIT-11", forms::pit11::kEditions); }
+FormCall pit40Call() { return newestCall("PIT-40", forms::pit40::kEditions); }
+FormCall pit8cCall() { return newestCall("PIT-8C", forms::pit8c::kEditions); }
+const FormCall kPit2 = formCall("PIT-2 (06)", "PIT2_06");
 
 struct Damage {
     const char* name;
@@ -74,27 +81,29 @@ TEST(VevevezProgram, ADamagedTableEndsTheRunBeforeItsFirstEmployee) {
              const size_t records = (g.size() - rd16(g, 8)) / rd16(g, 10);
              return g.substr(0, rd16(g, 8) + records / 2 * rd16(g, 10) + 100);
          },
-         "rekordów, a plik mieści", {pit11Call(), kPit40}},
+         "rekordów, a plik mieści", {pit11Call(), pit40Call()}},
         {"ARCHIW's header length past the end", "PRZEDS\\0001\\ARCHIW",
-         [](const std::string& g) { return withHeaderLen(g, 0xFFFF); }, "nie zgadza się z opisem pól", {pit11Call(), kPit40}},
+         [](const std::string& g) { return withHeaderLen(g, 0xFFFF); }, "nie zgadza się z opisem pól",
+         {pit11Call(), pit40Call()}},
         {"MAIN_2's header length 7 bytes too long", "PRZEDS\\0001\\MAIN_2",
          [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) + 7); }, "nie zgadza się z opisem pól",
-         {pit11Call(), kPit40}},
+         {pit11Call(), pit40Call()}},
         {"MAIN_2's header length a byte short", "PRZEDS\\0001\\MAIN_2",
          [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 1); }, "nie zgadza się z opisem pól",
-         {pit11Call(), kPit40}},
+         {pit11Call(), pit40Call()}},
         {"ARCHIW's header length 40 bytes short", "PRZEDS\\0001\\ARCHIW",
-         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 40); }, "długość rekordu", {pit11Call(), kPit40}},
+         [](const std::string& g) { return withHeaderLen(g, rd16(g, 8) - 40); }, "długość rekordu",
+         {pit11Call(), pit40Call()}},
         {"FUN_TABL cut short", "FUN_TABL",
          [](const std::string& g) { return g.substr(0, rd16(g, 8) + rd16(g, 10) * 2 + 5); }, "rekordów, a plik mieści",
-         {kPit40, kPit8c, kPit2}},
+         {pit40Call(), pit8cCall(), kPit2}},
         {"an amount of FUN_TABL that is no number", "FUN_TABL",
          [](const std::string& g) {
              std::string b = g;
              b[rd16(g, 8) + 2 * rd16(g, 10) - 1] = 'x';  // the last field of the second record
              return b;
          },
-         "rekord 2", {kPit40, kPit8c, kPit2}},
+         "rekord 2", {pit40Call(), pit8cCall(), kPit2}},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);

@@ -1,11 +1,9 @@
 // The built program on the demo data set, headless, from its menu: the
-// text print of the PIT-40 of edition 22 into the disk file, from the
-// program's own text templates.  Skipped when the program has not been
-// built.
+// text print of the PIT-40 in its newest edition into the disk file, from
+// the program's own text templates.  Skipped when the program has not
+// been built.
 
-#include "forms/pit40/pit40_edition_table.h"
 #include "program_run.h"
-#include "support/editions.h"
 #include "tui/headless.h"
 
 #include "rt/codepage.h"
@@ -14,10 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The menu to the PIT-40 of edition 22, text print / e-declaration.
-std::string edition22() {
-    return "DOWN DOWN DOWN ENTER " + support::menuKeysTo(forms::pit40::kEditions, 22) + "ENTER DOWN ENTER ";
-}
+// The menu to the PIT-40's first entry, the newest edition's (the group
+// lists its rows newest first), text print / e-declaration.
+std::string newestEdition() { return "DOWN DOWN DOWN ENTER ENTER DOWN ENTER "; }
 
 TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
@@ -26,7 +23,7 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     // The first employee alone (the range the family's range choice
     // keeps, saved as the parameters are).
     p.saveParameters({{"pl_tabela", rt::Value("SKALA2022")}, {"ky_zakres", rt::Value(3)}, {"ky_tab", rt::Value("    1")}});
-    int status = p.run(edition22() + "\n"
+    int status = p.run(newestEdition() + "\n"
                        "SNAP ENTER\n"                         // no item for the difference: told at the start
                        "ENTER ENTER ENTER\n"                  // the year 2022, no dismissed, a filing
                        "DOWN ENTER\n"                         // into the disk file
@@ -62,7 +59,7 @@ TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     ASSERT_EQ(p.error(), "");
     // The notice that no difference is written, the year, no dismissed, a
     // filing, the disk file, two pages and no more keys.
-    int status = p.run(edition22() + "ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
+    int status = p.run(newestEdition() + "ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
     EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));

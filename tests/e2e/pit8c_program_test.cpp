@@ -47,15 +47,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Edition 09 from the menu as e-declarations: Grabowski, the one person
-// of the demo with other income, gets his file with his three kinds;
-// every other person has nothing to report and is passed over.
-TEST(VevevezProgram, Pit8cEdition09DeclarationFromTheMenu) {
+// The newest edition from the menu as e-declarations: Grabowski, the one
+// person of the demo with other income, gets his file with his three
+// kinds; every other person has nothing to report and is passed over.
+TEST(VevevezProgram, Pit8cNewestEditionDeclarationFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
-    e2e::ProgramRun p("vevevez_pit8c09");
+    const int newest = support::newestEdition(forms::pit8c::kEditions).number;
+    SCOPED_TRACE("the newest PIT-8C edition: " + std::to_string(newest));
+    e2e::ProgramRun p("vevevez_pit8c_newest");
     ASSERT_EQ(p.error(), "");
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    int status = p.run(pit8cEdition(9) + "DOWN ENTER\n"                // PIT-8C, edition 09, the e-declaration
+    int status = p.run(pit8cEdition(newest) + "DOWN ENTER\n"           // PIT-8C, the newest edition, the e-declaration
                        "ENTER ENTER ENTER\n"                      // the year offered, no dismissed, filing
                        // the 26 others: all amounts zero, go on; the file's notice; the end
                        "ENTER*28\n"
@@ -66,8 +68,9 @@ TEST(VevevezProgram, Pit8cEdition09DeclarationFromTheMenu) {
         if (e.is_regular_file()) files.push_back(e.path());
     ASSERT_EQ(files.size(), 1u) << p.screen();
     const std::string xml = e2e::readAll(files[0]);
-    EXPECT_NE(xml.find("kodSystemowy=\"PIT-8C (9)\""), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<WariantFormularza>9</WariantFormularza>"), std::string::npos) << xml;
+    const std::string number = std::to_string(newest);
+    EXPECT_NE(xml.find("kodSystemowy=\"PIT-8C (" + number + ")\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<WariantFormularza>" + number + "</WariantFormularza>"), std::string::npos) << xml;
     for (const char* box : {"<P_24>", "<P_25>", "<P_26>", "<P_27>", "<P_28>", "<P_29>", "<P_30>"})
         EXPECT_NE(xml.find(box), std::string::npos) << box << "\n" << xml;
 }

@@ -17,6 +17,7 @@
 #include "forms/pit2/pit2_edition_table.h"
 #include "forms/pit40/pit40_edition_table.h"
 #include "forms/pit4r/pit4r_edition_table.h"
+#include "forms/pit8c/pit8c_edition_table.h"
 #include "program_run.h"
 #include "support/editions.h"
 #include "tui/headless.h"
@@ -140,6 +141,15 @@ size_t filesBelow(const fs::path& dir, const std::string& prefix, const std::str
 // Records in a DBF file (its header's count).
 size_t records(const fs::path& dbf) { return e2e::DbfBytes(dbf).records(); }
 
+// A run's window title: "PIT-40 (wzór 22)".
+std::string title(const char* form, int number) {
+    return std::string(form) + " (wzór " + support::twoDigits(number) + ")";
+}
+// A run's call from the quick entry: "PIT40_22(.F.)" in quotes.
+std::string call(const char* runName, const char* oryginal) {
+    return "\"" + std::string(runName) + "(" + oryginal + ")\"";
+}
+
 const char* const kDeclarations = "EDEKLAR/2022";
 const char* const kPrints = "VOVOR/PRZEDS/0001/SPEC/WYDRUKI";
 
@@ -165,16 +175,22 @@ struct StopCase {
 
 TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
-    // The PIT-11 and the PIT-4R in their newest editions, the ones filed
-    // for the demo's year: their run by name, the window's title.
+    // The forms in their newest editions, the ones filed for the demo's
+    // year: their run by name, the window's title.
     const auto& pit11 = support::newestEdition(forms::pit11::kEditions);
-    const std::string pit11Title = "PIT-11 (wzór " + support::twoDigits(pit11.number) + ")";
-    const std::string pit11Texts = "\"" + std::string(pit11.runName) + "(.F.)\"";
-    const std::string pit11Forms = "\"" + std::string(pit11.runName) + "(.T.)\"";
+    const std::string pit11Title = title("PIT-11", pit11.number);
+    const std::string pit11Texts = call(pit11.runName, ".F.");
+    const std::string pit11Forms = call(pit11.runName, ".T.");
     const std::string pit11Printed = std::string(pit11.formCode) + "-";
     const auto& pit4r = support::newestEdition(forms::pit4r::kEditions);
-    const std::string pit4rTitle = "PIT-4R (wzór " + support::twoDigits(pit4r.number) + ")";
-    const std::string pit4rTexts = "\"" + std::string(pit4r.runName) + "(.F.)\"";
+    const std::string pit4rTitle = title("PIT-4R", pit4r.number);
+    const std::string pit4rTexts = call(pit4r.runName, ".F.");
+    const auto& pit40 = support::newestEdition(forms::pit40::kEditions);
+    const std::string pit40Title = title("PIT-40", pit40.number);
+    const std::string pit40Texts = call(pit40.runName, ".F.");
+    const auto& pit8c = support::newestEdition(forms::pit8c::kEditions);
+    const std::string pit8cTitle = title("PIT-8C", pit8c.number);
+    const std::string pit8cTexts = call(pit8c.runName, ".F.");
     const StopCase cases[] = {
         // PIT-11, e-declarations: "Nie" to every question on the way.
         {"PIT-11 e-declarations answered to the end", pit11Title, pit11Texts + " ENTER*6 \"N\"*6", kDeclarations, "",
@@ -198,23 +214,21 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
          true},
         {"PIT-11 e-declarations ended by an error", pit11Title, pit11Texts + " ENTER*6 \"N\"", kDeclarations, "",
          ".xml", -1, false, true},
-        // PIT-40 (22): the notice after Kowalski's file closed with Esc;
-        // Nowak's routine asks whether to stop.
-        {"PIT-40, Nie in the routine", "PIT-40 (wzór 22)", "\"PIT40_22(.F.)\" ENTER*5 ESC \"N\" \"0\" ENTER \"N\"*4",
-         kDeclarations, "", ".xml", 26},
-        {"PIT-40, Tak in the routine", "PIT-40 (wzór 22)", "\"PIT40_22(.F.)\" ENTER*5 ESC \"T\"", kDeclarations, "",
-         ".xml", -1},
-        {"PIT-40, the page chooser given up and the run stopped", "PIT-40 (wzór 22)",
-         "\"PIT40_22(.F.)\" ENTER*5 ESC \"T\"", kDeclarations, "", ".xml", -1, true},
-        {"PIT-40 ended by an error", "PIT-40 (wzór 22)", "\"PIT40_22(.F.)\" ENTER*5 \"0\" ENTER", kDeclarations, "",
-         ".xml", -1, false, true},
-        // PIT-8C (09): Esc at the zero question before Grabowski, whose
-        // routine then asks whether to stop (then the notice of his file);
-        // and a stop at the first.
-        {"PIT-8C, Nie in the routine", "PIT-8C (wzór 09)", "\"PIT8C_09(.F.)\" ENTER*22 ESC \"N\" ENTER ENTER*7",
-         kDeclarations, "", ".xml", 1},
-        {"PIT-8C, Tak at the zero question", "PIT-8C (wzór 09)", "\"PIT8C_09(.F.)\" ENTER*4 \"T\"", kDeclarations, "",
-         ".xml", -1},
+        // PIT-40: the notice after Kowalski's file closed with Esc; Nowak's
+        // routine asks whether to stop.
+        {"PIT-40, Nie in the routine", pit40Title, pit40Texts + " ENTER*5 ESC \"N\" \"0\" ENTER \"N\"*4", kDeclarations,
+         "", ".xml", 26},
+        {"PIT-40, Tak in the routine", pit40Title, pit40Texts + " ENTER*5 ESC \"T\"", kDeclarations, "", ".xml", -1},
+        {"PIT-40, the page chooser given up and the run stopped", pit40Title, pit40Texts + " ENTER*5 ESC \"T\"",
+         kDeclarations, "", ".xml", -1, true},
+        {"PIT-40 ended by an error", pit40Title, pit40Texts + " ENTER*5 \"0\" ENTER", kDeclarations, "", ".xml", -1,
+         false, true},
+        // PIT-8C: Esc at the zero question before Grabowski, whose routine
+        // then asks whether to stop (then the notice of his file); and a
+        // stop at the first.
+        {"PIT-8C, Nie in the routine", pit8cTitle, pit8cTexts + " ENTER*22 ESC \"N\" ENTER ENTER*7", kDeclarations, "",
+         ".xml", 1},
+        {"PIT-8C, Tak at the zero question", pit8cTitle, pit8cTexts + " ENTER*4 \"T\"", kDeclarations, "", ".xml", -1},
         {"PIT-2 official forms, Przerwij after the third", "PIT-2 (wzór 06)", "\"PIT2_06(.T.)\" ENTER*3 ESC", kPrints,
          "B6-", ".pdf", -1},
         // The employer's declaration sums everyone: a "Nie" to its grosze
@@ -265,7 +279,7 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
     }
 }
 
-// PIT-40 (22) on ARCHIW damaged at employee 6: the window tells the error,
+// The newest PIT-40 on ARCHIW damaged at employee 6: the window tells the error,
 // names whom the run did not reach, and says how many differences it wrote
 // into DANE_WE and for whom.  With the table mended, the run made again
 // leaves DANE_WE as a run on the sound data set does: each row replaced,
@@ -278,7 +292,8 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     parameters.push_back({"pl_pytaj_nr", rt::Value(false)});
     // Year, dismissed, purpose, the printer, the notice of the first file,
     // Kowalczyk's costs, Jankowski's three messages and his stop question.
-    const char* const whole = "\"PIT40_22(.F.)\" ENTER*5 ENTER \"0\" ENTER \"N\"*4 SNAP ENTER ESC \"T\"\n";
+    const std::string pit40 = call(support::newestEdition(forms::pit40::kEditions).runName, ".F.");
+    const std::string whole = pit40 + " ENTER*5 ENTER \"0\" ENTER \"N\"*4 SNAP ENTER ESC \"T\"\n";
     const auto rowsOf = [](const fs::path& dbf) {
         const std::string b = readAll(dbf);
         return b.substr(e2e::rd16(b, 8));
@@ -301,7 +316,7 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     const std::string archive = readAll(dir / "ARCHIW.DBF");
     ASSERT_NE(e2e::damageArchive(p.root()), 0u);
     // The window scrolls: two pages on, then closed.
-    EXPECT_EQ(p.run("\"PIT40_22(.F.)\" ENTER*5 \"0\" ENTER SNAP PGDN SNAP PGDN SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
+    EXPECT_EQ(p.run(pit40 + " ENTER*5 \"0\" ENTER SNAP PGDN SNAP PGDN SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
     shown = windowShown(p.screen());
     EXPECT_NE(shown.find("Błąd: Baza C:\\VOVOR\\PRZEDS\\0001\\ARCHIW.DBF jest uszkodzona"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 5, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"

@@ -56,6 +56,7 @@ TEST(ToolsCommandLine, HelpAndAnUnknownOption) {
         bin + "/tools/bench_forms/bench_forms",
         bin + "/tools/bench_forms/bench_forms official",
         bin + "/tools/bench_zelvin/bench_zelvin",
+        bin + "/tools/edition_rows/edition_rows",
         bin + "/tools/form_outputs/form_outputs_data",
         bin + "/tools/make_demo/make_demo",
         bin + "/tools/make_demo/make_demo --employees 3",

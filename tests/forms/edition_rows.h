@@ -1,7 +1,9 @@
 #pragma once
 // Every edition row of every form seen alike: what the registration, the
 // menu, the writer and the data files take from a row, for the tests that
-// check each row against what the program made of it.
+// check each row against what the program made of it, and for the tool
+// edition_rows (tools/edition_rows), whose lines scripts/form_outputs.py
+// runs.
 
 #include <string>
 #include <vector>

@@ -153,9 +153,32 @@ TEST(EditionRows, NoTwoEditionsOfAFormServeOneYear) {
         }
 }
 
+// A form whose years are known keeps knowing them: its newest row says
+// from which year it is filed.  A row whose years are not known takes any
+// year, so a new edition left so (copied from an older row) would take
+// the years of the one before it too, and the test above, which leaves
+// such rows out, would not see it.  The forms none of whose editions'
+// years are established (the PIT-40, the PIT-8C) take any year in each.
+TEST(EditionRows, TheNewestEditionKnowsItsYearsWhereItsFormsAreKnown) {
+    std::map<std::string, const EditionRow*> newest, knowing;
+    for (const EditionRow& r : everyEditionRow()) {
+        const EditionRow*& n = newest[r.form];
+        if (!n || n->number < r.number) n = &r;
+        if (r.years.known()) knowing[r.form] = &r;
+    }
+    for (const auto& [form, known] : knowing) {
+        const EditionRow& last = *newest[form];
+        EXPECT_TRUE(last.years.known())
+            << last.name() << ": its years are not known, so it takes every year, " << known->name() << "'s ("
+            << yearsText(known->years) << ") too: give its row the years it is filed for, and the edition before it"
+            << " its last";
+    }
+}
+
 // Each edition's declaration is in a namespace of its own, the one
 // published for it (official_shapes.txt), or a marked placeholder where
-// none is; its template's header names its edition.  A template copied
+// none is, without the published shape's parts; its template's header
+// names its edition.  A template copied
 // from the edition before would file the new edition's declaration as the
 // older one.
 TEST(EditionRows, EveryDeclarationHasANamespaceOfItsOwn) {
@@ -179,6 +202,11 @@ TEST(EditionRows, EveryDeclarationHasANamespaceOfItsOwn) {
                 << r.name() << ": its template's namespace is " << ns
                 << ", but none is published for this edition (tests/document/data/official_shapes.txt): its template"
                    " must keep a marked placeholder until one is";
+            // Nor does it keep what a copy of a published edition's
+            // template brings of that shape.
+            EXPECT_TRUE(tmpl->namespaces.empty() && tmpl->rules.empty() && tmpl->appended.empty())
+                << r.name() << ": its template has a placeholder namespace and parts of a published shape (xmlns:, ns,"
+                << " elemattr or append lines), which a placeholder has none of (data/xml/PIT4R_07.txt)";
             continue;
         }
         EXPECT_EQ(ns, shape->second.formNamespace) << r.name() << ": not the namespace published for it";

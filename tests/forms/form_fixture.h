@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -63,6 +65,20 @@ inline std::string expectedFile(const std::string& form, const std::string& name
     const std::filesystem::path file = std::filesystem::path(TORVELA_SOURCE_DIR) / "tests/forms/data" / form / name;
     if (!std::filesystem::exists(file)) ADD_FAILURE() << "no expected file " << file;
     return readFile(file);
+}
+
+// The same for an output of the newest edition, whose file the edition
+// brings: with TORVELA_WRITE_EXPECTED=1 in the environment a missing one
+// is made of `actual`, what the test got (docs/ARCHITECTURE.md, "Adding an
+// edition"), to be read through before it is kept.
+inline std::string expectedFile(const std::string& form, const std::string& name, const std::string& actual) {
+    const std::filesystem::path file = std::filesystem::path(TORVELA_SOURCE_DIR) / "tests/forms/data" / form / name;
+    const char* write = std::getenv("TORVELA_WRITE_EXPECTED");
+    if (write && std::string(write) == "1" && !std::filesystem::exists(file)) {
+        std::ofstream(file, std::ios::binary) << actual;
+        std::cerr << "made the expected file " << file << ": read it through\n";
+    }
+    return expectedFile(form, name);
 }
 
 // Sets a field of the demo's first plant; "" clears it.

@@ -25,7 +25,7 @@ TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughTheNewestEdition) {
     EXPECT_EQ(files[0].substr(0, 18), "2022/Kowalski_Jan_");
     std::string doc = readFile(out("EDEKLAR") / files[0]);
     EXPECT_TRUE(wellFormed(doc));
-    EXPECT_EQ(doc, expected("kowalski_" + support::twoDigits(newest().number) + ".xml"));
+    EXPECT_EQ(doc, formtest::expectedFile("pit11", "kowalski_" + support::twoDigits(newest().number) + ".xml", doc));
 }
 
 TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {

@@ -65,6 +65,7 @@ protected:
         v.declarePrivate("ky_tab", "");
         v.declarePrivate("ky_index", "");
         v.declarePrivate("p_lpt", 10);
+        followNewest("PIT-40", newest().number);
     }
 
     // Every DANE_WE row of the difference item: employee and amount.
@@ -81,9 +82,13 @@ protected:
         return r;
     }
 
-    void run(int edition, bool oryginal = false) {
-        forms::pit40::runPit40(forms::pit40::pit40Edition(edition), rt::Value(oryginal));
+    // The newest edition, the one a clerk files on now: the tests of what
+    // is not an older edition's own run it.
+    static const forms::pit40::Pit40Edition& newest() { return support::newestEdition(forms::pit40::kEditions); }
+    void run(const forms::pit40::Pit40Edition& e, bool oryginal = false) {
+        forms::pit40::runPit40(e, rt::Value(oryginal));
     }
+    void run(int edition, bool oryginal = false) { run(forms::pit40::pit40Edition(edition), oryginal); }
     // The pages of a print file, split at the form feeds.
     static std::vector<std::string> pages(const std::string& prn) {
         std::vector<std::string> v;
@@ -110,7 +115,7 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // Before the first file: the edition's declarations cannot be filed.
     const std::string placeholder = "ENTER ";
     keys(std::string(opening()) + employees() + placeholder + summary());
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     const std::string firstPrint = formtest::readFile(out("WYDRUKI/rozlicz.prn"));
     ASSERT_FALSE(firstPrint.empty());
@@ -140,7 +145,7 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     const std::string replacePrint = "SNAP ENTER ";
     const std::string replace = "ENTER ";
     keys(std::string(opening()) + replacePrint + employees() + replace + "SNAP " + summary());
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), first);
     EXPECT_EQ(formtest::readFile(out("WYDRUKI/rozlicz.prn")), firstPrint);
@@ -165,7 +170,7 @@ TEST_F(Pit40Run, WithoutATaxTableNoFormAndNoDifferenceIsMadeForATaxedBase) {
     const auto screen = out("notable.txt");
     headless_->setScreenFile(screen.string());
     keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + summary());
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = formtest::readFile(screen);
     EXPECT_NE(shown.find("Nie wskazano tabeli podatku dochodowego"), std::string::npos) << shown;
@@ -196,7 +201,7 @@ TEST_F(Pit40Run, ATaxTableThatCannotBePreparedIsToldOnceByItsName) {
     const auto screen = out("unknowntable.txt");
     headless_->setScreenFile(screen.string());
     keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + summary());
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     const std::string shown = formtest::readFile(screen);
     EXPECT_NE(shown.find("Nie można przygotować tabeli podatku dochodowego SKALA1999."), std::string::npos) << shown;
@@ -216,7 +221,7 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillMakesThatEmployeesFormsButNotH
     rt::vars().assign("pl_roznica", "R7");
     // The grosze warning, the stop, the file's notice, the end.
     keys(std::string(opening()) + "ENTER ESC LEFT ENTER ENTER " + summary());
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R7"), std::vector<std::string>{});
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
@@ -234,7 +239,7 @@ TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTh
     // Kowalski's grosze warning and his file's notice, then Nowak's
     // message, the end.
     keys(std::string(opening()) + "ENTER ENTER SNAP ENTER SNAP " + summary());
-    run(22);
+    run(newest());
     formtest::setTaxData("    2", "REZYDENT", rt::Value(1));
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences("R6"), (std::vector<std::string>{"    1 -2747.00"}));
@@ -253,7 +258,8 @@ TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTh
     // Those after him are named, in the window of an annual calculation.
     EXPECT_NE(snapped.find("3 Wiśniewska Magdalena - wykonanie przerwano, zanim do niego doszło"), std::string::npos)
         << snapped;
-    EXPECT_NE(snapped.find("PIT-40 (wzór 22) - podsumowanie"), std::string::npos) << snapped;
+    const std::string title = "PIT-40 (wzór " + support::twoDigits(newest().number) + ") - podsumowanie";
+    EXPECT_NE(snapped.find(title), std::string::npos) << snapped;
 }
 
 // The additional data of one employee, Kowalski: the foreign contributions,
@@ -282,7 +288,7 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
          "\"Darowizna\" ENTER ENTER "     // 69 given; 70 keeps its 40 and ends the entry
          "ENTER " +                       // the notice before the file
          summary());
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     std::string xml = declaration();
     for (const char* element : {"<P_62>100.00</P_62>", "<P_64>Ulga rehabilitacyjna</P_64>", "<P_65>300.00</P_65>",
@@ -342,7 +348,7 @@ TEST_F(Pit40OtherDeductions, AnOlderYesNoSettingIsReadAsNeverOrAsk) {
         // The grosze warning; the question when asked; the notice before
         // the file.
         keys(std::string(opening()) + "ENTER " + c.answers + "ENTER " + summary());
-        run(22);
+        run(newest());
         EXPECT_EQ(keysLeft(), 0u);
         EXPECT_EQ(screens().find("Czy wypełnić dane dodatkowe ?") != std::string::npos, c.asked) << screens();
         const rt::Value& kept = rt::vars().get("pl_sposob");
@@ -355,7 +361,7 @@ TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
     // The grosze warning, the foreign contributions; after the Esc the
     // stop question, answered no.
     keys(std::string(opening()) + "ENTER ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER ENTER " + summary());
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     std::string xml = declaration();
     EXPECT_EQ(xml.find("<P_64>"), std::string::npos);
@@ -435,7 +441,7 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
     // The employees' questions and messages, and the run's end.
     for (int i = 0; i < 7; ++i) snapped += "SNAP ENTER ";
     keys(std::string(opening()) + snapped);
-    run(22);
+    run(newest());
     formtest::renameEmployee("Kowalski", "Jan");
     EXPECT_EQ(keysLeft(), 0u);
     std::istringstream in(formtest::readFile(screen));
@@ -465,7 +471,7 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
 TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     rt::vars().assign("pl_edekl", 1);
     keys(std::string(opening()) + employees() + summary());
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_EQ(files.size(), 1u);
@@ -475,9 +481,11 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     // Kowalski's amounts: the rows, the totals and the overpayment.
     ASSERT_GE(p.size(), 3u);
     EXPECT_EQ(p[0].find("brak pliku"), std::string::npos);
-    EXPECT_EQ(p[1], expected("kowalski_22_page2.txt"));
+    const std::string page2 = "kowalski_" + support::twoDigits(newest().number) + "_page2.txt";
+    EXPECT_EQ(p[1], formtest::expectedFile("pit40", page2, p[1]));
     EXPECT_NE(p[0].find("Numer PESEL                  75031401078         ."), std::string::npos);
-    // Edition 22 names the kind of a foreign number and its issuing country.
+    // Edition 22 on names the kind of a foreign number and its issuing
+    // country.
     const std::string foreignId = "Rodzaj numeru: numer identyfikacyjny TIN   Kraj wydania: Niemcy";
     EXPECT_TRUE(std::any_of(p.begin(), p.end(), [&](const std::string& page) { return page.find(foreignId) != std::string::npos; }));
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
@@ -490,7 +498,7 @@ TEST_F(Pit40Run, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     rt::vars().assign("pl_roznica", "R5");
     formtest::setPlantSecondLine("Oddzial Polnocny");
     keys(std::string(opening()) + employees() + "ENTER " + summary());
-    run(22);
+    run(newest());
     formtest::setPlantSecondLine("");
     EXPECT_EQ(keysLeft(), 0u);
     std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
@@ -498,6 +506,36 @@ TEST_F(Pit40Run, PayerNameOfTwoLinesIsJoinedByOneBlank) {
               std::string::npos)
         << kowalski;
     EXPECT_NE(kowalski.find("<REGON>"), std::string::npos);
+}
+
+// Editions 19 to 21 check the payer's address before their questions:
+// without the post office the clerk is told that nothing will be printed,
+// and nobody is walked.  Edition 22 checks it no more: its run asks on.
+TEST_F(Pit40Run, EditionsUpTo21RefuseAPayerWithoutPostOffice) {
+    const std::set<int> checking = {19, 20, 21};
+    // The dismissed employee alone, left out by the answer: nobody is walked.
+    rt::vars().assign("ky_zakres", 3);
+    rt::vars().assign("ky_tab", "    9");
+    formtest::setPlantField("POCZTA", "");
+    for (const auto& e : forms::pit40::kEditions) {
+        SCOPED_TRACE(e.runName);
+        const auto screen = out(std::string(e.runName) + ".txt");
+        headless_->setScreenFile(screen.string());
+        std::filesystem::remove_all(out("WYDRUKI"));
+        const bool refused = checking.count(e.number) > 0;
+        // The year; the message, or the dismissed no, the filing, the
+        // print to a file and the end.
+        keys(refused ? "\"2022\" SNAP ENTER " : "\"2022\" SNAP ENTER ENTER DOWN ENTER " + std::string(summary()));
+        run(e);
+        EXPECT_EQ(keysLeft(), 0u);
+        const std::string shown = formtest::readFile(screen);
+        EXPECT_EQ(shown.find("Brak wymaganych danych adresowych płatnika. Sprawdź:") != std::string::npos, refused)
+            << shown;
+        if (refused) {
+            EXPECT_NE(shown.find("Wydruk nie zostanie wykonany!"), std::string::npos) << shown;
+        }
+    }
+    formtest::setPlantField("POCZTA", "Warszawa");
 }
 
 TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
@@ -540,7 +578,7 @@ TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_NE(formtest::readFile(screen).find("Dla tego wzoru e-deklaracja nie jest tworzona."), std::string::npos);
-    // The differences are written as in edition 22.
+    // The differences are written as in the newest edition.
     std::vector<std::string> rows = differences("R5");
     EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
 }
@@ -555,10 +593,10 @@ TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
     std::string enters;
     for (int i = 0; i < 40; ++i) enters += "ENTER ";
     keys("\"2022\" " + enters);
-    run(22, true);
+    run(newest(), true);
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_FALSE(files.empty());
-    for (const auto& f : files) EXPECT_EQ(f.substr(0, 4), "D22-") << f;
+    for (const auto& f : files) EXPECT_EQ(f.substr(0, 4), std::string(newest().formCode) + "-") << f;
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     std::vector<std::string> rows = differences();
     EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
@@ -664,7 +702,7 @@ TEST_F(Pit40WideDifference, IsToldAndTheRunGoesOnNamingTheEmployeeAtItsEnd) {
     watchScreen();
     // The file's notice, employee 1's refused difference; the end.
     keys(std::string(opening()) + "ENTER SNAP ENTER SNAP " + summary());
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), std::vector<std::string>{"    2 -2318.00"});
     const std::vector<std::string> files = filesBelow("EDEKLAR");
@@ -690,7 +728,7 @@ TEST_F(Pit40WideDifference, WithoutAnItemTheRunSaysAtItsStartThatNoDifferenceIsW
     const std::vector<std::string> before = differences();
     watchScreen();
     keys(std::string("SNAP ENTER ") + opening() + "ENTER SNAP " + summary());  // the notice; the file's notice; the end
-    run(22);
+    run(newest());
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_EQ(differences(), before);
     const std::string shown = screens();
@@ -727,7 +765,7 @@ TEST_F(Pit40Run, ADismissedEmployeeIsWalkedOnlyWhenTheRunAskedForTheDismissed) {
         SCOPED_TRACE(c.dismissed);
         std::filesystem::remove(out("WYDRUKI/rozlicz.prn"));  // no question whether to replace it
         keys(std::string("\"2022\" ") + c.dismissed + "ENTER DOWN ENTER " + c.notice + summary());
-        run(22);
+        run(newest());
         EXPECT_EQ(keysLeft(), 0u);
         const std::vector<std::string> files = filesBelow("EDEKLAR");
         ASSERT_EQ(files.size(), c.files);

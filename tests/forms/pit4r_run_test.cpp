@@ -16,6 +16,7 @@
 #include "pit4r_fixture.h"
 
 #include "family/screen/print_front.h"
+#include "support/official_shapes.h"
 
 namespace pit4rtest {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(Pit4rTest, NewestEditionForAllEmployees) {
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml"));
     EXPECT_TRUE(wellFormed(doc));
-    EXPECT_EQ(doc, expected("kompleks_" + support::twoDigits(newest().number) + ".xml"));
+    EXPECT_EQ(doc, formtest::expectedFile("pit4r", "kompleks_" + support::twoDigits(newest().number) + ".xml", doc));
 }
 
 // A plant name of two lines is one name in the declaration: the lines
@@ -54,16 +55,22 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesIsJoinedByOneBlank) {
 
 // The year offered is the one whose payroll the algorithm rows read (the
 // year before the working date), within the years the edition is filed
-// for: Enter takes it.
+// for: Enter takes it, in every edition.
 TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
-    for (int number : {newest().number, 9}) {
-        SCOPED_TRACE(number);
+    for (const auto& e : forms::pit4r::kEditions) {
+        SCOPED_TRACE(e.number);
         // Edition 09 serves 2019 only: the payroll of that year for it.
-        const int year = yearOf(number);
+        const int year = yearOf(e.number);
         formtest::ArchivedYear payroll(year);
         fs::remove_all(out("EDEKLAR"));
-        keys(std::string("ENTER ENTER ENTER \"N\" ") + summary());
-        run(number);
+        fs::remove_all(out("WYDRUKI"));
+        // The year, a filing, no dismissed; a text print into the disk
+        // file; "N" to the grosze question; the notice of an edition whose
+        // files cannot be filed.
+        const bool placeholder = !support::officialShapes().count(e.templateName);
+        keys(std::string("ENTER ENTER ENTER ") + (e.textPrint ? "DOWN ENTER " : "") + "\"N\" " +
+             (placeholder ? "ENTER " : "") + summary());
+        run(e);
         EXPECT_EQ(keysLeft(), 0u);
         const std::string file = std::to_string(year) + "/KOMPLEKSPIT-4R.xml";
         ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{file});

@@ -133,7 +133,7 @@ TEST_F(Pit8arTest, NewestEditionForAllEmployees) {
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
     const std::string doc = declaration();
     EXPECT_TRUE(formtest::wellFormed(doc));
-    EXPECT_EQ(doc, expected("kompleks_" + support::twoDigits(newest().number) + ".xml"));
+    EXPECT_EQ(doc, formtest::expectedFile("pit8ar", "kompleks_" + support::twoDigits(newest().number) + ".xml", doc));
     // Every month by hand.
     struct Case {
         int box;

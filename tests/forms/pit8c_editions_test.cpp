@@ -1,11 +1,13 @@
-// The PIT-8C of editions 08 and 09 end to end on the demo data set with
+// The PIT-8C from edition 08 on end to end on the demo data set with
 // algorithm rows of their own: the e-declarations of all persons and of
 // one, compared whole with the documents expected; the official form; the
-// walk's person test against edition 07; nothing written into DANE_WE.
+// walk's person test against edition 07; the payer's address checked by
+// every edition; nothing written into DANE_WE.  What is not an older
+// edition's own is run in the newest edition.
 
-#include <cstring>
 #include <tuple>
 
+#include "forms/kit/editions.h"
 #include "pit8c_fixture.h"
 #include "rt/text.h"
 
@@ -64,6 +66,11 @@ protected:
     }
     static void TearDownTestSuite() { removeDataSet(); }
 
+    void SetUp() override {
+        Pit8cTest::SetUp();
+        followNewest("PIT-8C", newest().number);
+    }
+
     static std::string expected(const std::string& name) {
         return formtest::expectedFile("pit8c", name);
     }
@@ -73,39 +80,47 @@ protected:
     static inline std::string nowak_, muller_;
 };
 
-TEST_F(Pit8cEditions, OnePersonWithFourKindsInEditions08And09) {
+TEST_F(Pit8cEditions, OnePersonWithFourKindsFromEdition08On) {
     // Kowalski's four non-zero components (the empty K2 passed over):
     // 1200.05 and 800.50 in rows of their own, 99.45 + 10.00 = 109.45 in
     // the third ("inne"), 2110.00 in all.  Before the file the clerk is
     // told that the edition's files cannot be filed.
-    keys(std::string(opening()) + "ENTER " + summary());
-    rt::functions().call("PIT8C_08", {rt::Value(false)});
-    EXPECT_EQ(keysLeft(), 0u);
     const std::string file = "EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml";
-    ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"});
-    const std::string edition08 = formtest::readFile(out(file));
+    const auto declarationOf = [&](const forms::pit8c::Pit8cEdition& e) {
+        std::filesystem::remove(out(file));
+        keys(std::string(opening()) + "ENTER " + summary());
+        rt::functions().call(e.runName, {rt::Value(false)});
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"});
+        return formtest::readFile(out(file));
+    };
+    const std::string edition08 = declarationOf(*forms::findEdition(forms::pit8c::kEditions, 8));
     EXPECT_TRUE(formtest::wellFormed(edition08));
     EXPECT_EQ(edition08, expected("Kowalski_PIT-8C_08.xml"));
 
-    // Edition 09 of the same person differs in the system code, the
-    // variant and the namespace only.
-    std::filesystem::remove(out(file));
-    keys(std::string(opening()) + "ENTER " + summary());
-    rt::functions().call("PIT8C_09", {rt::Value(false)});
-    EXPECT_EQ(keysLeft(), 0u);
-    std::string edition09 = formtest::readFile(out(file));
-    for (auto [from, to] : {std::pair{"PIT-8C (9)", "PIT-8C (8)"}, std::pair{"PIT8C_09", "PIT8C_08"},
-                            std::pair{"<WariantFormularza>9<", "<WariantFormularza>8<"}}) {
-        const size_t at = edition09.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        edition09.replace(at, std::strlen(from), to);
+    // Every later edition's file of the same person differs in the system
+    // code, the variant and the namespace only.
+    for (const auto& e : forms::pit8c::kEditions) {
+        if (e.number <= 8) continue;
+        SCOPED_TRACE(e.runName);
+        std::string later = declarationOf(e);
+        const std::string number = std::to_string(e.number);
+        const std::pair<std::string, std::string> marks[] = {
+            {"PIT-8C (" + number + ")", "PIT-8C (8)"},
+            {e.templateName, "PIT8C_08"},
+            {"<WariantFormularza>" + number + "<", "<WariantFormularza>8<"}};
+        for (const auto& [from, to] : marks) {
+            const size_t at = later.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            later.replace(at, from.size(), to);
+        }
+        EXPECT_EQ(later, edition08);
     }
-    EXPECT_EQ(edition09, edition08);
     // The chain on no income is no annual difference: DANE_WE stays as it was.
     EXPECT_EQ(rowsOfItem("R9"), 0u);
 }
 
-TEST_F(Pit8cEditions, AllPersonsOfEdition09) {
+TEST_F(Pit8cEditions, AllPersonsOfTheNewestEdition) {
     // Every person without other income is asked whether to stop (no);
     // Müller lives abroad: his Polish address is incomplete, he is told
     // (the address message) and asked whether to stop (no), and gets no
@@ -116,7 +131,7 @@ TEST_F(Pit8cEditions, AllPersonsOfEdition09) {
     std::string keysAll = opening();
     for (int i = 0; i < 40; ++i) keysAll += "SNAP ENTER ";
     keys(keysAll);
-    rt::functions().call("PIT8C_09", {rt::Value(false)});
+    rt::functions().call(newest().runName, {rt::Value(false)});
     const std::vector<std::string> files = filesBelow("EDEKLAR");
     ASSERT_EQ(files, (std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml",
                                                "2022/Nowak_Anna_82110201142_PIT-8C.xml"}));
@@ -131,12 +146,12 @@ TEST_F(Pit8cEditions, AllPersonsOfEdition09) {
     EXPECT_EQ(rowsOfItem("R9"), 0u);
 }
 
-TEST_F(Pit8cEditions, OfficialFormOfEdition09) {
+TEST_F(Pit8cEditions, OfficialFormOfTheNewestEdition) {
     keys(std::string("\"2022\" ") + "ENTER ENTER ENTER " + summary());  // the answers; the end
-    rt::functions().call("PIT8C_09", {rt::Value(true)});
+    rt::functions().call(newest().runName, {rt::Value(true)});
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].substr(0, 4), "C09-") << files[0];
+    EXPECT_EQ(files[0], std::string(newest().formCode) + "-001.pdf");
     EXPECT_EQ(formtest::readFile(out("WYDRUKI/" + files[0])).substr(0, 5), "%PDF-");
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // The form is printed on the blank, and the parameter keeps that.
@@ -148,12 +163,32 @@ TEST_F(Pit8cEditions, ANegativeStatusCountsInEdition07OnlyWhenDismissedAreLeftOu
     rt::vars().assign("ky_zakres", 3);
     rt::vars().assign("ky_tab", nowak_);
     keys(std::string(opening()) + summary());
-    rt::functions().call("PIT8C_08", {rt::Value(false)});
+    rt::functions().call(newest().runName, {rt::Value(false)});
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     keys(std::string(opening()) + "ENTER " + summary());  // the file's notice; the end
     rt::functions().call("PIT8C_07", {rt::Value(false)});
     setStatus(nowak_, 1);
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
+}
+
+// Every edition checks the payer's address before its questions: without
+// the post office the clerk is told that no file will be written, and
+// nobody is walked.
+TEST_F(Pit8cEditions, EveryEditionRefusesAPayerWithoutPostOffice) {
+    formtest::setPlantField("POCZTA", "");
+    for (const auto& e : forms::pit8c::kEditions) {
+        SCOPED_TRACE(e.runName);
+        const auto screen = out(std::string(e.runName) + ".txt");
+        headless_->setScreenFile(screen.string());
+        keys("\"2022\" SNAP ENTER ");  // the year; the message
+        rt::functions().call(e.runName, {rt::Value(false)});
+        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_TRUE(filesBelow("EDEKLAR").empty());
+        const std::string shown = formtest::readFile(screen);
+        EXPECT_NE(shown.find("Plik nie zostanie zapisany!"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Brak wymaganych danych adresowych płatnika. Sprawdź:"), std::string::npos) << shown;
+    }
+    formtest::setPlantField("POCZTA", "Warszawa");
 }
 
 }  // namespace
@@ -168,7 +203,7 @@ TEST_F(Pit8cEditions, APersonWithoutAPeselIsIdentifiedByTheNipAndWithNeitherGets
     formtest::setTaxData(nowak_, "NR_NIP", rt::Value("5261267041"));
     rt::vars().assign("ky_tab", nowak_);
     keys(std::string(opening()) + "ENTER " + summary());  // the file's notice; the end
-    rt::functions().call("PIT8C_09", {rt::Value(false)});
+    rt::functions().call(newest().runName, {rt::Value(false)});
     EXPECT_EQ(keysLeft(), 0u);
     std::vector<std::string> files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
@@ -182,7 +217,7 @@ TEST_F(Pit8cEditions, APersonWithoutAPeselIsIdentifiedByTheNipAndWithNeitherGets
     headless_->setScreenFile(screen.string());
     // The answers, the identifier's message, the end.
     keys(std::string("\"2022\" ") + "ENTER ENTER SNAP ENTER SNAP " + summary());
-    rt::functions().call("PIT8C_09", {rt::Value(true)});
+    rt::functions().call(newest().runName, {rt::Value(true)});
     formtest::setTaxData(nowak_, "NR_PESEL", rt::Value("82110201142"));
     EXPECT_EQ(keysLeft(), 0u);
     EXPECT_TRUE(filesBelow("WYDRUKI").empty());

@@ -1,11 +1,12 @@
 #pragma once
 // What the PIT-8C tests share: the run's parameters (e-declarations
-// always, one person, the Windows printer) and the rows of a payroll item
-// in DANE_WE.
+// always, one person, the Windows printer), the newest edition and the
+// rows of a payroll item in DANE_WE.
 
 #include <string>
 
 #include "form_fixture.h"
+#include "forms/pit8c/pit8c_edition_table.h"
 
 namespace formtest {
 
@@ -25,6 +26,10 @@ protected:
         v.declarePrivate("ky_index", "");
         v.declarePrivate("p_lpt", 10);
     }
+
+    // The newest edition, the one a clerk files on now: the tests of what
+    // is not an older edition's own run it.
+    static const forms::pit8c::Pit8cEdition& newest() { return support::newestEdition(forms::pit8c::kEditions); }
 
     static size_t rowsOfItem(const std::string& item) {
         EXPECT_TRUE(family::openSet("DANE_WE", "S"));

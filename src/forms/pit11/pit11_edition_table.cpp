@@ -38,9 +38,9 @@ const OldKeyLayout kLayout23 = {kOldKeyRows, false};
 const OldKeyLayout kLayout24 = {kOldKeyRows, true};
 
 // Years: edition 25 for the income of 2019, and of 2020 until 26 replaced
-// it late in 2020 (inferred, so not refused), 26 for 2020, 27 from 2021.
-// The years of editions 17 to 24 are not established (or only inferred):
-// they take any year but 0.
+// it late in 2020 (inferred, so not refused), 26 for 2020, 27 from 2021
+// (each row's `years` says until when).  The years of editions 17 to 24
+// are not established (or only inferred): they take any year but 0.
 //
 // The layouts: 17 and 18 are 19's cells in 118 cells (no identification
 // line, no long-name cell), 17 with the income period in cells 2 and 3

@@ -3,14 +3,16 @@
 namespace forms::pit4r {
 namespace {
 
-// The income years where they are established: edition 09 for 2019, 11
-// from 2020.  Those of the others are only inferred (05 for 2014, 08 for
-// 2018, 10 for 2020) or not known: their prompt refuses only a year 0.
+// The income years are a row's `years` where they are established (09's
+// and 11's).  Those of 05 (2014), 08 (2018) and 10 (2020) are only
+// inferred and those of 06 and 07 not known: these rows give none, and
+// their prompt refuses only a year 0.
 //
 // Editions 05 to 07 have 181 cells, the REGON in the payer's name, no
 // signer's position, the sum row of rows 1 and 2 and the keys of 05 to 07;
 // 08 adds the signer's position (cell 182), 09 the kind of correction
-// (cell 183), 10 and 11 the six 2020 months (cells 184 to 189).
+// (cell 183), 10 the six 2020 months (cells 184 to 189, three of them
+// flagged in its declaration; all six from 11).
 const Pit4rEdition kRows[] = {
     {.number = 5, .runName = "PIT4R_05", .builderName = "EDP4R_05", .templateName = "PIT4R_05", .formCode = "R5",
      .title = "Deklaracja PIT-4R (wzo`r 05)", .cells = 181, .textPrint = true, .justification = true,

@@ -34,17 +34,17 @@ struct Pit4rEdition {
     int cells = 0;               // the box vector when created (the long-name cell is appended)
     bool textPrint = false;      // 05, 06: a text print when no official form is asked for (same_xml false)
     bool justification = false;  // 05: a correction asks for its justification
-    bool correctionKind = false; // from 09 on: the kind of correction, cell 183, P_7
-    int covidCells = 0;          // 10, 11: cells 184..189 of the six 2020 months
-    int covidItems = 0;          // XML flags of those months: 3 in edition 10, 6 in 11
-    int covidFirstItem = 0;      // 10, 11: the flags are P_159 on; 0: none
+    bool correctionKind = false; // the kind of correction, cell 183, P_7 (first in 09)
+    int covidCells = 0;          // cells 184.. of the six 2020 months (first in 10); 0: none
+    int covidItems = 0;          // XML flags of those months (three in edition 10)
+    int covidFirstItem = 0;      // the item of the first flag (P_159 in 10); 0: none
     bool regonInName = false;    // 05..08: the payer's name cells carry ", " and the REGON
-    bool signerPosition = true;  // cell 182 holds the signer's position (from 08 on)
+    bool signerPosition = true;  // cell 182 holds the signer's position (first in 08)
     Inclusion inclusion = Inclusion::PositiveStatus;  // 05, 06: a negative status is always summed
     const MonthlyShape* monthly = &allRowsShape();    // 05..07: the sum row of rows 1 and 2
     KeySet keys = KeySet::Current;
     std::vector<ItemRun> items;  // monthly items, in ascending number
-    int explanationsItem = 0;    // P_170, P_158, P_169, P_153
+    int explanationsItem = 0;    // the item of the explanations (P_169 in 05)
     // 05: the correction's justification goes into the declaration's
     // attachment (Zalaczniki, P_13).
     bool justificationAttachment = false;

@@ -45,10 +45,10 @@ const std::vector<BoxRun> kBoxes0910 = {
     {394, 405, 197, true},            {406, 417, 221}, {418, 429, 233, true},
 };
 
-// The income years are established only for edition 10 (income from 2020
-// on); those of 07 (2018), 08 (2019) and 09 (2020) are only inferred, and
-// a year is not refused on a guess: they take any year but 0, as do 03 to
-// 06, whose years are not known.
+// The income years are a row's `years` where they are established (from
+// edition 10, for the income from 2020); those of 07 (2018), 08 (2019) and
+// 09 (2020) are only inferred, and a year is not refused on a guess: they
+// take any year but 0, as do 03 to 06, whose years are not known.
 //
 // Editions 03 to 06: thirteen rows of form code 23 (and a fourteenth
 // without a key from 05), the text print, the REGON in the name, the
