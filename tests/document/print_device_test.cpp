@@ -265,10 +265,10 @@ TEST(PrintDevice, ATemplatePageIsPrintedAsItsFilledText) {
 
 // A long print fills its pages on the thread that writes its blocks, from
 // copies of the cells: the print is the one its filled texts give, page
-// for page, and its pages and rows are counted as at once.  Pages whose
-// lines the cells decide (a line feed or carriage return in a text, a
-// last line ended by a cell, a carriage return in the template) are
-// filled at once in their place among the others.
+// for page, and its pages and rows are counted as at once (a line feed
+// or carriage return in a text is a blank).  Pages whose lines the cells
+// decide (a last line ended by a cell, a carriage return in the template)
+// are filled at once in their place among the others.
 TEST(PrintDevice, PagesFilledOnTheWritersThreadAreTheSame) {
     // Numbers in angle brackets and a copy of itself, as the run's picture.
     struct Angled final : document::NumberFormatter {
