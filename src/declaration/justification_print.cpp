@@ -1,5 +1,6 @@
 #include "declaration/justification_print.h"
 
+#include "document/text_template.h"
 #include "family/screen/print_front.h"
 #include "family/text_helpers.h"
 #include "rt/codepage.h"
@@ -45,10 +46,13 @@ bool justificationGiven(const rt::Value& justification) {
 }
 
 std::vector<std::string> justificationPage(const std::string& personLine, const rt::Value& justification) {
+    // The person's names and the clerk's lines are texts of the data: a
+    // byte of theirs a printer takes for a command goes as a blank, as a
+    // template's cell does.
     std::vector<std::string> filled;
     if (justification.isArray())
         for (const auto& line : justification.asArray())
-            if (line.isText() && !rt::isBlank(line.asText())) filled.push_back(line.asText());
+            if (line.isText() && !rt::isBlank(line.asText())) filled.push_back(document::printableText(line.asText()));
     if (filled.empty()) return {};
 
     const Frame f = frameChars();
@@ -56,7 +60,7 @@ std::vector<std::string> justificationPage(const std::string& personLine, const 
                                      "",
                                      family::centredText("Uzasadnienie przyczyn korekty deklaracji", 120),
                                      "",
-                                     personLine,
+                                     document::printableText(personLine),
                                      "",
                                      rt::fromBackquote("B. Uzasadnienie przyczyn zl`ox`enia korekty")};
     page.push_back(f.topLeft + std::string(kInner, f.horizontal) + f.topRight);

@@ -11,7 +11,9 @@ namespace declaration {
 
 // The lines of the page (code page 852, as the device receives them);
 // empty when no justification line is filled.  `personLine` is the line
-// naming the employee or the payer.  Frames follow `p_graf`.
+// naming the employee or the payer.  Frames follow `p_graf`.  A byte of
+// the person's line or of a justification line that a printer takes for
+// a command is a blank (document::printableText).
 std::vector<std::string> justificationPage(const std::string& personLine, const rt::Value& justification);
 
 // Whether a justification line is filled: the page is printed only then.

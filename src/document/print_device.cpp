@@ -445,12 +445,11 @@ bool PrintDevice::handPage(const std::shared_ptr<const TextTemplate>& tpl, const
     // The copies made in place, one per cell the page reads (nil where
     // there is no such cell, or it holds an array or a block: printed as
     // nothing).
-    const size_t firstCell = copies_.size(), firstText = copyTexts_.size();
+    const size_t firstCell = copies_.size();
     copies_.resize(firstCell + shape.cells.size());
     CellCopy* copy = copies_.data() + firstCell;
     const rt::Value* const data = cells.data();
     const size_t count = cells.size();
-    bool lineEnd = false;
     auto text = [this](CellCopy& k, std::string_view t) {
         k.kind = CellCopy::Kind::Text;
         k.from = static_cast<uint32_t>(copyTexts_.size());
@@ -462,14 +461,11 @@ bool PrintDevice::handPage(const std::shared_ptr<const TextTemplate>& tpl, const
         if (c > count) continue;
         const rt::Value& v = data[c - 1];
         switch (v.type()) {
-        case rt::Value::Type::Text: {
-            // A line end in a text splits the page's lines: counted only
-            // by filling it.
-            const std::string& t = v.asText();
-            for (char ch : t) lineEnd |= ch == '\n' || ch == '\r';
-            text(k, t);
+        case rt::Value::Type::Text:
+            // A line end in it is written as a blank: the page's lines
+            // stand as its shape counts them.
+            text(k, v.asText());
             break;
-        }
         case rt::Value::Type::Number:
             k.kind = CellCopy::Kind::Number;
             k.number = v.asNum();
@@ -485,11 +481,6 @@ bool PrintDevice::handPage(const std::shared_ptr<const TextTemplate>& tpl, const
         default:
             break;
         }
-    }
-    if (lineEnd) {
-        copies_.resize(firstCell);
-        copyTexts_.resize(firstText);
-        return false;
     }
     PageJob job;
     job.firstCell = firstCell;

@@ -14,7 +14,9 @@
 //   p_eject  end the last page at close when it holds anything
 // Bytes go out exactly as given: code page 852 text, 437 line characters,
 // the emphasis strings of the run.  Lines end with CR LF, as the printers
-// of the family expect.
+// of the family expect.  The cells of a template page are the tables'
+// texts: a byte of theirs that a printer takes for a command is printed
+// as a blank (document::printerCommandByte, text_template.h).
 //
 // A long print (past its first block) is written on a thread of the
 // device's own, which fills the template pages handed to it too: the run

@@ -180,19 +180,45 @@ const std::array<int, 256>& backquoteLetters() {
     return letters;
 }
 
+// What a byte of a cell's text asks of its fill: the backquote of the
+// stored letters, or a byte that is printed as a blank.
+enum : uint8_t { kBackquote = 1, kCommandByte = 2 };
+const std::array<uint8_t, 256>& byteKinds() {
+    static const std::array<uint8_t, 256> kinds = [] {
+        std::array<uint8_t, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<size_t>(c)] = c == '`'                                  ? kBackquote
+                                        : printerCommandByte(static_cast<char>(c)) ? kCommandByte
+                                                                                  : 0;
+        return t;
+    }();
+    return kinds;
+}
+
 // The value's text: a view of the cell's own text where nothing is to be
 // converted, else the text made in `scratch` (kept from cell to cell, so
-// that it is not made anew each time).
+// that it is not made anew each time).  This is where the tables' texts
+// meet every text print: a byte of theirs that a printer would take for
+// a command is written as a blank here.
 std::string_view valueText(const rt::Value& v, const TextFillOptions& o, std::string& scratch) {
     if (v.isText()) {
         const std::string& t = v.asText();
-        if (!o.displayTexts || t.find('`') == std::string::npos) return t;
-        // rt::fromBackquote, into the scratch text.
+        const auto& kinds = byteKinds();
+        uint8_t found = 0;
+        for (const char c : t) found |= kinds[static_cast<uint8_t>(c)];
+        if (!o.displayTexts) found &= ~kBackquote;
+        if (found == 0) return t;
+        // rt::fromBackquote where asked, into the scratch text.
         const auto& letters = backquoteLetters();
+        const bool convert = found & kBackquote;
         scratch.resize(t.size());
         size_t n = 0;
         for (size_t i = 0; i < t.size(); ++i) {
-            const int b = letters[static_cast<uint8_t>(t[i])];
+            if (kinds[static_cast<uint8_t>(t[i])] & kCommandByte) {
+                scratch[n++] = ' ';
+                continue;
+            }
+            const int b = convert ? letters[static_cast<uint8_t>(t[i])] : -1;
             if (b >= 0 && i + 1 < t.size() && t[i + 1] == '`') {
                 scratch[n++] = static_cast<char>(b);
                 ++i;
@@ -274,6 +300,13 @@ void putWidened(PageWriter& out, std::string_view s, const TextTemplate::Field& 
 }
 
 }  // namespace
+
+std::string printableText(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (printerCommandByte(c)) c = ' ';
+    return s;
+}
 
 std::string_view NumberFormatter::trimmedText(double n) { return rt::trimView(text(n)); }
 
@@ -519,14 +552,13 @@ FilledLines appendTextLines(std::string& text, const TextTemplate::Page& page, c
                 putWidened(out, s, f, true, true);
             }
         } else {
-            const std::string_view s = valueText(v, options, scratch);
-            if (v.isText() && s.find('\n') != std::string_view::npos) filled.splitsLines = true;
-            putPlaced(out, s, f, v.isNumber());
+            putPlaced(out, valueText(v, options, scratch), f, v.isNumber());
         }
         if (!step.endsLine) continue;
         size_t end = out.size();
         while (end > lineStart && out.at(end - 1) == ' ') --end;
         out.cut(end);
+        // A carriage return of the fixed text before an empty last cell.
         if (end > lineStart && out.at(end - 1) == '\r') filled.splitsLines = true;
         if (&step == &plan.steps[plan.steps.size() - 2] && plan.lastInCell) filled.lastEmpty = end == lineStart;
     }

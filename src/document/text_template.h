@@ -122,6 +122,21 @@ struct TextFillOptions {
     int margin = 0;
 };
 
+// A byte a text printer takes for a command, or for a line or page end
+// of its own: below the blank, and DEL.  A cell's text never brings one
+// into a print: every fill below writes such a byte of a cell as a blank
+// (a table's ESC followed by letters would otherwise switch the family's
+// printers; a line feed would move the form's lines).  The print's own
+// line and page ends, and the printer's codes from the INI that a run
+// prints in its own lines, are no cell's and go out as they are.
+inline bool printerCommandByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7f;
+}
+// `text` with every such byte a blank: for the texts of the tables that a
+// print puts in lines of its own making, as the fills put a cell.
+std::string printableText(std::string_view text);
+
 // The lines of the page filled from `cells`, joined with LF (no LF after
 // the last); nullopt when the template has no such page.
 std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const rt::Array& cells,
@@ -131,8 +146,8 @@ std::optional<std::string> fillTextPage(const TextTemplate& tpl, int page, const
 struct FilledLines {
     size_t lines = 0;        // the page's lines, each ended by the line end
     bool lastEmpty = false;  // the last of them holds nothing
-    // A cell's text holds a line feed, or a line ends in a carriage return:
-    // the lines are not the template's own one for one.
+    // A line ends in a carriage return of the template's own text: the
+    // lines are not the template's own one for one.
     bool splitsLines = false;
 };
 
@@ -142,9 +157,9 @@ struct FilledLines {
 FilledLines appendTextLines(std::string& out, const TextTemplate::Page& page, const rt::Array& cells,
                             const TextFillOptions& options, std::string_view lineEnd);
 
-// What a fill of a page reads, and what it gives where no text it reads
-// holds a line end, known before the cells are: a page filled on another
-// thread has its lines counted on the caller's.
+// What a fill of a page reads, and what it gives, known before the cells
+// are (no cell brings a line end): a page filled on another thread has its
+// lines counted on the caller's.
 struct PageShape {
     std::vector<size_t> cells;  // the cells the page reads (1-based), ascending, each once
     // Whether the lines are known without the cells: no carriage return in

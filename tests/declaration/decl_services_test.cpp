@@ -5,6 +5,7 @@
 #include "decl_fixture.h"
 
 #include "declaration/justification_print.h"
+#include "document/text_template.h"
 #include "family/screen/print_front.h"
 #include "rt/error.h"
 #include "tui/ui/palette.h"
@@ -211,6 +212,20 @@ TEST_F(ServicesTest, JustificationPageIs120ColumnsWide) {
     EXPECT_TRUE(declaration::justificationGiven(texts({"", " oraz zaliczki"})));
     // Nothing to print: no page reaches the (unopened) device.
     EXPECT_TRUE(call("UZASKOR1", {"Firma", "123-456-78-90", texts({"", "", ""})}).asBool());
+}
+
+// The employee's names come from the tables and the lines from the clerk:
+// a byte of theirs a printer takes for a command is printed as a blank,
+// the frame's characters as they are.
+TEST_F(ServicesTest, JustificationPageCarriesNoPrinterCommandOfTheData) {
+    rt::vars().get("p_graf") = rt::Value(true);
+    const auto page = declaration::justificationPage("Pracownik: Kow\x1b" "E\x07\x01" "alski Jan",
+                                                     texts({"Korekta\x1b" "F kwoty\x7f"}));
+    ASSERT_EQ(page.size(), 11u);
+    EXPECT_EQ(page[4], "Pracownik: Kow E  alski Jan");
+    EXPECT_EQ(page[9].substr(0, 18), "\xB3 Korekta F kwoty ");
+    for (const std::string& line : page)
+        for (const char c : line) EXPECT_FALSE(document::printerCommandByte(c)) << line;
 }
 
 TEST_F(ServicesTest, JustificationReachesTheOpenDevice) {

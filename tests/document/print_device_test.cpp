@@ -13,6 +13,7 @@
 #include "document/print_device.h"
 #include "document/run_files.h"
 #include "document/spooler.h"
+#include "document/text_template.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/value.h"
@@ -264,10 +265,10 @@ TEST(PrintDevice, ATemplatePageIsPrintedAsItsFilledText) {
 
 // A long print fills its pages on the thread that writes its blocks, from
 // copies of the cells: the print is the one its filled texts give, page
-// for page, and its pages and rows are counted as at once.  Pages whose
-// lines the cells decide (a line feed or carriage return in a text, a
-// last line ended by a cell, a carriage return in the template) are
-// filled at once in their place among the others.
+// for page, and its pages and rows are counted as at once (a line feed
+// or carriage return in a text is a blank).  Pages whose lines the cells
+// decide (a last line ended by a cell, a carriage return in the template)
+// are filled at once in their place among the others.
 TEST(PrintDevice, PagesFilledOnTheWritersThreadAreTheSame) {
     // Numbers in angle brackets and a copy of itself, as the run's picture.
     struct Angled final : document::NumberFormatter {
@@ -329,6 +330,38 @@ TEST(PrintDevice, PagesFilledOnTheWritersThreadAreTheSame) {
         const std::string printed = readFile(dir.path / "TEXT.prn");
         EXPECT_GT(printed.size(), 256u * 1024);  // past the first block: its pages went to the thread
         EXPECT_EQ(readFile(dir.path / "HANDED.prn"), printed);
+    }
+}
+
+// The printer's own codes (the INI's emphasis, in a line the run makes)
+// reach the print; a cell's never do, in a page filled at once or on the
+// writer's thread of a long print: the print holds no other byte below
+// the blank than its line and page ends, and its rows are the template's.
+TEST(PrintDevice, OnlyTheRunsOwnLinesCarryPrinterCodes) {
+    auto parsed = document::TextTemplate::parse("page 1\n|Nazwisko: {1}\n|Ulica: {2:20} nr {3}\n");
+    ASSERT_TRUE(parsed) << parsed.message();
+    const auto tpl = std::make_shared<const document::TextTemplate>(std::move(*parsed));
+    const rt::Array cells = {rt::Value(std::string("Kow\x1b" "E\x07\x01" "alski")),
+                             rt::Value(std::string("Dl\0uga\x7f\n", 8)), rt::Value(std::string("7\r\x0c"))};
+    const std::string emphasis = "\x1b" "E" "PIT-11" "\x1b" "F";
+    for (int pages : {3, 3000}) {
+        SCOPED_TRACE(pages);
+        TempDir dir;
+        document::PrintSettings s;
+        s.pageLength = 66;
+        auto dev = std::move(document::PrintDevice::open(dir.path, "PIT11", s)).value();
+        for (int i = 0; i < pages; ++i) {
+            ASSERT_TRUE(dev->line(emphasis));
+            ASSERT_TRUE(dev->templatePage(tpl, *tpl->page(1), cells, {}));
+            EXPECT_EQ(dev->row(), 3);
+            ASSERT_TRUE(dev->eject());
+        }
+        ASSERT_TRUE(dev->close());
+        const std::string page =
+            emphasis + "\r\nNazwisko: Kow E  alski\r\nUlica: Dl uga" + std::string(15, ' ') + "nr 7\r\n\f";
+        std::string all;
+        for (int i = 0; i < pages; ++i) all += page;
+        EXPECT_EQ(readFile(dir.path / "PIT11.prn"), all);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "document/text_template.h"
 #include "rt/codepage.h"
@@ -56,6 +57,34 @@ TEST(TextTemplate, FillsAPageFromTheCells) {
     cells[1] = rt::Value(std::string("12345678"));
     EXPECT_EQ(*document::fillTextPage(*t, 3, cells, o), "  Strona 12345678 i    .");
     EXPECT_FALSE(document::fillTextPage(*t, 2, cells, o));
+}
+
+// A table's text may hold bytes a text printer takes for a command (ESC
+// and letters switch the family's printers) or for a line end of its own:
+// each is written as a blank, in a cell of any width and alignment, with
+// the stored letters converted or not, so the page keeps its lines.  The
+// template's own text goes as it is.
+TEST(TextTemplate, ACellNeverBringsAPrinterCommandIntoThePage) {
+    auto t = document::TextTemplate::parse("page 1\n|<{1}>\n|[{2:10}][{3:6R}][{3:6C}]\n|{4} koniec\n");
+    ASSERT_TRUE(t) << t.message();
+    const rt::Array cells = {rt::Value(std::string("Kow\x1b\x07\x01" "alski")),
+                             rt::Value(std::string("Dl\0uga\x7f", 7)), rt::Value(std::string("\x1b" "E")),
+                             rt::Value(std::string("a\nPl`at\rnik\t"))};
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        const std::vector<std::string> lines = {"<Kow   alski>", "[Dl uga    ][     E][  E   ]",
+                                                "a " + (shown ? rt::fromBackquote("Pl`at") : "Pl`at") + " nik  koniec"};
+        document::TextFillOptions o;
+        o.displayTexts = shown;
+        EXPECT_EQ(*document::fillTextPage(*t, 1, cells, o), lines[0] + "\n" + lines[1] + "\n" + lines[2]);
+        // The same bytes straight into a print's buffer, each line ended.
+        std::string direct;
+        const document::FilledLines filled = document::appendTextLines(direct, *t->page(1), cells, o, "\r\n");
+        EXPECT_EQ(direct, lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n");
+        EXPECT_EQ(filled.lines, 3u);
+        EXPECT_FALSE(filled.splitsLines);
+    }
+    EXPECT_EQ(document::printableText(std::string("a\x1b" "E\0\x7f\x80\xff", 7)), "a E  \x80\xff");
 }
 
 // A formatter the caller keeps is asked directly; its text is taken at

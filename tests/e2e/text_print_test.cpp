@@ -3,12 +3,17 @@
 // a print cut short by the file-size limit (the program ignoring the
 // signal of the limit, the screen going to a pipe) each leave the print
 // that was there byte for byte, count none and leave nothing beside it.
-// Skipped when the program has not been built.
+// No byte of the tables reaches a printer as a command.  Skipped when the
+// program has not been built.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "db/work_areas.h"
 #include "program_run.h"
+#include "rt/codepage.h"
+#include "rt/path.h"
 
 namespace {
 
@@ -110,6 +115,162 @@ TEST(VevevezProgram, AFileSizeLimitNeverEndsTheProgram) {
         << screen;
     EXPECT_EQ(readAll(prints / "PIT-4.prn"), "earlier PIT-4.prn");
     EXPECT_EQ(std::distance(fs::directory_iterator(prints), fs::directory_iterator()), 1);
+}
+
+// The first employee's record (`nr_prac` "    1") of a table of the
+// first enterprise, or the first enterprise's first plant.
+bool firstEmployee(db::Table& t) { return t.textOr("NR_PRAC") == "    1"; }
+bool firstPlant(db::Table& t) { return t.textOr("PRZEDS") == "0001" && t.textOr("ZAKLAD") == "0001"; }
+
+// Puts `text` into `field` of the record `which` finds in a table of the
+// data set (its path below C:\VOVOR), its index files kept in step, as the
+// family's programs write.
+void putText(const fs::path& root, const std::string& table, const std::vector<std::string>& indexes,
+             bool (*which)(db::Table&), const char* field, const std::string& text) {
+    rt::paths().mapDrive('C', root.string());
+    db::AreaGuard keep;
+    auto& areas = db::areas();
+    ASSERT_TRUE(areas.use("C:\\VOVOR\\" + table, "TAINT", db::OpenMode::Shared, -1));
+    const int area = areas.current();
+    db::Table& t = areas.cur();
+    const std::string dir = table.substr(0, table.rfind('\\') + 1);
+    for (const std::string& ntx : indexes) ASSERT_TRUE(t.addIndex("C:\\VOVOR\\" + dir + ntx));
+    bool found = false;
+    for (t.goTop(); !t.eof() && !found; t.skip(1)) {
+        if (!which(t)) continue;
+        ASSERT_TRUE(t.rlock());
+        t.put(field, rt::Value(text));
+        t.commit();
+        t.unlock();
+        found = true;
+    }
+    areas.close(area);
+    EXPECT_TRUE(found) << table;
+}
+
+// A surname holding ESC (followed by a letter: a command of the family's
+// printers), BEL and SOH, a street holding NUL and DEL, in the first
+// employee's records and in the first plant's, which every text print
+// shows as its payer: each such byte is printed as a blank.  The print
+// holds no byte below the blank but its own line and page ends, and no
+// DEL; the texts are there with blanks in the bytes' places.
+TEST(VevevezProgram, NoByteOfTheTablesBecomesAPrinterCommand) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    struct Print {
+        const char* name;
+        // From the menu back to it: the disk file for the device, "Nie" to
+        // every question whether to stop, the rest at its default.
+        const char* keys;
+        const char* file;
+        bool employee;            // the first employee's form is in it
+        bool payerStreet = true;  // the payer's address is in it (not in the PIT-2's)
+        bool transfer = false;    // the transfer order after the PIT-4 DW (parameter 10 "Zawsze")
+    };
+    const Print prints[] = {
+        {"PIT-11 (17)",
+         "\"PIT11_17(.F.)\" ENTER*4 RIGHT ENTER*14 \"N\"*2 ENTER*16 \"N\" ENTER*11 \"N\" ENTER*2 \"N\" ENTER*5 "
+         "\"N\" ENTER*7 \"N\" ENTER*16",
+         "PIT11.prn", true},
+        {"PIT-11 (18)",
+         "\"PIT11_18(.F.)\" ENTER*2 \"2022\" ENTER*2 RIGHT ENTER*13 \"N\" ENTER*32 \"N\" ENTER*2 \"N\" ENTER*4 "
+         "\"N\" ENTER*25",
+         "PIT11.prn", true},
+        {"PIT-11 (19)",
+         "\"PIT11_19(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*13 \"N\" ENTER*32 \"N\" ENTER*2 \"N\" ENTER*4 "
+         "\"N\" ENTER*27",
+         "PIT11.prn", true},
+        {"PIT-11 (20)",
+         "\"PIT11_20(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*13 \"N\" ENTER*32 \"N\" ENTER*2 \"N\" ENTER*4 "
+         "\"N\" ENTER*27",
+         "PIT11.prn", true},
+        {"PIT-11 (21)",
+         "\"PIT11_21(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*13 \"N\" ENTER*32 \"N\" ENTER*2 \"N\" ENTER*4 "
+         "\"N\" ENTER*27",
+         "PIT11.prn", true},
+        {"PIT-11 (22)",
+         "\"PIT11_22(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*17 \"N\" ENTER*52 \"N\" ENTER*35",
+         "PIT11.prn", true},
+        {"PIT-11 (23)",
+         "\"PIT11_23(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*17 \"N\" ENTER*52 \"N\" ENTER*33",
+         "PIT11.prn", true},
+        {"PIT-11 (24)",
+         "\"PIT11_24(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*17 \"N\" ENTER*52 \"N\" ENTER*33",
+         "PIT11.prn", true},
+        {"PIT-40 (19)",
+         "\"PIT40_19(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*60 \"N\" ENTER*2 \"N\" ENTER*4 \"N\" ENTER*41",
+         "rozlicz.prn", true},
+        {"PIT-40 (20)",
+         "\"PIT40_20(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*60 \"N\" ENTER*2 \"N\" ENTER*4 \"N\" ENTER*41",
+         "rozlicz.prn", true},
+        {"PIT-40 (21)",
+         "\"PIT40_21(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*59 \"N\" ENTER \"N\" ENTER*3 \"N\" ENTER*41",
+         "rozlicz.prn", true},
+        {"PIT-40 (22)",
+         "\"PIT40_22(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*69 \"N\" ENTER*41",
+         "rozlicz.prn", true},
+        {"PIT-2 (06)",
+         "\"PIT2_06(.F.)\" ENTER \"20012023\" RIGHT ENTER*56",
+         "rozlicz.prn", true, false},
+        {"PIT-4R (05)",
+         "\"PIT4R_05(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER \"N\" ENTER*6",
+         "PIT-4.prn", false},
+        {"PIT-4R (06)",
+         "\"PIT4R_06(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER \"N\" ENTER*6",
+         "PIT-4.prn", false},
+        {"PIT-8AR (03)",
+         "\"PIT8AR03(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*7",
+         "PIT-8AR.prn", false},
+        {"PIT-8AR (04)",
+         "\"PIT8AR04(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*7",
+         "PIT-8AR.prn", false},
+        {"PIT-8AR (05)",
+         "\"PIT8AR05(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*7",
+         "PIT-8AR.prn", false},
+        {"PIT-8AR (06)",
+         "\"PIT8AR06(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*7",
+         "PIT-8AR.prn", false},
+        {"PIT-4 (17)",
+         "\"PIT4_17(.F.)\" ENTER DOWN ENTER DOWN ENTER*3 RIGHT ENTER \"N\" ENTER*5",
+         "PIT-4.prn", false},
+        {"PIT-4 DW, the transfer order",
+         "\"PIT4DW_1(.T.)\" ENTER DOWN ENTER DOWN ENTER*3 \"N\" ENTER RIGHT ENTER*2",
+         "PRZELEW.prn", false, true, true},
+    };
+    for (const Print& c : prints) {
+        SCOPED_TRACE(c.name);
+        e2e::ProgramRun p("vevevez_print_bytes");
+        ASSERT_EQ(p.error(), "");
+        std::vector<rt::SavedVariable> parameters = {{"pl_edekl", rt::Value(1)},
+                                                     {"pl_roznica", rt::Value("40")},
+                                                     {"pl_tabela", rt::Value("SKALA2022")}};
+        if (c.transfer) parameters.push_back({"pl_przelp4", rt::Value(2)});
+        p.saveParameters(parameters);
+        putText(p.root(), "PRZEDS\\0001\\MAIN.DBF", {"MAIN1.NTX", "MAIN2.NTX", "NR_PSEUDO.NTX"}, firstEmployee,
+                "NAZWISKO", "Kow\x1b" "E\x07\x01" "alski");
+        putText(p.root(), "PRZEDS\\0001\\MAIN_2.DBF", {"MAIN_2.NTX"}, firstEmployee, "ULICA",
+                std::string("Marsz\0al`kowska\x7f", 16));
+        putText(p.root(), "ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "NAZWA",
+                "Kom\x1b" "E\x07\x01" "pleks & Partnerzy Sp. z o.o. - Centrala");
+        putText(p.root(), "ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "ULICA", std::string("X`el\0azna\x7f", 11));
+        EXPECT_EQ(p.run(std::string(c.keys) + " ESC \"T\"\n"), 0) << p.screen();
+        const std::string print = readAll(p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / c.file);
+        ASSERT_FALSE(print.empty());
+        const auto command = std::find_if(print.begin(), print.end(), [](char byte) {
+            const auto b = static_cast<unsigned char>(byte);
+            return (b < 0x20 && b != '\r' && b != '\n' && b != '\f') || b == 0x7f;
+        });
+        EXPECT_EQ(command, print.end())
+            << "byte " << int(static_cast<unsigned char>(*command)) << " after "
+            << rt::cp852ToUtf8(std::string(command - std::min<ptrdiff_t>(40, command - print.begin()), command));
+        std::vector<std::string> shown = {"Kom E  pleks"};
+        if (c.payerStreet) shown.push_back(rt::fromBackquote("X`el azna"));
+        if (c.employee) {
+            shown.push_back("Kow E  alski");
+            shown.push_back(rt::fromBackquote("Marsz al`kowska"));
+        }
+        for (const std::string& text : shown)
+            EXPECT_NE(print.find(text), std::string::npos) << text << "\n" << rt::cp852ToUtf8(print);
+    }
 }
 
 }  // namespace

@@ -188,5 +188,82 @@ TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     EXPECT_TRUE(filesBelow("EDEKLAR/2019").size() == 1u);  // no XML beside the copy
 }
 
+// A PDF copy is named for its person, not for his form: two MAIN records
+// of one person (employee 3 made Jan Kowalski with employee 1's PESEL, as
+// one man in two plants) name one file.  Within a run the second copy is
+// not written (his form is printed) and he is named with why; a later run
+// replaces the copy only at the clerk's "Tak", asked once: "Nie" keeps it
+// byte for byte and the window says so.
+TEST_F(Pit11Test, APdfCopyNeverTakesAnothersPlaceUnasked) {
+    struct Twin {
+        rt::Value surname, name, pesel;
+        Twin() {
+            surname = putEmployeeField("MAIN", "    3", "NAZWISKO", rt::Value("Kowalski"));
+            name = putEmployeeField("MAIN", "    3", "IMIE", rt::Value("Jan"));
+            pesel = putEmployeeField("MAIN_2", "    3", "NR_PESEL", rt::Value("75031401078"));  // employee 1's
+        }
+        ~Twin() {
+            putEmployeeField("MAIN", "    3", "NAZWISKO", surname);
+            putEmployeeField("MAIN", "    3", "IMIE", name);
+            putEmployeeField("MAIN_2", "    3", "NR_PESEL", pesel);
+        }
+    } twin;
+    watchScreen();
+    rt::vars().get("pl_org_pdf") = true;
+    // The continuous copies ("Tak"), the opening with zero forms (employee
+    // 3 has no amounts of the fixture's), Kowalski's grosze warning.
+    const std::string opening = "ENTER \"2022\" ENTER ENTER \"T\" ENTER ";
+    rt::vars().get("ky_zakres") = 2;
+    rt::vars().declarePrivate("both", rt::Value::array({rt::Value("    1"), rt::Value("    3")}));
+    rt::vars().get("ky_tab") = "both";
+    rt::vars().get("ky_index") = "NR_PRAC";
+    keys(opening + "\"N\" SNAP " + summary());
+    run(newest().number, true, true);
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::vector<std::string> copies = filesBelow("EDEKLAR");
+    ASSERT_EQ(copies, (std::vector<std::string>{"2022/PDF/Kowalski_Jan_75031401078_PIT-11.pdf"}));
+    const std::string first = readFile(out("EDEKLAR") / copies[0]);
+    EXPECT_EQ(filesBelow("WYDRUKI"), (std::vector<std::string>{"M27-001.pdf", "M27-002.pdf"}));
+    EXPECT_EQ(first, readFile(out("WYDRUKI/M27-001.pdf")));  // the first record's form
+    std::string shown = screens();
+    EXPECT_TRUE(has(shown, "Kopie PDF formularzy: 1, plik")) << shown;
+    EXPECT_TRUE(has(shown, "3 Kowalski Jan - kopia PDF: plik o tej nazwie jest już kopią formularza")) << shown;
+    EXPECT_TRUE(has(shown, "pracownika 1 Kowalski Jan z tego wykonania")) << shown;
+
+    // Employee 3 alone, twice: the copy there is the first run's.
+    rt::vars().get("ky_zakres") = 3;
+    rt::vars().get("ky_tab") = "    3";
+    const struct {
+        const char* answer;
+        const char* printed;
+        bool replaced;
+    } again[] = {{"\"N\"", "M27-003.pdf", false}, {"\"T\"", "M27-004.pdf", true}};
+    for (const auto& a : again) {
+        SCOPED_TRACE(a.answer);
+        watchScreen();
+        keys(opening + "SNAP " + a.answer + " SNAP " + summary());
+        run(newest().number, true, true);
+        EXPECT_EQ(keysLeft(), 0u);
+        shown = screens();
+        EXPECT_TRUE(has(shown, "Czy zastąpić istniejące kopie PDF formularzy ?")) << shown;
+        EXPECT_TRUE(has(shown, "W katalogu kopii PDF jest już plik")) << shown;
+        EXPECT_TRUE(has(shown, "Kowalski_Jan_75031401078_PIT-11.pdf")) << shown;
+        EXPECT_EQ(filesBelow("EDEKLAR"), copies);
+        const std::string now = readFile(out("EDEKLAR") / copies[0]);
+        const std::string printed = readFile(out("WYDRUKI") / a.printed);
+        ASSERT_FALSE(printed.empty());
+        if (a.replaced) {
+            EXPECT_EQ(now, printed);
+            EXPECT_NE(now, first);
+            EXPECT_TRUE(has(shown, "Kopie PDF formularzy: 1, plik")) << shown;
+        } else {
+            EXPECT_EQ(now, first);
+            EXPECT_TRUE(has(shown, "Kopii PDF nie zapisano, pozostawiono istniejące pliki: 1")) << shown;
+            EXPECT_TRUE(has(shown, "3 Kowalski Jan - kopia PDF: pozostawiono istniejący plik")) << shown;
+            EXPECT_FALSE(has(shown, "Kopie PDF formularzy:")) << shown;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pit11test

@@ -304,6 +304,10 @@ std::vector<std::string> RunReport::lines() const {
         out.push_back(display("E-deklaracji nie zapisano, pozostawiono istnieja`ce pliki: ") + std::to_string(kept));
         any = true;
     }
+    if (const size_t kept = files_.keptCount(FileKind::PdfCopy); kept > 0) {
+        out.push_back(display("Kopii PDF nie zapisano, pozostawiono istnieja`ce pliki: ") + std::to_string(kept));
+        any = true;
+    }
     if (!any) out.insert(out.begin(), display("Nie zapisano x`adnego formularza, wydruku ani e-deklaracji."));
     for (const std::string& n : notes_) wrapped(out, display(n), 2);
     if (stopped_) out.push_back(display("Wykonanie przerwano."));

@@ -11,6 +11,7 @@
 
 #include "document/text_template.h"
 #include "forms/kit/other_income.h"
+#include "forms/kit/pdf_copies.h"
 #include "forms/kit/run_report.h"
 #include "forms/kit/taxpayer_residence.h"
 #include "forms/pit11/pit11_edition_table.h"
@@ -79,6 +80,9 @@ struct RunState {
     int infoNumber = 1;          // `nr_info`: the information's number, 1 to 99
     // The country dictionary and the names found in it so far.
     annual::Countries countries{"s"};
+    // The PDF copies written so far, and the clerk's answer about those
+    // of earlier runs.
+    PdfCopies pdfCopies;
 
     // The state of the run in progress; nullptr outside a run.
     static RunState* current();

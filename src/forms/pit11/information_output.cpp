@@ -47,10 +47,11 @@ int printOriginal(EmployeeJob& job) {
 
     CopyOwner owner{cellText(cells::kSurname), cellText(cells::kFirstName), cellText(cells::kPesel),
                     cellText(cells::kTaxpayerNip)};
-    const std::optional<std::string> copy = pdfCopyPath(kForm, std::atoi(cellText(cells::kYear).c_str()), owner);
-    // The folder of the copies could not be had (its message said so):
-    // the form goes without his copy.
+    std::optional<std::string> copy = pdfCopyPath(kForm, std::atoi(cellText(cells::kYear).c_str()), owner);
+    // The folder of the copies could not be had (its message said so), or
+    // the copy would take another's place: the form goes without his copy.
     if (!copy) passOver(job, PassOver::FileNotWritten, "kopia PDF: bl`a`d tworzenia katalogu kopii");
+    else if (!job.run().pdfCopies.mayWrite(*copy, job.run().report())) copy.reset();
     return printForm(ed.formCode, ed.title, copy, kNameCells);
 }
 

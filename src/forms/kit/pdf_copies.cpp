@@ -1,0 +1,50 @@
+#include "forms/kit/pdf_copies.h"
+
+#include "document/run_files.h"
+#include "family/screen/family_dialogs.h"
+#include "forms/kit/run_report.h"
+#include "rt/codepage.h"
+#include "rt/error.h"
+#include "rt/path.h"
+
+namespace forms {
+
+bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report) {
+    const std::string name = rt::upper852(dosPath);
+    if (auto taken = taken_.find(name); taken != taken_.end()) {
+        if (report)
+            report->passOver(PassOver::FileNotWritten,
+                             "kopia PDF: plik o tej nazwie jest jux` kopia` formularza pracownika " + taken->second +
+                                 " z tego wykonania");
+        return false;
+    }
+    // A path that cannot be mapped stands nowhere: the printer tells why
+    // its copy is not written.
+    std::string host;
+    bool stands = false;
+    try {
+        host = rt::Path::toHost(dosPath);
+        stands = rt::pathStands(host);
+    } catch (const rt::Error&) {
+    }
+    if (stands) {
+        if (!replace_) {
+            const std::string file = dosPath.substr(dosPath.find_last_of('\\') + 1);
+            replace_ = family::screen::decide(
+                false, rt::fromBackquote("Czy zasta`pic` istnieja`ce kopie PDF formularzy ?"),
+                {rt::fromBackquote("W katalogu kopii PDF jest jux` plik"), file.substr(0, 60),
+                 rt::fromBackquote("zapisany przez inny wzo`r lub wczes`niejsze wykonanie."),
+                 rt::fromBackquote("Tak: zasta`pi go i kolejne takie pliki w tym wykonaniu;"),
+                 rt::fromBackquote("Nie: zostawi je, a tych kopii nie zapisze.")});
+        }
+        if (!*replace_) {
+            document::noteKept(document::FileKind::PdfCopy, host);
+            if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: pozostawiono istnieja`cy plik");
+            return false;
+        }
+    }
+    taken_.emplace(name, employeeNamed());
+    return true;
+}
+
+}  // namespace forms

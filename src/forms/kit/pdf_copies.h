@@ -1,0 +1,39 @@
+#pragma once
+// The PDF copies of the official forms that a run keeps beside its
+// e-declarations (`pl_edkat`\<year>\PDF\), each named for its taxpayer
+// (form_output.h, pdfCopyPath).  The name is the person's, not the
+// form's: two MAIN records of one person (one PESEL, two plants), or two
+// people of one name without a PESEL (their names carry its blanks), name
+// one file, and a copy made again (a correction, a later run) names the
+// copy of the form filed before.  So a copy is written only where it takes
+// no other's place unasked: within one run a name is the first copy's, and
+// a copy there from an earlier run is replaced only at the clerk's word,
+// asked once a run, as the e-declarations ask.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace forms {
+
+class RunReport;
+
+class PdfCopies {
+public:
+    // Whether the copy at the DOS path `dosPath` may be written for the
+    // employee MAIN stands on.  false: it is not written (his form is
+    // printed without it), and the report, when there is one, names him
+    // with why; a copy there that the clerk keeps is noted as kept
+    // (document::RunFiles::kept).  The first copy of a run that would
+    // replace one already there asks "Czy zasta`pic` istnieja`ce kopie PDF
+    // formularzy ?"; its answer holds for the rest of the run.
+    bool mayWrite(const std::string& dosPath, RunReport* report);
+
+private:
+    // The names taken in this run (the DOS path in capitals, as DOS tells
+    // files apart), and whose copy each is.
+    std::map<std::string, std::string> taken_;
+    std::optional<bool> replace_;
+};
+
+}  // namespace forms
