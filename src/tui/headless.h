@@ -63,6 +63,7 @@ public:
         items_.clear();
         answers_.clear();
     }
+    void clearAnswers() { answers_.clear(); }
     size_t keysLeft() const;
     // The answers to questions that were not asked (Answers::notGiven).
     std::vector<std::string> answersNotGiven() const { return answers_.notGiven(); }
