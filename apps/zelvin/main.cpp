@@ -10,7 +10,8 @@
 // 2; otherwise the status is the installation's (installer::runInstaller):
 // 0 installed, or the code the script set with ERRORLEVEL; 1 failed or
 // refused; 3 installed with warnings.  A headless run whose key script ran
-// out ends with tui::kKeysExhaustedStatus (4).
+// out, or had no answer to what was asked, ends with
+// tui::kKeysExhaustedStatus (4).
 
 #include <csignal>
 #include <cstdio>

@@ -5,12 +5,19 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/program_end.h"
+#include "tui/glyphs.h"
 #include "tui/screen.h"
 
 namespace tui {
 
+KeysExhausted::KeysExhausted(std::string question, std::string screen, std::string told)
+    : question_(std::move(question)), screen_(std::move(screen)),
+      what_(told + ": \"" + question_ + "\"\n" + screen_) {}
+
 void Headless::feed(std::string_view script) {
-    for (auto& item : parseKeyScript(script)) items_.push_back(item);
+    KeyScript parsed = parseKeyScript(script);
+    for (auto& item : parsed.items) items_.push_back(item);
+    for (auto& rule : parsed.answers) answers_.add(std::move(rule));
 }
 
 void Headless::feedKeys(const std::vector<int>& keys) {
@@ -31,15 +38,25 @@ void Headless::setScreenFile(std::string path) {
     screenFile_ = std::move(path);
 }
 
-void Headless::appendScreen(const std::string& header) {
-    if (screenFile_.empty()) return;
-    std::ofstream out(screenFile_, std::ios::app | std::ios::binary);
-    out << "=== " << header << " ===\n";
+namespace {
+
+// The screen's rows as UTF-8, each without its trailing blanks.
+std::string shownRows() {
+    std::string out;
     for (int r = 0; r < kRows; ++r) {
         std::string line = screen().rowUtf8(r);
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        out << line << '\n';
+        out += line + '\n';
     }
+    return out;
+}
+
+}  // namespace
+
+void Headless::appendScreen(const std::string& header) {
+    if (screenFile_.empty()) return;
+    std::ofstream out(screenFile_, std::ios::app | std::ios::binary);
+    out << "=== " << header << " ===\n" << shownRows();
 }
 
 std::optional<int> Headless::readKey(int timeoutMs) {
@@ -51,17 +68,46 @@ std::optional<int> Headless::readKey(int timeoutMs) {
         while (it != items_.end() && it->kind == ScriptItem::Snap) ++it;
         if (it == items_.end() || !it->poll) return std::nullopt;
     }
-    while (!items_.empty() && items_.front().kind == ScriptItem::Snap) {
-        items_.pop_front();
-        appendScreen("SNAP " + std::to_string(++snaps_));
+    for (;;) {
+        while (!items_.empty() && items_.front().kind == ScriptItem::Snap) {
+            items_.pop_front();
+            appendScreen("SNAP " + std::to_string(++snaps_));
+        }
+        if (!items_.empty()) {
+            int k = items_.front().key;
+            items_.pop_front();
+            return k;
+        }
+        const Question question = askedQuestion();
+        if (answers_.empty()) stop(Stop::RanOut, question, 0);
+        std::string cells = screen().save(0, 0, kRows - 1, kCols - 1);
+        cells += static_cast<char>(screen().row());
+        cells += static_cast<char>(screen().col());
+        const Answers::Choice choice = answers_.choose(question, screenText(), cells);
+        if (!choice.rule) stop(Stop::NoAnswer, question, 0);
+        if (choice.goesRound) stop(Stop::GoesRound, question, choice.rule->line);
+        // The answer's keys are taken as the script's own, from this wait on.
+        items_.insert(items_.begin(), choice.rule->answer.begin(), choice.rule->answer.end());
     }
-    if (!items_.empty()) {
-        int k = items_.front().key;
-        items_.pop_front();
-        return k;
+}
+
+void Headless::stop(Stop why, const Question& question, int line) {
+    const std::string asked = displayUtf8(question.text);
+    if (policy_ == OnExhausted::Throw) {
+        std::string shown = shownRows();
+        if (why == Stop::RanOut) throw KeysExhausted(asked, std::move(shown));
+        throw NoAnswer(asked, std::move(shown),
+                       why == Stop::NoAnswer ? "no answer to what the program asks"
+                                             : "the answer of line " + std::to_string(line) +
+                                                   " is given again and again to the same screen");
     }
-    if (policy_ == OnExhausted::Throw) throw KeysExhausted();
-    exhausted_ = true;
+    switch (why) {
+    case Stop::RanOut: endHeader_ = "KEYS RAN OUT"; break;
+    case Stop::NoAnswer: endHeader_ = "NO ANSWER: " + asked; break;
+    case Stop::GoesRound:
+        endHeader_ = "NO ANSWER (line " + std::to_string(line) + " answers it again and again): " + asked;
+        break;
+    }
     // From deep inside whatever waited: the work other threads were given
     // is finished first (rt/program_end.h); the screen goes to its file on
     // the way out (tui::start's exit hook).
@@ -71,7 +117,7 @@ std::optional<int> Headless::readKey(int timeoutMs) {
 void Headless::shutdown() {
     if (shut_) return;
     shut_ = true;
-    appendScreen(exhausted_ ? "KEYS RAN OUT" : "EXIT");
+    appendScreen(endHeader_.empty() ? "EXIT" : endHeader_);
 }
 
 }  // namespace tui

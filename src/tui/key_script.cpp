@@ -1,6 +1,8 @@
 #include "tui/key_script.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 
@@ -83,115 +85,207 @@ bool keyByName(std::string_view nameIn, int& code) {
     return false;
 }
 
-std::vector<ScriptItem> parseKeyScript(std::string_view text) {
-    std::vector<ScriptItem> out;
-    size_t i = 0;
-    int line = 1;
-    bool poll = false;
-    auto fail = [&](const std::string& what) {
-        throw rt::Error(rt::fromBackquote("skrypt klawiszy, wiersz ") + std::to_string(line) + ": " + what);
-    };
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-            continue;
+namespace {
+
+// One script's reading: items and answers, each fault named with its line.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::string_view text) : text_(text) {}
+
+    KeyScript read() {
+        KeyScript script;
+        while (skipBlanks(false)) {
+            if (wordAhead("ON")) {
+                script.answers.push_back(answer());
+                continue;
+            }
+            item(script.items);
         }
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-            continue;
+        return script;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) const {
+        throw rt::Error(rt::fromBackquote("skrypt klawiszy, wiersz ") + std::to_string(line_) + ": " + what);
+    }
+
+    // Skips blanks and comments (and, unless `inLine`, line ends); whether
+    // something follows on the line (or in the script).
+    bool skipBlanks(bool inLine) {
+        while (i_ < text_.size()) {
+            const char c = text_[i_];
+            if (c == '\n') {
+                if (inLine) return false;
+                ++line_;
+                ++i_;
+            } else if (std::isspace(static_cast<unsigned char>(c))) {
+                ++i_;
+            } else if (c == '#') {
+                while (i_ < text_.size() && text_[i_] != '\n') ++i_;
+            } else {
+                return true;
+            }
         }
-        if (c == '#') {
-            while (i < text.size() && text[i] != '\n') ++i;
-            continue;
+        return false;
+    }
+
+    static bool endsWord(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '*' || c == '#'; }
+
+    std::string_view peekWord() const {
+        size_t end = i_;
+        while (end < text_.size() && !endsWord(text_[end])) ++end;
+        return text_.substr(i_, end - i_);
+    }
+
+    // Takes the word when it is `word` (in any case).
+    bool wordAhead(std::string_view word) {
+        const std::string_view w = peekWord();
+        if (upperAscii(w) != word) return false;
+        i_ += w.size();
+        return true;
+    }
+
+    // A quoted text at i_, as code-page-852 bytes.
+    std::string quoted() {
+        ++i_;
+        std::string utf8;
+        bool closed = false;
+        // A quote left open runs to the script's end: it is told where it
+        // was opened.
+        const int opened = line_;
+        while (i_ < text_.size()) {
+            char d = text_[i_++];
+            if (d == '\\' && i_ < text_.size() && (text_[i_] == '"' || text_[i_] == '\\')) {
+                utf8 += text_[i_++];
+                continue;
+            }
+            if (d == '"') {
+                closed = true;
+                break;
+            }
+            if (d == '\n') ++line_;
+            utf8 += d;
         }
+        if (!closed) {
+            line_ = opened;
+            fail(rt::fromBackquote("niezamknie`ty cudzysl`o`w"));
+        }
+        std::string bytes;
+        size_t p = 0;
+        while (p < utf8.size()) {
+            char32_t cp = rt::decodeUtf8(utf8, p);
+            int b = rt::unicodeToCp852(cp);
+            if (b < 0) {
+                std::string ch;
+                rt::appendUtf8(ch, cp);
+                fail(rt::fromBackquote("znaku \"") + ch + rt::fromBackquote("\" nie da sie` wpisac` (nie ma go w stronie kodowej 852)"));
+            }
+            bytes += static_cast<char>(b);
+        }
+        return bytes;
+    }
+
+    // A count after "*" or TIMES: up to kMaxRepeat.
+    int count(const char* missing) {
+        size_t start = i_;
+        while (i_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[i_]))) ++i_;
+        if (start == i_) fail(rt::fromBackquote(missing));
+        // A run over tens of thousands of employees answers each one: a
+        // bound only so that a slip of the finger does not fill memory.
+        constexpr long kMaxRepeat = 1000000;
+        const std::string digits(text_.substr(start, i_ - start));
+        const long n = digits.size() > 7 ? kMaxRepeat + 1 : std::atol(digits.c_str());
+        if (n > kMaxRepeat)
+            fail(rt::fromBackquote("liczba powto`rzen` wie`ksza nix` ") + std::to_string(kMaxRepeat));
+        return static_cast<int>(n);
+    }
+
+    // One key, typed text, SNAP or POLL at i_ (something is there), with
+    // its repeat.
+    void item(std::vector<ScriptItem>& out) {
         std::vector<ScriptItem> unit;
-        if (c == '"') {
-            ++i;
-            std::string utf8;
-            bool closed = false;
-            // A quote left open runs to the script's end: it is told where
-            // it was opened.
-            const int opened = line;
-            while (i < text.size()) {
-                char d = text[i++];
-                if (d == '\\' && i < text.size() && (text[i] == '"' || text[i] == '\\')) {
-                    utf8 += text[i++];
-                    continue;
-                }
-                if (d == '"') {
-                    closed = true;
-                    break;
-                }
-                if (d == '\n') ++line;
-                utf8 += d;
-            }
-            if (!closed) {
-                line = opened;
-                fail(rt::fromBackquote("niezamknie`ty cudzysl`o`w"));
-            }
-            size_t p = 0;
-            while (p < utf8.size()) {
-                char32_t cp = rt::decodeUtf8(utf8, p);
-                int b = rt::unicodeToCp852(cp);
-                if (b < 0) {
-                    std::string ch;
-                    rt::appendUtf8(ch, cp);
-                    fail(rt::fromBackquote("znaku \"") + ch + rt::fromBackquote("\" nie da sie` wpisac` (nie ma go w stronie kodowej 852)"));
-                }
-                unit.push_back(ScriptItem{ScriptItem::Key, b, false});
-            }
+        if (text_[i_] == '"') {
+            for (char b : quoted()) unit.push_back(ScriptItem{ScriptItem::Key, static_cast<uint8_t>(b), false});
         } else {
-            size_t start = i;
-            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '"' &&
-                   text[i] != '*' && text[i] != '#')
-                ++i;
-            std::string_view word = text.substr(start, i - start);
-            std::string up = upperAscii(word);
-            int code = 0;
+            const std::string_view word = peekWord();
+            const std::string up = upperAscii(word);
+            i_ += word.size();
             if (up == "SNAP") {
                 out.push_back(ScriptItem{ScriptItem::Snap, 0, false});
-                continue;
+                return;
             }
             if (up == "POLL") {
-                poll = true;
-                continue;
+                poll_ = true;
+                return;
             }
+            int code = 0;
             char* end = nullptr;
-            std::string w(word);
+            const std::string w(word);
             long n = std::strtol(w.c_str(), &end, 10);
             if (!w.empty() && end && *end == '\0' && n >= -50 && n <= 511) {
                 code = static_cast<int>(n);
             } else if (!keyByName(word, code)) {
-                if (word.empty()) fail(rt::fromBackquote("nieoczekiwany znak \"") + std::string(1, text[i]) + "\"");
+                if (word.empty()) fail(rt::fromBackquote("nieoczekiwany znak \"") + std::string(1, text_[i_]) + "\"");
                 fail(rt::fromBackquote("nieznana nazwa klawisza \"") + std::string(word) + "\"");
             }
             unit.push_back(ScriptItem{ScriptItem::Key, code, false});
         }
         int repeat = 1;
-        if (i < text.size() && text[i] == '*') {
-            ++i;
-            size_t start = i;
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-            if (start == i) fail(rt::fromBackquote("po \"*\" musi stac` liczba powto`rzen`"));
-            // A run over tens of thousands of employees answers each one: a
-            // bound only so that a slip of the finger does not fill memory.
-            constexpr long kMaxRepeat = 1000000;
-            const std::string digits(text.substr(start, i - start));
-            repeat = digits.size() > 7 ? kMaxRepeat + 1 : std::atoi(digits.c_str());
-            if (repeat > kMaxRepeat)
-                fail(rt::fromBackquote("liczba powto`rzen` wie`ksza nix` ") + std::to_string(kMaxRepeat));
+        if (i_ < text_.size() && text_[i_] == '*') {
+            ++i_;
+            repeat = count("po \"*\" musi stac` liczba powto`rzen`");
         }
         for (int r = 0; r < repeat; ++r)
             for (auto item : unit) {
-                item.poll = poll;
+                item.poll = poll_;
                 out.push_back(item);
-                poll = false;
+                poll_ = false;
             }
-        poll = false;
+        poll_ = false;
     }
-    return out;
-}
+
+    // ON <"question" | NOTICE> [TIMES n] [IF "text"] => keys to the line's end.
+    AnswerRule answer() {
+        AnswerRule rule;
+        rule.line = line_;
+        if (!skipBlanks(true)) fail(rt::fromBackquote("po ON musi stac` pytanie w cudzysl`owie albo NOTICE"));
+        if (text_[i_] == '"') {
+            rule.question = quoted();
+        } else if (wordAhead("NOTICE")) {
+            rule.notice = true;
+        } else {
+            fail(rt::fromBackquote("po ON musi stac` pytanie w cudzysl`owie albo NOTICE"));
+        }
+        for (;;) {
+            if (!skipBlanks(true)) fail(rt::fromBackquote("brak \"=>\" przed odpowiedzia`"));
+            if (wordAhead("TIMES")) {
+                skipBlanks(true);
+                rule.times = count("po TIMES musi stac` liczba odpowiedzi");
+                if (rule.times == 0) fail(rt::fromBackquote("po TIMES musi stac` liczba wie`ksza od zera"));
+            } else if (wordAhead("IF")) {
+                if (!skipBlanks(true) || text_[i_] != '"') fail(rt::fromBackquote("po IF musi stac` tekst w cudzysl`owie"));
+                rule.context = quoted();
+            } else if (wordAhead("=>")) {
+                break;
+            } else {
+                fail(rt::fromBackquote("brak \"=>\" przed odpowiedzia`"));
+            }
+        }
+        while (skipBlanks(true)) item(rule.answer);
+        if (std::none_of(rule.answer.begin(), rule.answer.end(),
+                         [](const ScriptItem& i) { return i.kind == ScriptItem::Key; }))
+            fail(rt::fromBackquote("odpowiedz` bez x`adnego klawisza"));
+        return rule;
+    }
+
+    std::string_view text_;
+    size_t i_ = 0;
+    int line_ = 1;
+    bool poll_ = false;
+};
+
+}  // namespace
+
+KeyScript parseKeyScript(std::string_view text) { return ScriptReader(text).read(); }
 
 }  // namespace tui

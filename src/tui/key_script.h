@@ -17,8 +17,22 @@
 //               for, to the screen file
 //   # ...       a comment to the end of the line
 //
+// Answers, each on a line of its own: the program is answered by what it
+// asks (tui/question.h), where the script's own keys have run out.
+//
+//   ON "Czy zastąpić" => "T"        the keys to the line's end answer each
+//                                   question whose text holds "Czy zastąpić"
+//   ON NOTICE => ENTER              any notice (a message box that only
+//                                   waits to be closed)
+//   ON "..." TIMES 1 => "N"         answers once (n times), then leaves the
+//                                   question to the answers after it
+//   ON "..." IF "Kowalski" => ...   only while the screen also shows the text
+//
+// The first answer that fits (in the script's order) gives its keys, which
+// are then taken as the script's own; an answer gives at least one key.
 // An unknown word is an error that names it.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +44,22 @@ struct ScriptItem {
     bool poll = false;
 };
 
+struct AnswerRule {
+    std::string question;  // code page 852; found in the question's text (blanks run together)
+    bool notice = false;   // answers any notice instead
+    std::string context;   // code page 852; empty, or found on the screen too
+    int times = 0;         // answers at most so many times; 0: every time
+    std::vector<ScriptItem> answer;
+    int line = 0;          // the script's line it was written on
+};
+
+struct KeyScript {
+    std::vector<ScriptItem> items;
+    std::vector<AnswerRule> answers;
+};
+
 // rt::Error naming the token (and its line) on a fault.
-std::vector<ScriptItem> parseKeyScript(std::string_view text);
+KeyScript parseKeyScript(std::string_view text);
 
 // The code of a key name ("ENTER", "ctrl-w", "F2"); false when unknown.
 bool keyByName(std::string_view name, int& code);

@@ -11,6 +11,7 @@
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "tui/keyboard.h"
+#include "tui/open_windows.h"
 #include "tui/screen.h"
 #include "tui/terminal.h"
 
@@ -132,6 +133,7 @@ Headless& useHeadless() {
     clearKeys();
     setLastKey(0);
     clearKeyHandlers();
+    forgetOpenWindows();
     return *g_headless;
 }
 

@@ -3,13 +3,30 @@
 // declaration of all employees.  Skipped when the program has not been
 // built.
 
+#include <gtest/gtest-spi.h>
+
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "program_run.h"
+#include "support/answers.h"
 #include "support/editions.h"
+#include "tui/headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::answer;
+
+// From the menu: PIT-4R, the newest edition (the group's first entry),
+// text print / e-declaration.
+const std::string kFromTheMenu = "DOWN ENTER ENTER DOWN ENTER\n";
+// The run's questions: the year (full: leaves by itself), a filing, no
+// dismissed employees, on past the grosze in the demo's advances; any
+// notice closed.  After the run's end (its screen kept) back out of the
+// three menus and leave.
+const std::string kDeclaration =
+    answer("Rok uzyskania dochodów", "\"2022\"") + answer("Cel złożenia formularza", "ENTER") +
+    answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") + answer("wykryto grosze", "\"N\"") +
+    answer("- podsumowanie", "SNAP ENTER ESC ESC ESC \"T\"") + support::answerNotices();
 
 TEST(VevevezProgram, Pit4rDeclarationFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
@@ -18,10 +35,7 @@ TEST(VevevezProgram, Pit4rDeclarationFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     const auto& newest = support::newestEdition(forms::pit4r::kEditions);
     SCOPED_TRACE("the newest PIT-4R edition: " + std::to_string(newest.number));
-    int status = p.run("DOWN ENTER ENTER DOWN ENTER\n"  // PIT-4R, the newest edition, text print / e-declaration
-                       "\"2022\" ENTER ENTER\n"          // year (full: leaves by itself), filing, no dismissed
-                       "ENTER\n"                         // the run's end
-                       "SNAP ESC ESC ESC \"T\"\n");      // back out of the three menus, leave: yes
+    int status = p.run(kFromTheMenu + kDeclaration);
     EXPECT_EQ(status, 0) << p.screen();
 
     const fs::path file = p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-4R.xml";
@@ -54,10 +68,25 @@ TEST(VevevezProgram, Pit4rDeclarationFromAReadOnlyDataSet) {
     if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
     const fs::path mainDbf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF";
     const std::string mainBefore = e2e::readAll(mainDbf);
-    int status = p.run("DOWN ENTER ENTER DOWN ENTER \"2022\" ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
+    int status = p.run(kFromTheMenu + kDeclaration);
     EXPECT_EQ(status, 0) << p.screen();
     EXPECT_TRUE(fs::exists(p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-4R.xml")) << p.screen();
     EXPECT_EQ(e2e::readAll(mainDbf), mainBefore);
+}
+
+// A question the test's answers leave unanswered ends the run (status 4)
+// and fails the test by the question's text, with the screen.
+TEST(VevevezProgram, AQuestionWithoutAnAnswerIsNamed) {
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_pit4r_unanswered");
+    ASSERT_EQ(p.error(), "");
+    p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
+    int status = 0;
+    EXPECT_NONFATAL_FAILURE(status = p.run(kFromTheMenu + answer("Rok uzyskania dochodów", "\"2022\"")),
+                            "asked what the test has no answer for: NO ANSWER: Wybierz Cel złożenia formularza: "
+                            "Złożenie informacji Korekta informacji\n");
+    EXPECT_EQ(status, tui::kKeysExhaustedStatus);
+    EXPECT_NE(p.screen().find("│ ►Złożenie informacji◄▄  Korekta informacji ▄│"), std::string::npos) << p.screen();
 }
 
 }  // namespace

@@ -193,10 +193,13 @@ public:
         return true;
     }
 
-    // Runs the program on the key script; its exit status, -1 when it did
-    // not end by itself.
+    // Runs the program on the key script (keys, and answers by what it
+    // asks: support::answer); its exit status, -1 when it did not end by
+    // itself.  A run that met a question its answers do not answer fails
+    // the test, naming the question, with the screen.
     int run(const std::string& keys) const {
         int status = std::system(command(keys, "'" + (dir_ / "screen.txt").string() + "'").c_str());
+        failOnNoAnswer();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // The same under a file-size limit of `kilobytes`, the screen going
@@ -208,11 +211,24 @@ public:
                                 (dir_ / "screen.txt").string() + "'";
         int status = std::system(cmd.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+        failOnNoAnswer();
         return std::atoi(readAll(dir_ / "status.txt").c_str());
     }
     std::string screen() const { return readAll(dir_ / "screen.txt"); }
 
 private:
+    // The screen file's header of a question without an answer (the
+    // program's status is then 4): the test's failure, which names it.
+    void failOnNoAnswer() const {
+        const std::string shown = screen();
+        const size_t at = shown.find("=== NO ANSWER");
+        if (at == std::string::npos) return;
+        const size_t end = shown.find(" ===\n", at);
+        ADD_FAILURE() << "the program asked what the test has no answer for: "
+                      << shown.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4) << "\n"
+                      << shown.substr(at);
+    }
+
     // The command that runs the program on the key script, its screen
     // into `screen` (quoted as the shell takes it).
     std::string command(const std::string& keys, const std::string& screen) const {

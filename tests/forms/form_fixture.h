@@ -39,6 +39,7 @@
 #include "rt/money.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "support/answers.h"
 #include "support/editions.h"
 #include "support/family_headless.h"
 #include "support/files.h"
@@ -335,10 +336,22 @@ protected:
                                  std::to_string(number));
     }
 
-    void keys(const std::string& script) { headless_->feed(script); }
-    // The key that closes the window ending every run that got to its walk
-    // (what it wrote, whom it passed over).
-    static const char* summary() { return "ENTER "; }
+    // The keys and answers (support::answer) of the next run: its answers
+    // take the place of those an earlier run of the test was given.
+    void keys(const std::string& script) {
+        headless_->clearAnswers();
+        headless_->feed(script);
+    }
+    // The answers that close the window ending every run that got to its
+    // walk (what it wrote, whom it passed over; `keys` there, a SNAP of it
+    // too) and any notice on the way there, after the keys the test gave:
+    // the test checks what the run wrote and showed, not that no notice
+    // came.
+    static std::string summary(const char* keys = "ENTER") {
+        return support::answer("- podsumowanie", keys) + support::answerNotices();
+    }
+    // The answers given that no question asked for (Headless::answersNotGiven).
+    std::vector<std::string> notAsked() const { return headless_->answersNotGiven(); }
     // The screens SNAP writes from now on, and what they are so far.
     void watchScreen() {
         screenFile_ = out_ / "screen.txt";

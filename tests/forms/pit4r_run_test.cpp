@@ -21,19 +21,31 @@
 namespace pit4rtest {
 namespace {
 
-// The opening answers: the year 2022 (the full field leaves itself), a
-// filing, no dismissed employees; then "N" to the grosze question of
-// employee 1 (December 400.45).
-const std::string kFiling = "\"2022\" ENTER ENTER \"N\" ";
-
 using formtest::wellFormed;
+using support::answer;
+
+// The run's opening questions answered: the year (typed in full, the field
+// leaves by itself; Enter takes the one offered), the purpose (`purpose`,
+// the keys of its choice: a filing), no dismissed employees.
+std::string opening(const std::string& year = "\"2022\"", const char* purpose = "ENTER") {
+    return answer("Rok uzyskania dochodów", year) + answer("Cel złożenia formularza", purpose) +
+           answer("Czy uwzględniać pracowników zwolnionych", "\"N\"");
+}
+// Go on past the grosze in the advances of employee 1 (December 400.45).
+const std::string kGoOnWithGrosze = answer("wykryto grosze", "\"N\"");
+// The opening of a filing for 2022, on past the grosze.
+const std::string kFiling = opening() + kGoOnWithGrosze;
+// The text print's device: the disk file.
+const std::string kDiskFile = answer("Wybierz urządzenie wydruku", "DOWN ENTER");
+// No answer left that no question asked for.
+const std::vector<std::string> kNone;
 
 // The newest edition's declaration whole, as its expected file
 // (kompleks_<edition>.xml) has it.
 TEST_F(Pit4rTest, NewestEditionForAllEmployees) {
     keys(kFiling + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/KOMPLEKSPIT-4R.xml"));
     EXPECT_TRUE(wellFormed(doc));
@@ -47,7 +59,7 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     keys(kFiling + summary());
     run(newest());
     formtest::setPlantSecondLine("");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_NE(declaration().find("<PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</PelnaNazwa>"),
               std::string::npos)
         << declaration();
@@ -64,14 +76,11 @@ TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
         formtest::ArchivedYear payroll(year);
         fs::remove_all(out("EDEKLAR"));
         fs::remove_all(out("WYDRUKI"));
-        // The year, a filing, no dismissed; a text print into the disk
-        // file; "N" to the grosze question; the notice of an edition whose
-        // files cannot be filed.
-        const bool placeholder = !support::officialShapes().count(e.templateName);
-        keys(std::string("ENTER ENTER ENTER ") + (e.textPrint ? "DOWN ENTER " : "") + "\"N\" " +
-             (placeholder ? "ENTER " : "") + summary());
+        // A text print goes into the disk file; an edition whose files
+        // cannot be filed shows its notice, which summary() closes.
+        keys(opening("ENTER") + (e.textPrint ? kDiskFile : std::string()) + kGoOnWithGrosze + summary());
         run(e);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string file = std::to_string(year) + "/KOMPLEKSPIT-4R.xml";
         ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{file});
         EXPECT_NE(readFile(out("EDEKLAR/" + file)).find("<Rok>" + std::to_string(year) + "</Rok>"), std::string::npos);
@@ -84,9 +93,10 @@ TEST_F(Pit4rTest, YearOfferedIsTheYearTheAmountsComeFrom) {
 TEST_F(Pit4rTest, EscAfterARefusedYearOfferedEndsTheRun) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    keys("ENTER SNAP ENTER ESC");
+    keys(answer("Rok uzyskania dochodów", "ENTER", 1) + answer("Kwoty pochodzą z roku", "SNAP ENTER") +
+         answer("Rok uzyskania dochodów", "ESC"));
     run(9);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string shown = readFile(screen);
     EXPECT_NE(shown.find("Kwoty pochodzą z roku 2022"), std::string::npos) << shown;
     EXPECT_NE(shown.find("PIT-4R (wzór 09) dotyczy dochodów za rok 2019."), std::string::npos) << shown;
@@ -98,10 +108,9 @@ TEST_F(Pit4rTest, EscAfterARefusedYearOfferedEndsTheRun) {
 const auto pages = formtest::printPages;
 
 TEST_F(Pit4rTest, Edition05PrintsItsPagesThenWritesItsDeclaration) {
-    // The device: a disk file.
-    keys(std::string("\"2022\" ENTER ENTER DOWN ENTER \"N\" ") + summary());
+    keys(kFiling + kDiskFile + summary());
     run(5);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
     auto p = pages(prn);
     ASSERT_EQ(p.size(), 4u);
@@ -119,10 +128,11 @@ bool has(const std::string& doc, const std::string& what) { return doc.find(what
 TEST_F(Pit4rTest, Edition05CorrectionCarriesItsJustification) {
     // "Korekta informacji", two lines of justification confirmed with
     // Ctrl-W, then the disk file as the device.
-    keys(std::string("\"2022\" DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER \"N\" ") +
-         summary());
+    keys(opening("\"2022\"", "DOWN ENTER") +
+         answer("Uzasadnienie przyczyn korekty", "\"Bledna kwota\" ENTER \"w marcu\" CTRL-W") + kDiskFile +
+         kGoOnWithGrosze + summary());
     run(5);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
     auto p = pages(prn);
     ASSERT_EQ(p.size(), 5u);
@@ -149,9 +159,10 @@ TEST_F(Pit4rTest, CovidMonthsAndTheKindOfCorrection) {
         formtest::ArchivedYear payroll(year);
         fs::remove_all(out("EDEKLAR"));
         // A correction of the kind "tax avoidance".
-        keys("\"" + std::to_string(year) + "\" DOWN ENTER DOWN ENTER ENTER \"N\" " + summary());
+        keys(opening("\"" + std::to_string(year) + "\"", "DOWN ENTER") + answer("Rodzaj korekty", "DOWN ENTER") +
+             kGoOnWithGrosze + summary());
         run(c.edition);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         std::string doc = readFile(out("EDEKLAR/" + std::to_string(year) + "/KOMPLEKSPIT-4R.xml"));
         EXPECT_TRUE(has(doc, "<PozycjeSzczegolowe>\n    <P_7>2</P_7>\n    <P_10>2</P_10>"));
         EXPECT_EQ(has(doc, "<P_159>1</P_159>"), c.march);
@@ -167,9 +178,11 @@ TEST_F(Pit4rTest, MonthlyValuesEnteredByHand) {
     rt::vars().get("pl_sposob") = 3;
     // PFRON: 100 in January; the counts and the remuneration as computed;
     // the explanations as they are.
-    keys(kFiling + "\"100\" ENTER CTRL-W CTRL-W CTRL-W CTRL-W " + summary());
+    keys(kFiling + answer("Wprowadź kwoty podatku na PFRON", "\"100\" ENTER CTRL-W") +
+         answer("Wprowadź liczbę podatników", "CTRL-W") + answer("Wprowadź kwoty wynagr.", "CTRL-W") +
+         answer("Wyjaśnienia dotyczące wpłaty", "CTRL-W") + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string doc = declaration();
     EXPECT_TRUE(has(doc, "<P_110>100</P_110>"));
     EXPECT_TRUE(has(doc, "<P_122>590</P_122>"));  // 690 less the PFRON tax
@@ -182,9 +195,9 @@ TEST_F(Pit4rTest, AnOlderParameterFilesLogicalAsksForTheExtraData) {
     // pl_sposob true, as an older parameter file keeps it, asks; "N" takes
     // no hand entries and the parameter stays a number.
     rt::vars().get("pl_sposob") = true;
-    keys(kFiling + "\"N\" " + summary());
+    keys(kFiling + answer("Czy wypełnić dane dodatkowe?", "\"N\"") + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(rt::vars().get("pl_sposob").identical(rt::Value(2)));
     EXPECT_TRUE(has(declaration(), "<P_110>0</P_110>"));
 }
@@ -193,14 +206,17 @@ TEST_F(Pit4rTest, EscInTheLastWindowAsksWhetherToStop) {
     rt::vars().get("pl_sposob") = 3;
     rt::vars().get("pl_pit4") = false;
     // Esc leaves the counts' window; "T" stops: no declaration at all.
-    keys(kFiling + "CTRL-W ESC \"T\" " + summary());
+    const std::string leaveTheCounts = answer("Wprowadź liczbę podatników", "ESC");
+    keys(kFiling + answer("Wprowadź kwoty podatku na PFRON", "CTRL-W") + leaveTheCounts +
+         answer("Czy przerwać wydruk deklaracji", "\"T\"") + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // "N" goes on with what was entered.
-    keys(kFiling + "\"7\" CTRL-W ESC \"N\" " + summary());
+    keys(kFiling + answer("Wprowadź kwoty podatku na PFRON", "\"7\" CTRL-W") + leaveTheCounts +
+         answer("Czy przerwać wydruk deklaracji", "\"N\"") + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(has(declaration(), "<P_110>7</P_110>"));
 }
 
@@ -212,7 +228,7 @@ TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
     family::applyContext(ctx);
     keys(std::string("\"2022\" ENTER ENTER ") + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     // The file is named after the chosen enterprise; the payer is its owner,
     // the NIP the plant's.
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-4R.xml"});
@@ -223,9 +239,9 @@ TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
 }
 
 TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
-    keys("\"2022\" ESC");
+    keys(answer("Rok uzyskania dochodów", "\"2022\"") + answer("Cel złożenia formularza", "ESC"));
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
 }
@@ -233,9 +249,9 @@ TEST_F(Pit4rTest, EscAtThePurposeQuestionEndsTheRun) {
 TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
-    keys(std::string("\"2022\" ENTER ENTER ") + summary());  // employee 2 has no grosze
+    keys(opening() + summary());  // employee 2 has no grosze
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string doc = declaration();
     EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
     EXPECT_TRUE(has(doc, "<P_16>300</P_16>"));
@@ -245,9 +261,10 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_tab") = "klucze";
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
-    keys(std::string("\"2022\" ENTER ENTER \"T\" ") + summary());  // the first run's declaration replaced
+    const std::string replace = answer("W katalogu e-deklaracji jest już plik", "\"T\"");
+    keys(opening() + replace + summary());  // the first run's declaration replaced
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     doc = declaration();
     EXPECT_TRUE(has(doc, "<P_10>2</P_10>"));
     EXPECT_TRUE(has(doc, "<P_16>600</P_16>"));
@@ -255,28 +272,37 @@ TEST_F(Pit4rTest, WalksOfOneEmployeeAndOfAKeyList) {
     // The PIT-4R takes its list as the value of the text evaluated as an
     // expression, not only as the name of a variable.
     rt::vars().get("ky_tab") = "{\"    2\"}";
-    keys(std::string("\"2022\" ENTER ENTER \"T\" ") + summary());
+    keys(opening() + replace + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(has(declaration(), "<P_16>300</P_16>"));
 }
+
+// The family's picker of employees (ky_zakres 4), on the window of the
+// employee it stands on: the first one marked (Space) and the next taken
+// (Enter); asked again, Esc ends the picking.
+const std::string kPickTheFirst = answer("Miejsce zamieszkania", "SPACE ENTER", 1);
+const std::string kEndThePicking = answer("Miejsce zamieszkania", "ESC");
 
 TEST_F(Pit4rTest, ThePickersStopMakesNoDeclarationFromPartialSums) {
     rt::vars().get("ky_zakres") = 4;
     // Employee 1 picked; "N" to his grosze question; Esc ends the picking
     // and so asks whether to stop ("N"): the declaration of him alone.
-    keys(std::string("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" ") + summary());
+    keys(opening() + kPickTheFirst + kGoOnWithGrosze + kEndThePicking + answer("Czy przerwać wydruk deklaracji", "\"N\"") +
+         summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string doc = declaration();
     EXPECT_TRUE(has(doc, "<P_10>1</P_10>"));
     EXPECT_TRUE(has(doc, "<P_16>400</P_16>"));
-    // "T" stops the run: the picker offers nobody more, and no declaration
-    // is made from what was summed before the stop.
+    // Employees 1 and 2 picked, then the third taken: "T" to the grosze
+    // question stops the run, the picker offers nobody more, and no
+    // declaration is made from what was summed before the stop.
     fs::remove_all(out("EDEKLAR"));
-    keys(std::string("\"2022\" ENTER ENTER SPACE SPACE ENTER \"T\" ") + summary());
+    keys(opening() + answer("Miejsce zamieszkania", "SPACE SPACE ENTER", 1) + answer("wykryto grosze", "\"T\"") +
+         summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
 }
 
@@ -284,21 +310,23 @@ TEST_F(Pit4rTest, Edition05UnderThePickerPrintsOnADeviceOfItsOwn) {
     rt::vars().get("ky_zakres") = 4;
     // The run opens no device under the picker; the text print chooses one
     // (the disk file) when it starts.
-    keys(std::string("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER ") + summary());
+    const std::string picking =
+        opening() + kPickTheFirst + kGoOnWithGrosze + kEndThePicking + answer("Czy przerwać wydruk deklaracji", "\"N\"");
+    keys(picking + kDiskFile + summary());
     run(5);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(pages(readFile(out("WYDRUKI/PIT-4.prn"))).size(), 4u);
     EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
 
     // A device that cannot be opened (the print directory is a file) is
-    // said (ENTER closes the message); the declaration is still made.
+    // said; the declaration is still made.
     fs::remove_all(out("WYDRUKI"));
     fs::remove_all(out("EDEKLAR"));
     std::ofstream(out("WYDRUKI")) << "x";
-    keys(std::string("\"2022\" ENTER ENTER SPACE ENTER \"N\" ESC \"N\" DOWN ENTER ENTER ") + summary());
+    keys(picking + kDiskFile + answer("Nie można otworzyć urządzenia wydruku", "ENTER") + summary());
     run(5);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(family::screen::openPrintDevice(), nullptr);
     EXPECT_TRUE(has(declaration(), "<P_9>1</P_9>"));
 }
@@ -309,7 +337,7 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
     keys(kFiling + summary());
     run(8);
     formtest::setPlantSecondLine("");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string doc = declaration();
     EXPECT_TRUE(has(doc, "PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</")) << doc;
     EXPECT_TRUE(has(doc, "REGON>012345675</"));
@@ -320,9 +348,9 @@ TEST_F(Pit4rTest, PayerNameOfTwoLinesWithTheRegon) {
 // are named; without the payer's tax office no declaration, and why.
 TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
     watchScreen();
-    keys(kFiling + "SNAP " + summary());
+    keys(kFiling + summary("SNAP ENTER"));
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string shown = screens();
     const std::string title = "PIT-4R (wzór " + support::twoDigits(newest().number) + ") - podsumowanie";
     EXPECT_NE(shown.find(title), std::string::npos) << shown;
@@ -332,10 +360,10 @@ TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
 
     fs::remove_all(out("EDEKLAR"));
     formtest::setPlantField("SKARBOWY", "");
-    keys(kFiling + "ENTER SNAP " + summary());  // the check's message
+    keys(kFiling + answer("Nie przypisano urzędu skarbowego płatnika", "ENTER") + summary("SNAP ENTER"));
     run(newest());
     formtest::setPlantField("SKARBOWY", "  1");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     shown = screens();
     EXPECT_NE(shown.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos) << shown;
@@ -347,7 +375,7 @@ TEST_F(Pit4rTest, OfficialFormOnly) {
     rt::vars().get("pl_wyd_org") = false;
     keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
     run(newest(), true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{std::string(newest().formCode) + "-001.pdf"});
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());

@@ -17,7 +17,7 @@ using tuitest::Headless;
 
 std::vector<int> keysOf(const std::string& script) {
     std::vector<int> out;
-    for (auto& i : tui::parseKeyScript(script))
+    for (auto& i : tui::parseKeyScript(script).items)
         if (i.kind == tui::ScriptItem::Key) out.push_back(i.key);
     return out;
 }
@@ -37,6 +37,23 @@ TEST(KeyScript, NamesTextNumbersAndRepeats) {
     EXPECT_EQ(keysOf("\"ąŁ\\\"\""), (std::vector<int>{0xA5, 0x9D, '"'}));
 }
 
+// Answers are not keys of the script: each is its line's question, context
+// and count, and keys to the line's end.
+TEST(KeyScript, AnswersToTheLinesEnd) {
+    const tui::KeyScript s = tui::parseKeyScript(
+        "ESC\non \"Czy zastąpić\" => \"T\" ENTER # the file\nDOWN\nON NOTICE TIMES 2 IF \"Nowak\" => SNAP ENTER*2");
+    EXPECT_EQ(s.items.size(), 2u);
+    ASSERT_EQ(s.answers.size(), 2u);
+    EXPECT_EQ(s.answers[0].question, rt::utf8ToCp852("Czy zastąpić"));
+    EXPECT_EQ(s.answers[0].answer.size(), 2u);
+    EXPECT_EQ(s.answers[0].line, 2);
+    EXPECT_TRUE(s.answers[1].notice);
+    EXPECT_EQ(s.answers[1].times, 2);
+    EXPECT_EQ(s.answers[1].context, "Nowak");
+    EXPECT_EQ(s.answers[1].answer.size(), 3u);
+    EXPECT_EQ(s.answers[1].answer[0].kind, tui::ScriptItem::Snap);
+}
+
 // A fault is told with the line it is on: a quote left open on the line
 // where it was opened, not where the script ends.
 TEST(KeyScript, BadTokensAreNamed) {
@@ -47,6 +64,15 @@ TEST(KeyScript, BadTokensAreNamed) {
         {"ENTER\nDOWN ENTRE", "wiersz 2: nieznana nazwa klawisza \"ENTRE\""},
         {"ENTER\n\"open ENTER\nDOWN\nESC\n", "wiersz 2: niezamknięty cudzysłów"},
         {"\"two\nlines\" BAD", "wiersz 2: nieznana nazwa klawisza \"BAD\""},
+        // An answer is one line: the question, what it needs, "=>" and keys.
+        {"ENTER\nON ENTER => ESC", "wiersz 2: po ON musi stać pytanie w cudzysłowie albo NOTICE"},
+        {"ON \"Czy\" ENTER", "wiersz 1: brak \"=>\" przed odpowiedzią"},
+        {"ON \"Czy\" =>\nENTER", "wiersz 1: odpowiedź bez żadnego klawisza"},
+        {"ON \"Czy\" => SNAP", "wiersz 1: odpowiedź bez żadnego klawisza"},
+        {"ON NOTICE TIMES => ENTER", "wiersz 1: po TIMES musi stać liczba odpowiedzi"},
+        {"ON NOTICE TIMES 0 => ENTER", "wiersz 1: po TIMES musi stać liczba większa od zera"},
+        {"ON NOTICE IF Kowalski => ENTER", "wiersz 1: po IF musi stać tekst w cudzysłowie"},
+        {"ON \"Czy\" => ENTER ENTRE", "wiersz 1: nieznana nazwa klawisza \"ENTRE\""},
     };
     for (const auto& c : cases) {
         try {

@@ -32,6 +32,7 @@ std::string messageBox(const MessageSpec& spec) {
     w.title = spec.title;
     w.frames = spec.frames;
     w.set = spec.set;
+    w.notice = spec.wait;
     if (spec.list) {
         int n = static_cast<int>(spec.lines.size());
         int m = 0;

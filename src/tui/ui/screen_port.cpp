@@ -1,5 +1,6 @@
 #include "tui/ui/screen_port.h"
 
+#include "tui/open_windows.h"
 #include "tui/screen.h"
 
 namespace ui::port {
@@ -62,6 +63,15 @@ int cursorCol() { return tui::screen().col(); }
 void setCursor(int row, int col) { tui::screen().setCursor(row, col); }
 int cursorShape() { return tui::screen().cursorShape(); }
 void setCursorShape(int shape) { tui::screen().setCursorShape(shape); }
+void windowOpened(int top, int left, int bottom, int right, bool notice, int regionTop, int regionLeft,
+                  int regionBottom, int regionRight) {
+    tui::windowOpened(tui::OpenWindow{top, left, bottom, right, notice}, regionTop, regionLeft, regionBottom,
+                      regionRight);
+}
+void windowClosed(int regionTop, int regionLeft, int regionBottom, int regionRight) {
+    tui::windowClosed(regionTop, regionLeft, regionBottom, regionRight);
+}
+
 void flush() { tui::screen().refresh(); }
 
 }  // namespace ui::port

@@ -58,6 +58,13 @@ void setCursor(int row, int col);
 int cursorShape();
 void setCursorShape(int shape);
 
+// The windows open on the screen, for what a headless run is asked
+// (tui/open_windows.h): a window drawn with its own corners and the region
+// its handle saves; the region of a handle closed.
+void windowOpened(int top, int left, int bottom, int right, bool notice, int regionTop, int regionLeft,
+                  int regionBottom, int regionRight);
+void windowClosed(int regionTop, int regionLeft, int regionBottom, int regionRight);
+
 // Brings the terminal up to date (no-op headless).
 void flush();
 

@@ -203,8 +203,8 @@ void keepImage(KeptImage& k, const WindowSpec& spec, const Frame& fr, bool shado
 
 // Appends the window's handle to `handle` (nothing when no cell of it is on
 // the screen) and gives its region in `region` (false: nothing saved).
-bool openWindowWith(const WindowSpec& spec, std::span<const WindowText> texts, bool keep, std::string& handle,
-                    WindowRegion* region) {
+bool drawWindow(const WindowSpec& spec, std::span<const WindowText> texts, bool keep, std::string& handle,
+                WindowRegion* region) {
     const FrameChars& frames = spec.frames ? *spec.frames : boxFrames();
     // The frame is drawn with the screen's colour string switched to its
     // colour and put back after.  Where that string's first field names a
@@ -328,6 +328,16 @@ bool openWindowWith(const WindowSpec& spec, std::span<const WindowText> texts, b
     return onScreen;  // nothing appended when nothing of it is on the screen: no window to close
 }
 
+bool openWindowWith(const WindowSpec& spec, std::span<const WindowText> texts, bool keep, std::string& handle,
+                    WindowRegion* region) {
+    WindowRegion drawn;
+    if (!drawWindow(spec, texts, keep, handle, &drawn)) return false;
+    port::windowOpened(spec.top, spec.left, spec.bottom, spec.right, spec.notice, drawn.top, drawn.left, drawn.bottom,
+                       drawn.right);
+    if (region) *region = drawn;
+    return true;
+}
+
 }  // namespace
 
 std::string openWindow(const WindowSpec& spec) {
@@ -357,6 +367,7 @@ void closeWindow(std::string_view handle) {
     int t, l, b, r;
     if (!handleRegion(handle, t, l, b, r)) return;
     port::restore(t, l, b, r, handle.substr(8));
+    port::windowClosed(t, l, b, r);
 }
 
 void castShadow(int nT, int nL, int nB, int nR, std::optional<bool> draw) {

@@ -28,6 +28,7 @@ struct WindowSpec {
     int set = 0;             // colour set 32..39; 0: the current one
     bool explode = false;    // opening animation
     const FrameChars* frames = nullptr;  // nullptr: boxFrames()
+    bool notice = false;     // a message that only waits to be closed (what a headless run's ON NOTICE answers)
 };
 
 // Opens the window and returns the console-format handle: four coordinates
