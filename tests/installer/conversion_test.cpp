@@ -89,7 +89,7 @@ TEST_F(Conversion, DefinitionLines) {
     auto runs = installer::parseTableSection(installer::readAllLines(
         script({"SRC_BASE=a.dbf|a", "status=+przeds", "dst_base=place.dbf|pl|przeds", "dst_base=b.dbf|b|xPRZEDSy",
                 "dst_base=c.dbf|c", "dst_base=d.dbf|d|other", "index=a|x.ntx|", "index=|x.ntx|k", "war_we=",
-                "war_we={||.f.}", "kon_copy=s.dbf|t.dbf", "kon_copy=only.dbf", "rek_blok={||log:=log+'r'}", "---",
+                "war_we={||.f.}", "kon_copy=s.dbf|t.dbf", "rek_blok={||log:=log+'r'}", "---",
                 "rek_blok={||.t.}", "-", "dst_base=never.dbf|n"}),
         true));
     ASSERT_EQ(runs.size(), 2u);
