@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "installer/file_names.h"
 #include "installer/installer.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
@@ -127,11 +128,10 @@ std::string enterpriseFolder(const std::string& storedCode) {
     if (rt::isBlank(storedCode)) return {};
     std::string code = storedCode;
     std::replace(code.begin(), code.end(), ' ', '_');
-    // A code is a folder name of its own: nothing that reaches another folder
-    // or drive, no wildcard, no control character.
-    for (unsigned char c : code)
-        if (c < 32 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return {};
-    if (code.find_first_not_of('.') == std::string::npos) return {};
+    // A code is a folder name of its own, by the rule of every part of a
+    // file's name: nothing that reaches another folder or drive, no
+    // wildcard, no control character.
+    if (!namePartFault(code).empty()) return {};
     return "PRZEDS\\" + code + "\\";
 }
 

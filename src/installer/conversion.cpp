@@ -12,6 +12,7 @@
 #include "installer/enterprises.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
+#include "rt/atomic_file.h"
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/vars.h"
@@ -190,9 +191,12 @@ bool Run::openDestination(const std::string& path, const std::string& alias) {
     copies_.insert(copies_.end(), files.begin(), files.end());
     for (auto& [copy, table] : files) {
         // A work file: it reaches the disk before the hand-over, not now.
+        // Copied as the system's own files are, so that a copy that fails
+        // is told by its cause (the library's copy tells a write that a
+        // file-size limit cut short as a disk error).
         db::crashpoint::reach();
-        if (!fs::copy_file(table, copy, fs::copy_options::overwrite_existing, ec)) {
-            cannotOpen(path, rt::systemReason(ec.value()));
+        if (rt::Status copied = rt::copyWorkFile(table, copy); !copied) {
+            cannotOpen(path, rt::failureReason(copied));
             return false;
         }
     }

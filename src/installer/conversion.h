@@ -71,7 +71,9 @@ struct Conversion {
 // already evaluated.  Each "-" line runs what was collected since the one
 // before it.  `unclosed`, when given, gets the first line of a definition
 // that no "-" line follows (such a definition would never run), 0 when
-// every one is closed.
+// every one is closed.  A line that names its file by nothing (a table, an
+// index, a final copy's source or target) is an error of the script naming
+// the line.
 std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclosed = nullptr);
 
 // AKTUALIZUJ_BAZY: carries one definition out, as conversion units of the

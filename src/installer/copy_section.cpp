@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "installer/enterprises.h"
+#include "installer/file_names.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"
 #include "rt/codepage.h"
@@ -15,7 +16,8 @@ namespace {
 
 struct CopyLine {
     const ScriptLine* line;
-    std::string source, target;
+    std::string source, target;                // each without the one leading "\" it may have
+    std::string writtenSource, writtenTarget;  // as the line writes them
     int attributes = -999;  // left alone
     std::string date, time;
     rt::Value condition;    // nil: copy always
@@ -42,7 +44,7 @@ namespace {
 
 CopyLine parseCopyLine(const ScriptLine& l) {
     const std::string& t = l.text;
-    CopyLine c{&l, {}, {}, -999, {}, {}, {}};
+    CopyLine c{&l, {}, {}, {}, {}, -999, {}, {}, {}};
     size_t b[5];
     b[0] = t.find('|');
     for (int i = 1; i < 5; ++i) b[i] = b[i - 1] == std::string::npos ? std::string::npos : t.find('|', b[i - 1] + 1);
@@ -72,6 +74,8 @@ CopyLine parseCopyLine(const ScriptLine& l) {
         c.date = buf;
     }
     if (b[4] != std::string::npos) c.condition = scriptClosure(l, t.substr(b[4] + 1));
+    c.writtenSource = c.source;
+    c.writtenTarget = c.target;
     if (!c.source.empty() && c.source[0] == '\\') c.source.erase(0, 1);
     if (!c.target.empty() && c.target[0] == '\\') c.target.erase(0, 1);
     return c;
@@ -110,9 +114,11 @@ bool copyOne(const CopyLine& c, const std::string& from, const std::string& to) 
 
 // The lines taken as copySection takes them, nothing copied: a source
 // outside the directory the section copies from, or of the supplement and
-// missing, or a target outside the directory the section writes to,
-// refuses the script.  PRZEDS.DBF stands for the per-enterprise mode when
-// it stands now (whether it opens shows only when the section runs).
+// missing, a target outside the directory the section writes to, or in a
+// folder that is not there (in any enterprise the copy goes to), or a name
+// no file can have, refuses the script.  PRZEDS.DBF stands for the
+// per-enterprise mode when it stands now (whether it opens shows only when
+// the section runs).
 void checkCopySection(const ScriptLines& lines, const std::string& from, const std::string& to, ScriptFiles& files) {
     bool inEnterprises = false;
     for (const ScriptLine& l : lines) {
@@ -125,15 +131,21 @@ void checkCopySection(const ScriptLines& lines, const std::string& from, const s
             inEnterprises = false;
             continue;
         }
-        const std::string source = sourcePath(c, from);
-        files.needWithin(l, "plik z`ro`dl`owy", isOwn(c.source) ? source : c.source, files.own(source), from);
-        if (files.inSupplement(source)) files.needSource(l, source);
+        const std::string read = sourcePath(c, from);
+        const bool ownSource = isOwn(c.source);
+        files.needWithin(l, kSourceFile, ownSource ? read : c.source, files.own(read), from);
+        files.needName(l, kSourceFile, ownSource ? read : c.writtenSource, ownSource, {files.own(read)});
+        if (files.inSupplement(read)) files.needSource(l, read);
         // Copied into every enterprise's folder, the target is a name in
         // that folder, a "*" included.
         const bool ownTarget = !inEnterprises && isOwn(c.target);
-        const std::string target = ownTarget ? c.target.substr(1) : c.target;
-        const std::string place = inEnterprises ? files.in(to, target, true) : files.own(targetPath(c, to));
-        files.needWithin(l, "plik docelowy", target, place, to);
+        const std::string shown = ownTarget ? c.target.substr(1) : c.target;
+        const std::string place = inEnterprises ? files.in(to, shown, true) : files.own(targetPath(c, to));
+        files.needWithin(l, kTargetFile, shown, place, to);
+        const std::vector<std::string> paths =
+            ownTarget ? std::vector<std::string>{place} : files.pathsOf(to, c.target, inEnterprises);
+        files.needName(l, kTargetFile, ownTarget ? shown : c.writtenTarget, ownTarget, paths);
+        files.needFolder(l, kTargetFile, ownTarget ? shown : c.writtenTarget, paths);
         files.made(place);
     }
 }

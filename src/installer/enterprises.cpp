@@ -48,7 +48,7 @@ Enterprises::~Enterprises() {
     if (area_) db::areas().close(area_);
 }
 
-bool Enterprises::forEach(const std::function<bool(const std::string&)>& fn) {
+bool Enterprises::forEach(const std::function<bool(const std::string&)>& fn, bool tellBadCodes) {
     db::Table* t = db::areas().at(area_);
     if (!t) return true;
     for (t->goTop(); !t->eof(); t->skip()) {
@@ -57,7 +57,8 @@ bool Enterprises::forEach(const std::function<bool(const std::string&)>& fn) {
         code_ = rt::trim(code);
         std::string folder = enterpriseFolder(code);
         if (folder.empty()) {
-            message({"Niedozwolony kod przedsie`biorstwa: " + code_, "Przedsie`biorstwo pominie`to."}, 37);
+            if (tellBadCodes)
+                message({"Niedozwolony kod przedsie`biorstwa: " + code_, "Przedsie`biorstwo pominie`to."}, 37);
             continue;
         }
         uint32_t rec = t->recNo();

@@ -21,9 +21,10 @@ public:
     ~Enterprises();
     bool isOpen() const { return area_ != 0; }
     // Calls fn with the folder of every enterprise, in record order; records
-    // with an empty code are passed over, and so, after a message, are codes
-    // that name no plain folder.  Stops and gives false when fn does.
-    bool forEach(const std::function<bool(const std::string& folder)>& fn);
+    // with an empty code are passed over, and so, after a message (when
+    // `tellBadCodes`), are codes that name no plain folder.  Stops and gives
+    // false when fn does.
+    bool forEach(const std::function<bool(const std::string& folder)>& fn, bool tellBadCodes = true);
     // The code of the enterprise forEach is calling fn for, as the clerk
     // knows it (blanks at its ends dropped).
     const std::string& code() const { return code_; }

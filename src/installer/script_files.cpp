@@ -3,10 +3,14 @@
 #include "installer/script_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 
 #include "installer/enterprises.h"
+#include "installer/file_names.h"
 #include "installer/installer.h"
 #include "rt/codepage.h"
+#include "rt/error.h"
 #include "rt/path.h"
 
 namespace installer {
@@ -98,6 +102,60 @@ bool ScriptFiles::stands(const std::string& path) const {
 
 void ScriptFiles::needSource(const ScriptLine& line, const std::string& path) const {
     if (!stands(path)) throw scriptError(line.line, "nie ma pliku z`ro`dl`owego " + path);
+}
+
+void ScriptFiles::needName(const ScriptLine& line, const std::string& what, const std::string& name, bool ownPath,
+                           const std::vector<std::string>& paths) const {
+    const std::string why = nameFault(name, ownPath);
+    if (why == kNoName) throw unnamedFile(line.line, what);
+    // A name too long for the message box is shown by its end.
+    const std::string shown = what + " " + displayName(name) + ": ";
+    if (!why.empty()) throw scriptError(line.line, shown + why);
+    for (const std::string& path : paths) {
+        std::string host;
+        try {
+            host = rt::Path::toHost(path);
+        } catch (const rt::Error&) {
+            continue;  // a path the host cannot take at all lies outside (needWithin)
+        }
+        if (host.size() >= PATH_MAX)
+            throw scriptError(line.line, shown + rt::systemReason(ENAMETOOLONG) + " (s`ciex`ka ma ponad " +
+                                             std::to_string(PATH_MAX - 1) + " bajto`w)");
+    }
+}
+
+void ScriptFiles::needFolder(const ScriptLine& line, const std::string& what, const std::string& name,
+                             const std::vector<std::string>& paths) const {
+    const std::string shown = what + " " + displayName(name) + ": ";
+    for (const std::string& path : paths) {
+        const std::string folder = rt::Path::directory(path);
+        if (!dirExists(folder))
+            throw scriptError(line.line, shown + "nie ma katalogu " + displayName(folder) +
+                                             " (instalacja nie tworzy katalogo`w)");
+        if (dirExists(path)) throw scriptError(line.line, shown + rt::systemReason(EISDIR) + " " + displayName(path));
+    }
+}
+
+std::vector<std::string> ScriptFiles::pathsOf(const std::string& dir, const std::string& name, bool inEnterprises,
+                                              bool withPlant) {
+    if (!inEnterprises) return {dir + name};
+    auto [at, fresh] = enterprises_.try_emplace(dir);
+    if (fresh) {
+        Enterprises list = Enterprises::open(dir);
+        // A code that names no plain folder is told when the section runs.
+        if (list.isOpen())
+            list.forEach(
+                [&](const std::string& folder) {
+                    at->second.push_back(folder);
+                    return true;
+                },
+                false);
+    }
+    std::vector<std::string> paths;
+    for (const std::string& folder : at->second)
+        if (withPlant ? fileExists(dir + folder + "ZAKLAD.DBF") : dirExists(dir + folder))
+            paths.push_back(dir + folder + name);
+    return paths;
 }
 
 void ScriptFiles::needWithin(const ScriptLine& line, const std::string& what, const std::string& shown,

@@ -8,6 +8,7 @@
 // refused with the line named before anything is changed, rather than
 // stopped half way, or let write outside the system.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,28 @@ public:
     // (`shown`), and the directory.
     void needWithin(const ScriptLine& line, const std::string& what, const std::string& shown,
                     const std::string& place, const std::string& dir, const std::string& other = {}) const;
+    // `name`, as the line writes it, is a name a file can have
+    // (file_names.h): in a directory, or (`ownPath`) a path of its own;
+    // else an error of the script naming the line, `what` and why.  None of
+    // `paths`, the DOS paths it stands for (one in every enterprise's folder
+    // for a name in each), is longer than the host takes.
+    void needName(const ScriptLine& line, const std::string& what, const std::string& name, bool ownPath,
+                  const std::vector<std::string>& paths) const;
+    // A file the line makes at each of `paths`: its folder is there (the
+    // installation makes none) and no folder stands in its place; else an
+    // error of the script naming the line, `what`, `name` and the folder.
+    void needFolder(const ScriptLine& line, const std::string& what, const std::string& name,
+                    const std::vector<std::string>& paths) const;
     // The source at `path` stands, or a line before made it; else an error
     // of the script naming the line and the file.
     void needSource(const ScriptLine& line, const std::string& path) const;
+    // The DOS paths a name of a line stands for: `name` joined to `dir`,
+    // or (`inEnterprises`) to the folder of every enterprise below `dir`
+    // that the section walks (read once from its PRZEDS.DBF): every one
+    // whose folder is there (a copy), or (`withPlant`) that holds its
+    // ZAKLAD.DBF (a conversion).
+    std::vector<std::string> pathsOf(const std::string& dir, const std::string& name, bool inEnterprises,
+                                     bool withPlant = false);
     // Whether a file stands at `path` or a line before made it.
     bool stands(const std::string& path) const;
     // Whether `path` lies in the supplement's directory.
@@ -59,6 +79,7 @@ private:
     // What lines made, in full form; a made file of every enterprise holds
     // one '?' where the enterprise's folder stands.
     std::vector<std::string> made_;
+    std::map<std::string, std::vector<std::string>> enterprises_;  // by directory
 };
 
 }  // namespace installer

@@ -2,6 +2,7 @@
 // definitions, each run at its "-" line.
 
 #include "installer/conversion.h"
+#include "installer/file_names.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"
@@ -77,7 +78,8 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
             size_t bar = v.find('|');
             if (bar == std::string::npos) continue;
             std::string file = rt::trim(v.substr(0, bar)), alias = rt::trim(v.substr(bar + 1));
-            if (!file.empty() && !alias.empty()) c.sources.push_back({file, alias, l.line});
+            if (file.empty()) throw unnamedFile(l.line, kSourceFile);
+            if (!alias.empty()) c.sources.push_back({file, alias, l.line});
         } else if (keyed("dst_base=")) {
             std::string v = value("dst_base=");
             size_t bar = v.find('|');
@@ -90,7 +92,8 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
                 alias = rest.substr(0, bar2);
                 flag = rt::upper852(rt::trim(rest.substr(bar2 + 1))).find("PRZEDS") != std::string::npos;
             }
-            if (!file.empty() && !rt::isBlank(alias)) c.destinations.push_back({file, alias, flag, l.line});
+            if (file.empty()) throw unnamedFile(l.line, kTargetFile);
+            if (!rt::isBlank(alias)) c.destinations.push_back({file, alias, flag, l.line});
         } else if (keyed("index=")) {
             std::string v = value("index=");
             size_t bar = v.find('|');
@@ -99,7 +102,8 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
             size_t bar2 = rest.find('|');
             if (bar2 == std::string::npos) continue;
             std::string file = rt::trim(rest.substr(0, bar2)), key = rt::trim(rest.substr(bar2 + 1));
-            if (alias.empty() || file.empty() || key.empty()) continue;
+            if (file.empty()) throw unnamedFile(l.line, kIndexFile);
+            if (alias.empty() || key.empty()) continue;
             auto entry = std::make_shared<rt::Array>(rt::Array{rt::Value(alias), rt::Value(file), rt::Value(key)});
             c.indexes->push_back(rt::Value(entry));
             c.indexLines.push_back(l.line);
@@ -109,15 +113,23 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
         } else if (keyed("kon_copy=")) {
             std::string v = rt::trim(value("kon_copy="));
             size_t bar = v.find('|');
-            if (bar == std::string::npos) continue;
-            std::string source = v.substr(0, bar), rest = v.substr(bar + 1), target = rest, cond = "{||.t.}";
+            std::string source = v.substr(0, bar), rest = bar == std::string::npos ? "" : v.substr(bar + 1);
+            std::string target = rest, cond = "{||.t.}";
             if (size_t bar2 = rest.find('|'); bar2 != std::string::npos) {
                 target = rest.substr(0, bar2);
                 cond = rest.substr(bar2 + 1);
             }
             Action a = scriptAction(l, cond);
-            if (!rt::isBlank(source) && !rt::isBlank(target))
-                c.finalCopies.push_back({rt::trimRight(source), rt::trim(target), a, l.line});
+            // Dropped, the copy would not be made while the installation
+            // went on to record the new version over the old table.
+            const bool noSource = rt::isBlank(source), noTarget = rt::isBlank(target);
+            if (noSource || noTarget)
+                throw scriptError(l.line, std::string("kopia kon`cowa nie ma pliku ") +
+                                              (noSource && noTarget ? "z`ro`dl`owego ani docelowego"
+                                               : noSource           ? "z`ro`dl`owego"
+                                                                    : "docelowego") +
+                                              " (kon_copy=plik z`ro`dl`owy|plik docelowy)");
+            c.finalCopies.push_back({rt::trimRight(source), rt::trim(target), a, l.line});
         } else if (startsWith(t, "-")) {
             open = 0;
             runs.push_back(c);
@@ -140,10 +152,12 @@ std::vector<Conversion> parseTableSection(const ScriptLines& lines, int* unclose
     return runs;
 }
 
-// Every file a definition names lies where its run takes it from or puts
-// it: a table or final copy read from the supplement in the supplement's
-// directory (and standing there), a table converted or a final copy made
-// in the installed system, a working index in either.
+// Every file a definition names is a name a file can have and lies where
+// its run takes it from or puts it: a table or final copy read from the
+// supplement in the supplement's directory (and standing there), a table
+// converted or a final copy made in the installed system, a working index
+// in either; a file the run makes (a final copy, an index), in a folder
+// that is there, in every enterprise the run walks.
 void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
     int unclosed = 0;
     const std::vector<Conversion> runs = parseTableSection(lines, &unclosed);
@@ -152,26 +166,36 @@ void checkTableSection(const ScriptLines& lines, ScriptFiles& files) {
     }
     const std::string& src = files.supplement();
     const std::string& dst = files.system();
-    const std::string source = "plik z`ro`dl`owy", target = "plik docelowy";
     for (const Conversion& c : runs) {
         for (const auto& s : c.sources) {
             const ScriptLine line{s.file, s.line};
-            files.needWithin(line, source, s.file, files.in(src, s.file), src);
+            files.needWithin(line, kSourceFile, s.file, files.in(src, s.file), src);
+            files.needName(line, kSourceFile, s.file, false, {src + s.file});
             files.needSource(line, src + s.file);
         }
-        for (const auto& d : c.destinations)
-            files.needWithin({d.file, d.line}, target, d.file, files.in(dst, d.file, c.perEnterprise && d.perEnterprise),
-                             dst);
+        for (const auto& d : c.destinations) {
+            const ScriptLine line{d.file, d.line};
+            const bool inEnterprises = c.perEnterprise && d.perEnterprise;
+            files.needWithin(line, kTargetFile, d.file, files.in(dst, d.file, inEnterprises), dst);
+            files.needName(line, kTargetFile, d.file, false, files.pathsOf(dst, d.file, inEnterprises, true));
+        }
         for (size_t i = 0; i < c.indexes->size(); ++i) {
             const std::string file = (*c.indexes)[i].asArray()[1].asText();
-            files.needWithin({file, c.indexLines[i]}, "plik indeksu", file, files.own(file), src, dst);
+            const ScriptLine line{file, c.indexLines[i]};
+            files.needWithin(line, kIndexFile, file, files.own(file), src, dst);
+            files.needName(line, kIndexFile, file, true, {files.own(file)});
+            files.needFolder(line, kIndexFile, file, {files.own(file)});
         }
         for (const auto& f : c.finalCopies) {
             const ScriptLine line{f.target, f.line};
-            files.needWithin(line, source, f.source, files.in(src, f.source), src);
+            files.needWithin(line, kSourceFile, f.source, files.in(src, f.source), src);
+            files.needName(line, kSourceFile, f.source, false, {src + f.source});
             files.needSource(line, src + f.source);
             const std::string place = files.in(dst, f.target, c.perEnterprise);
-            files.needWithin(line, target, f.target, place, dst);
+            files.needWithin(line, kTargetFile, f.target, place, dst);
+            const std::vector<std::string> paths = files.pathsOf(dst, f.target, c.perEnterprise, true);
+            files.needName(line, kTargetFile, f.target, false, paths);
+            files.needFolder(line, kTargetFile, f.target, paths);
             files.made(place);
         }
     }

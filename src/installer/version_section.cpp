@@ -3,6 +3,7 @@
 // for the installation's finish.
 
 #include "installer/enterprises.h"
+#include "installer/file_names.h"
 #include "installer/install_run.h"
 #include "installer/installer.h"
 #include "installer/script_files.h"
@@ -67,7 +68,8 @@ VersionDefinition parseVersionSection(const ScriptLines& lines) {
             e.file = rt::trim(t.substr(eq + 1, bar1 - eq - 1));
             e.variable = rt::trim(t.substr(bar1 + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar1 - 1));
             if (bar2 != std::string::npos) e.newValue = rt::trim(t.substr(bar2 + 1));
-            if (!e.slot.empty() && !e.file.empty() && !e.variable.empty()) d.entries.push_back(std::move(e));
+            if (e.file.empty()) throw unnamedFile(l.line, kVersionFile);
+            if (!e.slot.empty() && !e.variable.empty()) d.entries.push_back(std::move(e));
         }
     }
     return d;
@@ -79,8 +81,11 @@ VersionDefinition parseVersionSection(const ScriptLines& lines) {
 // and rewritten when the installation finishes.
 void checkVersionSection(const ScriptLines& lines, const ScriptFiles& files) {
     const std::string& dst = files.system();
-    for (const Entry& e : parseVersionSection(lines).entries)
-        files.needWithin({e.file, e.line}, "plik wersji", e.file, files.in(dst, e.file), dst);
+    for (const Entry& e : parseVersionSection(lines).entries) {
+        const ScriptLine line{e.file, e.line};
+        files.needWithin(line, kVersionFile, e.file, files.in(dst, e.file), dst);
+        files.needName(line, kVersionFile, e.file, false, {dst + e.file});
+    }
 }
 
 bool versionSection(const ScriptLines& lines, const std::string& dst) {

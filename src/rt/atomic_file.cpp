@@ -627,7 +627,9 @@ Status AtomicFile::write(std::string_view data) {
 
 Status AtomicFile::commit() { return commitFile(true); }
 
-Status AtomicFile::commitFile(bool noteTarget) {
+Status AtomicFile::commitUnflushed() { return commitFile(true, false); }
+
+Status AtomicFile::commitFile(bool noteTarget, bool flush) {
     if (fd_ < 0) return Status::fail("file not open");
     if (Status s = failed_ ? writeOut({}) : failed_; !s) {
         discard();
@@ -635,7 +637,7 @@ Status AtomicFile::commitFile(bool noteTarget) {
     }
     // In a batch the data reaches the disk in the batch's rounds or at
     // its flush; alone, before the file takes its name.
-    if (batchDepth == 0 && ::fsync(fd_) != 0) {
+    if (flush && batchDepth == 0 && ::fsync(fd_) != 0) {
         Status s = failure(fromBackquote("nie mox`na zapisac` na dysk ") + shown(target_), errno_ = errno);
         discard();
         return s;
@@ -666,7 +668,7 @@ Status AtomicFile::commitFile(bool noteTarget) {
         }
         temp_.clear();
     }
-    if (batchDepth > 0) {
+    if (flush && batchDepth > 0) {
         const std::string dir = directoryOf(target_);
         std::lock_guard<std::mutex> g(pendingGuard());
         pendingDirs()[dir] = ++lastCommit;
@@ -1107,7 +1109,9 @@ Status writeFileAtomically(const fs::path& path, std::string_view data) {
     return s;
 }
 
-Status copyFileAtomically(const fs::path& from, const fs::path& to) {
+namespace {
+
+Status copyFile(const fs::path& from, const fs::path& to, bool flush) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return failure(fromBackquote("nie mox`na otworzyc` ") + shown(from), errno);
     AtomicFile f(to);
@@ -1124,8 +1128,14 @@ Status copyFileAtomically(const fs::path& from, const fs::path& to) {
         s = f.write(std::string_view(buf, static_cast<size_t>(n)));
     }
     ::close(in);
-    if (s) s = f.commit();
+    if (s) s = flush ? f.commit() : f.commitUnflushed();
     return s;
 }
+
+}  // namespace
+
+Status copyFileAtomically(const fs::path& from, const fs::path& to) { return copyFile(from, to, true); }
+
+Status copyWorkFile(const fs::path& from, const fs::path& to) { return copyFile(from, to, false); }
 
 }  // namespace rt

@@ -39,6 +39,11 @@ Status writeFileAtomically(const std::filesystem::path& path, std::string_view d
 
 // Copies an existing file to path atomically (same rules).
 Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same for a work file, whose way to the disk its caller sees to (it
+// flushes the file before anything relies on it, or removes it): the copy
+// takes its name unflushed, so that a copy only read and then thrown away
+// never waits for the disk.
+Status copyWorkFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // While a batch is alive (batches nest: the outermost one counts), a file
 // written atomically takes its name as soon as it is written, and its
@@ -166,6 +171,9 @@ public:
     Status write(std::string_view data);
     // Writes what is gathered, flushes, closes and renames over the target.
     Status commit();
+    // The same without the flush (and outside any batch's), for a work
+    // file (copyWorkFile).
+    Status commitUnflushed();
     // Closes and removes the temporary file; what was gathered is dropped.
     void discard();
 
@@ -185,8 +193,9 @@ private:
     // Gives the file without a name the target's.
     Status nameUnnamed();
     // commit(); `noteTarget` tells the cached listings of the new file,
-    // which only the thread that keeps them may do.
-    Status commitFile(bool noteTarget);
+    // which only the thread that keeps them may do; `flush` false leaves
+    // the file's way to the disk to the caller.
+    Status commitFile(bool noteTarget, bool flush = true);
 
     std::filesystem::path target_;
     std::filesystem::path temp_;  // empty while the file has no name

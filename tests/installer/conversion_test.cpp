@@ -89,7 +89,7 @@ TEST_F(Conversion, DefinitionLines) {
     auto runs = installer::parseTableSection(installer::readAllLines(
         script({"SRC_BASE=a.dbf|a", "status=+przeds", "dst_base=place.dbf|pl|przeds", "dst_base=b.dbf|b|xPRZEDSy",
                 "dst_base=c.dbf|c", "dst_base=d.dbf|d|other", "index=a|x.ntx|", "index=|x.ntx|k", "war_we=",
-                "war_we={||.f.}", "kon_copy=s.dbf|t.dbf", "kon_copy=only.dbf", "rek_blok={||log:=log+'r'}", "---",
+                "war_we={||.f.}", "kon_copy=s.dbf|t.dbf", "rek_blok={||log:=log+'r'}", "---",
                 "rek_blok={||.t.}", "-", "dst_base=never.dbf|n"}),
         true));
     ASSERT_EQ(runs.size(), 2u);
@@ -189,6 +189,34 @@ TEST_F(Conversion, TableInUseStopsWithNothingConverted) {
     EXPECT_EQ(keysLeft(), 0u);
     db::areas().close(db::areas().areaOf("HELD"));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF"), std::vector<std::string>{"NAZWA=001;"});
+}
+
+// A table whose working copy the disk does not take (a file-size limit
+// below the table's size, above the journal's) stops the conversion with
+// the system's reason, the limit named as such; every table stays whole,
+// and once there is room the same script converts them.
+TEST_F(Conversion, CopyOfATableTheDiskDoesNotTakeSaysWhy) {
+    std::vector<std::vector<rt::Value>> many;
+    for (int i = 1; i <= 3000; ++i) many.push_back({rt::Value(static_cast<double>(i)), rt::Value("Pracownik")});
+    table("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", {F("NR", 'N', 4), F("NAZWISKO", 'C', 12)}, many);
+    const auto before = filesBelow(root_ + "/SYS");
+    support::TempDir shots;
+    headless_->setScreenFile((shots.path / "screen.txt").string());
+    keys("SNAP ENTER");
+    support::withFileSizeLimit(1 << 14, [&] { EXPECT_FALSE(run(addField(true))); });
+    EXPECT_EQ(keysLeft(), 0u);
+    const std::string screen = support::readFile(shots.path / "screen.txt");
+    EXPECT_NE(screen.find("Wystąpił problem z otwarciem bazy: C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("przekroczony dopuszczalny rozmiar pliku"), std::string::npos) << screen;
+    auto after = filesBelow(root_ + "/SYS");
+    after.erase(root_ + "/SYS/zelvin.lck");  // the lock file stays, as after every installation
+    EXPECT_EQ(changed(before, after), std::vector<std::string>{});
+
+    EXPECT_TRUE(run(addField(true)));
+    const std::vector<std::string> converted = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
+    ASSERT_EQ(converted.size(), 3000u);
+    EXPECT_EQ(converted.back(), "NR=3000;NAZWISKO=Pracownik;STAWKA=1.50;");
 }
 
 TEST_F(Conversion, FailingClosureLeavesTheTableAsItWas) {

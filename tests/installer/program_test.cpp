@@ -253,6 +253,12 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
          {"linia 10: plik docelowy *C:\\OUT6.exe leży poza"}},
         {"a version file above the system", 3, "u_zm1=..\\OUT.mem|wersja|6",
          {"linia 3: plik wersji ..\\OUT.mem leży poza"}},
+        {"an enterprise's copy to a network name", 10, "a.exe|\\\\host\\y\\rap.exe",
+         {"linia 10: plik docelowy \\\\host\\y\\rap.exe:"}},
+        {"an enterprise's copy into a folder that is not there", 10, "a.exe|~\\rap.exe",
+         {"linia 10: plik docelowy ~\\rap.exe: nie ma katalogu", "C:\\SYS\\PRZEDS\\001\\~\\"}},
+        {"a final copy without its target", 19, "kon_copy=OSOBY_N.DBF|",
+         {"linia 19: kopia końcowa nie ma pliku docelowego"}},
         {"an exit code above 255", 23, "blad={||ERRORLEVEL(300)}", {"linia 23: ERRORLEVEL(300): kod wyjścia programu"}},
         {"a negative exit code", 22, "ok={||ERRORLEVEL(-1)}", {"linia 22: ERRORLEVEL(-1): kod wyjścia programu"}},
     };

@@ -33,8 +33,10 @@ TEST_F(Sections, InterpreterFlow) {
     const FlowCase cases[] = {
         {"closing section alone sees success", {"[koniec]", "ok={||log:=log+'ok'}", "blad={||log:=log+'bad'}"}, true, "ok", 0},
         {"lines before the first header do nothing", {"blok={||log:=log+'x'}", "[koniec]", "blok={||log:=log+'b'}"}, true, "b", 0},
+        // The source a line before was to make is not there: its
+        // condition said no.
         {"failing copy skips the tables and runs the error branch, then blok",
-         {"[copy]", "a.exe|NOFOLDER\\m.exe", "[dbase]", "war_we={||log:=log+'dbase'}", "-", "[koniec]",
+         {"[copy_in_src]", "a.exe|m.exe||||{||.f.}", "[copy]", "m.exe|EXE\\m.exe", "[dbase]", "war_we={||log:=log+'dbase'}", "-", "[koniec]",
           "ok={||log:=log+'ok'}", "blad={||log:=log+'bad,'}", "blok={||log:=log+'b1,'}", "blok={||log:=log+'b2'}"},
          false, "bad,b1,b2", 1},
         {"last ok= wins, empty one sets nothing",
@@ -146,10 +148,15 @@ TEST_F(Sections, CopyLinesAndAttributes) {
 }
 
 TEST_F(Sections, FailedCopyCountsAsFailure) {
-    // The target folder does not exist: the copy cannot be made.
+    // The disk does not take the file (a file-size limit below it): the
+    // copy cannot be made.
+    write("C:\\SUPP\\big.exe", std::string(1 << 16, 'x'));
     keys("ENTER");
-    EXPECT_FALSE(run({"[copy]", "a.exe|NOFOLDER\\a.exe", "a.exe|EXE\\a.exe", "[koniec]", "blad={||log:='bad'}"}));
+    support::withFileSizeLimit(1 << 14, [&] {
+        EXPECT_FALSE(run({"[copy]", "big.exe|EXE\\big.exe", "a.exe|EXE\\a.exe", "[koniec]", "blad={||log:='bad'}"}));
+    });
     EXPECT_EQ(logged(), "bad");
+    EXPECT_FALSE(exists("C:\\SYS\\EXE\\big.exe"));
     EXPECT_FALSE(exists("C:\\SYS\\EXE\\a.exe"));
     EXPECT_EQ(keysLeft(), 0u);
 }
@@ -240,7 +247,9 @@ TEST_F(Sections, VersionAndStampOnlyAfterEverySection) {
         return rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum();
     };
     keys("ENTER");
-    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "a.exe|NOFOLDER\\a.exe", "[koniec]",
+    // The table to convert is missing in an enterprise's folder.
+    EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[dbase]", "STATUS=+PRZEDS",
+                      "dst_base=BRAK.DBF|b|przeds", "-", "[koniec]",
                       "blad={|| u_log := STR(READ_MEM(u_dst_path + 'EXE\\wersja.mem', 'wersja'), 1)}"}));
     EXPECT_EQ(version(), 5);
     EXPECT_EQ(rt::varText("u_log"), "5");
