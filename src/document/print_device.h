@@ -136,7 +136,7 @@ private:
 
     // Writes a long print's blocks to its file on a thread of its own, in
     // the order given, filling the pages handed over with them
-    // (print_device.cpp).
+    // (print_block_writer.h).
     class BlockWriter;
     // A page to be filled there, and where in the bytes it goes.
     struct PageJob;

@@ -26,7 +26,7 @@ struct Case {
     const char* what;
     const char* table;  // "" for none chosen
     AnnualInput in;
-    const char* dochod;
+    const char* totalNetIncome;
     const char* base;
     const char* taxOnBase;
     const char* healthDeducted;
@@ -155,7 +155,7 @@ TEST(Pit40Calculation, TableOfCases) {
             ASSERT_NE(t, nullptr) << c.table;
         }
         auto r = calculateAnnual(c.in, t);
-        EXPECT_EQ(r.dochod, m(c.dochod));
+        EXPECT_EQ(r.totalNetIncome, m(c.totalNetIncome));
         EXPECT_EQ(r.base, m(c.base));
         EXPECT_EQ(r.taxOnBase, m(c.taxOnBase));
         EXPECT_EQ(r.healthDeducted, m(c.healthDeducted));

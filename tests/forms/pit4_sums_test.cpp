@@ -50,7 +50,7 @@ TEST(Pit4Sums, CountsAndTheGroszeTest) {
         EXPECT_EQ(forms::pit4::addEmployee(s, forms::pit4::olderKeys(), e.groszeWatched, amounts(c.first)), c.groszeFirst);
         EXPECT_EQ(forms::pit4::addEmployee(s, forms::pit4::olderKeys(), e.groszeWatched, amounts(c.second)),
                   c.groszeSecond);
-        EXPECT_EQ(s.liczbaPodat[0], c.countColumn1);
+        EXPECT_EQ(s.taxpayers[0], c.countColumn1);
     }
 }
 
@@ -60,20 +60,20 @@ TEST(Pit4Sums, TheCurrentKeysFillTheFirstColumnOnly) {
     forms::pit4::addEmployee(s, forms::pit4::currentKeys(), e.groszeWatched,
                              amounts({{"4011  ", "100.00"}, {"4014   ", "10.00"}, {" 41  ", "50.00"}, {"4054   ", "1.00"},
                                       {"4034   ", "2.00"}}));
-    EXPECT_EQ(s.przychod[0], Money::parse("100.00"));
-    EXPECT_EQ(s.zaliczka[0], Money::parse("10.00"));
-    EXPECT_EQ(s.przychod[1], Money());  // no key of the current set
-    EXPECT_EQ(s.liczbaPodat[1], 0);
-    EXPECT_EQ(s.dodatkowe[0], Money::parse("1.00"));
-    EXPECT_EQ(s.dodatkowe[4], Money());
-    EXPECT_EQ(s.dodatkowe[5], Money::parse("2.00"));
+    EXPECT_EQ(s.income[0], Money::parse("100.00"));
+    EXPECT_EQ(s.advances[0], Money::parse("10.00"));
+    EXPECT_EQ(s.income[1], Money());  // no key of the current set
+    EXPECT_EQ(s.taxpayers[1], 0);
+    EXPECT_EQ(s.additional[0], Money::parse("1.00"));
+    EXPECT_EQ(s.additional[4], Money());
+    EXPECT_EQ(s.additional[5], Money::parse("2.00"));
 }
 
 TEST(Pit4Sums, TheTaxCollectedOfEachEdition) {
     ColumnSums s;
-    s.zaliczka[0] = Money::parse("100.40");  // 100
-    s.zaliczka[1] = Money::parse("50.50");   // 51
-    s.dodatkowe = {Money::parse("10.60"), Money::parse("5.40"), Money::parse("2.55"),
+    s.advances[0] = Money::parse("100.40");  // 100
+    s.advances[1] = Money::parse("50.50");   // 51
+    s.additional = {Money::parse("10.60"), Money::parse("5.40"), Money::parse("2.55"),
                    Money::parse("1.45"),  Money::parse("0.70"), Money::parse("3.50")};
     const Money pfron = Money::parse("4.50");  // 5
     // PIT-4: 151 - 11 + 5 + 2.55 - 1.45 - 0.70 - 5 + 4 = 144.40.
@@ -81,7 +81,7 @@ TEST(Pit4Sums, TheTaxCollectedOfEachEdition) {
     // The proof rounds every amount: 151 - 11 + 5 + 3 - 1 - 1 - 5 + 4 = 145.
     EXPECT_EQ(forms::pit4::collectedTax(edition("PIT4DW_1"), s, pfron), Money::parse("145.00"));
     // More deducted than collected: nothing.
-    s.dodatkowe[0] = Money::parse("500.00");
+    s.additional[0] = Money::parse("500.00");
     EXPECT_EQ(forms::pit4::collectedTax(edition("PIT4_17"), s, pfron), Money());
 }
 

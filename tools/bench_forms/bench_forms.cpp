@@ -446,11 +446,11 @@ RunResult timeRun(const fs::path& out, int employees, int edition) {
     const size_t fed = feedAnswers(headless, pit11Opening(*ed).c_str(), employees);
 
     // The edition's own routine, stage by stage, to see where the time goes.
-    auto routine = [&](bool korekta) {
+    auto routine = [&](bool correction) {
         ++r.employees;
         forms::pit11::EmployeeJob job;
         job.edition = ed;
-        job.czyKorekta = korekta;
+        job.correction = correction;
         auto t0 = Clock::now();
         ed->pieces->amounts(job);
         auto t1 = Clock::now();

@@ -46,11 +46,11 @@ AnnualResult calculateAnnual(const AnnualInput& in, const family::TaxTable* scal
     // Rows 1 and 2 are one source of income: a loss there is not set off
     // against the other rows, whose own losses are.
     r.rows12Net = atLeastZero(in.income[0] + in.income[1] - r.costs[0] - r.costs[1]);
-    r.dochod = r.rows12Net;
-    for (int i = 2; i < kRows; ++i) r.dochod += in.income[i] - r.costs[i];
+    r.totalNetIncome = r.rows12Net;
+    for (int i = 2; i < kRows; ++i) r.totalNetIncome += in.income[i] - r.costs[i];
 
     r.social = in.social + in.foreignSocial;
-    r.base = whole(atLeastZero(r.dochod - r.social - in.dokszt - in.otherFromIncome));
+    r.base = whole(atLeastZero(r.totalNetIncome - r.social - in.dokszt - in.otherFromIncome));
 
     std::optional<rt::Money> tax = taxOnBase(r.base, scale);
     r.taxDetermined = tax.has_value();

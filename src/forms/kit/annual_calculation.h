@@ -44,7 +44,7 @@ struct AnnualResult {
     std::array<rt::Money, kRows> advancesRounded{};
     rt::Money totalIncome, totalCosts, totalAdvances;  // totalAdvances: sum of the rounded rows
     rt::Money rows12Net;   // rows 1 and 2 together, income less costs, never below 0
-    rt::Money dochod;      // rows 1 and 2 (never below 0) plus the net of rows 3 to 8
+    rt::Money totalNetIncome;  // rows 1 and 2 (never below 0) plus the net of rows 3 to 8
     rt::Money social;      // foreign included
     rt::Money base;        // whole złoty, never below 0
     rt::Money taxOnBase;   // by the table, never below 0

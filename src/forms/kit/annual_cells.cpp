@@ -185,7 +185,7 @@ void fillAmountCells(const AnnualInput& in, const AnnualResult& r, int costOptio
     }
     w.pair(83, r.totalIncome);
     w.pair(85, r.totalCosts);
-    w.pair(87, r.dochod);
+    w.pair(87, r.totalNetIncome);
     w.whole(89, r.totalAdvances);
     fillTaxChainCells(in, r);
     w.pair(123, rt::Money());

@@ -71,7 +71,7 @@ struct AnnualRun {
 // - atEnd: after the walk, its files on disk;
 // - atExit: on every way out once the tables are open, before they close.
 struct AnnualSteps {
-    std::function<void(RunContext&, bool czyKorekta)> person;
+    std::function<void(RunContext&, bool correction)> person;
     std::function<void(RunContext&)> atStart, atEnd;
     std::function<std::optional<int>(RunContext&)> askYear = {};
     std::function<bool(int year)> naturalPayer = {};

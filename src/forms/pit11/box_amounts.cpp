@@ -80,11 +80,11 @@ BoxAmounts computeAmounts() {
     a.income[7] = e4(e4Income);
     a.costs[7] = e4(e4Costs);
     for (const Money& m : e4Advances) a.advances[7] += m;
-    a.przyZw = k("251  ");
-    a.przyZwSty = k("50631  ");
-    a.przyZwP87 = k("50641  ");
-    a.przyZwP88 = k("50651  ");
-    a.przyZwP86 = a.przyZwP87 + a.przyZwP88;
+    a.exemptUnderCode25 = k("251  ");
+    a.exemptStipends = k("50631  ");
+    a.exemptEmployment = k("50641  ");
+    a.exemptMandates = k("50651  ");
+    a.exemptEmploymentAndMandates = a.exemptEmployment + a.exemptMandates;
     a.exemptIncome[1] = k("50517  ");
     a.exemptIncome[3] = k("50537  ");
     a.exemptIncome[4] = k("50557  ");
@@ -92,12 +92,12 @@ BoxAmounts computeAmounts() {
 
     a.groszeInAdvances = groszeInAdvances(a, {1, 15, 4, 7, 13, 14, 9, 11}, e4Advances);
 
-    a.spolecz = k("50516  ") + e4(e4Social) + k("50576  ") + k("50596  ") + k("50616  ");
-    a.spolecz26 = k("50536  ") + k("50586  ");
-    a.spolP8788 = k("50646  ") + k("50656  ");
-    a.zdrPO = k("50519  ") + e4(e4Health) + k("50579  ") + k("50599  ") + k("50619  ");
-    a.zdrPO26 = k("50539  ") + k("50589  ");
-    a.zdrP8788 = k("50649  ") + k("50659  ");
+    a.social = k("50516  ") + e4(e4Social) + k("50576  ") + k("50596  ") + k("50616  ");
+    a.socialUnder26 = k("50536  ") + k("50586  ");
+    a.socialOnExempt = k("50646  ") + k("50656  ");
+    a.health = k("50519  ") + e4(e4Health) + k("50579  ") + k("50599  ") + k("50619  ");
+    a.healthUnder26 = k("50539  ") + k("50589  ");
+    a.healthOnExempt = k("50649  ") + k("50659  ");
 
     takeRowF(a, otherIncome(engine->breakdown(employee, "50621  ")));
     addRowTotals(a, kRows);
@@ -118,20 +118,21 @@ bool carriesNoAmount(const BoxAmounts& a) {
         if (!a.income[i].isZero() || !a.costs[i].isZero() || !a.exemptIncome[i].isZero() ||
             !roundedZloty(a.advances[i]).isZero())
             return false;
-    for (const Money& m : {a.spolecz, a.spolecz26, a.spolP8788, a.zdrPO, a.zdrPO26, a.zdrP8788, a.przyZw, a.przyZwSty,
-                           a.przyZwP87, a.przyZwP88, a.przyZwP86})
+    for (const Money& m : {a.social, a.socialUnder26, a.socialOnExempt, a.health, a.healthUnder26, a.healthOnExempt,
+                           a.exemptUnderCode25, a.exemptStipends, a.exemptEmployment, a.exemptMandates,
+                           a.exemptEmploymentAndMandates})
         if (!m.isZero()) return false;
-    for (const Money& m : a.przychF)
+    for (const Money& m : a.rowFAmounts)
         if (!m.isZero()) return false;
     return true;
 }
 
 void takeRowF(BoxAmounts& a, const OtherIncome& other) {
     for (size_t i = 0; i < 3; ++i) {
-        a.przychF[i] = other.amount[i];
-        a.rodzajF[i] = other.name[i];
+        a.rowFAmounts[i] = other.amount[i];
+        a.rowFNames[i] = other.name[i];
     }
-    a.przychF[3] = other.total;
+    a.rowFAmounts[3] = other.total;
 }
 
 bool groszeInAdvances(const BoxAmounts& a, std::initializer_list<int> rows, std::span<const Money> parts) {
@@ -153,9 +154,9 @@ void addRowTotals(BoxAmounts& a, int rows) {
 
 void rowFCells(rt::Array& d, const BoxAmounts& a) {
     setPair(d, cells::kRowFBefore, Money());
-    for (size_t i = 0; i < 3; ++i) setCell(d, cells::kRowFNames[i], a.rodzajF[i]);
-    for (size_t i = 0; i < 3; ++i) setPair(d, cells::kRowFAmounts[i], a.przychF[i]);
-    setPair(d, cells::kRowFTotal, a.przychF[3]);
+    for (size_t i = 0; i < 3; ++i) setCell(d, cells::kRowFNames[i], a.rowFNames[i]);
+    for (size_t i = 0; i < 3; ++i) setPair(d, cells::kRowFAmounts[i], a.rowFAmounts[i]);
+    setPair(d, cells::kRowFTotal, a.rowFAmounts[3]);
 }
 
 void warnAboutGrosze(RunState& run, const BoxAmounts& a) {
@@ -204,17 +205,17 @@ void boxAmountsStage(EmployeeJob& job) {
     setCell(d, cells::kAuthorisedSurname, authorised ? runvar::pl_up_nazwisko().text() : std::string());
     setCell(d, cells::kAuthorisedPosition, authorised ? runvar::pl_up_stanowisko().text() : std::string());
 
-    setPair(d, cells::kExemptStipend, a.przyZwSty);
+    setPair(d, cells::kExemptStipend, a.exemptStipends);
     setPair(d, cells::kAlwaysZero, Money());
-    setPair(d, cells::kExemptKey, a.przyZw);
-    setPair(d, cells::kExemptIncome, a.przyZwP86);
-    setPair(d, cells::kExemptEmployment, a.przyZwP87);
-    setPair(d, cells::kExemptMandate, a.przyZwP88);
+    setPair(d, cells::kExemptKey, a.exemptUnderCode25);
+    setPair(d, cells::kExemptIncome, a.exemptEmploymentAndMandates);
+    setPair(d, cells::kExemptEmployment, a.exemptEmployment);
+    setPair(d, cells::kExemptMandate, a.exemptMandates);
 
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     setCell(d, cells::kTaxOffice, std::string(office.trimmed(0)));
     if (RunContext* run = job.run().context) run->officeCode = std::string(office.text(1));
-    setCell(d, cells::kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
+    setCell(d, cells::kPurpose, std::string(job.correction ? "@2" : "@1"));
 }
 
 }  // namespace forms::pit11

@@ -29,10 +29,18 @@ struct BoxAmounts {
     // Each row's income, costs, income less costs (never below zero),
     // advance and exempt income.
     Row income{}, costs{}, netIncome{}, advances{}, exemptIncome{};
-    rt::Money spolecz, spolecz26, spolP8788, zdrPO, zdrPO26, zdrP8788;
-    rt::Money przyZw, przyZwSty, przyZwP87, przyZwP88, przyZwP86;
-    std::array<rt::Money, 4> przychF{};  // three slots and their total
-    std::array<std::string, 3> rodzajF{};
+    // The social contributions, then the health ones: of rows E1.1, E4,
+    // E5, E7_1 and E8, of the under-26 rows, and on the exempt incomes of
+    // boxes 87 and 88.
+    rt::Money social, socialUnder26, socialOnExempt, health, healthUnder26, healthOnExempt;
+    // The exempt revenue of key "251  " (code 25 of the older sets), the
+    // stipends, the exempt income from employment and from mandates, and
+    // those two together.
+    rt::Money exemptUnderCode25, exemptStipends, exemptEmployment, exemptMandates, exemptEmploymentAndMandates;
+    // Row F: the amounts of its three named kinds and the total of every
+    // kind, and the three kinds' names.
+    std::array<rt::Money, 4> rowFAmounts{};
+    std::array<std::string, 3> rowFNames{};
     // The rows' totals; the advances each rounded to whole złoty first.
     rt::Money incomeTotal, costsTotal, roundedAdvancesTotal, exemptIncomeTotal;
     bool groszeInAdvances = false;
@@ -114,14 +122,14 @@ struct EmployeeJob {
     RunState own;
 
     const Pit11Edition* edition = nullptr;
-    bool czyKorekta = false;
+    bool correction = false;  // the forms correct those filed before
     int area = 0;         // the work area current on entry
-    bool saDane = false;
+    bool checksPassed = false;  // the taxpayer's data passed the checks: the form is made
     // What the checks found missing: the address, the office, the cost
     // option or the income period; neither a PESEL nor a NIP.
     bool dataMissing = false, noIdentifier = false;
     std::string idCaption;  // `dopisek_120`: the text print's caption of cell 120
-    rt::Money zagrSp, zagrZdr;
+    rt::Money foreignSocial, foreignHealth;  // the foreign contributions typed
     BoxAmounts amounts;
     // The income period of an edition that prints one (MAIN_2 `data_r` and
     // `data_z`); `periodKnown` false when a date is missing.
@@ -188,6 +196,6 @@ bool outputStage(EmployeeJob& job);
 void passOver(EmployeeJob& job, PassOver why, std::string_view detail = {});
 
 // OLD_DRUKUJ: the whole routine for the employee on whom MAIN stands.
-rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta);
+rt::Value employeeInformation(const Pit11Edition& edition, bool correction);
 
 }  // namespace forms::pit11

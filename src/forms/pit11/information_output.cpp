@@ -189,7 +189,7 @@ PeriodCells::~PeriodCells() {
 bool outputStage(EmployeeJob& job) {
     int zwrot = 0;
     const bool hasTextPrint = job.edition->textPages > 0;
-    if (job.saDane) {
+    if (job.checksPassed) {
         if (job.run().stopped()) {
             // The editions with a text print still file what was checked.
             const bool filed =
@@ -226,10 +226,10 @@ void passOver(EmployeeJob& job, PassOver why, std::string_view detail) {
     if (RunReport* report = job.run().report()) report->passOver(why, detail);
 }
 
-rt::Value employeeInformation(const Pit11Edition& edition, bool czyKorekta) {
+rt::Value employeeInformation(const Pit11Edition& edition, bool correction) {
     EmployeeJob job;
     job.edition = &edition;
-    job.czyKorekta = czyKorekta;
+    job.correction = correction;
     edition.pieces->amounts(job);
     rt::Value early;
     if (!taxpayerStage(job, early)) return early;

@@ -86,10 +86,10 @@ BoxAmounts computeOldKeyAmounts(const OldKeyLayout& layout) {
     a.groszeInAdvances = groszeInAdvances(a, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11}, row7Advances);
 
     for (size_t i = 0; i < std::size(kContributionCodes); ++i) {
-        a.spolecz += amount(social.key[i]);
-        a.zdrPO += amount(health.key[i]);
+        a.social += amount(social.key[i]);
+        a.health += amount(health.key[i]);
     }
-    a.przyZw = k("251  ");
+    a.exemptUnderCode25 = k("251  ");
 
     // Row F as the later editions have it.
     if (layout.rowF) takeRowF(a, otherIncome(engine->breakdown(employee, " 91  ")));
@@ -149,7 +149,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
         if (r.advanceCell) setWhole(d, r.advanceCell, a.advances[r.row]);
     }
     setPair(d, kAlwaysZero, Money());
-    setPair(d, kExemptKey, a.przyZw);
+    setPair(d, kExemptKey, a.exemptUnderCode25);
 
     if (layout.rowF) {
         rowFCells(d, a);
@@ -157,7 +157,7 @@ void oldKeyAmountsStage(EmployeeJob& job) {
         // The authorised person signs only a form with other incomes; the
         // cells are cleared for the others, so that no name of an earlier
         // employee's form stays on this one.
-        bool authorised = !a.przychF[3].isZero();
+        bool authorised = !a.rowFAmounts[3].isZero();
         setCell(d, kSignatoryPosition, runvar::pl_stanowisko().text());
         setCell(d, kAuthorisedFirstName, authorised ? runvar::pl_up_imie().text() : std::string());
         setCell(d, kAuthorisedSurname, authorised ? runvar::pl_up_nazwisko().text() : std::string());
@@ -173,16 +173,16 @@ void oldKeyAmountsStage(EmployeeJob& job) {
     static const db::FieldList office("skarbowy", {"nazwa", "kod_urzedu"});
     family::cellOf(d, kTaxOffice).setText(office.trimmed(0));
     if (RunContext* run = job.run().context) run->officeCode = std::string(office.text(1));
-    setCell(d, kPurpose, std::string(job.czyKorekta ? "@2" : "@1"));
+    setCell(d, kPurpose, std::string(job.correction ? "@2" : "@1"));
 }
 
 void oldKeyContributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
     rt::Array& d = dane();
-    setPair(d, kSocial, a.spolecz + job.zagrSp);
-    setPair(d, kForeignSocial, job.zagrSp);
-    setPair(d, kHealth, a.zdrPO + job.zagrZdr);
-    setPair(d, kForeignHealth, job.zagrZdr);
+    setPair(d, kSocial, a.social + job.foreignSocial);
+    setPair(d, kForeignSocial, job.foreignSocial);
+    setPair(d, kHealth, a.health + job.foreignHealth);
+    setPair(d, kForeignHealth, job.foreignHealth);
     for (const auto& r : job.edition->oldKeys->rows)
         if (r.netCell) setPair(d, r.netCell, a.netIncome[r.row]);
 }

@@ -175,7 +175,7 @@ void runPit11(const Pit11Edition& edition, const rt::Value& oryginalArg) {
     runPit11(edition, oryginalArg, [&edition](bool k) { employeeInformation(edition, k); });
 }
 
-void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std::function<void(bool czyKorekta)>& routine) {
+void runPit11(const Pit11Edition& edition, const rt::Value& oryginal, const std::function<void(bool correction)>& routine) {
     RunScope scope;
     RunState& run = scope.state();
     FormRun form(edition.formCode, originalAsked(oryginal));

@@ -79,8 +79,8 @@ void extraDataWindow(EmployeeJob& job) {
         InputKeys keys(kFieldKeys);
         tui::readModal(list);
     }
-    job.zagrSp = sp.isNumber() ? Money::fromDouble(sp.asNum()) : Money();
-    job.zagrZdr = zdr.isNumber() ? Money::fromDouble(zdr.asNum()) : Money();
+    job.foreignSocial = sp.isNumber() ? Money::fromDouble(sp.asNum()) : Money();
+    job.foreignHealth = zdr.isNumber() ? Money::fromDouble(zdr.asNum()) : Money();
 }
 
 // MAIN_2's fields the taxpayer's cells take, found once while the same
@@ -110,16 +110,16 @@ annual::ResidenceRules residenceRulesOf(const Pit11Edition& ed) {
 void contributionCells(const EmployeeJob& job) {
     const BoxAmounts& a = job.amounts;
     rt::Array& d = dane();
-    setPair(d, cells::kSocial, a.spolecz + job.zagrSp);
-    setPair(d, cells::kForeignSocial, job.zagrSp);
-    setPair(d, cells::kSocialDeducted, a.spolecz + job.zagrSp);
-    setPair(d, cells::kSocialUnder26, a.spolecz26);
-    setPair(d, cells::kSocialExempt, a.spolP8788);
-    setPair(d, cells::kHealth, a.zdrPO + job.zagrZdr);
-    setPair(d, cells::kForeignHealth, job.zagrZdr);
-    setPair(d, cells::kHealthDeducted, a.zdrPO + job.zagrZdr);
-    setPair(d, cells::kHealthUnder26, a.zdrPO26);
-    setPair(d, cells::kHealthExempt, a.zdrP8788);
+    setPair(d, cells::kSocial, a.social + job.foreignSocial);
+    setPair(d, cells::kForeignSocial, job.foreignSocial);
+    setPair(d, cells::kSocialDeducted, a.social + job.foreignSocial);
+    setPair(d, cells::kSocialUnder26, a.socialUnder26);
+    setPair(d, cells::kSocialExempt, a.socialOnExempt);
+    setPair(d, cells::kHealth, a.health + job.foreignHealth);
+    setPair(d, cells::kForeignHealth, job.foreignHealth);
+    setPair(d, cells::kHealthDeducted, a.health + job.foreignHealth);
+    setPair(d, cells::kHealthUnder26, a.healthUnder26);
+    setPair(d, cells::kHealthExempt, a.healthOnExempt);
     for (const auto& r : cells::kKeyRows)
         if (r.net) setPair(d, r.net, a.netIncome[r.row]);
 }
@@ -159,8 +159,8 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
         family::screen::takeWaitingKey();
         if (lastKey() == kEsc) askStop(run);
     }
-    job.zagrSp = Money();
-    job.zagrZdr = Money();
+    job.foreignSocial = Money();
+    job.foreignHealth = Money();
     if (run.extraData == 1) extraDataWindow(job);
 
     // Contributions and income net of costs, where the edition keeps them.
@@ -247,10 +247,10 @@ bool taxpayerStage(EmployeeJob& job, rt::Value& result) {
     const annual::PersonChecks checks = annual::personChecks(rules);
     job.dataMissing = checks.dataMissing;
     job.noIdentifier = checks.noIdentifier;
-    job.saDane = checks.passed();
+    job.checksPassed = checks.passed();
     // The income period was told of when the amounts were read.
     if (!job.periodKnown) {
-        job.saDane = false;
+        job.checksPassed = false;
         job.dataMissing = true;
     }
     return true;

@@ -144,12 +144,12 @@ void finalStep(MonthlyRun& run) {
     const ColumnSums& s = run.sums;
     for (size_t c = 0; c < 8; ++c) {
         const size_t b = e.firstColumn + 4 * c;
-        setCell(b, s.liczbaPodat[c]);
-        setPair(b + 1, s.przychod[c]);
-        setWhole(b + 3, s.zaliczka[c]);
+        setCell(b, s.taxpayers[c]);
+        setPair(b + 1, s.income[c]);
+        setWhole(b + 3, s.advances[c]);
     }
     setCell(e.sumCell, num(advancesSum(s)));
-    for (size_t i = 0; i < 6; ++i) setAmount(e.additional[i], s.dodatkowe[i]);
+    for (size_t i = 0; i < 6; ++i) setAmount(e.additional[i], s.additional[i]);
     setWhole(e.pfronCell, run.pfron);
 
     const int setting = extraDataSetting();

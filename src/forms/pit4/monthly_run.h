@@ -45,9 +45,9 @@ bool exportProof(const rt::Array& dane, rt::Date firstDay);
 
 // PRZELEW_DEKL: the order as handed to the family's printer (DR_PRZEL),
 // and the call.
-family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, bool spolka, const std::string& mp,
-                                               const std::string& rok);
-void transferOrder(rt::Money amount, rt::Date date, bool spolka, const std::string& mp, const std::string& rok);
+family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, bool company, const std::string& month,
+                                               const std::string& year);
+void transferOrder(rt::Money amount, rt::Date date, bool company, const std::string& month, const std::string& year);
 
 // PIT4_17, PIT4DW_1, PIT2_06 and PRZELEW_DEKL by name.
 void registerPit4(rt::Functions& f);

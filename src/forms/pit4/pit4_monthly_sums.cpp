@@ -14,21 +14,21 @@ rt::Money amountOrZero(const AmountOf& amount, const char* key) { return key ? a
 }  // namespace
 
 bool addEmployee(ColumnSums& s, const KeySet& keys, const std::array<bool, 6>& watched, const AmountOf& amount) {
-    for (size_t i = 0; i < 6; ++i) s.dodatkowe[i] += amountOrZero(amount, keys.additional[i]);
+    for (size_t i = 0; i < 6; ++i) s.additional[i] += amountOrZero(amount, keys.additional[i]);
     std::array<bool, 8> jest{};
     for (size_t c = 0; c < 8; ++c) {
         rt::Money income = amountOrZero(amount, keys.income[c]);
         if (!income.isZero()) jest[c] = true;
-        s.przychod[c] += income;
+        s.income[c] += income;
     }
     std::array<rt::Money, 8> ile{};
     for (size_t c = 0; c < 8; ++c) ile[c] = amountOrZero(amount, keys.advance[c]);
     bool grosze = std::any_of(ile.begin(), ile.end(), hasGrosze);
-    for (size_t i = 0; i < 6; ++i) grosze = grosze || (watched[i] && hasGrosze(s.dodatkowe[i]));
+    for (size_t i = 0; i < 6; ++i) grosze = grosze || (watched[i] && hasGrosze(s.additional[i]));
     for (size_t c = 0; c < 8; ++c) {
         if (!ile[c].isZero()) jest[c] = true;
-        s.zaliczka[c] += ile[c];
-        if (jest[c]) s.liczbaPodat[c] += 1;
+        s.advances[c] += ile[c];
+        if (jest[c]) s.taxpayers[c] += 1;
     }
     return grosze;
 }
@@ -37,12 +37,12 @@ rt::Money asShown(const AmountCell& c, rt::Money m) { return c.pair ? m : family
 
 rt::Money advancesSum(const ColumnSums& s) {
     rt::Money sum;
-    for (const auto& z : s.zaliczka) sum += family::roundForForm(z, 1);
+    for (const auto& z : s.advances) sum += family::roundForForm(z, 1);
     return sum;
 }
 
 rt::Money collectedTax(const MonthlyEdition& e, const ColumnSums& s, rt::Money pfron) {
-    auto a = [&](size_t i) { return asShown(e.additional[i - 1], s.dodatkowe[i - 1]); };
+    auto a = [&](size_t i) { return asShown(e.additional[i - 1], s.additional[i - 1]); };
     rt::Money t = advancesSum(s) - a(1) + a(2) + a(3) - a(4) - a(5) - family::roundForForm(pfron, 1) + a(6);
     return std::max(t, rt::Money());
 }

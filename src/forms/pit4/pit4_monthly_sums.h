@@ -16,12 +16,13 @@
 
 namespace forms::pit4 {
 
-// The run's sums: przychod, zaliczka and liczba_podat per column,
-// dodatkowe, all zero before the walk; grosze kept.
+// The run's sums: the income, the advances and the number of taxpayers
+// of each column, and the six additional amounts, all zero before the
+// walk; grosze kept.
 struct ColumnSums {
-    std::array<rt::Money, 8> przychod{}, zaliczka{};
-    std::array<int, 8> liczbaPodat{};
-    std::array<rt::Money, 6> dodatkowe{};
+    std::array<rt::Money, 8> income{}, advances{};
+    std::array<int, 8> taxpayers{};
+    std::array<rt::Money, 6> additional{};
 };
 
 // The amount of a box key for the current employee (KWOTA).
@@ -43,7 +44,7 @@ rt::Money asShown(const AmountCell& c, rt::Money m);
 rt::Money advancesSum(const ColumnSums& sums);
 
 // The tax collected: the advances' sum, less the limited advances
-// (dodatkowe 1), the overpayments set off or refunded (4, 5) and the tax
+// (additional 1), the overpayments set off or refunded (4, 5) and the tax
 // passed to PFRON, plus what was due from earlier limitation (2), the
 // additional tax of the annual settlement (3) and the advances of art. 13
 // (6); each amount as the form shows it; never below 0.

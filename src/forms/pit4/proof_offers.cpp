@@ -39,18 +39,18 @@ bool exportProof(const rt::Array& cells, rt::Date firstDay) {
     return true;
 }
 
-family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, bool spolka, const std::string& mp,
-                                               const std::string& rok) {
+family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, bool company, const std::string& month,
+                                               const std::string& year) {
     family::screen::TransferOrder o;
     o.templateName = runvar::p_10_cali().flag() ? "przel2.txt" : "przel4.txt";
     o.currency = "PLN";
     o.date = date;
-    o.payerKind = spolka ? 1 : 2;
+    o.payerKind = company ? 1 : 2;
     o.title1 = "Zapl`aty za";
-    o.title2 = "podatek za miesia`c " + mp + "." + rok;
-    o.year = static_cast<int>(rt::valText(rok));
+    o.title2 = "podatek za miesia`c " + month + "." + year;
+    o.year = static_cast<int>(rt::valText(year));
     o.periodType = "M";
-    o.month = family::zeroPadded(rt::valText(mp), 2);
+    o.month = family::zeroPadded(rt::valText(month), 2);
     o.formSymbol = "PIT-4R";
     o.amount = amount;
     const double form = runvar::pl_przelkw().num(1);
@@ -58,10 +58,10 @@ family::screen::TransferOrder transferOrderFor(rt::Money amount, rt::Date date, 
     return o;
 }
 
-void transferOrder(rt::Money amount, rt::Date date, bool spolka, const std::string& mp, const std::string& rok) {
+void transferOrder(rt::Money amount, rt::Date date, bool company, const std::string& month, const std::string& year) {
     // The printer is handed the amount and its form with the order.
     if (!family::screen::prepareOriginator()) return;
-    family::screen::printTransferOrder(transferOrderFor(amount, date, spolka, mp, rok));
+    family::screen::printTransferOrder(transferOrderFor(amount, date, company, month, year));
 }
 
 }  // namespace forms::pit4
