@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "declaration/declaration_tree.h"
@@ -296,11 +297,16 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
     if (handOver) tellFailedWrites();
     const std::string target =
         yearHost.empty() ? rt::Path::toHost(yearDir + longName) : rt::Path::toHostIn(yearDir, yearHost, longName);
+    // A name another declaration of this run took is that one's: it is
+    // not replaced, and the question about the files of earlier runs is
+    // not its to ask.
+    const std::string dosTarget = yearDir + longName;
+    if (std::optional<std::string> taken = document::nameTakenInRun(dosTarget, "e-deklaracja`")) return notWritten(*taken);
     // One handed over and not yet written stands there already; the year
     // directory's listing, kept for the run, answers for the rest.
     if ((rt::backgroundWritePending(target) || rt::pathStands(target)) && !replaceAllowed(run, longName)) {
         document::noteKept(document::FileKind::EDeclaration, target);
-        return false;
+        return notWritten("pozostawiono istnieja`cy plik");
     }
     std::string templatePath;
     templatePath.reserve(row.templateName.size() + 8);
@@ -320,6 +326,7 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
         // Noted before the writer's threads can end it: counted only when
         // they are done.
         document::noteHandedOver(kind, target);
+        document::takeNameInRun(dosTarget);
         rt::writeFileInBackground(target, std::move(*document),
                                   type + '\n' + longName + '\n' + row.templateName + (placeholder ? "\n-" : ""));
         return true;
@@ -340,6 +347,7 @@ bool writeDeclarationFile(const DeclarationEdition& row, bool mayHandOver) {
         return notWritten(rt::toBackquote(reason));
     }
     document::noteWritten(kind, target);
+    document::takeNameInRun(dosTarget);
     return true;
 }
 

@@ -22,11 +22,16 @@ namespace declaration {
 // file of an edition with no official schema is noted as one only to be
 // read (FileKind::EDeclarationForViewing).
 //
-// Once per run (see WriterRun): before the first file that would replace
-// one already there, the clerk is asked whether to replace it and every
-// later one (no: those declarations are not written); before the first
-// file of an edition whose namespace is a marked placeholder, he is told
-// that the file cannot be filed electronically.
+// Within a run a name is the first declaration's that took it
+// (document::RunFiles::takeName; two MAIN records of one person, one
+// PESEL in two plants, name one file): a later one naming it is not
+// written, asks nothing, and declarationNotWrittenWhy names the employee
+// whose file it is.  Once per run (see WriterRun):
+// before the first file that would replace one already there (an earlier
+// run's, another edition's), the clerk is asked whether to replace it and
+// every later one (no: those declarations are not written); before the
+// first file of an edition whose namespace is a marked placeholder, he is
+// told that the file cannot be filed electronically.
 bool writeDeclarationFile(const DeclarationEdition& edition, bool mayHandOver = true);
 
 // EDEKL(cTyp, NrWzoru) by name: the edition its form registered under the
@@ -48,8 +53,9 @@ const std::string& declarationSubject();
 void refuseDeclaration(std::string_view storedWhy);
 // Why the last call of writeDeclarationFile wrote no file, in few words (stored
 // notation): the builder's refusal, a directory or template that could
-// not be had, or the system's reason for a file not written at once.
-// Empty when the call wrote or handed over its file, kept the one there,
+// not be had, the file there kept at the clerk's word, the name taken by
+// another declaration of the run, or the system's reason for a file not
+// written at once.  Empty when the call wrote or handed over its file,
 // found no builder, or its builder refused without a reason given.
 const std::string& declarationNotWrittenWhy();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "rt/codepage.h"
+
 namespace document {
 
 namespace {
@@ -144,6 +146,27 @@ bool RunFiles::wrote(std::string_view file) const {
     return std::any_of(written_.begin(), written_.end(), [&file](const List& list) { return list.find(file) != 0; });
 }
 
+uint32_t RunFiles::takenPlace(std::string_view name, uint32_t hash) const {
+    return takenIndex_.find(hash, [&](uint32_t place) { return takenNames_[place - 1] == name; });
+}
+
+std::optional<std::string> RunFiles::nameHolder(std::string_view dosPath) const {
+    const std::string name = rt::upper852(dosPath);
+    const uint32_t at = takenPlace(name, rt::PlaceIndex::hashOf(name));
+    if (at == 0) return std::nullopt;
+    const uint32_t owner = takenOwners_[at - 1];
+    return owner ? owners_[owner - 1] : std::string();
+}
+
+void RunFiles::takeName(std::string_view dosPath) {
+    std::string name = rt::upper852(dosPath);
+    const uint32_t hash = rt::PlaceIndex::hashOf(name);
+    if (takenPlace(name, hash) != 0) return;
+    takenNames_.push_back(std::move(name));
+    takenOwners_.push_back(ownerNow());
+    takenIndex_.add(hash, static_cast<uint32_t>(takenNames_.size()));
+}
+
 RunFiles::Owner::Owner(std::function<std::string()> name) : run_(RunFiles::current()), name_(std::move(name)) {
     if (!run_) return;
     outerName_ = std::exchange(run_->ownerName_, &name_);
@@ -178,6 +201,21 @@ void noteNotPrinted(std::string_view file) {
 
 void notePrintedPage() {
     if (RunFiles* run = RunFiles::current()) run->printedPage();
+}
+
+std::optional<std::string> nameTakenInRun(std::string_view dosPath, std::string_view storedWhat) {
+    const RunFiles* run = RunFiles::current();
+    if (!run) return std::nullopt;
+    std::optional<std::string> holder = run->nameHolder(dosPath);
+    if (!holder) return std::nullopt;
+    std::string why = "plik o tej nazwie jest jux` ";
+    why.append(storedWhat);
+    if (!holder->empty()) why.append(" pracownika ").append(*holder);
+    return why + " z tego wykonania";
+}
+
+void takeNameInRun(std::string_view dosPath) {
+    if (RunFiles* run = RunFiles::current()) run->takeName(dosPath);
 }
 
 }  // namespace document

@@ -109,6 +109,18 @@ public:
     // Whether the run wrote this file or handed it over (of any kind).
     bool wrote(std::string_view file) const;
 
+    // A name belongs to the first file of the run that takes it: a file of
+    // the run never takes the place of another of the run's, which the
+    // clerk would then miss without a word (two MAIN records of one
+    // person, one file named after him).  Names are DOS paths, told apart
+    // as DOS tells files apart (whatever the case of their letters).
+    // nameHolder: the owner of the file that took `dosPath` (his name as
+    // the run names him, empty for a file of the run's own), or nothing
+    // when no file of the run took it.  takeName: the name is the current
+    // owner's file's; one taken already stays the first's.
+    std::optional<std::string> nameHolder(std::string_view dosPath) const;
+    void takeName(std::string_view dosPath);
+
     // The clerk's answer to replacing text prints already there: asked
     // once a run, before the first such print.
     std::optional<bool> printReplace;
@@ -162,6 +174,12 @@ private:
     void note(FileKind kind, std::string_view file, State state);
 
     std::array<List, kFileKinds> written_, kept_;
+    // The names taken (takeName) in capitals, and the owner of each, found
+    // through the index as the files' names are.
+    std::vector<std::string> takenNames_;
+    std::vector<uint32_t> takenOwners_;
+    rt::PlaceIndex takenIndex_;
+    uint32_t takenPlace(std::string_view upperName, uint32_t hash) const;  // 0: not taken
     std::vector<Failure> failures_;
     std::vector<std::string> notPrinted_;
     std::vector<std::string> owners_;
@@ -180,5 +198,15 @@ void noteNotWritten(FileKind kind, std::string_view file, std::string_view why);
 void noteKept(FileKind kind, std::string_view file);
 void noteNotPrinted(std::string_view file);
 void notePrintedPage();
+
+// Why a file named `dosPath` is not written when another file of the
+// current run took that name (RunFiles::nameHolder), in few words
+// (stored notation), `storedWhat` saying what that file is ("kopia`
+// formularza"): "plik o tej nazwie jest jux` <what> pracownika <who> z
+// tego wykonania".  Nothing when the name is free, or there is no run.
+std::optional<std::string> nameTakenInRun(std::string_view dosPath, std::string_view storedWhat);
+// The name is the current owner's file's in the current run
+// (RunFiles::takeName).
+void takeNameInRun(std::string_view dosPath);
 
 }  // namespace document

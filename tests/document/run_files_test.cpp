@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "rt/codepage.h"
 
 namespace {
 
@@ -114,6 +117,48 @@ TEST(RunFiles, AFileNotWrittenNamesWhoseItWas) {
     // A form handed over stays noted as printed when it then failed.
     EXPECT_EQ(run.count(FileKind::OfficialForm), 0u);
     EXPECT_EQ(run.noted(FileKind::OfficialForm), 1u);
+}
+
+// A name is the first file's of the run that takes it, as DOS tells names
+// apart: whatever the case of its letters, Polish ones too.  The file
+// that takes it names its owner (none for the run's own file), a second
+// taking keeps the first's, another name is free, and an inner run or no
+// run at all knows none of them.
+TEST(RunFiles, ANameIsTheFirstFilesOfTheRunThatTakesIt) {
+    const std::string kowalski = "E:\\EDEKLAR\\2022\\" + rt::fromBackquote("L`ukasz_Kowalski_75031401078_PIT-11.xml");
+    const std::string employer = "E:\\EDEKLAR\\2022\\FIRMAPIT-4R.xml";
+    document::takeNameInRun(employer);
+    EXPECT_EQ(document::nameTakenInRun(employer, "e-deklaracja`"), std::nullopt);
+    RunFiles run;
+    {
+        RunFiles::Owner his([] { return std::string("1 Kowalski L`ukasz"); });
+        document::takeNameInRun(kowalski);
+    }
+    document::takeNameInRun(employer);
+    {
+        RunFiles::Owner other([] { return std::string("3 Kowalski L`ukasz"); });
+        document::takeNameInRun(rt::upper852(kowalski));
+    }
+    const std::string his = "plik o tej nazwie jest jux` e-deklaracja` pracownika 1 Kowalski L`ukasz z tego wykonania";
+    const struct {
+        std::string name;
+        std::optional<std::string> why;
+    } cases[] = {
+        {kowalski, his},
+        {rt::upper852(kowalski), his},
+        {rt::lower852(kowalski), his},
+        {"e:\\edeklar\\2022\\firmapit-4r.xml", "plik o tej nazwie jest jux` e-deklaracja` z tego wykonania"},
+        {"E:\\EDEKLAR\\2022\\Kowalski_Jan_75031401078_PIT-11.xml", std::nullopt},
+        {"E:\\EDEKLAR\\2021\\FIRMAPIT-4R.xml", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(document::nameTakenInRun(c.name, "e-deklaracja`"), c.why);
+        {
+            RunFiles inner;
+            EXPECT_EQ(document::nameTakenInRun(c.name, "e-deklaracja`"), std::nullopt);
+        }
+    }
 }
 
 }  // namespace

@@ -125,6 +125,45 @@ inline void setTaxData(const std::string& nr, const char* name, const rt::Value&
     family::closeSet("MAIN_2");
 }
 
+// Sets `field` of employee `nr`'s record in the family table `table`
+// (opened and closed here); answers what it held.
+inline rt::Value putEmployeeField(const char* table, const char* nr, const char* field, const rt::Value& value) {
+    family::openSet(table, "S");
+    db::Table* t = db::areas().find(table);
+    EXPECT_TRUE(t->seek(rt::Value(nr), false));
+    t->rlock();
+    rt::Value held = t->get(static_cast<size_t>(t->fieldIndex(field)));
+    t->put(field, value);
+    t->commit();
+    t->unlock();
+    family::closeSet(table);
+    return held;
+}
+
+// Employee `nr` made the same person as employee 1, Jan Kowalski with his
+// PESEL, while it lives: one person's two MAIN records, as of a man
+// employed in two plants, which the walks take as two employees and whose
+// files are named alike.
+class SecondRecordOfKowalski {
+public:
+    explicit SecondRecordOfKowalski(const char* nr) : nr_(nr) {
+        surname_ = putEmployeeField("MAIN", nr_, "NAZWISKO", rt::Value("Kowalski"));
+        name_ = putEmployeeField("MAIN", nr_, "IMIE", rt::Value("Jan"));
+        pesel_ = putEmployeeField("MAIN_2", nr_, "NR_PESEL", rt::Value("75031401078"));
+    }
+    ~SecondRecordOfKowalski() {
+        putEmployeeField("MAIN", nr_, "NAZWISKO", surname_);
+        putEmployeeField("MAIN", nr_, "IMIE", name_);
+        putEmployeeField("MAIN_2", nr_, "NR_PESEL", pesel_);
+    }
+    SecondRecordOfKowalski(const SecondRecordOfKowalski&) = delete;
+    SecondRecordOfKowalski& operator=(const SecondRecordOfKowalski&) = delete;
+
+private:
+    const char* nr_;
+    rt::Value surname_, name_, pesel_;
+};
+
 // A row of a snapped screen (UTF-8), one element per character shown.
 inline std::vector<std::string> screenChars(const std::string& row) {
     std::vector<std::string> chars;
@@ -256,6 +295,32 @@ inline void declareEmployerRunParameters() {
         v.declarePrivate(m, 2);
     v.declarePrivate("ky_zakres", 1);
     v.declarePrivate("ky_tab", "");
+    v.declarePrivate("ky_index", "");
+    v.declarePrivate("p_lpt", 10);
+}
+
+// The parameters a run of a per-person form reads (the PIT-40 and the
+// PIT-8C besides their tax table and difference item): e-declarations
+// always (editions without a text print make e-declarations only: with
+// them switched off such a run would make nothing), no foreign
+// contributions asked for, no PDF copies, all pages, the signatories and
+// the date of the information, employee 1 alone, the Windows printer.
+inline void declarePersonRunParameters() {
+    auto& v = rt::vars();
+    v.declarePrivate("pl_edekl", 3);
+    v.declarePrivate("pl_sposob", 1);
+    v.declarePrivate("pl_org_pdf", false);
+    v.declarePrivate("pl_wyd_org", false);
+    v.declarePrivate("pl_strony", 1);
+    v.declarePrivate("pl_imie", "Anna");
+    v.declarePrivate("pl_nazwisko", "Kadrowa");
+    v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
+    v.declarePrivate("pl_up_imie", "Jan");
+    v.declarePrivate("pl_up_nazwisko", "Upowax`niony");
+    v.declarePrivate("pl_up_stanowisko", "Kadrowy");
+    v.declarePrivate("pl_d_i", rt::Date::fromYmd(2023, 1, 20));
+    v.declarePrivate("ky_zakres", 3);
+    v.declarePrivate("ky_tab", "    1");
     v.declarePrivate("ky_index", "");
     v.declarePrivate("p_lpt", 10);
 }

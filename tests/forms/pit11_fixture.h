@@ -39,20 +39,7 @@ inline std::vector<std::string> pages(const std::string& prn) {
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Sets `field` of employee `nr`'s record in the family table `table`
-// (opened and closed here); answers what it held.
-inline rt::Value putEmployeeField(const char* table, const char* nr, const char* field, const rt::Value& value) {
-    family::openSet(table, "S");
-    db::Table* t = db::areas().find(table);
-    EXPECT_TRUE(t->seek(rt::Value(nr), false));
-    t->rlock();
-    rt::Value held = t->get(static_cast<size_t>(t->fieldIndex(field)));
-    t->put(field, value);
-    t->commit();
-    t->unlock();
-    family::closeSet(table);
-    return held;
-}
+using formtest::putEmployeeField;
 
 // One payroll item of the fixture: its code, the algorithm key it feeds and
 // its December 2022 amount for employee 1.
@@ -112,25 +99,7 @@ protected:
     void SetUp() override {
         FormRunTest::SetUp();
         followNewest("PIT-11", newest().number);
-        auto& v = rt::vars();
-        // Editions without a text print make e-declarations only: with them
-        // switched off such a run would make nothing.
-        v.declarePrivate("pl_edekl", 3);
-        v.declarePrivate("pl_sposob", 1);
-        v.declarePrivate("pl_org_pdf", false);
-        v.declarePrivate("pl_wyd_org", false);
-        v.declarePrivate("pl_strony", 1);
-        v.declarePrivate("pl_imie", "Anna");
-        v.declarePrivate("pl_nazwisko", "Kadrowa");
-        v.declarePrivate("pl_stanowisko", "Gl`o`wna ksie`gowa");
-        v.declarePrivate("pl_up_imie", "Jan");
-        v.declarePrivate("pl_up_nazwisko", "Upowax`niony");
-        v.declarePrivate("pl_up_stanowisko", "Kadrowy");
-        v.declarePrivate("pl_d_i", rt::Date::fromYmd(2023, 1, 20));
-        v.declarePrivate("ky_zakres", 3);
-        v.declarePrivate("ky_tab", "    1");
-        v.declarePrivate("ky_index", "");
-        v.declarePrivate("p_lpt", 10);
+        formtest::declarePersonRunParameters();
     }
 
     // The newest edition, the one a clerk files the demo's year on: the

@@ -196,19 +196,7 @@ TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
 // replaces the copy only at the clerk's "Tak", asked once: "Nie" keeps it
 // byte for byte and the window says so.
 TEST_F(Pit11Test, APdfCopyNeverTakesAnothersPlaceUnasked) {
-    struct Twin {
-        rt::Value surname, name, pesel;
-        Twin() {
-            surname = putEmployeeField("MAIN", "    3", "NAZWISKO", rt::Value("Kowalski"));
-            name = putEmployeeField("MAIN", "    3", "IMIE", rt::Value("Jan"));
-            pesel = putEmployeeField("MAIN_2", "    3", "NR_PESEL", rt::Value("75031401078"));  // employee 1's
-        }
-        ~Twin() {
-            putEmployeeField("MAIN", "    3", "NAZWISKO", surname);
-            putEmployeeField("MAIN", "    3", "IMIE", name);
-            putEmployeeField("MAIN_2", "    3", "NR_PESEL", pesel);
-        }
-    } twin;
+    const formtest::SecondRecordOfKowalski twin("    3");
     watchScreen();
     rt::vars().get("pl_org_pdf") = true;
     // The continuous copies ("Tak"), the opening with zero forms (employee

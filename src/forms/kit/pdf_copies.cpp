@@ -10,12 +10,8 @@
 namespace forms {
 
 bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report) {
-    const std::string name = rt::upper852(dosPath);
-    if (auto taken = taken_.find(name); taken != taken_.end()) {
-        if (report)
-            report->passOver(PassOver::FileNotWritten,
-                             "kopia PDF: plik o tej nazwie jest jux` kopia` formularza pracownika " + taken->second +
-                                 " z tego wykonania");
+    if (const std::optional<std::string> taken = document::nameTakenInRun(dosPath, "kopia` formularza")) {
+        if (report) report->passOver(PassOver::FileNotWritten, "kopia PDF: " + *taken);
         return false;
     }
     // A path that cannot be mapped stands nowhere: the printer tells why
@@ -43,7 +39,7 @@ bool PdfCopies::mayWrite(const std::string& dosPath, RunReport* report) {
             return false;
         }
     }
-    taken_.emplace(name, employeeNamed());
+    document::takeNameInRun(dosPath);
     return true;
 }
 

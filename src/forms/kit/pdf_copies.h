@@ -6,11 +6,11 @@
 // people of one name without a PESEL (their names carry its blanks), name
 // one file, and a copy made again (a correction, a later run) names the
 // copy of the form filed before.  So a copy is written only where it takes
-// no other's place unasked: within one run a name is the first copy's, and
-// a copy there from an earlier run is replaced only at the clerk's word,
-// asked once a run, as the e-declarations ask.
+// no other's place unasked: within one run a name is the first copy's (the
+// run's record keeps whose, document::RunFiles::takeName, as it does for
+// the e-declarations), and a copy there from an earlier run is replaced
+// only at the clerk's word, asked once a run, as the e-declarations ask.
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -30,9 +30,6 @@ public:
     bool mayWrite(const std::string& dosPath, RunReport* report);
 
 private:
-    // The names taken in this run (the DOS path in capitals, as DOS tells
-    // files apart), and whose copy each is.
-    std::map<std::string, std::string> taken_;
     std::optional<bool> replace_;
 };
 

@@ -209,14 +209,11 @@ bool writeDeclaration(RunReport* report, const declaration::DeclarationEdition& 
     if (declaration::writeDeclarationFile(edition)) return true;
     // A file the system refused is the record's, with why.
     if (files.failures().size() != failed) return false;
-    std::string why;
-    if (files.keptCount(FileKind::EDeclaration) != kept) {
-        // The clerk's answer: counted with the kept files, and named.
-        if (!perEmployee) return false;
-        why = "pozostawiono istnieja`cy plik";
-    } else {
-        why = shortReason(declaration::declarationNotWrittenWhy());
-    }
+    // The run's one declaration kept at the clerk's word is told by the
+    // count of the kept files; an employee is named with why, also when
+    // the file kept was counted for another record of his already.
+    if (!perEmployee && files.keptCount(FileKind::EDeclaration) != kept) return false;
+    const std::string why = shortReason(declaration::declarationNotWrittenWhy());
     if (perEmployee) report->passOver(PassOver::FileNotWritten, why.empty() ? "e-deklaracja nie zostal`a zapisana"
                                                                            : "e-deklaracja: " + why);
     else report->note("E-deklaracja nie zostal`a zapisana" + (why.empty() ? "" : ": " + why) + ".");
