@@ -125,6 +125,13 @@ inline void setTaxData(const std::string& nr, const char* name, const rt::Value&
     family::closeSet("MAIN_2");
 }
 
+// The text print's device chosen: the disk file.
+inline const std::string kDiskFile = support::answer("Wybierz urządzenie wydruku", "DOWN ENTER");
+
+// The notice of an edition whose e-declaration cannot be filed (its
+// template's namespace a placeholder), closed.
+inline const std::string kPlaceholderNotice = support::answer("Tego pliku nie można złożyć elektronicznie", "ENTER");
+
 // A row of a snapped screen (UTF-8), one element per character shown.
 inline std::vector<std::string> screenChars(const std::string& row) {
     std::vector<std::string> chars;
@@ -352,6 +359,8 @@ protected:
     }
     // The answers given that no question asked for (Headless::answersNotGiven).
     std::vector<std::string> notAsked() const { return headless_->answersNotGiven(); }
+    // No answer left that no question asked for.
+    static inline const std::vector<std::string> kNone;
     // The screens SNAP writes from now on, and what they are so far.
     void watchScreen() {
         screenFile_ = out_ / "screen.txt";

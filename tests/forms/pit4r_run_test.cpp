@@ -21,6 +21,7 @@
 namespace pit4rtest {
 namespace {
 
+using formtest::kDiskFile;
 using formtest::wellFormed;
 using support::answer;
 
@@ -35,10 +36,6 @@ std::string opening(const std::string& year = "\"2022\"", const char* purpose = 
 const std::string kGoOnWithGrosze = answer("wykryto grosze", "\"N\"");
 // The opening of a filing for 2022, on past the grosze.
 const std::string kFiling = opening() + kGoOnWithGrosze;
-// The text print's device: the disk file.
-const std::string kDiskFile = answer("Wybierz urządzenie wydruku", "DOWN ENTER");
-// No answer left that no question asked for.
-const std::vector<std::string> kNone;
 
 // The newest edition's declaration whole, as its expected file
 // (kompleks_<edition>.xml) has it.
