@@ -16,7 +16,6 @@
 #include "pit4r_fixture.h"
 
 #include "family/screen/print_front.h"
-#include "support/official_shapes.h"
 
 namespace pit4rtest {
 namespace {
@@ -223,15 +222,22 @@ TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
     family::WorkingContext ctx = family::currentContext();
     for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
     family::applyContext(ctx);
-    keys(std::string("\"2022\" ENTER ENTER ") + summary());
+    keys(opening() + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     // The file is named after the chosen enterprise; the payer is its owner,
-    // the NIP the plant's.
+    // the NIP the plant's: in the types namespace where the edition's shape
+    // is published, which a placeholder template has none of.
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/PIEKARNIAPIT-4R.xml"));
-    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n"
-                         "      <etd:Nazwisko>S\xC5\x82owik</etd:Nazwisko>\n      <etd:DataUrodzenia>1965-04-22</etd:DataUrodzenia>"));
+    const std::string etd = newestPublished() ? "etd:" : "";
+    const auto element = [&etd](const std::string& name, const std::string& text) {
+        return "<" + etd + name + ">" + text + "</" + etd + name + ">";
+    };
+    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      " + element("NIP", "7770000005") + "\n      " +
+                             element("ImiePierwsze", "Ryszard") + "\n      " + element("Nazwisko", "S\xC5\x82owik") +
+                             "\n      " + element("DataUrodzenia", "1965-04-22")))
+        << doc;
     EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
 }
 
@@ -351,7 +357,11 @@ TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
     std::string shown = screens();
     const std::string title = "PIT-4R (wzór " + support::twoDigits(newest().number) + ") - podsumowanie";
     EXPECT_NE(shown.find(title), std::string::npos) << shown;
-    EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
+    // A file of an edition whose shape is not published is only to be read.
+    const std::string written = newestPublished() ? "E-deklaracje" : "E-deklaracje do wglądu";
+    EXPECT_NE(shown.find(written + ": 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("nie do złożenia: brak oficjalnego schematu e-deklaracji") == std::string::npos, newestPublished())
+        << shown;
     EXPECT_EQ(shown.find("Pominięci pracownicy: "), std::string::npos) << shown;
     EXPECT_NE(shown.find("Pominięci pracownicy zwolnieni (odpowiedź na pytanie: Nie): 3"), std::string::npos) << shown;
 
