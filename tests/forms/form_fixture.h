@@ -43,6 +43,7 @@
 #include "support/editions.h"
 #include "support/family_headless.h"
 #include "support/files.h"
+#include "support/official_shapes.h"
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
@@ -131,6 +132,28 @@ inline const std::string kDiskFile = support::answer("Wybierz urządzenie wydruk
 // The notice of an edition whose e-declaration cannot be filed (its
 // template's namespace a placeholder), closed.
 inline const std::string kPlaceholderNotice = support::answer("Tego pliku nie można złożyć elektronicznie", "ENTER");
+
+// Whether an edition's e-declaration has its published shape
+// (support::officialShapes): else its template is a marked placeholder,
+// which writes no part of one (no types' prefix), and its files are only
+// to be read.
+template <class Edition>
+bool publishedShape(const Edition& e) {
+    return support::officialShapes().count(e.templateName) > 0;
+}
+
+// The owner of the demo's second enterprise, a natural person, as an
+// employer's declaration of edition `e` names him the payer: the NIP the
+// plant's, in the types namespace where the edition's shape is published.
+template <class Edition>
+std::string secondEnterprisesOwner(const Edition& e) {
+    const std::string etd = publishedShape(e) ? "etd:" : "";
+    const auto element = [&etd](const std::string& name, const std::string& text) {
+        return "\n      <" + etd + name + ">" + text + "</" + etd + name + ">";
+    };
+    return "<OsobaFizyczna>" + element("NIP", "7770000005") + element("ImiePierwsze", "Ryszard") +
+           element("Nazwisko", "S\xC5\x82owik") + element("DataUrodzenia", "1965-04-22");
+}
 
 // A row of a snapped screen (UTF-8), one element per character shown.
 inline std::vector<std::string> screenChars(const std::string& row) {

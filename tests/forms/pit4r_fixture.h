@@ -8,7 +8,6 @@
 #include "forms/kit/editions.h"
 #include "forms/pit4r/pit4r_run.h"
 #include "support/editions.h"
-#include "support/official_shapes.h"
 
 namespace pit4rtest {
 
@@ -44,10 +43,6 @@ protected:
     // The year a test runs edition `number` on: the demo's (2022) where the
     // edition is filed for it (the payroll moved to any other).
     static int yearOf(int number) { return support::yearServed(editionRow(number).years); }
-    // Whether the newest edition's e-declaration has its published shape
-    // (support::officialShapes): else its template is a marked placeholder,
-    // which writes no part of one, and its file is only to be read.
-    static bool newestPublished() { return support::officialShapes().count(newest().templateName) > 0; }
 
     void run(const forms::pit4r::Pit4rEdition& e, bool oryginal = false) { forms::pit4r::runPit4r(e, rt::Value(oryginal)); }
     void run(int number, bool oryginal = false) { run(editionRow(number), oryginal); }

@@ -226,18 +226,10 @@ TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     // The file is named after the chosen enterprise; the payer is its owner,
-    // the NIP the plant's: in the types namespace where the edition's shape
-    // is published, which a placeholder template has none of.
+    // the NIP the plant's.
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/PIEKARNIAPIT-4R.xml"));
-    const std::string etd = newestPublished() ? "etd:" : "";
-    const auto element = [&etd](const std::string& name, const std::string& text) {
-        return "<" + etd + name + ">" + text + "</" + etd + name + ">";
-    };
-    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      " + element("NIP", "7770000005") + "\n      " +
-                             element("ImiePierwsze", "Ryszard") + "\n      " + element("Nazwisko", "S\xC5\x82owik") +
-                             "\n      " + element("DataUrodzenia", "1965-04-22")))
-        << doc;
+    EXPECT_TRUE(has(doc, formtest::secondEnterprisesOwner(newest()))) << doc;
     EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
 }
 
@@ -358,9 +350,10 @@ TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
     const std::string title = "PIT-4R (wzór " + support::twoDigits(newest().number) + ") - podsumowanie";
     EXPECT_NE(shown.find(title), std::string::npos) << shown;
     // A file of an edition whose shape is not published is only to be read.
-    const std::string written = newestPublished() ? "E-deklaracje" : "E-deklaracje do wglądu";
+    const bool published = formtest::publishedShape(newest());
+    const std::string written = published ? "E-deklaracje" : "E-deklaracje do wglądu";
     EXPECT_NE(shown.find(written + ": 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("nie do złożenia: brak oficjalnego schematu e-deklaracji") == std::string::npos, newestPublished())
+    EXPECT_EQ(shown.find("nie do złożenia: brak oficjalnego schematu e-deklaracji") == std::string::npos, published)
         << shown;
     EXPECT_EQ(shown.find("Pominięci pracownicy: "), std::string::npos) << shown;
     EXPECT_NE(shown.find("Pominięci pracownicy zwolnieni (odpowiedź na pytanie: Nie): 3"), std::string::npos) << shown;
