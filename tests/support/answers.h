@@ -34,7 +34,10 @@ inline std::string answerIf(std::string_view question, std::string_view context,
     return "\nON " + quotedForScript(question) + " IF " + quotedForScript(context) + " => " + std::string(keys) + "\n";
 }
 
-// Any notice (a message box that only waits to be closed) closed with Enter.
-inline std::string answerNotices() { return "\nON NOTICE => ENTER\n"; }
+// Any notice (a message box that only waits to be closed) answered by
+// `keys`: closed with Enter.
+inline std::string answerNotices(std::string_view keys = "ENTER") {
+    return "\nON NOTICE => " + std::string(keys) + "\n";
+}
 
 }  // namespace support
