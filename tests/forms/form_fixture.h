@@ -139,7 +139,13 @@ inline const std::string kPlaceholderNotice = support::answer("Tego pliku nie mo
 // to be read.
 template <class Edition>
 bool publishedShape(const Edition& e) {
-    return support::officialShapes().count(e.templateName) > 0;
+    return e.templateName && support::officialShapes().count(e.templateName) > 0;
+}
+// The answer to the notice that edition `e`'s file cannot be filed, where
+// it makes one and its shape is not published; else none.
+template <class Edition>
+std::string placeholderNoticeOf(const Edition& e) {
+    return e.templateName && !publishedShape(e) ? kPlaceholderNotice : std::string();
 }
 
 // The owner of the demo's second enterprise, a natural person, as an
