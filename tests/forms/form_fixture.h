@@ -1,6 +1,7 @@
 #pragma once
 // What the form runs' tests share: the demo data set in a fresh directory,
-// a headless screen whose key script running out fails the test, every
+// a headless screen answering by the question's text, where a question
+// without an answer fails the test naming it (SCREEN.md), every
 // layer's functions by name, the outputs under a drive E: of their own per
 // test; reading a file whole, whether a document is well-formed XML, and a
 // family table opened exclusively with its index files for the fixture's
@@ -396,7 +397,6 @@ protected:
         headless_->setScreenFile(screenFile_.string());
     }
     std::string screens() const { return readFile(screenFile_); }
-    size_t keysLeft() const { return headless_->keysLeft(); }
     std::filesystem::path out(const std::string& rel) const { return out_ / rel; }
     // The files below an output folder, relative to it, sorted.
     std::vector<std::string> filesBelow(const std::string& rel) const {
