@@ -222,8 +222,10 @@ TEST_F(Pit11Test, EscAtThePurposeAsksToStopAndTheRunGivesThePdfParameterBack) {
     for (const Case& c : {Case{"\"T\"", 0}, Case{"\"N\"", 1}}) {
         SCOPED_TRACE(c.answer);
         rt::vars().get("pl_org_pdf") = true;
-        // Single originals; Esc at the purpose.
-        keys(kSingleOriginals + opening({.purpose = "ESC"}) + answer(kStopAll, c.answer) + (c.employees ? summary() : ""));
+        // Single originals; Esc at the purpose; the run's end, or any
+        // notice on the way where the run stops.
+        keys(kSingleOriginals + opening({.purpose = "ESC"}) + answer(kStopAll, c.answer) +
+             (c.employees ? summary() : support::answerNotices()));
         Seen s = run(newest().number, true, false);
         EXPECT_EQ(s.employees.size(), c.employees);
         EXPECT_EQ(notAsked(), kNone);
