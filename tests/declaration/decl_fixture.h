@@ -1,9 +1,9 @@
 #pragma once
 // Set-up shared by the declaration-service tests: a headless screen whose
-// keys and answers run out loudly (so an unexpected message fails the
-// test, naming it), the
-// family's screen and XML functions with ours, drive E: mapped to a fresh
-// directory, and a private frame for the run's variables.
+// keys and answers run out loudly (an unexpected message fails the test,
+// naming it), the family's screen and XML functions with ours, drive E:
+// mapped to a fresh directory, and a private frame for the run's
+// variables.
 
 #include <gtest/gtest.h>
 

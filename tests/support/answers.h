@@ -35,7 +35,7 @@ inline std::string answerIf(std::string_view question, std::string_view context,
 }
 
 // Any notice (a message box that only waits to be closed) answered by
-// `keys`: closed with Enter.
+// `keys`, by default closed with Enter.
 inline std::string answerNotices(std::string_view keys = "ENTER") {
     return "\nON NOTICE => " + std::string(keys) + "\n";
 }
