@@ -1,8 +1,9 @@
 #pragma once
 // Set-up shared by the declaration-service tests: a headless screen whose
-// key script runs out loudly (so an unexpected message fails the test), the
-// family's screen and XML functions with ours, drive E: mapped to a fresh
-// directory, and a private frame for the run's variables.
+// keys and answers run out loudly (an unexpected message fails the test,
+// naming it), the family's screen and XML functions with ours, drive E:
+// mapped to a fresh directory, and a private frame for the run's
+// variables.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"
+#include "support/answers.h"
 #include "support/family_headless.h"
 #include "support/files.h"
 #include "tui/headless.h"
@@ -78,8 +80,15 @@ protected:
     // Sets cell i (1-based) of `dane`.
     static void cell(size_t i, const std::string& v) { rt::vars().get("dane").asArray()[i - 1] = rt::Value(v); }
 
-    void keys(const std::string& script) { headless_->feed(script); }
-    size_t keysLeft() const { return headless_->keysLeft(); }
+    // The keys and answers (support::answer) of what follows: its answers
+    // take the place of those given before.
+    void keys(const std::string& script) {
+        headless_->clearAnswers();
+        headless_->feed(script);
+    }
+    // The answers given that no question asked for.
+    std::vector<std::string> notAsked() const { return headless_->answersNotGiven(); }
+    static inline const std::vector<std::string> kNone;
     // What SNAP wrote so far (UTF-8).
     std::string snaps() const { return readFile(screenFile_); }
 

@@ -27,6 +27,7 @@ rt::Value numbers(std::initializer_list<int> items) {
 }
 
 using ServicesTest = DeclTest;
+using support::answer;
 
 // ---- tree helpers ----------------------------------------------------------
 
@@ -48,18 +49,18 @@ TEST_F(ServicesTest, WrappedElementIsNodeElementAndBackOut) {
 TEST_F(ServicesTest, FailedStepsAreShownAndStopTheBuilder) {
     ASSERT_TRUE(declaration::beginDeclarationTree(30));
     // A node name that is no XML name: cut to ten characters in the message.
-    keys("SNAP ENTER");
+    keys(answer("1Zla nazwa, błąd dodania węzła", "SNAP ENTER"));
     EXPECT_FALSE(call("VA_ADDNODE", {"1Zla nazwa wezla"}).asBool());
     EXPECT_NE(snaps().find(rt::cp852ToUtf8(rt::fromBackquote("We`zel`: 1Zla nazwa, bl`a`d dodania we`zl`a!"))),
               std::string::npos)
         << snaps();
-    // The wrapping node fails: only its message, no element is tried.
-    keys("ENTER");
+    // The wrapping node fails: only its message (one: no element is tried).
+    keys(answer("1Rok, błąd dodania węzła", "ENTER", 1));
     EXPECT_FALSE(call("VA_ADDELEM", {"1Rok", "2024", 4, false}).asBool());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(declaration::openXmlTree()->top().children.empty());
     // Leaving the top of the tree.
-    keys("SNAP ENTER");
+    keys(answer("Błąd przejścia do węzła nadrzędnego", "SNAP ENTER"));
     EXPECT_FALSE(call("VA_PARENTNODE").asBool());
     EXPECT_NE(snaps().find(rt::cp852ToUtf8(rt::fromBackquote("Bl`a`d przejs`cia do we`zl`a nadrze`dnego!"))),
               std::string::npos);
@@ -121,7 +122,7 @@ TEST_F(ServicesTest, DataCheckFindsTheFirstEmptyCell) {
         rt::vars().get("same_xml") = rt::Value(c.onlyXml);
         rt::vars().get("oryginal") = rt::Value(c.originals);
         ui::ColourState before = ui::selectSet(35);
-        keys("SNAP ENTER");
+        keys(answer("Brak danych adresowych.", "SNAP ENTER"));
         std::remove(screenFile_.c_str());
         EXPECT_FALSE(call("SPRDANEDODEKL", {22, 31, dane, numbers({26}), "Brak danych adresowych.", "  kraj, kod. "})
                          .asBool());
@@ -144,7 +145,7 @@ TEST_F(ServicesTest, BoxedEntryHandsBackTheValuesUnlessEscaped) {
     args.push("Uzasadnienie przyczyn korekty");
     args.push(labels);
     args.pushRef(&values);
-    keys("SNAP \"Blad\" ENTER \"w kwocie\" ENTER ENTER");
+    keys(answer("Uzasadnienie przyczyn korekty", "SNAP \"Blad\" ENTER \"w kwocie\" ENTER ENTER"));
     ASSERT_TRUE(call("EDPARDEKL", args).asBool());
     EXPECT_EQ(values.asArray()[0].asText(), "Blad      ");
     EXPECT_EQ(values.asArray()[1].asText(), "w kwocie  ");
@@ -156,7 +157,7 @@ TEST_F(ServicesTest, BoxedEntryHandsBackTheValuesUnlessEscaped) {
     EXPECT_EQ(rows[17], "");
 
     const rt::Value before = values;
-    keys("\"Zmiana\" ENTER ESC");
+    keys(answer("Uzasadnienie przyczyn korekty", "\"Zmiana\" ENTER ESC"));
     ASSERT_TRUE(call("EDPARDEKL", args).asBool());
     EXPECT_TRUE(values.identical(before)) << "Esc leaves the caller's array as it was";
 }
@@ -168,16 +169,16 @@ TEST_F(ServicesTest, BoxedEntryRefusesBadDefinitions) {
     args.push("");
     args.push(texts({"a"}));  // labels of another length too: two messages
     args.pushRef(&seventeen);
-    keys("ENTER ENTER");
+    keys(answer("Źle zdefiniowana edycja danych", "ENTER") + answer("Zbyt dużo danych do edycji", "ENTER"));
     EXPECT_FALSE(call("EDPARDEKL", args).asBool());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
 
     rt::Value none = rt::Value::array(0);
     rt::Args empty;
     empty.push("");
     empty.push(rt::Value::array(0));
     empty.pushRef(&none);
-    keys("SNAP ENTER");
+    keys(answer("Nie zdefiniowano danych do edycji", "SNAP ENTER"));
     EXPECT_FALSE(call("EDPARDEKL", empty).asBool());
     EXPECT_NE(snaps().find("Nie zdefiniowano danych do edycji !"), std::string::npos);
 }
@@ -249,13 +250,15 @@ TEST_F(ServicesTest, JustificationReachesTheOpenDevice) {
 
 // ---- payment data -------------------------------------------------------------
 
+const char* const kPaymentData = "Dane o uiszczeniu należności";
+
 TEST_F(ServicesTest, PaymentDataShortFormEditsTheAmountOnly) {
     rt::Value collected(1500.0), paid(0.0), how(1), date;
     rt::Args args;
     for (rt::Value* v : {&collected, &paid, &how, &date}) args.pushRef(v);
-    keys("SNAP \"1499\" ENTER");
+    keys(answer(kPaymentData, "SNAP \"1499\" ENTER"));
     call("DEKL_PAR", args);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_DOUBLE_EQ(paid.asNum(), 1499.0);
     const auto rows = snapRows(1);
     ASSERT_EQ(rows.size(), 25u);
@@ -269,9 +272,10 @@ TEST_F(ServicesTest, PaymentDataFullFormEditsFiveItems) {
     rt::Value collected(1500.0), paid(0.0), how(1), date, pay(20.0), r1("     "), r2("     "), r3("     ");
     rt::Args args;
     for (rt::Value* v : {&collected, &paid, &how, &date, &pay, &r1, &r2, &r3}) args.pushRef(v);
-    keys("\"1480\" ENTER \"ab\" ENTER ENTER ENTER \"25\" ENTER");
+    // Its fields in their order.
+    keys(answer(kPaymentData, "\"1480\" ENTER \"ab\" ENTER ENTER ENTER \"25\" ENTER"));
     call("DEKL_PAR", args);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_DOUBLE_EQ(paid.asNum(), 1480.0);
     EXPECT_EQ(r1.asText(), "ab   ");
     EXPECT_DOUBLE_EQ(pay.asNum(), 25.0);

@@ -22,6 +22,10 @@ using declaration::DeclarationIdentity;
 using declaration::ForeignNumberInName;
 using declaration::longFileName;
 using declaration::NamedAfter;
+using support::answer;
+
+// The question before a declaration replaces one already there.
+const char* const kFileThere = "W katalogu e-deklaracji jest już plik";
 
 // The forms as their folders declare them.
 constexpr DeclarationForm kPit11{"PIT-11", "P11", NamedAfter::Taxpayer};
@@ -152,9 +156,9 @@ TEST_F(WriterTest, RunOfManyReplacesEarlierDeclarationsAndPutsThemOnDisk) {
     rt::CachedListings listings;
     document::SyncBatch batch;
     declaration::WriterRun run;
-    headless_->feed("\"T\"");  // replace: asked once, before the first
+    keys(answer(kFileThere, "\"T\"", 1));  // replace: asked once, before the first
     ASSERT_TRUE(runWrites());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     employee("Kowalczyk", "Jacek", "90020254321");  // the same short name
     ASSERT_TRUE(runWrites());
     rt::Status flushed = batch.flush();
@@ -175,12 +179,12 @@ TEST_F(WriterTest, AnExistingDeclarationIsKeptUnlessTheClerkReplacesIt) {
     for (const std::string& f : {kowalski, nowak}) std::ofstream(f, std::ios::trunc) << "earlier";
     {
         declaration::WriterRun run;
-        headless_->feed("ENTER");  // "Nie", the default
+        keys(answer(kFileThere, "ENTER", 1));  // "Nie", the default
         employee("Kowalski", "Jan", "85010112345");
         EXPECT_FALSE(edekl("PIT-11", 25));
         employee("Nowak", "Anna", "90020254321");
         EXPECT_FALSE(edekl("PIT-11", 25));  // not asked again
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
     }
     EXPECT_EQ(readFile(kowalski), "earlier");
     EXPECT_EQ(readFile(nowak), "earlier");
@@ -304,18 +308,20 @@ TEST_F(WriterTest, WhyADeclarationWroteNoFileIsKeptForTheRunsReport) {
         const char* payer;
         int edition;
         const char* why;
+        const char* told;  // the message that told the clerk
     } cases[] = {
-        {"Firma\x01", 25, "Element: Nazwa bl`a`d zapisu"},
-        {"Firma", 26, "bl`a`d w utworzonym pliku XML dla wzorca PIT11_26"},  // its template is not installed
-        {"Firma", 25, ""},
+        {"Firma\x01", 25, "Element: Nazwa bl`a`d zapisu", "Element: Nazwa błąd zapisu"},
+        // Its template is not installed.
+        {"Firma", 26, "bl`a`d w utworzonym pliku XML dla wzorca PIT11_26", "XML dla wzorca: PIT11_26"},
+        {"Firma", 25, "", ""},
     };
     registerTestEdition(kPit11, 26, ForeignNumberInName::BeforePesel);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         cell(6, c.payer);
-        keys(*c.why ? "ENTER" : "");  // the message that told the clerk
+        keys(*c.told ? answer(c.told, "ENTER") : "");
         EXPECT_EQ(edekl("PIT-11", c.edition), !*c.why);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_EQ(declaration::declarationNotWrittenWhy(), c.why);
     }
 }
@@ -337,7 +343,7 @@ TEST_F(WriterTest, OnAFullDiskTheRunsRecordCountsOnlyTheDeclarationsOnTheDisk) {
         bool fits;
     } people[] = {{"Adamski", true}, {"Bielska", false}, {"Cichy", true}, {"Dudek", false}, {"Ewert", false}};
     document::RunFiles files;
-    keys("ENTER ENTER ENTER ENTER");  // each file not written is told
+    keys(answer("błąd zapisu pliku", "ENTER", 4));  // each file not written is told
     support::withFileSizeLimit(small + 64, [&] {
         {
             rt::CachedListings listings;
@@ -357,7 +363,7 @@ TEST_F(WriterTest, OnAFullDiskTheRunsRecordCountsOnlyTheDeclarationsOnTheDisk) {
         EXPECT_FALSE(edekl("PIT-11", 25));  // written at once: refused at once
         EXPECT_EQ(declaration::declarationNotWrittenWhy(), rt::toBackquote(rt::systemReason(EFBIG)));
     });
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::vector<std::string> onDisk = filesWritten();
     EXPECT_EQ(onDisk, (std::vector<std::string>{"EDEKLAR/2024/Adamski_Jan_85010112345_PIT-11.xml",
                                                 "EDEKLAR/2024/Cichy_Jan_85010112345_PIT-11.xml"}));
@@ -376,7 +382,7 @@ TEST_F(WriterTest, OnAFullDiskTheRunsRecordCountsOnlyTheDeclarationsOnTheDisk) {
 TEST_F(WriterTest, ExportFailureIsShownAndWritesNothing) {
     // The edition's template is not installed where the exporter looks.
     registerTestEdition(kPit11, 26, ForeignNumberInName::BeforePesel);
-    keys("SNAP ENTER");
+    keys(answer("XML dla wzorca: PIT11_26", "SNAP ENTER"));
     EXPECT_FALSE(edekl("PIT-11", 26));
     EXPECT_NE(snaps().find("XML dla wzorca: PIT11_26"), std::string::npos) << snaps();
     EXPECT_TRUE(filesWritten().empty());
@@ -393,13 +399,14 @@ TEST_F(WriterTest, CollidingShortNamesNeverOverwriteADeclaration) {
 }
 
 TEST_F(WriterTest, FailedWriteIsReportedAndLeavesNothing) {
-    // A directory standing where the declaration goes makes its write fail:
-    // the document is written once, under its long name, so nothing is
-    // left half placed, under this name or another.
+    // A directory standing where the declaration goes, replaced at the
+    // clerk's word, makes its write fail: the document is written once,
+    // under its long name, so nothing is left half placed, under this name
+    // or another.
     fs::create_directories(host("EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"));
-    keys("SNAP ENTER");
+    keys(answer(kFileThere, "\"T\"") + answer("błąd zapisu pliku", "SNAP ENTER"));
     EXPECT_FALSE(edekl("PIT-11", 25));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_NE(snaps().find("Kowalski_Jan_85010112345_PIT-11.xml"), std::string::npos) << snaps();
     EXPECT_TRUE(filesWritten().empty());
     EXPECT_EQ(declaration::openXmlTree(), nullptr);
@@ -419,16 +426,17 @@ TEST_F(WriterTest, ADeclarationOfARunThatCannotBeWrittenIsToldByTheRunsEnd) {
         rt::CachedListings listings;
         document::SyncBatch batch;
         declaration::WriterRun run;
-        keys("\"T\"");  // replace what stands there: a directory, so the write fails
+        keys(answer(kFileThere, "\"T\""));  // replace what stands there: a directory, so the write fails
         employee("Nowak", "Anna", "90020254321");
         EXPECT_TRUE(runWrites());
-        EXPECT_EQ(keysLeft(), 0u);
-        keys("SNAP ENTER");  // the failure, at the next declaration or the run's end
+        EXPECT_EQ(notAsked(), kNone);
+        // The failure, at the next declaration or the run's end.
+        keys(answer("błąd zapisu pliku", "SNAP ENTER"));
         employee("Kowalczyk", "Janina", "86020212345");
         EXPECT_TRUE(runWrites());
         EXPECT_TRUE(batch.flush());
     }
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string shown = snaps();
     EXPECT_NE(shown.find("E-deklaracja: PIT-11, błąd zapisu pliku:"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Nowak_Anna_90020254321_PIT-11.xml"), std::string::npos) << shown;
@@ -450,12 +458,13 @@ TEST_F(WriterTest, ADeclarationOfARunThatCannotBeMadeIsToldByTheRunsEnd) {
         employee("Nowak", "Anna", "90020254321");
         EXPECT_TRUE(runWrites());
         rt::vars().declarePrivate("decl_amount", 1234.5);
-        keys("SNAP ENTER");  // the failure, at the next declaration or the run's end
+        // The failure, at the next declaration or the run's end.
+        keys(answer("Błąd w utworzonym pliku XML dla wzorca: PIT11_25", "SNAP ENTER"));
         employee("Kowalczyk", "Janina", "86020212345");
         EXPECT_TRUE(runWrites());
         EXPECT_TRUE(batch.flush());
     }
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string shown = snaps();
     EXPECT_NE(shown.find("Błąd w utworzonym pliku XML dla wzorca: PIT11_25"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Nowak_Anna_90020254321_PIT-11.xml"), std::string::npos) << shown;
@@ -470,9 +479,9 @@ TEST_F(WriterTest, ADeclarationHandedOverCountsAsStandingThere) {
     document::SyncBatch batch;
     declaration::WriterRun run;
     ASSERT_TRUE(runWrites());
-    keys("ENTER");  // "Nie": keep it
+    keys(answer(kFileThere, "\"N\""));  // keep it
     EXPECT_FALSE(runWrites());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(batch.flush());
     EXPECT_EQ(filesWritten(), std::vector<std::string>{"EDEKLAR/2024/Kowalski_Jan_85010112345_PIT-11.xml"});
 }
@@ -516,7 +525,7 @@ TEST_F(WriterTest, NamesFromTableDataStayInTheYearDirectory) {
 
 TEST_F(WriterTest, MissingRootDirectoryIsShown) {
     rt::vars().get("pl_edkat") = rt::Value("   ");
-    keys("SNAP ENTER");
+    keys(answer("Brak lub błąd tworzenia katalogu docelowego", "SNAP ENTER"));
     EXPECT_FALSE(edekl("PIT-11", 25));
     EXPECT_NE(snaps().find("E-deklaracja: PIT-11"), std::string::npos);
     EXPECT_TRUE(filesWritten().empty());
@@ -541,18 +550,19 @@ TEST_F(WriterTest, YearDirectory) {
 }
 
 TEST_F(WriterTest, YearDirectoryFailuresAreShownAndNeverTheDiskRoot) {
+    const char* const kNoDirectory = "Błąd tworzenia katalogu";
     // A blank root is refused, not taken as "\2020".
     rt::vars().get("pl_edkat") = rt::Value("");
     std::string dir;
-    keys("SNAP ENTER");
+    keys(answer(kNoDirectory, "SNAP ENTER"));
     EXPECT_FALSE(declaration::makeYearDirectory(2020, dir));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(fs::exists("/2020"));
 
     // A long path is shown by its last 42 characters.
     const std::string longRoot = "E:\\brak\\abcdefghijklmnopqrstuvwxyz0123456789";
     rt::vars().get("pl_edkat") = rt::Value(longRoot);
-    keys("SNAP ENTER");
+    keys(answer(kNoDirectory, "SNAP ENTER"));
     EXPECT_FALSE(declaration::makeYearDirectory(2020, dir));
     EXPECT_EQ(dir, longRoot + "\\2020\\");
     const std::string shown = "..." + dir.substr(dir.size() - 42);

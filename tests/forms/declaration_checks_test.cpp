@@ -69,16 +69,15 @@ protected:
         declaration::releaseDeclarationTree();
         return doc;
     }
-    // Builds with the screen kept: the document and what the messages said.
-    std::pair<std::string, std::string> buildSeen(const Builder& b, int messages) {
+    // Builds with the screen kept: the document and what the message said.
+    // The message `told` (nothing: "") is answered once, and no other.
+    std::pair<std::string, std::string> buildSeen(const Builder& b, const char* told) {
         const fs::path screen = out("screen.txt");
         fs::remove(screen);
         headless_->setScreenFile(screen.string());
-        std::string k;
-        for (int i = 0; i < messages; ++i) k += "SNAP ENTER ";
-        keys(k);
+        keys(*told ? support::answer(told, "SNAP ENTER", 1) : "");
         std::string doc = build(b);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         return {doc, fs::exists(screen) ? readFile(screen) : std::string()};
     }
 };
@@ -134,7 +133,7 @@ TEST_F(DeclarationChecks, NoFileWithoutTheBirthDate) {
     for (const Builder& b : kBuilders) {
         SCOPED_TRACE(b.what);
         cell(20) = std::string("  -  -    ");
-        auto [doc, seen] = buildSeen(b, 1);
+        auto [doc, seen] = buildSeen(b, "Podatnik. Nie wypełniona data urodzenia!");
         EXPECT_EQ(doc, "");
         EXPECT_TRUE(has(seen, "Podatnik. Nie wypełniona data urodzenia!")) << seen;
         EXPECT_TRUE(has(seen, "Plik nie zostanie zapisany!"));
@@ -178,7 +177,7 @@ TEST_F(DeclarationChecks, AnIdentifierNoOfficeReadsIsRefusedAWrongCheckDigitTold
             cell(17) = std::string(c.nip);
             cell(21) = std::string(c.pesel);
             cell(1) = std::string(c.payerNip);
-            auto [doc, seen] = buildSeen(b, *c.shown ? 1 : 0);
+            auto [doc, seen] = buildSeen(b, c.shown);
             if (*c.shown) {
                 EXPECT_TRUE(has(seen, c.shown)) << seen;
             }
@@ -274,23 +273,21 @@ protected:
         t->unlock();
         family::closeSet("MAIN");
     }
-    // The run of edition 09 (the year, dismissed, filing, then the
-    // messages, the run's end); what the screen showed.
-    std::string run(int messages) {
+    // The run of edition 09 (the opening, then the message `told`, once:
+    // the run's end names the cause again); what the screen showed.
+    std::string run(const char* told) {
         const auto screen = out("run.txt");
         headless_->setScreenFile(screen.string());
-        std::string k = "\"2022\" ENTER ENTER ";
-        for (int i = 0; i < messages; ++i) k += "SNAP ENTER ";
-        keys(k + "SNAP " + summary());
+        keys(opening() + support::answer(told, "SNAP ENTER", 1) + summary("SNAP ENTER"));
         rt::functions().call("PIT8C_09", {rt::Value(false)});
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         return formtest::readFile(screen);
     }
 };
 
 TEST_F(RefusalInARun, AControlCharacterInTheSurnameIsNamedWithThePerson) {
     setSurname("Grabow\x01ski");
-    const std::string seen = run(1);
+    const std::string seen = run("Element Nazwisko: tekst zawiera znak sterujący");
     setSurname("Grabowski");
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_NE(seen.find("E-deklaracja PIT-8C: Grabow?ski Robert"), std::string::npos) << seen;
@@ -302,7 +299,7 @@ TEST_F(RefusalInARun, AControlCharacterInTheSurnameIsNamedWithThePerson) {
 
 TEST_F(RefusalInARun, APeselWithABlankMakesNoFile) {
     formtest::setTaxData("   23", "NR_PESEL", rt::Value("7411290123 "));
-    const std::string seen = run(1);
+    const std::string seen = run("nie jest numerem z 11 cyfr!");
     formtest::setTaxData("   23", "NR_PESEL", rt::Value("74112901236"));
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_NE(seen.find("E-deklaracja PIT-8C: Grabowski Robert"), std::string::npos) << seen;

@@ -1,6 +1,7 @@
 #pragma once
 // What the form runs' tests share: the demo data set in a fresh directory,
-// a headless screen whose key script running out fails the test, every
+// a headless screen answering by the question's text, where a question
+// without an answer fails the test naming it (SCREEN.md), every
 // layer's functions by name, the outputs under a drive E: of their own per
 // test; reading a file whole, whether a document is well-formed XML, and a
 // family table opened exclusively with its index files for the fixture's
@@ -43,6 +44,7 @@
 #include "support/editions.h"
 #include "support/family_headless.h"
 #include "support/files.h"
+#include "support/official_shapes.h"
 #include "tui/headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
@@ -163,6 +165,41 @@ private:
     const char* nr_;
     rt::Value surname_, name_, pesel_;
 };
+
+// The text print's device chosen: the disk file.
+inline const std::string kDiskFile = support::answer("Wybierz urządzenie wydruku", "DOWN ENTER");
+
+// The notice of an edition whose e-declaration cannot be filed (its
+// template's namespace a placeholder), closed.
+inline const std::string kPlaceholderNotice = support::answer("Tego pliku nie można złożyć elektronicznie", "ENTER");
+
+// Whether an edition's e-declaration has its published shape
+// (support::officialShapes): else its template is a marked placeholder,
+// which writes no part of one (no types' prefix), and its files are only
+// to be read.
+template <class Edition>
+bool publishedShape(const Edition& e) {
+    return e.templateName && support::officialShapes().count(e.templateName) > 0;
+}
+// The answer to the notice that edition `e`'s file cannot be filed, where
+// it makes one and its shape is not published; else none.
+template <class Edition>
+std::string placeholderNoticeOf(const Edition& e) {
+    return e.templateName && !publishedShape(e) ? kPlaceholderNotice : std::string();
+}
+
+// The owner of the demo's second enterprise, a natural person, as an
+// employer's declaration of edition `e` names him the payer: the NIP the
+// plant's, in the types namespace where the edition's shape is published.
+template <class Edition>
+std::string secondEnterprisesOwner(const Edition& e) {
+    const std::string etd = publishedShape(e) ? "etd:" : "";
+    const auto element = [&etd](const std::string& name, const std::string& text) {
+        return "\n      <" + etd + name + ">" + text + "</" + etd + name + ">";
+    };
+    return "<OsobaFizyczna>" + element("NIP", "7770000005") + element("ImiePierwsze", "Ryszard") +
+           element("Nazwisko", "S\xC5\x82owik") + element("DataUrodzenia", "1965-04-22");
+}
 
 // A row of a snapped screen (UTF-8), one element per character shown.
 inline std::vector<std::string> screenChars(const std::string& row) {
@@ -417,13 +454,14 @@ protected:
     }
     // The answers given that no question asked for (Headless::answersNotGiven).
     std::vector<std::string> notAsked() const { return headless_->answersNotGiven(); }
+    // No answer left that no question asked for.
+    static inline const std::vector<std::string> kNone;
     // The screens SNAP writes from now on, and what they are so far.
     void watchScreen() {
         screenFile_ = out_ / "screen.txt";
         headless_->setScreenFile(screenFile_.string());
     }
     std::string screens() const { return readFile(screenFile_); }
-    size_t keysLeft() const { return headless_->keysLeft(); }
     std::filesystem::path out(const std::string& rel) const { return out_ / rel; }
     // The files below an output folder, relative to it, sorted.
     std::vector<std::string> filesBelow(const std::string& rel) const {

@@ -74,9 +74,10 @@ protected:
 
 TEST_F(Pit8cFourKinds, EveryKindOfGrabowskiIsOnTheInformation) {
     rt::vars().assign("ky_tab", "   23");
-    keys("\"2022\" ENTER ENTER ENTER " + std::string(summary()));  // the year, dismissed, filing; the file's notice; the end
+    // The file's notice; the end.
+    keys(opening() + formtest::placeholderNoticeOf(editionRow(9)) + summary());
     rt::functions().call("PIT8C_09", {rt::Value(false)});
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::vector<std::string> files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
     const std::string xml = formtest::readFile(out("EDEKLAR/" + files[0]));
@@ -107,11 +108,10 @@ protected:
 
 TEST_F(Pit11Edition24FourKinds, TheThirdRowCarriesEveryLaterKind) {
     rt::vars().get("ky_tab") = "    3";
-    // The year, dismissed employees, e-declarations only, zero forms, the
-    // purpose: as offered; the run's end.
-    keys("\"2022\" ENTER ENTER ENTER ENTER " + std::string(summary()));
+    // E-declarations only; the run's end.
+    keys(opening({.infoNumber = false, .xmlOnly = true}) + summary());
     run(24, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string doc = onlyDeclaration();
     ASSERT_FALSE(doc.empty());
     expectPositions(doc, {{"P_75", "Karnet"}, {"P_76", "1.00"}, {"P_77", "Paczka"}, {"P_78", "2.00"},

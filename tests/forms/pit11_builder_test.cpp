@@ -122,9 +122,9 @@ TEST_F(BuilderTest, MissingOrTooLongDatumStopsWithItsMessage) {
         SCOPED_TRACE(c.shown);
         const rt::Value kept = cell(c.cell);
         cell(c.cell) = c.value;
-        keys("SNAP ENTER");  // the message, closed
+        keys(answer(c.shown, "SNAP ENTER"));  // the message, closed
         EXPECT_EQ(build(), "");
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_TRUE(has(readFile(screen), c.shown)) << readFile(screen);
         cell(c.cell) = kept;
     }
@@ -159,9 +159,9 @@ TEST_F(BuilderTest, NaturalPayerWithoutNipOrBirthDateIsRefused) {
         const rt::Value kept = cell(c.cell);
         cell(c.cell) = c.value;
         if (c.cell == 130) cell(1) = "61030512349";  // the owner's PESEL in the NIP's place
-        keys("SNAP ENTER");
+        keys(answer(c.shown, "SNAP ENTER"));
         EXPECT_EQ(build(), "");
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_TRUE(has(readFile(screen), c.shown));
         cell(c.cell) = kept;
         cell(1) = "526-025-02-74";
@@ -227,9 +227,9 @@ TEST_F(BuilderTest, Edition18NaturalPayerWithPeselAndEveryPosition) {
     // Neither a NIP nor a PESEL: no file.
     cell(17) = std::string();
     cell(21) = std::string();
-    keys("ENTER");
+    keys(answer("Niewypełniony ani PESEL, ani NIP", "ENTER"));
     EXPECT_EQ(build(18), "");
-    EXPECT_EQ(keysLeft(), 0u);  // the message was shown
+    EXPECT_EQ(notAsked(), kNone);  // the message was shown
 }
 
 }  // namespace

@@ -11,6 +11,12 @@
 namespace pit11test {
 namespace {
 
+using formtest::kDiskFile;
+
+// Edition 17 asks for no year (its income period is the employee's) nor
+// for an information number.
+const std::string kOpening17 = opening({.year = "", .infoNumber = false});
+
 class Pit11Edition17Test : public Pit11Test {
 protected:
     void SetUp() override {
@@ -34,12 +40,11 @@ protected:
 TEST_F(Pit11Edition17Test, TextRunBoxByBoxWithThePeriod) {
     rt::vars().get("pl_edekl") = 3;
     fs::remove_all(out("EDEKLAR"));
-    // No year: no dismissed, no zero forms, filing, the device: a disk
-    // file; "N" to the grosze warning.
-    keys("ENTER ENTER ENTER DOWN ENTER \"N\" " + std::string(summary()));
+    // The device: a disk file; "N" to the grosze warning.
+    keys(kOpening17 + kDiskFile + kGoOnWithGrosze + summary());
     Seen s = run(17, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
     ASSERT_EQ(p.size(), 2u);
     EXPECT_TRUE(has(p[0], "Wz\xA2r nr (17)"));
@@ -75,21 +80,21 @@ TEST_F(Pit11Edition17Test, TextRunBoxByBoxWithThePeriod) {
 // A missing start of the period: the message, and no form.
 TEST_F(Pit11Edition17Test, MissingPeriodStartGivesNoForm) {
     formtest::setTaxData("    1", "DATA_R", rt::Value(rt::Date()));
-    // No dismissed, no zero forms, filing, the device; "N" to the grosze
-    // warning; the period message; the end.
-    keys("ENTER ENTER ENTER DOWN ENTER \"N\" ENTER " + std::string(summary()));
+    // The device; the period message; "N" to the grosze warning; the end.
+    keys(kOpening17 + kDiskFile + answer("Brak informacji o początku okresu uzyskiwania dochodów", "ENTER") +
+         kGoOnWithGrosze + summary());
     Seen s = run(17, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string prn = readFile(out("WYDRUKI/PIT11.prn"));
     EXPECT_TRUE(pages(prn).empty()) << prn;
 }
 
 // An original: the period as eight digits each, in boxes of one digit.
 TEST_F(Pit11Edition17Test, OriginalPrintsThePeriodAsDigits) {
-    keys("ENTER ENTER ENTER \"N\" " + std::string(summary()));
+    keys(kOpening17 + kGoOnWithGrosze + summary());
     Seen s = run(17, true, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto printed = filesBelow("WYDRUKI");
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].substr(0, 4), "M10-");

@@ -11,6 +11,12 @@
 namespace pit11test {
 namespace {
 
+using formtest::kDiskFile;
+using formtest::kPlaceholderNotice;
+
+// Editions 18 and 19 ask for no information number.
+const Opening kNoNumber{.infoNumber = false};
+
 // Kowalski's boxes worked out by hand from the fixture (as for edition 19):
 // cost option 1; row 1 4 000,50 income, 250,00 costs, 3 750,50 income less
 // costs, a zero exempt income, advance 300; row 7 600,00 income and income
@@ -19,13 +25,12 @@ namespace {
 TEST_F(Pit11Test, Edition18TextRunBoxByBoxAndEveryPosition) {
     rt::vars().get("pl_edekl") = 3;
     fs::remove_all(out("EDEKLAR"));
-    // No zero forms, the year (its four digits fill the field), no
-    // dismissed, filing, the device: a disk file; "N" to the grosze
-    // warning; the placeholder notice; the end.
-    keys("ENTER \"2022\" ENTER ENTER DOWN ENTER \"N\" ENTER " + std::string(summary()));
+    // The device: a disk file; "N" to the grosze warning; the placeholder
+    // notice; the end.
+    keys(opening(kNoNumber) + kDiskFile + kGoOnWithGrosze + kPlaceholderNotice + summary());
     Seen s = run(18, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const rt::Array& d = s.dane[0];
     ASSERT_EQ(d.size(), 118u);
     const struct {
@@ -79,9 +84,8 @@ TEST_F(Pit11Test, Edition18ForAllEmployees) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_zakres") = 1;
     fs::remove_all(out("EDEKLAR"));
-    // Zero forms, the year, no dismissed, filing, the device: a disk file.
-    keys("\"T\" \"2022\" ENTER ENTER DOWN ENTER ");
-    headless_->feedKeys(std::vector<int>(400, 'N'));
+    // Zero forms, the device: a disk file; on past every warning.
+    keys(opening({.infoNumber = false, .zeroForms = true}) + kDiskFile + kPastEveryWarning + summary());
     Seen s = run(18, false, true);
     auto files = filesBelow("EDEKLAR");
     // Not the two living abroad, whose Polish address is empty, nor the
@@ -105,11 +109,11 @@ TEST_F(Pit11Test, Edition18ForAllEmployees) {
 // digit each, so both lose their dashes; no e-declaration.
 TEST_F(Pit11Test, Edition18OriginalWithTheNipsInBoxes) {
     rt::vars().get("pl_edekl") = 3;
-    // No zero forms, the year, no dismissed, filing; "N" to the grosze
-    // warning; the end, which tells where the form was kept.
-    keys("ENTER \"2022\" ENTER ENTER \"N\" " + std::string(summary()));
+    // "N" to the grosze warning; the end, which tells where the form was
+    // kept.
+    keys(opening(kNoNumber) + kGoOnWithGrosze + summary());
     Seen s = run(18, true, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(s.dane.size(), 1u);
     EXPECT_EQ(s.dane[0][1 - 1].asText(), "5260250274");
     EXPECT_EQ(s.dane[0][17 - 1].asText().find('-'), std::string::npos);
@@ -123,11 +127,11 @@ TEST_F(Pit11Test, Edition18OriginalWithTheNipsInBoxes) {
 // walks nobody.
 TEST_F(Pit11Test, Edition18RefusesAPayerWithoutPostOffice) {
     formtest::setPlantField("POCZTA", "");
-    // No zero forms, the year (its four digits fill the field); the
-    // message.
-    keys("ENTER \"2022\" ENTER");
+    // No zero forms, the year; the message.
+    keys(answer("deklaracje dla zerowych kwot", "\"N\"") + incomeYear("2022") +
+         answer("Brak wymaganych danych adresowych płatnika", "ENTER"));
     Seen s = run(18, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(s.employees.empty());
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     formtest::setPlantField("POCZTA", "Warszawa");
@@ -182,9 +186,11 @@ TEST_F(Pit11Test, Edition18AsksZeroFormsFirstAndChecksTheOwnerOfTheWorkingYear) 
     // A natural person up to 2022: the warning names 2023, before the year
     // is asked (the year 2022 typed is not what it looks at).
     owners.set(2022);
-    keys("SNAP ENTER SNAP ENTER SNAP \"2022\" ENTER ENTER " + std::string(summary()));
+    keys(answer("deklaracje dla zerowych kwot", "SNAP \"N\"") + answer("Nie określono właściciela na rok", "SNAP ENTER") +
+         answer("Rok uzyskania dochodów", "SNAP \"2022\"") +
+         opening({.year = "", .infoNumber = false, .zeroForms = std::nullopt}) + summary());
     run(18, true, false);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string shown = readFile(screen);
     const size_t zero = shown.find("Czy drukowa\xC4\x87 deklaracje dla zerowych kwot ?");
     const size_t owner = shown.find("Nie okre\xC5\x9Blono w\xC5\x82""a\xC5\x9B""ciciela na rok       2023");
@@ -199,9 +205,9 @@ TEST_F(Pit11Test, Edition18AsksZeroFormsFirstAndChecksTheOwnerOfTheWorkingYear) 
     // the year before the working date's does not.
     fs::remove(screen);
     owners.set(2020);
-    keys("ENTER \"2022\" ENTER ENTER " + std::string(summary()));
+    keys(opening(kNoNumber) + summary());
     run(18, true, false);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(readFile(screen).find("Nie okre\xC5\x9Blono"), std::string::npos);
 }
 
@@ -221,29 +227,28 @@ TEST_F(Pit11Test, Edition18ExemptIncomeKeepsTheEmployeeAndAZeroOneGetsNoWindow) 
             return true;
         };
     };
-    // No zero forms, the year, no dismissed, filing; officials on the
-    // Windows printer; the run's end, which tells where the form was kept.
+    // Officials on the Windows printer; the run's end, which tells where
+    // the form was kept.
     rt::vars().get("ky_tab") = "    4";
-    keys("ENTER \"2022\" ENTER ENTER " + std::string(summary()));
+    keys(opening(kNoNumber) + summary());
     forms::pit11::runPit11(*ed18, rt::Value(true), routineOf(ed18));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_FALSE(windows[0].empty());
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
 
     rt::vars().get("ky_tab") = "    5";
     windows.clear();
-    keys("ENTER \"2022\" ENTER ENTER " + std::string(summary()));
+    keys(opening(kNoNumber) + summary());
     forms::pit11::runPit11(*ed18, rt::Value(true), routineOf(ed18));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_TRUE(windows[0].empty());
-    // Edition 19: year, no dismissed, no zero forms, filing; the message
-    // of the all-zero skip; the run's end.
+    // Edition 19: the message of the all-zero skip; the run's end.
     windows.clear();
-    keys("\"2022\" ENTER ENTER ENTER ENTER " + std::string(summary()));
+    keys(opening(kNoNumber) + answer("Wszystkie kwoty zerowe!", "ENTER") + summary());
     forms::pit11::runPit11(*ed19, rt::Value(true), routineOf(ed19));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_FALSE(windows[0].empty());
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);

@@ -11,6 +11,12 @@
 namespace pit11test {
 namespace {
 
+using formtest::kDiskFile;
+using formtest::kPlaceholderNotice;
+
+// A correction with one line of justification (Ctrl-W keeps it).
+const std::string kCorrection = answer("Uzasadnienie przyczyn korekty", "\"Zla kwota\" CTRL-W");
+
 // Kowalski's positions worked out by hand from the fixture (as for edition
 // 22, four places lower in 20 and 21, six higher in 19): cost option 1;
 // row 1 4 000,50, 250,00, 3 750,50, a zero exempt income, advance 300;
@@ -46,13 +52,13 @@ TEST_F(Pit11Test, Editions19To21DeclarationBoxByBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
-        // Year, no dismissed, e-declarations only (no zero-forms question
-        // then), filing; "N" to the grosze warning; the placeholder message;
-        // the end.
-        keys(std::string("\"2022\" ENTER ENTER ENTER \"N\"") + (c.edition == 21 ? " " : " ENTER ") + summary());
+        // E-declarations only (no zero-forms question then); "N" to the
+        // grosze warning; the placeholder message; the end.
+        keys(opening({.infoNumber = false, .zeroForms = std::nullopt, .xmlOnly = true}) + kGoOnWithGrosze +
+             (c.edition == 21 ? "" : kPlaceholderNotice) + summary());
         Seen s = run(c.edition, false, true);
         ASSERT_EQ(s.employees.size(), 1u);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_EQ(s.dane[0].size(), c.cells);
         const std::string doc = onlyDeclaration();
         ASSERT_FALSE(doc.empty());
@@ -84,10 +90,10 @@ TEST_F(Pit11Test, Editions19To21ForAllEmployees) {
         SCOPED_TRACE(edition);
         fs::remove_all(out("EDEKLAR"));
         headless_->clear();
-        // Year, no dismissed, not e-declarations only (so that the zero
-        // forms are asked for: yes), filing, the device: a disk file.
-        keys("\"2022\" ENTER \"N\" \"T\" ENTER DOWN ENTER ");
-        headless_->feedKeys(std::vector<int>(400, 'N'));
+        // Not e-declarations only (so that the zero forms are asked for:
+        // yes), the device: a disk file; on past every warning.
+        keys(opening({.infoNumber = false, .zeroForms = true, .xmlOnly = false}) + kDiskFile + kPastEveryWarning +
+             summary());
         Seen s = run(edition, false, true);
         auto files = filesBelow("EDEKLAR");
         // Not the two living abroad, whose Polish address is empty, nor the
@@ -112,12 +118,12 @@ TEST_F(Pit11Test, Editions19To21ForAllEmployees) {
 // them on a page of its own.
 TEST_F(Pit11Test, Edition20TextPrintOfTwoPagesAndTheJustification) {
     rt::vars().get("pl_edekl") = 1;
-    // Year, no dismissed, no zero forms, a correction with one line of
-    // justification (Ctrl-W keeps it), the device: a disk file; "N" to the
-    // grosze warning; the end.
-    keys("\"2022\" ENTER ENTER DOWN ENTER \"Zla kwota\" CTRL-W DOWN ENTER \"N\" " + std::string(summary()));
+    // No zero forms, a correction with its justification, the device: a
+    // disk file; "N" to the grosze warning; the end.
+    keys(opening({.infoNumber = false, .purpose = "DOWN ENTER"}) + kCorrection + kDiskFile + kGoOnWithGrosze +
+         summary());
     Seen s = run(20, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
     ASSERT_EQ(p.size(), 3u);
     EXPECT_TRUE(has(p[0], "Wz\xA2r nr (20)"));
@@ -144,16 +150,17 @@ TEST_F(Pit11Test, Edition20GivingUpThePageChooserPassesThePagesOver) {
         rt::vars().get("ky_index") = "NR_PRAC";
         fs::remove_all(out("WYDRUKI"));
         fs::remove_all(out("EDEKLAR"));
-        // Year, no dismissed, not e-declarations only, no zero forms, a
-        // correction with one line of justification, the device: a disk
-        // file; "N" to the grosze warning; Esc in the page chooser and, with
-        // a list, "N" to the stop question; the notice that the edition's
-        // file cannot be filed; the run's end.
-        keys(std::string("\"2022\" ENTER \"N\" ENTER DOWN ENTER \"Zla kwota\" CTRL-W DOWN ENTER \"N\" ESC") +
-             (range == 2 ? " \"N\"" : "") + " ENTER " + summary());
+        // Not e-declarations only, no zero forms, a correction with its
+        // justification, the device: a disk file; "N" to the grosze
+        // warning; Esc in the page chooser (once: it does not come back)
+        // and, with a list, "N" to the stop question; the notice that the
+        // edition's file cannot be filed; the run's end.
+        keys(opening({.infoNumber = false, .xmlOnly = false, .purpose = "DOWN ENTER"}) + kCorrection + kDiskFile +
+             kGoOnWithGrosze + answer("Wybierz stronę do wydruku", "ESC", 1) +
+             (range == 2 ? answer(kStopAll, "\"N\"") : "") + kPlaceholderNotice + summary());
         Seen s = run(20, false, true);
         EXPECT_EQ(s.employees.size(), 1u);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
         ASSERT_EQ(p.size(), 1u);
         EXPECT_TRUE(has(p[0], "Zla kwota"));
@@ -166,11 +173,11 @@ TEST_F(Pit11Test, Edition20GivingUpThePageChooserPassesThePagesOver) {
 // its layout.
 TEST_F(Pit11Test, Edition21OriginalWithoutPdfCopy) {
     rt::vars().get("pl_org_pdf") = true;
-    // Year, no dismissed, no zero forms, filing; "N" to the grosze warning;
-    // the end, which tells where the form was kept.
-    keys("\"2022\" ENTER ENTER ENTER \"N\" " + std::string(summary()));
+    // "N" to the grosze warning; the end, which tells where the form was
+    // kept.
+    keys(opening({.infoNumber = false}) + kGoOnWithGrosze + summary());
     Seen s = run(21, true, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto printed = filesBelow("WYDRUKI");
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].substr(0, 4), "M21-");

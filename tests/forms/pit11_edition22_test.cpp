@@ -12,6 +12,8 @@ namespace {
 
 class Pit11Edition22Test : public Pit11Test {};
 
+using formtest::kDiskFile;
+
 // Every position of Kowalski's declaration worked out by hand from the
 // fixture's December amounts: row 1 4 000,50 income, 250,00 costs,
 // 300,40 advance; row 7 600,00 income and 50,00 advance from two of its
@@ -19,12 +21,11 @@ class Pit11Edition22Test : public Pit11Test {};
 // 310,66; cost option 1; resident; no PIT-R.
 TEST_F(Pit11Edition22Test, DeclarationOfOneEmployeeBoxByBox) {
     rt::vars().get("pl_edekl") = 3;
-    // Year, no dismissed, e-declarations only, no zero forms, filing; "N"
-    // to the grosze warning.
-    keys("\"2022\" ENTER ENTER ENTER ENTER \"N\" " + std::string(summary()));
+    // E-declarations only, no zero forms; "N" to the grosze warning.
+    keys(opening({.infoNumber = false, .xmlOnly = true}) + kGoOnWithGrosze + summary());
     Seen s = run(22, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(s.dane[0].size(), 130u);  // 129 cells and the long name
     const std::string doc = onlyDeclaration();
     ASSERT_FALSE(doc.empty());
@@ -51,8 +52,8 @@ TEST_F(Pit11Edition22Test, DeclarationOfOneEmployeeBoxByBox) {
 TEST_F(Pit11Edition22Test, AllEmployeesAndATaxpayerAbroad) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_zakres") = 1;
-    keys("\"2022\" ENTER ENTER \"T\" ENTER ");  // e-declarations only, zero forms too
-    headless_->feedKeys(std::vector<int>(400, 'N'));
+    // E-declarations only, zero forms too; on past every warning.
+    keys(opening({.infoNumber = false, .zeroForms = true, .xmlOnly = true}) + kPastEveryWarning + summary());
     Seen s = run(22, false, true);
     auto files = filesBelow("EDEKLAR");
     EXPECT_EQ(files.size() + 1, s.employees.size());  // not the one without tax data
@@ -79,13 +80,14 @@ TEST_F(Pit11Edition22Test, AllEmployeesAndATaxpayerAbroad) {
 // its own page after the three pages and goes into the declaration.
 TEST_F(Pit11Edition22Test, CorrectionWithItsJustification) {
     rt::vars().get("pl_edekl") = 3;
-    // Year, no dismissed, not e-declarations only, no zero forms, a
-    // correction and two lines of justification (Ctrl-W keeps them), the
-    // device: a disk file; "N" to the grosze warning.
-    keys("\"2022\" ENTER \"N\" ENTER DOWN ENTER \"Bledna kwota\" ENTER \"w grudniu\" CTRL-W DOWN ENTER \"N\" " +
-         std::string(summary()));
+    // Not e-declarations only, no zero forms, a correction and two lines of
+    // justification (Ctrl-W keeps them), the device: a disk file; "N" to
+    // the grosze warning.
+    keys(opening({.infoNumber = false, .xmlOnly = false, .purpose = "DOWN ENTER"}) +
+         answer("Uzasadnienie przyczyn korekty", "\"Bledna kwota\" ENTER \"w grudniu\" CTRL-W") + kDiskFile +
+         kGoOnWithGrosze + summary());
     Seen s = run(22, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(s.dane.size(), 1u);
     EXPECT_EQ(s.dane[0][4 - 1].asText(), "@2");
     auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
@@ -113,9 +115,12 @@ TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
     for (int edition : {22, newest().number}) {
         SCOPED_TRACE(edition);
         headless_->clear();
-        keys(edition == 22 ? "\"2022\" ENTER ENTER ENTER DOWN ENTER " : "\"2022\" ENTER ENTER ENTER ENTER ");
-        headless_->feedKeys(std::vector<int>(200, 'N'));  // the end, and more than the walk asks
+        // Edition 22 prints (the device: a disk file); the newest, which
+        // only files, walks with its e-declarations on.
+        rt::vars().get("pl_edekl") = edition == 22 ? 1 : 3;
+        keys((edition == 22 ? opening({.infoNumber = false}) + kDiskFile : opening()) + summary());
         Seen s = run(edition, false, false);
+        EXPECT_EQ(notAsked(), kNone);
         const bool seen = std::find(s.employees.begin(), s.employees.end(), "    2") != s.employees.end();
         EXPECT_EQ(seen, edition == 22);
     }
@@ -126,10 +131,11 @@ TEST_F(Pit11Edition22Test, NegativeStatusAndTheAllZeroMessage) {
     headless_->clear();  // what the walks above did not need
     // The walks above printed nothing (their stand-in routine prints no
     // page): no print of theirs is there to be replaced.
-    keys("\"2022\" ENTER ENTER ENTER DOWN ENTER SNAP ENTER " + std::string(summary()));
+    rt::vars().get("pl_edekl") = 1;
+    keys(opening({.infoNumber = false}) + kDiskFile + answer("Wszystkie kwoty zerowe!", "SNAP ENTER") + summary());
     run(22, false, true);
     putEmployeeField("MAIN", "    2", "STATUS", status);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(has(readFile(screen), "Wszystkie kwoty zerowe!")) << readFile(screen);
 }
 
@@ -152,11 +158,13 @@ TEST_F(Pit11Edition22Test, AResidenceThatStopsTheRunAsksNoStopQuestion) {
     } kept;
     watchScreen();
     // E-declarations only, zero forms too; Nowak's residence and office
-    // messages; the end.
-    keys("\"2022\" ENTER ENTER \"T\" ENTER SNAP ENTER ENTER SNAP " + std::string(summary()));
+    // messages (a stop question after them would find no answer); the end.
+    keys(opening({.infoNumber = false, .zeroForms = true, .xmlOnly = true}) +
+         answer("Nie określono czy jest rezydentem", "SNAP ENTER") +
+         answer("Nie przypisano urzędu skarbowego podatnika", "ENTER") + summary("SNAP ENTER"));
     Seen s = run(22, false, true);
     EXPECT_EQ(s.employees, std::vector<std::string>{"    2"});
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     const std::string shown = screens();
     EXPECT_TRUE(has(shown, "Podatnik. Nie określono czy jest rezydentem!")) << shown;

@@ -18,16 +18,22 @@ protected:
         Pit11Test::SetUp();
         rt::vars().get("pl_edekl") = 1;
     }
-    // The year (the full field leaves itself), no dismissed employees,
-    // [e-declarations only: `onlyXml`], no zero forms, the purpose.
-    static std::string opening23(bool askedOnlyXml, bool correction = false) {
-        return std::string("\"2022\" ENTER ") + (askedOnlyXml ? "ENTER " : "") + "ENTER " +
-               (correction ? "DOWN ENTER " : "ENTER ");
+    // The opening of editions 23 and 24, which ask for no information
+    // number: [e-declarations only, where it is asked], the purpose.
+    static std::string opening23(std::optional<bool> xmlOnly = std::nullopt, const char* purpose = "ENTER") {
+        return opening({.infoNumber = false, .xmlOnly = xmlOnly, .purpose = purpose});
     }
 };
 
+using formtest::kDiskFile;
+
+// The page chooser of a run with pl_pytaj_nr, and the question whether to
+// replace a print already in the print folder.
+const std::string kPageChooser = "Wybierz stronę do wydruku";
+const std::string kPrintThere = "W katalogu wydruków jest już plik";
+
 TEST_F(Pit11Edition23Test, AmountsGoToTheCellsOfEdition23) {
-    keys(opening23(false) + "DOWN ENTER \"N\" " + summary());  // the device: a disk file
+    keys(opening23() + kDiskFile + kGoOnWithGrosze + summary());
     Seen s = run(23, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
     const rt::Array& d = s.dane[0];
@@ -54,10 +60,10 @@ TEST_F(Pit11Edition23Test, AmountsGoToTheCellsOfEdition23) {
 
 TEST_F(Pit11Edition23Test, DeclarationOfOneEmployee) {
     rt::vars().get("pl_edekl") = 3;
-    keys(opening23(true, true) + "\"N\" " + summary());
+    keys(opening23(true, "DOWN ENTER") + kGoOnWithGrosze + summary());
     Seen s = run(23, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(fs::exists(out("WYDRUKI/PIT11.prn")));  // e-declarations only: no device
     auto files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
@@ -69,9 +75,9 @@ TEST_F(Pit11Edition23Test, DeclarationOfOneEmployee) {
 TEST_F(Pit11Edition23Test, TextPrintOfThreePagesThenTheDeclaration) {
     rt::vars().get("pl_edekl") = 3;
     // "N" to the e-declarations-only question; the device: a disk file.
-    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" ") + summary());
+    keys(opening23(false) + kDiskFile + kGoOnWithGrosze + summary());
     Seen s = run(23, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
     ASSERT_EQ(p.size(), 3u);
     EXPECT_TRUE(has(p[0], "Wz\xA2r nr (23)"));  // code page 852
@@ -88,9 +94,9 @@ TEST_F(Pit11Edition23Test, GivingUpThePageChoiceForOneEmployeeStillFiles) {
     // Esc in the page chooser: one employee, so no stop question; his pages
     // are not printed, his e-declaration is still made, and the run ends,
     // telling so.
-    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" ESC ") + summary());
+    keys(opening23(false) + kDiskFile + kGoOnWithGrosze + answer(kPageChooser, "ESC", 1) + summary());
     Seen s = run(23, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(pages(readFile(out("WYDRUKI/PIT11.prn"))).empty());
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
 }
@@ -102,10 +108,11 @@ TEST_F(Pit11Edition23Test, APrintKeptAsItWasAsksForNoPage) {
     rt::vars().declarePrivate("pl_pytaj_nr", true);
     fs::create_directories(out("WYDRUKI"));
     std::ofstream(out("WYDRUKI/PIT11.prn")) << "inny wydruk";
-    // "N" to replacing the print there, "N" to the grosze warning.
-    keys(std::string("\"2022\" ENTER \"N\" ENTER ENTER DOWN ENTER \"N\" \"N\" ") + summary());
+    // "N" to replacing the print there, "N" to the grosze warning; no page
+    // chooser (it would find no answer).
+    keys(opening23(false) + kDiskFile + answer(kPrintThere, "\"N\"") + kGoOnWithGrosze + summary());
     run(23, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(readFile(out("WYDRUKI/PIT11.prn")), "inny wydruk");
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
 }
@@ -122,9 +129,11 @@ TEST_F(Pit11Edition23Test, UnderThePickerAStopAtThePagesLeavesThePrintThere) {
     // Two employees picked; the first: "N" to the grosze warning, the disk
     // file, "T" to replacing the print there, his first page, Esc at the
     // second page and "T" to stop them all.
-    keys(std::string("\"2022\" ENTER \"N\" ENTER SPACE SPACE ENTER \"N\" DOWN ENTER \"T\" ENTER ESC \"T\" ") + summary());
+    keys(opening23() + answer("Miejsce zamieszkania", "SPACE SPACE ENTER", 1) + kGoOnWithGrosze + kDiskFile +
+         answer(kPrintThere, "\"T\"") + answer(kPageChooser, "ENTER", 1) + answer(kPageChooser, "ESC", 1) +
+         answer(kStopAll, "\"T\"") + summary());
     run(23, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(readFile(out("WYDRUKI/PIT11.prn")), "inny wydruk");
     EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"PIT11.prn"});
 }
@@ -137,10 +146,10 @@ namespace {
 
 TEST_F(Pit11Edition23Test, Edition24DeclarationWithRowF) {
     rt::vars().get("pl_edekl") = 3;
-    keys(opening23(true) + "\"N\" " + summary());
+    keys(opening23(true) + kGoOnWithGrosze + summary());
     Seen s = run(24, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const rt::Array& d = s.dane[0];
     ASSERT_EQ(d.size(), 151u);
     EXPECT_EQ(d[128].asText(), "");              // a company: no PESEL filler
@@ -153,9 +162,9 @@ TEST_F(Pit11Edition23Test, Edition24DeclarationWithRowF) {
 }
 
 TEST_F(Pit11Edition23Test, Edition24TextPrintShowsRowFAndThePayerCaption) {
-    keys(opening23(false) + "DOWN ENTER \"N\" " + summary());
+    keys(opening23() + kDiskFile + kGoOnWithGrosze + summary());
     Seen s = run(24, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto p = pages(readFile(out("WYDRUKI/PIT11.prn")));
     ASSERT_EQ(p.size(), 3u);
     EXPECT_TRUE(has(p[0], "Identyfikator podatkowy NIP 1)"));
@@ -169,8 +178,8 @@ TEST_F(Pit11Edition23Test, Edition24TextPrintShowsRowFAndThePayerCaption) {
 TEST_F(Pit11Edition23Test, Edition24AuthorisedPersonOnlyWithRowF) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_zakres") = 1;
-    keys("\"2022\" ENTER ENTER \"T\" ENTER ");  // e-declarations only, zero forms too
-    headless_->feedKeys(std::vector<int>(400, 'N'));
+    // E-declarations only, zero forms too; on past every warning.
+    keys(opening({.infoNumber = false, .zeroForms = true, .xmlOnly = true}) + kPastEveryWarning + summary());
     Seen s = run(24, false, true);
     auto first = std::find(s.employees.begin(), s.employees.end(), "    1");
     ASSERT_NE(first, s.employees.end());
@@ -191,9 +200,9 @@ TEST_F(Pit11Edition23Test, OfficialFormsOfEditions23And24) {
         rt::vars().get("pl_org_pdf") = edition == 24;
         // [the continuous-PDF question: "Tak"], the opening, "N" to the
         // grosze warning, the end (which tells where the form was kept).
-        keys(std::string(edition == 24 ? "ENTER " : "") + opening23(false) + "\"N\" " + summary());
+        keys((edition == 24 ? answer(kContinuousPdf, "ENTER") : "") + opening23() + kGoOnWithGrosze + summary());
         Seen s = run(edition, true, true);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         auto printed = filesBelow("WYDRUKI");
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_EQ(printed[0].substr(0, 4), "M" + std::to_string(edition) + "-");
@@ -237,8 +246,8 @@ TEST_F(Pit11Edition23Test, Edition24NaturalPersonPayerWithAndWithoutNip) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nip);
         ownerNip(c.nip);
-        keys("\"2022\" ENTER ENTER \"T\" ENTER ");  // e-declarations only, zero forms too
-        headless_->feedKeys(std::vector<int>(200, 'N'));
+        // E-declarations only, zero forms too; the checks' notices closed.
+        keys(opening({.infoNumber = false, .zeroForms = true, .xmlOnly = true}) + summary());
         Seen s = run(24, false, true);
         ASSERT_FALSE(s.dane.empty());
         EXPECT_EQ(s.dane[0][0].asText(), c.cell1);

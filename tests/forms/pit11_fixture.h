@@ -5,6 +5,7 @@
 // run's parameters.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace pit11test {
 namespace fs = std::filesystem;
 
 using formtest::readFile;
+using support::answer;
 
 // An expected document of tests/forms/data/pit11.
 inline std::string expected(const std::string& name) {
@@ -88,6 +90,45 @@ inline const std::vector<FixtureItem>& fixtureItems23() {
     return items;
 }
 
+// The run's opening questions answered, each by its text: the income year
+// (typed in full, the field leaves by itself; 2022 is one that the newest
+// edition serves, 2019 edition 25's, 2020 edition 26's), the information
+// number offered (1), dismissed employees, zero forms, e-declarations
+// without a print, the purpose (the keys of its choice: a filing).  What
+// an edition or a run does not ask is left out, so that every answer is
+// asked for.
+struct Opening {
+    bool dismissed = false;
+    std::string year = "2022";              // "": no year asked (edition 17's income period)
+    bool infoNumber = true;                 // asked from edition 25 on
+    std::optional<bool> zeroForms = false;  // nullopt: not asked (a run of 19 to 21 that prints nothing)
+    std::optional<bool> xmlOnly;            // asked in a text run of editions 19 to 24
+    const char* purpose = "ENTER";
+};
+inline std::string yesNo(bool yes) { return yes ? "\"T\"" : "\"N\""; }
+inline std::string incomeYear(const std::string& year) { return answer("Rok uzyskania dochodów", "\"" + year + "\""); }
+inline const std::string kNumberOffered = answer("Numer informacji", "ENTER");
+inline std::string opening(const Opening& o = {}) {
+    std::string a = o.year.empty() ? "" : incomeYear(o.year);
+    if (o.infoNumber) a += kNumberOffered;
+    a += answer("Czy uwzględniać pracowników zwolnionych", yesNo(o.dismissed));
+    if (o.zeroForms) a += answer("deklaracje dla zerowych kwot", yesNo(*o.zeroForms));
+    if (o.xmlOnly) a += answer("Czy same E-deklaracje bez wydruku?", yesNo(*o.xmlOnly));
+    return a + answer("Cel złożenia formularza", o.purpose);
+}
+// Go on past the grosze in employee 1's advances (the E1.1 advance, 400.40).
+inline const std::string kGoOnWithGrosze = answer("grosze w zaliczkach", "\"N\"");
+// The question whether to stop the whole run (after Esc, a stop key or a
+// failed check).
+inline const std::string kStopAll = "Czy przerwać wydruk deklaracji dla wszystkich pracowników";
+// A walk of every employee of the demo goes on past every warning: the
+// grosze, the costs the form cannot mark, each stop question; the checks'
+// notices are closed by the run's summary().
+inline const std::string kPastEveryWarning = kGoOnWithGrosze + answer("wydatków faktycznie poniesionych", "\"N\"") +
+                                             answer(kStopAll, "\"N\"");
+// The continuous-PDF question of a run of originals with pl_org_pdf set.
+inline const std::string kContinuousPdf = "Czy kontynuować ciągły wydruk oryginałów do plików PDF?";
+
 class Pit11Test : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() {
@@ -109,14 +150,6 @@ protected:
     // edition is filed for it (the payroll moved to any other).
     static int yearOf(int number) {
         return support::yearServed(forms::findEdition(forms::pit11::kEditions, number)->years());
-    }
-
-    // The run's opening answers: the income year (the full field leaves
-    // itself; 2022 is one that the newest edition serves, 2019 edition
-    // 25's, 2020 edition 26's), information number 1, dismissed employees
-    // `dismissed`, no zero forms, a filing.
-    static std::string opening(bool dismissed = false, const std::string& year = "2022") {
-        return "\"" + year + "\" ENTER " + (dismissed ? "\"T\" " : "ENTER ") + "ENTER ENTER ";
     }
 
     // Runs the edition with a routine that records each employee and keeps

@@ -15,15 +15,23 @@ const char* kNoPesel = "   16";
 TEST_F(Pit11Test, ResidentWithoutPeselIsNamedByHerNip) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = kNoPesel;
-    for (int edition : {23, 24, newest().number}) {
-        SCOPED_TRACE(edition);
+    // Zero forms; editions 23 and 24 ask no information number and print,
+    // so they ask whether to make the e-declarations only (yes).
+    const struct {
+        int edition;
+        Opening opening;
+    } cases[] = {
+        {23, {.infoNumber = false, .zeroForms = true, .xmlOnly = true}},
+        {24, {.infoNumber = false, .zeroForms = true, .xmlOnly = true}},
+        {newest().number, {.zeroForms = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
-        // Year, info number (newest) or no dismissed, no dismissed or
-        // e-declarations only, zero forms, filing.
-        keys("\"2022\" ENTER ENTER \"T\" ENTER " + std::string(summary()));
-        Seen s = run(edition, false, true);
+        keys(opening(c.opening) + summary());
+        Seen s = run(c.edition, false, true);
         ASSERT_EQ(s.employees.size(), 1u);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const rt::Array& d = s.dane[0];
         // The identification line (box 12) holds the NIP, with its caption
         // on a text print.
@@ -47,13 +55,12 @@ TEST_F(Pit11Test, NeitherPeselNorNipRefusesTheOfficialForm) {
     rt::vars().get("ky_tab") = kNoPesel;
     const rt::Value nip = putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", rt::Value(""));
     watchScreen();
-    // Year, info number, no dismissed, zero forms, filing; the message; the
-    // end.
-    keys("\"2022\" ENTER ENTER \"T\" ENTER SNAP ENTER SNAP " + std::string(summary()));
+    // Zero forms; the message; the end.
+    keys(opening({.zeroForms = true}) + answer("Niewypełniony ani PESEL, ani NIP", "SNAP ENTER") + summary("SNAP ENTER"));
     Seen s = run(newest().number, true, true);
     putEmployeeField("MAIN_2", kNoPesel, "NR_NIP", nip);
     EXPECT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("WYDRUKI").empty());
     const std::string shown = screens();
     EXPECT_NE(shown.find("Podatnik. Niewypełniony ani PESEL, ani NIP!"), std::string::npos) << shown;

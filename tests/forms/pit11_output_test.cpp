@@ -16,10 +16,10 @@ using formtest::wellFormed;
 // (kowalski_<edition>.xml) has it.
 TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughTheNewestEdition) {
     rt::vars().get("pl_edekl") = 3;
-    keys(opening() + "\"N\" " + summary());
+    keys(opening() + kGoOnWithGrosze + summary());
     Seen s = run(newest().number, false, true);
     ASSERT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 18), "2022/Kowalski_Jan_");
@@ -31,10 +31,9 @@ TEST_F(Pit11Test, DeclarationOfOneEmployeeThroughTheNewestEdition) {
 TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_zakres") = 1;
-    // Zero forms too, so that every employee gets one; then "N" to every
-    // warning or check on the way, far more than the run asks.
-    keys("\"2022\" ENTER ENTER \"T\" ENTER ");
-    headless_->feedKeys(std::vector<int>(400, 'N'));
+    // Zero forms too, so that every employee gets one; on past every
+    // warning or check on the way.
+    keys(opening({.zeroForms = true}) + kPastEveryWarning + summary());
     Seen s = run(newest().number, false, true);
     ASSERT_GE(s.employees.size(), 10u);
     auto files = filesBelow("EDEKLAR");
@@ -62,7 +61,7 @@ TEST_F(Pit11Test, DeclarationsOfAllEmployeesUnderTheirLongNames) {
 TEST_F(Pit11Test, Edition26ExportsThroughItsOwnTemplate) {
     formtest::ArchivedYear payrollOf2020(2020);  // the edition serves 2020 only
     rt::vars().get("pl_edekl") = 3;
-    keys(opening(false, "2020") + "\"N\" " + summary());
+    keys(opening({.year = "2020"}) + kGoOnWithGrosze + summary());
     run(26, false, true);
     auto files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
@@ -87,9 +86,9 @@ TEST_F(Pit11Test, StipendsAloneKeepTheEmployeeInEveryEdition) {
         // The amounts are of the year typed: the payroll moved to it.
         const int year = yearOf(c.edition);
         formtest::ArchivedYear payroll(year);
-        keys(opening(false, std::to_string(year)) + summary());
+        keys(opening({.year = std::to_string(year)}) + summary());
         run(c.edition, false, true);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string doc = onlyDeclaration();
         EXPECT_TRUE(has(doc, std::string("<") + c.box + ">300.00</" + c.box + ">")) << doc;
     }
@@ -142,9 +141,9 @@ TEST_F(Pit11Test, OfficialFormsOfEditions26And27WithoutCopy) {
         formtest::ArchivedYear payroll(year);
         // The grosze warning; no spooler: the run's end tells where the
         // form was kept (no message of its own after the form).
-        keys(opening(false, std::to_string(year)) + "\"N\" SNAP " + summary());
+        keys(opening({.year = std::to_string(year)}) + kGoOnWithGrosze + summary("SNAP ENTER"));
         run(edition, true, true);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         auto printed = filesBelow("WYDRUKI");
         ASSERT_EQ(printed.size(), 1u) << edition;
         EXPECT_EQ(printed[0].substr(0, 4), "M" + std::to_string(edition) + "-");
@@ -171,10 +170,10 @@ TEST_F(Pit11Test, OfficialFormWithItsPdfCopy) {
     formtest::ArchivedYear payrollOf2019(2019);
     rt::vars().get("pl_org_pdf") = true;
     // The continuous-PDF question: "Tak"; the grosze warning; the end.
-    keys("ENTER " + opening(false, "2019") + "\"N\" " + summary());
+    keys(answer(kContinuousPdf, "ENTER") + opening({.year = "2019"}) + kGoOnWithGrosze + summary());
     Seen s = run(25, true, true);
     ASSERT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(rt::vars().get("pl_wyd_org").asBool());
     auto copies = filesBelow("EDEKLAR");
     ASSERT_EQ(copies.size(), 1u);
@@ -201,14 +200,14 @@ TEST_F(Pit11Test, APdfCopyNeverTakesAnothersPlaceUnasked) {
     rt::vars().get("pl_org_pdf") = true;
     // The continuous copies ("Tak"), the opening with zero forms (employee
     // 3 has no amounts of the fixture's), Kowalski's grosze warning.
-    const std::string opening = "ENTER \"2022\" ENTER ENTER \"T\" ENTER ";
+    const std::string copiesAndZeroForms = answer(kContinuousPdf, "ENTER") + opening({.zeroForms = true});
     rt::vars().get("ky_zakres") = 2;
     rt::vars().declarePrivate("both", rt::Value::array({rt::Value("    1"), rt::Value("    3")}));
     rt::vars().get("ky_tab") = "both";
     rt::vars().get("ky_index") = "NR_PRAC";
-    keys(opening + "\"N\" SNAP " + summary());
+    keys(copiesAndZeroForms + kGoOnWithGrosze + summary("SNAP ENTER"));
     run(newest().number, true, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::vector<std::string> copies = filesBelow("EDEKLAR");
     ASSERT_EQ(copies, (std::vector<std::string>{"2022/PDF/Kowalski_Jan_75031401078_PIT-11.pdf"}));
     const std::string first = readFile(out("EDEKLAR") / copies[0]);
@@ -230,9 +229,10 @@ TEST_F(Pit11Test, APdfCopyNeverTakesAnothersPlaceUnasked) {
     for (const auto& a : again) {
         SCOPED_TRACE(a.answer);
         watchScreen();
-        keys(opening + "SNAP " + a.answer + " SNAP " + summary());
+        keys(copiesAndZeroForms + answer("W katalogu kopii PDF jest już plik", std::string("SNAP ") + a.answer) +
+             summary("SNAP ENTER"));
         run(newest().number, true, true);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         shown = screens();
         EXPECT_TRUE(has(shown, "Czy zastąpić istniejące kopie PDF formularzy ?")) << shown;
         EXPECT_TRUE(has(shown, "W katalogu kopii PDF jest już plik")) << shown;

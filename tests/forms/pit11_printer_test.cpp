@@ -37,9 +37,9 @@ std::string pdfInfo(const fs::path& pdf) { return commandOutput("/usr/bin/pdfinf
 
 TEST_F(Pit11Test, OfficialFormPdfShowsTheBoxValues) {
     if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
-    keys(opening() + "\"N\" " + summary());  // grosze warning "no"; the end
+    keys(opening() + kGoOnWithGrosze + summary());
     run(newest().number, true, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto printed = filesBelow("WYDRUKI");
     ASSERT_EQ(printed.size(), 1u);
     std::string text = pdfText(out("WYDRUKI") / printed[0]);
@@ -70,9 +70,9 @@ TEST_F(Pit11Test, ZeroValuesOnTheOfficialFormFollowTheParameter) {
     for (bool printZeros : {false, true}) {
         SCOPED_TRACE(printZeros);
         rt::vars().declarePrivate("pl_dekl_zero", printZeros);
-        keys(opening() + "\"N\" " + summary());
+        keys(opening() + kGoOnWithGrosze + summary());
         run(newest().number, true, true);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         auto printed = filesBelow("WYDRUKI");
         ASSERT_FALSE(printed.empty());
         std::string text = pdfText(out("WYDRUKI") / printed.back());
@@ -118,9 +118,9 @@ TEST_F(Pit11Test, PrinterByNameSpoolsAndCopiesWithoutAWord) {
     }
 
     // A form without a layout: nothing printed, the message says why.
-    keys("ENTER");
+    keys(answer("Nie można odczytać układu formularza", "ENTER"));
     EXPECT_EQ(family::screen::printDeclaration("Q99", "Brak", cells), 1);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 2u);
 }
 
@@ -147,16 +147,16 @@ TEST_F(Pit11Test, RowFTotalIncludesComponentsBeyondTheThird) {
 // nobody is passed over unnamed; "yes" stops the run.
 TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndNoGoesOnWithTheEmployeeAtHand) {
     rt::vars().get("ky_zakres") = 1;
-    auto walk = [&](const std::string& answer) {
+    auto walk = [&](const char* stop) {
         std::vector<std::string> seen;
-        keys(opening() + answer + " " + summary());
+        keys(opening() + answer(kStopAll, stop) + summary());
         const auto* ed = &newest();
         forms::pit11::runPit11(*ed, rt::Value(false), [&](bool) {
             seen.push_back(currentNr());
             if (seen.size() == 1) tui::setLastKey(27);  // Esc pressed while the first one ran
             return true;
         });
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         return seen;
     };
     keys(opening() + summary());
@@ -169,16 +169,16 @@ TEST_F(Pit11Test, EscInTheWalkOverAllAsksAndNoGoesOnWithTheEmployeeAtHand) {
         });
     }
     ASSERT_GE(all.size(), 3u);
-    EXPECT_EQ(walk("ENTER"), all);  // "no": the second one too
+    EXPECT_EQ(walk("\"N\""), all);  // "no": the second one too
     EXPECT_EQ(walk("\"T\""), std::vector<std::string>{all[0]});  // "yes": the run stops
 }
 
 TEST_F(Pit11Test, CorrectionRunMarksTheDeclaration) {
     rt::vars().get("pl_edekl") = 3;
-    keys("\"2022\" ENTER ENTER ENTER RIGHT ENTER \"N\" " + std::string(summary()));  // purpose: correction
+    keys(opening({.purpose = "RIGHT ENTER"}) + kGoOnWithGrosze + summary());  // purpose: correction
     Seen s = run(newest().number, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(s.dane[0][3].asText(), "@2");
     auto files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(Pit11Test, ForeignIdentificationNamesTheDeclarationFile) {
     // PESEL; zero forms asked for, as he has no amounts of ours.
     rt::vars().get("pl_edekl") = 3;
     rt::vars().get("ky_tab") = "   18";
-    keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER");
+    keys(opening({.zeroForms = true}) + summary());
     Seen s = run(newest().number, false, true);
     ASSERT_EQ(s.dane.size(), 1u);
     ASSERT_EQ(s.dane[0][17].asText(), "M\x81ller");

@@ -15,15 +15,23 @@
 namespace pit11test {
 namespace {
 
+// The questions the tests below answer in more than one place: the
+// question after a printed original, the refusal of a year whose amounts
+// the payroll does not hold.
+const std::string kNextEmployee = "Czy drukować deklarację dla kolejnego pracownika";
+const std::string kAmountsYear = "Kwoty pochodzą z roku";
+// Single originals, without PDF copies.
+const std::string kSingleOriginals = answer(kContinuousPdf, "RIGHT ENTER");
+
 double num(const rt::Array& d, size_t i) { return d[i - 1].isNumber() ? d[i - 1].asNum() : -9999; }
 std::string txt(const rt::Array& d, size_t i) { return d[i - 1].isText() ? d[i - 1].asText() : "<not text>"; }
 
 TEST_F(Pit11Test, BoxAmountsOfOneEmployee) {
     // The grosze of the E1.1 advance bring the warning: "no" goes on.
-    keys(opening() + "\"N\" " + summary());
+    keys(opening() + kGoOnWithGrosze + summary());
     Seen s = run(newest().number, false, true);
     ASSERT_EQ(s.employees, std::vector<std::string>{"    1"});
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const rt::Array& d = s.dane[0];
     EXPECT_EQ(s.komunikat[0], 2);
     struct Pair {
@@ -63,26 +71,28 @@ TEST_F(Pit11Test, BoxAmountsOfOneEmployee) {
 TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
     // Employee 1's own social contributions are 686.05, health 450.04; the
     // grosze warning of the amounts is answered "no" first.
+    const std::string asked = answer("Czy wypełnić dane dodatkowe", "ENTER");  // yes by default
+    const auto contributions = [](const char* keys) { return answer("Składki społeczne i zdrowotne zagraniczne", keys); };
     struct Case {
         int sposob;
-        std::string keys;  // after the warning
+        std::string answers;  // to the question and the window
         double social, health;
     };
     const Case cases[] = {
         {1, "", 0, 0},  // never
-        {3, "\"12.34\" \"5\" ENTER", 12.34, 5},  // always; full decimals leave the field
-        {3, "\"123456.78\" \"10000\" ENTER", 123456.78, 10000},  // a year's amounts above 9 999,99
-        {2, "ENTER \"0.5\" ENTER ENTER", 0.5, 0},  // asked, yes by default
-        {2, "\"N\" ", 0, 0},  // asked, no
+        {3, contributions("\"12.34\" \"5\" ENTER"), 12.34, 5},  // always; full decimals leave the field
+        {3, contributions("\"123456.78\" \"10000\" ENTER"), 123456.78, 10000},  // a year's amounts above 9 999,99
+        {2, asked + contributions("\"0.5\" ENTER ENTER"), 0.5, 0},  // asked, yes by default
+        {2, answer("Czy wypełnić dane dodatkowe", "\"N\""), 0, 0},  // asked, no
         {7, "", 0, 0},  // above 3: never
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("pl_sposob " + std::to_string(c.sposob) + ": " + c.keys);
+        SCOPED_TRACE("pl_sposob " + std::to_string(c.sposob) + ": " + c.answers);
         rt::vars().get("pl_sposob") = c.sposob;
         fs::remove_all(out("EDEKLAR"));  // no declaration of the case before to replace
-        keys(opening() + "\"N\" " + c.keys + " " + summary());
+        keys(opening() + kGoOnWithGrosze + c.answers + summary());
         Seen s = run(newest().number, false, true);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         ASSERT_EQ(s.dane.size(), 1u);
         const rt::Array& d = s.dane[0];
         auto pairOf = [&](size_t cell) { return num(d, cell) + num(d, cell + 1) / 100; };
@@ -97,11 +107,12 @@ TEST_F(Pit11Test, ExtraDataWindowAddsForeignContributions) {
 TEST_F(Pit11Test, WalkOverAllSkipsDismissedUnlessAsked) {
     formtest::ArchivedYear payrollOf2019(2019);
     rt::vars().get("ky_zakres") = 1;
-    keys(opening(false, "2019") + summary());
+    keys(opening({.year = "2019"}) + summary());
     Seen without = run(25, false, false);
-    keys(opening(true, "2019") + summary());
+    EXPECT_EQ(notAsked(), kNone);
+    keys(opening({.dismissed = true, .year = "2019"}) + summary());
     Seen with = run(25, false, false);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_LT(without.employees.size(), with.employees.size());
     // Status 0 (dismissed) employees are only in the second walk.
     std::vector<std::string> extra;
@@ -117,7 +128,7 @@ TEST_F(Pit11Test, WalkOverKeyList) {
     rt::vars().get("ky_tab") = "lista";
     rt::vars().get("ky_index") = "NR_PRAC";
     formtest::ArchivedYear payrollOf2020(2020);
-    keys(opening(false, "2020") + summary());
+    keys(opening({.year = "2020"}) + summary());
     Seen s = run(26, false, false);
     EXPECT_EQ(s.employees, (std::vector<std::string>{"    3", "    1"}));
 }
@@ -131,19 +142,19 @@ TEST_F(Pit11Test, AStopAtTheFirstEmployeeEndsEveryWalkAfterHim) {
     rt::vars().get("ky_index") = "NR_PRAC";
     const struct {
         int range;
-        std::string walkKeys;
-    } cases[] = {{1, ""}, {2, ""}, {4, "SPACE SPACE ENTER "}};
+        std::string picking;
+    } cases[] = {{1, ""}, {2, ""}, {4, answer("Miejsce zamieszkania", "SPACE SPACE ENTER", 1)}};
     for (const auto& c : cases) {
         SCOPED_TRACE("ky_zakres " + std::to_string(c.range));
         rt::vars().get("ky_zakres") = c.range;
-        keys(opening(false, "2019") + c.walkKeys + summary());
+        keys(opening({.year = "2019"}) + c.picking + summary());
         std::vector<std::string> seen;
         forms::pit11::runPit11(*forms::findEdition(forms::pit11::kEditions, 25), rt::Value(false), [&](bool) {
             seen.push_back(currentNr());
             forms::pit11::RunState::current()->stop();
         });
         EXPECT_EQ(seen.size(), 1u);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
     }
 }
 
@@ -152,9 +163,11 @@ TEST_F(Pit11Test, PickerStopsOnPrzerwijAfterAnOriginal) {
     // Two employees marked; after the first original "Przerwij" stops the
     // picker, "Powto`rz" before it repeats the same employee.
     formtest::ArchivedYear payrollOf2019(2019);
-    keys(opening(false, "2019") + "SPACE SPACE ENTER RIGHT ENTER RIGHT RIGHT ENTER " + summary());
+    const std::string afterTheOriginal = "Czy drukować deklarację dla kolejnego pracownika";
+    keys(opening({.year = "2019"}) + answer("Miejsce zamieszkania", "SPACE SPACE ENTER", 1) +
+         answer(afterTheOriginal, "RIGHT ENTER", 1) + answer(afterTheOriginal, "RIGHT RIGHT ENTER") + summary());
     Seen s = run(25, true, false);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(s.employees.size(), 2u);
     EXPECT_EQ(s.employees[0], s.employees[1]);
 }
@@ -170,9 +183,10 @@ TEST_F(Pit11Test, ThePickersF4SetsTheOriginOfTheFormItPrintsAndItsKeysAreNamed) 
     // form, 12.5 mm right and 3 mm up; then the picker is left.
     headless_->setScreenFile(out("picker.txt").string());
     formtest::ArchivedYear payrollOf2019(2019);
-    keys(opening(false, "2019") + "SNAP F4 SNAP \" 12.5\" \" -3.0\" ESC " + summary());
+    keys(opening({.year = "2019"}) + answer("Miejsce zamieszkania", "SNAP F4", 1) +
+         answer("Punkt początkowy wydruku", "SNAP \" 12.5\" \" -3.0\"") + answer("Miejsce zamieszkania", "ESC") + summary());
     Seen s = run(25, true, false);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(s.employees.empty());
     const family::screen::PrintOrigin o = family::screen::printOrigin("M25");
     EXPECT_DOUBLE_EQ(o.xMm, 12.5);
@@ -189,10 +203,10 @@ TEST_F(Pit11Test, ThePickersF4SetsTheOriginOfTheFormItPrintsAndItsKeysAreNamed) 
 
 TEST_F(Pit11Test, EscAtTheYearGivesThePdfParameterBack) {
     rt::vars().get("pl_org_pdf") = true;
-    keys("RIGHT ENTER ESC");  // single originals without PDF, then Esc
+    keys(kSingleOriginals + answer("Rok uzyskania dochodów", "ESC"));
     Seen s = run(newest().number, true, false);
     EXPECT_TRUE(s.employees.empty());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
     EXPECT_EQ(db::areas().areaOf("main"), 0);  // the set is closed
 }
@@ -205,15 +219,16 @@ TEST_F(Pit11Test, EscAtThePurposeAsksToStopAndTheRunGivesThePdfParameterBack) {
         const char* answer;
         size_t employees;
     };
-    for (const Case& c : {Case{"\"T\" ", 0}, Case{"\"N\" ", 1}}) {
+    for (const Case& c : {Case{"\"T\"", 0}, Case{"\"N\"", 1}}) {
         SCOPED_TRACE(c.answer);
         rt::vars().get("pl_org_pdf") = true;
-        // Single originals; the year, the number, dismissed, zero forms;
-        // Esc at the purpose.
-        keys(std::string("RIGHT ENTER \"2022\" ENTER ENTER ENTER ESC ") + c.answer + (c.employees ? summary() : ""));
+        // Single originals; Esc at the purpose; the run's end, or any
+        // notice on the way where the run stops.
+        keys(kSingleOriginals + opening({.purpose = "ESC"}) + answer(kStopAll, c.answer) +
+             (c.employees ? summary() : support::answerNotices()));
         Seen s = run(newest().number, true, false);
         EXPECT_EQ(s.employees.size(), c.employees);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
         EXPECT_EQ(db::areas().areaOf("main"), 0);
     }
@@ -222,22 +237,22 @@ TEST_F(Pit11Test, EscAtThePurposeAsksToStopAndTheRunGivesThePdfParameterBack) {
 TEST_F(Pit11Test, ContinuousPdfQuestion) {
     rt::vars().get("pl_org_pdf") = true;
     // Esc is no stop: the run goes on, with PDF copies.
-    keys("ESC " + opening() + summary());
+    keys(answer(kContinuousPdf, "ESC") + opening() + summary());
     Seen s = run(newest().number, true, false);
     EXPECT_EQ(s.employees, std::vector<std::string>{"    1"});
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(rt::vars().get("pl_org_pdf").asBool());
     // "Przerwij": nothing more is asked and the tables are closed.
-    keys("RIGHT RIGHT ENTER");
+    keys(answer(kContinuousPdf, "RIGHT RIGHT ENTER"));
     s = run(newest().number, true, false);
     EXPECT_TRUE(s.employees.empty());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(db::areas().areaOf("main"), 0);
     // Without originals the question is not asked at all.
     keys(opening() + summary());
     s = run(newest().number, false, false);
     EXPECT_EQ(s.employees.size(), 1u);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
 }
 
 TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
@@ -278,28 +293,30 @@ TEST_F(Pit11Test, OwnerWarningAndTheStopQuestionAfterIt) {
     ownership(2019, "0001");
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    const std::string rest = std::string("ENTER ENTER ENTER ") + summary();  // dismissed, zero forms, purpose; the end
+    const auto warning = [](const char* keys) { return answer("Nie określono właściciela na rok", keys); };
     struct Case {
         int edition;
         std::string year;
-        std::string afterWarning;  // keys that close the warning and answer what follows
+        std::string answers;  // to the warning and what follows it
         size_t employees;
     };
     const Case cases[] = {
-        {25, "2019", "SNAP ENTER " + rest, 1},  // closed with Enter: no stop question
-        {25, "2019", "ESC ENTER " + rest, 1},   // Esc, then "no": the run goes on
-        {25, "2019", "ESC \"T\" ", 0},         // Esc, then "yes": nothing more is asked
-        {26, "2020", "ENTER " + rest, 1},       // 2018 has the owner too: a warning
-        {27, "2021", rest, 1},                  // two legal years before: no warning
+        {25, "2019", warning("SNAP ENTER"), 1},                              // closed with Enter: no stop question
+        {25, "2019", warning("ESC") + answer(kStopAll, "\"N\""), 1},         // Esc, then "no": the run goes on
+        {25, "2019", warning("ESC") + answer(kStopAll, "\"T\""), 0},         // Esc, then "yes": nothing more is asked
+        {26, "2020", warning("ENTER"), 1},                                   // 2018 has the owner too: a warning
+        {27, "2021", "", 1},                                                 // two legal years before: no warning
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.year + " / " + c.afterWarning);
+        SCOPED_TRACE(c.year + " / " + c.answers);
         // The payroll of the year asked (the editions serve no other).
         formtest::ArchivedYear payroll(std::stoi(c.year));
-        keys("\"" + c.year + "\" ENTER " + c.afterWarning);  // the full year field leaves by itself
+        // The warning comes after the information number; a stop leaves the
+        // rest of the opening unasked.
+        keys(c.answers + (c.employees ? opening({.year = c.year}) + summary() : incomeYear(c.year) + kNumberOffered));
         Seen s = run(c.edition, false, false);
         EXPECT_EQ(s.employees.size(), c.employees);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
     }
     ownership(2000, "9999");
     const std::string shown = readFile(screen);
@@ -342,10 +359,12 @@ TEST_F(Pit11Test, IncomeYearOutsideTheEditionIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.year);
-        keys(std::string("\"") + c.year + "\" SNAP ENTER ESC");  // the message, closed; then Esc
+        // The year refused, the message closed; then Esc.
+        keys(answer("Rok uzyskania dochodów", std::string("\"") + c.year + "\"", 1) + answer(c.shown, "SNAP ENTER") +
+             answer("Rok uzyskania dochodów", "ESC"));
         Seen s = run(c.edition, false, false);
         EXPECT_TRUE(s.employees.empty());
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_NE(readFile(screen).find(c.shown), std::string::npos) << readFile(screen);
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
@@ -378,19 +397,21 @@ TEST_F(Pit11Test, IncomeYearOtherThanTheAmountsIsRefused) {
         const std::string amounts = "Kwoty pochodzą z roku " + std::to_string(c.payroll) + ": lata algorytmów podatkowych";
         const std::string working = "liczą się od daty roboczej (20.01." + std::to_string(c.payroll + 1) + ").";
         fs::remove(screen);
-        keys(std::string("\"") + c.year + "\" SNAP ENTER ESC");  // the message, closed; then Esc
+        // The year refused, the message closed; then Esc.
+        keys(answer("Rok uzyskania dochodów", std::string("\"") + c.year + "\"", 1) + answer(kAmountsYear, "SNAP ENTER") +
+             answer("Rok uzyskania dochodów", "ESC"));
         Seen s = run(c.edition, false, false);
         EXPECT_TRUE(s.employees.empty());
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string shown = readFile(screen);
         for (const std::string& line : {amounts, working, std::string(c.last)})
             EXPECT_NE(shown.find(line), std::string::npos) << shown;
     }
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // Refused, then the amounts' year: the information is made for it.
-    keys("\"2021\" ENTER " + opening() + summary());
+    keys(answer("Rok uzyskania dochodów", "\"2021\"", 1) + answer(kAmountsYear, "ENTER") + opening() + summary());
     Seen s = run(newest().number, false, false);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(s.employees.size(), 1u);
 }
 
@@ -401,10 +422,10 @@ TEST_F(Pit11Test, DeclarationsSwitchedOffAreToldAndNothingIsMade) {
     rt::vars().get("pl_edekl") = 1;
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    keys("SNAP ENTER");
+    keys(answer("E-deklaracje są wyłączone", "SNAP ENTER"));
     Seen s = run(newest().number, false, false);
     EXPECT_TRUE(s.employees.empty());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string shown = readFile(screen);
     EXPECT_NE(shown.find("E-deklaracje są wyłączone"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Parametry >> Parametry wydruku i e-deklaracji, punkt 8"), std::string::npos) << shown;
@@ -414,10 +435,10 @@ TEST_F(Pit11Test, DeclarationsSwitchedOffAreToldAndNothingIsMade) {
 TEST_F(Pit11Test, OriginalsRefusedOnAnLptPrinter) {
     rt::vars().get("p_lpt") = 1;
     rt::vars().get("pl_wyd_org") = true;
-    keys("ENTER");  // closes the message
+    keys(answer("Brak możliwości wydruku deklaracji oryginalnych przy wyborze portu drukarki LPT", "ENTER"));
     Seen s = run(25, true, false);
     EXPECT_TRUE(s.employees.empty());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(db::areas().areaOf("main"), 0);
 }
 
@@ -426,7 +447,7 @@ TEST_F(Pit11Test, OneEmployeeNotFoundProcessesNobody) {
     keys(opening() + summary());
     Seen s = run(newest().number, false, false);
     EXPECT_TRUE(s.employees.empty());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
 }
 
 TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
@@ -446,10 +467,11 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
         // Zero forms "T"; the check's message is closed with ENTER; one
         // employee: no stop question; the run's end names her and why.
         watchScreen();
-        keys("\"2022\" ENTER ENTER \"T\" ENTER ENTER SNAP " + std::string(summary()));
+        keys(opening({.zeroForms = true}) + answer("Nie przypisano urzędu skarbowego podatnika", "ENTER") +
+             summary("SNAP ENTER"));
         Seen s = run(newest().number, false, true);
         EXPECT_EQ(s.employees.size(), 1u);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string shown = screens();
         EXPECT_NE(shown.find("Nie zapisano żadnego formularza, wydruku ani e-deklaracji."), std::string::npos) << shown;
         EXPECT_NE(shown.find("  2 Nowak Anna - brak wymaganych danych"), std::string::npos) << shown;
@@ -472,9 +494,9 @@ TEST_F(Pit11Test, FailedCheckSkipsTheEmployee) {
 TEST_F(Pit11Test, TheRunsEndNamesItsFileAndEveryEmployeePassedOver) {
     rt::vars().get("ky_zakres") = 1;
     watchScreen();
-    keys(opening() + "\"N\" SNAP PGDN PGDN SNAP " + summary());
+    keys(opening() + kGoOnWithGrosze + summary("SNAP PGDN PGDN SNAP ENTER"));
     run(newest().number, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string shown = screens();
     EXPECT_NE(shown.find("PIT-11 (wzór " + support::twoDigits(newest().number) + ") - podsumowanie"), std::string::npos)
         << shown;
@@ -505,11 +527,12 @@ TEST_F(Pit11Test, OriginalsThatCannotBeWrittenAreNotCountedAndTheirEmployeesName
     rt::vars().get("ky_zakres") = 1;
     std::ofstream(out("WYDRUKI")) << "x";
     watchScreen();
-    // The grosze warning, the three questions after the forms, the three
-    // failures told at the walk's end, the window scrolled to its end.
-    keys(opening() + "\"N\" ENTER ENTER ENTER SNAP ENTER ENTER ENTER SNAP PGDN PGDN SNAP " + summary());
+    // The grosze warning, the three questions after the forms ("Tak"), the
+    // three failures told at the walk's end, the window scrolled to its end.
+    keys(opening() + kGoOnWithGrosze + answer(kNextEmployee, "ENTER", 3) +
+         answer("Błąd wydruku formularza", "SNAP ENTER", 3) + summary("SNAP PGDN PGDN SNAP ENTER"));
     run(newest().number, true, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string shown = screens();
     EXPECT_NE(shown.find("E:\\WYDRUKI\\" + std::string(newest().formCode) + "-001.pdf"), std::string::npos) << shown;
     EXPECT_NE(shown.find("część ścieżki nie jest katalogiem"), std::string::npos) << shown;
@@ -528,9 +551,9 @@ TEST_F(Pit11Test, OriginalsThatCannotBeWrittenAreNotCountedAndTheirEmployeesName
 TEST_F(Pit11Test, AnEmployeeWhoseDeclarationTheClerkDeclinedIsNamed) {
     rt::vars().get("pl_edekl") = 2;
     watchScreen();
-    keys(opening() + "\"N\" \"N\" SNAP " + summary());  // the grosze warning; "Utworzyc` E-deklaracje?" no
+    keys(opening() + kGoOnWithGrosze + answer("Utworzyć E-deklaracje?", "\"N\"") + summary("SNAP ENTER"));
     run(newest().number, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string shown = screens();
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_NE(shown.find("Pracownicy bez zapisanego pliku: 1"), std::string::npos) << shown;
@@ -547,9 +570,9 @@ TEST_F(Pit11Test, TheNextEmployeeQuestionComesOnlyAfterAPrintedForm) {
     watchScreen();
     // Kowalski's grosze warning and the question after his form, "Tak";
     // the questions after Nowak's and employee 3's, "Tak"; the end.
-    keys(opening() + "\"N\" SNAP ENTER SNAP ENTER SNAP ENTER " + summary());
+    keys(opening() + kGoOnWithGrosze + answer(kNextEmployee, "SNAP ENTER", 3) + summary());
     Seen s = run(newest().number, true, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_GT(s.employees.size(), 10u);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 3u);
     const std::string shown = screens();
@@ -573,9 +596,9 @@ TEST_F(Pit11Test, EmployeeWindowRowFitsWithPolishLetters) {
     rt::vars().get("pl_sposob") = 2;
     const fs::path screen = out("window.txt");
     headless_->setScreenFile(screen.string());
-    keys(opening() + "\"N\" SNAP \"N\" " + summary());  // the grosze warning, the extra-data question, the end
+    keys(opening() + kGoOnWithGrosze + answer("Czy wypełnić dane dodatkowe", "SNAP \"N\"") + summary());
     run(newest().number, false, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     formtest::renameEmployee("Kowalski", "Jan");
     std::istringstream in(readFile(screen));
     std::string line;

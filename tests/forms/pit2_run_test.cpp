@@ -49,9 +49,19 @@ protected:
     }
 };
 
-// The date of filling typed over the computer's date, then the device.
-// The field is full after the last digit and leaves itself.
-const std::string kDate = "\"15.01.2023\" DOWN ENTER ";
+using support::answer;
+
+// The date of filling typed over the computer's date (the field is full
+// after the last digit and leaves itself).
+const std::string kDateField = "Data wypełnienia deklaracji";
+const std::string kDateTyped = answer(kDateField, "\"15.01.2023\"");
+// The date, then the device: the disk file.
+const std::string kDate = kDateTyped + formtest::kDiskFile;
+// The questions of a run with the page chooser, after an official form
+// and before a print replaces the one there.
+const std::string kPageChooser = "Wybierz stronę do wydruku";
+const std::string kNextEmployee = "Czy drukować deklarację dla kolejnego pracownika";
+const std::string kPrintThere = "W katalogu wydruków jest już plik";
 
 const std::map<int, std::string>* statementOf(const std::vector<std::map<int, std::string>>& pages,
                                               const std::string& surname) {
@@ -63,7 +73,7 @@ const std::map<int, std::string>* statementOf(const std::vector<std::map<int, st
 TEST_F(Pit2Statement, AllEmployeesOnePageEach) {
     keys(kDate + summary());
     runPit2();
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto pages = printed();
     EXPECT_EQ(static_cast<int>(pages.size()), includedEmployees());
     // No statement of a dismissed employee (status 0).
@@ -147,16 +157,17 @@ TEST_F(Pit2Statement, AllEmployeesWithThePageChooser) {
     runPit2();
     const auto quiet = printed();
     rt::vars().get("pl_pytaj_nr") = true;
-    std::string answers = kDate + "\"T\" ";  // the print of the run before replaced
-    // The page, then "N" not to go back to it.
-    for (int i = 0; i < includedEmployees(); ++i) answers += "ENTER \"N\" ";
-    keys(answers + summary());
+    // The print of the run before replaced; for each employee the page,
+    // then "N" not to go back to it.
+    const int employees = includedEmployees();
+    keys(kDate + answer(kPrintThere, "\"T\"") + answer(kPageChooser, "ENTER", employees) +
+         answer("Czy wrócić do wydruku pierwszej strony?", "\"N\"", employees) + summary());
     runPit2();
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(printed(), quiet);
-    keys(kDate + "\"N\" " + summary());
+    keys(kDate + answer(kPrintThere, "\"N\"") + summary());
     runPit2();
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(printed(), quiet);
 }
 
@@ -165,7 +176,7 @@ TEST_F(Pit2Statement, OneEmployeeAndOneThatIsNot) {
     rt::vars().get("ky_tab") = "    2";
     keys(kDate + summary());
     runPit2();
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto pages = printed();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].at(2), "Nowak");
@@ -173,9 +184,9 @@ TEST_F(Pit2Statement, OneEmployeeAndOneThatIsNot) {
     // A number MAIN does not hold: nothing is printed, and the print of
     // the run before (the clerk let it be replaced) stays as it was.
     rt::vars().get("ky_tab") = "  999";
-    keys(kDate + "\"T\" " + summary());
+    keys(kDate + answer(kPrintThere, "\"T\"") + summary());
     runPit2();
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(printed(), pages);
 }
 
@@ -183,9 +194,10 @@ TEST_F(Pit2Statement, UnderThePickerTheTextPrintHasItsDevice) {
     rt::vars().get("ky_zakres") = 4;
     // The date and the device; employees 1 and 2 picked; Esc ends the
     // picking.
-    keys(kDate + "SPACE SPACE ENTER ESC " + summary());
+    keys(kDate + answer("Miejsce zamieszkania", "SPACE SPACE ENTER", 1) + answer("Miejsce zamieszkania", "ESC") +
+         summary());
     runPit2();
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto pages = printed();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].at(2), "Kowalski");
@@ -200,9 +212,11 @@ TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
     // Employee 1: Esc at the page, "N" not to stop: no page of his.
     // Employee 2: the page, "T" to print it again, the page, "N".
-    keys(kDate + "ESC \"N\" ENTER \"T\" ENTER \"N\" " + summary());
+    const std::string again = "Czy wrócić do wydruku pierwszej strony?";
+    keys(kDate + answer(kPageChooser, "ESC", 1) + answer("Czy przerwać wydruk deklaracji dla wszystkich", "\"N\"") +
+         answer(kPageChooser, "ENTER", 2) + answer(again, "\"T\"", 1) + answer(again, "\"N\"") + summary());
     runPit2();
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto pages = printed();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].at(2), "Nowak");
@@ -211,9 +225,10 @@ TEST_F(Pit2Statement, ThePageChooserGivenUpSkipsOrStops) {
     // the run before, let be replaced, stays as it was); its end names
     // whom it stopped at and whom it did not reach.
     watchScreen();
-    keys(kDate + "\"T\" ESC \"T\" SNAP " + summary());
+    keys(kDate + answer(kPrintThere, "\"T\"") + answer(kPageChooser, "ESC") +
+         answer("Czy przerwać wydruk deklaracji dla wszystkich", "\"T\"") + summary("SNAP ENTER"));
     runPit2();
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(printed(), pages);
     const std::string shown = screens();
     EXPECT_NE(shown.find("PIT-2 (wzór 06) - podsumowanie"), std::string::npos) << shown;
@@ -231,7 +246,7 @@ TEST_F(Pit2Statement, TheDateOfferedIsTheComputersAndTheScreenSaysSo) {
     char today[48];  // room for any number the fields may hold
     std::snprintf(today, sizeof today, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
     headless_->setScreenFile(out("date.txt").string());
-    keys("SNAP ESC");
+    keys(answer(kDateField, "SNAP ESC"));
     runPit2();
     const std::string shot = readFile(out("date.txt"));
     EXPECT_NE(shot.find(std::string("Data wypełnienia deklaracji:  ") + today), std::string::npos) << shot;
@@ -240,9 +255,9 @@ TEST_F(Pit2Statement, TheDateOfferedIsTheComputersAndTheScreenSaysSo) {
 }
 
 TEST_F(Pit2Statement, EscAtTheDatePrintsNothing) {
-    keys("ESC");
+    keys(answer(kDateField, "ESC"));
     runPit2();
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("WYDRUKI").empty());
     EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
 }
@@ -251,9 +266,9 @@ TEST_F(Pit2Statement, TheOfficialFormKeepsThePrintingFlag) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    1";
     // The date; the run's end (which tells where the form was kept).
-    keys("\"15.01.2023\" " + std::string(summary()));
+    keys(kDateTyped + summary());
     runPit2(true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto files = filesBelow("WYDRUKI");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 3), "B6-");
@@ -277,9 +292,9 @@ TEST_F(Pit2Statement, TheOfficialFormsIdentifierIsTheOneChosen) {
         fs::remove_all(out("WYDRUKI"));
         rt::vars().get("ky_zakres") = 3;
         rt::vars().get("ky_tab") = c.nr;
-        keys("\"15.01.2023\" " + std::string(summary()));
+        keys(kDateTyped + summary());
         runPit2(true);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         auto files = filesBelow("WYDRUKI");
         ASSERT_EQ(files.size(), 1u);
         std::string text;
@@ -300,9 +315,9 @@ TEST_F(Pit2Statement, AfterEachOfficialFormTheNextTheSameAgainOrStop) {
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    1"), rt::Value("    2")}));
     // The date; after employee 1's form "Powtórz": his form again;
     // "Przerwij": employee 2 is not printed; the run's end.
-    keys("\"15.01.2023\" RIGHT ENTER RIGHT RIGHT ENTER " + std::string(summary()));
+    keys(kDateTyped + answer(kNextEmployee, "RIGHT ENTER", 1) + answer(kNextEmployee, "RIGHT RIGHT ENTER") + summary());
     runPit2(true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 2u);
 }
 
@@ -311,18 +326,19 @@ TEST_F(Pit2Statement, AfterEachOfficialFormTheNextTheSameAgainOrStop) {
 TEST_F(Pit2Statement, UnderThePickerTheQuestionsStopEndsThePicking) {
     rt::vars().get("ky_zakres") = 4;
     // The date; employees 1 and 2 picked; after employee 1's form
-    // "Przerwij".  A picker offered again would wait for keys not given.
-    keys("\"15.01.2023\" SPACE SPACE ENTER RIGHT RIGHT ENTER " + std::string(summary()));
+    // "Przerwij".  A picker offered again would find no answer.
+    keys(kDateTyped + answer("Miejsce zamieszkania", "SPACE SPACE ENTER", 1) + answer(kNextEmployee, "RIGHT RIGHT ENTER") +
+         summary());
     runPit2(true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
 }
 
 TEST_F(Pit2Statement, AnOfficialFormOnATextPrinterIsRefused) {
     rt::vars().get("p_lpt") = 1;
-    keys("ENTER");  // the three lines
+    keys(answer("Brak możliwości wydruku deklaracji oryginalnych", "ENTER"));  // the three lines
     runPit2(true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("WYDRUKI").empty());
 }
 

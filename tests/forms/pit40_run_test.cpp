@@ -15,6 +15,24 @@
 namespace {
 
 using formtest::FixtureTable;
+using formtest::kDiskFile;
+using support::answer;
+
+// The questions and notices the tests below answer by their text.
+const std::string kYear = answer("Rok uzyskania dochodów", "\"2022\"");  // four digits end the field
+const std::string kDismissed = "Czy uwzględniać pracowników zwolnionych";
+const std::string kFiling = answer("Cel złożenia formularza", "ENTER");
+const std::string kGrosze = answer("W archiwum wykryto grosze w zaliczkach", "ENTER");  // a notice
+const std::string kStopAll = "Czy przerwać wydruk deklaracji dla wszystkich pracowników";
+// The stop question of a stop asked for within an employee.
+const std::string kStopAtHim = "Czy przerwać wydruk deklaracji dla pracowników";
+const std::string kPrintThere = "W katalogu wydruków jest już plik";
+const std::string kFileThere = "W katalogu e-deklaracji jest już plik";
+const std::string kExtraData = "Czy wypełnić dane dodatkowe";
+const std::string kContributions = "Składki społeczne i zdrowotne zagraniczne";
+const std::string kDeductions = "Inne odliczenia od dochodu - rodzaj";
+// The notice of an edition that makes no e-declaration.
+const std::string kNoDeclaration = "Dla tego wzoru e-deklaracja nie jest tworzona.";
 
 struct Item {
     const char* kod;
@@ -101,22 +119,33 @@ protected:
     static std::string expected(const std::string& name) {
         return formtest::expectedFile("pit40", name);
     }
-    // The year (four digits end the field), dismissed employees no,
-    // filing, the print to a file.
-    static const char* opening() { return "\"2022\" ENTER ENTER DOWN ENTER "; }
+    // The year, dismissed employees no, filing, the print to a file.
+    static std::string opening() { return kYear + answer(kDismissed, "\"N\"") + kFiling + kDiskFile; }
     // Kowalski's grosze warning; Kowalczyk's season tickets (cost option
-    // 5), none; Jankowski without address, tax office and cost option:
-    // three messages and the stop question, answered no (that his
-    // difference is not written is the run's end's to say).
-    static const char* employees() { return "ENTER ENTER ENTER ENTER ENTER ENTER "; }
+    // 5), none; the stop question after an employee whose checks failed
+    // (Jankowski without address, tax office and cost option; in editions
+    // up to 21 the foreign addresses of Müller and Novak too), answered no
+    // (that his difference is not written is the run's end's to say); the
+    // checks' messages are closed by summary().
+    static std::string employees() {
+        return kGrosze + answer("Wprowadź koszty uzyskania przychodów", "ENTER") + answer(kStopAll, "\"N\"");
+    }
+    // The notice that the newest edition's files cannot be filed, where its
+    // shape is not published.
+    static std::string placeholder() { return formtest::placeholderNoticeOf(newest()); }
+    // How many times `text` is on the screens snapped.
+    static size_t timesShown(const std::string& screens, const std::string& text) {
+        size_t n = 0;
+        for (size_t at = screens.find(text); at != std::string::npos; at = screens.find(text, at + 1)) ++n;
+        return n;
+    }
 };
 
 TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // Before the first file: the edition's declarations cannot be filed.
-    const std::string placeholder = "ENTER ";
-    keys(std::string(opening()) + employees() + placeholder + summary());
+    keys(opening() + employees() + placeholder() + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string firstPrint = formtest::readFile(out("WYDRUKI/rozlicz.prn"));
     ASSERT_FALSE(firstPrint.empty());
     std::vector<std::string> first = differences();
@@ -142,11 +171,10 @@ TEST_F(Pit40Run, AllEmployeesGetTheirDifferenceOnceAndARunAgainChangesNothing) {
     // asked about once, before the walk ("Nie" keeps it), the declarations
     // once, before the first of them.
     watchScreen();
-    const std::string replacePrint = "SNAP ENTER ";
-    const std::string replace = "ENTER ";
-    keys(std::string(opening()) + replacePrint + employees() + replace + "SNAP " + summary());
+    keys(opening() + answer(kPrintThere, "SNAP \"N\"") + employees() + answer(kFileThere, "\"N\"") +
+         summary("SNAP ENTER"));
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(differences(), first);
     EXPECT_EQ(formtest::readFile(out("WYDRUKI/rozlicz.prn")), firstPrint);
     const std::string shown = screens();
@@ -169,9 +197,10 @@ TEST_F(Pit40Run, WithoutATaxTableNoFormAndNoDifferenceIsMadeForATaxedBase) {
     rt::vars().assign("pl_edekl", 1);
     const auto screen = out("notable.txt");
     headless_->setScreenFile(screen.string());
-    keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + summary());
+    keys(answer("Nie wskazano tabeli podatku dochodowego", "SNAP ENTER") + opening() + employees() +
+         summary("SNAP ENTER"));
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string shown = formtest::readFile(screen);
     EXPECT_NE(shown.find("Nie wskazano tabeli podatku dochodowego"), std::string::npos) << shown;
     EXPECT_NE(shown.find("'Algorytmy podatkowe/Tabela podatku dochodowego'"), std::string::npos) << shown;
@@ -200,9 +229,10 @@ TEST_F(Pit40Run, ATaxTableThatCannotBePreparedIsToldOnceByItsName) {
     rt::vars().assign("pl_edekl", 1);
     const auto screen = out("unknowntable.txt");
     headless_->setScreenFile(screen.string());
-    keys(std::string("SNAP ENTER ") + opening() + employees() + "SNAP " + summary());
+    keys(answer("Nie można przygotować tabeli podatku dochodowego", "SNAP ENTER") + opening() + employees() +
+         summary("SNAP ENTER"));
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string shown = formtest::readFile(screen);
     EXPECT_NE(shown.find("Nie można przygotować tabeli podatku dochodowego SKALA1999."), std::string::npos) << shown;
     // Kowalski's taxed base gets no difference, and the run's end says why.
@@ -220,9 +250,9 @@ TEST_F(Pit40Run, AStopAskedForBeforeTheOutputStillMakesThatEmployeesFormsButNotH
     rt::vars().assign("pl_sposob", 2);
     rt::vars().assign("pl_roznica", "R7");
     // The grosze warning, the stop, the file's notice, the end.
-    keys(std::string(opening()) + "ENTER ESC LEFT ENTER ENTER " + summary());
+    keys(opening() + kGrosze + answer(kExtraData, "ESC") + answer(kStopAtHim, "\"T\"") + placeholder() + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(differences("R7"), std::vector<std::string>{});
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
 }
@@ -238,10 +268,11 @@ TEST_F(Pit40Run, AnUndeterminedResidenceRefusesTheFormAndTheDifferenceAndStopsTh
     headless_->setScreenFile(screen.string());
     // Kowalski's grosze warning and his file's notice, then Nowak's
     // message, the end.
-    keys(std::string(opening()) + "ENTER ENTER SNAP ENTER SNAP " + summary());
+    keys(opening() + kGrosze + placeholder() + answer("Nie określono czy jest rezydentem", "SNAP ENTER") +
+         summary("SNAP ENTER"));
     run(newest());
     formtest::setTaxData("    2", "REZYDENT", rt::Value(1));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(differences("R6"), (std::vector<std::string>{"    1 -2747.00"}));
     EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-40.xml"});
     EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{});
@@ -278,18 +309,19 @@ protected:
 TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
     const auto screen = out("deductions.txt");
     headless_->setScreenFile(screen.string());
-    keys(std::string(opening()) +
-         "ENTER "                         // the grosze warning
-         "SNAP \"100\" ENTER \"50\" ENTER "  // foreign social and health contributions
-         "ENTER \"300\" ENTER SNAP ENTER "  // 60 left blank, 61 typed: told, back at 60
-         "ENTER ENTER "                   // 60 cannot be left blank while 61 is 300
-         "\"Ulga rehabilitacyjna\" ENTER ENTER "  // 60 given; 61 keeps its 300
-         "ENTER \"40\" ENTER ENTER "        // 69 blank, 70 typed: told, back at 69
-         "\"Darowizna\" ENTER ENTER "     // 69 given; 70 keeps its 40 and ends the entry
-         "ENTER " +                       // the notice before the file
-         summary());
+    // The grosze warning; the foreign social and health contributions; the
+    // other deductions, whose keys in the order of their fields and of the
+    // messages between them are the point; the notice before the file.
+    keys(opening() + kGrosze + answer(kContributions, "SNAP \"100\" ENTER \"50\" ENTER") +
+         answer(kDeductions,
+                "ENTER \"300\" ENTER SNAP ENTER "           // 60 left blank, 61 typed: told, back at 60
+                "ENTER ENTER "                            // 60 cannot be left blank while 61 is 300
+                "\"Ulga rehabilitacyjna\" ENTER ENTER "   // 60 given; 61 keeps its 300
+                "ENTER \"40\" ENTER ENTER "                 // 69 blank, 70 typed: told, back at 69
+                "\"Darowizna\" ENTER ENTER") +              // 69 given; 70 keeps its 40 and ends the entry
+         placeholder() + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string xml = declaration();
     for (const char* element : {"<P_62>100.00</P_62>", "<P_64>Ulga rehabilitacyjna</P_64>", "<P_65>300.00</P_65>",
                                 "<P_71>50.00</P_71>", "<P_73>Darowizna</P_73>", "<P_74>40.00</P_74>"})
@@ -314,12 +346,13 @@ TEST_F(Pit40OtherDeductions, AnAmountWithoutItsKindGoesBackToThatKindOnly) {
 TEST_F(Pit40OtherDeductions, TheKindsArePrintedWholeWithinTheLineOfATextPrinter) {
     const std::string kind = "Ulga termomodernizacyjna: docieplenie ścian, okna i piec, dom nr5";
     ASSERT_EQ(rt::utf8ToCp852(kind).size(), 65u);
-    // The grosze warning, the foreign contributions; 60 and 61 typed, 69
-    // and 70 left blank; the notice before the file.
-    keys(std::string(opening()) + "ENTER ENTER ENTER \"" + kind + "\" ENTER \"300\" ENTER ENTER ENTER ENTER " +
-         summary());
+    // The grosze warning, the foreign contributions none; 60 and 61 typed,
+    // 69 and 70 left blank; the notice before the file.
+    keys(opening() + kGrosze + answer(kContributions, "ENTER ENTER") +
+         answer(kDeductions, "\"" + kind + "\" ENTER \"300\" ENTER ENTER ENTER") +
+         formtest::placeholderNoticeOf(forms::pit40::pit40Edition(22)) + summary());
     run(22);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string print = rt::cp852ToUtf8(formtest::readFile(out("WYDRUKI/rozlicz.prn")));
     EXPECT_NE(print.find("rodzaj: " + kind + "\r\n"), std::string::npos) << print;
     std::istringstream lines(rt::utf8ToCp852(print));
@@ -335,21 +368,23 @@ TEST_F(Pit40OtherDeductions, TheKindsArePrintedWholeWithinTheLineOfATextPrinter)
 TEST_F(Pit40OtherDeductions, AnOlderYesNoSettingIsReadAsNeverOrAsk) {
     struct Case {
         bool stored;
-        const char* answers;  // after the grosze warning
+        std::string answers;  // the question, where it is asked
         bool asked;
         double kept;
     };
-    const Case cases[] = {{true, "SNAP \"N\" ", true, 2}, {false, "SNAP ", false, 1}};
+    const Case cases[] = {{true, answer(kExtraData, "SNAP \"N\""), true, 2}, {false, "", false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         rt::vars().assign("pl_sposob", c.stored);
-        std::filesystem::remove(out("WYDRUKI/rozlicz.prn"));  // of the case before
+        // The print and the file of the case before.
+        std::filesystem::remove(out("WYDRUKI/rozlicz.prn"));
+        std::filesystem::remove_all(out("EDEKLAR"));
         watchScreen();
         // The grosze warning; the question when asked; the notice before
-        // the file.
-        keys(std::string(opening()) + "ENTER " + c.answers + "ENTER " + summary());
+        // the file; the end.
+        keys(opening() + kGrosze + c.answers + placeholder() + summary("SNAP ENTER"));
         run(newest());
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_EQ(screens().find("Czy wypełnić dane dodatkowe ?") != std::string::npos, c.asked) << screens();
         const rt::Value& kept = rt::vars().get("pl_sposob");
         ASSERT_TRUE(kept.isNumber());
@@ -358,11 +393,12 @@ TEST_F(Pit40OtherDeductions, AnOlderYesNoSettingIsReadAsNeverOrAsk) {
 }
 
 TEST_F(Pit40OtherDeductions, EscDiscardsWhatWasTyped) {
-    // The grosze warning, the foreign contributions; after the Esc the
-    // stop question, answered no.
-    keys(std::string(opening()) + "ENTER ENTER ENTER \"Ulga\" ENTER \"300\" ESC ENTER ENTER " + summary());
+    // The grosze warning, the foreign contributions none; after the Esc
+    // the stop question, answered no; the notice before the file.
+    keys(opening() + kGrosze + answer(kContributions, "ENTER ENTER") +
+         answer(kDeductions, "\"Ulga\" ENTER \"300\" ESC") + answer(kStopAtHim, "\"N\"") + placeholder() + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string xml = declaration();
     EXPECT_EQ(xml.find("<P_64>"), std::string::npos);
     EXPECT_EQ(xml.find("<P_65>"), std::string::npos);
@@ -437,13 +473,14 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
     formtest::renameEmployee("X`o`l`kiewska-S`cibor", "Grax`yna");
     const auto screen = out("window.txt");
     headless_->setScreenFile(screen.string());
-    std::string snapped;
-    // The employees' questions and messages, and the run's end.
-    for (int i = 0; i < 7; ++i) snapped += "SNAP ENTER ";
-    keys(std::string(opening()) + snapped);
+    // The employees' questions and messages, and the run's end, each
+    // snapped.
+    keys(opening() + answer("W archiwum wykryto grosze", "SNAP ENTER") +
+         answer("Wprowadź koszty uzyskania przychodów", "SNAP ENTER") + answer(kStopAll, "SNAP \"N\"") +
+         support::answerNotices("SNAP ENTER") + answer("- podsumowanie", "SNAP ENTER"));
     run(newest());
     formtest::renameEmployee("Kowalski", "Jan");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::istringstream in(formtest::readFile(screen));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -470,9 +507,9 @@ TEST_F(Pit40Run, PersonWindowRowStaysInsideTheBorder) {
 
 TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
     rt::vars().assign("pl_edekl", 1);
-    keys(std::string(opening()) + employees() + summary());
+    keys(opening() + employees() + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_EQ(files.size(), 1u);
     auto p = pages(formtest::readFile(out("WYDRUKI/" + files[0])));
@@ -497,10 +534,10 @@ TEST_F(Pit40Run, TextPrintGivesThreePagesForEachEmployeeWhoseChecksPass) {
 TEST_F(Pit40Run, PayerNameOfTwoLinesIsJoinedByOneBlank) {
     rt::vars().assign("pl_roznica", "R5");
     formtest::setPlantSecondLine("Oddzial Polnocny");
-    keys(std::string(opening()) + employees() + "ENTER " + summary());
+    keys(opening() + employees() + placeholder() + summary());
     run(newest());
     formtest::setPlantSecondLine("");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string kowalski = formtest::readFile(out("EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-40.xml"));
     EXPECT_NE(kowalski.find("<PelnaNazwa>Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</PelnaNazwa>"),
               std::string::npos)
@@ -524,10 +561,11 @@ TEST_F(Pit40Run, EditionsUpTo21RefuseAPayerWithoutPostOffice) {
         std::filesystem::remove_all(out("WYDRUKI"));
         const bool refused = checking.count(e.number) > 0;
         // The year; the message, or the dismissed no, the filing, the
-        // print to a file and the end.
-        keys(refused ? "\"2022\" SNAP ENTER " : "\"2022\" SNAP ENTER ENTER DOWN ENTER " + std::string(summary()));
+        // print to a file and the end (where no message may come).
+        keys(refused ? kYear + answer("Brak wymaganych danych adresowych płatnika", "SNAP ENTER")
+                     : opening() + answer("- podsumowanie", "SNAP ENTER"));
         run(e);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string shown = formtest::readFile(screen);
         EXPECT_EQ(shown.find("Brak wymaganych danych adresowych płatnika. Sprawdź:") != std::string::npos, refused)
             << shown;
@@ -539,14 +577,16 @@ TEST_F(Pit40Run, EditionsUpTo21RefuseAPayerWithoutPostOffice) {
 }
 
 TEST_F(Pit40Run, Edition21CorrectionPrintsItsJustificationAfterThePages) {
-    // A correction with two justification lines (Ctrl-W keeps them), the
-    // print to a file; edition 21 asks Enter twice more of its employees
-    // (Müller's and Novak's foreign addresses: the message).
+    // A correction with two justification lines (Ctrl-W keeps them; its
+    // window is named only by its keys' line), the print to a file; edition
+    // 21 asks more of its employees (Müller's and Novak's foreign
+    // addresses: the message and the stop question).
     rt::vars().assign("pl_edekl", 1);
-    keys("\"2022\" ENTER DOWN ENTER \"Bledna kwota\" ENTER \"w marcu\" CTRL-W ENTER DOWN ENTER " + std::string(employees()) +
-         " ENTER ENTER " + summary());
+    keys(kYear + answer(kDismissed, "\"N\"") + answer("Cel złożenia formularza", "DOWN ENTER") +
+         support::answerIf("Wprowadź dane", "Enter/Ctrl-W-Zatwierdzenie", "\"Bledna kwota\" ENTER \"w marcu\" CTRL-W") +
+         kDiskFile + employees() + summary());
     run(21);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_EQ(files.size(), 1u);
     auto p = pages(formtest::readFile(out("WYDRUKI/" + files[0])));
@@ -572,12 +612,11 @@ TEST_F(Pit40Run, Edition21AskedForDeclarationsSaysOnceThatItMakesNone) {
     // Kowalczyk's season tickets, Müller's and Novak's foreign addresses
     // (the message and the stop question each) and Jankowski's three
     // messages and stop question: nobody is told again.
-    keys(std::string(opening()) + "ENTER SNAP ENTER " + "ENTER " + "ENTER ENTER ENTER ENTER " +
-         "ENTER ENTER ENTER ENTER " + summary());
+    keys(opening() + answer(kNoDeclaration, "SNAP ENTER") + employees() + summary());
     run(21);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
-    EXPECT_NE(formtest::readFile(screen).find("Dla tego wzoru e-deklaracja nie jest tworzona."), std::string::npos);
+    EXPECT_EQ(timesShown(formtest::readFile(screen), kNoDeclaration), 1u);
     // The differences are written as in the newest edition.
     std::vector<std::string> rows = differences("R5");
     EXPECT_NE(std::find(rows.begin(), rows.end(), "    1 -2747.00"), rows.end());
@@ -587,12 +626,9 @@ TEST_F(Pit40Run, OfficialFormIsPrintedAndNoTextOrDeclarationIsMade) {
     // The official run chooses no device: the year, dismissed no, filing.
     // Not the Windows printer, so no question between the employees.
     rt::vars().assign("p_lpt", 1);
-    // Enter answers the notices and the stop question (no) of the
-    // employees, and closes the run's end (which tells where the forms
-    // were kept).
-    std::string enters;
-    for (int i = 0; i < 40; ++i) enters += "ENTER ";
-    keys("\"2022\" " + enters);
+    // The employees' questions (the stop question no) and their notices,
+    // and the run's end (which tells where the forms were kept).
+    keys(kYear + answer(kDismissed, "\"N\"") + kFiling + employees() + summary());
     run(newest(), true);
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_FALSE(files.empty());
@@ -613,12 +649,10 @@ namespace {
 // has no PESEL: her forms and edition 20's file name her by her NIP.
 TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration) {
     rt::vars().assign("pl_roznica", "R4");
-    const std::string others = "ENTER ENTER ENTER ENTER ENTER ENTER ";  // Müller, Novak
-    const std::string placeholder = "ENTER ";  // edition 20's files cannot be filed
-    const std::string jankowski = "ENTER ";  // his identifier too
-    keys(std::string(opening()) + employees() + jankowski + others + placeholder + summary());
+    // Edition 20's files cannot be filed.
+    keys(opening() + employees() + formtest::placeholderNoticeOf(forms::pit40::pit40Edition(20)) + summary());
     run(20);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::vector<std::string> first = differences("R4");
     EXPECT_NE(std::find(first.begin(), first.end(), "    1 -2747.00"), first.end());
     EXPECT_NE(std::find(first.begin(), first.end(), "    2 -2318.00"), first.end());
@@ -648,13 +682,12 @@ TEST_F(Pit40Run, Editions19And20WriteTheDifferenceOnceAndEdition20ItsDeclaration
     headless_->setScreenFile(screen.string());
     std::filesystem::remove_all(out("EDEKLAR"));
     // Edition 20's print is there: kept ("Nie").
-    keys(std::string(opening()) + "ENTER " + "ENTER SNAP ENTER " + std::string(employees()).substr(6) + jankowski +
-         others + summary());
+    keys(opening() + answer(kPrintThere, "\"N\"") + answer(kNoDeclaration, "SNAP ENTER") + employees() + summary());
     run(19);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(differences("R4"), first);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
-    EXPECT_NE(formtest::readFile(screen).find("E-deklaracja: PIT-40 (wzór 19)"), std::string::npos);
+    EXPECT_EQ(timesShown(formtest::readFile(screen), "E-deklaracja: PIT-40 (wzór 19)"), 1u);
 }
 
 }  // namespace
@@ -701,9 +734,10 @@ protected:
 TEST_F(Pit40WideDifference, IsToldAndTheRunGoesOnNamingTheEmployeeAtItsEnd) {
     watchScreen();
     // The file's notice, employee 1's refused difference; the end.
-    keys(std::string(opening()) + "ENTER SNAP ENTER SNAP " + summary());
+    const std::string refused = answer("Wystąpił błąd w czasie przekazywania danej do bazy DANE_WE", "SNAP ENTER");
+    keys(opening() + placeholder() + refused + summary("SNAP ENTER"));
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(differences(), std::vector<std::string>{"    2 -2318.00"});
     const std::vector<std::string> files = filesBelow("EDEKLAR");
     EXPECT_EQ(files.size(), 2u);
@@ -727,9 +761,11 @@ TEST_F(Pit40WideDifference, WithoutAnItemTheRunSaysAtItsStartThatNoDifferenceIsW
     // stays as it is.
     const std::vector<std::string> before = differences();
     watchScreen();
-    keys(std::string("SNAP ENTER ") + opening() + "ENTER SNAP " + summary());  // the notice; the file's notice; the end
+    // The notice; the file's notice; the end.
+    keys(answer("Nie podłączono składnika płacowego różnicy rocznego", "SNAP ENTER") + opening() + placeholder() +
+         summary("SNAP ENTER"));
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(differences(), before);
     const std::string shown = screens();
     EXPECT_NE(shown.find("Nie podłączono składnika płacowego różnicy rocznego rozliczenia:"), std::string::npos)
@@ -739,12 +775,15 @@ TEST_F(Pit40WideDifference, WithoutAnItemTheRunSaysAtItsStartThatNoDifferenceIsW
     EXPECT_NE(shown.find("Różnic nie zapisano w DANE_WE: nie podłączono składnika różnicy rocznej."),
               std::string::npos)
         << shown;
-    // The edition has no official schema: its file is counted apart, as
+    // An edition with no official schema: its file is counted apart, as
     // one only to be read.
-    EXPECT_NE(shown.find("E-deklaracje do wglądu: 1, plik"), std::string::npos) << shown;
+    const bool published = formtest::publishedShape(newest());
+    EXPECT_NE(shown.find(published ? "E-deklaracje: 1, plik" : "E-deklaracje do wglądu: 1, plik"), std::string::npos)
+        << shown;
     EXPECT_NE(shown.find("E:\\EDEKLAR\\2022\\Nowak_Anna_82110201142_PIT-40.xml"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("nie do złożenia: brak oficjalnego schematu e-deklaracji"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("E-deklaracje: "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("nie do złożenia: brak oficjalnego schematu e-deklaracji") == std::string::npos, published)
+        << shown;
+    EXPECT_EQ(shown.find(published ? "E-deklaracje do wglądu: " : "E-deklaracje: "), std::string::npos) << shown;
 }
 
 }  // namespace
@@ -758,15 +797,15 @@ TEST_F(Pit40Run, ADismissedEmployeeIsWalkedOnlyWhenTheRunAskedForTheDismissed) {
     rt::vars().assign("ky_tab", "    9");
     const struct {
         const char* dismissed;
-        const char* notice;  // the e-declaration's, before his file
+        std::string notice;  // the e-declaration's, before his file
         size_t files;
-    } cases[] = {{"ENTER ", "", 0}, {"LEFT ENTER ", "ENTER ", 1}};
+    } cases[] = {{"\"N\"", "", 0}, {"\"T\"", placeholder(), 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dismissed);
         std::filesystem::remove(out("WYDRUKI/rozlicz.prn"));  // no question whether to replace it
-        keys(std::string("\"2022\" ") + c.dismissed + "ENTER DOWN ENTER " + c.notice + summary());
+        keys(kYear + answer(kDismissed, c.dismissed) + kFiling + kDiskFile + c.notice + summary());
         run(newest());
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::vector<std::string> files = filesBelow("EDEKLAR");
         ASSERT_EQ(files.size(), c.files);
         if (c.files) {

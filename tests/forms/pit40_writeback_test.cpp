@@ -17,6 +17,9 @@ using forms::pit40::DifferenceToWrite;
 using forms::pit40::WriteBack;
 using forms::pit40::writeDifference;
 
+// The message that a difference could not be handed to DANE_WE, closed.
+const std::string kTold = support::answer("Wystąpił błąd w czasie przekazywania danej do bazy DANE_WE", "ENTER");
+
 class Pit40WriteBack : public formtest::FormRunTest {
 protected:
     static void SetUpTestSuite() { makeDataSet("pit40wb"); }
@@ -79,9 +82,9 @@ TEST_F(Pit40WriteBack, ADifferenceTooWideForTheTableIsToldAndNothingIsWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
-        if (c.expected == WriteBack::TooWide) keys("ENTER");  // the message
+        keys(c.expected == WriteBack::TooWide ? kTold : "");  // the message, only then
         EXPECT_EQ(writeDifference({"R4", "    1", rt::Money::parse(c.amount)}), c.expected);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::vector<std::string> written = rows("    1", "R4");
         if (c.expected == WriteBack::Written) {
             EXPECT_EQ(written, std::vector<std::string>{c.amount});
@@ -98,7 +101,7 @@ TEST_F(Pit40WriteBack, ADifferenceTooWideForTheTableIsToldAndNothingIsWritten) {
 TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndAreToldByEmployee) {
     const std::string file = db::areas().find("dane_we")->path();
     db::areas().takeWarnings();
-    keys("ENTER");  // the warning, where it is shown
+    keys(kTold);  // the warning, where it is shown
     {
         db::DeferredSync onDisk;  // as the run's
         db::KeptWriteBatches kept;
@@ -126,7 +129,7 @@ TEST_F(Pit40WriteBack, RowsTheFileRefusesAtTheHoldsEndArePassedOverInTheRunsRepo
             if (main->get("NR_PRAC").asText() == nr) return;
         FAIL() << nr;
     };
-    keys("ENTER");  // the warning, where it is shown
+    keys(kTold);  // the warning, where it is shown
     forms::RunReport report;
     forms::pit40::WrittenDifferences differences;
     {
@@ -184,10 +187,10 @@ TEST_F(Pit40WriteBack, ARowLockedByAnotherUserIsLeftWholeAndTheUserTold) {
     ASSERT_TRUE(locked);
     wa.select(keep);
 
-    keys("ENTER");  // the message
+    keys(kTold);  // the message
     d.difference = rt::Money::parse("-55.00");
     EXPECT_EQ(writeDifference(d), WriteBack::Failed);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(rows("    1", "R3"), std::vector<std::string>{"120.00"});
 
     other.unlock();

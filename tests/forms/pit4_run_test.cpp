@@ -31,11 +31,24 @@
 namespace pit4test {
 namespace {
 
-// December 2022 as the settlement month and as the archive month (the
-// picker offers the working date's month first), no dismissed employees,
-// a PFRON tax of 12, the printer as a disk file.
-const std::string kOpening = "DOWN ENTER DOWN ENTER ENTER \"12\" ENTER ";
-const std::string kDiskFile = "DOWN ENTER ";
+using formtest::kDiskFile;
+using support::answer;
+
+// The month pickers, each a list of months under a title of its own
+// (`which`), answered by `keys`; December 2022 is the second month offered
+// (the working date's month comes first).
+std::string month(const char* which, const char* keys) { return support::answerIf("12.2022 grudzień", which, keys); }
+const char* const kSettlement = "Wybierz miesiąc rozliczeniowy";
+const char* const kArchive = "Wybierz miesiąc archiwum danych płacowych";
+const std::string kNoDismissed = answer("Czy uwzględniać pracowników zwolnionych", "\"N\"");
+const std::string kPfron = "Wprowadź kwotę pobranego podatku przekazanego na PFRON";
+const std::string kPfron12 = answer(kPfron, "\"12\" ENTER");
+// December 2022 as the settlement month and as the archive month, no
+// dismissed employees, a PFRON tax of 12.
+const std::string kOpening = month(kSettlement, "DOWN ENTER") + month(kArchive, "DOWN ENTER") + kNoDismissed + kPfron12;
+// The count of the taxpayers of the first column, as summed.
+const std::string kCount = "Liczba podatników zatrudnionych na umowę o pracę";
+const std::string kCountAsSummed = answer(kCount, "ENTER");
 
 // The cells as the test template prints them ("17=[2]"), blanks dropped.
 std::map<int, std::string> cellsOf(const std::string& print) {
@@ -92,9 +105,9 @@ const BoxCase kDecemberBoxes[] = {
 };
 
 TEST_F(Pit4Declaration, EveryBoxOfAMonthFromTheArchive) {
-    keys(kOpening + kDiskFile + "ENTER " + summary());  // the taxpayers' count as summed; the end
+    keys(kOpening + kDiskFile + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     ASSERT_EQ(cells.size(), 69u);
     for (const auto& b : kDecemberBoxes) EXPECT_EQ(cells[b.cell], noBlanks(rt::fromBackquote(b.value))) << "cell " << b.cell;
@@ -110,9 +123,10 @@ TEST_F(Pit4Declaration, EveryBoxOfAMonthFromTheArchive) {
 TEST_F(Pit4Declaration, AMonthFromTheAlgorithmsAsksNoArchiveMonth) {
     rt::vars().get("pl_czy_alg") = true;
     // "T": the period from the algorithms; the settlement month only.
-    keys("\"T\" DOWN ENTER ENTER \"12\" ENTER " + kDiskFile + "ENTER " + summary());
+    keys(answer("Czy okres dla danych ma być brany z algorytmów", "\"T\"") + month(kSettlement, "DOWN ENTER") +
+         kNoDismissed + kPfron12 + kDiskFile + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     EXPECT_EQ(cells[20], "800");  // employee 1's November adds in
     EXPECT_EQ(cells[49], "1269");
@@ -121,9 +135,9 @@ TEST_F(Pit4Declaration, AMonthFromTheAlgorithmsAsksNoArchiveMonth) {
 }
 
 TEST_F(Pit4Declaration, TheCountOfTheFirstColumnAsCorrected) {
-    keys(kOpening + kDiskFile + "\"5\" ENTER " + summary());
+    keys(kOpening + kDiskFile + answer(kCount, "\"5\" ENTER") + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     EXPECT_EQ(cells[17], "5");
     EXPECT_EQ(cells[21], "1");
@@ -134,9 +148,10 @@ TEST_F(Pit4Declaration, TheCountOfTheFirstColumnAsCorrected) {
 TEST_F(Pit4Declaration, ItsWindowsNameTheirKeys) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    keys("SNAP DOWN ENTER SNAP DOWN ENTER ENTER SNAP \"12\" ENTER " + kDiskFile + "SNAP ENTER " + summary());
+    keys(month(kSettlement, "SNAP DOWN ENTER") + month(kArchive, "SNAP DOWN ENTER") + kNoDismissed +
+         answer(kPfron, "SNAP \"12\" ENTER") + kDiskFile + answer(kCount, "SNAP ENTER") + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     // The last of the 25 rows under each snapshot's heading.
     std::vector<std::string> bottom;
     std::istringstream in(readFile(screen));
@@ -153,9 +168,10 @@ TEST_F(Pit4Declaration, ARemunerationRaisedAboveTheTaxLeavesNothingDue) {
     // The payment data always: the amount to the office kept, the
     // remuneration raised to 2000.
     rt::vars().get("pl_sposob") = 3;
-    keys(kOpening + kDiskFile + "ENTER ENTER \"2000\" ENTER " + summary());
+    keys(kOpening + kDiskFile + kCountAsSummed + answer("Dane o uiszczeniu należności", "ENTER \"2000\" ENTER") +
+         summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     EXPECT_EQ(cells[62], "2000");
     EXPECT_EQ(cells[63], "0");
@@ -164,9 +180,9 @@ TEST_F(Pit4Declaration, ARemunerationRaisedAboveTheTaxLeavesNothingDue) {
 
 TEST_F(Pit4Declaration, WithoutTheRemunerationParameterTheAmountDueIsTheTax) {
     rt::vars().get("pl_pit4") = false;
-    keys(kOpening + kDiskFile + "ENTER " + summary());
+    keys(kOpening + kDiskFile + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     EXPECT_EQ(cells[62], "0");
     EXPECT_EQ(cells[63], "1169");
@@ -177,9 +193,9 @@ TEST_F(Pit4Declaration, WithoutTheRemunerationParameterTheAmountDueIsTheTax) {
 TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
     rt::vars().get("ky_zakres") = 3;
     rt::vars().get("ky_tab") = "    2";
-    keys(kOpening + kDiskFile + "ENTER " + summary());
+    keys(kOpening + kDiskFile + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     EXPECT_EQ(cells[17], "1");
     EXPECT_EQ(cells[18], "3000");
@@ -191,9 +207,9 @@ TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("  999"), rt::Value("    2")}));
     // The first run's print is there: replaced.
-    keys(kOpening + kDiskFile + "\"T\" ENTER " + summary());
+    keys(kOpening + kDiskFile + answer("W katalogu wydruków jest już plik", "\"T\"") + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     cells = printedCells();
     EXPECT_EQ(cells[17], "2");
     EXPECT_EQ(cells[18], "6001");
@@ -202,19 +218,19 @@ TEST_F(Pit4Declaration, OneEmployeeAndAKeyList) {
 
 TEST_F(Pit4Declaration, EscAtAMonthEndsTheRunAndNoRangeGivesZeros) {
     // Esc at the settlement month, then at the archive month.
-    for (const char* script : {"ESC", "DOWN ENTER ESC"}) {
-        keys(script);
+    for (const std::string& answers : {month(kSettlement, "ESC"), month(kSettlement, "DOWN ENTER") + month(kArchive, "ESC")}) {
+        keys(answers);
         run("PIT4_17");
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_TRUE(filesBelow("WYDRUKI").empty());
         EXPECT_EQ(db::areas().find("main"), nullptr);  // the table set is closed
     }
     // A range that walks nobody: the declaration all the same, every
     // amount 0 and nobody counted.
     rt::vars().get("ky_zakres") = 5;
-    keys(kOpening + kDiskFile + "ENTER " + summary());
+    keys(kOpening + kDiskFile + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     for (int c : {17, 18, 20, 49, 60, 62, 63}) EXPECT_EQ(cells[c], "0") << c;
     EXPECT_EQ(cells[58], "12");
@@ -226,10 +242,13 @@ TEST_F(Pit4Declaration, EscAtAMonthEndsTheRunAndNoRangeGivesZeros) {
 TEST_F(Pit4Declaration, APfronAmountTheBoxCannotHoldIsAskedAgain) {
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    const std::string refused = "DOWN ENTER DOWN ENTER ENTER \"999999999.99\" SNAP ENTER ";  // the full field leaves by itself
-    keys(refused + "\"12\" ENTER " + kDiskFile + "ENTER " + summary());
+    // The full field leaves by itself; the refusal, closed; the amount
+    // asked again.
+    const std::string refused = month(kSettlement, "DOWN ENTER") + month(kArchive, "DOWN ENTER") + kNoDismissed +
+                                answer(kPfron, "\"999999999.99\"", 1) + answer("nie mieści się w polu", "SNAP ENTER");
+    keys(refused + kPfron12 + kDiskFile + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     EXPECT_EQ(cells[58], "12");
     EXPECT_EQ(cells[60], "1169");
@@ -242,9 +261,9 @@ TEST_F(Pit4Declaration, APfronAmountTheBoxCannotHoldIsAskedAgain) {
         << shown;
 
     fs::remove_all(out("WYDRUKI"));  // no question about replacing the first print
-    keys(refused + "ESC " + kDiskFile + "ENTER " + summary());
+    keys(refused + answer(kPfron, "ESC") + kDiskFile + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     cells = printedCells();
     EXPECT_EQ(cells[58], "0");
     EXPECT_EQ(cells[60], "1181");  // 1169.35 with no PFRON tax taken off
@@ -253,11 +272,13 @@ TEST_F(Pit4Declaration, APfronAmountTheBoxCannotHoldIsAskedAgain) {
 TEST_F(Pit4Declaration, UnderThePickerTheFinalStepPrintsOnADeviceOfItsOwn) {
     rt::vars().get("ky_zakres") = 4;
     // No device before the walk; employee 2 picked (the second row), Esc
-    // ends the picking and "N" goes on; the count; the text print chooses
-    // its device (the disk file).
-    keys("DOWN ENTER DOWN ENTER ENTER \"12\" ENTER DOWN SPACE ENTER ESC \"N\" ENTER " + kDiskFile + summary());
+    // ends the picking (no stop question follows: it would find no
+    // answer); the count; the text print chooses its device (the disk
+    // file).
+    keys(kOpening + answer("Miejsce zamieszkania", "DOWN SPACE ENTER", 1) + answer("Miejsce zamieszkania", "ESC") +
+         kCountAsSummed + kDiskFile + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::map<int, std::string> cells = printedCells();
     EXPECT_EQ(cells[17], "1");
     EXPECT_EQ(cells[18], "3000");
@@ -266,6 +287,9 @@ TEST_F(Pit4Declaration, UnderThePickerTheFinalStepPrintsOnADeviceOfItsOwn) {
 
 // 0.50 of an advance in the first column of employee 1, in the archive
 // while it lives.
+// The question about grosze in the advances of the archive.
+const std::string kGrosze = "W archiwum wykryto grosze w zaliczkach";
+
 struct GroszeAdvance {
     GroszeAdvance() {
         formtest::FixtureTable arch("ARCHIW", false);
@@ -282,15 +306,15 @@ struct GroszeAdvance {
 
 TEST_F(Pit4Declaration, AGroszeWarningAnsweredYesPrintsNothing) {
     const GroszeAdvance grosze;
-    keys(kOpening + kDiskFile + "\"T\" " + summary());
+    keys(kOpening + kDiskFile + answer(kGrosze, "\"T\"") + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(fs::exists(out("WYDRUKI/PIT-4.prn")));
     // "N" goes on, and the rounded advance is in column 8 (the stopped run
     // left no print to be replaced).
-    keys(kOpening + kDiskFile + "\"N\" ENTER " + summary());
+    keys(kOpening + kDiskFile + answer(kGrosze, "\"N\"") + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(printedCells()[48], "10");  // 9.50 rounded
 }
 
@@ -322,12 +346,12 @@ private:
 TEST_F(Pit4Declaration, TheGroszeQuestionInTheWalkLeavesTheTablesToOtherUsers) {
     const GroszeAdvance grosze;
     WaitingScript script;
-    script.feed(kOpening + kDiskFile + "\"N\" ENTER " + summary());
+    script.feed(kOpening + kDiskFile + answer(kGrosze, "\"N\"") + kCountAsSummed + summary());
     tui::Backend* before = tui::screen().backend();
     tui::screen().setBackend(&script);
     run("PIT4_17");
     tui::screen().setBackend(before);
-    EXPECT_EQ(script.keysLeft(), 0u);
+    EXPECT_EQ(script.answersNotGiven(), kNone);
     // Every wait, the grosze question's among them, found the tables free;
     // a look between two employees did not: the batch was held then.
     EXPECT_EQ(std::count(script.waits.begin(), script.waits.end(), false), 0);
@@ -336,9 +360,9 @@ TEST_F(Pit4Declaration, TheGroszeQuestionInTheWalkLeavesTheTablesToOtherUsers) {
 }
 
 TEST_F(Pit4Test, TheRealTextPrintHasTwoPages) {
-    keys(kOpening + kDiskFile + "ENTER " + summary());
+    keys(kOpening + kDiskFile + kCountAsSummed + summary());
     run("PIT4_17");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string prn = readFile(out("WYDRUKI/PIT-4.prn"));
     EXPECT_EQ(formtest::printPages(prn).size(), 2u);
     EXPECT_NE(prn.find("Strona 1/2"), std::string::npos);
@@ -349,9 +373,9 @@ TEST_F(Pit4Test, TheRealTextPrintHasTwoPages) {
 TEST_F(Pit4Test, TheOfficialFormChoosesNoDevice) {
     // The count, then the run's end (which tells where the form was kept);
     // no device question.
-    keys(kOpening + "ENTER " + summary());
+    keys(kOpening + kCountAsSummed + summary());
     run("PIT4_17", true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     auto printed = filesBelow("WYDRUKI");
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].substr(0, 3), "U6-");
@@ -436,6 +460,10 @@ TEST_F(Pit4OnTheDemo, TheDeclarationAndItsProofReadTheSameItems) {
 // 40 (the annual settlement's tax) and 7 (art. 13).  With the PFRON tax of
 // 12: 910 - 25 + 0 + 40 - 0 - 0 - 12 + 7 = 920 collected, 2.76 so 3 for
 // the payer, 917 due.
+// The question whether to send the proof to the client zone, and its "yes".
+const std::string kExport = "Czy przesłać dokument wewnętrzny do strefy klienta";
+const std::string kExportYes = answer(kExport, "\"T\"");
+
 class Pit4Proof : public Pit4Test {
 protected:
     void SetUp() override {
@@ -448,9 +476,9 @@ protected:
 TEST_F(Pit4Proof, TheExportFileHoldsEveryCellInOrder) {
     putMarker();
     // The export answered yes; the run's end.
-    keys(kOpening + "ENTER \"T\" " + summary());
+    keys(kOpening + kCountAsSummed + kExportYes + summary());
     run("PIT4DW_1", false);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     // Every cell of the proof, worked out by hand: the demo's first plant
     // (its name with the REGON, town, street, house, no flat), column 1 and
     // the additional amounts, every other column 0, the office last.
@@ -477,9 +505,10 @@ TEST_F(Pit4Proof, TheAmountDueAsThePaymentDataLeaveIt) {
     rt::vars().get("pl_sposob") = 3;
     // The count; the payment data: 900 to the office, the remuneration
     // kept; the export: yes; the run's end.
-    keys(kOpening + "ENTER \"900\" ENTER ENTER \"T\" " + summary());
+    keys(kOpening + kCountAsSummed + answer("Dane o uiszczeniu należności", "\"900\" ENTER ENTER") + kExportYes +
+         summary());
     run("PIT4DW_1");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string text = ini();
     EXPECT_NE(text.find("\r\nP_50=920\r\nP_51=3\r\nP_52=900\r\n"), std::string::npos) << text;
 }
@@ -492,9 +521,9 @@ TEST_F(Pit4Proof, ANaturalPersonsProofNamesTheOwner) {
     family::applyContext(ctx);
     rt::vars().get("ky_zakres") = 5;
     putMarker();
-    keys(kOpening + "ENTER \"T\" " + summary());
+    keys(kOpening + kCountAsSummed + kExportYes + summary());
     run("PIT4DW_1");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const fs::path folder = fs::path(rt::Path::toHost("C:\\VOVOR\\PRZEDS\\0002\\EKSPORT\\2022\\12"));
     const std::string text = readFile(folder / "PIT4.ini");
     fs::remove_all(folder.parent_path().parent_path());
@@ -503,9 +532,9 @@ TEST_F(Pit4Proof, ANaturalPersonsProofNamesTheOwner) {
 }
 
 TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
-    keys(kOpening + "ENTER " + summary());
+    keys(kOpening + kCountAsSummed + summary());
     run("PIT4DW_1");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(fs::exists(exportFolder()));
     // The official form all the same.
     auto printed = filesBelow("WYDRUKI");
@@ -515,9 +544,9 @@ TEST_F(Pit4Proof, WithoutTheMarkerNeitherExportNorCopy) {
 
 TEST_F(Pit4Proof, TheExportRefusedStillCopiesThePdfIntoAFolderMadeForIt) {
     putMarker();
-    keys(kOpening + "ENTER \"N\" " + summary());
+    keys(kOpening + kCountAsSummed + answer(kExport, "\"N\"") + summary());
     run("PIT4DW_1");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(fs::exists(exportFolder() / "PIT4.ini"));
     EXPECT_TRUE(fs::exists(exportFolder() / "PIT4.PDF"));
 }
@@ -532,9 +561,10 @@ TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {
     // run's end.
     const fs::path screen = out("screen.txt");
     headless_->setScreenFile(screen.string());
-    keys(kOpening + "ENTER \"T\" SNAP ENTER SNAP ENTER " + summary());
+    keys(kOpening + kCountAsSummed + kExportYes + answer("Dokument wewnętrzny nie został przesłany", "SNAP ENTER") +
+         answer("Kopia PDF dowodu nie zostanie zapisana", "SNAP ENTER") + summary());
     run("PIT4DW_1");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     headless_->setScreenFile("");
     fs::remove(blocker);
     const std::string shown = readFile(screen);
@@ -547,9 +577,9 @@ TEST_F(Pit4Proof, AnExportFolderThatCannotBeMadeIsTold) {
 TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
     rt::vars().get("pl_przelp4") = 2;
     // The count, the transfer's device (a disk file), the run's end.
-    keys(kOpening + "ENTER " + kDiskFile + summary());
+    keys(kOpening + kCountAsSummed + kDiskFile + summary());
     run("PIT4DW_1");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::string order = rt::cp852ToUtf8(readFile(out("WYDRUKI/PRZELEW.prn")));
     for (const char* want : {"917 zł 00 gr", "PLN", "22M12", "PIT-4R", "Zapłaty za", "podatek za miesiąc 12.2022",
                              "20.01.2023"})
@@ -563,23 +593,24 @@ TEST_F(Pit4Proof, TheTransferOrderAfterTheProof) {
 // is said.
 TEST_F(Pit4Proof, ATextPrintForAPrinterThatIsNotThereIsToldToBeOnlyInItsFile) {
     rt::vars().get("pl_przelp4") = 2;
+    const std::string printer = answer("Wybierz urządzenie wydruku", "ENTER");
     struct Case {
         const char* run;
-        std::string keys;  // after the opening: the count and the device, either way round
+        std::string device;
         bool printer;
     };
     const Case cases[] = {
-        {"PIT4_17", "ENTER ENTER ", true},
-        {"PIT4_17", kDiskFile + "ENTER ", false},
-        {"PIT4DW_1", "ENTER ENTER ", true},
-        {"PIT4DW_1", "ENTER " + kDiskFile, false},
+        {"PIT4_17", printer, true},
+        {"PIT4_17", kDiskFile, false},
+        {"PIT4DW_1", printer, true},
+        {"PIT4DW_1", kDiskFile, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.run) + (c.printer ? ", Drukarka" : ", Plik dyskowy"));
         watchScreen();
-        keys(kOpening + c.keys + "SNAP " + summary());
+        keys(kOpening + kCountAsSummed + c.device + summary("SNAP ENTER"));
         run(c.run);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string shown = screens();
         const auto has = [&shown](const char* part) { return shown.find(part) != std::string::npos; };
         EXPECT_TRUE(has("Wydruki tekstowe: 1, plik")) << shown;

@@ -123,9 +123,9 @@ TEST_F(Pit4rBuilderTest, ExplanationsAttachmentAndOfficeCode) {
     EXPECT_TRUE(has(build(7), "<P_153>Wyjasnienie"));
     // A blank office code refuses the declaration (the message is answered).
     run_.context.officeCode = "    ";
-    keys("ENTER");
+    keys(support::answer("Nie wypełniony KOD urzędu skarbowego", "ENTER"));
     EXPECT_EQ(build(9), "");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
 }
 
 // The builders reached by name build the edition they are asked for (the

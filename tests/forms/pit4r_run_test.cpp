@@ -16,11 +16,11 @@
 #include "pit4r_fixture.h"
 
 #include "family/screen/print_front.h"
-#include "support/official_shapes.h"
 
 namespace pit4rtest {
 namespace {
 
+using formtest::kDiskFile;
 using formtest::wellFormed;
 using support::answer;
 
@@ -35,10 +35,6 @@ std::string opening(const std::string& year = "\"2022\"", const char* purpose = 
 const std::string kGoOnWithGrosze = answer("wykryto grosze", "\"N\"");
 // The opening of a filing for 2022, on past the grosze.
 const std::string kFiling = opening() + kGoOnWithGrosze;
-// The text print's device: the disk file.
-const std::string kDiskFile = answer("Wybierz urządzenie wydruku", "DOWN ENTER");
-// No answer left that no question asked for.
-const std::vector<std::string> kNone;
 
 // The newest edition's declaration whole, as its expected file
 // (kompleks_<edition>.xml) has it.
@@ -226,15 +222,14 @@ TEST_F(Pit4rTest, NaturalPersonPayerOfTheSecondEnterprise) {
     family::WorkingContext ctx = family::currentContext();
     for (std::string* s : {&ctx.przeds, &ctx.enterpriseDir, &ctx.specDir}) s->replace(s->find("0001"), 4, "0002");
     family::applyContext(ctx);
-    keys(std::string("\"2022\" ENTER ENTER ") + summary());
+    keys(opening() + summary());
     run(newest());
     EXPECT_EQ(notAsked(), kNone);
     // The file is named after the chosen enterprise; the payer is its owner,
     // the NIP the plant's.
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-4R.xml"});
     std::string doc = readFile(out("EDEKLAR/2022/PIEKARNIAPIT-4R.xml"));
-    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n"
-                         "      <etd:Nazwisko>S\xC5\x82owik</etd:Nazwisko>\n      <etd:DataUrodzenia>1965-04-22</etd:DataUrodzenia>"));
+    EXPECT_TRUE(has(doc, formtest::secondEnterprisesOwner(newest()))) << doc;
     EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
 }
 
@@ -354,7 +349,12 @@ TEST_F(Pit4rTest, TheRunsEndSaysWhatWasWrittenOrWhyNothing) {
     std::string shown = screens();
     const std::string title = "PIT-4R (wzór " + support::twoDigits(newest().number) + ") - podsumowanie";
     EXPECT_NE(shown.find(title), std::string::npos) << shown;
-    EXPECT_NE(shown.find("E-deklaracje: 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
+    // A file of an edition whose shape is not published is only to be read.
+    const bool published = formtest::publishedShape(newest());
+    const std::string written = published ? "E-deklaracje" : "E-deklaracje do wglądu";
+    EXPECT_NE(shown.find(written + ": 1, plik E:\\EDEKLAR\\2022\\KOMPLEKSPIT-4R.xml"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("nie do złożenia: brak oficjalnego schematu e-deklaracji") == std::string::npos, published)
+        << shown;
     EXPECT_EQ(shown.find("Pominięci pracownicy: "), std::string::npos) << shown;
     EXPECT_NE(shown.find("Pominięci pracownicy zwolnieni (odpowiedź na pytanie: Nie): 3"), std::string::npos) << shown;
 

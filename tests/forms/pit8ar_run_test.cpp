@@ -34,7 +34,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using formtest::kDiskFile;
 using formtest::readFile;
+using support::answer;
 
 struct Amount {
     const char* nr;
@@ -120,16 +122,27 @@ protected:
     }
 };
 
-// The proposed year (the year before the working date), a filing, no
-// dismissed employees.
-const std::string kFiling = "ENTER ENTER ENTER ";
+// The questions after the year answered: the purpose (the keys of its
+// choice: a filing), dismissed employees (`dismissed`, the keys of the
+// answer: no).
+std::string purposeAndDismissed(const char* purpose = "ENTER", const char* dismissed = "\"N\"") {
+    return answer("Cel złożenia formularza", purpose) + answer("Czy uwzględniać pracowników zwolnionych", dismissed);
+}
+// The year offered (the year before the working date) taken.
+const std::string kYearOffered = answer("Rok uzyskania dochodów", "ENTER");
+// The opening of a filing for the year offered.
+const std::string kFiling = kYearOffered + purposeAndDismissed();
+// A correction.
+const std::string kCorrection = kYearOffered + purposeAndDismissed("DOWN ENTER");
+// The window of the remuneration entered by hand (pl_sposob 3).
+const std::string kRemuneration = "Wprowadź kwoty wynagr. z tyt.terminowego wpłacania";
 
 // The newest edition's declaration whole, as its expected file
 // (kompleks_<edition>.xml) has it.
 TEST_F(Pit8arTest, NewestEditionForAllEmployees) {
     keys(kFiling + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
     const std::string doc = declaration();
     EXPECT_TRUE(formtest::wellFormed(doc));
@@ -157,7 +170,7 @@ TEST_F(Pit8arTest, Edition07ForAllEmployees) {
     // one the amounts come from.
     keys(kFiling + summary());
     run(7);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
     const std::string doc = declaration();
     EXPECT_TRUE(formtest::wellFormed(doc));
@@ -175,9 +188,9 @@ TEST_F(Pit8arTest, Edition07ForAllEmployees) {
 }
 
 TEST_F(Pit8arTest, DismissedEmployeesWhenAsked) {
-    keys(std::string("ENTER ENTER \"T\" ") + summary());
+    keys(kYearOffered + purposeAndDismissed("ENTER", "\"T\"") + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(has(declaration(), box(10, "2665")));
 }
 
@@ -188,36 +201,38 @@ TEST_F(Pit8arTest, WalksOfOneEmployeeAndOfAKeyList) {
     rt::vars().get("ky_tab") = "    1";
     keys(kFiling + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(has(declaration(), box(10, "500")));
 
     rt::vars().get("ky_zakres") = 2;
     rt::vars().get("ky_tab") = "klucze";
     rt::vars().get("ky_index") = "NR_PRAC";
     rt::vars().declarePrivate("klucze", rt::Value::array({rt::Value("    2"), rt::Value("    2"), rt::Value("  999")}));
-    keys(kFiling + "\"T\" " + summary());  // the first run's declaration replaced
+    // The first run's declaration replaced.
+    keys(kFiling + answer("W katalogu e-deklaracji jest już plik", "\"T\"") + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(has(declaration(), box(10, "2330")));
 }
 
 TEST_F(Pit8arTest, CorrectionWithItsKind) {
+    const auto kind = [](const char* keys) { return answer("Rodzaj korekty", keys); };
     struct Case {
         int edition;
-        std::string keys;
+        std::string kind;
         const char* p7;
     } cases[] = {
-        {8, "ENTER DOWN ENTER DOWN ENTER ENTER ", "<P_7>2</P_7>"},  // the kind "tax avoidance"
-        {newest().number, "ENTER DOWN ENTER ENTER ENTER ", "<P_7>1</P_7>"},  // an ordinary correction
-        {newest().number, "ENTER DOWN ENTER ESC ENTER ", nullptr},        // the kind left: none
-        {7, "ENTER DOWN ENTER ENTER ", nullptr},                    // edition 07 asks no kind
+        {8, kind("DOWN ENTER"), "<P_7>2</P_7>"},           // the kind "tax avoidance"
+        {newest().number, kind("ENTER"), "<P_7>1</P_7>"},  // an ordinary correction
+        {newest().number, kind("ESC"), nullptr},           // the kind left: none
+        {7, "", nullptr},                                  // edition 07 asks no kind
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
-        keys(c.keys + summary());
+        keys(kCorrection + c.kind + summary());
         run(c.edition);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string doc = declaration();
         EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
         if (c.p7) {
@@ -231,9 +246,9 @@ TEST_F(Pit8arTest, CorrectionWithItsKind) {
 TEST_F(Pit8arTest, RemunerationEnteredByHand) {
     rt::vars().get("pl_sposob") = 3;
     // January 7 in place of 5; the other months as computed.
-    keys(kFiling + "\"7\" ENTER CTRL-W " + summary());
+    keys(kFiling + answer(kRemuneration, "\"7\" ENTER CTRL-W") + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string doc = declaration();
     EXPECT_TRUE(has(doc, box(406, "7")));
     EXPECT_TRUE(has(doc, box(418, "1658.00")));
@@ -243,14 +258,15 @@ TEST_F(Pit8arTest, RemunerationEnteredByHand) {
 TEST_F(Pit8arTest, EscInTheEntryAsksWhetherToStop) {
     rt::vars().get("pl_sposob") = 3;
     // "T" stops: no declaration at all.
-    keys(kFiling + "ESC \"T\" " + summary());
+    keys(kFiling + answer(kRemuneration, "ESC") + answer("Czy przerwać wydruk deklaracji", "\"T\"") + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     // "N" goes on with the amounts as they stood.
-    keys(kFiling + "\"9\" ENTER ESC \"N\" " + summary());
+    keys(kFiling + answer(kRemuneration, "\"9\" ENTER ESC") + answer("Czy przerwać wydruk deklaracji", "\"N\"") +
+         summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(has(declaration(), box(406, "9")));
 }
 
@@ -259,7 +275,7 @@ TEST_F(Pit8arTest, NoRemunerationWithoutItsParameter) {
     rt::vars().get("pl_sposob") = 3;  // no entry is offered either
     keys(kFiling + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string doc = declaration();
     EXPECT_TRUE(has(doc, box(406, "0")));
     EXPECT_TRUE(has(doc, box(418, "1665.00")));
@@ -276,7 +292,7 @@ TEST_F(Pit8arTest, MonthsOf2020OnlyInEdition10) {
         fs::remove_all(out("EDEKLAR"));
         keys(kFiling + summary());
         run(number);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string doc = declaration();
         EXPECT_EQ(has(doc, "<P_430>1</P_430>"), number == 10);
         EXPECT_EQ(has(doc, "<P_435>1</P_435>"), number == 10);
@@ -308,9 +324,11 @@ TEST_F(Pit8arTest, IncomeYearOutsideTheEditionIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         fs::remove_all(out("EDEKLAR"));
-        keys("\"" + c.year + "\" SNAP ENTER ESC ENTER ENTER " + summary());
+        // The year typed, refused; then Esc.
+        keys(answer("Rok uzyskania dochodów", "\"" + c.year + "\"", 1) + answer(c.shown, "SNAP ENTER") +
+             answer("Rok uzyskania dochodów", "ESC") + purposeAndDismissed() + summary());
         run(c.edition);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_NE(readFile(screen).find(c.shown), std::string::npos);
         EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/KOMPLEKSPIT-8AR.xml"});
     }
@@ -373,9 +391,9 @@ TEST_F(Pit8arTest, Editions03To06ForAllEmployees) {
         // The year offered, a filing, no dismissed; the disk file as the
         // device; edition 03, whose shape is not established, says before
         // its file that it cannot be filed.
-        keys(kFiling + "DOWN ENTER " + (edition == 3 ? "ENTER " : "") + summary());
+        keys(kFiling + kDiskFile + (edition == 3 ? formtest::kPlaceholderNotice : "") + summary());
         run(edition);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string doc = declaration();
         EXPECT_TRUE(formtest::wellFormed(doc));
         for (const auto& b : edition <= 4 ? e0304 : e0506)
@@ -401,10 +419,11 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
         SCOPED_TRACE(edition);
         fs::remove_all(out("EDEKLAR"));
         fs::remove_all(out("WYDRUKI"));
-        keys(std::string("ENTER DOWN ENTER ") + (edition == 5 ? "\"Bledna kwota\" ENTER \"w marcu\" CTRL-W " : "") +
-             "ENTER DOWN ENTER " + summary());
+        const std::string justification =
+            answer("Uzasadnienie przyczyn korekty", "\"Bledna kwota\" ENTER \"w marcu\" CTRL-W");
+        keys(kCorrection + (edition == 5 ? justification : "") + kDiskFile + summary());
         run(edition);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string doc = declaration();
         EXPECT_TRUE(has(doc, "<CelZlozenia poz=\"P_6\">2</CelZlozenia>"));
         EXPECT_EQ(has(doc, "<Zalaczniki>\n    <P_13>Bledna kwota w marcu </P_13>\n  </Zalaczniki>"), edition == 5) << doc;
@@ -419,7 +438,7 @@ TEST_F(Pit8arTest, CorrectionWithItsJustification) {
 TEST_F(Pit8arTest, Edition03OfficialForm) {
     keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
     run(3, true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{"O3-001.pdf"});
 }
@@ -444,7 +463,7 @@ TEST_F(Pit8arTest, PayerNameOfTwoLines) {
     keys(kFiling + summary());
     run(7);
     formtest::setPlantSecondLine("");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string doc = declaration();
     EXPECT_TRUE(has(doc, ">Kompleks &amp; Partnerzy Sp. z o.o. - Centrala Oddzial Polnocny</"));
     EXPECT_TRUE(has(doc, "<etd:REGON>012345675</etd:REGON>")) << doc.substr(0, 1200);
@@ -459,19 +478,17 @@ TEST_F(Pit8arTest, NaturalPersonPayerOfTheSecondEnterprise) {
     family::applyContext(ctx);
     keys(kFiling + summary());
     run(newest());
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     ASSERT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/PIEKARNIAPIT-8AR.xml"});
     const std::string doc = declaration();
-    EXPECT_TRUE(has(doc, "<OsobaFizyczna>\n      <etd:NIP>7770000005</etd:NIP>\n      <etd:ImiePierwsze>Ryszard</etd:ImiePierwsze>\n"
-                         "      <etd:Nazwisko>S\xC5\x82owik</etd:Nazwisko>\n      <etd:DataUrodzenia>1965-04-22</etd:DataUrodzenia>"))
-        << doc.substr(0, 1000);
+    EXPECT_TRUE(has(doc, formtest::secondEnterprisesOwner(newest()))) << doc.substr(0, 1000);
     EXPECT_TRUE(has(doc, "<KodUrzedu>3021</KodUrzedu>"));
 }
 
 TEST_F(Pit8arTest, OfficialFormOnly) {
     keys(kFiling + summary());  // the end, which tells where the form was kept (no spooler)
     run(newest(), true);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
     EXPECT_EQ(filesBelow("WYDRUKI"), std::vector<std::string>{std::string(newest().formCode) + "-001.pdf"});
     EXPECT_FALSE(rt::vars().get("pl_wyd_org").asBool());

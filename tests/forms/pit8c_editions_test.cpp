@@ -14,6 +14,7 @@
 namespace {
 
 using formtest::FixtureTable;
+using support::answer;
 
 // Five components of position " 91  ": Kowalski has four non-zero ones,
 // the third and the fourth (K4, K5) together in the third row.
@@ -74,9 +75,6 @@ protected:
     static std::string expected(const std::string& name) {
         return formtest::expectedFile("pit8c", name);
     }
-    // The year, dismissed persons no, filing.
-    static const char* opening() { return "\"2022\" ENTER ENTER "; }
-
     static inline std::string nowak_, muller_;
 };
 
@@ -88,9 +86,9 @@ TEST_F(Pit8cEditions, OnePersonWithFourKindsFromEdition08On) {
     const std::string file = "EDEKLAR/2022/Kowalski_Jan_75031401078_PIT-8C.xml";
     const auto declarationOf = [&](const forms::pit8c::Pit8cEdition& e) {
         std::filesystem::remove(out(file));
-        keys(std::string(opening()) + "ENTER " + summary());
+        keys(opening() + formtest::placeholderNoticeOf(e) + summary());
         rt::functions().call(e.runName, {rt::Value(false)});
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_EQ(filesBelow("EDEKLAR"), std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml"});
         return formtest::readFile(out(file));
     };
@@ -128,9 +126,12 @@ TEST_F(Pit8cEditions, AllPersonsOfTheNewestEdition) {
     rt::vars().assign("ky_zakres", 1);
     const auto screen = out("all.txt");
     headless_->setScreenFile(screen.string());
-    std::string keysAll = opening();
-    for (int i = 0; i < 40; ++i) keysAll += "SNAP ENTER ";
-    keys(keysAll);
+    // Every question and notice snapped; before the first file the notice
+    // that it cannot be filed, where the edition's shape is not published.
+    keys(opening() + formtest::placeholderNoticeOf(newest()) +
+         answer("Wszystkie kwoty zerowe! Czy przerwać dla wszystkich?", "SNAP \"N\"") +
+         answer("Czy przerwać wydruk deklaracji dla wszystkich pracowników", "SNAP \"N\"") +
+         support::answerNotices("SNAP ENTER") + answer("- podsumowanie", "SNAP ENTER"));
     rt::functions().call(newest().runName, {rt::Value(false)});
     const std::vector<std::string> files = filesBelow("EDEKLAR");
     ASSERT_EQ(files, (std::vector<std::string>{"2022/Kowalski_Jan_75031401078_PIT-8C.xml",
@@ -147,7 +148,7 @@ TEST_F(Pit8cEditions, AllPersonsOfTheNewestEdition) {
 }
 
 TEST_F(Pit8cEditions, OfficialFormOfTheNewestEdition) {
-    keys(std::string("\"2022\" ") + "ENTER ENTER ENTER " + summary());  // the answers; the end
+    keys(opening() + summary());
     rt::functions().call(newest().runName, {rt::Value(true)});
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_EQ(files.size(), 1u);
@@ -162,10 +163,10 @@ TEST_F(Pit8cEditions, ANegativeStatusCountsInEdition07OnlyWhenDismissedAreLeftOu
     setStatus(nowak_, -1);
     rt::vars().assign("ky_zakres", 3);
     rt::vars().assign("ky_tab", nowak_);
-    keys(std::string(opening()) + summary());
+    keys(opening() + summary());
     rt::functions().call(newest().runName, {rt::Value(false)});
     EXPECT_TRUE(filesBelow("EDEKLAR").empty());
-    keys(std::string(opening()) + "ENTER " + summary());  // the file's notice; the end
+    keys(opening() + formtest::placeholderNoticeOf(editionRow(7)) + summary());  // the file's notice; the end
     rt::functions().call("PIT8C_07", {rt::Value(false)});
     setStatus(nowak_, 1);
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
@@ -180,9 +181,11 @@ TEST_F(Pit8cEditions, EveryEditionRefusesAPayerWithoutPostOffice) {
         SCOPED_TRACE(e.runName);
         const auto screen = out(std::string(e.runName) + ".txt");
         headless_->setScreenFile(screen.string());
-        keys("\"2022\" SNAP ENTER ");  // the year; the message
+        // The year; the message.
+        keys(answer("Rok uzyskania dochodów", "\"2022\"") +
+             answer("Brak wymaganych danych adresowych płatnika", "SNAP ENTER"));
         rt::functions().call(e.runName, {rt::Value(false)});
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_TRUE(filesBelow("EDEKLAR").empty());
         const std::string shown = formtest::readFile(screen);
         EXPECT_NE(shown.find("Plik nie zostanie zapisany!"), std::string::npos) << shown;
@@ -202,9 +205,9 @@ TEST_F(Pit8cEditions, APersonWithoutAPeselIsIdentifiedByTheNipAndWithNeitherGets
     formtest::setTaxData(nowak_, "NR_PESEL", rt::Value(std::string()));
     formtest::setTaxData(nowak_, "NR_NIP", rt::Value("5261267041"));
     rt::vars().assign("ky_tab", nowak_);
-    keys(std::string(opening()) + "ENTER " + summary());  // the file's notice; the end
+    keys(opening() + formtest::placeholderNoticeOf(newest()) + summary());  // the file's notice; the end
     rt::functions().call(newest().runName, {rt::Value(false)});
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::vector<std::string> files = filesBelow("EDEKLAR");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_NE(files[0].find("5261267041"), std::string::npos) << files[0];
@@ -216,10 +219,10 @@ TEST_F(Pit8cEditions, APersonWithoutAPeselIsIdentifiedByTheNipAndWithNeitherGets
     const auto screen = out("neither.txt");
     headless_->setScreenFile(screen.string());
     // The answers, the identifier's message, the end.
-    keys(std::string("\"2022\" ") + "ENTER ENTER SNAP ENTER SNAP " + summary());
+    keys(opening() + answer("Brak identyfikatora podatkowego podatnika", "SNAP ENTER") + summary("SNAP ENTER"));
     rt::functions().call(newest().runName, {rt::Value(true)});
     formtest::setTaxData(nowak_, "NR_PESEL", rt::Value("82110201142"));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(filesBelow("WYDRUKI").empty());
     const std::string shown = formtest::readFile(screen);
     EXPECT_NE(shown.find("Brak identyfikatora podatkowego podatnika."), std::string::npos) << shown;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "form_fixture.h"
+#include "forms/kit/editions.h"
 #include "forms/pit8c/pit8c_edition_table.h"
 
 namespace formtest {
@@ -30,6 +31,17 @@ protected:
     // The newest edition, the one a clerk files on now: the tests of what
     // is not an older edition's own run it.
     static const forms::pit8c::Pit8cEdition& newest() { return support::newestEdition(forms::pit8c::kEditions); }
+    static const forms::pit8c::Pit8cEdition& editionRow(int number) {
+        return *forms::findEdition(forms::pit8c::kEditions, number);
+    }
+
+    // The run's opening questions answered: the year (typed in full, the
+    // field leaves by itself), dismissed persons no, a filing.
+    static std::string opening() {
+        return support::answer("Rok uzyskania dochodów", "\"2022\"") +
+               support::answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+               support::answer("Cel złożenia formularza", "ENTER");
+    }
 
     static size_t rowsOfItem(const std::string& item) {
         EXPECT_TRUE(family::openSet("DANE_WE", "S"));

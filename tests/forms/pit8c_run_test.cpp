@@ -12,6 +12,7 @@
 namespace {
 
 using formtest::FixtureTable;
+using support::answer;
 
 struct Item {
     const char* kod;
@@ -47,9 +48,9 @@ TEST_F(Pit8cRun, OnePersonGetsTheDeclarationAndNoDifference) {
     // the notice that the edition's declarations cannot be filed.
     const auto screen = out("notice.txt");
     headless_->setScreenFile(screen.string());
-    keys("\"2022\" ENTER ENTER SNAP ENTER " + std::string(summary()));
+    keys(opening() + answer("Tego pliku nie można złożyć elektronicznie", "SNAP ENTER") + summary());
     rt::functions().call("PIT8C_07", {rt::Value(false)});
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_NE(formtest::readFile(screen).find("Tego pliku nie można złożyć elektronicznie"), std::string::npos)
         << formtest::readFile(screen);
     // The edition named as the menu names it.
@@ -82,10 +83,10 @@ TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
         return registered.build(type);
     };
     declaration::registerDeclaration(probing);
-    keys("\"2022\" ENTER ENTER ENTER " + std::string(summary()));
+    keys(opening() + formtest::placeholderNoticeOf(editionRow(7)) + summary());
     rt::functions().call("PIT8C_07", {rt::Value(false)});
     declaration::registerDeclaration(registered);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(filesBelow("EDEKLAR").size(), 1u);
     ASSERT_TRUE(otherGotIt.has_value());
     EXPECT_FALSE(*otherGotIt);
@@ -97,9 +98,9 @@ TEST_F(Pit8cRun, ThePersonsRecordIsLockedWhileHisInformationIsMade) {
 TEST_F(Pit8cRun, OfficialFormAndThePersonWindowRow) {
     formtest::renameEmployee("X`o`l`kiewska-S`cibor", "Grax`yna");
     // The year, dismissed no, filing; the end.
-    keys("\"2022\" ENTER ENTER " + std::string(summary()));
+    keys(opening() + summary());
     rt::functions().call("PIT8C_07", {rt::Value(true)});
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     std::vector<std::string> files = filesBelow("WYDRUKI");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 4), "C07-") << files[0];
@@ -116,11 +117,11 @@ TEST_F(Pit8cRun, OfficialFormAndThePersonWindowRow) {
     formtest::setTaxData("    1", "NR_SKARB", rt::Value("   "));
     const auto screen = out("window.txt");
     headless_->setScreenFile(screen.string());
-    keys("\"2022\" ENTER ENTER SNAP ENTER " + std::string(summary()));
+    keys(opening() + answer("Nie przypisano urzędu skarbowego", "SNAP ENTER") + summary());
     rt::functions().call("PIT8C_07", {rt::Value(true)});
     formtest::setTaxData("    1", "NR_SKARB", office);
     formtest::renameEmployee("Kowalski", "Jan");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(filesBelow("WYDRUKI").size(), 1u);
 
     // Row 8 of each snap that shows the person, as characters.
@@ -243,16 +244,21 @@ TEST_F(Pit8cBuilder, MissingDataRefusesTheFile) {
     const struct {
         size_t cell;  // 0: the tax office code
         const char* why;
-    } cases[] = {{0, "tax office"}, {21, "PESEL (and no NIP)"}, {23, "province"}, {27, "house number"}, {31, "post office"}};
+        const char* told;
+    } cases[] = {{0, "tax office", "Nie wypełniony KOD urzędu skarbowego pracownika!"},
+                 {21, "PESEL (and no NIP)", "Niewypełniony ani PESEL, ani NIP!"},
+                 {23, "province", "Nie wypełnione województwo!"},
+                 {27, "house number", "Nie wypełniony nr domu!"},
+                 {31, "post office", "Nie wypełniona poczta!"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         if (c.cell == 0)
             run_.context.officeCode = "    ";
         else
             cell(c.cell) = " ";
-        keys("ENTER ");  // the message
+        keys(answer(c.told, "ENTER"));  // the message
         EXPECT_EQ(build(), "");
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         fillCells();
     }
 }

@@ -96,7 +96,7 @@ protected:
 TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
     // Each refused declaration's message waits for a key: two cases of
     // neither, three declarations each.
-    keys("ENTER ENTER ENTER ENTER ENTER ENTER ");
+    keys(support::answer("Niewypełniony ani PESEL, ani NIP", "ENTER", 6));
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         employee(c);
@@ -131,7 +131,7 @@ TEST_F(TaxpayerIdentifierTest, EveryFormNamesTheTaxpayerByTheOneRule) {
         EXPECT_EQ(cell(18).asText(), statementByNip ? std::string(c.nip) : std::string(c.pesel));
         EXPECT_EQ(cell(17).asText().rfind(statementByNip ? "Identyfikator podatkowy NIP" : "Numer PESEL", 0), 0u);
     }
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
 }
 
 }  // namespace

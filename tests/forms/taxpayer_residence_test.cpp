@@ -184,9 +184,9 @@ TEST_F(ResidencePart, UndeterminedResidenceIsToldAndNoCellSaysAResidence) {
         rt::vars().assign("oryginal", c.original);
         rt::vars().assign("same_xml", c.sameXml);
         const size_t seen = screens().size();
-        keys("SNAP ENTER ");
+        keys(support::answer("Nie określono czy jest rezydentem", "SNAP ENTER", 1));
         const forms::annual::ResidenceFound found = fill({.rezydent = 3, .krajKod = "DE"}, c.rules, c.original);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         EXPECT_EQ(found.residence, Residence::Undetermined);
         EXPECT_FALSE(found.polishResident());
         const std::string screen = screens().substr(seen);

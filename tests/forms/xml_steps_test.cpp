@@ -56,12 +56,12 @@ TEST_F(XmlStepsTest, ARefusedStepIsShownOnceAndAddsNothing) {
         s.node("Deklaracja");
         s.number("Rok", 2024, 4, true);
         const size_t before = snaps().size();
-        keys("SNAP ENTER");
+        const std::string want = rt::cp852ToUtf8(rt::fromBackquote(c.shown));
+        keys(support::answer(want, "SNAP ENTER", 1));
         c.step(s);
         EXPECT_FALSE(s.ok);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string seen = snaps().substr(before);
-        const std::string want = rt::cp852ToUtf8(rt::fromBackquote(c.shown));
         const size_t at = seen.find(want);
         EXPECT_NE(at, std::string::npos) << seen;
         EXPECT_EQ(seen.find(want, at + 1), std::string::npos);  // once

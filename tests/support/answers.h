@@ -8,21 +8,36 @@
 
 namespace support {
 
+// A text of an answer line, quoted as the key script reads it.
+inline std::string quotedForScript(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 // `ON "question" => keys`: the keys answer every question whose text
 // (tui/question.h) holds `question` (UTF-8), where the script's own keys
 // have run out.  `times` > 0: only the first so many times it is asked.
 inline std::string answer(std::string_view question, std::string_view keys, int times = 0) {
-    std::string line = "\nON \"";
-    for (char c : question) {
-        if (c == '"' || c == '\\') line += '\\';
-        line += c;
-    }
-    line += '"';
+    std::string line = "\nON " + quotedForScript(question);
     if (times > 0) line += " TIMES " + std::to_string(times);
     return line + " => " + std::string(keys) + "\n";
 }
 
-// Any notice (a message box that only waits to be closed) closed with Enter.
-inline std::string answerNotices() { return "\nON NOTICE => ENTER\n"; }
+// `ON "question" IF "context" => keys`: the same, only while the screen
+// shows `context` too, for a question whose own window does not name it
+// (a list under a title of its own).
+inline std::string answerIf(std::string_view question, std::string_view context, std::string_view keys) {
+    return "\nON " + quotedForScript(question) + " IF " + quotedForScript(context) + " => " + std::string(keys) + "\n";
+}
+
+// Any notice (a message box that only waits to be closed) answered by
+// `keys`, by default closed with Enter.
+inline std::string answerNotices(std::string_view keys = "ENTER") {
+    return "\nON NOTICE => " + std::string(keys) + "\n";
+}
 
 }  // namespace support
