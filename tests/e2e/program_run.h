@@ -17,6 +17,7 @@
 
 #include "demo_data/demo_data.h"
 #include "rt/memfile.h"
+#include "support/answers.h"
 
 namespace e2e {
 
@@ -134,6 +135,9 @@ inline std::vector<rt::SavedVariable> formRunParameters() {
             {"pl_roznica", rt::Value("40")},
             {"pl_tabela", rt::Value("SKALA2022")}};
 }
+
+// The answer to the main menu's Esc: "Tak", the program ends.
+inline std::string leaveAnswer() { return support::answer("Czy zakończyć pracę z programem", "\"T\""); }
 
 class ProgramRun {
 public:

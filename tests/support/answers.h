@@ -8,18 +8,30 @@
 
 namespace support {
 
+// A text in quotes as the key script reads it (a quote or a backslash in
+// it escaped).
+inline std::string quotedForScript(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 // `ON "question" => keys`: the keys answer every question whose text
 // (tui/question.h) holds `question` (UTF-8), where the script's own keys
 // have run out.  `times` > 0: only the first so many times it is asked.
 inline std::string answer(std::string_view question, std::string_view keys, int times = 0) {
-    std::string line = "\nON \"";
-    for (char c : question) {
-        if (c == '"' || c == '\\') line += '\\';
-        line += c;
-    }
-    line += '"';
+    std::string line = "\nON " + quotedForScript(question);
     if (times > 0) line += " TIMES " + std::to_string(times);
     return line + " => " + std::string(keys) + "\n";
+}
+
+// `ON "question" IF "shown" => keys`: as answer(), while the screen shows
+// `shown` too (a list whose title stands in a window of its own).
+inline std::string answerWhere(std::string_view question, std::string_view shown, std::string_view keys) {
+    return "\nON " + quotedForScript(question) + " IF " + quotedForScript(shown) + " => " + std::string(keys) + "\n";
 }
 
 // Any notice (a message box that only waits to be closed) closed with Enter.
