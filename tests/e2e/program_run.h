@@ -139,6 +139,11 @@ inline std::vector<rt::SavedVariable> formRunParameters() {
 // The answer to the main menu's Esc: "Tak", the program ends.
 inline std::string leaveAnswer() { return support::answer("Czy zakończyć pracę z programem", "\"T\""); }
 
+// The monthly declarations' month lists (the settlement's, then the
+// archive's; each list's title in a window of its own): December 2022,
+// the month before the demo's working month, which the list offers first.
+inline std::string decemberAnswer() { return support::answerWhere("grudzień", "Wybierz miesiąc", "DOWN ENTER"); }
+
 class ProgramRun {
 public:
     static std::filesystem::path program() {

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 using e2e::readAll;
 using e2e::windowText;
 using support::answer;
-using support::answerWhere;
 
 // What the text prints' runs ask that these tests answer alike: the
 // demo's year (the PIT-2: its filling date, the demo's working date; the
@@ -30,7 +29,7 @@ using support::answerWhere;
 // answers come before them.
 std::string printRunAnswers() {
     return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Data wypełnienia deklaracji", "\"20012023\"") +
-           answerWhere("grudzień", "Wybierz miesiąc", "DOWN ENTER") + answer("Numer informacji", "ENTER") +
+           e2e::decemberAnswer() + answer("Numer informacji", "ENTER") +
            answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
            answer("Czy drukować deklaracje dla zerowych kwot", "ENTER") + answer("Cel złożenia formularza", "ENTER") +
            answer("Wprowadź koszty uzyskania przychodów", "ENTER") + answer("Wprowadź kwotę pobranego podatku", "ENTER") +
