@@ -32,7 +32,8 @@ std::string printRunAnswers() {
            e2e::decemberAnswer() + answer("Numer informacji", "ENTER") +
            answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
            answer("Czy drukować deklaracje dla zerowych kwot", "ENTER") + answer("Cel złożenia formularza", "ENTER") +
-           answer("Wprowadź koszty uzyskania przychodów", "ENTER") + answer("Wprowadź kwotę pobranego podatku", "ENTER") +
+           answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
+           answer("Wprowadź kwotę pobranego podatku", "ENTER") +
            answer("Liczba podatników zatrudnionych", "ENTER") + answer("Wybierz urządzenie wydruku", "RIGHT ENTER") +
            support::answerNotices();
 }
