@@ -22,18 +22,10 @@ using support::answer;
 // text print / e-declaration.
 const char* const kFromTheMenu = "ENTER ENTER DOWN ENTER\n";
 
-// The e-declarations' run: the year (full: leaves by itself), number 1,
-// no dismissed, e-declarations only (where the edition asks), no zero
-// forms, a filing; "Nie" to the question whether to stop for the costs
-// the form cannot mark and to the stop question after an employee without
-// tax data; any notice closed (an address, a tax office, the missing
-// costs).  Its window closed, then `back` (out of the menus), and leave.
+// The e-declarations' run answered to its end, any notice on the way
+// closed; its window closed, then `back` (out of the menus), and leave.
 std::string declarationAnswers(const std::string& back) {
-    return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Numer informacji", "ENTER") +
-           answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
-           answer("Czy same E-deklaracje bez wydruku", "\"T\"") +
-           answer("deklaracje dla zerowych kwot", "\"N\"") + answer("Cel złożenia formularza", "ENTER") +
-           answer("Czy przerwać", "\"N\"") + support::answerNotices() + answer("- podsumowanie", "ENTER " + back) +
+    return e2e::pit11RunAnswers() + support::answerNotices() + answer("- podsumowanie", "ENTER " + back) +
            e2e::leaveAnswer();
 }
 

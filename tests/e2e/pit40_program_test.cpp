@@ -3,8 +3,6 @@
 // the program's own text templates.  Skipped when the program has not
 // been built.
 
-#include <gtest/gtest-spi.h>
-
 #include "program_run.h"
 #include "support/answers.h"
 #include "tui/headless.h"
@@ -72,10 +70,8 @@ TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     e2e::ProgramRun p("vevevez_pit40_cut");
     ASSERT_EQ(p.error(), "");
     // To the pages, two of them and no more.
-    int status = 0;
-    EXPECT_NONFATAL_FAILURE(
-        status = p.run(newestEdition() + "\n" + toThePages() + answer("Wybierz stronę do wydruku", "ENTER", 2)),
-        "asked what the test has no answer for: NO ANSWER: Wybierz Wybierz stronę do wydruku");
+    const std::string twoPages = answer("Wybierz stronę do wydruku", "ENTER", 2);
+    int status = p.runToUnanswered(newestEdition() + "\n" + toThePages() + twoPages, "Wybierz Wybierz stronę do wydruku");
     EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,20 @@ inline std::vector<rt::SavedVariable> formRunParameters() {
 // The answer to the main menu's Esc: "Tak", the program ends.
 inline std::string leaveAnswer() { return support::answer("Czy zakończyć pracę z programem", "\"T\""); }
 
+// The PIT-11's questions on the demo answered as a clerk would: the year
+// (full: leaves by itself), number 1, no dismissed, e-declarations only
+// where the edition asks, no zero forms, a filing; "Nie" to every question
+// whether to stop (the costs the form cannot mark, after an employee
+// without tax data).  The notices on the way (an address, a tax office,
+// the missing costs) and the run's window are the test's to answer.
+inline std::string pit11RunAnswers() {
+    using support::answer;
+    return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Numer informacji", "ENTER") +
+           answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+           answer("Czy same E-deklaracje bez wydruku", "\"T\"") + answer("deklaracje dla zerowych kwot", "\"N\"") +
+           answer("Cel złożenia formularza", "ENTER") + answer("Czy przerwać", "\"N\"");
+}
+
 // The monthly declarations' month lists (the settlement's, then the
 // archive's; each list's title in a window of its own): December 2022,
 // the month before the demo's working month, which the list offers first.
@@ -209,6 +224,19 @@ public:
     int run(const std::string& keys) const {
         int status = std::system(command(keys, "'" + (dir_ / "screen.txt").string() + "'").c_str());
         failOnNoAnswer();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Runs the program on a key script whose answers are meant to run out
+    // (a run cut short, as a closed terminal ends it): the run must end at
+    // a question they do not answer whose text begins with `question`
+    // (status 4); anything else fails the test, with the screen.  Its exit
+    // status.
+    int runToUnanswered(const std::string& keys, const std::string& question) const {
+        int status = std::system(command(keys, "'" + (dir_ / "screen.txt").string() + "'").c_str());
+        const std::string shown = screen();
+        if (shown.find("=== NO ANSWER: " + question) == std::string::npos)
+            ADD_FAILURE() << "the program was to stop at the question without an answer: " << question << "\n"
+                          << shown.substr(std::min(shown.size(), shown.rfind("\n=== ") + 1));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // The same under a file-size limit of `kilobytes`, the screen going
