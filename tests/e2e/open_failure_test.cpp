@@ -23,7 +23,7 @@ TEST(VevevezProgram, ADamagedTableIsNamedOnTheScreen) {
     fs::resize_file(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF", 100);
     // PIT-11, the newest edition, e-declarations: its window snapped and
     // closed, back out of the menus, leave.
-    ASSERT_NE(p.run("ENTER ENTER DOWN ENTER\n" + answer("- podsumowanie", "SNAP ESC ESC ESC ESC") + e2e::leaveAnswer()),
+    ASSERT_NE(p.run(e2e::kPit11FromTheMenu + answer("- podsumowanie", "SNAP ESC ESC ESC ESC") + e2e::leaveAnswer()),
               -1);  // ended by itself
     const std::string screen = p.screen();
     const std::string snap = screen.substr(0, screen.find("=== SNAP 1") == std::string::npos ? screen.size()
@@ -73,8 +73,7 @@ TEST(VevevezProgram, AnAmountThatDoesNotParseStopsTheRun) {
     }
     // PIT-11, the newest edition, e-declarations, answered as on the sound
     // data set: the message is in its window, snapped.
-    const int status = p.run("ENTER ENTER DOWN ENTER\n" + e2e::pit11RunAnswers() + support::answerNotices() +
-                             answer("- podsumowanie", "SNAP ENTER ESC ESC ESC") + e2e::leaveAnswer());
+    const int status = p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("SNAP ENTER ESC ESC ESC"));
     ASSERT_NE(status, -1);  // ended by itself
     const std::string screen = p.screen();
     EXPECT_NE(screen.find("ARCHIW.DBF"), std::string::npos) << screen;

@@ -18,17 +18,6 @@ namespace fs = std::filesystem;
 using e2e::readAll;
 using support::answer;
 
-// From the menu: PIT-11, the newest edition (the group's first entry),
-// text print / e-declaration.
-const char* const kFromTheMenu = "ENTER ENTER DOWN ENTER\n";
-
-// The e-declarations' run answered to its end, any notice on the way
-// closed; its window closed, then `back` (out of the menus), and leave.
-std::string declarationAnswers(const std::string& back) {
-    return e2e::pit11RunAnswers() + support::answerNotices() + answer("- podsumowanie", "ENTER " + back) +
-           e2e::leaveAnswer();
-}
-
 TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit11");
@@ -39,7 +28,7 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     // Its positions below are the newest edition's.
     SCOPED_TRACE("the newest PIT-11 edition: " + std::to_string(support::newestEdition(forms::pit11::kEditions).number));
     // Back in the menu after the run, snapped; out of the three menus.
-    int status = p.run(kFromTheMenu + declarationAnswers("SNAP ESC ESC ESC"));
+    int status = p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("ENTER SNAP ESC ESC ESC"));
     EXPECT_EQ(status, 0) << p.screen();
 
     std::vector<std::string> files;
@@ -94,7 +83,7 @@ TEST(VevevezProgram, DeclarationsFromAReadOnlyDataSet) {
     if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
     const std::string mainBefore = readAll(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF");
 
-    int status = p.run(kFromTheMenu + declarationAnswers("ESC ESC ESC"));
+    int status = p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("ENTER ESC ESC ESC"));
     EXPECT_EQ(status, 0) << p.screen();
     size_t files = 0;
     if (fs::exists(root / "EDEKLAR" / "2022"))
@@ -112,7 +101,7 @@ TEST(VevevezProgram, Edition22DeclarationsFromTheMenu) {
     ASSERT_EQ(p.error(), "");
     const fs::path root = p.root();
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    int status = p.run("\"PIT11_22(.F.)\" ENTER\n" + declarationAnswers("SNAP ESC"));
+    int status = p.run("\"PIT11_22(.F.)\" ENTER\n" + e2e::pit11ToTheEnd("ENTER SNAP ESC"));
     EXPECT_EQ(status, 0) << p.screen();
     std::vector<std::string> files;
     if (fs::exists(root / "EDEKLAR" / "2022"))

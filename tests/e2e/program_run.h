@@ -154,6 +154,17 @@ inline std::string pit11RunAnswers() {
            answer("Cel złożenia formularza", "ENTER") + answer("Czy przerwać", "\"N\"");
 }
 
+// From the main menu: the PIT-11 group's first entry (the newest
+// edition), text print / e-declaration.
+inline const std::string kPit11FromTheMenu = "ENTER ENTER DOWN ENTER\n";
+
+// The PIT-11's run answered to its end, any notice on the way closed; its
+// window answered by `window` (the keys that close it and go back to the
+// main menu), the program left.
+inline std::string pit11ToTheEnd(const std::string& window) {
+    return pit11RunAnswers() + support::answerNotices() + support::answer("- podsumowanie", window) + leaveAnswer();
+}
+
 // The monthly declarations' month lists (the settlement's, then the
 // archive's; each list's title in a window of its own): December 2022,
 // the month before the demo's working month, which the list offers first.
