@@ -140,6 +140,31 @@ inline std::vector<rt::SavedVariable> formRunParameters() {
 // The answer to the main menu's Esc: "Tak", the program ends.
 inline std::string leaveAnswer() { return support::answer("Czy zakończyć pracę z programem", "\"T\""); }
 
+// The monthly declarations' month lists (the settlement's, then the
+// archive's; each list's title in a window of its own): December 2022,
+// the month before the demo's working month, which the list offers first.
+inline std::string decemberAnswer() { return support::answerWhere("grudzień", "Wybierz miesiąc", "DOWN ENTER"); }
+
+// A text print's run on the demo answered so that it prints every page
+// into the disk file: the demo's year (the PIT-2: its filling date, the
+// demo's working date; the monthly declarations: December 2022), both
+// outputs where the edition asks, the disk file for the device, every
+// page and not back to the first, the rest at its default; any notice
+// closed.  A test's own answers come before these; the run's window is
+// the test's to answer.
+inline std::string textPrintAnswers() {
+    using support::answer;
+    return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Data wypełnienia deklaracji", "\"20012023\"") +
+           decemberAnswer() + answer("Numer informacji", "ENTER") +
+           answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
+           answer("Czy same E-deklaracje bez wydruku", "\"N\"") +
+           answer("deklaracje dla zerowych kwot", "ENTER") + answer("Cel złożenia formularza", "ENTER") +
+           answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
+           answer("Wprowadź kwotę pobranego podatku", "ENTER") + answer("Liczba podatników zatrudnionych", "ENTER") +
+           answer("Wybierz urządzenie wydruku", "RIGHT ENTER") + answer("Wybierz stronę do wydruku", "ENTER") +
+           answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") + support::answerNotices();
+}
+
 // The PIT-11's questions on the demo answered as a clerk would: the year
 // (full: leaves by itself), number 1, no dismissed, e-declarations only
 // where the edition asks, no zero forms, a filing; "Nie" to every question
@@ -164,11 +189,6 @@ inline const std::string kPit11FromTheMenu = "ENTER ENTER DOWN ENTER\n";
 inline std::string pit11ToTheEnd(const std::string& window) {
     return pit11RunAnswers() + support::answerNotices() + support::answer("- podsumowanie", window) + leaveAnswer();
 }
-
-// The monthly declarations' month lists (the settlement's, then the
-// archive's; each list's title in a window of its own): December 2022,
-// the month before the demo's working month, which the list offers first.
-inline std::string decemberAnswer() { return support::answerWhere("grudzień", "Wybierz miesiąc", "DOWN ENTER"); }
 
 class ProgramRun {
 public:

@@ -22,28 +22,8 @@ using e2e::readAll;
 using e2e::windowText;
 using support::answer;
 
-// What the text prints' runs ask that these tests answer alike: the
-// demo's year (the PIT-2: its filling date, the demo's working date; the
-// PIT-4: December 2022 in both its month lists), the disk file for the
-// device, the rest at its default; any notice closed.  A test's own
-// answers come before them.
-std::string printRunAnswers() {
-    return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Data wypełnienia deklaracji", "\"20012023\"") +
-           e2e::decemberAnswer() + answer("Numer informacji", "ENTER") +
-           answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
-           answer("Czy drukować deklaracje dla zerowych kwot", "ENTER") + answer("Cel złożenia formularza", "ENTER") +
-           answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
-           answer("Wprowadź kwotę pobranego podatku", "ENTER") +
-           answer("Liczba podatników zatrudnionych", "ENTER") + answer("Wybierz urządzenie wydruku", "RIGHT ENTER") +
-           support::answerNotices();
-}
-
-// After the run's own questions: every page printed, not back to the
-// first, the run's window snapped and closed, the program left.
-std::string toTheEndAnswers() {
-    return answer("Wybierz stronę do wydruku", "ENTER") + answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") +
-           answer("- podsumowanie", "SNAP ENTER ESC") + e2e::leaveAnswer();
-}
+// The run's window snapped and closed, the program left.
+const std::string kWindowAndLeave = answer("- podsumowanie", "SNAP ENTER ESC") + e2e::leaveAnswer();
 
 // The prints the forms write, each there before the run as the clerk's
 // earlier print; every run answers "T" to replace it.
@@ -102,7 +82,8 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
         fs::create_directories(dir / "SPEC" / "WYDRUKI");
         for (const char* print : kPrints) e2e::writeAll(dir / "SPEC" / "WYDRUKI" / print, std::string("earlier ") + print);
         EXPECT_EQ(p.run("\"" + std::string(c.call) + "\" ENTER\n" + c.answers +
-                        answer("W katalogu wydruków jest już plik", "\"T\"") + printRunAnswers() + toTheEndAnswers()),
+                        answer("W katalogu wydruków jest już plik", "\"T\"") + e2e::textPrintAnswers() +
+                        kWindowAndLeave),
                   0)
             << p.screen();
         const std::string screen = p.screen();
@@ -133,7 +114,7 @@ TEST(VevevezProgram, AFileSizeLimitNeverEndsTheProgram) {
     // the failure told, the window, leave.
     const int status = p.runWithFileSizeLimit("\"PIT4_17(.F.)\" ENTER\n" +
                                                   answer("W katalogu wydruków jest już plik", "\"T\"") +
-                                                  printRunAnswers() + toTheEndAnswers(),
+                                                  e2e::textPrintAnswers() + kWindowAndLeave,
                                               1);
     const std::string screen = p.screen();
     EXPECT_EQ(status, 0) << screen;
@@ -186,7 +167,7 @@ void putText(const fs::path& root, const std::string& table, const std::vector<s
 TEST(VevevezProgram, NoByteOfTheTablesBecomesAPrinterCommand) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     // Every print made whole, "Nie" to every question whether to stop.
-    const std::string answers = "\n" + answer("Czy przerwać", "\"N\"") + printRunAnswers() + toTheEndAnswers();
+    const std::string answers = answer("Czy przerwać", "\"N\"") + e2e::textPrintAnswers() + kWindowAndLeave;
     struct Print {
         const char* name;
         const char* call;  // from the menu's quick entry
