@@ -140,6 +140,9 @@ inline std::vector<rt::SavedVariable> formRunParameters() {
 // The answer to the main menu's Esc: "Tak", the program ends.
 inline std::string leaveAnswer() { return support::answer("Czy zakończyć pracę z programem", "\"T\""); }
 
+// Back in the main menu (its last entry "Koniec pracy"), leave.
+inline std::string leaveFromTheMenuAnswers() { return support::answer("Koniec pracy", "ESC") + leaveAnswer(); }
+
 // The monthly declarations' month lists (the settlement's, then the
 // archive's; each list's title in a window of its own): December 2022,
 // the month before the demo's working month, which the list offers first.

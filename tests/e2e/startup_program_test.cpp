@@ -23,9 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Back in the main menu (its last entry "Koniec pracy"), leave.
-const std::string kLeaveFromTheMenu = support::answer("Koniec pracy", "ESC") + e2e::leaveAnswer();
-
 TEST(VevevezProgram, StartsChangesAParameterKeepsItAndEnds) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_program");
@@ -33,7 +30,7 @@ TEST(VevevezProgram, StartsChangesAParameterKeepsItAndEnds) {
     // The parameter screen: option 1 to "after asking", the rest as they
     // are (Enter from option to option saves after the last); then leave.
     const int status = p.run("\"PAR_PODAT\" ENTER\n" + support::answer("Parametry wydruku deklaracji", "RIGHT", 1) +
-                             support::answer("Parametry wydruku deklaracji", "ENTER") + kLeaveFromTheMenu);
+                             support::answer("Parametry wydruku deklaracji", "ENTER") + e2e::leaveFromTheMenuAnswers());
     EXPECT_EQ(status, 0) << p.screen();
     EXPECT_NE(p.screen().find("System TORVELA - vevevez"), std::string::npos);
 
@@ -59,7 +56,7 @@ TEST(VevevezProgram, CommandLineFromTheStartingDirectory) {
     fs::remove_all(dir);
     fs::create_directories(dir / "pusty");
     ASSERT_EQ(family::makeDemo((dir / "root").string()), "");
-    std::ofstream(dir / "keys.txt") << kLeaveFromTheMenu;
+    std::ofstream(dir / "keys.txt") << e2e::leaveFromTheMenuAnswers();
     struct Case { const char* args; int status; const char* says; };
     const Case cases[] = {
         {"--root root --keys keys.txt --screen screen.txt", 0, ""},
