@@ -167,7 +167,7 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
     // script, and another script is refused unless the clerk lets it take
     // the installation over (the question, "Nie" as proposed, the refusal).
     EXPECT_TRUE(exists("C:\\SYS\\zelvin.jrn"));
-    keys(answer(kTakeOver, "ENTER") + answer("Można ją dokończyć", "ENTER"));
+    keys(answer(kTakeOver, "ENTER") + answer(kNotTakenOver, "ENTER"));
     EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "rek_blok={||log:='inny'}", "-"}));
     EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(rt::varText("log"), "12");

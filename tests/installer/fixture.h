@@ -186,8 +186,9 @@ protected:
     std::vector<std::string> notAsked() const { return headless_->answersNotGiven(); }
     static inline const std::vector<std::string> kNone{};
     // The question whether this supplement takes over another's unfinished
-    // installation.
+    // installation, and the message where it does not.
     static constexpr const char* kTakeOver = "Czy to uzupełnienie ma przejąć niedokończoną instalację";
+    static constexpr const char* kNotTakenOver = "Można ją dokończyć";
 
     tui::Headless* headless_ = nullptr;
     std::string root_;
