@@ -268,7 +268,7 @@ public:
     int runToUnanswered(const std::string& keys, const std::string& question) const {
         int status = std::system(command(keys, "'" + (dir_ / "screen.txt").string() + "'").c_str());
         const std::string shown = screen();
-        if (shown.find("=== NO ANSWER: " + question) == std::string::npos)
+        if (support::unansweredIn(shown).rfind("NO ANSWER: " + question, 0) != 0)
             ADD_FAILURE() << "the program was to stop at the question without an answer: " << question << "\n"
                           << shown.substr(std::min(shown.size(), shown.rfind("\n=== ") + 1));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -291,13 +291,10 @@ private:
     // The screen file's header of a question without an answer (the
     // program's status is then 4): the test's failure, which names it.
     void failOnNoAnswer() const {
-        const std::string shown = screen();
-        const size_t at = shown.find("=== NO ANSWER");
-        if (at == std::string::npos) return;
-        const size_t end = shown.find(" ===\n", at);
+        const std::string unanswered = support::unansweredIn(screen());
+        if (unanswered.empty()) return;
         ADD_FAILURE() << "the program asked what the test has no answer for: "
-                      << shown.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4) << "\n"
-                      << shown.substr(at);
+                      << unanswered.substr(0, unanswered.find(" ===\n")) << "\n=== " << unanswered;
     }
 
     // The command that runs the program on the key script, its screen
