@@ -1,7 +1,9 @@
 // The algorithm editor end to end, in the started program on the demo data
 // set: a component of PIT-11 box E1.1 added, changed and deleted through the
 // screens, the rows found in ALGORYTM, and a PIT-11 of edition 27 for one
-// employee carrying the changed component.
+// employee carrying the changed component.  The editor's screens take their
+// keys in a row: what each key does where it is pressed is what these tests
+// check; the form run answers what it asks by its text.
 
 #include "startup_fixture.h"
 
@@ -12,13 +14,15 @@
 #include "family/data_model.h"
 #include "family/table_sets.h"
 #include "forms/pit11/pit11_edition_table.h"
-#include "support/editions.h"
 #include "forms/register_vevevez.h"
 #include "rt/text.h"
+#include "support/answers.h"
+#include "support/editions.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::answer;
 
 struct Row {
     std::string znak, kod, sLubL;
@@ -141,8 +145,11 @@ TEST_F(AlgorithmEditor, ComponentAddedChangedAndDeletedReachesThePit11) {
     // The year (the editor left input confirmation on, so the full field
     // waits for Enter), number 1, no dismissed, no zero forms, a filing;
     // the window that ends the run.
-    keys("\"2022\" ENTER ENTER ENTER ENTER ENTER ENTER");
+    keys(answer("Rok uzyskania dochodów", "\"2022\" ENTER") + answer("Numer informacji", "ENTER") +
+         answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") + answer("deklaracje dla zerowych kwot", "\"N\"") +
+         answer("Cel złożenia formularza", "ENTER") + answer("- podsumowanie", "ENTER"));
     call(support::newestEdition(forms::pit11::kEditions).runName, {rt::Value(false)});  // the edition filed for 2022
+    EXPECT_EQ(notAsked(), std::vector<std::string>{});
     const fs::path xml = root_ / "EDEKLAR" / "2022" / "Kowalski_Jan_75031401078_PIT-11.xml";
     ASSERT_TRUE(fs::exists(xml)) << tui::screen().textUtf8();
     std::ifstream in(xml);

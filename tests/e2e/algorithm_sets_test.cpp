@@ -1,7 +1,8 @@
 // Named algorithm sets, the annual-difference item, the tax table and the
 // legacy social-insurance parameters, in the started program on the demo
 // data set: the screens driven by key scripts, the files they leave read
-// back from the disk.
+// back from the disk.  The screens take their keys in a row: what each key
+// does where it is pressed is what these tests check.
 
 #include "startup_fixture.h"
 

@@ -11,12 +11,14 @@
 
 #include "forms/pit11/pit11_edition_table.h"
 #include "program_run.h"
+#include "support/answers.h"
 #include "support/editions.h"
 #include "tui/headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::answer;
 
 // The newest PIT-11 edition's run on the official form, by name: the
 // edition filed for the demo's year.
@@ -26,15 +28,18 @@ std::string pit11Forms() {
 
 TEST(VevevezProgram, KeysRunningOutAmongOfficialFormsEndTheProgramCleanly) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
-    // The PIT-11 on the official form: the year, number 1, no dismissed,
-    // no zero forms, a filing, then the forms of the first employees with
-    // the questions between them, cut off after a dozen.
-    std::string keys = pit11Forms() + " ENTER \"2022\" ENTER ENTER ENTER ENTER ENTER*8 \"N\" ENTER*24\n";
+    // The PIT-11 on the official form, its questions answered, then the
+    // forms of the first employees with the questions between them, cut
+    // off after a dozen.
+    const std::string keys = pit11Forms() + " ENTER\n" +
+                             answer("Czy drukować deklarację dla kolejnego pracownika", "ENTER", 12) +
+                             e2e::pit11RunAnswers() + support::answerNotices();
     for (int attempt = 0; attempt < 4; ++attempt) {
         SCOPED_TRACE(attempt);
         e2e::ProgramRun p("vevevez_cut_forms");
         ASSERT_EQ(p.error(), "");
-        EXPECT_EQ(p.run(keys), tui::kKeysExhaustedStatus) << p.screen();
+        EXPECT_EQ(p.runToUnanswered(keys, "Wybierz Poprzednio drukowana deklaracja"), tui::kKeysExhaustedStatus)
+            << p.screen();
     }
 }
 
@@ -64,20 +69,19 @@ std::vector<std::string> wholePdfs(const fs::path& dir) {
 // Now every form handed over is on the disk whole, with its copy.
 TEST(VevevezProgram, KeysRunningOutAmongFormsWithPdfCopiesLeaveEveryPdfWhole) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
-    // The PIT-11 on the official form: the year, number 1, no dismissed,
-    // no zero forms, a filing; at the costs the form cannot
-    // mark (employee 5), "do not stop"; then Enter at the messages of
-    // employee 20 (his address, PESEL and NIP, costs), the keys running
-    // out at one of them.
+    // The PIT-11 on the official form, its forms one after another into
+    // their PDF files, its questions answered; then Enter at the first of
+    // the messages of employee 20 (his address, tax office, PESEL and NIP,
+    // costs), or at three of them, the run cut off at the next.
     for (int enters : {1, 3}) {
         SCOPED_TRACE(enters);
         e2e::ProgramRun p("vevevez_cut_pdf_copies");
         ASSERT_EQ(p.error(), "");
         p.saveParameters({{"pl_org_pdf", rt::Value(true)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-        const std::string keys = pit11Forms() + " ENTER \"2022\" ENTER ENTER ENTER ENTER ENTER*2 \"N\" ENTER*" +
-                                 std::to_string(enters) + "\n";
-        ASSERT_EQ(p.run(keys), tui::kKeysExhaustedStatus) << p.screen();
-        EXPECT_NE(p.screen().find("=== KEYS RAN OUT ==="), std::string::npos) << p.screen();
+        const std::string keys = pit11Forms() + " ENTER\n" +
+                                 answer("Czy kontynuować ciągły wydruk oryginałów do plików PDF", "ENTER") +
+                                 answer("Uwaga !", "ENTER", enters) + e2e::pit11RunAnswers();
+        ASSERT_EQ(p.runToUnanswered(keys, "Uwaga !"), tui::kKeysExhaustedStatus) << p.screen();
 
         const auto forms = wholePdfs(p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI");
         const auto copies = wholePdfs(p.root() / "EDEKLAR" / "2022" / "PDF");

@@ -12,6 +12,7 @@
 #include "db/work_areas.h"
 #include "program_run.h"
 #include "rt/path.h"
+#include "support/answers.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ const std::vector<Damage>& damages() {
     return d;
 }
 
+// The message of the index at the start, snapped and closed; then, in
+// the menu, leave.
+const std::string kToldAndLeft = support::answer("DANEPLAC.NTX", "SNAP ENTER ESC") + e2e::leaveAnswer();
+
 TEST(VevevezProgram, ADamagedIndexIsRebuiltAtTheStart) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_index");
@@ -89,8 +94,7 @@ TEST(VevevezProgram, ADamagedIndexIsRebuiltAtTheStart) {
         fs::remove_all(ntx);
         writeAll(ntx, good);
         d.apply(ntx, good);
-        // The message at the start, then the menu: leave.
-        EXPECT_EQ(p.run("SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
+        EXPECT_EQ(p.run(kToldAndLeft), 0) << p.screen();
         const std::string screen = p.screen();
         EXPECT_NE(screen.find("DANEPLAC.NTX"), std::string::npos) << screen;
         EXPECT_NE(screen.find("Indeks odbudowano z definicji bazy DANEPLAC."), std::string::npos) << screen;
@@ -107,7 +111,7 @@ TEST(VevevezProgram, ADamagedIndexOfAReadOnlyDataSetLeavesRecordOrder) {
     const std::string good = readAll(ntx);
     writeAll(ntx, withKey(good, "UPPER(SKROT)"));
     if (!p.makeReadOnly()) GTEST_SKIP() << "no unprivileged user to run as";
-    EXPECT_EQ(p.run("SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
+    EXPECT_EQ(p.run(kToldAndLeft), 0) << p.screen();
     const std::string screen = p.screen();
     EXPECT_NE(screen.find("UPPER(SKROT)"), std::string::npos) << screen;
     EXPECT_NE(screen.find("w kolejności rekordów"), std::string::npos) << screen;

@@ -18,6 +18,7 @@
 #include "forms/pit8c/pit8c_edition_table.h"
 #include "program_run.h"
 #include "rt/path.h"
+#include "support/answers.h"
 #include "support/editions.h"
 
 namespace {
@@ -40,14 +41,15 @@ size_t declarationsWritten(const fs::path& root) {
     return files;
 }
 
-// The runs, from the quick entry: the window of the run's end, closed,
-// then leave.
+// The runs, from the quick entry: the window of the run's end, snapped and
+// closed, then leave.
 struct FormCall {
     std::string name;
     std::string keys;
 };
 FormCall formCall(const std::string& name, const std::string& runName) {
-    return {name, "\"" + runName + "(.F.)\" ENTER SNAP ENTER ESC \"T\"\n"};
+    return {name, "\"" + runName + "(.F.)\" ENTER\n" + support::answer("- podsumowanie", "SNAP ENTER ESC") +
+                      e2e::leaveAnswer()};
 }
 // A form in its newest edition, the one filed for the demo's year.
 template <class Rows>
@@ -140,15 +142,14 @@ TEST(VevevezProgram, ADamagedTableEndsTheRunBeforeItsFirstEmployee) {
     }
 }
 
-// The keys of the PIT-11 e-declarations on the demo, from the menu's first
-// PIT-11 entry (the newest edition): the message of the open first
-// (rebuilt index), then as on the sound set.
-const char* const kPit11Whole = "ENTER ENTER DOWN ENTER\n"
-                                "SNAP ENTER\n"
-                                "\"2022\" ENTER ENTER ENTER ENTER\n"
-                                "\"N\"*6\n"
-                                "ENTER ESC ESC ESC \"T\"\n";
-const char* const kPit11Refused = "ENTER ENTER DOWN ENTER SNAP ENTER ESC ESC ESC \"T\"\n";
+// The PIT-11 e-declarations on the demo, from the menu's first PIT-11
+// entry (the newest edition): the message of the open (rebuilt index)
+// snapped, then as on the sound set; or the run's window at once, snapped.
+const std::string kPit11Whole = e2e::kPit11FromTheMenu +
+                                support::answer("Indeks odbudowano z definicji bazy", "SNAP ENTER") +
+                                e2e::pit11ToTheEnd("ENTER ESC ESC ESC");
+const std::string kPit11Refused =
+    e2e::kPit11FromTheMenu + support::answer("- podsumowanie", "SNAP ENTER ESC ESC ESC") + e2e::leaveAnswer();
 
 // Another user has the table open: here, this test's process (its locks are
 // another process's to the program).

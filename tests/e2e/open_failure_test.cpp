@@ -6,10 +6,12 @@
 #include <string>
 
 #include "program_run.h"
+#include "support/answers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::answer;
 
 TEST(VevevezProgram, ADamagedTableIsNamedOnTheScreen) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
@@ -19,8 +21,9 @@ TEST(VevevezProgram, ADamagedTableIsNamedOnTheScreen) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     // Cut inside the field descriptors: the header no longer holds together.
     fs::resize_file(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF", 100);
-    ASSERT_NE(p.run("ENTER ENTER DOWN ENTER SNAP\n"
-                    "ESC ESC ESC ESC ESC ESC \"T\"\n"),
+    // PIT-11, the newest edition, e-declarations: its window snapped and
+    // closed, back out of the menus, leave.
+    ASSERT_NE(p.run(e2e::kPit11FromTheMenu + answer("- podsumowanie", "SNAP ESC ESC ESC ESC") + e2e::leaveAnswer()),
               -1);  // ended by itself
     const std::string screen = p.screen();
     const std::string snap = screen.substr(0, screen.find("=== SNAP 1") == std::string::npos ? screen.size()
@@ -68,11 +71,9 @@ TEST(VevevezProgram, AnAmountThatDoesNotParseStopsTheRun) {
             off += len;
         }
     }
-    // A snapshot after every key: the message is on one of them.
-    const int status = p.run("ENTER ENTER DOWN ENTER\n"
-          "\"2022\" SNAP ENTER SNAP ENTER SNAP ENTER SNAP ENTER SNAP\n"
-          "\"N\" SNAP \"N\" SNAP \"N\" SNAP \"N\" SNAP \"N\" SNAP \"N\" SNAP\n"
-          "ESC ESC ESC ESC \"T\"\n");
+    // PIT-11, the newest edition, e-declarations, answered as on the sound
+    // data set: the message is in its window, snapped.
+    const int status = p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("SNAP ENTER ESC ESC ESC"));
     ASSERT_NE(status, -1);  // ended by itself
     const std::string screen = p.screen();
     EXPECT_NE(screen.find("ARCHIW.DBF"), std::string::npos) << screen;

@@ -9,12 +9,14 @@
 
 #include "forms/pit11/pit11_edition_table.h"
 #include "program_run.h"
+#include "support/answers.h"
 #include "support/editions.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::readAll;
+using support::answer;
 
 TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
@@ -25,14 +27,8 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     // Its positions below are the newest edition's.
     SCOPED_TRACE("the newest PIT-11 edition: " + std::to_string(support::newestEdition(forms::pit11::kEditions).number));
-    int status = p.run("ENTER ENTER DOWN ENTER\n"           // PIT-11, the newest edition, text print / e-declaration
-                       "\"2022\" ENTER ENTER ENTER ENTER\n"  // year (full: leaves by itself), number 1, no dismissed, no zero forms, filing
-                       // "no" to, or closing, the six questions and messages on the way
-                       // (the cost option the form cannot mark, an address, a tax
-                       // office, the missing costs, the stop question after an
-                       // employee without tax data), and the window that ends the run
-                       "\"N\"*7\n"
-                       "SNAP ESC ESC ESC \"T\"\n");  // back out of the three menus, leave: yes
+    // Back in the menu after the run, snapped; out of the three menus.
+    int status = p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("ENTER SNAP ESC ESC ESC"));
     EXPECT_EQ(status, 0) << p.screen();
 
     std::vector<std::string> files;
@@ -42,8 +38,7 @@ TEST(VevevezProgram, DeclarationsOfAllEmployeesFromTheMenu) {
     std::sort(files.begin(), files.end());
     // Back in the menu after exactly the questions the run asked.
     const std::string screen = p.screen();
-    const std::string snap = screen.substr(0, screen.find("=== KEYS") == std::string::npos ? screen.size()
-                                                                                            : screen.find("=== KEYS"));
+    const std::string snap = screen.substr(0, screen.find("=== EXIT"));
     EXPECT_NE(snap.find("Wydruk tekstowy / e-deklaracja"), std::string::npos) << snap;
     EXPECT_EQ(snap.find("Nazwa:"), std::string::npos) << snap;
 
@@ -88,10 +83,7 @@ TEST(VevevezProgram, DeclarationsFromAReadOnlyDataSet) {
     if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
     const std::string mainBefore = readAll(root / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF");
 
-    int status = p.run("ENTER ENTER DOWN ENTER\n"
-                       "\"2022\" ENTER ENTER ENTER ENTER\n"
-                       "\"N\"*7\n"
-                       "SNAP ESC ESC ESC \"T\"\n");
+    int status = p.run(e2e::kPit11FromTheMenu + e2e::pit11ToTheEnd("ENTER ESC ESC ESC"));
     EXPECT_EQ(status, 0) << p.screen();
     size_t files = 0;
     if (fs::exists(root / "EDEKLAR" / "2022"))
@@ -109,10 +101,7 @@ TEST(VevevezProgram, Edition22DeclarationsFromTheMenu) {
     ASSERT_EQ(p.error(), "");
     const fs::path root = p.root();
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    int status = p.run("\"PIT11_22(.F.)\" ENTER\n"
-                       "\"2022\" ENTER ENTER ENTER ENTER\n"  // year, no dismissed, e-declarations only, no zero forms, filing
-                       "\"N\"*7\n"  // "no" to, or closing, what the run asks on its way; its end
-                       "SNAP ESC \"T\"\n");                  // leave: yes
+    int status = p.run("\"PIT11_22(.F.)\" ENTER\n" + e2e::pit11ToTheEnd("ENTER SNAP ESC"));
     EXPECT_EQ(status, 0) << p.screen();
     std::vector<std::string> files;
     if (fs::exists(root / "EDEKLAR" / "2022"))
@@ -138,11 +127,16 @@ TEST(VevevezProgram, Edition17OfficialFormsFromTheMenu) {
     ASSERT_EQ(p.error(), "");
     const fs::path root = p.root();
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    // The answers the run asks for, every question at its default, "no"
-    // to the stop questions (the next-employee question only after a form
-    // printed); the run's end; then leave.
-    int status = p.run("\"PIT11_17(.T.)\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" \"N\" ENTER ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER \"N\" ENTER ENTER ENTER \"N\" ENTER ENTER ENTER ENTER ENTER\n"
-                       "SNAP ESC \"T\"\n");
+    // Every question at its default, "no" to the stop questions (the
+    // next-employee question only after a form printed); any notice closed
+    // (a missing income period, address, identifier); the run's end; then
+    // leave.
+    int status = p.run("\"PIT11_17(.T.)\" ENTER\n" + answer("deklaracje dla zerowych kwot", "ENTER") +
+                       answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
+                       answer("Cel złożenia formularza", "ENTER") +
+                       answer("Czy drukować deklarację dla kolejnego pracownika", "ENTER") +
+                       answer("Czy przerwać", "\"N\"") + support::answerNotices() +
+                       answer("- podsumowanie", "ENTER SNAP ESC") + e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path printed = root / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     size_t forms = 0;

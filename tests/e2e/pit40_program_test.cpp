@@ -4,6 +4,7 @@
 // been built.
 
 #include "program_run.h"
+#include "support/answers.h"
 #include "tui/headless.h"
 
 #include "rt/codepage.h"
@@ -11,6 +12,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using support::answer;
+
+// The run's questions before its pages: the year 2022, no dismissed, a
+// filing, the disk file for the device, an employee's costs as they are;
+// any notice closed.
+std::string toThePages() {
+    return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+           answer("Cel złożenia formularza", "ENTER") + answer("Wybierz urządzenie wydruku", "DOWN ENTER") +
+           answer("Wprowadź koszty uzyskania przychodów", "ENTER") + support::answerNotices();
+}
 
 // The menu to the PIT-40's first entry, the newest edition's (the group
 // lists its rows newest first), text print / e-declaration.
@@ -23,13 +34,13 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     // The first employee alone (the range the family's range choice
     // keeps, saved as the parameters are).
     p.saveParameters({{"pl_tabela", rt::Value("SKALA2022")}, {"ky_zakres", rt::Value(3)}, {"ky_tab", rt::Value("    1")}});
-    int status = p.run(newestEdition() + "\n"
-                       "SNAP ENTER\n"                         // no item for the difference: told at the start
-                       "ENTER ENTER ENTER\n"                  // the year 2022, no dismissed, a filing
-                       "DOWN ENTER\n"                         // into the disk file
-                       "ENTER ENTER ENTER ENTER\n"            // pages 1 to 3, not back to the first
-                       "SNAP ENTER\n"                         // the run's end
-                       "SNAP ESC ESC ESC \"T\"\n");           // back out of the menus, leave: yes
+    // No item for the difference: told at the start, snapped; pages 1 to
+    // 3, not back to the first; the run's end snapped, then back out of
+    // the menus (snapped) and leave.
+    int status = p.run(newestEdition() + "\n" + answer("Nie podłączono składnika płacowego", "SNAP ENTER") +
+                       toThePages() + answer("Wybierz stronę do wydruku", "ENTER") +
+                       answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") +
+                       answer("- podsumowanie", "SNAP ENTER SNAP ESC ESC ESC") + e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
 
     const fs::path file = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "rozlicz.prn";
@@ -51,15 +62,16 @@ TEST(VevevezProgram, Pit40TextPrintFromTheMenu) {
     EXPECT_EQ(screen.find("Brak drukarki"), std::string::npos) << screen;
 }
 
-// A program whose key script runs out in the middle of a text print ends
-// with its own status; the half print does not take the file's name.
+// A program whose key script runs out in the middle of a text print (its
+// answers have none for the next page) ends with its own status; the half
+// print does not take the file's name.
 TEST(VevevezProgram, KeysRunningOutInAPrintEndTheProgramCleanly) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit40_cut");
     ASSERT_EQ(p.error(), "");
-    // The notice that no difference is written, the year, no dismissed, a
-    // filing, the disk file, two pages and no more keys.
-    int status = p.run(newestEdition() + "ENTER ENTER ENTER ENTER DOWN ENTER ENTER ENTER ENTER\n");
+    // To the pages, two of them and no more.
+    const std::string twoPages = answer("Wybierz stronę do wydruku", "ENTER", 2);
+    int status = p.runToUnanswered(newestEdition() + "\n" + toThePages() + twoPages, "Wybierz Wybierz stronę do wydruku");
     EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     EXPECT_FALSE(fs::exists(prints / "rozlicz.prn"));

@@ -4,10 +4,12 @@
 // the month's export folder).  Skipped when the program has not been built.
 
 #include "program_run.h"
+#include "support/answers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::answer;
 
 TEST(VevevezProgram, Pit4ProofWithItsExportFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
@@ -15,12 +17,15 @@ TEST(VevevezProgram, Pit4ProofWithItsExportFromTheMenu) {
     ASSERT_EQ(p.error(), "");
     const fs::path enterprise = p.root() / "VOVOR" / "PRZEDS" / "0001";
     std::ofstream(enterprise / "KLEPOT") << "";
-    int status = p.run("\"PIT4DW_1\" ENTER\n"             // the proof by its name
-                       "DOWN ENTER DOWN ENTER\n"          // December 2022, its archive month
-                       "ENTER ENTER\n"                    // no dismissed, no PFRON tax
-                       "\"N\"\n"                          // grosze in the demo's amounts: go on
-                       "ENTER \"T\" ENTER\n"              // the count, the export: yes, the run's end
-                       "SNAP ESC \"T\"\n");               // leave: yes
+    // The proof by its name: December 2022 and its archive month, no
+    // dismissed, no PFRON tax, the count as it is, the export: yes; the
+    // run's end, then leave.
+    int status = p.run("\"PIT4DW_1\" ENTER\n" + e2e::decemberAnswer() +
+                       answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+                       answer("Wprowadź kwotę pobranego podatku", "ENTER") +
+                       answer("Liczba podatników zatrudnionych", "ENTER") +
+                       answer("Czy przesłać dokument wewnętrzny do strefy klienta", "\"T\"") +
+                       answer("- podsumowanie", "ENTER SNAP ESC") + e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path folder = enterprise / "EKSPORT" / "2022" / "12";
     const std::string ini = e2e::readAll(folder / "PIT4.ini");

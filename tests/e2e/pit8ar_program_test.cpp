@@ -5,13 +5,22 @@
 
 #include "forms/pit8ar/pit8ar_edition_table.h"
 #include "program_run.h"
+#include "support/answers.h"
 #include "support/editions.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::answer;
 
-const char* const kNewest = "DOWN DOWN ENTER ENTER ";  // PIT-8AR, its newest edition
+const std::string kNewest = "DOWN DOWN ENTER ENTER ";  // PIT-8AR, its newest edition
+
+// The run's questions: the year 2022, a filing, no dismissed; any notice
+// closed; its window closed, back out of the menus, leave.
+const std::string kDeclaration =
+    answer("Rok uzyskania dochodów", "\"2022\"") + answer("Cel złożenia formularza", "ENTER") +
+    answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") + support::answerNotices() +
+    answer("- podsumowanie", "ENTER ESC ESC ESC") + e2e::leaveAnswer();
 
 const forms::pit8ar::Pit8arEdition& newest() { return support::newestEdition(forms::pit8ar::kEditions); }
 
@@ -21,10 +30,7 @@ TEST(VevevezProgram, Pit8arDeclarationFromTheMenu) {
     ASSERT_EQ(p.error(), "");
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
     SCOPED_TRACE("the newest PIT-8AR edition: " + std::to_string(newest().number));
-    int status = p.run(std::string(kNewest) + "DOWN ENTER\n"  // the e-declaration
-                       "ENTER ENTER ENTER\n"                      // the year 2022, a filing, no dismissed
-                       "ENTER\n"                                  // the run's end
-                       "ESC ESC ESC \"T\"\n");                    // back out of the menus, leave: yes
+    int status = p.run(kNewest + "DOWN ENTER\n" + kDeclaration);  // the e-declaration
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path file = p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-8AR.xml";
     ASSERT_TRUE(fs::exists(file)) << p.screen();
@@ -49,9 +55,9 @@ TEST(VevevezProgram, Pit8arOfficialForm) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_pit8ar_o");
     ASSERT_EQ(p.error(), "");
-    // The official form; the year, a filing, no dismissed; the run's end
-    // (which tells where the form was kept: no spooler).
-    int status = p.run(std::string(kNewest) + "ENTER ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
+    // The official form; the run's end tells where the form was kept (no
+    // spooler).
+    int status = p.run(kNewest + "ENTER\n" + kDeclaration);
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path pdf =
         p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / (std::string(newest().formCode) + "-001.pdf");
@@ -68,7 +74,7 @@ TEST(VevevezProgram, Pit8arDeclarationFromAReadOnlyDataSet) {
     if (!p.makeReadOnly()) GTEST_SKIP() << "running as root without setpriv";
     const fs::path mainDbf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "MAIN.DBF";
     const std::string mainBefore = e2e::readAll(mainDbf);
-    int status = p.run(std::string(kNewest) + "DOWN ENTER ENTER ENTER ENTER ENTER ESC ESC ESC \"T\"\n");
+    int status = p.run(kNewest + "DOWN ENTER\n" + kDeclaration);
     EXPECT_EQ(status, 0) << p.screen();
     EXPECT_TRUE(fs::exists(p.root() / "EDEKLAR" / "2022" / "KOMPLEKSPIT-8AR.xml")) << p.screen();
     EXPECT_EQ(e2e::readAll(mainDbf), mainBefore);

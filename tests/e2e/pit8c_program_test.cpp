@@ -4,6 +4,7 @@
 
 #include "forms/pit8c/pit8c_edition_table.h"
 #include "program_run.h"
+#include "support/answers.h"
 #include "support/editions.h"
 
 #include "rt/memfile.h"
@@ -11,6 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using support::answer;
 
 // The menu to a PIT-8C edition's entry (then the official form or the
 // e-declaration).
@@ -27,14 +29,14 @@ TEST(VevevezProgram, Pit8cOfficialFormFromTheMenuWithEnterToEveryQuestion) {
     // whether to stop (his amounts are all zero); only after Grabowski's
     // printed form, on the Windows printer, whether to go on with the
     // next; then the seven after him; the run's end tells where his form
-    // was kept.
-    int status = p.run(pit8cEdition(7) + "ENTER\n"                     // PIT-8C, edition 07, the official form
-                       "ENTER ENTER ENTER\n"                          // the year offered, no dismissed, filing
-                       "ENTER*19\n"                                   // the 19 persons before Grabowski
-                       "ENTER\n"                                      // Grabowski: go on
-                       "ENTER*7\n"                                    // the seven after him
-                       "ENTER\n"                                      // the run's end
-                       "SNAP ESC ESC ESC \"T\"\n");                   // back out of the three menus, leave: yes
+    // was kept.  Enter to each: the year offered, no dismissed, a filing,
+    // do not stop, go on; then back out of the three menus and leave.
+    int status = p.run(pit8cEdition(7) + "ENTER\n" +  // PIT-8C, edition 07, the official form
+                       answer("Rok uzyskania dochodów", "ENTER") +
+                       answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
+                       answer("Cel złożenia formularza", "ENTER") + answer("Wszystkie kwoty zerowe", "ENTER") +
+                       answer("Czy drukować deklarację dla kolejnego pracownika", "ENTER") +
+                       answer("- podsumowanie", "ENTER SNAP ESC ESC ESC") + e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
     const fs::path pdf = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / "C07-001.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << p.screen();
@@ -46,6 +48,7 @@ TEST(VevevezProgram, Pit8cOfficialFormFromTheMenuWithEnterToEveryQuestion) {
 namespace {
 
 namespace fs = std::filesystem;
+using support::answer;
 
 // The newest edition from the menu as e-declarations: Grabowski, the one
 // person of the demo with other income, gets his file with his three
@@ -57,11 +60,15 @@ TEST(VevevezProgram, Pit8cNewestEditionDeclarationFromTheMenu) {
     e2e::ProgramRun p("vevevez_pit8c_newest");
     ASSERT_EQ(p.error(), "");
     p.saveParameters({{"pl_edekl", rt::Value(3)}, {"pl_edkat", rt::Value("C:\\EDEKLAR")}});
-    int status = p.run(pit8cEdition(newest) + "DOWN ENTER\n"           // PIT-8C, the newest edition, the e-declaration
-                       "ENTER ENTER ENTER\n"                      // the year offered, no dismissed, filing
-                       // the 26 others: all amounts zero, go on; the file's notice; the end
-                       "ENTER*28\n"
-                       "SNAP ESC ESC ESC \"T\"\n");               // back out of the three menus, leave: yes
+    // The year offered, no dismissed, a filing; the others' amounts all
+    // zero: go on; the file's notice closed; then back out of the three
+    // menus and leave.
+    int status = p.run(pit8cEdition(newest) + "DOWN ENTER\n" +  // PIT-8C, the newest edition, the e-declaration
+                       answer("Rok uzyskania dochodów", "ENTER") +
+                       answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+                       answer("Cel złożenia formularza", "ENTER") + answer("Wszystkie kwoty zerowe", "\"N\"") +
+                       support::answerNotices() + answer("- podsumowanie", "ENTER SNAP ESC ESC ESC") +
+                       e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
     std::vector<fs::path> files;
     for (auto& e : fs::recursive_directory_iterator(p.root() / "EDEKLAR"))

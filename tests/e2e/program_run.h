@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "demo_data/demo_data.h"
 #include "rt/memfile.h"
+#include "support/answers.h"
 
 namespace e2e {
 
@@ -135,6 +137,62 @@ inline std::vector<rt::SavedVariable> formRunParameters() {
             {"pl_tabela", rt::Value("SKALA2022")}};
 }
 
+// The answer to the main menu's Esc: "Tak", the program ends.
+inline std::string leaveAnswer() { return support::answer("Czy zakończyć pracę z programem", "\"T\""); }
+
+// Back in the main menu (its last entry "Koniec pracy"), leave.
+inline std::string leaveFromTheMenuAnswers() { return support::answer("Koniec pracy", "ESC") + leaveAnswer(); }
+
+// The monthly declarations' month lists (the settlement's, then the
+// archive's; each list's title in a window of its own): December 2022,
+// the month before the demo's working month, which the list offers first.
+inline std::string decemberAnswer() { return support::answerIf("grudzień", "Wybierz miesiąc", "DOWN ENTER"); }
+
+// A text print's run on the demo answered so that it prints every page
+// into the disk file: the demo's year (the PIT-2: its filling date, the
+// demo's working date; the monthly declarations: December 2022), both
+// outputs where the edition asks, the disk file for the device, every
+// page and not back to the first, the rest at its default; any notice
+// closed.  A test's own answers come before these; the run's window is
+// the test's to answer.
+inline std::string textPrintAnswers() {
+    using support::answer;
+    return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Data wypełnienia deklaracji", "\"20012023\"") +
+           decemberAnswer() + answer("Numer informacji", "ENTER") +
+           answer("Czy uwzględniać pracowników zwolnionych", "ENTER") +
+           answer("Czy same E-deklaracje bez wydruku", "\"N\"") +
+           answer("deklaracje dla zerowych kwot", "ENTER") + answer("Cel złożenia formularza", "ENTER") +
+           answer("Wprowadź koszty uzyskania przychodów", "ENTER") +
+           answer("Wprowadź kwotę pobranego podatku", "ENTER") + answer("Liczba podatników zatrudnionych", "ENTER") +
+           answer("Wybierz urządzenie wydruku", "RIGHT ENTER") + answer("Wybierz stronę do wydruku", "ENTER") +
+           answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") + support::answerNotices();
+}
+
+// The PIT-11's questions on the demo answered as a clerk would: the year
+// (full: leaves by itself), number 1, no dismissed, e-declarations only
+// where the edition asks, no zero forms, a filing; "Nie" to every question
+// whether to stop (the costs the form cannot mark, after an employee
+// without tax data).  The notices on the way (an address, a tax office,
+// the missing costs) and the run's window are the test's to answer.
+inline std::string pit11RunAnswers() {
+    using support::answer;
+    return answer("Rok uzyskania dochodów", "\"2022\"") + answer("Numer informacji", "ENTER") +
+           answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+           answer("Czy same E-deklaracje bez wydruku", "\"T\"") + answer("deklaracje dla zerowych kwot", "\"N\"") +
+           answer("Cel złożenia formularza", "ENTER") + answer("Czy przerwać", "\"N\"");
+}
+
+// From the main menu: the PIT-11 group's first entry (the newest
+// edition), text print / e-declaration.
+inline const std::string kPit11FromTheMenu = "ENTER ENTER DOWN ENTER\n";
+
+// The PIT-11's run answered to its end, any notice on the way closed; its
+// window answered by `window` (the keys that close it and go back to the
+// main menu), the program left.
+inline std::string pit11ToTheEnd(const std::string& window) {
+    return pit11RunAnswers() + support::answerNotices() + support::answer("- podsumowanie", window) + leaveAnswer();
+}
+
 class ProgramRun {
 public:
     static std::filesystem::path program() {
@@ -202,6 +260,19 @@ public:
         failOnNoAnswer();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Runs the program on a key script whose answers are meant to run out
+    // (a run cut short, as a closed terminal ends it): the run must end at
+    // a question they do not answer whose text begins with `question`
+    // (status 4); anything else fails the test, with the screen.  Its exit
+    // status.
+    int runToUnanswered(const std::string& keys, const std::string& question) const {
+        int status = std::system(command(keys, "'" + (dir_ / "screen.txt").string() + "'").c_str());
+        const std::string shown = screen();
+        if (support::unansweredIn(shown).rfind("NO ANSWER: " + question, 0) != 0)
+            ADD_FAILURE() << "the program was to stop at the question without an answer: " << question << "\n"
+                          << shown.substr(std::min(shown.size(), shown.rfind("\n=== ") + 1));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     // The same under a file-size limit of `kilobytes`, the screen going
     // through a pipe (which knows no such limit) into the screen file: its
     // exit status (128 and the signal's number when a signal ended it).
@@ -220,13 +291,10 @@ private:
     // The screen file's header of a question without an answer (the
     // program's status is then 4): the test's failure, which names it.
     void failOnNoAnswer() const {
-        const std::string shown = screen();
-        const size_t at = shown.find("=== NO ANSWER");
-        if (at == std::string::npos) return;
-        const size_t end = shown.find(" ===\n", at);
+        const std::string unanswered = support::unansweredIn(screen());
+        if (unanswered.empty()) return;
         ADD_FAILURE() << "the program asked what the test has no answer for: "
-                      << shown.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4) << "\n"
-                      << shown.substr(at);
+                      << unanswered.substr(0, unanswered.find(" ===\n")) << "\n=== " << unanswered;
     }
 
     // The command that runs the program on the key script, its screen

@@ -12,6 +12,7 @@
 #include "db/work_areas.h"
 #include "program_run.h"
 #include "rt/path.h"
+#include "support/answers.h"
 
 namespace {
 
@@ -98,11 +99,11 @@ TEST(VevevezProgram, AnIndexOutOfStepWithItsTableIsRebuilt) {
         else
             fs::copy_file(root / "VOVOR" / "PRZEDS" / "0002" / s.ntx, dir / s.ntx, fs::copy_options::overwrite_existing);
         ASSERT_NE(outOfStep(root, s.table, s.ntx), "");
-        const int status = p.run("ENTER ENTER DOWN ENTER\n"            // PIT-11, edition 27, e-declaration
-                                 "SNAP ENTER\n"                        // the message of the rebuilt index
-                                 "\"2022\" ENTER ENTER ENTER ENTER\n"   // as in the run on the sound data set
-                                 "\"N\"*6\n"
-                                 "ENTER ESC ESC ESC \"T\"\n");  // the run's end; leave
+        // The message of the rebuilt index snapped, then as in the run on
+        // the sound data set; the run's end; leave.
+        const int status = p.run(e2e::kPit11FromTheMenu +
+                                 support::answer("Indeks odbudowano z definicji bazy", "SNAP ENTER") +
+                                 e2e::pit11ToTheEnd("ENTER ESC ESC ESC"));
         EXPECT_EQ(status, 0) << p.screen();
         const std::string screen = p.screen();
         const std::string snap = screen.substr(0, screen.find("=== EXIT"));

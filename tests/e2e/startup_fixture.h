@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "db/work_areas.h"
 #include "demo_data/demo_data.h"
@@ -76,7 +77,14 @@ protected:
         ASSERT_TRUE(shell::setUpProgram());
     }
 
-    void keys(const std::string& script) { headless_->feed(script); }
+    // The keys and answers (support::answer) of the next call: its answers
+    // take the place of those an earlier call was given.
+    void keys(const std::string& script) {
+        headless_->clearAnswers();
+        headless_->feed(script);
+    }
+    // The answers given that no question asked for (Headless::answersNotGiven).
+    std::vector<std::string> notAsked() const { return headless_->answersNotGiven(); }
     void call(const std::string& name, std::initializer_list<rt::Value> args = {}) {
         rt::functions().call(name, args);
         EXPECT_EQ(headless_->keysLeft(), 0u) << name << " left keys unread";

@@ -1,9 +1,12 @@
 // The start-up and the parameter screens end to end: the demo data set,
 // the real start-up, the screens driven by keys, "vevevez.plt" on disk.
+// The screens take their keys in a row: what each key does in its field is
+// what these tests check; a message on its own is answered by its text.
 
 #include <filesystem>
 
 #include "startup_fixture.h"
+#include "support/answers.h"
 
 namespace {
 
@@ -167,9 +170,9 @@ TEST_F(StartedProgram, ADamagedFileLeavesTheDefaults) {
         std::ofstream out(paramHostPath(), std::ios::binary);
         out << "not a saved-variables file";
     }
-    keys("ENTER");  // the message
+    keys(support::answer("Plik parametrów vevevez.plt jest uszkodzony", "ENTER"));
     start();
-    EXPECT_EQ(headless_->keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), std::vector<std::string>{});  // told
     EXPECT_EQ(number("pl_sposob"), 1);
     EXPECT_EQ(var("pl_d_p").asDate(), ymd(2020, 1, 1));
 }
@@ -181,9 +184,9 @@ TEST_F(StartedProgram, ParametersThatCannotBeSavedAreToldInPolish) {
     start();
     std::filesystem::create_directories(paramHostPath());
     headless_->setScreenFile(snapFile());
-    keys("SNAP ENTER");
+    keys(support::answer("Nie można zapisać parametrów", "SNAP ENTER"));
     EXPECT_FALSE(shell::saveParameters());
-    EXPECT_EQ(headless_->keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), std::vector<std::string>{});
     const std::string screen = snaps();
     for (const char* line : {"Nie można zapisać parametrów do pliku vevevez.plt.",
                              "Sprawdź prawo zapisu i wolne miejsce w katalogu:", "C:\\VOVOR\\PRZEDS\\0001\\SPEC\\"})

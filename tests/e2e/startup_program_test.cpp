@@ -17,38 +17,24 @@
 #include "program_run.h"
 #include "rt/codepage.h"
 #include "rt/memfile.h"
+#include "support/answers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(VevevezProgram, StartsChangesAParameterKeepsItAndEnds) {
-    const fs::path program = fs::path(TORVELA_BINARY_DIR) / "apps" / "vevevez" / "vevevez";
-    if (!fs::exists(program)) GTEST_SKIP() << "vevevez is not built";
-    const fs::path dir = fs::temp_directory_path() / ("vevevez_program_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ASSERT_EQ(family::makeDemo((dir / "root").string()), "");
-    {
-        std::ofstream k(dir / "keys.txt");
-        k << "\"PAR_PODAT\" ENTER\n"
-             "RIGHT ENTER ENTER*11\n"  // option 1 to "after asking", the rest as they are
-             "SNAP\n"
-             "ESC LEFT ENTER\n";       // leave the menu, answer yes
-    }
-    // The key script bounds the run; the time limit only guards the test.
-    std::string cmd = "timeout 60 '" + program.string() + "' --root '" + (dir / "root").string() + "' --keys '" +
-                      (dir / "keys.txt").string() + "' --screen '" + (dir / "screen.txt").string() + "'";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    e2e::ProgramRun p("vevevez_program");
+    ASSERT_EQ(p.error(), "");
+    // The parameter screen: option 1 to "after asking", the rest as they
+    // are (Enter from option to option saves after the last); then leave.
+    const int status = p.run("\"PAR_PODAT\" ENTER\n" + support::answer("Parametry wydruku deklaracji", "RIGHT", 1) +
+                             support::answer("Parametry wydruku deklaracji", "ENTER") + e2e::leaveFromTheMenuAnswers());
+    EXPECT_EQ(status, 0) << p.screen();
+    EXPECT_NE(p.screen().find("System TORVELA - vevevez"), std::string::npos);
 
-    std::ifstream in(dir / "screen.txt");
-    std::stringstream screen;
-    screen << in.rdbuf();
-    EXPECT_NE(screen.str().find("System TORVELA - vevevez"), std::string::npos);
-
-    const fs::path plt = dir / "root" / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "vevevez.plt";
+    const fs::path plt = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "vevevez.plt";
     ASSERT_TRUE(fs::exists(plt));
     bool found = false;
     for (const auto& v : rt::readSavedVariablesFile(plt.string())) {
@@ -58,7 +44,6 @@ TEST(VevevezProgram, StartsChangesAParameterKeepsItAndEnds) {
         }
     }
     EXPECT_TRUE(found);
-    fs::remove_all(dir);
 }
 
 // The command line as a user types it: relative paths are taken from the
@@ -71,7 +56,7 @@ TEST(VevevezProgram, CommandLineFromTheStartingDirectory) {
     fs::remove_all(dir);
     fs::create_directories(dir / "pusty");
     ASSERT_EQ(family::makeDemo((dir / "root").string()), "");
-    std::ofstream(dir / "keys.txt") << "ESC LEFT ENTER\n";
+    std::ofstream(dir / "keys.txt") << e2e::leaveFromTheMenuAnswers();
     struct Case { const char* args; int status; const char* says; };
     const Case cases[] = {
         {"--root root --keys keys.txt --screen screen.txt", 0, ""},

@@ -19,19 +19,41 @@
 #include "forms/pit4r/pit4r_edition_table.h"
 #include "forms/pit8c/pit8c_edition_table.h"
 #include "program_run.h"
+#include "support/answers.h"
 #include "support/editions.h"
-#include "tui/headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::readAll;
+using support::answer;
 
 constexpr const char* kTitleEnd = " - podsumowanie";
 
+// The run's window, whole: snapped once per page (a window that scrolls
+// goes on with PgDn; one that has no more closes), closed; then leave.
+const std::string kWindowAndLeave =
+    answer(kTitleEnd, "SNAP PGDN SNAP PGDN SNAP PGDN SNAP ESC", 1) + e2e::leaveFromTheMenuAnswers();
+
+// The two questions whether to stop: the walk's, and an employee's routine's
+// after an Esc in it.
+constexpr const char* kStopAll = "Czy przerwać wydruk deklaracji dla wszystkich pracowników";
+constexpr const char* kStopThese = "Czy przerwać wydruk deklaracji dla pracowników";
+
+// The questions of the runs here that a case leaves to their answer: the
+// year 2022, no dismissed, a filing, the printer (with none there the print
+// stays in its file), the costs of the one whose costs the run asks for: 0,
+// "Nie" to every question whether to stop; any notice closed.  A case's own
+// answers come before these.
+const std::string kRunAnswers =
+    answer("Rok uzyskania dochodów", "\"2022\"") + answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+    answer("Cel złożenia formularza", "ENTER") + answer("Wybierz urządzenie wydruku", "ENTER") +
+    answer("Wprowadź koszty uzyskania przychodów", "\"0\" ENTER") + answer("Czy przerwać", "\"N\"") +
+    support::answerNotices();
+
 // The lines of the run's window, whole: a window that scrolls is snapped
-// once per page (the keys of the window are "SNAP PGDN" three times), each
-// page placed by its "(first-last/all)" hint.
+// once per page (kWindowAndLeave), each page placed by its
+// "(first-last/all)" hint.
 std::vector<std::string> windowLines(const std::string& screen, std::string& title) {
     std::vector<std::string> all;
     size_t at = 0;
@@ -145,9 +167,9 @@ size_t records(const fs::path& dbf) { return e2e::DbfBytes(dbf).records(); }
 std::string title(const char* form, int number) {
     return std::string(form) + " (wzór " + support::twoDigits(number) + ")";
 }
-// A run's call from the quick entry: "PIT40_22(.F.)" in quotes.
+// A run's call from the quick entry: "PIT40_22(.F.)" in quotes, Enter.
 std::string call(const char* runName, const char* oryginal) {
-    return "\"" + std::string(runName) + "(" + oryginal + ")\"";
+    return "\"" + std::string(runName) + "(" + oryginal + ")\" ENTER\n";
 }
 
 const char* const kDeclarations = "EDEKLAR/2022";
@@ -156,7 +178,7 @@ const char* const kPrints = "VOVOR/PRZEDS/0001/SPEC/WYDRUKI";
 struct StopCase {
     const char* name;
     std::string title;  // the window's, before " - podsumowanie"
-    std::string keys;   // from the menu to the run's window
+    std::string keys;   // the run's call from the menu, and the case's own answers
     // Where the run writes a file per employee (for an employer's
     // declaration: its one file).
     const char* dir;
@@ -179,6 +201,9 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
     // year: their run by name, the window's title.
     const auto& pit11 = support::newestEdition(forms::pit11::kEditions);
     const std::string pit11Title = title("PIT-11", pit11.number);
+    // The PIT-11's runs: their questions as e2e::pit11RunAnswers answers
+    // them, after the case's own.
+    const std::string pit11Run = e2e::pit11RunAnswers();
     const std::string pit11Texts = call(pit11.runName, ".F.");
     const std::string pit11Forms = call(pit11.runName, ".T.");
     const std::string pit11Printed = std::string(pit11.formCode) + "-";
@@ -191,52 +216,73 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
     const auto& pit8c = support::newestEdition(forms::pit8c::kEditions);
     const std::string pit8cTitle = title("PIT-8C", pit8c.number);
     const std::string pit8cTexts = call(pit8c.runName, ".F.");
+    // Esc at Kowalczyk's cost warning and at the question that follows in
+    // his routine.
+    const std::string escAtTheCosts = answer("przypisano koszty uzyskania", "ESC") + answer(kStopThese, "ESC");
+    const char* const kNextForm = "Czy drukować deklarację dla kolejnego pracownika";
+    const char* const kPage = "Wybierz stronę do wydruku";
+    const char* const kZero = "Wszystkie kwoty zerowe";
+    // The notice of the PIT-40's first file (no official schema for its
+    // edition) closed with Esc: the run asks whether to stop.
+    const std::string escAtTheFile = answer("Tego pliku nie można złożyć elektronicznie", "ESC", 1);
     const StopCase cases[] = {
         // PIT-11, e-declarations: "Nie" to every question on the way.
-        {"PIT-11 e-declarations answered to the end", pit11Title, pit11Texts + " ENTER*6 \"N\"*6", kDeclarations, "",
-         ".xml", 24},
+        {"PIT-11 e-declarations answered to the end", pit11Title, pit11Texts + pit11Run, kDeclarations, "", ".xml", 24},
         // Esc at Kowalczyk's cost warning and at the question that follows
         // in his routine: the walk asks before Kamiński; "Nie" keeps him.
-        {"PIT-11 e-declarations, Nie at the walk's question", pit11Title,
-         pit11Texts + " ENTER*6 ESC ESC \"N\" ENTER*4 \"N\"", kDeclarations, "", ".xml", 24},
-        {"PIT-11 e-declarations, Tak at the walk's question", pit11Title, pit11Texts + " ENTER*6 ESC ESC \"T\"",
-         kDeclarations, "", ".xml", -1},
-        // Esc at the question after Jankowski's failed checks: Mazur kept.
+        {"PIT-11 e-declarations, Nie at the walk's question", pit11Title, pit11Texts + escAtTheCosts + pit11Run,
+         kDeclarations, "", ".xml", 24},
+        {"PIT-11 e-declarations, Tak at the walk's question", pit11Title,
+         pit11Texts + escAtTheCosts + answer(kStopAll, "\"T\"") + pit11Run, kDeclarations, "", ".xml", -1},
+        // Esc at the question after Jankowski's failed checks (the first
+        // whether to stop for all): Mazur kept.
         {"PIT-11 official forms, Nie after the failed checks", pit11Title,
-         pit11Forms + " ENTER*10 \"N\" ENTER*16 ESC \"N\" ENTER*8", kPrints, pit11Printed, ".pdf", 24},
-        {"PIT-11 official forms, Przerwij after the first", pit11Title, pit11Forms + " ENTER*6 ESC", kPrints,
-         pit11Printed, ".pdf", -1},
-        // Edition 24's text print: Esc at Kowalski's "back to the first
-        // page", "Nie" to the walk's question (Nowak kept), then the page
-        // chooser given up at Wiśniewska and the run stopped there.
+         pit11Forms + answer(kStopAll, "ESC", 1) + answer(kNextForm, "ENTER") + pit11Run, kPrints, pit11Printed,
+         ".pdf", 24},
+        {"PIT-11 official forms, Przerwij after the first", pit11Title,
+         pit11Forms + answer(kNextForm, "ESC") + pit11Run, kPrints, pit11Printed, ".pdf", -1},
+        // Edition 24's text print, both outputs: Esc at Kowalski's "back to
+        // the first page" after his three pages, "Nie" to the walk's
+        // question (Nowak kept), then the page chooser given up at
+        // Wiśniewska (after Nowak's three pages) and the run stopped there.
         {"PIT-11 (24) text print, a page question", "PIT-11 (wzór 24)",
-         "\"PIT11_24(.F.)\" ENTER*3 \"N\" ENTER*3 ENTER*3 ESC \"N\" ENTER*4 ESC \"T\"", kDeclarations, "", ".xml", -1,
-         true},
-        {"PIT-11 e-declarations ended by an error", pit11Title, pit11Texts + " ENTER*6 \"N\"", kDeclarations, "",
-         ".xml", -1, false, true},
+         call("PIT11_24", ".F.") + answer("Czy same E-deklaracje bez wydruku", "\"N\"") +
+             answer(kPage, "ENTER", 6) + answer(kPage, "ESC") +
+             answer("Czy wrócić do wydruku pierwszej strony", "ESC", 1) +
+             answer("Czy wrócić do wydruku pierwszej strony", "\"N\"") + answer(kStopAll, "\"N\"", 1) +
+             answer(kStopAll, "\"T\"") + pit11Run,
+         kDeclarations, "", ".xml", -1, true},
+        {"PIT-11 e-declarations ended by an error", pit11Title, pit11Texts + pit11Run, kDeclarations, "", ".xml", -1,
+         false, true},
         // PIT-40: the notice after Kowalski's file closed with Esc; Nowak's
         // routine asks whether to stop.
-        {"PIT-40, Nie in the routine", pit40Title, pit40Texts + " ENTER*5 ESC \"N\" \"0\" ENTER \"N\"*4", kDeclarations,
-         "", ".xml", 26},
-        {"PIT-40, Tak in the routine", pit40Title, pit40Texts + " ENTER*5 ESC \"T\"", kDeclarations, "", ".xml", -1},
-        {"PIT-40, the page chooser given up and the run stopped", pit40Title, pit40Texts + " ENTER*5 ESC \"T\"",
-         kDeclarations, "", ".xml", -1, true},
-        {"PIT-40 ended by an error", pit40Title, pit40Texts + " ENTER*5 \"0\" ENTER", kDeclarations, "", ".xml", -1,
-         false, true},
-        // PIT-8C: Esc at the zero question before Grabowski, whose routine
-        // then asks whether to stop (then the notice of his file); and a
-        // stop at the first.
-        {"PIT-8C, Nie in the routine", pit8cTitle, pit8cTexts + " ENTER*22 ESC \"N\" ENTER ENTER*7", kDeclarations, "",
-         ".xml", 1},
-        {"PIT-8C, Tak at the zero question", pit8cTitle, pit8cTexts + " ENTER*4 \"T\"", kDeclarations, "", ".xml", -1},
-        {"PIT-2 official forms, Przerwij after the third", "PIT-2 (wzór 06)", "\"PIT2_06(.T.)\" ENTER*3 ESC", kPrints,
-         "B6-", ".pdf", -1},
+        {"PIT-40, Nie in the routine", pit40Title, pit40Texts + escAtTheFile + answer(kStopThese, "\"N\""),
+         kDeclarations, "", ".xml", 26},
+        {"PIT-40, Tak in the routine", pit40Title, pit40Texts + escAtTheFile + answer(kStopThese, "\"T\""),
+         kDeclarations, "", ".xml", -1},
+        {"PIT-40, the page chooser given up and the run stopped", pit40Title,
+         pit40Texts + answer(kPage, "ESC") + answer(kStopAll, "\"T\""), kDeclarations, "", ".xml", -1, true},
+        {"PIT-40 ended by an error", pit40Title, pit40Texts, kDeclarations, "", ".xml", -1, false, true},
+        // PIT-8C: Esc at the zero question before Grabowski (the 19th),
+        // whose routine then asks whether to stop (then the notice of his
+        // file); and a stop at the first.
+        {"PIT-8C, Nie in the routine", pit8cTitle,
+         pit8cTexts + answer(kZero, "\"N\"", 18) + answer(kZero, "ESC", 1) + answer(kStopThese, "\"N\"") +
+             answer(kZero, "\"N\""),
+         kDeclarations, "", ".xml", 1},
+        {"PIT-8C, Tak at the zero question", pit8cTitle, pit8cTexts + answer(kZero, "\"T\""), kDeclarations, "",
+         ".xml", -1},
+        // The date offered; the next form after the first two, then Przerwij.
+        {"PIT-2 official forms, Przerwij after the third", "PIT-2 (wzór 06)",
+         call("PIT2_06", ".T.") + answer("Data wypełnienia deklaracji", "ENTER") + answer(kNextForm, "ENTER", 2) +
+             answer(kNextForm, "ESC"),
+         kPrints, "B6-", ".pdf", -1},
         // The employer's declaration sums everyone: a "Nie" to its grosze
         // warning makes it, a "Tak" makes none and names nobody.
-        {"PIT-4R, Nie at the grosze warning", pit4rTitle, pit4rTexts + " ENTER*4 \"N\"", kDeclarations, "", ".xml", 1,
-         false, false, true, true},
-        {"PIT-4R, Tak at the grosze warning", pit4rTitle, pit4rTexts + " ENTER*4 \"T\"", kDeclarations, "", ".xml", -1,
-         false, false, true, true},
+        {"PIT-4R, Nie at the grosze warning", pit4rTitle, pit4rTexts + answer("wykryto grosze", "\"N\""),
+         kDeclarations, "", ".xml", 1, false, false, true, true},
+        {"PIT-4R, Tak at the grosze warning", pit4rTitle, pit4rTexts + answer("wykryto grosze", "\"T\""),
+         kDeclarations, "", ".xml", -1, false, false, true, true},
     };
     // Each case on its own: one whose window is not found does not end
     // the others.
@@ -251,8 +297,8 @@ TEST(VevevezProgram, EveryStopAnswerAccountsForEveryEmployee) {
         if (c.damaged) {
             ASSERT_NE(e2e::damageArchive(root), 0u);
         }
-        const int status = p.run(c.keys + " SNAP PGDN SNAP PGDN SNAP PGDN SNAP\n");
-        EXPECT_EQ(status, tui::kKeysExhaustedStatus) << p.screen();
+        const int status = p.run(c.keys + kRunAnswers + kWindowAndLeave);
+        EXPECT_EQ(status, 0) << p.screen();
         std::string title;
         const std::vector<std::string> lines = windowLines(p.screen(), title);
         ASSERT_FALSE(lines.empty()) << p.screen();
@@ -291,9 +337,10 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
     parameters.push_back({"pl_pytaj_nr", rt::Value(false)});
     // Year, dismissed, purpose, the printer, the notice of the first file,
-    // Kowalczyk's costs, Jankowski's three messages and his stop question.
-    const std::string pit40 = call(support::newestEdition(forms::pit40::kEditions).runName, ".F.");
-    const std::string whole = pit40 + " ENTER*5 ENTER \"0\" ENTER \"N\"*4 SNAP ENTER ESC \"T\"\n";
+    // Kowalczyk's costs, Jankowski's three messages and his stop question;
+    // the window snapped and closed, leave.
+    const std::string pit40 = call(support::newestEdition(forms::pit40::kEditions).runName, ".F.") + kRunAnswers;
+    const std::string whole = pit40 + answer(kTitleEnd, "SNAP ENTER ESC") + e2e::leaveAnswer();
     const auto rowsOf = [](const fs::path& dbf) {
         const std::string b = readAll(dbf);
         return b.substr(e2e::rd16(b, 8));
@@ -316,7 +363,8 @@ TEST(VevevezProgram, APit40EndedByAnErrorSaysWhatItWroteAndARepeatMakesItWhole) 
     const std::string archive = readAll(dir / "ARCHIW.DBF");
     ASSERT_NE(e2e::damageArchive(p.root()), 0u);
     // The window scrolls: two pages on, then closed.
-    EXPECT_EQ(p.run(pit40 + " ENTER*5 \"0\" ENTER SNAP PGDN SNAP PGDN SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
+    EXPECT_EQ(p.run(pit40 + answer(kTitleEnd, "SNAP PGDN SNAP PGDN SNAP ENTER ESC") + e2e::leaveAnswer()), 0)
+        << p.screen();
     shown = windowShown(p.screen());
     EXPECT_NE(shown.find("Błąd: Baza C:\\VOVOR\\PRZEDS\\0001\\ARCHIW.DBF jest uszkodzona"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 5, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"
@@ -351,24 +399,25 @@ TEST(VevevezProgram, APit40StoppedAtAnEmployeeWritesNoDifferenceForHim) {
     std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
     parameters.push_back({"pl_pytaj_nr", rt::Value(false)});
     parameters.push_back({"pl_sposob", rt::Value(2)});  // the extra data after a question
-    // Year, dismissed, purpose, the printer; "Nie" to the extra data of the
-    // first three (and the notice of the first file).
+    // "Nie" to the extra data of the first three, the run's other questions
+    // as kRunAnswers answers them.
+    const char* const kExtraData = "Czy wypełnić dane dodatkowe";
     const struct {
         const char* run;
-        const char* atFourth;
+        std::string atFourth;
     } cases[] = {
-        {"PIT40_22", "\"T\" ENTER ENTER ESC \"T\""},  // his foreign contributions, Esc at the other deductions
-        {"PIT40_20", "ESC \"T\""},
+        // His foreign contributions, Esc at the other deductions.
+        {"PIT40_22", answer(kExtraData, "\"T\"") + answer("Składki społeczne i zdrowotne zagraniczne", "ENTER") +
+                         answer("Inne odliczenia", "ESC") + answer(kStopThese, "\"T\"")},
+        {"PIT40_20", answer(kExtraData, "ESC") + answer(kStopThese, "\"T\"")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.run);
         e2e::ProgramRun p("vevevez_pit40_stopped");
         ASSERT_EQ(p.error(), "");
         p.saveParameters(parameters);
-        EXPECT_EQ(p.run("\"" + std::string(c.run) + "(.F.)\" ENTER*5 \"N\" ENTER \"N\" \"N\" " + c.atFourth +
-                        " SNAP PGDN SNAP PGDN SNAP\n"),
-                  tui::kKeysExhaustedStatus)
-            << p.screen();
+        const std::string firstThree = answer(kExtraData, "\"N\"", 3);
+        EXPECT_EQ(p.run(call(c.run, ".F.") + firstThree + c.atFourth + kRunAnswers + kWindowAndLeave), 0) << p.screen();
         const std::string shown = windowShown(p.screen());
         EXPECT_NE(shown.find("Różnice roczne zapisane w DANE_WE: 3, dla pracowników:\n  1 Kowalski Jan\n  2 Nowak Anna\n"
                              "  3 Wiśniewska Magdalena\nWykonanie przerwano.\n"),
@@ -386,16 +435,17 @@ TEST(VevevezProgram, APit40StoppedAtAnEmployeeWritesNoDifferenceForHim) {
 }
 
 // The per-employee text prints with a page chooser: the PIT-11's editions
-// that have a text print, the PIT-40's, the PIT-2.  Each is run with the
-// keys form_outputs keeps for it (answered to the end), a SNAP after every
-// key telling which page question each key answers, and then with the
-// chooser given up: "Nie" at the first form's first page and at the third
-// form's last page, "Tak" at the first form's first page, "Tak" at the
-// second form's last page.  Whole forms in the print + employees named =
-// the uninterrupted run's (and there every employee of MAIN): a form the
-// chooser cut short counts as not whole, and its employee is named.  A
-// "Nie" leaves out his pages and nothing else: the e-declarations and the
-// differences in DANE_WE are those of the run answered to the end.
+// that have a text print, the PIT-40's, the PIT-2.  Each is run answered
+// to the end (its every page printed into the disk file, "Nie" to every
+// question whether to stop), each page chooser snapped to tell the forms
+// and their pages, and then with the chooser given up: "Nie" at the first
+// form's first page and at the third form's last page, "Tak" at the first
+// form's first page, "Tak" at the second form's last page.  Whole forms in
+// the print + employees named = the uninterrupted run's (and there every
+// employee of MAIN): a form the chooser cut short counts as not whole, and
+// its employee is named.  A "Nie" leaves out his pages and nothing else:
+// the e-declarations and the differences in DANE_WE are those of the run
+// answered to the end.
 struct TextPrint {
     std::string run;   // "PIT40_22"
     bool differences;  // the PIT-40: a difference item and a tax table in the parameters
@@ -409,23 +459,6 @@ std::vector<TextPrint> textPrints() {
     for (const auto& e : forms::pit40::kEditions) out.push_back({e.runName, true});
     out.push_back({forms::pit2::pit2Edition().runName, false});
     return out;
-}
-
-// The keys of a script one by one: key names, and texts in quotes whole.
-std::vector<std::string> keyTokens(const std::string& script) {
-    std::vector<std::string> keys;
-    for (size_t i = 0; i < script.size();) {
-        if (std::isspace(static_cast<unsigned char>(script[i]))) {
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        if (script[i] == '"') end = script.find('"', i + 1) + 1;
-        while (end < script.size() && !std::isspace(static_cast<unsigned char>(script[end]))) ++end;
-        keys.push_back(script.substr(i, end - i));
-        i = end;
-    }
-    return keys;
 }
 
 // The screens the SNAPs of a run wrote, in order.
@@ -448,43 +481,13 @@ int chooserPage(const std::string& screen) {
     return at == std::string::npos ? 0 : std::atoi(screen.c_str() + at + mark.size());
 }
 
-// Which keys of a run answered one form's page questions: its choosers, in
-// the order of its pages, and with the question after its last page.
-struct FormKeys {
-    std::vector<size_t> choosers, all;
-};
-// `asked[i]`: the screen key i answered.  A form begins at the chooser of
-// page 1 that follows the question after the last page (or begins the run).
-std::vector<FormKeys> formKeys(const std::vector<std::string>& asked) {
-    std::vector<FormKeys> forms;
-    bool ended = true;
-    for (size_t i = 0; i < asked.size(); ++i) {
-        const int page = chooserPage(asked[i]);
-        const bool back = asked[i].find("Czy wrócić do wydruku pierwszej strony?") != std::string::npos;
-        if (page == 0 && !back) continue;
-        if (page == 1 && ended) forms.emplace_back();
-        if (forms.empty()) continue;
-        if (page > 0) forms.back().choosers.push_back(i);
-        forms.back().all.push_back(i);
-        ended = back;
-    }
-    return forms;
-}
-
-// The keys with one form's chooser of `page` given up (Esc) and `answer` to
-// the stop question that follows: after "N" without the keys of that
-// form's page questions after it (they are not asked), after "T" without
-// any key after it (the run ends).
-void giveUp(std::vector<std::string>& keys, const FormKeys& form, int page, const std::string& answer) {
-    const size_t at = form.choosers.at(static_cast<size_t>(page) - 1);
-    if (answer == "\"T\"") {
-        keys.resize(at);
-    } else {
-        for (auto k = form.all.rbegin(); k != form.all.rend() && *k > at; ++k)
-            keys.erase(keys.begin() + static_cast<long>(*k));
-        keys.erase(keys.begin() + static_cast<long>(at));
-    }
-    keys.insert(keys.begin() + static_cast<long>(at), {"ESC", answer});
+// A page chooser given up (Esc), `stop` the answer to whether to stop the
+// run, once, after `pages` chooser pages printed: from the first page of
+// the run on, the answers that do it.
+std::string giveUpAfter(int pages, const char* stop) {
+    const char* const chooser = "Wybierz stronę do wydruku";
+    return (pages > 0 ? answer(chooser, "ENTER", pages) : std::string()) +
+           answer(chooser, std::string("ESC ") + stop, 1);
 }
 
 // The forms of a text print whole in it: runs of pages whose feet read
@@ -541,11 +544,6 @@ class GivenUpPages : public ::testing::TestWithParam<TextPrint> {};
 TEST_P(GivenUpPages, EveryEmployeeHasHisWholeFormInThePrintOrIsNamed) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     const TextPrint& print = GetParam();
-    std::string name = print.run;
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::vector<std::string> keys =
-        keyTokens(readAll(fs::path(TORVELA_SOURCE_DIR) / "tools" / "form_outputs" / "keys" / (name + "_txt.keys")));
-    ASSERT_FALSE(keys.empty()) << name;
     std::vector<rt::SavedVariable> parameters = e2e::formRunParameters();
     if (!print.differences) parameters.resize(2);  // the e-declarations only, as form_outputs runs it
     parameters.push_back({"pl_pytaj_nr", rt::Value(true)});
@@ -556,12 +554,15 @@ TEST_P(GivenUpPages, EveryEmployeeHasHisWholeFormInThePrintOrIsNamed) {
         size_t whole, named, declarations, differences, employees;
         bool stopped;
     };
-    const auto run = [&](const std::string& keys) {
+    // The run on `answers` (the page choosers' first), the rest answered
+    // to the end; its window snapped whole, then leave.
+    const auto run = [&](const std::string& answers) {
         e2e::ProgramRun p("vevevez_given_up");
         EXPECT_EQ(p.error(), "");
         p.saveParameters(parameters);
         Outcome o;
-        o.status = p.run(keys + " SNAP PGDN SNAP PGDN SNAP PGDN SNAP\n");
+        o.status = p.run("\"" + print.run + "(.F.)\" ENTER\n" + answers + answer("Czy przerwać", "\"N\"") +
+                         e2e::textPrintAnswers() + kWindowAndLeave);
         o.screen = p.screen();
         std::string title;
         const std::vector<std::string> lines = windowLines(o.screen, title);
@@ -575,45 +576,30 @@ TEST_P(GivenUpPages, EveryEmployeeHasHisWholeFormInThePrintOrIsNamed) {
         o.employees = records(dir / "MAIN.DBF");
         return o;
     };
-    const auto joined = [](const std::vector<std::string>& keys, const char* between) {
-        std::string s;
-        for (const std::string& k : keys) s += k + between;
-        return s;
-    };
 
-    // Answered to the end, each key's question snapped: the keys up to the
-    // window (form_outputs' close it too), and the page questions of each
-    // form.
-    std::vector<std::string> kept = keys;
-    std::vector<FormKeys> forms;
-    {
-        const std::string screen = run(joined(kept, " SNAP ")).screen;
-        const std::vector<std::string> screens = snapped(screen);
-        size_t end = 0;
-        while (end < screens.size() && screens[end].find(kTitleEnd) == std::string::npos) ++end;
-        ASSERT_LT(end, kept.size()) << screen.substr(screen.rfind("=== SNAP"));
-        kept.resize(end + 1);
-        std::vector<std::string> asked(kept.size());
-        for (size_t i = 1; i < kept.size(); ++i) asked[i] = screens[i - 1];
-        forms = formKeys(asked);
+    // Answered to the end, each page chooser snapped: the forms begun (a
+    // chooser offering page 1) and the pages of one (the most a chooser
+    // offers).
+    const Outcome whole = run(answer("Wybierz stronę do wydruku", "SNAP ENTER"));
+    size_t begun = 0;
+    int pages = 0;
+    for (const std::string& screen : snapped(whole.screen)) {
+        const int page = chooserPage(screen);
+        begun += page == 1;
+        pages = std::max(pages, page);
     }
-    ASSERT_GE(forms.size(), 3u);
-    for (const FormKeys& f : forms)
-        for (size_t k : f.all) ASSERT_EQ(kept[k], "ENTER") << k;
-    const Outcome whole = run(joined(kept, " "));
-    EXPECT_EQ(whole.status, tui::kKeysExhaustedStatus) << whole.screen;
+    ASSERT_GE(begun, 3u) << whole.screen;
+    EXPECT_EQ(whole.status, 0) << whole.screen;
     EXPECT_FALSE(whole.stopped) << whole.shown;
-    EXPECT_EQ(whole.whole, forms.size()) << whole.shown;
+    EXPECT_EQ(whole.whole, begun) << whole.shown;
     EXPECT_EQ(whole.whole + whole.named, whole.employees) << whole.shown;
-    const int pages = static_cast<int>(forms[0].choosers.size());
 
     {
         SCOPED_TRACE("Nie at the first form's first page and at the third form's last page");
-        std::vector<std::string> given = kept;
-        giveUp(given, forms[2], pages, "\"N\"");
-        giveUp(given, forms[0], 1, "\"N\"");
-        const Outcome o = run(joined(given, " "));
-        EXPECT_EQ(o.status, tui::kKeysExhaustedStatus) << o.screen;
+        // After the first form's, the second form's pages and the third's
+        // but its last.
+        const Outcome o = run(giveUpAfter(0, "\"N\"") + giveUpAfter(2 * pages - 1, "\"N\""));
+        EXPECT_EQ(o.status, 0) << o.screen;
         EXPECT_FALSE(o.stopped) << o.shown;
         EXPECT_EQ(o.whole, whole.whole - 2) << o.shown;
         EXPECT_EQ(o.whole + o.named, whole.whole + whole.named) << o.shown;
@@ -627,15 +613,12 @@ TEST_P(GivenUpPages, EveryEmployeeHasHisWholeFormInThePrintOrIsNamed) {
     }
     const struct {
         const char* name;
-        size_t form;
-        int page;
-    } stops[] = {{"Tak at the first form's first page", 0, 1}, {"Tak at the second form's last page", 1, pages}};
+        int printed;  // the chooser pages before
+    } stops[] = {{"Tak at the first form's first page", 0}, {"Tak at the second form's last page", 2 * pages - 1}};
     for (const auto& c : stops) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> given = kept;
-        giveUp(given, forms[c.form], c.page, "\"T\"");
-        const Outcome o = run(joined(given, " "));
-        EXPECT_EQ(o.status, tui::kKeysExhaustedStatus) << o.screen;
+        const Outcome o = run(giveUpAfter(c.printed, "\"T\""));
+        EXPECT_EQ(o.status, 0) << o.screen;
         EXPECT_TRUE(o.stopped) << o.shown;
         EXPECT_EQ(o.whole, 0u) << o.shown;  // a stopped run's print is not written
         EXPECT_EQ(o.whole + o.named, whole.whole + whole.named) << o.shown;

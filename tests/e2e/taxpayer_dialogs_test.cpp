@@ -1,6 +1,7 @@
 // The smaller pieces around the taxpayer screen: the picker's address
 // preview, the social-insurance flags, the tax-office entry and the
-// foreign-country hint.
+// foreign-country hint.  The dialogs take their keys in a row: what each
+// key does in its field is what these tests check.
 
 #include "family/text_helpers.h"
 #include "shell/taxpayer/insurance_flags.h"

@@ -97,7 +97,9 @@ protected:
         return ok;
     }
 
-    // Runs the menu entry on the keys; every key must be used.
+    // Runs the menu entry on the keys; every key must be used.  The screen
+    // and its dialogs take their keys in a row: what each key does in its
+    // field is what these tests check.
     void runScreen(const std::string& script) {
         keys(script);
         call("_PODATNIK");

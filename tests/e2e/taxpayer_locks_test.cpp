@@ -9,6 +9,7 @@
 #include "family/screen/official_form_front.h"
 #include "forms/pit11/pit11_edition_table.h"
 #include "forms/register_vevevez.h"
+#include "support/answers.h"
 #include "support/editions.h"
 #include "taxpayer_fixture.h"
 #include "tui/keyboard.h"
@@ -110,10 +111,12 @@ TEST_F(TaxpayerScreen, APit11OfEdition27CarriesWhatWasSaved) {
     v.assign("ky_zakres", 3);
     v.assign("ky_tab", kKowalski);
     // The year (the screen left input confirmation on: Enter leaves the
-    // full field), the number, no dismissed, no zero forms, a filing; then
-    // no to any question on the way.
-    keys("\"2022\" ENTER ENTER ENTER ENTER ENTER");
-    headless_->feedKeys(std::vector<int>(10, 'N'));
+    // full field), the number, no dismissed, no zero forms, a filing; "Nie"
+    // to any question whether to stop; any notice closed; the run's end.
+    keys(support::answer("Rok uzyskania dochodów", "\"2022\" ENTER") + support::answer("Numer informacji", "ENTER") +
+         support::answer("Czy uwzględniać pracowników zwolnionych", "\"N\"") +
+         support::answer("deklaracje dla zerowych kwot", "\"N\"") + support::answer("Cel złożenia formularza", "ENTER") +
+         support::answer("Czy przerwać", "\"N\"") + support::answerNotices() + support::answer("- podsumowanie", "ENTER"));
     f.call(support::newestEdition(forms::pit11::kEditions).runName, {false});  // the edition filed for 2022
     headless_->clear();
     declaration::releaseDeclarationTree();

@@ -9,6 +9,7 @@
 #include "family/table_sets.h"
 #include "program_run.h"
 #include "rt/text.h"
+#include "support/answers.h"
 
 namespace {
 
@@ -16,9 +17,12 @@ TEST(VevevezProgram, TaxpayerDataFromTheMenu) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
     e2e::ProgramRun p("vevevez_taxpayer");
     ASSERT_EQ(p.error(), "");
-    int status = p.run("END UP UP ENTER END ENTER\n"  // Parametry (third from the end), its last entry: the taxpayer data
-                       "ENTER \"Zenon\" CTRL-W\n"      // the first employee: a second name, saved
-                       "ESC ESC ESC \"T\"\n");         // the picker, the menus, and leave: yes
+    // Parametry (third from the end), its last entry: the taxpayer data.
+    // In the picker the first employee; in his data a second name, saved;
+    // in the picker again, back out of the menus; leave.
+    int status = p.run("END UP UP ENTER END ENTER\n" + support::answer("Wybierz pracownika", "ENTER", 1) +
+                       support::answer("Nr pracownika:", "\"Zenon\" CTRL-W") +
+                       support::answer("Wybierz pracownika", "ESC ESC ESC") + e2e::leaveAnswer());
     EXPECT_EQ(status, 0) << p.screen();
 
     auto& wa = db::areas();

@@ -252,10 +252,11 @@ TEST_F(TaxpayerScreen, ASaveNamesTheForeignNumberThatAResidenceInPolandDoesNotKe
         EXPECT_EQ(shown.find("Zagraniczny numer identyfikacyjny \"X123\" nie zostanie zapisany:") != std::string::npos,
                   c.told)
             << shown;
-        if (c.told)
+        if (c.told) {
             EXPECT_NE(shown.find("przy kraju zamieszkania PL dane zagraniczne (F4) nie są zapisywane."),
                       std::string::npos)
                 << shown;
+        }
         EXPECT_EQ(row("MAIN_2", c.nr).text("ZAGRNRID"), c.stored);
     }
 }

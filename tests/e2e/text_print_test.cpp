@@ -20,6 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::readAll;
 using e2e::windowText;
+using support::answer;
+
+// The run's window snapped and closed, the program left.
+const std::string kWindowAndLeave = answer("- podsumowanie", "SNAP ENTER ESC") + e2e::leaveAnswer();
 
 // The prints the forms write, each there before the run as the clerk's
 // earlier print; every run answers "T" to replace it.
@@ -27,37 +31,39 @@ const char* const kPrints[] = {"PIT-4.prn", "PIT11.prn", "rozlicz.prn"};
 
 struct Case {
     const char* name;
-    const char* keys;       // from the menu to the run's window
-    bool damagedArchive;    // employee 6's December pay in ARCHIW is no number
-    const char* told;       // in the window
+    const char* call;     // from the menu's quick entry
+    std::string answers;  // the case's own
+    bool damagedArchive;  // employee 6's December pay in ARCHIW is no number
+    const char* told;     // in the window
     // The table that fills every row, whose advances carry grosze (the
     // demo's model set has none to warn of).
     bool everyRowFilled = false;
 };
 
+// The page chooser answered `pages` times (those pages printed), then
+// given up (Esc) and "Tak" to the question whether to stop.
+std::string stopAtPage(int pages) {
+    return answer("Wybierz stronę do wydruku", "ENTER", pages) + answer("Wybierz stronę do wydruku", "ESC") +
+           answer("Czy przerwać", "\"T\"");
+}
+
 TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    const std::string stopAtGrosze = answer("wykryto grosze", "\"T\"");
     const Case cases[] = {
-        {"PIT-4 (17), T at the grosze warning",
-         "\"PIT4_17(.F.)\" ENTER DOWN ENTER DOWN ENTER ENTER ENTER RIGHT ENTER \"T\" \"T\"", false,
-         "Wykonanie przerwano.", true},
-        {"PIT-4R (05), T at the grosze warning", "\"PIT4R_05(.F.)\" ENTER \"2022\" ENTER ENTER RIGHT ENTER \"T\" \"T\"",
-         false, "Wykonanie przerwano.", true},
-        {"PIT-11 (17), T after Esc at the fourth employee's page",
-         "\"PIT11_17(.F.)\" ENTER ENTER ENTER ENTER RIGHT ENTER \"T\" ENTER*9 ESC \"T\"", false,
+        {"PIT-4 (17), T at the grosze warning", "PIT4_17(.F.)", stopAtGrosze, false, "Wykonanie przerwano.", true},
+        {"PIT-4R (05), T at the grosze warning", "PIT4R_05(.F.)", stopAtGrosze, false, "Wykonanie przerwano.", true},
+        // Two pages of each of the first three employees.
+        {"PIT-11 (17), T after Esc at the fourth employee's page", "PIT11_17(.F.)", stopAtPage(6), false,
          "Wydruk tekstowy nie został zapisany: C:\\VOVOR\\PRZEDS\\0001\\SPEC\\WYDRUKI\\PIT11.prn wykonanie "
          "przerwano przed końcem wydruku"},
-        {"PIT-40 (22), T after Esc at the second employee's second page",
-         "\"PIT40_22(.F.)\" ENTER \"2022\" ENTER ENTER RIGHT ENTER \"T\" ENTER*7 ESC \"T\"", false,
+        // The first employee's three pages and the second's first.
+        {"PIT-40 (22), T after Esc at the second employee's second page", "PIT40_22(.F.)", stopAtPage(4), false,
          "wykonanie przerwano przed końcem wydruku"},
-        {"PIT-2 (06), T after Esc at the third employee's page",
-         "\"PIT2_06(.F.)\" ENTER \"20012023\" RIGHT ENTER \"T\" ENTER*4 ESC \"T\"", false,
+        {"PIT-2 (06), T after Esc at the third employee's page", "PIT2_06(.F.)", stopAtPage(2), false,
          "wykonanie przerwano przed końcem wydruku"},
-        {"PIT-4 (17) ended by the damaged archive",
-         "\"PIT4_17(.F.)\" ENTER DOWN ENTER DOWN ENTER ENTER ENTER RIGHT ENTER \"T\"", true,
-         "ARCHIW.DBF jest uszkodzona: rekord "},
-        {"PIT-40 (22) ended by the damaged archive after five employees' pages",
-         "\"PIT40_22(.F.)\" ENTER \"2022\" ENTER ENTER RIGHT ENTER \"T\" ENTER*22", true,
+        {"PIT-4 (17) ended by the damaged archive", "PIT4_17(.F.)", "", true, "ARCHIW.DBF jest uszkodzona: rekord "},
+        {"PIT-40 (22) ended by the damaged archive after five employees' pages", "PIT40_22(.F.)", "", true,
          "ARCHIW.DBF jest uszkodzona: rekord "},
     };
     for (const Case& c : cases) {
@@ -75,7 +81,11 @@ TEST(VevevezProgram, AStoppedOrFailedTextPrintLeavesTheEarlierOneAsItWas) {
         }
         fs::create_directories(dir / "SPEC" / "WYDRUKI");
         for (const char* print : kPrints) e2e::writeAll(dir / "SPEC" / "WYDRUKI" / print, std::string("earlier ") + print);
-        EXPECT_EQ(p.run(std::string(c.keys) + " SNAP ENTER ESC \"T\"\n"), 0) << p.screen();
+        EXPECT_EQ(p.run("\"" + std::string(c.call) + "\" ENTER\n" + c.answers +
+                        answer("W katalogu wydruków jest już plik", "\"T\"") + e2e::textPrintAnswers() +
+                        kWindowAndLeave),
+                  0)
+            << p.screen();
         const std::string screen = p.screen();
         const std::string snap = screen.substr(screen.rfind("=== SNAP"));
         EXPECT_NE(snap.find("podsumowanie"), std::string::npos) << screen;
@@ -100,12 +110,12 @@ TEST(VevevezProgram, AFileSizeLimitNeverEndsTheProgram) {
     const fs::path prints = p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI";
     fs::create_directories(prints);
     e2e::writeAll(prints / "PIT-4.prn", "earlier PIT-4.prn");
-    // The PIT-4's whole print (its two pages), the failure told, the
-    // window, leave.
-    const int status = p.runWithFileSizeLimit(
-        "\"PIT4_17(.F.)\" ENTER DOWN ENTER DOWN ENTER ENTER ENTER RIGHT ENTER \"T\" \"N\" ENTER ENTER ENTER ENTER\n"
-        "ENTER SNAP ENTER ESC \"T\"\n",
-        1);
+    // The PIT-4's whole print (its two pages) in place of the earlier one,
+    // the failure told, the window, leave.
+    const int status = p.runWithFileSizeLimit("\"PIT4_17(.F.)\" ENTER\n" +
+                                                  answer("W katalogu wydruków jest już plik", "\"T\"") +
+                                                  e2e::textPrintAnswers() + kWindowAndLeave,
+                                              1);
     const std::string screen = p.screen();
     EXPECT_EQ(status, 0) << screen;
     const std::string window = windowText(screen.substr(0, screen.find("=== EXIT")));
@@ -156,85 +166,38 @@ void putText(const fs::path& root, const std::string& table, const std::vector<s
 // DEL; the texts are there with blanks in the bytes' places.
 TEST(VevevezProgram, NoByteOfTheTablesBecomesAPrinterCommand) {
     if (!e2e::ProgramRun::built()) GTEST_SKIP() << "vevevez is not built";
+    // Every print made whole, "Nie" to every question whether to stop.
+    const std::string answers = answer("Czy przerwać", "\"N\"") + e2e::textPrintAnswers() + kWindowAndLeave;
     struct Print {
         const char* name;
-        // From the menu back to it: the disk file for the device, "Nie" to
-        // every question whether to stop, the rest at its default.
-        const char* keys;
+        const char* call;  // from the menu's quick entry
         const char* file;
         bool employee;            // the first employee's form is in it
         bool payerStreet = true;  // the payer's address is in it (not in the PIT-2's)
         bool transfer = false;    // the transfer order after the PIT-4 DW (parameter 10 "Zawsze")
     };
     const Print prints[] = {
-        {"PIT-11 (17)",
-         "\"PIT11_17(.F.)\" ENTER*4 RIGHT ENTER*14 \"N\"*2 ENTER*16 \"N\" ENTER*11 \"N\" ENTER*2 \"N\" ENTER*5 "
-         "\"N\" ENTER*7 \"N\" ENTER*16",
-         "PIT11.prn", true},
-        {"PIT-11 (18)",
-         "\"PIT11_18(.F.)\" ENTER*2 \"2022\" ENTER*2 RIGHT ENTER*13 \"N\" ENTER*32 \"N\" ENTER*2 \"N\" ENTER*4 "
-         "\"N\" ENTER*25",
-         "PIT11.prn", true},
-        {"PIT-11 (19)",
-         "\"PIT11_19(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*13 \"N\" ENTER*32 \"N\" ENTER*2 \"N\" ENTER*4 "
-         "\"N\" ENTER*27",
-         "PIT11.prn", true},
-        {"PIT-11 (20)",
-         "\"PIT11_20(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*13 \"N\" ENTER*32 \"N\" ENTER*2 \"N\" ENTER*4 "
-         "\"N\" ENTER*27",
-         "PIT11.prn", true},
-        {"PIT-11 (21)",
-         "\"PIT11_21(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*13 \"N\" ENTER*32 \"N\" ENTER*2 \"N\" ENTER*4 "
-         "\"N\" ENTER*27",
-         "PIT11.prn", true},
-        {"PIT-11 (22)",
-         "\"PIT11_22(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*17 \"N\" ENTER*52 \"N\" ENTER*35",
-         "PIT11.prn", true},
-        {"PIT-11 (23)",
-         "\"PIT11_23(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*17 \"N\" ENTER*52 \"N\" ENTER*33",
-         "PIT11.prn", true},
-        {"PIT-11 (24)",
-         "\"PIT11_24(.F.)\" ENTER \"2022\" ENTER*3 RIGHT ENTER*17 \"N\" ENTER*52 \"N\" ENTER*33",
-         "PIT11.prn", true},
-        {"PIT-40 (19)",
-         "\"PIT40_19(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*60 \"N\" ENTER*2 \"N\" ENTER*4 \"N\" ENTER*41",
-         "rozlicz.prn", true},
-        {"PIT-40 (20)",
-         "\"PIT40_20(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*60 \"N\" ENTER*2 \"N\" ENTER*4 \"N\" ENTER*41",
-         "rozlicz.prn", true},
-        {"PIT-40 (21)",
-         "\"PIT40_21(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*59 \"N\" ENTER \"N\" ENTER*3 \"N\" ENTER*41",
-         "rozlicz.prn", true},
-        {"PIT-40 (22)",
-         "\"PIT40_22(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*69 \"N\" ENTER*41",
-         "rozlicz.prn", true},
-        {"PIT-2 (06)",
-         "\"PIT2_06(.F.)\" ENTER \"20012023\" RIGHT ENTER*56",
-         "rozlicz.prn", true, false},
-        {"PIT-4R (05)",
-         "\"PIT4R_05(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER \"N\" ENTER*6",
-         "PIT-4.prn", false},
-        {"PIT-4R (06)",
-         "\"PIT4R_06(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER \"N\" ENTER*6",
-         "PIT-4.prn", false},
-        {"PIT-8AR (03)",
-         "\"PIT8AR03(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*7",
-         "PIT-8AR.prn", false},
-        {"PIT-8AR (04)",
-         "\"PIT8AR04(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*7",
-         "PIT-8AR.prn", false},
-        {"PIT-8AR (05)",
-         "\"PIT8AR05(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*7",
-         "PIT-8AR.prn", false},
-        {"PIT-8AR (06)",
-         "\"PIT8AR06(.F.)\" ENTER \"2022\" ENTER*2 RIGHT ENTER*7",
-         "PIT-8AR.prn", false},
-        {"PIT-4 (17)",
-         "\"PIT4_17(.F.)\" ENTER DOWN ENTER DOWN ENTER*3 RIGHT ENTER \"N\" ENTER*5",
-         "PIT-4.prn", false},
-        {"PIT-4 DW, the transfer order",
-         "\"PIT4DW_1(.T.)\" ENTER DOWN ENTER DOWN ENTER*3 \"N\" ENTER RIGHT ENTER*2",
-         "PRZELEW.prn", false, true, true},
+        {"PIT-11 (17)", "PIT11_17(.F.)", "PIT11.prn", true},
+        {"PIT-11 (18)", "PIT11_18(.F.)", "PIT11.prn", true},
+        {"PIT-11 (19)", "PIT11_19(.F.)", "PIT11.prn", true},
+        {"PIT-11 (20)", "PIT11_20(.F.)", "PIT11.prn", true},
+        {"PIT-11 (21)", "PIT11_21(.F.)", "PIT11.prn", true},
+        {"PIT-11 (22)", "PIT11_22(.F.)", "PIT11.prn", true},
+        {"PIT-11 (23)", "PIT11_23(.F.)", "PIT11.prn", true},
+        {"PIT-11 (24)", "PIT11_24(.F.)", "PIT11.prn", true},
+        {"PIT-40 (19)", "PIT40_19(.F.)", "rozlicz.prn", true},
+        {"PIT-40 (20)", "PIT40_20(.F.)", "rozlicz.prn", true},
+        {"PIT-40 (21)", "PIT40_21(.F.)", "rozlicz.prn", true},
+        {"PIT-40 (22)", "PIT40_22(.F.)", "rozlicz.prn", true},
+        {"PIT-2 (06)", "PIT2_06(.F.)", "rozlicz.prn", true, false},
+        {"PIT-4R (05)", "PIT4R_05(.F.)", "PIT-4.prn", false},
+        {"PIT-4R (06)", "PIT4R_06(.F.)", "PIT-4.prn", false},
+        {"PIT-8AR (03)", "PIT8AR03(.F.)", "PIT-8AR.prn", false},
+        {"PIT-8AR (04)", "PIT8AR04(.F.)", "PIT-8AR.prn", false},
+        {"PIT-8AR (05)", "PIT8AR05(.F.)", "PIT-8AR.prn", false},
+        {"PIT-8AR (06)", "PIT8AR06(.F.)", "PIT-8AR.prn", false},
+        {"PIT-4 (17)", "PIT4_17(.F.)", "PIT-4.prn", false},
+        {"PIT-4 DW, the transfer order", "PIT4DW_1(.T.)", "PRZELEW.prn", false, true, true},
     };
     for (const Print& c : prints) {
         SCOPED_TRACE(c.name);
@@ -252,7 +215,7 @@ TEST(VevevezProgram, NoByteOfTheTablesBecomesAPrinterCommand) {
         putText(p.root(), "ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "NAZWA",
                 "Kom\x1b" "E\x07\x01" "pleks & Partnerzy Sp. z o.o. - Centrala");
         putText(p.root(), "ZAKLAD.DBF", {"ZAKLAD.NTX"}, firstPlant, "ULICA", std::string("X`el\0azna\x7f", 11));
-        EXPECT_EQ(p.run(std::string(c.keys) + " ESC \"T\"\n"), 0) << p.screen();
+        EXPECT_EQ(p.run("\"" + std::string(c.call) + "\" ENTER\n" + answers), 0) << p.screen();
         const std::string print = readAll(p.root() / "VOVOR" / "PRZEDS" / "0001" / "SPEC" / "WYDRUKI" / c.file);
         ASSERT_FALSE(print.empty());
         const auto command = std::find_if(print.begin(), print.end(), [](char byte) {

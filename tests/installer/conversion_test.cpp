@@ -60,10 +60,10 @@ TEST_F(Conversion, ValuesThatDoNotFitEndWithWarnings) {
     auto lines = addField(true);
     lines[6] = "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1), DBSELECTAR('stara')}";
     headless_->setScreenFile(root_ + "/screen.txt");
-    keys("SNAP ENTER");
+    keys(answer("Instalacja zakończona z ostrzeżeniami", "SNAP ENTER"));
     EXPECT_EQ(installer::runInstallation(installer::readAllLines(script(lines), true), "C:\\SUPP", "C:\\SYS"),
               installer::Outcome::Warnings);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
               (std::vector<std::string>{"NR=1;NAZWISKO=Kowal;", "NR=2;NAZWISKO=Nowak;"}));
     std::ifstream in(root_ + "/screen.txt");
@@ -128,9 +128,9 @@ TEST_F(Conversion, PlainRunsAndTheirOutcomes) {
     EXPECT_TRUE(exists("C:\\SYS\\EXE\\x.txt"));
 
     // A missing source table refuses the script (a message).
-    keys("ENTER");
+    keys(answer("nie ma pliku źródłowego", "ENTER"));
     EXPECT_FALSE(run({"[dbase]", "src_base=BRAK.DBF|b", "-"}));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
 
     // An entry condition that says no: no loop, final copies made, success.
     rt::vars().assign("log", rt::Value(""));
@@ -155,21 +155,21 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
     fs::remove(rt::Path::toHost("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"));
     rt::vars().assign("log", rt::Value(""));
     headless_->setScreenFile(root_ + "/screen.txt");
-    keys("SNAP ENTER");
+    keys(answer("Wystąpił problem z otwarciem bazy", "SNAP ENTER"));
     EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "dst_base=OSOBY.DBF|o|przeds",
                       "rek_blok={||log:=log+LTRIM(STR(NR))}", "-"}));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(rt::varText("log"), "12");
     std::ifstream in(root_ + "/screen.txt");
     const std::string screen((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(screen.find("C:\\SYS\\PRZEDS\\A_B\\OSOBY.DBF"), std::string::npos) << screen;
     // The first enterprise is converted: the journal keeps it for this
     // script, and another script is refused unless the clerk lets it take
-    // the installation over (the question, "Nie", the refusal).
+    // the installation over (the question, "Nie" as proposed, the refusal).
     EXPECT_TRUE(exists("C:\\SYS\\zelvin.jrn"));
-    keys("ENTER ENTER");
+    keys(answer(kTakeOver, "ENTER") + answer(kNotTakenOver, "ENTER"));
     EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS.DBF|p", "rek_blok={||log:='inny'}", "-"}));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(rt::varText("log"), "12");
     fs::remove(rt::Path::toHost("C:\\SYS\\zelvin.jrn"));
 
@@ -183,10 +183,10 @@ TEST_F(Conversion, PerEnterpriseSkipsAndStops) {
 TEST_F(Conversion, TableInUseStopsWithNothingConverted) {
     db::AreaGuard keep;
     ASSERT_TRUE(db::areas().use("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF", "HELD", db::OpenMode::Shared, -1));
-    keys("ENTER");
+    keys(answer("używana przez innego użytkownika", "ENTER"));
     EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\ZAKLAD.DBF|z", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
                       "base_blok={||DBSELECTAR('z'), FIELDPUT(1,'zmienione')}", "-"}));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     db::areas().close(db::areas().areaOf("HELD"));
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\ZAKLAD.DBF"), std::vector<std::string>{"NAZWA=001;"});
 }
@@ -202,9 +202,9 @@ TEST_F(Conversion, CopyOfATableTheDiskDoesNotTakeSaysWhy) {
     const auto before = filesBelow(root_ + "/SYS");
     support::TempDir shots;
     headless_->setScreenFile((shots.path / "screen.txt").string());
-    keys("SNAP ENTER");
+    keys(answer("Wystąpił problem z otwarciem bazy", "SNAP ENTER"));
     support::withFileSizeLimit(1 << 14, [&] { EXPECT_FALSE(run(addField(true))); });
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     const std::string screen = support::readFile(shots.path / "screen.txt");
     EXPECT_NE(screen.find("Wystąpił problem z otwarciem bazy: C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"), std::string::npos)
         << screen;
@@ -220,7 +220,7 @@ TEST_F(Conversion, CopyOfATableTheDiskDoesNotTakeSaysWhy) {
 }
 
 TEST_F(Conversion, FailingClosureLeavesTheTableAsItWas) {
-    keys("ENTER");
+    keys(answer("dzielenie przez zero", "ENTER"));
     auto before = rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF");
     EXPECT_FALSE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
                       "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 2, 1 / (NR - 2), .t.)}", "-"}));
@@ -303,10 +303,10 @@ TEST_F(Conversion, SecondInstallerIsRefused) {
     rt::functions().add("DRUGI_PROGRAM", [this](rt::Args&) -> rt::Value {
         return rt::Value(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o", "rek_blok={|| FIELDPUT(2, 'Y')}", "-"}));
     });
-    keys("ENTER");
+    keys(answer("trwa już inna instalacja uzupełnienia", "ENTER"));
     EXPECT_TRUE(run({"[dbase]", "dst_base=PRZEDS\\001\\OSOBY.DBF|o",
                      "rek_blok={|| FIELDPUT(2, 'X'), IIF(NR == 1, log := DRUGI_PROGRAM(), .t.)}", "-"}));
-    EXPECT_EQ(keysLeft(), 0u);  // told
+    EXPECT_EQ(notAsked(), kNone);  // told
     EXPECT_FALSE(rt::vars().find("log")->asBool());
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"),
               (std::vector<std::string>{"NR=1;NAZWISKO=X;", "NR=2;NAZWISKO=X;"}));
@@ -345,13 +345,13 @@ TEST_F(Conversion, DamagedMemoIsNamedAsTheClerkKnowsIt) {
     headless_->setScreenFile((shots.path / "screen.txt").string());
     for (const char* errorBlock : {"", "ERRORBLOCK({|e| .t.}), "}) {
         SCOPED_TRACE(errorBlock);
-        keys("SNAP ENTER");
+        keys(answer("Plik memo", "SNAP ENTER"));
         EXPECT_FALSE(run({"[dbase]", "STATUS=+PRZEDS", "src_base=OSOBY_N.DBF|nowa", "dst_base=OSOBY.DBF|stara|przeds",
                           std::string("base_blok={|| ") + errorBlock + "DBSELECTAR('nowa'), _DB_ZAP(), DBSELECTAR('stara')}",
                           "rek_blok={|| u_zm1:=READ_REKORD(), DBSELECTAR('nowa'), DBAPPEND(), WRITE_REKORD(u_zm1),"
                           " DBSELECTAR('stara')}",
                           "kon_copy=OSOBY_N.DBF|OSOBY.DBF", "-"}));
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         const std::string screen = support::readFile(shots.path / "screen.txt");
         fs::remove(shots.path / "screen.txt");
         EXPECT_NE(screen.find("Plik memo C:\\SYS\\PRZEDS\\001\\OSOBY.DBT jest uszkodzony."), std::string::npos) << screen;
@@ -374,11 +374,11 @@ TEST_F(Conversion, HandOverThatCannotBeFinishedStopsTheScript) {
     const std::string before = journal(lines, "commit\t1/1/\t1",
                                        {{"C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF", "C:\\SYS\\PRZEDS\\001\\OSOBY.DBF"}});
     write("C:\\SYS\\zelvin.jrn", before);
-    keys("ENTER");
+    keys(answer("Nie można zastąpić pliku", "ENTER"));
     bool result = true;
     EXPECT_NO_THROW(result = run(lines));
     EXPECT_FALSE(result);
-    EXPECT_EQ(keysLeft(), 0u);  // the message was shown
+    EXPECT_EQ(notAsked(), kNone);  // the message was shown
     EXPECT_EQ(rt::vars().find("log")->asText(), "");  // nothing of the script ran
     EXPECT_EQ(read("C:\\SYS\\zelvin.jrn"), before);
     EXPECT_EQ(rows("C:\\SYS\\PRZEDS\\001\\OSOBY_zlv.DBF"), std::vector<std::string>{"NR=7;"});

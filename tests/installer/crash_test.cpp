@@ -95,8 +95,8 @@ TEST_F(InstallerCrash, EveryWriteOfAConversionRunIsSurvived) {
         ASSERT_LT(n, 2000) << "the run never runs through";
         restore(seed);
         if (runChild(n)) break;
-        // The next run finishes what the killed one began.
-        keys("ENTER ENTER");
+        // The next run finishes what the killed one began, and may say so.
+        keys(answer("Przerwana instalacja tego uzupełnienia została dokończona", "ENTER"));
         EXPECT_TRUE(run(supplement())) << "after a crash at write " << n;
         expectInstalled("after a crash at write " + std::to_string(n));
         if (HasFailure()) break;
@@ -124,9 +124,9 @@ TEST_F(InstallerCrash, SecondInstallerInAnotherProcessIsRefused) {
     char c = 0;
     ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
-    keys("ENTER");
+    keys(answer("trwa już inna instalacja uzupełnienia", "ENTER"));
     EXPECT_FALSE(run(supplement()));
-    EXPECT_EQ(keysLeft(), 0u);  // told
+    EXPECT_EQ(notAsked(), kNone);  // told
     EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 5);
     EXPECT_EQ(::write(toChild[1], "x", 1), 1);
     int status = 0;

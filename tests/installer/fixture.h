@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/answers.h"
 #include "support/files.h"
 #include "support/headless.h"
 #include "db/work_areas.h"
@@ -34,6 +35,7 @@
 #include "tui/ui/palette.h"
 
 namespace fs = std::filesystem;
+using support::answer;
 
 class InstallerTest : public ::testing::Test {
 protected:
@@ -172,8 +174,21 @@ protected:
         return j;
     }
 
-    void keys(const std::string& k) { headless_->feed(k); }
+    // The keys and answers (support::answer) of the next run: its answers
+    // take the place of those an earlier run was given.
+    void keys(const std::string& k) {
+        headless_->clearAnswers();
+        headless_->feed(k);
+    }
     size_t keysLeft() const { return headless_->keysLeft(); }
+    // The answers given that no question asked for (Headless::answersNotGiven):
+    // `kNone` where every message and question answered was told.
+    std::vector<std::string> notAsked() const { return headless_->answersNotGiven(); }
+    static inline const std::vector<std::string> kNone{};
+    // The question whether this supplement takes over another's unfinished
+    // installation, and the message where it does not.
+    static constexpr const char* kTakeOver = "Czy to uzupełnienie ma przejąć niedokończoną instalację";
+    static constexpr const char* kNotTakenOver = "Można ją dokończyć";
 
     tui::Headless* headless_ = nullptr;
     std::string root_;

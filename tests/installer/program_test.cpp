@@ -35,8 +35,15 @@ protected:
         int rc = std::system(cmd.c_str());
         screen_ = support::readFile(screenFile);
         err_ = support::readFile(errFile);
+        // A question the key script's answers do not answer fails the test,
+        // naming it, with the screen.
+        if (const std::string unanswered = support::unansweredIn(screen_); !unanswered.empty())
+            ADD_FAILURE() << "zelvin asked what the test has no answer for: "
+                          << unanswered.substr(0, unanswered.find(" ===\n")) << "\n=== " << unanswered;
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
+    // The target directory's dialog of the supplement build.
+    static constexpr const char* kTargetDialog = "Wprowadź katalog systemu Torvela";
     // Every file of the installed system with its bytes.
     std::map<std::string, std::string> systemFiles() const { return filesBelow(root_ + "/SYS"); }
     // Every section kind; file line n is element n - 1.
@@ -70,7 +77,7 @@ TEST_F(Program, SupplementBuildInstallsAScrambledScript) {
     EXPECT_EQ(read("C:\\SUPP\\update.dat"), script_library::complementBytes(fullScript()));
     fs::remove(rt::Path::toHost("C:\\SUPP\\update.ini"));
 
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), 0);
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", answer("Instalacja zakonczona", "SNAP ENTER")), 0);
     EXPECT_NE(screen_.find("Instalacja zakonczona"), std::string::npos) << screen_;
     EXPECT_NE(screen_.find("Uzupełnienie systemu Torvela"), std::string::npos) << screen_;
     expectInstalled();
@@ -104,7 +111,7 @@ TEST_F(Program, ExitStatuses) {
         {"no update.dat", "-katalog C:\\SYS", installer::kExitFailed},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", c.args, "ENTER"), c.status) << c.name;
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", c.args, answer("Brak pliku update.dat", "ENTER")), c.status) << c.name;
         EXPECT_FALSE(exists("C:\\SUPP\\update.dat")) << c.name;
         if (c.status == 2) {
             EXPECT_NE(err_.find("Użycie: zelvin"), std::string::npos) << c.name << err_;
@@ -136,7 +143,9 @@ TEST_F(Program, ExitStatuses) {
     };
     for (const auto& r : refused) {
         write("C:\\SUPP\\update.dat", r.bytes);
-        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "SNAP ENTER"), installer::kExitFailed) << r.name;
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", answer("Niczego nie zainstalowano", "SNAP ENTER")),
+                  installer::kExitFailed)
+            << r.name;
         EXPECT_NE(screen_.find(r.told), std::string::npos) << r.name << screen_;
         EXPECT_NE(screen_.find("Niczego nie zainstalowano."), std::string::npos) << r.name << screen_;
         EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "") << r.name;
@@ -150,7 +159,10 @@ TEST_F(Program, ExitStatuses) {
 TEST_F(Program, ClosingStepFailingAfterTheInstallationEndsWithWarnings) {
     write("C:\\SUPP\\update.dat",
           script_library::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe", "[koniec]", "ok=KOM('Gotowe')"})));
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS", "ENTER SNAP ENTER"), installer::kExitWarnings);
+    // The closing step's own box, then the message (which quotes its line).
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog C:\\SYS",
+                     answer("końcowy krok skryptu nie powiódł się", "SNAP ENTER") + answer("Gotowe", "ENTER")),
+              installer::kExitWarnings);
     EXPECT_NE(screen_.find("Uzupełnienie zostało zainstalowane, ale końcowy krok skryptu"), std::string::npos) << screen_;
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
@@ -173,7 +185,9 @@ TEST_F(Program, DividingSupplementIsTakenOverByTheCorrectedOne) {
         return rt::functions().call("READ_MEM", {rt::Value("C:\\DEMO\\SYS\\EXE\\wersja.xpf"), rt::Value("wersja")}).asNum();
     };
     for (int run = 1; run <= 2; ++run) {
-        EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP", "-katalog 'C:\\DEMO\\SYS'", "SNAP ENTER ENTER"),
+        EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP", "-katalog 'C:\\DEMO\\SYS'",
+                         answer("dzielenie przez zero", "SNAP ENTER") +
+                             answer("Instalacja nie zostala zakonczona", "ENTER")),
                   installer::kExitFailed);
         EXPECT_NE(screen_.find("dzielenie przez zero"), std::string::npos) << screen_;
         EXPECT_TRUE(converted(1));
@@ -181,11 +195,15 @@ TEST_F(Program, DividingSupplementIsTakenOverByTheCorrectedOne) {
         EXPECT_FALSE(converted(3));
         EXPECT_EQ(version(), 1);
     }
-    EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP2", "-katalog 'C:\\DEMO\\SYS'", "SNAP ENTER SNAP ENTER"),
+    // Asked to take over: "Nie" as proposed, then told how to go on.
+    EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP2", "-katalog 'C:\\DEMO\\SYS'",
+                     answer(kTakeOver, "SNAP ENTER") + answer(kNotTakenOver, "SNAP ENTER")),
               installer::kExitFailed);
     EXPECT_NE(screen_.find("Czy to uzupełnienie ma przejąć niedokończoną instalację ?"), std::string::npos) << screen_;
     EXPECT_FALSE(converted(2));
-    EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP2", "-katalog 'C:\\DEMO\\SYS'", "\"t\" SNAP ENTER"), 0);
+    EXPECT_EQ(zelvin("zelvin", "C:\\DEMO\\SUPP2", "-katalog 'C:\\DEMO\\SYS'",
+                     answer(kTakeOver, "\"t\"") + answer("Instalacja zakonczona pomyslnie", "SNAP ENTER")),
+              0);
     EXPECT_NE(screen_.find("Instalacja zakonczona pomyslnie."), std::string::npos) << screen_;
     for (int e = 1; e <= 3; ++e) {
         std::vector<std::string> r = rows(osoby(e));
@@ -272,7 +290,8 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
         if (c.text.empty()) lines.erase(lines.begin() + static_cast<long>(c.line) - 1);
         else lines[c.line - 1] = c.text;
         write("C:\\SUPP\\update.dat", script_library::complementBytes(script(lines)));
-        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER"), installer::kExitFailed);
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", answer("Skryptu nie można wykonać", "SNAP ENTER")),
+                  installer::kExitFailed);
         for (const char* t : c.told) EXPECT_NE(screen_.find(t), std::string::npos) << t << "\n" << screen_;
         EXPECT_NE(screen_.find("w systemie niczego nie zmieniono"), std::string::npos) << screen_;
         EXPECT_EQ(systemFiles(), before);
@@ -281,7 +300,7 @@ TEST_F(Program, ScriptsThatCannotBeCarriedOutChangeNothing) {
         EXPECT_FALSE(exists("C:\\OUT.exe"));
     }
     write("C:\\SUPP\\update.dat", script_library::complementBytes(fullScript()));
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "ENTER"), 0);
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", answer("Instalacja zakonczona", "ENTER")), 0);
     expectInstalled();
 }
 
@@ -300,7 +319,10 @@ TEST_F(Program, ExitCodeTheScriptSets) {
     for (const auto& c : cases) {
         write("C:\\SUPP\\update.dat",
               script_library::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe", "[koniec]", c.action})));
-        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER"), c.status) << c.action;
+        EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'",
+                         answer("końcowy krok skryptu nie powiódł się", "SNAP ENTER")),
+                  c.status)
+            << c.action;
         EXPECT_NE(screen_.find(c.told), std::string::npos) << c.action << screen_;
         EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program") << c.action;
     }
@@ -313,7 +335,8 @@ TEST_F(Program, CopyTheDiskDoesNotTakeSaysWhy) {
     write("C:\\SUPP\\big.exe", std::string(1 << 20, 'x'));
     write("C:\\SUPP\\update.dat", script_library::complementBytes(script({"[copy]", "big.exe|EXE\\big.exe"})));
     const auto before = systemFiles();
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", "SNAP ENTER", "ulimit -f 200; "),
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "-katalog 'C:\\SYS'", answer("Błąd kopiowania pliku", "SNAP ENTER"),
+                     "ulimit -f 200; "),
               installer::kExitFailed);
     EXPECT_NE(screen_.find("Błąd kopiowania pliku:"), std::string::npos) << screen_;
     EXPECT_NE(screen_.find("przekroczony dopuszczalny rozmiar pliku"), std::string::npos) << screen_;
@@ -327,12 +350,19 @@ TEST_F(Program, CopyTheDiskDoesNotTakeSaysWhy) {
 TEST_F(Program, SupplementBuildAsksForTheTarget) {
     write("C:\\SUPP\\update.dat", script_library::complementBytes(script({"[copy]", "a.exe|EXE\\a.exe"})));
     // Esc in the dialog: the two-line message, nothing installed, no stamp.
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "ESC SNAP ENTER"), installer::kExitFailed);
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "",
+                     answer(kTargetDialog, "ESC") + answer("Nie określono ścieżki źródłowej", "SNAP ENTER")),
+              installer::kExitFailed);
     EXPECT_NE(screen_.find("Nie określono ścieżki źródłowej i(lub) docelowej !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 
-    // A relative entry that does not exist, then the system's directory.
-    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "", "\"niema\" ENTER SNAP ENTER HOME CTRL-Y \"c:\\\\sys\" ENTER"), 0);
+    // A relative entry that does not exist (told), then the system's
+    // directory typed over it.
+    EXPECT_EQ(zelvin("zelvin", "C:\\SUPP", "",
+                     answer(kTargetDialog, "\"niema\" ENTER", 1) +
+                         answer("Wprowadzony katalog nie istnieje", "SNAP ENTER") +
+                         answer(kTargetDialog, "HOME CTRL-Y \"c:\\\\sys\" ENTER")),
+              0);
     EXPECT_NE(screen_.find("C:\\SUPP\\NIEMA"), std::string::npos) << screen_;
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
@@ -342,9 +372,10 @@ TEST_F(Program, SupplementBuildAsksForTheTarget) {
 // its width, so a longer path typed over it is taken whole, not cut to the
 // extended text's length (here to C:\SUPP\.., a directory that exists).
 TEST_F(Program, TargetDialogTakesALongerPathAfterARelativeEntry) {
-    headless_->feed("\"sy\" ENTER ENTER HOME CTRL-Y \"C:\\\\SUPP\\\\..\\\\SYS\" ENTER");
+    keys(answer(kTargetDialog, "\"sy\" ENTER", 1) + answer("Wprowadzony katalog nie istnieje", "ENTER") +
+         answer(kTargetDialog, "HOME CTRL-Y \"C:\\\\SUPP\\\\..\\\\SYS\" ENTER"));
     EXPECT_EQ(installer::askTargetDirectory(), "C:\\SUPP\\..\\SYS");
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
 }
 
 TEST_F(Program, PatchBuildInstallsInPlace) {
@@ -353,19 +384,20 @@ TEST_F(Program, PatchBuildInstallsInPlace) {
     fs::copy_file(rt::Path::toHost("C:\\SUPP\\a.exe"), rt::Path::toHost("C:\\SYS") + "/a.exe");
     fs::copy_file(rt::Path::toHost("C:\\SUPP\\OSOBY_N.DBF"), rt::Path::toHost("C:\\SYS") + "/OSOBY_N.DBF");
     write("C:\\SYS\\update.ini", fullScript());
-    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "-katalog C:\\SUPP", "SNAP ENTER"), 0);
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "-katalog C:\\SUPP", answer("Instalacja zakonczona", "SNAP ENTER")), 0);
     EXPECT_NE(screen_.find("Instalacja zakonczona"), std::string::npos) << screen_;
     expectInstalled();
 
     // Without its script: the message that it cannot be opened.
-    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SUPP", "", "SNAP ENTER"), installer::kExitFailed);
+    const std::string noScript = answer("Brak możliwości otwarcia pliku update.ini", "SNAP ENTER");
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SUPP", "", noScript), installer::kExitFailed);
     EXPECT_NE(screen_.find("Brak możliwości otwarcia pliku update.ini !"), std::string::npos) << screen_;
 
     // A directory of the script's name is no script either.
     fs::remove(rt::Path::toHost("C:\\SYS\\exe\\z_n_a_c_z.nik"));
     fs::remove(rt::Path::toHost("C:\\SYS\\update.ini"));
     fs::create_directories(rt::Path::toHost("C:\\SYS") + "/update.ini");
-    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "", "SNAP ENTER"), installer::kExitFailed);
+    EXPECT_EQ(zelvin("zelvin_patch", "C:\\SYS", "", noScript), installer::kExitFailed);
     EXPECT_NE(screen_.find("Brak możliwości otwarcia pliku update.ini !"), std::string::npos) << screen_;
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
 }

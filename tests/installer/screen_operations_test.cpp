@@ -29,6 +29,8 @@ TEST_F(ScriptOperations, BoxAndScroll) {
     EXPECT_EQ(static_cast<unsigned char>(at(2, 2)), 0xC9);  // outside the region
 }
 
+// The browse and the text box take their keys in a row: what each key does
+// there is what these tests check.
 TEST_F(ScriptOperations, BrowseOfATable) {
     keys("DOWN SNAP ENTER");
     ASSERT_TRUE(run({"[koniec]", "blok={|| DBUSEAREA(.T., , 'C:\\SYS\\PRZEDS.DBF', 'PRZ', .T.)}",
@@ -58,11 +60,11 @@ TEST_F(ScriptOperations, TextEditBox) {
 TEST_F(ScriptOperations, ErrorBlockTakesAFailedClosure) {
     const std::vector<std::string> tables{"[dbase]", "dst_base=PRZEDS.DBF|p", "war_we={|| 1 / VAL('0') > 0}",
                                           "rek_blok={|| log := 'przetworzono'}", "-"};
-    keys("ENTER");
+    keys(answer("dzielenie przez zero", "ENTER"));
     std::vector<std::string> without = tables;
     without.insert(without.begin(), {"[wer]", "blok={|| .t.}"});
     EXPECT_FALSE(run(without));  // no error block: the script stops, with a message
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
 
     std::vector<std::string> with = tables;
     with.insert(with.begin(), {"[wer]", "blok={|| ERRORBLOCK({|e| log := e, .F.})}"});

@@ -58,9 +58,9 @@ protected:
     void expectOutcome(const std::vector<std::string>& lines, size_t refusedAt) {
         const auto before = filesBelow(root_);
         const auto above = outside();
-        if (refusedAt) keys("SNAP ENTER");
+        if (refusedAt) keys(answer("Skryptu nie można wykonać", "SNAP ENTER"));
         EXPECT_EQ(run(lines), refusedAt == 0);
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         headless_->clear();
         EXPECT_EQ(changed(above, outside()), std::vector<std::string>{});
         if (!refusedAt) return;

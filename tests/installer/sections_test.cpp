@@ -26,46 +26,46 @@ struct FlowCase {
     std::vector<std::string> lines;
     bool result;
     std::string log;
-    int messages;
+    const char* told = nullptr;  // the words of the message the run tells, if any
 };
 
 TEST_F(Sections, InterpreterFlow) {
     const FlowCase cases[] = {
-        {"closing section alone sees success", {"[koniec]", "ok={||log:=log+'ok'}", "blad={||log:=log+'bad'}"}, true, "ok", 0},
-        {"lines before the first header do nothing", {"blok={||log:=log+'x'}", "[koniec]", "blok={||log:=log+'b'}"}, true, "b", 0},
+        {"closing section alone sees success", {"[koniec]", "ok={||log:=log+'ok'}", "blad={||log:=log+'bad'}"}, true, "ok"},
+        {"lines before the first header do nothing", {"blok={||log:=log+'x'}", "[koniec]", "blok={||log:=log+'b'}"}, true, "b"},
         // The source a line before was to make is not there: its
         // condition said no.
         {"failing copy skips the tables and runs the error branch, then blok",
          {"[copy_in_src]", "a.exe|m.exe||||{||.f.}", "[copy]", "m.exe|EXE\\m.exe", "[dbase]", "war_we={||log:=log+'dbase'}", "-", "[koniec]",
           "ok={||log:=log+'ok'}", "blad={||log:=log+'bad,'}", "blok={||log:=log+'b1,'}", "blok={||log:=log+'b2'}"},
-         false, "bad,b1,b2", 1},
+         false, "bad,b1,b2", "Błąd w określeniu pliku źródłowego"},
         {"last ok= wins, empty one sets nothing",
-         {"[koniec]", "ok={||log:=log+'first'}", "ok={||log:=log+'second'}"}, true, "second", 0},
+         {"[koniec]", "ok={||log:=log+'first'}", "ok={||log:=log+'second'}"}, true, "second"},
         {"a capital header is a line of the section before",
-         {"[koniec]", "[WER]", "ok={||log:=log+'ok'}"}, true, "ok", 0},
-        {"two version sections both run", {"[wer]", "blok={||log:=log+'1'}", "[wer]", "blok={||log:=log+'2'}"}, true, "12", 0},
-        {"the last section runs at the end of the script", {"[copy]", "a.exe|EXE\\a.exe", "[koniec]"}, true, "", 0},
-        {"a section without lines runs nothing", {"[copy]", "[koniec]", "ok={||log:=log+'ok'}"}, true, "ok", 0},
-        {"headers alone are a script with nothing to do", {"[wer]", "[copy]", "[dbase]", "[koniec]"}, true, "", 0},
+         {"[koniec]", "[WER]", "ok={||log:=log+'ok'}"}, true, "ok"},
+        {"two version sections both run", {"[wer]", "blok={||log:=log+'1'}", "[wer]", "blok={||log:=log+'2'}"}, true, "12"},
+        {"the last section runs at the end of the script", {"[copy]", "a.exe|EXE\\a.exe", "[koniec]"}, true, ""},
+        {"a section without lines runs nothing", {"[copy]", "[koniec]", "ok={||log:=log+'ok'}"}, true, "ok"},
+        {"headers alone are a script with nothing to do", {"[wer]", "[copy]", "[dbase]", "[koniec]"}, true, ""},
         // Refused before the first section runs: not even the closing
         // section's actions run.
         {"an expression that does not compile refuses the script",
          {"[copy]", "a.exe|EXE\\b.exe", "a.exe|EXE\\c.exe|||| {|| .t. ", "[koniec]", "blad={||log:=log+'bad'}"},
-         false, "", 1},
+         false, "", "błąd składni"},
         {"binary garbage refuses the script", {"[copy]", std::string("a.exe|EXE\\d.exe\x01\x02", 17), "[koniec]",
-                                               "blad={||log:=log+'bad'}"}, false, "", 1},
+                                               "blad={||log:=log+'bad'}"}, false, "", "niedozwolone znaki"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rt::vars().assign("log", rt::Value(""));
-        for (int i = 0; i < c.messages; ++i) keys("ENTER");
+        keys(c.told ? answer(c.told, "ENTER") : "");
         try {
             EXPECT_EQ(run(c.lines), c.result) << c.name;
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.name << ": " << e.what();
         }
         EXPECT_EQ(logged(), c.log) << c.name;
-        EXPECT_EQ(keysLeft(), 0u) << c.name;
+        EXPECT_EQ(notAsked(), kNone) << c.name;
     }
     // The sections that stopped on a damaged line copied nothing.
     EXPECT_TRUE(exists("C:\\SYS\\EXE\\a.exe"));
@@ -90,10 +90,10 @@ TEST_F(Sections, ScriptThatCannotRunIsRefusedUntouched) {
     headless_->setScreenFile(root_ + "/screen.txt");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        keys("SNAP ENTER");
+        keys(answer("Skryptu nie można wykonać", "SNAP ENTER"));
         EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "a.exe|EXE\\a.exe", "[dbase]",
                           "dst_base=PRZEDS\\001\\OSOBY.DBF|o", c.line, "-", "[koniec]", "blad={||log:='bad'}"}));
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         std::ifstream in(root_ + "/screen.txt");
         const std::string screen((std::istreambuf_iterator<char>(in)), {});
         EXPECT_NE(screen.rfind(c.told), std::string::npos) << screen;
@@ -112,14 +112,15 @@ TEST_F(Sections, ScriptThatCannotRunIsRefusedUntouched) {
 TEST_F(Sections, ClosingStepFailingAfterTheFinishEndsWithWarnings) {
     rt::writeSavedVariablesFile(rt::Path::toHost("C:\\SYS\\EXE\\wersja.mem"), {{"wersja", rt::Value(5.0)}});
     headless_->setScreenFile(root_ + "/screen.txt");
-    keys("ENTER SNAP ENTER");  // KOM's own box, then the message
+    // KOM's own box, then the message (which quotes the KOM line).
+    keys(answer("końcowy krok skryptu nie powiódł się", "SNAP ENTER") + answer("Gotowe", "ENTER"));
     EXPECT_EQ(installer::runInstallation(
                   installer::readAllLines(script({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[copy]", "a.exe|EXE\\a.exe",
                                                   "[koniec]", "ok=KOM('Gotowe')", "blok={||log:='blok'}"}),
                                           true),
                   "C:\\SUPP", "C:\\SYS"),
               installer::Outcome::Warnings);
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(read("C:\\SYS\\EXE\\a.exe"), "new program");
     EXPECT_EQ(rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum(), 6);
     EXPECT_TRUE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
@@ -151,14 +152,14 @@ TEST_F(Sections, FailedCopyCountsAsFailure) {
     // The disk does not take the file (a file-size limit below it): the
     // copy cannot be made.
     write("C:\\SUPP\\big.exe", std::string(1 << 16, 'x'));
-    keys("ENTER");
+    keys(answer("Błąd kopiowania pliku", "ENTER"));
     support::withFileSizeLimit(1 << 14, [&] {
         EXPECT_FALSE(run({"[copy]", "big.exe|EXE\\big.exe", "a.exe|EXE\\a.exe", "[koniec]", "blad={||log:='bad'}"}));
     });
     EXPECT_EQ(logged(), "bad");
     EXPECT_FALSE(exists("C:\\SYS\\EXE\\big.exe"));
     EXPECT_FALSE(exists("C:\\SYS\\EXE\\a.exe"));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
 }
 
 // A source that a line before makes is no missing source: a copy within
@@ -176,9 +177,9 @@ TEST_F(Sections, SourcesMadeByEarlierLinesAreNoMissingSources) {
                                                            true),
                                    "C:\\SYS", "C:\\SYS");
     };
-    keys("ENTER");
+    keys(answer("nie ma pliku źródłowego", "ENTER"));
     EXPECT_FALSE(inPlace("PRZEDS\\001\\other.exe"));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(exists("C:\\SYS\\PRZEDS\\001\\new.exe"));
     EXPECT_TRUE(inPlace("PRZEDS\\001\\new.exe"));
     EXPECT_EQ(read("C:\\SYS\\EXE\\new.exe"), "in place");
@@ -246,13 +247,14 @@ TEST_F(Sections, VersionAndStampOnlyAfterEverySection) {
     auto version = [] {
         return rt::functions().call("READ_MEM", {rt::Value("C:\\SYS\\EXE\\wersja.mem"), rt::Value("wersja")}).asNum();
     };
-    keys("ENTER");
-    // The table to convert is missing in an enterprise's folder.
+    // The table to convert is missing in an enterprise's folder (told).
+    keys(answer("Wystąpił problem z otwarciem bazy", "ENTER"));
     EXPECT_FALSE(run({"[wer]", "u_zm1=EXE\\wersja.mem|wersja|6", "[dbase]", "STATUS=+PRZEDS",
                       "dst_base=BRAK.DBF|b|przeds", "-", "[koniec]",
                       "blad={|| u_log := STR(READ_MEM(u_dst_path + 'EXE\\wersja.mem', 'wersja'), 1)}"}));
     EXPECT_EQ(version(), 5);
     EXPECT_EQ(rt::varText("u_log"), "5");
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_FALSE(exists("C:\\SYS\\exe\\z_n_a_c_z.nik"));
     EXPECT_FALSE(exists("C:\\SYS\\zelvin.jrn"));
 
@@ -271,9 +273,9 @@ TEST_F(Sections, TimeStamp) {
     EXPECT_EQ(stamp.substr(0, 18), "[Parametry]\r\nczas=");
     EXPECT_TRUE(installer::writeTimeStamp("C:\\SYS\\"));
 
-    keys("ENTER");  // no exe folder: a message, false
+    keys(answer("Błąd otwarcia pliku", "ENTER"));  // no exe folder: a message, false
     EXPECT_FALSE(installer::writeTimeStamp("C:\\SUPP"));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_EQ(installer::displayName(std::string(50, 'x')), std::string(50, 'x'));
     EXPECT_EQ(installer::displayName(std::string(10, 'y') + std::string(47, 'x')), "..." + std::string(47, 'x'));
 }

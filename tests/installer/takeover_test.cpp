@@ -13,6 +13,9 @@
 
 namespace {
 
+// The first supplement's message where it divides by zero.
+constexpr const char* kDivided = "dzielenie przez zero";
+
 class TakeOver : public InstallerTest {
 protected:
     void SetUp() override {
@@ -97,9 +100,9 @@ TEST_F(TakeOver, CorrectedSupplementTakesTheUnfinishedOneOver) {
     // The first supplement fails at the same record at every run; what it
     // finished is not converted again.
     for (int run = 1; run <= 2; ++run) {
-        keys("SNAP ENTER");
+        keys(answer(kDivided, "SNAP ENTER"));
         EXPECT_FALSE(this->run(failing()));
-        EXPECT_EQ(keysLeft(), 0u);
+        EXPECT_EQ(notAsked(), kNone);
         expectFailedHalfway("run " + std::to_string(run));
     }
     EXPECT_NE(screen().find("dzielenie przez zero"), std::string::npos) << screen();
@@ -107,18 +110,18 @@ TEST_F(TakeOver, CorrectedSupplementTakesTheUnfinishedOneOver) {
 
     // The corrected one asks; "Nie" leaves everything as it was and says
     // how to get out.
-    keys("SNAP ENTER SNAP ENTER");
+    keys(answer(kTakeOver, "SNAP ENTER") + answer(kNotTakenOver, "SNAP ENTER"));
     EXPECT_FALSE(run(corrected()));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     expectFailedHalfway("declined");
     EXPECT_EQ(read("C:\\SYS\\zelvin.jrn"), journalBefore);
     EXPECT_NE(screen().find("Czy to uzupełnienie ma przejąć niedokończoną instalację ?"), std::string::npos) << screen();
     EXPECT_NE(screen().find("albo pozwolić temu uzupełnieniu ją przejąć"), std::string::npos) << screen();
 
     // "Tak": it converts every enterprise.
-    keys("\"t\"");
+    keys(answer(kTakeOver, "\"t\""));
     EXPECT_TRUE(run(corrected()));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     expectTakenOver("taken over");
 }
 
@@ -126,19 +129,19 @@ TEST_F(TakeOver, CorrectedSupplementTakesTheUnfinishedOneOver) {
 // it has converted anything: the first supplement, run again, asks before
 // it meets the tables it converted once more.
 TEST_F(TakeOver, FailedTakeOverStaysAnnounced) {
-    keys("ENTER");
+    keys(answer(kDivided, "ENTER"));
     EXPECT_FALSE(run(failing()));
     std::vector<std::string> wrongVersion = corrected();
     wrongVersion[2] = "warunek={||u_zm1==4}";
-    keys("\"t\"");
+    keys(answer(kTakeOver, "\"t\""));
     EXPECT_FALSE(run(wrongVersion));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     EXPECT_TRUE(exists("C:\\SYS\\zelvin.jrn"));
-    keys("ENTER ENTER");  // the question, "Nie", the refusal
+    keys(answer(kTakeOver, "ENTER") + answer(kNotTakenOver, "ENTER"));  // the question, "Nie" as proposed, the refusal
     EXPECT_FALSE(run(failing()));
-    EXPECT_EQ(keysLeft(), 0u);
+    EXPECT_EQ(notAsked(), kNone);
     expectFailedHalfway("the first one refused");
-    keys("\"t\"");
+    keys(answer(kTakeOver, "\"t\""));
     EXPECT_TRUE(run(corrected()));
     expectTakenOver("taken over again");
 }
@@ -147,7 +150,7 @@ TEST_F(TakeOver, FailedTakeOverStaysAnnounced) {
 // copies, the tables, the version, the stamp): the corrected supplement run
 // again finishes it, asking again only while the journal is the first one's.
 TEST_F(TakeOver, EveryWriteOfATakeOverIsSurvived) {
-    keys("ENTER");
+    keys(answer(kDivided, "ENTER"));
     ASSERT_FALSE(run(failing()));
     const std::string seed = root_ + ".seed";
     fs::create_directories(seed);
@@ -167,7 +170,7 @@ TEST_F(TakeOver, EveryWriteOfATakeOverIsSurvived) {
         headless_->clear();
         pid_t pid = ::fork();
         if (pid == 0) {
-            keys("\"t\"");
+            keys(answer(kTakeOver, "\"t\""));
             db::crashpoint::arm(n);
             bool ok = run(corrected());
             db::crashpoint::arm(0);
@@ -184,9 +187,11 @@ TEST_F(TakeOver, EveryWriteOfATakeOverIsSurvived) {
         const std::string left = exists("C:\\SYS\\zelvin.jrn") ? read("C:\\SYS\\zelvin.jrn") : std::string();
         const bool firstStill = left == firstJournal;
         const bool finishing = left.find("\nfinish\n") != std::string::npos;
-        keys(firstStill ? "\"t\"" : finishing ? "ENTER" : "");
+        keys(firstStill  ? answer(kTakeOver, "\"t\"")
+             : finishing ? answer("Przerwana instalacja tego uzupełnienia została dokończona", "ENTER")
+                         : "");
         EXPECT_TRUE(run(corrected())) << "after a crash at write " << n;
-        EXPECT_EQ(keysLeft(), 0u) << "after a crash at write " << n;
+        EXPECT_EQ(notAsked(), kNone) << "after a crash at write " << n;
         expectTakenOver("after a crash at write " + std::to_string(n));
         if (HasFailure()) break;
     }

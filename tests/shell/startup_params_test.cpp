@@ -1,6 +1,6 @@
 // The parameter screens' rules that need no screen: the working copies'
 // type fallbacks, the box-drawing characters, the NIP without dashes, and
-// the date checks of WL_DATA (their messages answered by script).
+// the date checks of WL_DATA (their messages answered by their text).
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "family/register_data.h"
 #include "family/screen/family_windows.h"
@@ -18,6 +19,7 @@
 #include "shell/params/box_chars.h"
 #include "shell/params/print_params.h"
 #include "shell/startup/register_shell.h"
+#include "support/answers.h"
 #include "support/family_headless.h"
 #include "tui/screen.h"
 #include "tui/start.h"
@@ -131,16 +133,16 @@ TEST_F(ShellFunctions, DateChecksByTheNameOfTheWorkingCopy) {
     struct Case {
         rt::Value p, k, i;
         const char* name;
-        rt::Value want;  // nil: no value
-        bool message;
+        rt::Value want;              // nil: no value
+        const char* told = nullptr;  // the words of the message shown, if any
     };
     const Case cases[] = {
-        {rt::Value(rt::Date{}), d(2021, 3, 10), d(2021, 3, 5), "_pl_d_k", rt::Value(false), true},
-        {d(2021, 1, 1), d(2021, 3, 10), d(2021, 3, 15), "_pl_d_k", rt::Value(true), false},
-        {d(2020, 1, 1), d(2020, 12, 31), d(2019, 6, 1), "_pl_d_i", rt::Value(false), true},
-        {d(2020, 5, 1), d(2020, 4, 1), rt::Value(rt::Date{}), "_pl_d_p", rt::Value(false), true},
-        {rt::Value(rt::Date{}), d(2020, 4, 1), rt::Value(rt::Date{}), "_pl_d_p", rt::Value(true), false},
-        {d(2020, 5, 1), d(2020, 4, 1), rt::Value(rt::Date{}), "_pl_other", rt::Value(), false},
+        {rt::Value(rt::Date{}), d(2021, 3, 10), d(2021, 3, 5), "_pl_d_k", rt::Value(false), "Data nr 2. musi"},
+        {d(2021, 1, 1), d(2021, 3, 10), d(2021, 3, 15), "_pl_d_k", rt::Value(true)},
+        {d(2020, 1, 1), d(2020, 12, 31), d(2019, 6, 1), "_pl_d_i", rt::Value(false), "Dozwolone lata"},
+        {d(2020, 5, 1), d(2020, 4, 1), rt::Value(rt::Date{}), "_pl_d_p", rt::Value(false), "Data nr 1. nie może"},
+        {rt::Value(rt::Date{}), d(2020, 4, 1), rt::Value(rt::Date{}), "_pl_d_p", rt::Value(true)},
+        {d(2020, 5, 1), d(2020, 4, 1), rt::Value(rt::Date{}), "_pl_other", rt::Value()},
     };
     rt::PrivateFrame frame;
     rt::vars().declarePrivate("kav_data", d(2021, 2, 1));
@@ -149,9 +151,10 @@ TEST_F(ShellFunctions, DateChecksByTheNameOfTheWorkingCopy) {
         rt::vars().declarePrivate("_pl_d_k", tc.k);
         rt::vars().declarePrivate("_pl_d_i", tc.i);
         rt::vars().declarePrivate("_pl_other", d(2020, 1, 1));
-        if (tc.message) headless_->feed("ENTER");
+        headless_->clearAnswers();
+        if (tc.told) headless_->feed(support::answer(tc.told, "ENTER"));
         rt::Value got = call("WL_DATA", {tc.name});
-        EXPECT_EQ(headless_->keysLeft(), 0u) << tc.name;
+        EXPECT_EQ(headless_->answersNotGiven(), std::vector<std::string>{}) << tc.name;
         if (tc.want.isNil()) {
             EXPECT_TRUE(got.isNil()) << tc.name;
         } else {
@@ -161,7 +164,7 @@ TEST_F(ShellFunctions, DateChecksByTheNameOfTheWorkingCopy) {
     }
     // The year message names the year before the working year and it.
     rt::vars().declarePrivate("_pl_d_i", d(2019, 6, 1));
-    headless_->feed("SNAP ENTER");
+    headless_->feed(support::answer("Dozwolone lata", "SNAP ENTER"));
     std::string file = ::testing::TempDir() + "wl_data_snap.txt";
     headless_->setScreenFile(file);
     EXPECT_FALSE(call("WL_DATA", {"_pl_d_i"}).asBool());

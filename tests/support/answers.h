@@ -40,4 +40,12 @@ inline std::string answerNotices(std::string_view keys = "ENTER") {
     return "\nON NOTICE => " + std::string(keys) + "\n";
 }
 
+// What a scripted run's screen file (--screen) says of a question it met
+// without an answer: its header ("NO ANSWER: " and the question) and the
+// screen below it; empty when the run met none.
+inline std::string unansweredIn(const std::string& screenFile) {
+    const size_t at = screenFile.find("=== NO ANSWER");
+    return at == std::string::npos ? std::string() : screenFile.substr(at + 4);
+}
+
 }  // namespace support
