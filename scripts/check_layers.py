@@ -11,10 +11,14 @@ a folder named `kit` (KIT) is below its sibling folders (src/forms/kit, the kit
 every form run is written from, includes none of the form folders); in
 the layers of SEPARATE_FOLDERS sibling folders do not include one another
 either (no form folder includes another form's: what two forms share
-lives in src/forms/kit).  Prints each offending include and exits 1;
-exits 0 when there is none.
+lives in src/forms/kit).  Nor do the folders of one layer include one
+another in a circle: of two folders, one is below the other, or neither
+includes the other (the files at the layer's top are the layer's own, not
+a folder of it).  Prints each offending include, and each circle with an
+include of every step of it, and exits 1; exits 0 when there is none.
 """
 import argparse
+import collections
 import os
 import re
 import sys
@@ -54,6 +58,48 @@ def layer_of(path, dirs):
     return dirs[parts[0]], parts[1] if len(parts) > 2 else ""
 
 
+def circles(steps):
+    """The circles of folders in `steps` ({(from, to): [include, ...]}, the
+    folders of one layer), each as the list of its steps in order: one circle
+    through the first folder of each group of folders that reach one another."""
+    reach = collections.defaultdict(set)
+    for a, b in steps:
+        reach[a].add(b)
+
+    def reached(start):
+        seen, todo = set(), [start]
+        while todo:
+            for b in reach[todo.pop()]:
+                if b not in seen:
+                    seen.add(b)
+                    todo.append(b)
+        return seen
+
+    found, done = [], set()
+    for start in sorted(reach):
+        if start in done or start not in reached(start):
+            continue
+        group = {f for f in reached(start) if start in reached(f)}
+        done |= group
+        # The shortest way from the start round to it again, within its group.
+        before, todo = {}, collections.deque([start])
+        while todo:
+            a = todo.popleft()
+            for b in sorted(reach[a] & group):
+                if b == start:
+                    path = [(a, b)]
+                    while a != start:
+                        path.insert(0, (before[a], a))
+                        a = before[a]
+                    found.append(path)
+                    todo.clear()
+                    break
+                if b not in before:
+                    before[b] = a
+                    todo.append(b)
+    return found
+
+
 def main():
     options = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     options.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(__file__), ".."),
@@ -63,6 +109,8 @@ def main():
     dirs, allowed = layers(root)
     include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
     faults = []
+    # Per layer's folder, the includes from one of its folders into another.
+    steps = collections.defaultdict(lambda: collections.defaultdict(list))
     for base, _, files in os.walk(src):
         for f in sorted(files):
             if not f.endswith((".h", ".cpp")):
@@ -79,6 +127,8 @@ def main():
                 if to_layer is None:
                     continue
                 line = text.count("\n", 0, m.start()) + 1
+                if to_layer == layer and "" not in (sub, to_sub) and sub != to_sub:
+                    steps[rel.split("/")[0]][(sub, to_sub)].append(f"src/{rel}:{line} includes {target}")
                 if to_layer not in allowed[layer]:
                     faults.append(f"src/{rel}:{line}: includes {target} of layer {to_layer}, above {layer}")
                 elif to_layer == layer and sub == KIT and to_sub not in ("", KIT):
@@ -86,6 +136,12 @@ def main():
                 elif (to_layer == layer and layer in SEPARATE_FOLDERS and sub not in ("", KIT)
                       and to_sub not in ("", KIT, sub)):
                     faults.append(f"src/{rel}:{line}: includes {target}, and {layer}/{sub} may not include its sibling {layer}/{to_sub}")
+    for top, layer_steps in steps.items():
+        for circle in circles(layer_steps):
+            folders = [f"src/{top}/{a}" for a, _ in circle]
+            folders = ", ".join(folders[:-1]) + " and " + folders[-1]
+            sites = ", ".join(min(layer_steps[step]) for step in circle)
+            faults.append(f"src/{top}: the folders {folders} include one another in a circle: {sites}")
     for f in sorted(faults):
         print(f)
     return 1 if faults else 0

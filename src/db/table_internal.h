@@ -1,9 +1,10 @@
 #pragma once
 // What the parts of one open table share among themselves: table.cpp (open,
 // close, navigation, seek, filter, relations, locate), table_records.cpp
-// (record I/O, fields, writes, appends), table_locks.cpp, table_orders.cpp
-// (keys and index upkeep) and table_pack.cpp (pack and zap).  Nothing
-// outside src/db/table*.cpp includes it.
+// (record I/O, fields, writes, appends), table_batches.cpp (the read and
+// write batches), table_locks.cpp, table_orders.cpp (keys and index upkeep)
+// and table_pack.cpp (pack and zap).  Nothing outside src/db/table*.cpp
+// includes it.
 
 #include <algorithm>
 #include <exception>

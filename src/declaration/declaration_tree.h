@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "document/xml_tree.h"
-#include "rt/atomic_file.h"
+#include "rt/background_writer.h"
 #include "rt/functions.h"
 #include "rt/status.h"
 #include "rt/value.h"

@@ -15,9 +15,11 @@
 #include "family/screen/family_dialogs.h"
 #include "family/text_helpers.h"
 #include "rt/atomic_file.h"
+#include "rt/background_writer.h"
 #include "rt/codepage.h"
 #include "rt/error.h"
 #include "rt/path.h"
+#include "rt/sync_batch.h"
 #include "rt/text.h"
 #include "rt/vars.h"
 

@@ -23,6 +23,7 @@
 #include "rt/error.h"
 #include "rt/path.h"
 #include "rt/program_end.h"
+#include "rt/sync_batch.h"
 #include "rt/wait.h"
 
 namespace document {

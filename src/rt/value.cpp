@@ -40,6 +40,14 @@ void releaseArrayCycles(const Value& going) {
     const ArrayRef& root = going.arrayRef();
     // Most arrays hold no array: nothing of theirs can be a cycle.
     if (std::none_of(root->begin(), root->end(), [](const Value& e) { return e.isArray(); })) return;
+    // Nor can arrays whose own arrays hold none: their only links run from
+    // the root to them, and what the root alone holds goes with it.  A
+    // record image ({name, value} pairs) is one, given up at every record
+    // of a table's conversion.
+    auto holdsNoArray = [](const Value& e) {
+        return !e.isArray() || std::none_of(e.arrayRef()->begin(), e.arrayRef()->end(), [](const Value& c) { return c.isArray(); });
+    };
+    if (std::all_of(root->begin(), root->end(), holdsNoArray)) return;
 
     // Every array the value reaches, with the number of references to it
     // from those arrays' own cells.

@@ -17,6 +17,8 @@
 
 #include "document/atomic_writes.h"
 #include "document/print_device.h"
+#include "rt/background_writer.h"
+#include "rt/sync_batch.h"
 
 namespace fs = std::filesystem;
 

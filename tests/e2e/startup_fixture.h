@@ -29,6 +29,7 @@
 #include "shell/params/parameter_file.h"
 #include "shell/startup/register_shell.h"
 #include "shell/startup/startup.h"
+#include "shell/system_today.h"
 #include "support/family_headless.h"
 #include "tui/headless.h"
 #include "tui/screen.h"

@@ -125,6 +125,15 @@ TEST(Variables, ArraysHoldingOneAnotherGoWithTheirVariables) {
     }
     v.popFrame();
     EXPECT_TRUE(w.expired()) << "reached through another array";
+    // The array a variable held, held back by an array of its own.
+    {
+        Value pair = Value::array({Value("NAZWA")});
+        Value image = Value::array({pair});
+        pair.asArray().push_back(image);
+        w = v.assign("r", image).arrayRef();
+    }
+    v.assign("r", Value(0));
+    EXPECT_TRUE(w.expired()) << "held back by its own array";
 
     // Held by C++ code as well: untouched.
     Value kept = selfHolding();

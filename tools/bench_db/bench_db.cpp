@@ -1,6 +1,7 @@
 // Measures the table engine on a payroll-archive-like table and does the
-// same work in SQLite on the same rows, plus a raw read of the DBF file as
-// the physical limit, and prints each ratio.
+// same work in SQLite on the same rows (in its exclusive locking mode, as
+// the table is opened exclusive), plus a raw read of the DBF file as the
+// physical limit, and prints each ratio.
 //
 //   bench_db [rows] [directory]      rows default 1000000
 //   bench_db --kill-loop [rounds]    kill -9 a writer at random moments
@@ -346,7 +347,12 @@ int main(int argc, char** argv) {
     {
         sqlite3* db = nullptr;
         check(sqlite3_open((dir + "/archiw.sqlite").c_str(), &db), db, "open");
-        check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr), db, "pragma");
+        // Like with like: the table above is opened exclusive, so SQLite
+        // keeps its file lock too (in autocommit mode it would take and drop
+        // it, and look for a hot journal, on every statement).
+        check(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;",
+                           nullptr, nullptr, nullptr),
+              db, "pragma");
         check(sqlite3_exec(db, "CREATE TABLE archiw(nr_prac TEXT, kod TEXT, rok INTEGER, mies INTEGER, kwota REAL, "
                                "opis TEXT, data TEXT)", nullptr, nullptr, nullptr), db, "create");
         sqlite3_stmt* ins = nullptr;

@@ -45,7 +45,8 @@
 //     begun as it is written, one flush of the file system at the end and
 //     one rename of the directory: the floor of putting those files on the
 //     disk, which no run that also keeps every other file of the
-//     directory whole can go below.
+//     directory whole can go below; twice, each into a new directory (the
+//     one before removed and the removal flushed), keeping the better time.
 //
 // Prints the time per employee of each, the run's time above the engine
 // (what the form costs above its amounts, which a faster engine does not
@@ -107,9 +108,10 @@
 #include "forms/pit8ar/rows.h"
 #include "forms/pit8c/pit8c_run.h"
 #include "forms/register_vevevez.h"
-#include "rt/atomic_file.h"
+#include "rt/background_writer.h"
 #include "rt/functions.h"
 #include "rt/path.h"
+#include "rt/sync_batch.h"
 #include "rt/vars.h"
 #include "tui/headless.h"
 #include "tui/start.h"
@@ -779,7 +781,15 @@ int main(int argc, char** argv) {
     uintmax_t bytes = 0;
     for (const auto& f : files) bytes += f.size;
     const unsigned floorThreads = files.size() > 1 ? rt::fileWriterThreads() : 1;
-    const double floorSeconds = timeFloor(files, fs::path(dir) / "floor", floorThreads);
+    // Timed twice too, the better kept, as the run and the engine are: one
+    // stall of the disk in a single pass would move every ratio with it.
+    // Each pass writes into a floor of its own, the one before removed.
+    double floorSeconds = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fs::remove_all(fs::path(dir) / "floor");
+        const double once = timeFloor(files, fs::path(dir) / "floor", floorThreads);
+        if (attempt == 0 || once < floorSeconds) floorSeconds = once;
+    }
 
     auto per = [](double s, int n) { return n > 0 ? s / n * 1e6 : 0.0; };
     const double perRun = per(run.seconds, run.employees);
@@ -809,7 +819,7 @@ int main(int argc, char** argv) {
                 engine.employees, keys.size(), pit2 ? " (the run's walk: MAIN, MAIN_2 by its relation)" : pit4r ? " month by month" : breakdownKey ? " + row F" : "", perEngine, engine.seconds,
                 engine.checksum);
     std::printf("floor: the same %zu files written durably under their final names into a new directory on %u "
-                "thread(s), one flush, one rename: %9.1f us/employee (%.2f s)\n",
+                "thread(s), one flush, one rename: %9.1f us/employee (%.2f s, the better of two)\n",
                 files.size(), floorThreads, perFloor, floorSeconds);
     std::printf("run above the engine: %.1f us/employee\n", perRun - perEngine);
     std::printf("ratio run / engine: %.2f (goal: at most %.1f); run / (engine + floor): %.2f (goal: at most 1.2)\n",

@@ -66,7 +66,7 @@
 #include "forms/pit4r/pit4r_run.h"
 #include "forms/pit8c/pit8c_run.h"
 #include "forms/register_vevevez.h"
-#include "rt/atomic_file.h"
+#include "rt/sync_batch.h"
 #include "rt/functions.h"
 #include "rt/path.h"
 #include "rt/vars.h"

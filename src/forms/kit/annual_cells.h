@@ -29,6 +29,30 @@ using namespace forms::cells;
 constexpr size_t kCountry = 22;  // the taxpayer's address follows in 23 to 31
 constexpr size_t kNip3 = 32;
 constexpr size_t kPitR = 33;
+// The ticks of the cost option: options 1 and 2 in the first ("@1",
+// "@2"), 3 to 5 in the second ("@1" to "@3").
+constexpr size_t kCostOption = 34;
+constexpr size_t kCostOptionFrom3 = 35;
+// The amount cells by the calculation's rows, 1 to 8 (AnnualInput counts
+// them from 0): a pair is whole złoty, then grosze; an advance is a whole.
+constexpr size_t kRow1Income = 36;
+constexpr size_t kRow1Costs = 38;
+constexpr size_t kRow2Income = 40;
+constexpr size_t kRow2Costs = 42;
+constexpr size_t kRows1And2Net = 44;
+constexpr size_t kRows1And2Advance = 46;
+constexpr size_t kRows3To5 = 47;  // five cells a row: income, net, advance
+constexpr size_t kRows6To8 = 62;  // seven cells a row: income, costs, net, advance
+constexpr size_t kRow7Income = 69;
+constexpr size_t kRow7Costs = 71;
+constexpr size_t kRow7Net = 73;
+constexpr size_t kRow7Advance = 75;
+constexpr size_t kRow7OtherIncome = 123;  // "w tym inny przychód": 0
+// The tax chain's last cells, wholes: the tax due, the difference to pay,
+// the overpayment.
+constexpr size_t kTaxDue = 115;
+constexpr size_t kToPay = 116;
+constexpr size_t kOverpaid = 117;
 }  // namespace cells
 
 // The box vector's cells of one step written in place: `dane` found once

@@ -49,34 +49,37 @@ void boxes(XmlSteps& s, const Pit40Edition& e) {
     if (!rt::isBlank(tickText(annual::cells::kPitR)))
         s.number(box(23), std::atoi(tickText(annual::cells::kPitR).c_str()), 1, kOwnNode);
     int costs = 0;
-    if (!rt::isBlank(tickText(34)))
-        costs = std::atoi(tickText(34).c_str());
-    else if (!rt::isBlank(tickText(35)))
-        costs = std::atoi(tickText(35).c_str()) + 2;
+    if (!rt::isBlank(tickText(annual::cells::kCostOption)))
+        costs = std::atoi(tickText(annual::cells::kCostOption).c_str());
+    else if (!rt::isBlank(tickText(annual::cells::kCostOptionFrom3)))
+        costs = std::atoi(tickText(annual::cells::kCostOptionFrom3).c_str()) + 2;
     s.number(box(24), costs, 1, kDirect);
-    const std::pair<int, size_t> fixed[] = {{25, 36}, {26, 38}, {27, 44}, {29, 40}, {30, 42}};
+    const std::pair<int, size_t> fixed[] = {{25, annual::cells::kRow1Income},   {26, annual::cells::kRow1Costs},
+                                            {27, annual::cells::kRows1And2Net}, {29, annual::cells::kRow2Income},
+                                            {30, annual::cells::kRow2Costs}};
     for (auto [n, c] : fixed) {
-        if (n == 29) s.number(box(28), whole(46), 10, kDirect);
+        if (n == 29) s.number(box(28), whole(annual::cells::kRows1And2Advance), 10, kDirect);
         s.number(box(n), pairAmount(c), 10, kDirect);
     }
 
-    // P_31 to P_71 over cells 47 to 115; P_44 to P_48 out of cell order.
+    // P_31 to P_71 over the cells from row 3 to the tax due; P_44 to P_48
+    // (row 7) out of cell order.
     const int wholes[] = {33, 36, 39, 43, 46, 52, 56, 62, 71};
-    const int texts[] = {60, 69};
     int n = 30;
-    for (size_t c = 47; c <= 115 && s.ok; ++c) {
+    for (size_t c = annual::cells::kRows3To5; c <= annual::cells::kTaxDue && s.ok; ++c) {
         ++n;
         if (n == 44) {
-            s.number(box(44), pairAmount(123), 10, kDirect);
-            s.number(box(45), pairAmount(73), 10, kDirect);
-            s.number(box(46), whole(75), 10, kDirect);
-            s.number(box(47), pairAmount(69), 10, kDirect);
-            s.number(box(48), pairAmount(71), 10, kDirect);
+            s.number(box(44), pairAmount(annual::cells::kRow7OtherIncome), 10, kDirect);
+            s.number(box(45), pairAmount(annual::cells::kRow7Net), 10, kDirect);
+            s.number(box(46), whole(annual::cells::kRow7Advance), 10, kDirect);
+            s.number(box(47), pairAmount(annual::cells::kRow7Income), 10, kDirect);
+            s.number(box(48), pairAmount(annual::cells::kRow7Costs), 10, kDirect);
             n = 48;
-            c = 75;
+            c = annual::cells::kRow7Advance;
         } else if (std::find(std::begin(wholes), std::end(wholes), n) != std::end(wholes)) {
             s.number(box(n), whole(c), 10, kDirect);
-        } else if (std::find(std::begin(texts), std::end(texts), n) != std::end(texts)) {
+        } else if (c == cells::kIncomeDeductionKind || c == cells::kTaxDeductionKind) {
+            // The kind of another deduction (P_60, P_69), with its amount.
             std::string text = rt::trim(cellText(c));
             ++n;
             ++c;
@@ -92,10 +95,10 @@ void boxes(XmlSteps& s, const Pit40Edition& e) {
             ++c;
         }
     }
-    const rt::Value &toPay = at(116), &overpaid = at(117);
+    const rt::Value &toPay = at(annual::cells::kToPay), &overpaid = at(annual::cells::kOverpaid);
     bool bothZero = toPay.isNumber() && overpaid.isNumber() && toPay.asNum() + overpaid.asNum() == 0;
-    if ((toPay.isNumber() && toPay.asNum() != 0) || bothZero) s.number(box(72), whole(116), 10, kOwnNode);
-    if (overpaid.isNumber() && overpaid.asNum() != 0) s.number(box(73), whole(117), 10, kOwnNode);
+    if ((toPay.isNumber() && toPay.asNum() != 0) || bothZero) s.number(box(72), whole(annual::cells::kToPay), 10, kOwnNode);
+    if (overpaid.isNumber() && overpaid.asNum() != 0) s.number(box(73), whole(annual::cells::kOverpaid), 10, kOwnNode);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "rt/vars.h"
 #include "shell/params/parameter_file.h"
 #include "shell/params/status_scope.h"
-#include "shell/startup/startup.h"
+#include "shell/system_today.h"
 #include "tui/get.h"
 #include "tui/keyboard.h"
 #include "tui/keys.h"

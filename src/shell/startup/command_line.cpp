@@ -6,7 +6,7 @@
 
 #include "family/context.h"
 #include "rt/codepage.h"
-#include "shell/startup/startup.h"
+#include "shell/system_today.h"
 
 namespace shell {
 

@@ -1,7 +1,5 @@
 #include "shell/startup/startup.h"
 
-#include <chrono>
-#include <ctime>
 #include <string>
 
 #include "family/context.h"
@@ -19,11 +17,6 @@
 namespace shell {
 
 namespace {
-
-std::optional<rt::Date>& fixedToday() {
-    static std::optional<rt::Date> d;
-    return d;
-}
 
 // The window object of the family's class lives for the whole program.
 family::TFontEkran& torEkran() {
@@ -58,16 +51,6 @@ public:
 };
 
 }  // namespace
-
-rt::Date systemToday() {
-    if (fixedToday()) return *fixedToday();
-    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return rt::Date::fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-}
-
-void setSystemTodayForTests(std::optional<rt::Date> day) { fixedToday() = day; }
 
 void openProgramWindow() {
     // The object itself is a C++ object of the family's class; the public

@@ -8,18 +8,11 @@
 // `pl_` parameters, the menu and picker variables) are seen by every
 // routine for the whole run, like the publics that TOTAL_POD declares.
 
-#include <optional>
-
 #include "rt/value.h"
 #include "rt/vars.h"
+#include "shell/system_today.h"
 
 namespace shell {
-
-// The system date as the start-up sees it (the period defaults come from
-// it, not from the working date).  Tests fix it; nullopt gives the clock
-// back.
-rt::Date systemToday();
-void setSystemTodayForTests(std::optional<rt::Date> day);
 
 // APPSYS: the public `TorEkran` and the program's text window with its
 // title.
