@@ -102,7 +102,7 @@ struct Opening {
     std::string year = "2022";              // "": no year asked (edition 17's income period)
     bool infoNumber = true;                 // asked from edition 25 on
     std::optional<bool> zeroForms = false;  // nullopt: not asked (a run of 19 to 21 that prints nothing)
-    std::optional<bool> xmlOnly;            // asked in a text run of editions 19 to 24
+    std::optional<bool> xmlOnly = std::nullopt;  // asked in a text run of editions 19 to 24
     const char* purpose = "ENTER";
 };
 inline std::string yesNo(bool yes) { return yes ? "\"T\"" : "\"N\""; }
