@@ -71,6 +71,7 @@ TEST(ToolsCommandLine, HelpAndAnUnknownOption) {
         "python3 " + src + "/scripts/form_outputs.py",
         "python3 " + src + "/scripts/check_layers.py",
         "python3 " + src + "/scripts/check_spelling.py",
+        "python3 " + src + "/scripts/check_format.py",
     };
     for (const std::string& tool : tools) {
         const Outcome help = run(tool, "--help");
